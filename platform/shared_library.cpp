@@ -1,0 +1,48 @@
+// Library loading through the dynamic loader, with the device's library names
+// mapped to shared-object names.
+#include "platform/shared_library.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "platform/device_fs.h"
+
+namespace wc {
+
+std::string HostLibraryName(const Text& deviceName) {
+    Text name = deviceName;
+    int slash = std::max(name.ReverseFind(u'\\'), name.ReverseFind(u'/'));
+    if (slash >= 0) name = name.Mid(slash + 1);
+    if (name.Lower().EndsWith(u".so")) return name.ToUtf8();
+    if (name.Lower().EndsWith(u".dll")) name = name.Left(name.GetLength() - 4);
+    return "lib" + name.ToUtf8() + ".so";
+}
+
+LibraryHandle OpenSharedLibrary(const Text& deviceName, std::string* error) {
+    std::string hostName = HostLibraryName(deviceName);
+    std::filesystem::path local = ToHostPath(ProgramFolder() + Text::FromUtf8(hostName));
+    std::error_code ec;
+    void* handle = nullptr;
+    if (std::filesystem::is_regular_file(local, ec)) {
+        handle = dlopen(local.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    if (!handle) handle = dlopen(hostName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle && error) {
+        const char* reason = dlerror();
+        *error = reason ? reason : "library not found";
+    }
+    return handle;
+}
+
+void* FindLibrarySymbol(LibraryHandle library, const char* name) {
+    if (!library || !name) return nullptr;
+    return dlsym(library, name);
+}
+
+void CloseSharedLibrary(LibraryHandle library) {
+    if (library) dlclose(library);
+}
+
+}  // namespace wc
