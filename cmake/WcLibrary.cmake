@@ -6,6 +6,13 @@ function(wc_library folder)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(NOT sources)
+    # A folder whose code is all in headers so far.
+    add_library(wc_${folder} INTERFACE)
+    target_include_directories(wc_${folder} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(wc_${folder} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(wc_${folder} STATIC ${sources})
   target_include_directories(wc_${folder} PUBLIC ${CMAKE_SOURCE_DIR})
   target_compile_options(wc_${folder} PRIVATE -Wall -Wextra)

@@ -1,0 +1,9 @@
+// Construction and release of the global state.
+#include "shell/application_state.h"
+
+namespace wc {
+
+ApplicationState::ApplicationState() = default;
+ApplicationState::~ApplicationState() = default;
+
+}  // namespace wc
