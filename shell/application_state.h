@@ -9,6 +9,7 @@
 
 #include <array>
 
+#include "foundation/action_records.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -39,6 +40,12 @@ public:
     Text ProfileChangeStamp;
     int FontSizeMode = 0;
     int ScreenDpi = 96;
+
+    // --- Records shared by every event run while the global keyword state is
+    // on: the error record, the record count and the last popup choice.
+    ActionError SharedActionError;
+    int SharedRecordCount = 0;
+    int SharedLastChoice = 0;
 };
 
 }  // namespace wc
