@@ -68,63 +68,22 @@ private:
 
 thread_local ConverterCache tConverters;
 
-// Bytes of an encoding to UTF-16 units. A byte the converter refuses becomes
-// the character of the same code (ANSI, as the device's code-page tables
-// map their undefined bytes; and a zero byte) or U+FFFD (UTF-7). An encoding iconv does not
-// know reads each byte as the character of the same code.
-std::u16string Decode(const std::string& encoding, std::string_view bytes, bool ansi) {
-    std::u16string out;
-    iconv_t converter = tConverters.Get(encoding, NativeUtf16());
-    if (converter == kNoConverter) return Text::FromLatin1(bytes).str();
-    out.resize(bytes.size() + 8);
-    std::size_t produced = 0;
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    bool flushing = false;
-    for (;;) {
-        if (out.size() - produced < 8) out.resize(out.size() * 2);
-        char* outStart = reinterpret_cast<char*>(out.data() + produced);
-        char* outPtr = outStart;
-        std::size_t outLeft = (out.size() - produced) * sizeof(char16_t);
-        std::size_t result = flushing ? iconv(converter, nullptr, nullptr, &outPtr, &outLeft)
-                                      : iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-        produced += static_cast<std::size_t>(outPtr - outStart) / sizeof(char16_t);
-        if (result != kFailed) {
-            if (flushing) break;
-            flushing = inLeft == 0;
-            continue;
-        }
-        if (errno == E2BIG) continue;
-        if (flushing) break;
-        if (out.size() - produced < 8) out.resize(out.size() * 2);
-        unsigned char bad = static_cast<unsigned char>(*in);
-        out[produced++] = (ansi || bad == 0) ? static_cast<char16_t>(bad) : kReplacement;
-        if (errno == EINVAL) {
-            inLeft = 0;  // an incomplete sequence at the end
-        } else {
-            ++in;
-            --inLeft;
-        }
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-    out.resize(produced);
-    return out;
-}
+// What stands in the output for input the converter refuses, and how many
+// input bytes it replaces.
+struct Substitute {
+    std::string output;
+    std::size_t skip;
+};
 
-char16_t AnsiFallbackByte(char16_t unit);
-
-// UTF-16 units to bytes of an encoding. A character the encoding lacks
-// becomes "?", except that a unit below 0x100 whose byte the ANSI code page
-// leaves undefined becomes that byte again, so such bytes survive a round
-// trip. An encoding iconv does not know truncates like NarrowCopy.
-std::string Encode(const std::string& encoding, std::u16string_view units, bool ansi) {
-    std::string out;
-    iconv_t converter = tConverters.Get(NativeUtf16(), encoding);
-    if (converter == kNoConverter) return Text(units).ToTruncatedBytes();
-    out.resize(units.size() * 2 + 16);
+// Runs a converter over the whole input and flushes its shift state. Refused
+// input is handed to onInvalid (with what is left of the input); an
+// incomplete sequence at the end is substituted once and ends the input.
+template <typename OnInvalid>
+std::string Convert(iconv_t converter, std::string_view input, OnInvalid onInvalid) {
+    std::string out(input.size() * 2 + 16, '\0');
     std::size_t produced = 0;
-    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(units.data()));
-    std::size_t inLeft = units.size() * sizeof(char16_t);
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
     bool flushing = false;
     for (;;) {
         if (out.size() - produced < 16) out.resize(out.size() * 2);
@@ -141,25 +100,63 @@ std::string Encode(const std::string& encoding, std::u16string_view units, bool 
         }
         if (errno == E2BIG) continue;
         if (flushing) break;
-        if (out.size() - produced < 16) out.resize(out.size() * 2);
-        char16_t unit;
-        std::memcpy(&unit, in, sizeof unit);
-        std::size_t skip = sizeof(char16_t);
-        if (unit >= 0xD800 && unit <= 0xDBFF && inLeft >= 2 * sizeof(char16_t)) {
-            char16_t low;
-            std::memcpy(&low, in + sizeof(char16_t), sizeof low);
-            if (low >= 0xDC00 && low <= 0xDFFF) skip = 2 * sizeof(char16_t);
-        }
-        out[produced++] = ansi ? static_cast<char>(AnsiFallbackByte(unit)) : '?';
-        if (errno == EINVAL) {
-            inLeft = 0;
-        } else {
-            in += skip;
-            inLeft -= skip;
-        }
+        bool incomplete = errno == EINVAL;
+        Substitute substitute = onInvalid(std::string_view(in, inLeft));
+        if (out.size() - produced < substitute.output.size() + 16) out.resize(out.size() * 2 + substitute.output.size());
+        out.replace(produced, substitute.output.size(), substitute.output);
+        produced += substitute.output.size();
+        std::size_t skip = incomplete ? inLeft : std::min(substitute.skip, inLeft);
+        in += skip;
+        inLeft -= skip;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
     out.resize(produced);
     return out;
+}
+
+std::string UnitBytes(char16_t unit) {
+    return std::string(reinterpret_cast<const char*>(&unit), sizeof unit);
+}
+
+char16_t UnitAt(std::string_view bytes, std::size_t index) {
+    char16_t unit = 0;
+    if (bytes.size() >= (index + 1) * sizeof unit) std::memcpy(&unit, bytes.data() + index * sizeof unit, sizeof unit);
+    return unit;
+}
+
+// Bytes of an encoding to UTF-16 units. A byte the converter refuses becomes
+// the character of the same code (ANSI, as the device's code-page tables map
+// their undefined bytes; and a zero byte) or U+FFFD (UTF-7). An encoding
+// iconv does not know reads each byte as the character of the same code.
+std::u16string Decode(const std::string& encoding, std::string_view bytes, bool ansi) {
+    iconv_t converter = tConverters.Get(encoding, NativeUtf16());
+    if (converter == kNoConverter) return Text::FromLatin1(bytes).str();
+    std::string units = Convert(converter, bytes, [ansi](std::string_view rest) {
+        auto bad = static_cast<unsigned char>(rest[0]);
+        return Substitute{UnitBytes((ansi || bad == 0) ? bad : kReplacement), 1};
+    });
+    std::u16string out(units.size() / sizeof(char16_t), u'\0');
+    std::memcpy(out.data(), units.data(), out.size() * sizeof(char16_t));
+    return out;
+}
+
+char16_t AnsiFallbackByte(char16_t unit);
+
+// UTF-16 units to bytes of an encoding. A character the encoding lacks
+// becomes "?", except that a unit below 0x100 whose byte the ANSI code page
+// leaves undefined becomes that byte again, so such bytes survive a round
+// trip. An encoding iconv does not know truncates like NarrowCopy.
+std::string Encode(const std::string& encoding, std::u16string_view units, bool ansi) {
+    iconv_t converter = tConverters.Get(NativeUtf16(), encoding);
+    if (converter == kNoConverter) return Text(units).ToTruncatedBytes();
+    std::string_view input(reinterpret_cast<const char*>(units.data()), units.size() * sizeof(char16_t));
+    return Convert(converter, input, [ansi](std::string_view rest) {
+        char16_t unit = UnitAt(rest, 0);
+        char16_t next = UnitAt(rest, 1);
+        bool pair = unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF;
+        char byte = ansi ? static_cast<char>(AnsiFallbackByte(unit)) : '?';
+        return Substitute{std::string(1, byte), (pair ? 2 : 1) * sizeof(char16_t)};
+    });
 }
 
 struct AnsiTable {
