@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/aes_cipher.h"
+#include "foundation/code_pages.h"
 #include "foundation/digests.h"
 #include "platform/device_fs.h"
 
@@ -354,7 +355,7 @@ int FileCipherContainer::DecryptToBuffer(std::string_view passText,
 namespace {
 
 std::string PassBytes(const Text& passText) {
-    std::string utf8 = passText.ToUtf8();
+    std::string utf8 = ToUtf8(passText);
     if (utf8.size() > kPassTextLimit) utf8.resize(kPassTextLimit);
     return utf8;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/code_pages.h"
 #include "foundation/numbers.h"
 
 namespace wc {
@@ -22,22 +23,22 @@ using DumpedText = std::unique_ptr<char, FreeText>;
 
 Text Dumped(const json_t* value, std::size_t flags) {
     DumpedText text(json_dumps(value, flags));
-    return text ? Text::FromUtf8(text.get()) : Text();
+    return text ? FromUtf8(text.get(), -1) : Text();
 }
 
 }  // namespace
 
 Text JsonTextUnescape(const Text& text) {
-    std::string wrapped = "[\"" + text.ToUtf8() + "\"]";
+    std::string wrapped = "[\"" + ToUtf8(text) + "\"]";
     json_error_t error;
     JsonPtr array(json_loads(wrapped.c_str(), 0, &error));
     if (!array || json_array_size(array.get()) == 0) return text;
     const char* value = json_string_value(json_array_get(array.get(), 0));
-    return value ? Text::FromUtf8(value) : text;
+    return value ? FromUtf8(value, -1) : text;
 }
 
 Text EscapeJsonText(const Text& text) {
-    JsonPtr value(json_string(text.ToUtf8().c_str()));
+    JsonPtr value(json_string(ToUtf8(text).c_str()));
     if (!value) return text;
     Text escaped = Dumped(value.get(), JSON_ENCODE_ANY);
     if (escaped.GetLength() >= 2 && escaped[0] == u'"' && escaped[escaped.GetLength() - 1] == u'"')
@@ -62,7 +63,7 @@ Text JsonValueText(const json_t* value, int* typeCode) {
             break;
         case JSON_STRING:
             code = JsonString;
-            result = Text::FromUtf8(std::string(json_string_value(value), json_string_length(value)));
+            result = FromUtf8(json_string_value(value), static_cast<int>(json_string_length(value)));
             break;
         case JSON_ARRAY:
             code = JsonArray;
@@ -79,11 +80,11 @@ Text JsonValueText(const json_t* value, int* typeCode) {
 
 Text JsonErrorText(const json_error_t& error) {
     return u"Line " + IntToText(error.line) + u", Col " + IntToText(error.column) + u": " +
-           Text::FromLatin1(error.text);
+           AnsiToText(error.text, -1, true);
 }
 
 json_t* FindJsonMember(json_t* value, const Text& name, bool recursive) {
-    std::string key = name.ToUtf8();
+    std::string key = ToUtf8(name);
     json_t* found = json_object_get(value, key.c_str());
     if (found || !recursive) return found;
     for (void* it = json_object_iter(value); it; it = json_object_iter_next(value, it)) {

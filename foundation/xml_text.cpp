@@ -2,27 +2,22 @@
 #include "foundation/xml_text.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <string>
 
+#include "foundation/code_pages.h"
+#include "foundation/hex_texts.h"
 #include "foundation/numbers.h"
+#include "foundation/text_fields.h"
 
 namespace wc {
 namespace {
 
-Text FromUtf8(const std::string& bytes) { return Text::FromUtf8(bytes); }
+Text FromUtf8(const std::string& bytes) {
+    return wc::FromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 bool NameMatches(const XmlNode& node, const Text& name, bool stripPrefix) {
     return XmlNodeNameText(&node, stripPrefix).EqualsNoCase(name);
-}
-
-// strtol base 16 of the byte view, kept to the 32-bit range: blanks, a
-// sign and "0x" are accepted, reading stops at the first other character.
-int HexValue(const Text& text) {
-    std::string bytes = text.ToTruncatedBytes();
-    long long value = std::strtoll(bytes.c_str(), nullptr, 16);
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 // The character of a reference value. Values beyond 16 bits become a
@@ -52,11 +47,7 @@ bool NeedsPercent(unsigned char byte) {
 Text XmlNodeNameText(const XmlNode* node, bool stripPrefix) {
     if (!node) return Text();
     Text name = FromUtf8(node->GetName(false));
-    if (stripPrefix) {
-        int colon = name.Find(u':');
-        if (colon >= 0) return name.Mid(colon + 1);
-    }
-    return name;
+    return stripPrefix ? TextAfter(name, u":") : name;
 }
 
 Text XmlAttributeNameText(const XmlAttribute* attribute) {
@@ -149,7 +140,7 @@ Text DecodeNumericEntities(const Text& text) {
         int end = start >= 0 ? out.Find(u';', start + 3) : -1;
         int value;
         if (end >= 0) {
-            value = HexValue(out.Mid(start + 3, end - start - 3));
+            value = HexTextToInt(out.Mid(start + 3, end - start - 3));
         } else {
             start = out.Find(u"&#");
             end = start >= 0 ? out.Find(u';', start + 2) : -1;
@@ -195,8 +186,7 @@ int XmlTextBufferSize(const char* bytes) {
 }
 
 int XmlTextBufferSizeOfText(const Text& text) {
-    auto view = text.view();
-    return static_cast<int>(view.size() + 2 * std::count(view.begin(), view.end(), u'>') + 1000);
+    return text.GetLength() + 2 * CountChar(text, u'>') + 1000;
 }
 
 Text EncodeMailtoText(const Text& text) {
@@ -205,7 +195,7 @@ Text EncodeMailtoText(const Text& text) {
     marked.Replace(u"\n", u"_W_LINE_FEED_W_");
     static const char kHex[] = "0123456789ABCDEF";
     std::string canonical;
-    for (unsigned char byte : marked.ToUtf8()) {
+    for (unsigned char byte : ToUtf8(marked)) {
         if (NeedsPercent(byte)) {
             canonical += '%';
             canonical += kHex[byte >> 4];
