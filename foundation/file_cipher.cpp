@@ -37,7 +37,6 @@ constexpr std::array<bool, 16> kKeyCasePattern = {true,  false, false, true, fal
                                                   true,  true,  false, true};
 constexpr std::size_t kPassTextLimit = 32;
 constexpr int kChunk = FileCipherContainer::kChunkSize;
-constexpr int kHeaderValues = FileCipherContainer::kHeaderValues;
 
 // A stored value of the text form: the decimal value of its leading digits,
 // kept to its low 8 bits.
