@@ -651,6 +651,7 @@ int xRead(sqlite3_file* file, void* out, int amount, sqlite3_int64 offset) {
 
 int xWrite(sqlite3_file* file, const void* in, int amount, sqlite3_int64 offset) {
     FileImpl* f = Impl(file);
+    if (int rc = Fault(FaultSite::kWrite, f->name); rc != SQLITE_OK) return rc;
     switch (f->kind) {
         case Kind::kDatabase:
             return DatabaseWrite(f, in, amount, offset);

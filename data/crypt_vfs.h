@@ -41,6 +41,7 @@ int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes
 // than SQLITE_OK) or stop the process.
 enum class FaultSite {
     kLock,        // before a lock is taken on a file
+    kWrite,       // before a write to a file
     kRekeyCopy,   // after each chunk of a rekeyed image is copied back
 };
 using FaultHook = int (*)(FaultSite site, const char* fileName);
