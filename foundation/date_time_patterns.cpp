@@ -14,8 +14,6 @@ namespace {
 // "AM/PM" is a token only after the first character of the pattern.
 bool HasTwelveHourToken(const Text& pattern) { return pattern.Find(u"AM/PM") > 0; }
 
-Text LastChars(const Text& padded, int count) { return padded.Right(count); }
-
 // A one-character month or day gets a leading "0"; an empty one stays empty
 // unless the value has a year, when it becomes "01".
 Text NormaliseDatePart(const Text& part, bool valueEmpty) {
@@ -30,10 +28,10 @@ struct TimeParts {
 
 void NormaliseTimeParts(TimeParts& t, bool valueEmpty) {
     if (valueEmpty) return;
-    t.hour = LastChars(u"00" + t.hour, 2);
-    t.minute = LastChars(u"00" + t.minute, 2);
-    t.second = LastChars(u"00" + t.second, 2);
-    t.millis = LastChars(u"000" + t.millis, 3);
+    t.hour = (u"00" + t.hour).Right(2);
+    t.minute = (u"00" + t.minute).Right(2);
+    t.second = (u"00" + t.second).Right(2);
+    t.millis = (u"000" + t.millis).Right(3);
 }
 
 void ApplyTwelveHourClock(Text& result, Text& hour) {
@@ -59,6 +57,33 @@ Text HourWithoutZeros(const Text& hour, bool valueEmpty) {
 // An empty value formats only when the pattern has both "(" and ")".
 bool FormatsEmptyValue(const Text& pattern) {
     return pattern.Find(u'(') >= 0 && pattern.Find(u')') >= 0;
+}
+
+// The date tokens, longest year first, from the value's first 8 characters.
+void ReplaceDateTokens(Text& result, const Text& value) {
+    const Text year = value.Mid(0, 4);
+    result.Replace(u"YYYY", year);
+    result.Replace(u"YYY", year.Right(3));
+    result.Replace(u"YY", year.Right(2));
+    result.Replace(u"MM", NormaliseDatePart(value.Mid(4, 2), value.IsEmpty()));
+    result.Replace(u"DD", NormaliseDatePart(value.Mid(6, 2), value.IsEmpty()));
+}
+
+// The time tokens from the value's time at base. Beside a date, "MM" is the
+// month and only "MI" the minute, and a single "C" is no token.
+void ReplaceTimeTokens(Text& result, const Text& value, int base, bool withDate) {
+    TimeParts t{value.Mid(base, 2), value.Mid(base + 2, 2), value.Mid(base + 4, 2),
+                value.Mid(base + 6, 3)};
+    NormaliseTimeParts(t, value.IsEmpty());
+    ApplyTwelveHourClock(result, t.hour);
+    result.Replace(u"HH", t.hour);
+    result.Replace(u"H", HourWithoutZeros(t.hour, value.IsEmpty()));
+    if (!withDate) result.Replace(u"MM", t.minute);
+    result.Replace(u"MI", t.minute);
+    result.Replace(u"SS", t.second);
+    result.Replace(u"CCC", t.millis);
+    result.Replace(u"CC", t.millis.Left(2));
+    if (!withDate) result.Replace(u"C", t.millis.Left(1));
 }
 
 // Reading: the first token of the list found in the pattern reads its field.
@@ -146,59 +171,25 @@ bool IsRealDate(int year, int month, int day) {
 Text FormatDate(const Text& date, const Text& pattern) {
     if (pattern.IsEmpty()) return date;
     if (date.IsEmpty() && !FormatsEmptyValue(pattern)) return Text();
-    Text year = date.Mid(0, 4);
-    Text month = NormaliseDatePart(date.Mid(4, 2), date.IsEmpty());
-    Text day = NormaliseDatePart(date.Mid(6, 2), date.IsEmpty());
     Text result = pattern;
-    result.Replace(u"YYYY", year);
-    result.Replace(u"YYY", year.Right(3));
-    result.Replace(u"YY", year.Right(2));
-    result.Replace(u"MM", month);
-    result.Replace(u"DD", day);
+    ReplaceDateTokens(result, date);
     return result;
 }
 
 Text FormatTime(const Text& value, const Text& pattern) {
     if (pattern.IsEmpty()) return value;
     if (value.IsEmpty() && !FormatsEmptyValue(pattern)) return Text();
-    const int base = value.GetLength() < 14 ? 0 : 8;
-    TimeParts t{value.Mid(base, 2), value.Mid(base + 2, 2), value.Mid(base + 4, 2),
-                value.Mid(base + 6, 3)};
-    NormaliseTimeParts(t, value.IsEmpty());
     Text result = pattern;
-    ApplyTwelveHourClock(result, t.hour);
-    result.Replace(u"HH", t.hour);
-    result.Replace(u"H", HourWithoutZeros(t.hour, value.IsEmpty()));
-    result.Replace(u"MM", t.minute);
-    result.Replace(u"MI", t.minute);
-    result.Replace(u"SS", t.second);
-    result.Replace(u"CCC", t.millis);
-    result.Replace(u"CC", t.millis.Left(2));
-    result.Replace(u"C", t.millis.Left(1));
+    ReplaceTimeTokens(result, value, value.GetLength() < 14 ? 0 : 8, false);
     return result;
 }
 
 Text FormatDateTime(const Text& value, const Text& pattern) {
     if (pattern.IsEmpty()) return value;
     if (value.IsEmpty() && !FormatsEmptyValue(pattern)) return Text();
-    Text year = value.Mid(0, 4);
-    Text month = NormaliseDatePart(value.Mid(4, 2), value.IsEmpty());
-    Text day = NormaliseDatePart(value.Mid(6, 2), value.IsEmpty());
-    TimeParts t{value.Mid(8, 2), value.Mid(10, 2), value.Mid(12, 2), value.Mid(14, 3)};
-    NormaliseTimeParts(t, value.IsEmpty());
     Text result = pattern;
-    ApplyTwelveHourClock(result, t.hour);
-    result.Replace(u"HH", t.hour);
-    result.Replace(u"H", HourWithoutZeros(t.hour, value.IsEmpty()));
-    result.Replace(u"MI", t.minute);
-    result.Replace(u"SS", t.second);
-    result.Replace(u"CCC", t.millis);
-    result.Replace(u"CC", t.millis.Left(2));
-    result.Replace(u"YYYY", year);
-    result.Replace(u"YYY", year.Right(3));
-    result.Replace(u"YY", year.Right(2));
-    result.Replace(u"MM", month);
-    result.Replace(u"DD", day);
+    ReplaceTimeTokens(result, value, 8, true);
+    ReplaceDateTokens(result, value);
     return result;
 }
 

@@ -70,35 +70,35 @@ TEST_F(DateTimeTexts, StampsWithinOneSecondCountUpWhenTheClockHasNoMilliseconds)
     EXPECT_EQ(stamp.text, Text(u"103001"));
 }
 
-TEST(DateCompletion, PartialDatesBecomeValidDates) {
+TEST(Completion, PartialTextsBecomeValidDatesAndTimes) {
     struct Case {
+        Text (*complete)(const Text&);
         const char16_t* input;
         const char16_t* expected;
     } cases[] = {
-        {u"2023", u"20230101"},       {u"20233", u"20230301"},
-        {u"202303", u"20230301"},     {u"2023031", u"20230301"},
-        {u"20230315", u"20230315"},   {u"20230315103000000", u"20230315"},
-        {u"20230231", u"20000101"},   {u"", u"20000101"},
-        {u"2", u"20000101"},          {u"202", u"20200101"},
-        {u"00991231", u"20000101"},   {u"abcdefgh", u"20000101"},
+        {CompleteDateText, u"2023", u"20230101"},
+        {CompleteDateText, u"20233", u"20230301"},
+        {CompleteDateText, u"202303", u"20230301"},
+        {CompleteDateText, u"2023031", u"20230301"},
+        {CompleteDateText, u"20230315", u"20230315"},
+        {CompleteDateText, u"20230315103000000", u"20230315"},
+        {CompleteDateText, u"20230231", u"20000101"},
+        {CompleteDateText, u"", u"20000101"},
+        {CompleteDateText, u"2", u"20000101"},
+        {CompleteDateText, u"202", u"20200101"},
+        {CompleteDateText, u"00991231", u"20000101"},
+        {CompleteDateText, u"abcdefgh", u"20000101"},
+        {CompleteTimeText, u"1030", u"103000"},
+        {CompleteTimeText, u"", u"000000"},
+        {CompleteTimeText, u"1030001", u"103000100"},
+        {CompleteTimeText, u"2500", u"000000"},
+        {CompleteTimeText, u"103075", u"000000"},
+        {CompleteTimeText, u"103000999", u"103000999"},
+        {CompleteTimeText, u"10300099912", u"103000999"},
+        {CompleteTimeText, u"235959", u"235959"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CompleteDateText(c.input), Text(c.expected)) << Text(c.input).ToUtf8();
-    }
-}
-
-TEST(DateCompletion, PartialTimesBecomeValidTimes) {
-    struct Case {
-        const char16_t* input;
-        const char16_t* expected;
-    } cases[] = {
-        {u"1030", u"103000"},       {u"", u"000000"},
-        {u"1030001", u"103000100"}, {u"2500", u"000000"},
-        {u"103075", u"000000"},     {u"103000999", u"103000999"},
-        {u"10300099912", u"103000999"}, {u"235959", u"235959"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(CompleteTimeText(c.input), Text(c.expected)) << Text(c.input).ToUtf8();
+        EXPECT_EQ(c.complete(c.input), Text(c.expected)) << Text(c.input).ToUtf8();
     }
 }
 
