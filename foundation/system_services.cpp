@@ -11,7 +11,9 @@
 #include <cstring>
 
 #include "foundation/date_time_texts.h"
+#include "foundation/hex_texts.h"
 #include "foundation/numbers.h"
+#include "foundation/text_fields.h"
 #include "platform/clock.h"
 #include "platform/power.h"
 #include "platform/random.h"
@@ -28,16 +30,6 @@ Text PlatformMessage(int code) {
     const char* description = code > 0 ? strerrordesc_np(code) : nullptr;
     if (!description) return Text();
     return Text::FromUtf8(description) + u"\r\n";
-}
-
-Text HexDigits(std::uint64_t value, int digits) {
-    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-    Text out(static_cast<std::size_t>(digits), u'0');
-    for (int i = digits - 1; i >= 0; --i) {
-        out.SetAt(i, kHex[value & 0xF]);
-        value >>= 4;
-    }
-    return out;
 }
 
 struct Guid {
@@ -133,10 +125,10 @@ void SetLastInternetResponse(const Text& response) { lastInternetResponse = resp
 Text NewGuidText() {
     Guid guid;
     if (!RandomGuid(guid)) guid = LocalGuid();
-    Text tail;
-    for (std::uint8_t b : guid.data4) tail += HexDigits(b, 2);
-    return HexDigits(guid.data1, 8) + u"-" + HexDigits(guid.data2, 4) + u"-" +
-           HexDigits(guid.data3, 4) + u"-" + tail.Left(4) + u"-" + tail.Mid(4);
+    const Text tail = BytesToHex(reinterpret_cast<const char*>(guid.data4), 8);
+    return ZeroPadText(IntToHexText(static_cast<int>(guid.data1)), 8) + u"-" +
+           ZeroPadText(IntToHexText(guid.data2), 4) + u"-" +
+           ZeroPadText(IntToHexText(guid.data3), 4) + u"-" + tail.Left(4) + u"-" + tail.Mid(4);
 }
 
 int ConnectWithTimeout(int socket, const sockaddr* address, socklen_t addressLength,
@@ -177,17 +169,12 @@ Text FileTimeToDateTimeText(std::uint64_t fileTime) {
 
 std::u16string TextToMultiString(const Text& text, const Text& separator, int& count) {
     std::u16string out;
-    out.reserve(text.size() + 2);
-    const std::u16string_view all = text.view();
-    const std::u16string_view sep = separator.view();
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t at = sep.empty() ? std::u16string_view::npos : all.find(sep, start);
-        out.append(all.substr(start, at == std::u16string_view::npos ? all.npos : at - start));
+    out.reserve(text.size() + CountOccurrences(text, separator) + 2);
+    int start = -1, end = 0;
+    do {
+        out += NextFieldByText(text, separator, start, end).view();
         out.push_back(u'\0');
-        if (at == std::u16string_view::npos) break;
-        start = at + sep.size();
-    }
+    } while (NotAtEndOfText(text, end));
     out.push_back(u'\0');
     count = static_cast<int>(out.size());
     return out;

@@ -172,7 +172,7 @@ TEST(MultiStrings, FieldsEachEndInZeroAndOneMoreZeroCloses) {
         {u"", u";", std::u16string(u"\0\0", 2)},
         {u"a;", u";", std::u16string(u"a\0\0\0", 4)},
         {u"one||two", u"||", std::u16string(u"one\0two\0\0", 9)},
-        {u"a;b", u"", std::u16string(u"a;b\0\0", 5)},
+        {u"a;b", u"", std::u16string(u"\0a;b\0\0", 6)},
     };
     for (const Case& c : cases) {
         int count = -1;
