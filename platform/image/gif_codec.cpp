@@ -172,10 +172,11 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& err
             return false;
         }
         out.SetPalette(palette);
-        if (onScreen && (canvasWidth != width || canvasHeight != height))
+        if (onScreen && (canvasWidth != width || canvasHeight != height)) {
+            std::uint8_t fillByte = twoColours ? ((fill & 1) ? 0xFF : 0x00) : std::uint8_t(fill);
             for (int y = 0; y < canvasHeight; ++y)
-                for (int x = 0; x < canvasWidth; ++x)
-                    out.SetPixelIndex(x, y, fill);
+                std::fill_n(out.Row(y), out.Stride(), fillByte);
+        }
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 out.SetPixelIndex(left + x, top + y,

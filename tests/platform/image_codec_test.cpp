@@ -1,7 +1,9 @@
 // Loading and saving pictures in every format: depths and pixels survive a
 // save and a load, hand-made files decode to the pixels they describe, the
 // format is recognised by content, and damaged files give an error.
+#include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include <fstream>
 
@@ -369,6 +371,90 @@ TEST(ImageCodec, JpegReportsItsExifOrientationInEitherByteOrder) {
     Image plain;
     ASSERT_TRUE(plain.Decode(jpeg, ImageFormat::Jpeg));
     EXPECT_EQ(plain.exifOrientation, 0);
+}
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ImageCodec, InterlacedGifFrameSitsOnItsLogicalScreen) {
+    // A 3 x 10 interlaced frame at (1, 2) on a 5 x 14 screen whose
+    // background is entry 2; row y of the frame holds entry y % 2.
+    test::TempRoot root;
+    std::string file = (root.path() / "i.gif").string();
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(file.c_str(), false, &error);
+    ASSERT_TRUE(gif);
+    GifColorType colours[4] = {{0, 0, 0}, {255, 255, 255}, {255, 0, 0}, {0, 0, 255}};
+    ColorMapObject* map = GifMakeMapObject(4, colours);
+    ASSERT_EQ(EGifPutScreenDesc(gif, 5, 14, 2, 2, map), GIF_OK);
+    ASSERT_EQ(EGifPutImageDesc(gif, 1, 2, 3, 10, true, nullptr), GIF_OK);
+    constexpr int kStart[4] = {0, 4, 2, 1};
+    constexpr int kStep[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < 10; y += kStep[pass]) {
+            GifPixelType line[3] = {GifPixelType(y % 2), GifPixelType(y % 2), GifPixelType(y % 2)};
+            ASSERT_EQ(EGifPutLine(gif, line, 3), GIF_OK);
+        }
+    EGifCloseFile(gif, &error);
+    GifFreeMapObject(map);
+
+    Image image;
+    ASSERT_TRUE(image.Decode(ReadAll(file), ImageFormat::Gif)) << image.LastError();
+    EXPECT_EQ(image.Width(), 5);
+    EXPECT_EQ(image.Height(), 14);
+    EXPECT_EQ(image.BitsPerPixel(), 8);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 5; ++x) {
+            bool inFrame = x >= 1 && x < 4 && y >= 2 && y < 12;
+            EXPECT_EQ(image.GetPixelIndex(x, y), inFrame ? (y - 2) % 2 : 2) << x << "," << y;
+        }
+}
+
+TEST(ImageCodec, TiffPagesOfOtherFormsComeBackAtTheirDepth) {
+    test::TempRoot root;
+    auto write = [&](const char* name, int bits, int photometric, const std::vector<std::uint8_t>& row,
+                     int width, std::vector<std::uint16_t> map = {}) {
+        std::string file = (root.path() / name).string();
+        TIFF* tiff = TIFFOpen(file.c_str(), "w");
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        if (!map.empty()) {
+            std::size_t n = map.size() / 3;
+            TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data() + n, map.data() + 2 * n);
+        }
+        std::vector<std::uint8_t> copy = row;
+        TIFFWriteScanline(tiff, copy.data(), 0, 0);
+        copy = row;
+        TIFFWriteScanline(tiff, copy.data(), 1, 0);
+        TIFFClose(tiff);
+        return ReadAll(file);
+    };
+    // Min-is-white bilevel: bits 1 are black.
+    Image bilevel;
+    ASSERT_TRUE(bilevel.Decode(write("w.tif", 1, PHOTOMETRIC_MINISWHITE, {0xA0}, 4), ImageFormat::Tiff))
+        << bilevel.LastError();
+    EXPECT_EQ(bilevel.BitsPerPixel(), 1);
+    EXPECT_EQ(bilevel.GetPixel(0, 1), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(bilevel.GetPixel(1, 1), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(bilevel.GetPixel(2, 1), (Rgba{0, 0, 0, 255}));
+
+    // Four-bit palette: entries 1 (red) and 2 (green).
+    std::vector<std::uint16_t> map(48, 0);
+    map[1] = 0xFFFF;       // red of entry 1
+    map[16 + 2] = 0xFFFF;  // green of entry 2
+    Image paletted;
+    ASSERT_TRUE(paletted.Decode(write("p.tif", 4, PHOTOMETRIC_PALETTE, {0x12}, 2, map),
+                                ImageFormat::Tiff))
+        << paletted.LastError();
+    EXPECT_EQ(paletted.BitsPerPixel(), 8);
+    EXPECT_EQ(paletted.GetPixel(0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(paletted.GetPixel(1, 0), (Rgba{0, 255, 0, 255}));
 }
 
 // --- Damaged files
