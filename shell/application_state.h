@@ -8,7 +8,10 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <vector>
 
+#include "foundation/variable_store.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -39,6 +42,32 @@ public:
     Text ProfileChangeStamp;
     int FontSizeMode = 0;
     int ScreenDpi = 96;
+    Text ProjectFolder;
+    Text CommandLine;              // the command line given at start
+    int IdleTime = 0;              // PRJ_IDLE_TIME: period of a form's idle timer
+    Text DecimalSeparator = Text(u".");
+    Text ThousandSeparator;
+    Text CurrencySymbol;
+    int CurrencyDecimalPlaces = -1;
+
+    // --- Variables and the state that action lists share
+    // VAR of the main project, and one store per linked sub-project in the
+    // order of the non-empty items of SubProjectAliases.
+    VariableStore ProjectVariables{1000};
+    std::vector<std::unique_ptr<VariableStore>> LinkedProjectVariables;
+    // RECORDCOUNT and POPUP shared by every run under the global keyword state.
+    int SharedRecordCount = 0;
+    int SharedPopupAnswer = 0;
+    // The page a form closing with result 10 returns to (page id, table prefix).
+    Text ReturnTargetPageId;
+    Text ReturnTargetPrefix;
+
+    // --- Input and speech values read by the expression language
+    int KeyPressed = 0;            // KEYPRESSED: code of the last key of a form
+    int ClickedColumn = 0;         // CLICKEDCOLUMN: last table header clicked, from 1
+    int RecognitionConfidence = 0;
+    bool RecognitionExtraEvent = false;
+    int RecognitionAccuracy = 0;
 };
 
 }  // namespace wc
