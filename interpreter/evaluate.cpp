@@ -27,8 +27,8 @@ bool HasFloatChars(std::u16string_view text) {
 Text NormalisedNumber(Text value) {
     if (value.IsEmpty()) return Text(u"0");
     std::u16string_view v = value.view();
-    if (IsNumberChars(v) && v.front() != u'.' && v.back() != u'.') return value;
-    return DoubleToText(TextToDouble(v), 30, 10, false);
+    if (IsPlainNumber(v) && v.front() != u'.' && v.back() != u'.') return value;
+    return DoubleToText(TextToDouble(value), 30, 10, false);
 }
 
 Text FloatText(double value) { return DoubleToText(value, 30, 10, false); }
@@ -78,7 +78,7 @@ TermKey::TermKey(std::u16string_view term) {
     for (std::size_t i = 0; i < length_; ++i) units_[i] = ToUpperUnit(term[i]);
 }
 
-bool IsNumberChars(std::u16string_view text) {
+bool IsPlainNumber(std::u16string_view text) {
     for (char16_t u : text) {
         if (!((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.')) return false;
     }
@@ -113,6 +113,23 @@ bool InnerText(std::u16string_view term, std::u16string_view upperKeyword,
     }
     inner = term.substr(upperKeyword.size(), term.size() - upperKeyword.size() - 1);
     return true;
+}
+
+Text TemporaryVariable(const EventContext& context, int index) {
+    if (index < 0 || index >= EventContext::kLocalVariableCount) return Text();
+    return context.localVariables[static_cast<std::size_t>(index)];
+}
+
+std::uint8_t TemporaryVariableFlag(const EventContext& context, int index) {
+    if (index < 0 || index >= EventContext::kLocalVariableCount) return VariableStore::kText;
+    return context.localVariableFlags[static_cast<std::size_t>(index)];
+}
+
+void SetTemporaryVariable(EventContext& context, int index, const Text& value, bool setFlag,
+                          std::uint8_t typeFlag) {
+    if (index < 0 || index >= EventContext::kLocalVariableCount) return;
+    if (setFlag) context.localVariableFlags[static_cast<std::size_t>(index)] = typeFlag;
+    context.localVariables[static_cast<std::size_t>(index)] = value;
 }
 
 VariableStore& ProjectStoreOf(FormHost& form, EventContext* context) {
@@ -176,30 +193,30 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
             const char16_t sign = op[0];
             if (!HasFloatChars(left.view()) && !HasFloatChars(rightValue.view()) &&
                 left.GetLength() < 5 && rightValue.GetLength() < 5) {
-                long long l = TextToInt(left.view());
-                long long r = TextToInt(rightValue.view());
+                long long l = TextToInt(left);
+                long long r = TextToInt(rightValue);
                 long long v = sign == u'+' ? l + r : sign == u'-' ? l - r : l * r;
                 accumulator = IntToText(v);
             } else {
-                double l = TextToDouble(left.view());
-                double r = TextToDouble(rightValue.view());
+                double l = TextToDouble(left);
+                double r = TextToDouble(rightValue);
                 accumulator = FloatText(sign == u'+' ? l + r : sign == u'-' ? l - r : l * r);
             }
         } else if (op == u"/") {
-            double r = TextToDouble(EvalTerm(env, right, level, kind).view());
+            double r = TextToDouble(EvalTerm(env, right, level, kind));
             if (r == 0.0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 return Text(kDivisionByZeroText);
             }
-            double l = TextToDouble(EvalTerm(env, accumulator.view(), level, kind).view());
+            double l = TextToDouble(EvalTerm(env, accumulator.view(), level, kind));
             accumulator = FloatText(l / r);
         } else if (op == u"%") {
-            int r = TextToInt(EvalTerm(env, right, level, kind).view());
+            int r = TextToInt(EvalTerm(env, right, level, kind));
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 return Text(kDivisionByZeroText);
             }
-            int l = TextToInt(EvalTerm(env, accumulator.view(), level, kind).view());
+            int l = TextToInt(EvalTerm(env, accumulator.view(), level, kind));
             // The remainder by -1 is 0; computing it would overflow for the
             // smallest integer.
             accumulator = IntToText(r == -1 ? 0 : l % r);
@@ -223,15 +240,15 @@ bool EvalCondition(const Env& outer, std::u16string_view condition, int level) {
         std::u16string_view joiner = fields.Next();
         std::u16string_view right = fields.More() ? fields.Next() : std::u16string_view();
         // Both sides are always evaluated, the left one first.
-        bool l = IsTrueText(EvalComparison(env, accumulator.view(), level).view());
-        bool r = IsTrueText(EvalComparison(env, right, level).view());
+        bool l = IsTrueText(EvalComparison(env, accumulator.view(), level));
+        bool r = IsTrueText(EvalComparison(env, right, level));
         if (EqualsNoCase(joiner, u"AND")) {
             accumulator = Text(l && r ? u"1" : u"0");
         } else if (EqualsNoCase(joiner, u"OR")) {
             accumulator = Text(l || r ? u"1" : u"0");
         }
     }
-    return IsTrueText(EvalComparison(env, accumulator.view(), level).view());
+    return IsTrueText(EvalComparison(env, accumulator.view(), level));
 }
 
 Text EvalComparison(const Env& outer, std::u16string_view comparison, int level) {
@@ -261,9 +278,8 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
         }
         bool holds;
         if (numeric) {
-            double l = TextToDouble(
-                EvalArithmetic(env, left.view(), level, ExpressionKind::Arithmetic).view());
-            double r = TextToDouble(EvalArithmetic(env, right, level, ExpressionKind::Arithmetic).view());
+            double l = TextToDouble(EvalArithmetic(env, left.view(), level, ExpressionKind::Arithmetic));
+            double r = TextToDouble(EvalArithmetic(env, right, level, ExpressionKind::Arithmetic));
             switch (which) {
                 case Gt: holds = l > r; break;
                 case Lt: holds = l < r; break;
@@ -296,7 +312,7 @@ using namespace interp;
 
 bool IsTextLessOrEqual(std::u16string_view a, std::u16string_view b) { return a <= b; }
 
-bool IsTrueText(std::u16string_view value) { return TextToInt(value) != 0; }
+bool IsTrueText(const Text& value) { return TextToInt(value) != 0; }
 
 Text EvaluateText(FormHost& form, std::u16string_view expression, EventContext* context, int level,
                   ExpressionKind kind, const SqlBuildContext& sql,

@@ -76,7 +76,7 @@ private:
 };
 
 // True when every unit is a decimal digit, "+", "-" or "." (and for "").
-bool IsNumberChars(std::u16string_view text);
+bool IsPlainNumber(std::u16string_view text);
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view upperPrefix);
 bool EqualsNoCase(std::u16string_view text, std::u16string_view upperWord);
 
@@ -96,6 +96,12 @@ bool EvalCondition(const Env& env, std::u16string_view condition, int level);
 Text EvalComparison(const Env& env, std::u16string_view comparison, int level);
 Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKind kind);
 int EvalIsNumeric(const Env& env, std::u16string_view expression, int level);
+
+// TVAR of a run: entry values and flags ("" and 1 outside the 100 entries).
+Text TemporaryVariable(const EventContext& context, int index);
+std::uint8_t TemporaryVariableFlag(const EventContext& context, int index);
+void SetTemporaryVariable(EventContext& context, int index, const Text& value, bool setFlag,
+                          std::uint8_t typeFlag);
 
 // The VAR store that a run reads: the context's, or the main project's.
 VariableStore& ProjectStoreOf(FormHost& form, EventContext* context);

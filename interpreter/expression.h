@@ -10,7 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "interpreter/event_context.h"
+#include "foundation/action_records.h"
+#include "foundation/numbers.h"
 #include "interpreter/form_host.h"
 #include "platform/text.h"
 
@@ -87,7 +88,7 @@ int IsNumericExpression(FormHost& form, std::u16string_view expression, EventCon
 bool IsTextLessOrEqual(std::u16string_view a, std::u16string_view b);
 
 // A text is true when its integer value is not 0.
-bool IsTrueText(std::u16string_view value);
+bool IsTrueText(const Text& value);
 
 // The text that stands for the value of an expression with a zero divisor.
 inline constexpr std::u16string_view kDivisionByZeroText = u"#W_DIVISON_BY_ZERO_W#";

@@ -18,7 +18,7 @@ bool TargetIndex(std::u16string_view reference, std::size_t keywordLength, int& 
     if (reference.size() <= keywordLength + 1 || reference[keywordLength] != u'(') return false;
     std::u16string_view rest = reference.substr(keywordLength + 1);
     if (rest.find(u')') == std::u16string_view::npos) return false;
-    index = TextToInt(rest.substr(0, rest.size() - 1));
+    index = TextToInt(Text(rest.substr(0, rest.size() - 1)));
     return true;
 }
 
@@ -47,8 +47,8 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& g
     ApplicationState& app = form.App();
     int index = 0;
     if (StartsWithNoCase(reference, u"TVAR")) {
-        if (!context || !TargetIndex(reference, 4, index) ||
-            !context->temporaryVariables.InRange(index)) {
+        if (!context || !TargetIndex(reference, 4, index) || index < 0 ||
+            index >= EventContext::kLocalVariableCount) {
             return 0;
         }
         SetVariableValue(app, nullptr, context, index, value, setFlag, typeFlag, Text());
@@ -94,10 +94,13 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& g
 void SetVariableValue(ApplicationState& app, FormHost* form, EventContext* context, int index,
                       const Text& value, bool setFlag, std::uint8_t typeFlag,
                       const Text& tablePrefix) {
-    VariableStore& store = form      ? form->LocalVariables()
-                           : context ? context->temporaryVariables
-                                     : GetProjectVariableStore(app, tablePrefix.view());
-    store.Set(index, value, setFlag, typeFlag);
+    if (form) {
+        form->LocalVariables().Set(index, value, setFlag, typeFlag);
+    } else if (context) {
+        SetTemporaryVariable(*context, index, value, setFlag, typeFlag);
+    } else {
+        GetProjectVariableStore(app, tablePrefix.view()).Set(index, value, setFlag, typeFlag);
+    }
 }
 
 VariableStore& GetProjectVariableStore(ApplicationState& app, std::u16string_view tablePrefix) {
@@ -125,7 +128,7 @@ int LookupVariableId(FormHost& form, const Text& name, bool local, const Text& t
     Text statement;
     if (local) {
         statement = u"Select LVRIDV From " + tablePrefix + u"MFLVR Where LVRIDJ=" +
-                    IntToText(TextToInt(form.PageId().view())) + u" And LVRNOM='" +
+                    IntToText(TextToInt(form.PageId())) + u" And LVRNOM='" +
                     QuotedSqlValue(name) + u"'";
     } else {
         statement = u"Select VARIDV From " + tablePrefix + u"MFVAR Where VARNOM='" +
@@ -134,7 +137,7 @@ int LookupVariableId(FormHost& form, const Text& name, bool local, const Text& t
     std::vector<std::vector<Text>> rows;
     Text error;
     if (!reader->Select(statement, rows, error) || rows.empty() || rows[0].empty()) return -1;
-    return TextToInt(rows[0][0].view());
+    return TextToInt(rows[0][0]);
 }
 
 }  // namespace wc

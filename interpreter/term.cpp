@@ -191,16 +191,15 @@ Text ReadProjectParameter(std::u16string_view key) {
 
 Text ConstantValue(const Env& env, Constant id) {
     ApplicationState& app = env.form.App();
-    ActionError* error = env.context ? env.context->error : nullptr;
     switch (id) {
         case Constant::True:
         case Constant::Yes: return Text(u"1");
         case Constant::False:
         case Constant::No: return Text(u"0");
-        case Constant::ErrorCode: return IntToText(error ? error->code : 0);
-        case Constant::ErrorMsg: return error ? error->message : Text();
-        case Constant::IErrorCode: return error ? error->errorId : Text();
-        case Constant::ErrorActionId: return IntToText(error ? error->actionId : 0);
+        case Constant::ErrorCode: return ErrorCodeText(env.context);
+        case Constant::ErrorMsg: return ErrorMessageText(env.context);
+        case Constant::IErrorCode: return ErrorIdText(env.context);
+        case Constant::ErrorActionId: return ErrorActionIdText(env.context);
         case Constant::Enter: return Text(u"\r\n");
         case Constant::Pi: return DoubleToText(std::atan2(0.0, -1.0), 20, 20, false);
         case Constant::Cr: return Text(u"\r");
@@ -210,8 +209,7 @@ Text ConstantValue(const Env& env, Constant id) {
         case Constant::RecConfidence: return IntToText(app.RecognitionConfidence);
         case Constant::RecExtraEvent: return IntToText(app.RecognitionExtraEvent ? 1 : 0);
         case Constant::RecAccuracy: return IntToText(app.RecognitionAccuracy);
-        case Constant::RecordCount:
-            return IntToText(env.context && env.context->recordCount ? *env.context->recordCount : 0);
+        case Constant::RecordCount: return RecordCountText(env.context);
         case Constant::CurrentPlane: return IntToText(env.form.CurrentPlane());
         case Constant::LastPlane: return IntToText(env.form.LastPlane());
         case Constant::WFolder: return app.ProgramFolder;
@@ -237,7 +235,7 @@ Text ConstantValue(const Env& env, Constant id) {
         case Constant::WVersion: return Text(u"V4.0.0 2019-02-05");
         case Constant::WSimulator: return Text(u"0");
         case Constant::Popup:
-            return IntToText(env.context && env.context->popupAnswer ? *env.context->popupAnswer : 0);
+            return IntToText(env.context && env.context->lastChoice ? *env.context->lastChoice : 0);
     }
     return Text();
 }
@@ -249,7 +247,7 @@ Text ConstantValue(const Env& env, Constant id) {
 bool ReferenceIndex(std::u16string_view term, std::u16string_view keyword, int& index) {
     std::u16string_view inner;
     if (!interp::InnerText(term, keyword, inner)) return false;
-    index = TextToInt(inner);
+    index = TextToInt(Text(inner));
     return true;
 }
 
@@ -291,8 +289,8 @@ Text BuiltinField(BuiltinCall& call) {
 }
 
 Text BuiltinColExport(BuiltinCall& call) {
-    int level = TextToInt(call.RawArgument(0));
-    int column = TextToInt(call.RawArgument(1));
+    int level = TextToInt(Text(call.RawArgument(0)));
+    int column = TextToInt(Text(call.RawArgument(1)));
     const ExportContext& exp = call.Export();
     if (!exp.tables || level < 1 || level > exp.depth || column < 1) return Text();
     const ExportTable* table = exp.tables[level - 1];
@@ -340,8 +338,8 @@ Text BuiltinCall::NumberArgument(int index) {
     return interp::EvalArithmetic(env_, RawArgument(index), level_ + 1, ExpressionKind::Arithmetic);
 }
 
-int BuiltinCall::IntArgument(int index) { return TextToInt(NumberArgument(index).view()); }
-double BuiltinCall::DoubleArgument(int index) { return TextToDouble(NumberArgument(index).view()); }
+int BuiltinCall::IntArgument(int index) { return TextToInt(NumberArgument(index)); }
+double BuiltinCall::DoubleArgument(int index) { return TextToDouble(NumberArgument(index)); }
 
 Text BuiltinCall::WholeText() {
     return interp::EvalText(env_, inner_, level_ + 1, ExpressionKind::Text);
@@ -381,14 +379,14 @@ Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKin
     if (!k.empty() && k[0] == u'"') {
         return term.size() < 2 ? Text() : Text(term.substr(1, term.size() - 2));
     }
-    if (IsNumberChars(term)) return Text(term);
+    if (IsPlainNumber(term)) return Text(term);
 
     int index = 0;
     switch (k[0]) {
         case u'T':
             if (key.StartsWith(u"TVAR(")) {
                 if (!env.context || !ReferenceIndex(term, u"TVAR(", index)) return Text();
-                return env.context->temporaryVariables.Get(index);
+                return TemporaryVariable(*env.context, index);
             }
             break;
         case u'C':
@@ -486,14 +484,14 @@ int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {
     std::u16string_view k = key.view();
     if (!k.empty() && k[0] == u'(') return EvalIsNumeric(env, expression.substr(1), level + 1);
     if (!k.empty() && k[0] == u'"') return 0;
-    if (IsNumberChars(expression)) return 1;
+    if (IsPlainNumber(expression)) return 1;
 
     // The index of a numbered reference: up to the first ")" after the "(",
     // or the rest of the expression.
     auto indexAfter = [&](std::size_t keywordLength) {
         std::u16string_view rest = expression.substr(keywordLength);
         std::size_t close = rest.find(u')');
-        return TextToInt(close == std::u16string_view::npos ? rest : rest.substr(0, close));
+        return TextToInt(Text(close == std::u16string_view::npos ? rest : rest.substr(0, close)));
     };
     // The name of a dynamic reference: the part before the first operator of
     // the level, when it is the whole reference.
@@ -507,7 +505,7 @@ int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {
 
     if (key.StartsWith(u"TVAR(")) {
         if (!env.context) return 0;
-        return env.context->temporaryVariables.Flag(indexAfter(5)) == VariableStore::kNumeric;
+        return TemporaryVariableFlag(*env.context, indexAfter(5)) == VariableStore::kNumeric;
     }
     if (key.StartsWith(u"CTRL(")) {
         return env.form.GetValueType(indexAfter(5)) == ControlValueType::Numeric;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/action_records.h"
 #include "foundation/variable_store.h"
 #include "platform/text.h"
 
@@ -55,9 +56,6 @@ public:
     // order of the non-empty items of SubProjectAliases.
     VariableStore ProjectVariables{1000};
     std::vector<std::unique_ptr<VariableStore>> LinkedProjectVariables;
-    // RECORDCOUNT and POPUP shared by every run under the global keyword state.
-    int SharedRecordCount = 0;
-    int SharedPopupAnswer = 0;
     // The page a form closing with result 10 returns to (page id, table prefix).
     Text ReturnTargetPageId;
     Text ReturnTargetPrefix;
@@ -68,6 +66,12 @@ public:
     int RecognitionConfidence = 0;
     bool RecognitionExtraEvent = false;
     int RecognitionAccuracy = 0;
+
+    // --- Records shared by every event run while the global keyword state is
+    // on: the error record, the record count and the last popup choice.
+    ActionError SharedActionError;
+    int SharedRecordCount = 0;
+    int SharedLastChoice = 0;
 };
 
 }  // namespace wc
