@@ -71,6 +71,9 @@ using BuiltinFunction = Text (*)(BuiltinCall& call);
 // language's built-ins.
 bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function);
 
+// The function bound to a keyword, or null.
+BuiltinFunction FindBuiltinFunction(std::u16string_view keyword);
+
 // Every family's registration; defined in builtin_registry.cpp.
 void RegisterStandardFunctions();
 

@@ -359,15 +359,17 @@ bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction functi
     return false;
 }
 
-const std::vector<BuiltinKeyword>& BuiltinKeywords() { return kKeywords; }
-
-bool IsBuiltinRegistered(std::u16string_view keyword) {
+BuiltinFunction FindBuiltinFunction(std::u16string_view keyword) {
     EnsureRegistered();
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-        if (kKeywords[i].keyword == keyword) return Index().functions[i].load() != nullptr;
+        if (kKeywords[i].keyword == keyword) return Index().functions[i].load();
     }
-    return false;
+    return nullptr;
 }
+
+const std::vector<BuiltinKeyword>& BuiltinKeywords() { return kKeywords; }
+
+bool IsBuiltinRegistered(std::u16string_view keyword) { return FindBuiltinFunction(keyword) != nullptr; }
 
 namespace interp {
 
