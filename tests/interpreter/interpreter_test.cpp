@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "fixtures.h"
 #include "interpreter/record_loops.h"
@@ -408,6 +409,31 @@ TEST_F(EventListTest, SetsCallingThemselvesStopAtTheDepthBound) {
     RunActionSet(form, Text(u"LOOP"), Text(u"-1"), -2, std::move(context), nullptr, false);
     EXPECT_EQ(app.SharedActionError.code, kActionListDepthCode);
     UnregisterActionRoutine(226);
+}
+
+TEST_F(EventListTest, SetsFromOtherThreadsRunOnTheUserInterfaceThread) {
+    Add(-1, -2, "TIMER", 1, kAssign, u"VAR(1)\x02" u"41");
+    Add(-1, -2, "TIMER", 2, kTrace, u"DYN_VAR(\"unknown\")");
+    Add(-1, -2, "TIMER", 3, 74, u"");
+    QueuedUiThread ui;
+    SetUiThread(&ui);
+    std::future<bool> result;
+    std::thread worker([&] {
+        result = RunActionSetOnUiThread(form, Text(u"TIMER"), Text(u"-1"), -2,
+                                        MakeEventContext(form), nullptr, false);
+        // A message from this thread is posted, not shown here.
+        ShowInterpreterMessage(Text(u"from the worker"));
+    });
+    worker.join();
+    // Nothing has touched the stores before the user-interface thread runs.
+    EXPECT_EQ(app.ProjectVariables.Get(1), Text());
+    EXPECT_TRUE(presenter.messages.empty());
+    EXPECT_EQ(ui.RunPending(), 2);
+    EXPECT_TRUE(result.get());
+    EXPECT_EQ(app.ProjectVariables.Get(1), Text(u"41"));
+    ASSERT_EQ(presenter.messages.size(), 2u);
+    EXPECT_EQ(presenter.messages[1], "from the worker");
+    SetUiThread(nullptr);
 }
 
 }  // namespace
