@@ -75,7 +75,11 @@ std::u16string_view FieldCutter::Next() {
 
 TermKey::TermKey(std::u16string_view term) {
     length_ = term.size() < 21 ? term.size() : 21;
-    for (std::size_t i = 0; i < length_; ++i) units_[i] = ToUpperUnit(term[i]);
+    for (std::size_t i = 0; i < length_; ++i) {
+        char16_t u = term[i];
+        units_[i] = u < 0x80 ? (u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u)
+                             : ToUpperUnit(u);
+    }
 }
 
 bool IsPlainNumber(std::u16string_view text) {
