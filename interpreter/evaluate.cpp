@@ -73,6 +73,19 @@ std::u16string_view FieldCutter::Next() {
     return field;
 }
 
+OperatorChain::OperatorChain(std::u16string_view expression, int markerClass, int level,
+                             bool removeLineBreaks)
+    : marker_(markerClass, level),
+      fields_(removeLineBreaks ? WithoutMarkedLineBreaks(expression, storage_) : expression,
+              marker_.view()) {}
+
+bool OperatorChain::Next(std::u16string_view& op, std::u16string_view& right) {
+    if (!fields_.More()) return false;
+    op = fields_.Next();
+    right = fields_.More() ? fields_.Next() : std::u16string_view();
+    return true;
+}
+
 TermKey::TermKey(std::u16string_view term) {
     length_ = term.size() < 21 ? term.size() : 21;
     for (std::size_t i = 0; i < length_; ++i) {
@@ -156,14 +169,10 @@ Text EvalText(const Env& env, std::u16string_view expression, int level, Express
     if (expression.find(kMarkerUnit) == std::u16string_view::npos) {
         return EvalTerm(env, expression, level, kind);
     }
-    Text storage;
-    std::u16string_view text = WithoutMarkedLineBreaks(expression, storage);
-    OperatorMarker marker(1, level);
-    FieldCutter fields(text, marker.view());
-    Text result = EvalTerm(env, fields.Next(), level, kind);
-    while (fields.More()) {
-        std::u16string_view op = fields.Next();
-        std::u16string_view right = fields.More() ? fields.Next() : std::u16string_view();
+    OperatorChain chain(expression, 1, level);
+    Text result = EvalTerm(env, chain.First(), level, kind);
+    std::u16string_view op, right;
+    while (chain.Next(op, right)) {
         if (op == u"+") {
             result += EvalTerm(env, right, level, kind);
         } else {
@@ -183,14 +192,10 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
         Text value = EvalTerm(env, expression, level, kind);
         return level == 1 ? NormalisedNumber(std::move(value)) : value;
     }
-    Text storage;
-    std::u16string_view text = WithoutMarkedLineBreaks(expression, storage);
-    OperatorMarker marker(1, level);
-    FieldCutter fields(text, marker.view());
-    Text accumulator(fields.Next());
-    while (fields.More()) {
-        std::u16string_view op = fields.Next();
-        std::u16string_view right = fields.More() ? fields.Next() : std::u16string_view();
+    OperatorChain chain(expression, 1, level);
+    Text accumulator(chain.First());
+    std::u16string_view op, right;
+    while (chain.Next(op, right)) {
         if (op == u"+" || op == u"-" || op == u"*") {
             Text left = EvalTerm(env, accumulator.view(), level, kind);
             Text rightValue = EvalTerm(env, right, level, kind);
@@ -235,14 +240,10 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
 bool EvalCondition(const Env& outer, std::u16string_view condition, int level) {
     if (condition.empty()) return false;
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    Text storage;
-    std::u16string_view text = WithoutMarkedLineBreaks(condition, storage);
-    OperatorMarker marker(4, level);
-    FieldCutter fields(text, marker.view());
-    Text accumulator(fields.Next());
-    while (fields.More()) {
-        std::u16string_view joiner = fields.Next();
-        std::u16string_view right = fields.More() ? fields.Next() : std::u16string_view();
+    OperatorChain chain(condition, 4, level);
+    Text accumulator(chain.First());
+    std::u16string_view joiner, right;
+    while (chain.Next(joiner, right)) {
         // Both sides are always evaluated, the left one first.
         bool l = IsTrueText(EvalComparison(env, accumulator.view(), level));
         bool r = IsTrueText(EvalComparison(env, right, level));
@@ -258,17 +259,15 @@ bool EvalCondition(const Env& outer, std::u16string_view condition, int level) {
 Text EvalComparison(const Env& outer, std::u16string_view comparison, int level) {
     if (comparison.empty()) return Text();
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    OperatorMarker marker(3, level);
-    FieldCutter fields(comparison, marker.view());
-    Text left(fields.Next());
+    OperatorChain chain(comparison, 3, level, false);
+    Text left(chain.First());
     for (;;) {
         bool numeric = EvalIsNumeric(env, left.view(), level) != 0;
-        if (!fields.More()) {
+        std::u16string_view op, right;
+        if (!chain.Next(op, right)) {
             return numeric ? EvalArithmetic(env, left.view(), level, ExpressionKind::Condition)
                            : EvalText(env, left.view(), level, ExpressionKind::Condition);
         }
-        std::u16string_view op = fields.Next();
-        std::u16string_view right = fields.More() ? fields.Next() : std::u16string_view();
         enum { Gt, Lt, Ge, Le, Eq, Ne, Invalid } which = Invalid;
         if (op == u">") which = Gt;
         else if (op == u"<") which = Lt;

@@ -60,6 +60,25 @@ private:
     bool started_ = false;
 };
 
+// The operands and operators of one class and level of an expression:
+// first operand, then pairs of operator and right operand ("" when the
+// expression ends with an operator). Marked line breaks are removed first
+// unless the evaluator keeps them.
+class OperatorChain {
+public:
+    OperatorChain(std::u16string_view expression, int markerClass, int level,
+                  bool removeLineBreaks = true);
+    OperatorChain(const OperatorChain&) = delete;
+    OperatorChain& operator=(const OperatorChain&) = delete;
+    std::u16string_view First() { return fields_.Next(); }
+    bool Next(std::u16string_view& op, std::u16string_view& right);
+
+private:
+    Text storage_;
+    OperatorMarker marker_;
+    FieldCutter fields_;
+};
+
 // The first 21 units of a term, upper-cased: keywords are recognised on it.
 class TermKey {
 public:
