@@ -243,6 +243,17 @@ TEST_F(InterpreterTest, ExitWithCancelReachesTheCaller) {
     EXPECT_FALSE(cancelled);
 }
 
+TEST_F(InterpreterTest, IdleTimerPausesWhileAListRuns) {
+    Run({{kTrace, Param(u"\"a\"")}});
+    EXPECT_EQ(form.suspended, 0);
+    EXPECT_EQ(form.restarted, 1);
+    form.idleActions = true;
+    app.IdleTime = 30;
+    Run({{kTrace, Param(u"\"a\"")}});
+    EXPECT_EQ(form.suspended, 1);
+    EXPECT_EQ(form.restarted, 2);
+}
+
 TEST_F(InterpreterTest, KeyFiltersRunOnlyTheirEntries) {
     std::vector<Entry> list = {{kTrace, Param(u"\"a\"")}, {kTrace, Param(u"\"b\"")}, {kTrace, Param(u"\"c\"")}};
     EXPECT_TRUE(Run(list, nullptr, {13, 27, 13}, 13));
