@@ -174,9 +174,18 @@ bool ParseScript(std::string_view source, const std::string& name, std::vector<S
             c.kind = ScriptCommand::Kind::Wait;
             if (!expect(1, "wait MS") || !number(1, c.milliseconds, "number of milliseconds")) return fail(why);
         } else if (verb == "SCREENSHOT") {
+            // The file is one quoted word or the rest of the line.
             c.kind = ScriptCommand::Kind::Screenshot;
-            if (!expect(1, "screenshot FILE")) return fail(why);
-            c.path = words[1];
+            if (args == 0 || (quoted[1] && args != 1)) return fail("expected screenshot FILE");
+            if (quoted[1]) {
+                c.path = words[1];
+            } else {
+                std::string_view rest = line.substr(first);
+                rest.remove_prefix(std::min(rest.size(), words[0].size()));
+                rest.remove_prefix(std::min(rest.size(), rest.find_first_not_of(" \t")));
+                while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+                c.path = std::string(rest);
+            }
         } else if (verb == "ANSWER") {
             c.kind = ScriptCommand::Kind::Answer;
             if (!expect(1, "answer BUTTON")) return fail(why);

@@ -6,7 +6,8 @@
 //                     decimal key code)
 //   text "..."        typed text (\" and \\ inside the quotes)
 //   wait MS           lets the client run MS milliseconds
-//   screenshot FILE   writes what the display shows as PNG
+//   screenshot FILE   writes what the display shows as PNG (FILE: the rest
+//                     of the line, or one quoted name)
 //   answer BUTTON     answers the open (or next) message box: OK, CANCEL,
 //                     YES, NO, ABORT, RETRY, IGNORE
 //   quit              ends the client
