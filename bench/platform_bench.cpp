@@ -21,7 +21,7 @@ void BM_U16StringReplace(benchmark::State& state) {
         std::u16string s(kSample);
         std::size_t pos = 0;
         while ((pos = s.find(u"ACT", pos)) != std::u16string::npos) {
-            s.replace(pos, 3, u"X");
+            s.replace(pos, 3, 1, u'X');
             pos += 1;
         }
         benchmark::DoNotOptimize(s);
