@@ -1,28 +1,24 @@
-// The message-box handler and the button sets.
+// The message-box service's handler slot and its stderr fallback.
 #include "platform/message_box.h"
 
-#include <utility>
+#include <array>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace wc {
 
 namespace {
 
-struct ButtonSet {
-    unsigned type;
-    int buttons[3];
-    int count;
-};
-
-constexpr ButtonSet kButtonSets[] = {
-    {MB_OK, {IDOK}, 1},
-    {MB_OKCANCEL, {IDOK, IDCANCEL}, 2},
-    {MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}, 3},
-    {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, 3},
-    {MB_YESNO, {IDYES, IDNO}, 2},
-    {MB_RETRYCANCEL, {IDRETRY, IDCANCEL}, 2},
-};
+// Buttons of each box type in their order on the box.
+constexpr std::array<std::array<int, 3>, 6> kButtons = {{
+    {kIdOk, 0, 0},
+    {kIdOk, kIdCancel, 0},
+    {kIdAbort, kIdRetry, kIdIgnore},
+    {kIdYes, kIdNo, kIdCancel},
+    {kIdYes, kIdNo, 0},
+    {kIdRetry, kIdCancel, 0},
+}};
 
 struct Label {
     int answer;
@@ -30,65 +26,59 @@ struct Label {
 };
 
 constexpr Label kLabels[] = {
-    {IDOK, u"OK"},     {IDCANCEL, u"Cancel"}, {IDABORT, u"Abort"}, {IDRETRY, u"Retry"},
-    {IDIGNORE, u"Ignore"}, {IDYES, u"Yes"},   {IDNO, u"No"},
+    {kIdOk, u"OK"},        {kIdCancel, u"Cancel"}, {kIdAbort, u"Abort"}, {kIdRetry, u"Retry"},
+    {kIdIgnore, u"Ignore"}, {kIdYes, u"Yes"},      {kIdNo, u"No"},
 };
 
-std::mutex handlerLock;
-MessageBoxHandler installed;
-
-const ButtonSet& SetOf(unsigned type) {
-    unsigned kind = type & MB_TYPEMASK;
-    for (const ButtonSet& s : kButtonSets)
-        if (s.type == kind) return s;
-    return kButtonSets[0];
-}
-
-int LogToStderr(const Text& text, const Text& caption, unsigned type) {
-    int answer = DefaultMessageBoxAnswer(type);
-    std::fprintf(stderr, "wclient: message box \"%s\": %s [answered %s]\n", caption.ToUtf8().c_str(),
-                 text.ToUtf8().c_str(), MessageBoxButtonLabel(answer).ToUtf8().c_str());
-    return answer;
-}
+std::mutex handlerMutex;
+MessageBoxHandler installedHandler;
 
 }  // namespace
 
-int ShowMessageBox(const Text& text, const Text& caption, unsigned type) {
-    MessageBoxHandler handler;
-    {
-        std::lock_guard<std::mutex> lock(handlerLock);
-        handler = installed;
-    }
-    return handler ? handler(text, caption, type) : LogToStderr(text, caption, type);
-}
-
-MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
-    std::lock_guard<std::mutex> lock(handlerLock);
-    return std::exchange(installed, std::move(handler));
+int DefaultMessageBoxAnswer(unsigned type) {
+    unsigned kind = type & 0xF;
+    if (kind >= kButtons.size()) return kIdOk;
+    const auto& buttons = kButtons[kind];
+    unsigned position = (type & 0xF00) >> 8;
+    if (position > 2 || buttons[position] == 0) position = 0;
+    return buttons[position];
 }
 
 std::span<const int> MessageBoxButtons(unsigned type) {
-    const ButtonSet& s = SetOf(type);
-    return {s.buttons, static_cast<std::size_t>(s.count)};
-}
-
-int DefaultMessageBoxAnswer(unsigned type) {
-    const ButtonSet& s = SetOf(type);
-    int index = static_cast<int>((type & MB_DEFMASK) >> 8);
-    return s.buttons[index < s.count ? index : 0];
+    unsigned kind = type & kMbTypeMask;
+    const auto& buttons = kButtons[kind < kButtons.size() ? kind : 0];
+    std::size_t count = 0;
+    while (count < buttons.size() && buttons[count] != 0) ++count;
+    return {buttons.data(), count};
 }
 
 int EscapeMessageBoxAnswer(unsigned type) {
-    const ButtonSet& s = SetOf(type);
-    for (int i = 0; i < s.count; ++i)
-        if (s.buttons[i] == IDCANCEL) return IDCANCEL;
-    return s.count == 1 ? s.buttons[0] : 0;
+    std::span<const int> buttons = MessageBoxButtons(type);
+    for (int b : buttons)
+        if (b == kIdCancel) return kIdCancel;
+    return buttons.size() == 1 ? buttons[0] : 0;
 }
 
 Text MessageBoxButtonLabel(int answer) {
     for (const Label& l : kLabels)
         if (l.answer == answer) return Text(l.text);
     return IntText(answer);
+}
+
+int ShowMessageBox(const Text& text, const Text& caption, unsigned type) {
+    MessageBoxHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(handlerMutex);
+        handler = installedHandler;
+    }
+    if (handler) return handler(text, caption, type);
+    std::fprintf(stderr, "wclient message [%s]: %s\n", caption.ToUtf8().c_str(), text.ToUtf8().c_str());
+    return DefaultMessageBoxAnswer(type);
+}
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+    std::lock_guard<std::mutex> lock(handlerMutex);
+    return std::exchange(installedHandler, std::move(handler));
 }
 
 }  // namespace wc

@@ -138,17 +138,17 @@ protected:
     void OnPaint(Canvas& c) override {
         Rect client = GetClientRect();
         int textLeft = pad_;
-        unsigned icon = type_ & MB_ICONMASK;
+        unsigned icon = type_ & kMbIconMask;
         if (icon) {
             int size = iconSize_;
             Rect circle = Rect::FromSize(pad_, pad_, size, size);
-            ColorRef color = icon == MB_ICONHAND ? Rgb(200, 0, 0) : icon == MB_ICONEXCLAMATION ? Rgb(220, 160, 0) : Rgb(0, 70, 160);
+            ColorRef color = icon == kMbIconError ? Rgb(200, 0, 0) : icon == kMbIconWarning ? Rgb(220, 160, 0) : Rgb(0, 70, 160);
             c.SelectPen(Pen::Null());
             c.SelectBrush(Brush::Solid(color));
             c.Ellipse(circle);
             c.SetBkMode(TRANSPARENT);
             c.SetTextColor(Rgb(255, 255, 255));
-            const char16_t* glyph = icon == MB_ICONHAND ? u"x" : icon == MB_ICONQUESTION ? u"?" : icon == MB_ICONEXCLAMATION ? u"!" : u"i";
+            const char16_t* glyph = icon == kMbIconError ? u"x" : icon == kMbIconQuestion ? u"?" : icon == kMbIconWarning ? u"!" : u"i";
             c.DrawText(glyph, circle, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
             textLeft += size + pad_;
         }
@@ -167,7 +167,7 @@ private:
         gap_ = ScaleToDpi(6);
         buttonWidth_ = ScaleToDpi(60);
         buttonHeight_ = ScaleToDpi(22);
-        iconSize_ = (type_ & MB_ICONMASK) ? ScaleToDpi(24) : 0;
+        iconSize_ = (type_ & kMbIconMask) ? ScaleToDpi(24) : 0;
         int width = std::max(screen.cx - 2 * ScaleToDpi(8), buttonWidth_ + 2 * pad_);
         int border = GetSystemMetrics(SM_CXBORDER);
         int textWidth = width - 2 * border - 2 * pad_ - (iconSize_ ? iconSize_ + pad_ : 0);

@@ -175,13 +175,13 @@ constexpr int SB_ENDSCROLL = 8;
 
 // --- Command ids and notification codes
 // The command ids of the standard buttons are the message-box answers.
-using wc::IDABORT;
-using wc::IDCANCEL;
-using wc::IDIGNORE;
-using wc::IDNO;
-using wc::IDOK;
-using wc::IDRETRY;
-using wc::IDYES;
+constexpr int IDOK = kIdOk;
+constexpr int IDCANCEL = kIdCancel;
+constexpr int IDABORT = kIdAbort;
+constexpr int IDRETRY = kIdRetry;
+constexpr int IDIGNORE = kIdIgnore;
+constexpr int IDYES = kIdYes;
+constexpr int IDNO = kIdNo;
 constexpr int BN_CLICKED = 0;
 constexpr int BN_SETFOCUS = 6;
 constexpr int BN_KILLFOCUS = 7;

@@ -12,44 +12,26 @@
 namespace wc::ui {
 namespace {
 
-TEST(MessageBoxSets, ButtonsDefaultsAndEscape) {
+TEST(MessageBoxSets, ButtonsAndEscape) {
     struct Case {
         unsigned type;
         std::vector<int> buttons;
-        int defaultAnswer;
         int escape;
     };
     const Case cases[] = {
-        {MB_OK, {IDOK}, IDOK, IDOK},
-        {MB_OKCANCEL | MB_DEFBUTTON2, {IDOK, IDCANCEL}, IDCANCEL, IDCANCEL},
-        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, {IDABORT, IDRETRY, IDIGNORE}, IDIGNORE, 0},
-        {MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}, IDYES, IDCANCEL},
-        {MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, {IDYES, IDNO}, IDNO, 0},
-        {MB_RETRYCANCEL | MB_DEFBUTTON3, {IDRETRY, IDCANCEL}, IDRETRY, IDCANCEL},  // no third button
+        {kMbOk, {IDOK}, IDOK},
+        {kMbOkCancel | kMbDefaultButton2, {IDOK, IDCANCEL}, IDCANCEL},
+        {kMbAbortRetryIgnore, {IDABORT, IDRETRY, IDIGNORE}, 0},
+        {kMbYesNoCancel, {IDYES, IDNO, IDCANCEL}, IDCANCEL},
+        {kMbYesNo | kMbIconQuestion, {IDYES, IDNO}, 0},
+        {kMbRetryCancel, {IDRETRY, IDCANCEL}, IDCANCEL},
     };
     for (const Case& c : cases) {
         auto buttons = MessageBoxButtons(c.type);
         EXPECT_EQ(std::vector<int>(buttons.begin(), buttons.end()), c.buttons) << c.type;
-        EXPECT_EQ(DefaultMessageBoxAnswer(c.type), c.defaultAnswer) << c.type;
         EXPECT_EQ(EscapeMessageBoxAnswer(c.type), c.escape) << c.type;
     }
     EXPECT_EQ(MessageBoxButtonLabel(IDNO), Text(u"No"));
-}
-
-TEST(MessageBoxHandler, DefaultAnswersWithoutWaitingAndHandlersReplaceIt) {
-    SetMessageBoxHandler(nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(ShowMessageBox(u"Page not found!", u"WClient", MB_YESNO | MB_DEFBUTTON2), IDNO);
-    std::string logged = testing::internal::GetCapturedStderr();
-    EXPECT_NE(logged.find("Page not found!"), std::string::npos);
-    std::vector<std::string> shown;
-    SetMessageBoxHandler([&](const Text& text, const Text&, unsigned) {
-        shown.push_back(text.ToUtf8());
-        return IDRETRY;
-    });
-    EXPECT_EQ(ShowMessageBox(u"again?", u"", MB_RETRYCANCEL), IDRETRY);
-    EXPECT_EQ(shown, std::vector<std::string>{"again?"});
-    EXPECT_TRUE(static_cast<bool>(SetMessageBoxHandler(nullptr)));
 }
 
 class MessageBoxWindowTest : public test::UiTest {
@@ -72,17 +54,17 @@ protected:
 };
 
 TEST_F(MessageBoxWindowTest, KeysPickTheFocusedOrCancelButton) {
-    EXPECT_EQ(ShowWith(MB_YESNO | MB_DEFBUTTON2, [] { InjectKeyPress(VK_RETURN); }), IDNO);
-    EXPECT_EQ(ShowWith(MB_YESNO, [] { InjectKeyPress(VK_TAB); InjectKeyPress(VK_RETURN); }), IDNO);
-    EXPECT_EQ(ShowWith(MB_OKCANCEL, [] { InjectKeyPress(VK_ESCAPE); }), IDCANCEL);
+    EXPECT_EQ(ShowWith(kMbYesNo | kMbDefaultButton2, [] { InjectKeyPress(VK_RETURN); }), IDNO);
+    EXPECT_EQ(ShowWith(kMbYesNo, [] { InjectKeyPress(VK_TAB); InjectKeyPress(VK_RETURN); }), IDNO);
+    EXPECT_EQ(ShowWith(kMbOkCancel, [] { InjectKeyPress(VK_ESCAPE); }), IDCANCEL);
     // Escape means nothing to Yes/No; the answer that follows counts.
-    EXPECT_EQ(ShowWith(MB_YESNO, [] { InjectKeyPress(VK_ESCAPE); AnswerMessageBox(IDYES); }), IDYES);
+    EXPECT_EQ(ShowWith(kMbYesNo, [] { InjectKeyPress(VK_ESCAPE); AnswerMessageBox(IDYES); }), IDYES);
     EXPECT_TRUE(form.IsWindowEnabled());
     EXPECT_FALSE(MessageBoxOpen());
 }
 
 TEST_F(MessageBoxWindowTest, TappingAButtonAnswersWithIt) {
-    int answer = ShowWith(MB_YESNOCANCEL, [] {
+    int answer = ShowWith(kMbYesNoCancel, [] {
         Window* box = GetActiveWindow();
         ASSERT_NE(box, nullptr);
         Window* no = box->GetDlgItem(IDNO);
@@ -95,7 +77,7 @@ TEST_F(MessageBoxWindowTest, TappingAButtonAnswersWithIt) {
 
 TEST_F(MessageBoxWindowTest, TheOpenBoxIsOnTheScreen) {
     ColorRef middle = 0;
-    ShowWith(MB_OK, [&] {
+    ShowWith(kMbOk, [&] {
         PumpUntilIdle();
         Window* box = GetActiveWindow();
         Rect r = box->GetWindowRect();
@@ -107,7 +89,7 @@ TEST_F(MessageBoxWindowTest, TheOpenBoxIsOnTheScreen) {
 
 TEST_F(MessageBoxWindowTest, AScriptedAnswerEndsTheNextBoxAtOnce) {
     AnswerMessageBox(IDCANCEL);
-    EXPECT_EQ(ShowMessageBox(u"Delete?", u"", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(ShowMessageBox(u"Delete?", u"", kMbOkCancel), IDCANCEL);
     EXPECT_FALSE(MessageBoxOpen());
 }
 

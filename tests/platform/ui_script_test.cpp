@@ -88,7 +88,7 @@ TEST_F(ScriptSessionTest, ASessionDrivesTheWindowsAndEnds) {
     int answer = 0;
     field.onMessage = [&](MessageId m, WParam, LParam) -> std::optional<LResult> {
         if (m == WM_LBUTTONUP) {
-            answer = ShowMessageBox(u"Continue?", u"", MB_YESNO);
+            answer = ShowMessageBox(u"Continue?", u"", kMbYesNo);
             field.SetFocus();
         }
         return std::nullopt;

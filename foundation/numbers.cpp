@@ -1,0 +1,266 @@
+// Reading and writing numbers as texts: the lenient C-style readers over the
+// byte view, integer and zero-padded forms, decimal rounding, the fixed
+// significant-digit layout of real numbers, and the n-th root.
+#include "foundation/numbers.h"
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "foundation/byte_view_number.h"
+
+namespace wc {
+
+namespace {
+
+using detail::IsCSpace;
+using detail::ViewByte;
+
+Text AsciiText(const char* begin, const char* end) {
+    std::u16string units(begin, end);
+    return Text(std::move(units));
+}
+
+template <typename Integer>
+Text IntegerText(Integer value) {
+    char buffer[24];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return AsciiText(buffer, end);
+}
+
+// Values that from_chars reports out of range (overflow to infinity or
+// underflow below the smallest subnormal) are read again by strtod in the
+// "C" locale, which gives what atof gives for them.
+double ReadOutOfRange(const std::string& number) {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    return strtod_l(number.c_str(), nullptr, cLocale);
+}
+
+}  // namespace
+
+int TextToInt(const Text& text) {
+    return detail::SaturateToInt32(detail::ReadByteViewInteger(text.view(), 10));
+}
+
+int TextToLong(const Text& text) {
+    std::u16string_view units = text.view();
+    std::size_t end = units.find(u'\0');
+    if (end != std::u16string_view::npos) units = units.substr(0, end);
+    std::size_t i = 0;
+    while (i < units.size() && IsSpaceUnit(units[i])) ++i;
+    detail::ByteViewInteger value;
+    if (i < units.size() && (units[i] == u'+' || units[i] == u'-')) value.negative = units[i++] == u'-';
+    for (; i < units.size() && units[i] >= u'0' && units[i] <= u'9'; ++i) {
+        if (value.magnitude < (1ull << 40)) value.magnitude = value.magnitude * 10 + (units[i] - u'0');
+    }
+    return detail::SaturateToInt32(value);
+}
+
+double TextToDouble(const Text& text) {
+    // Collect the longest prefix of the byte view that atof reads as a number:
+    // [space][sign]digits[.digits][(e|E)[sign]digits], at least one digit.
+    std::u16string_view units = text.view();
+    const std::size_t n = units.size();
+    auto byteAt = [&](std::size_t k) -> unsigned char { return k < n ? ViewByte(units[k]) : 0; };
+    auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    while (byteAt(i) != 0 && IsCSpace(byteAt(i))) ++i;
+    bool negative = false;
+    if (byteAt(i) == '+' || byteAt(i) == '-') negative = byteAt(i++) == '-';
+
+    char small[64];
+    std::string large;
+    std::size_t length = 0;
+    auto put = [&](unsigned char c) {
+        if (length < sizeof small) {
+            small[length] = static_cast<char>(c);
+        } else {
+            if (large.empty()) large.assign(small, length);
+            large.push_back(static_cast<char>(c));
+        }
+        ++length;
+    };
+    bool anyDigit = false;
+    for (; isDigit(byteAt(i)); ++i) { put(byteAt(i)); anyDigit = true; }
+    if (byteAt(i) == '.') {
+        put('.');
+        for (++i; isDigit(byteAt(i)); ++i) { put(byteAt(i)); anyDigit = true; }
+    }
+    if (!anyDigit) return 0.0;
+    unsigned char e = byteAt(i);
+    if (e == 'e' || e == 'E') {
+        std::size_t k = i + 1;
+        if (byteAt(k) == '+' || byteAt(k) == '-') ++k;
+        if (isDigit(byteAt(k))) {
+            put('e');
+            for (std::size_t j = i + 1; j < k; ++j) put(byteAt(j));
+            for (; isDigit(byteAt(k)); ++k) put(byteAt(k));
+        }
+    }
+    const char* begin = large.empty() ? small : large.data();
+    double value = 0.0;
+    auto [end, ec] = std::from_chars(begin, begin + length, value, std::chars_format::general);
+    if (ec == std::errc::result_out_of_range) value = ReadOutOfRange(std::string(begin, length));
+    return negative ? -value : value;
+}
+
+float TextToFloat(const Text& text) { return static_cast<float>(TextToDouble(text)); }
+
+Text IntToText(std::int32_t value) { return IntegerText(value); }
+Text UIntToText(std::uint32_t value) { return IntegerText(value); }
+Text Int64ToText(std::int64_t value) { return IntegerText(value); }
+
+Text ZeroPadText(Text text, int width) {
+    if (width < text.GetLength()) text = text.Right(width);
+    if (text.GetLength() < width) text.Insert(0, std::u16string(width - text.GetLength(), u'0'));
+    if (text.Find(u'-', 1) >= 0) {
+        text.Remove(u'-');
+        text.Insert(0, u"-");
+    }
+    return text;
+}
+
+Text ZeroPadNumber(std::int32_t value, int width) { return ZeroPadText(IntToText(value), width); }
+
+double RoundDouble(double value, int decimals) {
+    if (decimals < 0) return value;
+    double power = 1.0;
+    for (int i = 0; i < decimals && std::isfinite(power); ++i) power *= 10.0;
+    double scaled = std::fabs(value) * power;
+    // A value whose scaled form is beyond the double range has no digits left
+    // at that many decimals; it is already rounded.
+    if (!std::isfinite(scaled)) return value;
+    double rounded = std::floor(scaled + 0.5 + 0.000000001) / power;
+    return value < 0 ? -rounded : rounded;
+}
+
+namespace {
+
+// The first `digits` significant decimal digits of a non-negative finite
+// value, rounded at the last one, and the position of the decimal point
+// relative to their start (as C ecvt gives them).
+int SignificantDigits(double value, int digits, char* out) {
+    char buffer[48];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                   std::chars_format::scientific, digits - 1);
+    int count = 0;
+    const char* p = buffer;
+    for (; p < end && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') out[count++] = *p;
+    int exponent = 0;
+    if (p < end) std::from_chars(p[1] == '+' ? p + 2 : p + 1, end, exponent);
+    return exponent + 1;
+}
+
+}  // namespace
+
+Text DoubleToText(double value, int digits, int decimals, bool pad) {
+    if (digits > 15) digits = 15;
+    if (digits < 1) digits = 1;
+    if (decimals < 0) decimals = 0;
+    double v = RoundDouble(value, decimals);
+    if (std::isnan(v)) return Text(u"NaN");
+    if (std::isinf(v)) return Text(v < 0 ? u"-INF" : u"INF");
+    bool minus = v < 0;
+    if (minus) v = -v;
+
+    char significant[16];
+    int point = SignificantDigits(v, digits, significant);
+
+    std::string out;
+    bool exponentForm = false;
+    if (point <= 0) {
+        out = "0.";
+        out.append(static_cast<std::size_t>(-point), '0');
+        int take = std::min(decimals + point, digits);
+        if (take > 0) out.append(significant, static_cast<std::size_t>(take));
+    } else if (point > digits) {
+        out.assign(significant, static_cast<std::size_t>(digits));
+        out += "E+";
+        out += std::to_string(point - digits);
+        exponentForm = true;
+    } else {
+        out.assign(significant, static_cast<std::size_t>(point));
+        out += '.';
+        out.append(significant + point, static_cast<std::size_t>(std::min(decimals, digits - point)));
+    }
+    if (!exponentForm && decimals > 0) {
+        std::size_t dot = out.find('.');
+        while (out.size() > dot + 1 && out.back() == '0') out.pop_back();
+    }
+    if (out.back() == '.') out.pop_back();
+    if (pad && decimals > 0 && !exponentForm) {
+        std::size_t dot = out.find('.');
+        if (dot == std::string::npos) {
+            dot = out.size();
+            out += '.';
+        }
+        out.append(static_cast<std::size_t>(decimals) - (out.size() - dot - 1), '0');
+    }
+    if (minus) out.insert(out.begin(), '-');
+    return AsciiText(out.data(), out.data() + out.size());
+}
+
+Text NumericValueText(const Text& text) { return DoubleToText(TextToDouble(text), 18, 9, false); }
+
+namespace {
+
+// Newton's iteration for the positive n-th root of a positive value, from a
+// start value, until the step is within ten machine epsilons of the result.
+// Returns false when it has not settled within the step budget.
+bool NewtonRoot(double value, int n, double& x, int budget) {
+    const double tolerance = 10 * std::numeric_limits<double>::epsilon();
+    for (int step = 0; step < budget; ++step) {
+        double next = ((n - 1) * x + value / std::pow(x, n - 1)) / n;
+        bool settled = !(std::fabs(x - next) > std::fabs(next) * tolerance);
+        x = next;
+        if (settled) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+double NthRoot(double value, int n) {
+    if (value == 0) return 0;
+    if (n < 1 || std::isnan(value) || (value < 0 && n % 2 == 0))
+        return std::numeric_limits<double>::quiet_NaN();
+    // The odd root of a negative value is the mirror of the positive root;
+    // iterating on the negative value from 1.0 can land on x = 0 and run off
+    // to infinity (the cube root of -2 would be -inf).
+    if (value < 0) return -NthRoot(-value, n);
+    double x = 1.0;
+    // From 1.0 the iteration creeps towards the roots of huge values or of
+    // high orders; past the budget it restarts next to the root.
+    if (!NewtonRoot(value, n, x, 2000)) {
+        x = std::pow(value, 1.0 / n);
+        NewtonRoot(value, n, x, 100);
+    }
+    return x;
+}
+
+namespace {
+
+template <typename Accept>
+int AllCharsPass(const Text& text, int count, Accept accept) {
+    for (int i = 0; i < count; ++i)
+        if (i >= text.GetLength() || !accept(text.GetAt(i))) return 0;
+    return 1;
+}
+
+}  // namespace
+
+int IsDigitsOnly(const Text& text, int count) { return AllCharsPass(text, count, IsDigitUnit); }
+
+int IsNumberChars(const Text& text, int count) {
+    return AllCharsPass(text, count, [](char16_t c) {
+        return IsDigitUnit(c) || c == u'+' || c == u'-' || c == u'.';
+    });
+}
+
+}  // namespace wc
