@@ -9,10 +9,12 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "data/database_connection.h"
 #include "data/remote_database_pool.h"
 #include "foundation/action_records.h"
+#include "foundation/variable_store.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -53,6 +55,29 @@ public:
     Text ProfileChangeStamp;
     int FontSizeMode = 0;
     int ScreenDpi = 96;
+    Text ProjectFolder;
+    Text CommandLine;              // the command line given at start
+    int IdleTime = 0;              // PRJ_IDLE_TIME: period of a form's idle timer
+    Text DecimalSeparator = Text(u".");
+    Text ThousandSeparator;
+    Text CurrencySymbol;
+    int CurrencyDecimalPlaces = -1;
+
+    // --- Variables and the state that action lists share
+    // VAR of the main project, and one store per linked sub-project in the
+    // order of the non-empty items of SubProjectAliases.
+    VariableStore ProjectVariables{1000};
+    std::vector<std::unique_ptr<VariableStore>> LinkedProjectVariables;
+    // The page a form closing with result 10 returns to (page id, table prefix).
+    Text ReturnTargetPageId;
+    Text ReturnTargetPrefix;
+
+    // --- Input and speech values read by the expression language
+    int KeyPressed = 0;            // KEYPRESSED: code of the last key of a form
+    int ClickedColumn = 0;         // CLICKEDCOLUMN: last table header clicked, from 1
+    int RecognitionConfidence = 0;
+    bool RecognitionExtraEvent = false;
+    int RecognitionAccuracy = 0;
 
     // --- Records shared by every event run while the global keyword state is
     // on: the error record, the record count and the last popup choice.
