@@ -1,0 +1,101 @@
+// The bodies of the expression language's built-in functions, one family per
+// file (text, date and time, numeric, conversion, encoding, formatting,
+// lookup). Each body works on argument texts that the evaluator has already
+// produced: numbers arrive as the texts the arithmetic evaluator wrote and
+// are read here with TextToInt or TextToDouble, so a body sees exactly what a
+// project would see. Missing arguments are empty texts.
+//
+// Private to the interpreter: the evaluator binds these bodies to their
+// keywords; nothing outside the interpreter calls them.
+#pragma once
+
+#include "platform/text.h"
+
+namespace wc::builtins {
+
+// "TRUE" or "YES" in any letter case, or exactly "1": the yes flags of TRIM(
+// and the default answer of YESNO(.
+bool IsYesFlag(const Text& flag);
+
+// --- Text functions
+
+Text Left(const Text& text, const Text& count);
+Text Mid(const Text& text, const Text& start, const Text& count);
+Text Right(const Text& text, const Text& count);
+Text Replace(const Text& text, const Text& oldText, const Text& newText);
+Text UpperCase(const Text& text);
+Text LowerCase(const Text& text);
+Text ExtractString(const Text& list, const Text& field, const Text& separator);
+Text SetString(const Text& list, const Text& field, const Text& value, const Text& separator);
+Text StringCount(const Text& text, const Text& separator);
+// sidesGiven is false when the fourth argument was empty before evaluation;
+// the text is then padded on the right.
+Text Complete(const Text& text, const Text& fill, const Text& length, const Text& left,
+              const Text& right, bool sidesGiven);
+Text Trim(const Text& text, const Text& left, const Text& right);
+Text Length(const Text& text);
+Text Find(const Text& text, const Text& what, const Text& start);
+Text GetGuid();
+
+// --- Numeric functions
+
+Text Round(const Text& value, const Text& decimals);
+Text Floor(const Text& value);
+Text Ceiling(const Text& value);
+// These two work on the text of the value as the arithmetic evaluator wrote
+// it, not on a converted number.
+Text DecimalPart(const Text& value);
+Text IntegerPart(const Text& value);
+Text Power(const Text& base, const Text& exponent);
+Text NRoot(const Text& value, const Text& n);
+Text Exp(const Text& value);
+Text Log(const Text& value);
+Text Log10(const Text& value);
+Text Cos(const Text& value);
+Text Sin(const Text& value);
+Text Tan(const Text& value);
+Text ACos(const Text& value);
+Text ASin(const Text& value);
+Text ATan(const Text& value);
+Text Abs(const Text& value);
+Text DegreeToRadian(const Text& value);
+Text RadianToDegree(const Text& value);
+Text Random(const Text& low, const Text& high);
+
+// What SUM( reads of one Table control: its loaded rows.
+class TableCells {
+public:
+    virtual ~TableCells() = default;
+    virtual int RowCount() const = 0;
+    // Cell of a row and column, both from 0.
+    virtual Text CellText(int row, int column) const = 0;
+};
+// The sum of column (from 1) over every row of the tables, as SUM( writes it.
+Text SumTableColumn(const TableCells* const* tables, int tableCount, int column);
+// The control id inside "CTRL(" ... ")", and the expression inside
+// "COL_IND(" ... ")" (letter case ignored; another form gives id 0 and an
+// empty column expression).
+int SumControlId(const Text& rawReference);
+Text SumColumnExpression(const Text& rawReference);
+
+// --- Formatting functions
+
+Text NumToString(const Text& arithmeticResult);
+Text Val(const Text& text);
+Text MaskNumber(const Text& value, const Text& signRule, const Text& grouping,
+                const Text& thousandsSeparator, const Text& rounding, const Text& decimals,
+                const Text& decimalSeparator, const Text& padding);
+
+// --- Conversion functions
+
+Text CharCode(const Text& code);
+Text Ascii(const Text& text);
+Text BitAnd(const Text& a, const Text& b);
+Text BitOr(const Text& a, const Text& b);
+Text BitXor(const Text& a, const Text& b);
+
+// --- Lookup and project functions
+
+Text FileExtractPart(const Text& path, const Text& part);
+
+}  // namespace wc::builtins

@@ -1,0 +1,120 @@
+// Numeric functions of the expression language: rounding, parts of a number,
+// powers and roots, logarithms, trigonometry, random numbers and the sum of a
+// Table column. Reals are written with at most 15 significant digits, rounded
+// half away from zero, without trailing zeros.
+#include <cmath>
+
+#include "foundation/numbers.h"
+#include "interpreter/functions/builtin_functions.h"
+
+namespace wc::builtins {
+
+namespace {
+
+// Real results are asked for with 25 significant digits; the writer keeps 15.
+constexpr int kRealDigits = 25;
+constexpr int kRealDecimals = 10;
+
+Text Real(double value, int decimals = kRealDecimals) {
+    return DoubleToText(value, kRealDigits, decimals, false);
+}
+
+// pi as the device computed it.
+double Pi() { return std::atan2(0.0, -1.0); }
+
+Text OfReal(const Text& value, double (*function)(double)) {
+    return Real(function(TextToDouble(value)));
+}
+
+}  // namespace
+
+Text Round(const Text& value, const Text& decimals) {
+    int d = TextToInt(decimals);
+    return Real(TextToDouble(value), d);
+}
+
+Text Floor(const Text& value) { return Real(std::floor(TextToDouble(value)), 0); }
+
+Text Ceiling(const Text& value) { return Real(std::ceil(TextToDouble(value)), 0); }
+
+Text DecimalPart(const Text& value) {
+    int point = value.Find(u'.');
+    if (point < 0 || point + 1 >= value.GetLength()) return Text(u"0");
+    return value.Mid(point + 1);
+}
+
+Text IntegerPart(const Text& value) {
+    int point = value.Find(u'.');
+    if (point < 0) return value;
+    if (point == 0) return Text(u"0");
+    return value.Left(point);
+}
+
+Text Power(const Text& base, const Text& exponent) {
+    return Real(std::pow(TextToDouble(base), TextToDouble(exponent)));
+}
+
+// NthRoot answers not-a-number at once for n below 1 and for even roots of
+// negative values, and bounds its iteration; the writer shows that as "NaN".
+Text NRoot(const Text& value, const Text& n) {
+    return Real(NthRoot(TextToDouble(value), TextToInt(n)));
+}
+
+Text Exp(const Text& value) { return OfReal(value, std::exp); }
+Text Log(const Text& value) { return OfReal(value, std::log); }
+Text Log10(const Text& value) { return OfReal(value, std::log10); }
+Text Cos(const Text& value) { return OfReal(value, std::cos); }
+Text Sin(const Text& value) { return OfReal(value, std::sin); }
+Text Tan(const Text& value) { return OfReal(value, std::tan); }
+Text ACos(const Text& value) { return OfReal(value, std::acos); }
+Text ASin(const Text& value) { return OfReal(value, std::asin); }
+Text ATan(const Text& value) { return OfReal(value, std::atan); }
+
+Text Abs(const Text& value) {
+    double x = TextToDouble(value);
+    return Real(x < 0 ? x * -1 : x);
+}
+
+// The order of operations is kept so results match the device to the last
+// digit (180 degrees gives 3.1415926536).
+Text DegreeToRadian(const Text& value) {
+    constexpr double kOneOver180 = 1.0 / 180.0;
+    return Real(TextToDouble(value) * Pi() * kOneOver180);
+}
+
+Text RadianToDegree(const Text& value) { return Real(TextToDouble(value) / Pi() * 180.0); }
+
+Text SumTableColumn(const TableCells* const* tables, int tableCount, int column) {
+    double sum = 0;
+    for (int t = 0; t < tableCount; ++t) {
+        const TableCells* table = tables[t];
+        if (!table) continue;
+        int rows = table->RowCount();
+        for (int row = 0; row < rows; ++row) sum += TextToDouble(table->CellText(row, column - 1));
+    }
+    return Real(sum);
+}
+
+namespace {
+
+// The inside of "<keyword>...)" (letter case of the keyword ignored), or "".
+Text InsideReference(const Text& raw, std::u16string_view keyword) {
+    Text trimmed(raw);
+    if (trimmed.GetLength() <= static_cast<int>(keyword.size()) || !trimmed.EndsWith(u")"))
+        return Text();
+    if (trimmed.Left(static_cast<int>(keyword.size())).CompareNoCase(keyword) != 0) return Text();
+    return trimmed.Mid(static_cast<int>(keyword.size()),
+                       trimmed.GetLength() - static_cast<int>(keyword.size()) - 1);
+}
+
+}  // namespace
+
+int SumControlId(const Text& rawReference) {
+    return TextToInt(InsideReference(rawReference, u"CTRL("));
+}
+
+Text SumColumnExpression(const Text& rawReference) {
+    return InsideReference(rawReference, u"COL_IND(");
+}
+
+}  // namespace wc::builtins
