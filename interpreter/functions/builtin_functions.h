@@ -9,6 +9,8 @@
 // keywords; nothing outside the interpreter calls them.
 #pragma once
 
+#include <vector>
+
 #include "platform/text.h"
 
 namespace wc::builtins {
@@ -97,5 +99,34 @@ Text BitXor(const Text& a, const Text& b);
 // --- Lookup and project functions
 
 Text FileExtractPart(const Text& path, const Text& part);
+
+// One condition of a table value test: the value is written bare when
+// numeric, else between apostrophes.
+struct TableCondition {
+    Text column;
+    Text comparison;   // written into the SQL as the project gives it
+    bool numeric = false;
+    Text value;
+};
+// How the table's data source wants names written.
+struct TableSqlForm {
+    bool quoteIdentifiers = true;
+    bool noLockHint = false;
+    Text schemaPrefix;
+};
+// The statement that selects the first column of the rows meeting every
+// condition. A text value has its apostrophes doubled so that it stays one
+// SQL literal whatever it holds; an empty numeric value is written as 0.
+Text BuildValueExistsStatement(const Text& table, const std::vector<TableCondition>& conditions,
+                               const TableSqlForm& form);
+
+// The statement that reads a label in a language; the table prefix names the
+// project ("" or alias + "."). Both ids must be numbers (IsSqlNumber).
+Text MultiLanguageStatement(const Text& tablePrefix, const Text& languageId, const Text& labelId);
+// The visible placeholder of a label that could not be read.
+Text MultiLanguagePlaceholder(const Text& labelId);
+// True for an optional sign, digits and at most one "." with digits on at
+// least one side: a value that can stand bare in SQL.
+bool IsSqlNumber(const Text& text);
 
 }  // namespace wc::builtins

@@ -38,5 +38,46 @@ TEST(LookupFunctions, FileExtractPart) {
     }
 }
 
+TEST(TableValueTest, StatementForms) {
+    const TableCondition name{u"NAME", u"=", false, u"Ann"};
+    const TableCondition age{u"AGE", u">=", true, u"18"};
+    const TableSqlForm local{true, false, u""};
+    const TableSqlForm remote{false, true, u"dbo."};
+    const TableSqlForm plain{false, false, u""};
+    struct Case {
+        const char* what;
+        Text actual;
+        Text expected;
+    } cases[] = {
+        {"local, two conditions", BuildValueExistsStatement(u"CLI", {name, age}, local),
+         u"Select \"NAME\" From \"CLI\"  Where  \"NAME\" = 'Ann'  And \"AGE\" >= 18 "},
+        {"remote with the hint", BuildValueExistsStatement(u"CLI", {name}, remote),
+         u"Select NAME From dbo.CLI(nolock)  Where  NAME = 'Ann' "},
+        {"quoted with the hint",
+         BuildValueExistsStatement(u"CLI", {name}, TableSqlForm{true, true, u"s."}),
+         u"Select \"NAME\" From s.\"CLI\"(nolock)  Where  \"NAME\" = 'Ann' "},
+        {"empty numeric value", BuildValueExistsStatement(u"T", {{u"N", u"=", true, u""}}, plain),
+         u"Select N From T  Where  N = 0 "},
+        {"empty text value", BuildValueExistsStatement(u"T", {{u"C", u"<>", false, u""}}, plain),
+         u"Select C From T  Where  C <> '' "},
+        {"apostrophes stay inside the literal",
+         BuildValueExistsStatement(u"T", {{u"C", u"=", false, u"O'Neil'; drop table T; --"}}, plain),
+         u"Select C From T  Where  C = 'O''Neil''; drop table T; --' "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+TEST(MultiLanguageText, StatementAndLabelIds) {
+    EXPECT_EQ(MultiLanguageStatement(u"", u"1", u"5"),
+              u"Select LBLVAL From MFLBL Where LBLIDL=1 And LBLIDR=5");
+    EXPECT_EQ(MultiLanguageStatement(u"SUB.", u"2", u"5"),
+              u"Select LBLVAL From SUB.MFLBL Where LBLIDL=2 And LBLIDR=5");
+    EXPECT_EQ(MultiLanguagePlaceholder(u"5"), u"#MultiLanguageText(5)#");
+    for (const char16_t* number : {u"5", u"-5", u"+5", u"5.", u".5", u"12.50"})
+        EXPECT_TRUE(IsSqlNumber(number)) << Text(number).ToUtf8();
+    for (const char16_t* other : {u"", u"-", u".", u"1.2.3", u"5 or 1=1", u"1e3", u" 5", u"0x10"})
+        EXPECT_FALSE(IsSqlNumber(other)) << Text(other).ToUtf8();
+}
+
 }  // namespace
 }  // namespace wc::builtins
