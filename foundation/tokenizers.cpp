@@ -9,7 +9,7 @@ StringTokenizer::StringTokenizer(const Text& text, char16_t separator)
     : separatorChar_(separator), source_(text) {
     if (text.IsEmpty()) return;
     hasMore_ = true;
-    Split(text);
+    Split();
 }
 
 StringTokenizer::StringTokenizer(const Text& text, const Text& separator)
@@ -17,31 +17,30 @@ StringTokenizer::StringTokenizer(const Text& text, const Text& separator)
       source_(text) {
     if (text.IsEmpty()) return;
     hasMore_ = true;
-    Split(text);
+    Split();
 }
 
-void StringTokenizer::Split(const Text& text) {
-    int at = -1;
+void StringTokenizer::Split() {
+    std::u16string_view rest = source_.view().substr(restStart_);
+    std::size_t at = std::u16string_view::npos;
     if (!separatorIsText_) {
-        at = text.Find(separatorChar_);
+        at = rest.find(separatorChar_);
     } else if (separatorLength_ > 0) {
-        at = text.Find(separatorText_.view());
+        at = rest.find(separatorText_.view());
     }
-    if (at < 0) {
-        current_ = text;
-        rest_.Empty();
+    if (at == std::u16string_view::npos) {
+        current_ = Text(rest);
+        restStart_ = source_.size();
         return;
     }
-    Text remainder = text.Mid(at + separatorLength_);
-    current_ = text.Left(at);
-    rest_ = std::move(remainder);
+    current_ = Text(rest.substr(0, at));
+    restStart_ += at + static_cast<std::size_t>(separatorLength_);
 }
 
 Text StringTokenizer::NextToken() {
-    Text token = current_;
-    if (!rest_.IsEmpty()) {
-        Text rest = std::move(rest_);
-        Split(rest);
+    Text token = std::move(current_);
+    if (restStart_ < source_.size()) {
+        Split();
     } else {
         hasMore_ = false;
         current_.Empty();

@@ -30,7 +30,9 @@ public:
     Text NextToken();
 
 private:
-    void Split(const Text& text);
+    // Prepares the token that starts at restStart_ and moves restStart_ past
+    // it and its separator.
+    void Split();
 
     bool hasMore_ = false;
     char16_t separatorChar_ = 0;
@@ -38,7 +40,9 @@ private:
     bool separatorIsText_ = false;
     Text separatorText_;
     Text current_;
-    Text rest_;
+    // The part not yet split is the source from restStart_ on; keeping a
+    // position instead of a copy makes splitting linear in the text.
+    std::size_t restStart_ = 0;
     Text source_;
 };
 
