@@ -92,9 +92,38 @@ Text MaskNumber(const Text& value, const Text& signRule, const Text& grouping,
 
 Text CharCode(const Text& code);
 Text Ascii(const Text& text);
+Text HexToString(const Text& hex);
+Text StringToHex(const Text& text);
+Text HexToDecimal(const Text& hex);
+Text DecimalToHex(const Text& value);
+Text BinToDecimal(const Text& binary);
+Text DecimalToBin(const Text& value);
+Text BinToHex(const Text& binary);
+Text HexToBin(const Text& hex);
 Text BitAnd(const Text& a, const Text& b);
 Text BitOr(const Text& a, const Text& b);
 Text BitXor(const Text& a, const Text& b);
+// Texts of bytes hold one byte per character.
+Text Utf8ToString(const Text& bytes);
+Text StringToUtf8(const Text& text);
+Text Utf7ToString(const Text& bytes);
+Text StringToUtf7(const Text& text);
+Text AnsiToString(const Text& bytes);
+Text StringToAnsi(const Text& text);
+
+// --- Encoding functions
+
+Text Encode(const Text& text);
+Text FullEncode(const Text& text);
+Text Decode(const Text& text);
+Text Base64Encode(const Text& text);
+Text Base64Decode(const Text& text);
+Text UrlEncode(const Text& text);
+Text UrlDecode(const Text& text);
+Text XmlEncode(const Text& text);
+Text XmlDecode(const Text& text);
+Text JsonEncode(const Text& text);
+Text JsonDecode(const Text& text);
 
 // --- Lookup and project functions
 

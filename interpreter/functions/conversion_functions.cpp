@@ -4,6 +4,9 @@
 // character, each character's code being the byte.
 #include <cstdint>
 
+#include "foundation/char_codes.h"
+#include "foundation/code_pages.h"
+#include "foundation/hex_texts.h"
 #include "foundation/numbers.h"
 #include "interpreter/functions/builtin_functions.h"
 
@@ -12,13 +15,22 @@ namespace wc::builtins {
 Text CharCode(const Text& code) {
     int n = TextToInt(code);
     if (n < 0 || n > 255) n = 0;
-    return Text(std::size_t{1}, static_cast<char16_t>(n));
+    return CharCodeToText(n, false);
 }
 
 Text Ascii(const Text& text) {
     if (text.IsEmpty()) return Text(u"0");
     return IntToText(text.GetAt(0) & 0xFF);
 }
+
+Text HexToString(const Text& hex) { return HexToText(hex, false); }
+Text StringToHex(const Text& text) { return TextToHex(text); }
+Text HexToDecimal(const Text& hex) { return IntToText(HexTextToInt(hex)); }
+Text DecimalToHex(const Text& value) { return IntToHexText(TextToInt(value)); }
+Text BinToDecimal(const Text& binary) { return IntToText(BinaryTextToInt(binary)); }
+Text DecimalToBin(const Text& value) { return IntToBinaryText(TextToInt(value)); }
+Text BinToHex(const Text& binary) { return BinaryToHexText(binary); }
+Text HexToBin(const Text& hex) { return HexToBinaryText(hex); }
 
 namespace {
 
@@ -32,5 +44,28 @@ Text SignedText(std::uint32_t bits) { return IntToText(static_cast<std::int32_t>
 Text BitAnd(const Text& a, const Text& b) { return SignedText(Bits(a) & Bits(b)); }
 Text BitOr(const Text& a, const Text& b) { return SignedText(Bits(a) | Bits(b)); }
 Text BitXor(const Text& a, const Text& b) { return SignedText(Bits(a) ^ Bits(b)); }
+
+namespace {
+
+// A byte string shown as a text: each byte the character of the same code.
+Text BytesAsText(const std::string& bytes) {
+    return AnsiToText(bytes.data(), static_cast<int>(bytes.size()), false);
+}
+
+}  // namespace
+
+// The decoders read the byte form up to its first zero byte.
+Text Utf8ToString(const Text& bytes) { return FromUtf8(NarrowCopy(bytes).c_str(), -1); }
+Text StringToUtf8(const Text& text) { return BytesAsText(ToUtf8(text)); }
+Text Utf7ToString(const Text& bytes) { return FromUtf7(NarrowCopy(bytes).c_str(), -1); }
+Text StringToUtf7(const Text& text) { return BytesAsText(ToUtf7(text)); }
+
+// The ANSI decoder takes every byte, zero bytes included.
+Text AnsiToString(const Text& bytes) {
+    std::string narrow = NarrowCopy(bytes);
+    return AnsiToText(narrow.data(), static_cast<int>(narrow.size()), true);
+}
+
+Text StringToAnsi(const Text& text) { return BytesAsText(TextToAnsiBuffer(text, true)); }
 
 }  // namespace wc::builtins

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/numbers.h"
+#include "foundation/text_fields.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -95,26 +96,12 @@ Text SumTableColumn(const TableCells* const* tables, int tableCount, int column)
     return Real(sum);
 }
 
-namespace {
-
-// The inside of "<keyword>...)" (letter case of the keyword ignored), or "".
-Text InsideReference(const Text& raw, std::u16string_view keyword) {
-    Text trimmed(raw);
-    if (trimmed.GetLength() <= static_cast<int>(keyword.size()) || !trimmed.EndsWith(u")"))
-        return Text();
-    if (trimmed.Left(static_cast<int>(keyword.size())).CompareNoCase(keyword) != 0) return Text();
-    return trimmed.Mid(static_cast<int>(keyword.size()),
-                       trimmed.GetLength() - static_cast<int>(keyword.size()) - 1);
-}
-
-}  // namespace
-
 int SumControlId(const Text& rawReference) {
-    return TextToInt(InsideReference(rawReference, u"CTRL("));
+    return TextToInt(ExtractBetween(u"CTRL(", rawReference, u")", true));
 }
 
 Text SumColumnExpression(const Text& rawReference) {
-    return InsideReference(rawReference, u"COL_IND(");
+    return ExtractBetween(u"COL_IND(", rawReference, u")", true);
 }
 
 }  // namespace wc::builtins

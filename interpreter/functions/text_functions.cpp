@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/numbers.h"
+#include "foundation/text_fields.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -33,6 +34,28 @@ Text Replace(const Text& text, const Text& oldText, const Text& newText) {
 Text UpperCase(const Text& text) { return text.Upper(); }
 
 Text LowerCase(const Text& text) { return text.Lower(); }
+
+namespace {
+
+Text SeparatorOrSpace(const Text& separator) { return separator.IsEmpty() ? Text(u" ") : separator; }
+
+}  // namespace
+
+Text ExtractString(const Text& list, const Text& field, const Text& separator) {
+    int n = TextToInt(field);
+    if (n < 1) return Text();
+    return GetFieldByText(list, n - 1, SeparatorOrSpace(separator));
+}
+
+Text SetString(const Text& list, const Text& field, const Text& value, const Text& separator) {
+    int n = TextToInt(field);
+    if (n < 1) return list;
+    return SetSubstring(list, n - 1, SeparatorOrSpace(separator), value);
+}
+
+Text StringCount(const Text& text, const Text& separator) {
+    return IntToText(CountOccurrences(text, separator));
+}
 
 // The padding grows alternately or on one side until the text is long
 // enough. With a fill of several units the last piece may overshoot; the

@@ -49,6 +49,31 @@ TEST(TextFunctions, ReplaceAndCase) {
     });
 }
 
+TEST(TextFunctions, Lists) {
+    ExpectAll({
+        {"EXTRACTSTRING field 2", ExtractString(u"a;b;c", u"2", u";"), u"b"},
+        {"EXTRACTSTRING last field", ExtractString(u"a;b;c", u"3", u";"), u"c"},
+        {"EXTRACTSTRING beyond the last", ExtractString(u"a;b;c", u"4", u";"), u""},
+        {"EXTRACTSTRING without separator", ExtractString(u"abc", u"1", u";"), u"abc"},
+        {"EXTRACTSTRING field 2 without separator", ExtractString(u"abc", u"2", u";"), u""},
+        {"EXTRACTSTRING empty separator is a space", ExtractString(u"a b c", u"2", u""), u"b"},
+        {"EXTRACTSTRING empty fields", ExtractString(u"a;;b", u"2", u";"), u""},
+        {"EXTRACTSTRING separator text", ExtractString(u"a<>b<>c", u"3", u"<>"), u"c"},
+        {"EXTRACTSTRING field 0", ExtractString(u"a;b", u"0", u";"), u""},
+        {"EXTRACTSTRING negative field", ExtractString(u"a;b", u"-1", u";"), u""},
+        {"SETSTRING beyond the end", SetString(u"a;b", u"4", u"x", u";"), u"a;b;;x"},
+        {"SETSTRING inside", SetString(u"a;b;c", u"2", u"x", u";"), u"a;x;c"},
+        {"SETSTRING of the empty list", SetString(u"", u"1", u"x", u";"), u"x"},
+        {"SETSTRING field 0", SetString(u"a;b", u"0", u"x", u";"), u"a;b"},
+        {"SETSTRING empty separator is a space", SetString(u"a b", u"2", u"x", u""), u"a x"},
+        {"SETSTRING next field", SetString(u"a;b", u"3", u"x", u";"), u"a;b;x"},
+        {"STRINGCOUNT without overlap", StringCount(u"aaaa", u"aa"), u"2"},
+        {"STRINGCOUNT of empty", StringCount(u"", u";"), u"0"},
+        {"STRINGCOUNT of an empty separator", StringCount(u"a;b", u""), u"0"},
+        {"STRINGCOUNT", StringCount(u"a;b;;c", u";"), u"3"},
+    });
+}
+
 TEST(TextFunctions, CompletePadsAsAsked) {
     ExpectAll({
         {"right by default", Complete(u"7", u"0", u"3", u"", u"", false), u"700"},

@@ -1,0 +1,72 @@
+// The encoding functions of the expression language: character codes,
+// Base64, URL, XML and JSON.
+#include <gtest/gtest.h>
+
+#include "interpreter/functions/builtin_functions.h"
+
+namespace wc::builtins {
+namespace {
+
+struct Case {
+    const char* what;
+    Text actual;
+    Text expected;
+};
+
+void ExpectAll(std::initializer_list<Case> cases) {
+    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+}
+
+const Text kNul(std::size_t{1}, u'\0');
+
+TEST(EncodingFunctions, CharacterCodes) {
+    ExpectAll({
+        {"ENCODE <", Encode(u"a<b"), u"a<60>b"},
+        {"ENCODE quote", Encode(u"say \"hi\""), u"say <34>hi<34>"},
+        {"ENCODE CR LF", Encode(u"\r\n"), u"<13><10>"},
+        {"ENCODE keeps e acute", Encode(u"\u00e9"), u"\u00e9"},
+        {"ENCODE writes the low byte only", Encode(u"\u0100"), u"<0>"},
+        {"ENCODE keeps >", Encode(u"a>b"), u"a>b"},
+        {"FULLENCODE", FullEncode(u"AB"), u"<65><66>"},
+        {"FULLENCODE of empty", FullEncode(u""), u""},
+        {"DECODE CR LF", Decode(u"<13><10>"), u"\r\n"},
+        {"DECODE letters", Decode(u"<65><66>"), u"AB"},
+        {"DECODE zero", Decode(u"<0>"), kNul},
+        {"DECODE out of range", Decode(u"<300>"), u"<300>"},
+        {"DECODE leading zeros", Decode(u"<065>"), u"<065>"},
+        {"DECODE blank", Decode(u"< 65>"), u"< 65>"},
+        {"DECODE forms a higher code", Decode(u"<6<54>>"), u"B"},
+        {"DECODE never a lower code", Decode(u"<<54>>"), u"<6>"},
+        {"DECODE without notation", Decode(u"a>b<c"), u"a>b<c"},
+    });
+    Text all;
+    for (char16_t c = 0; c < 0x100; ++c) all += c;
+    EXPECT_EQ(Decode(Encode(all)), all);
+    EXPECT_EQ(Decode(FullEncode(all)), all);
+}
+
+TEST(EncodingFunctions, Url) {
+    ExpectAll({
+        {"plus", UrlEncode(u"a+b"), u"a%2Bb"},
+        {"percent", UrlEncode(u"50%"), u"50%25"},
+        {"space", UrlEncode(u"a b"), u"a%20b"},
+        {"UTF-8 bytes", UrlEncode(u"\u00e9"), u"%C3%A9"},
+        {"controls", UrlEncode(u"a\r\n"), u"a%0D%0A"},
+        {"unsafe characters", UrlEncode(u"<\"{|}\\^`[]>"), u"%3C%22%7B%7C%7D%5C%5E%60%5B%5D%3E"},
+        {"a URL keeps its shape", UrlEncode(u"http://h/p?a=1&b=2#f"), u"http://h/p?a=1&b=2#f"},
+        {"U+0000 ends the text", UrlEncode(Text(u"a\0b", 3)), u"a"},
+        {"decode plus and escapes", UrlDecode(u"a+b%20c"), u"a b c"},
+        {"decode zero byte", UrlDecode(u"x%00y"), Text(u"x\0y", 3)},
+        {"decode UTF-8", UrlDecode(u"%C3%A9%e2%82%ac"), u"\u00e9\u20ac"},
+        {"decode %2B", UrlDecode(u"a%2Bb"), u"a+b"},
+        {"incomplete escape stays", UrlDecode(u"50%"), u"50%"},
+        {"bad escape stays", UrlDecode(u"%G1%4"), u"%G1%4"},
+        {"ill-formed UTF-8", UrlDecode(u"%C3"), u"\ufffd"},
+        {"empty", UrlDecode(u""), u""},
+    });
+    const Text sample(u"name=J\u00fcrgen & Co + 100% <ok>");
+    EXPECT_EQ(UrlDecode(UrlEncode(sample)), sample);
+}
+
+}  // namespace
+}  // namespace wc::builtins
