@@ -3,7 +3,7 @@
 
 namespace wc {
 
-ApplicationState::ApplicationState() = default;
+ApplicationState::ApplicationState() { LoadDefaultTexts(); }
 ApplicationState::~ApplicationState() = default;
 
 }  // namespace wc

@@ -8,8 +8,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <vector>
 
+#include "data/database_connection.h"
+#include "data/remote_database_pool.h"
 #include "foundation/action_records.h"
+#include "foundation/variable_store.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -31,21 +36,75 @@ public:
     Text DeviceIdentifier;
     Text IdentificationText;
 
+    // --- Databases: the terminal configuration database, open for the whole
+    // run with its exclusive transaction held; the open project's definition
+    // and data databases; the server links of remote databases.
+    DatabaseConnection TerminalConnection;
+    std::unique_ptr<DatabaseConnection> ProjectConnection;
+    std::unique_ptr<DatabaseConnection> DataConnection;
+    std::unique_ptr<wc::RemoteDatabasePool> RemoteDatabasePool;
+
     // --- The open project
     Text MainProjectName;
     Text SubProjectAliases;        // aliases of linked sub-projects, ";"-separated
-    Text AttachedDatabaseList;     // names of attached databases
+    // The attached databases: U+0002 + name + U+0003 per database, in the
+    // order of attaching.
+    Text AttachedDatabaseList;
     bool SqlInjectionFlag = false;
     bool GlobalKeywordState = true;
     Text ProfileChangeStamp;
     int FontSizeMode = 0;
     int ScreenDpi = 96;
+    Text ProjectFolder;
+    Text CommandLine;              // the command line given at start
+    int IdleTime = 0;              // PRJ_IDLE_TIME: period of a form's idle timer
+    Text DecimalSeparator = Text(u".");
+    Text ThousandSeparator;
+    Text CurrencySymbol;
+    int CurrencyDecimalPlaces = -1;
+
+    // --- Variables and the state that action lists share
+    // VAR of the main project, and one store per linked sub-project in the
+    // order of the non-empty items of SubProjectAliases.
+    VariableStore ProjectVariables{1000};
+    std::vector<std::unique_ptr<VariableStore>> LinkedProjectVariables;
+    // The page a form closing with result 10 returns to (page id, table prefix).
+    Text ReturnTargetPageId;
+    Text ReturnTargetPrefix;
+
+    // --- Input and speech values read by the expression language
+    int KeyPressed = 0;            // KEYPRESSED: code of the last key of a form
+    int ClickedColumn = 0;         // CLICKEDCOLUMN: last table header clicked, from 1
+    int RecognitionConfidence = 0;
+    bool RecognitionExtraEvent = false;
+    int RecognitionAccuracy = 0;
 
     // --- Records shared by every event run while the global keyword state is
     // on: the error record, the record count and the last popup choice.
     ActionError SharedActionError;
     int SharedRecordCount = 0;
     int SharedLastChoice = 0;
+
+    // --- Texts shown to the user, replaceable by a project: the print
+    // engine's messages and the communication and synchronisation messages.
+    static constexpr int kPrintTextCount = 26;
+    static constexpr int kSlotTextCount = 60;
+    std::array<Text, kPrintTextCount> PrintTexts;
+    std::array<Text, kSlotTextCount> SlotTexts;
+
+    // A copy of a print text; "" for an index outside the table.
+    Text GetPrintText(int index) const;
+    // PrintTexts[first] + middle + PrintTexts[second] + end, where a negative
+    // index leaves its text out; "" when both are negative or either is
+    // beyond the table.
+    Text JoinPrintTexts(int first, const Text& middle, int second, const Text& end) const;
+    // Replaces a slot text; an index outside the table is ignored.
+    void SetSlotText(int index, const Text& text);
+    // True when the name is an attached database (exact, case-sensitive).
+    bool IsInList(const Text& name) const;
+
+private:
+    void LoadDefaultTexts();
 };
 
 }  // namespace wc
