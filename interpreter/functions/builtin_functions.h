@@ -13,6 +13,10 @@
 
 #include "platform/text.h"
 
+namespace wc {
+class TaggedText;
+}
+
 namespace wc::builtins {
 
 // "TRUE" or "YES" in any letter case, or exactly "1": the yes flags of TRIM(
@@ -38,6 +42,33 @@ Text Trim(const Text& text, const Text& left, const Text& right);
 Text Length(const Text& text);
 Text Find(const Text& text, const Text& what, const Text& start);
 Text GetGuid();
+
+// --- Date and time functions
+
+Text Year(const Text& date, const Text& count);
+Text Month(const Text& date);
+Text Day(const Text& date);
+Text WDay(const Text& date);
+Text WNumber(const Text& date);
+Text AddDays(const Text& date, const Text& days);
+Text SubDays(const Text& date, const Text& days);
+Text DateDiff(const Text& date1, const Text& date2);
+Text Julian(const Text& date);
+Text DateSys();
+Text DateTimeDiff(const Text& dateTime1, const Text& dateTime2, const Text& unit);
+Text DateTimeAdd(const Text& dateTime, const Text& amount, const Text& unit);
+Text DateTimeSub(const Text& dateTime, const Text& amount, const Text& unit);
+Text TimeDiff(const Text& time1, const Text& time2);
+Text Hour(const Text& time);
+Text Minute(const Text& time);
+Text Second(const Text& time);
+// The form's stamp state tells readings within one second apart.
+Text TimeSys(TaggedText& stamp);
+Text UtcToLocalTime(const Text& dateTime);
+Text LocalToUtcTime(const Text& dateTime);
+Text TickCount();
+Text DateToString(const Text& date, const Text& pattern);
+Text TimeToString(const Text& time, const Text& pattern);
 
 // --- Numeric functions
 

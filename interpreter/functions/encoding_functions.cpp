@@ -4,11 +4,33 @@
 // stated for each function.
 #include <string>
 
+#include "foundation/base64.h"
 #include "foundation/char_codes.h"
 #include "foundation/code_pages.h"
+#include "foundation/json_text.h"
+#include "foundation/xml_document.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
+
+Text Base64Encode(const Text& text) {
+    if (text.IsEmpty()) return Text();
+    std::string bytes = NarrowCopy(text);
+    Base64Codec codec;
+    codec.Encode(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return AnsiToText(codec.EncodedData(), static_cast<int>(codec.EncodedLength()), false);
+}
+
+Text Base64Decode(const Text& text) {
+    Text encoded(text);
+    encoded.Remove(u'\r');
+    encoded.Remove(u'\n');
+    std::string bytes = NarrowCopy(encoded);
+    Base64Codec codec;
+    codec.DecodeText(bytes.c_str(), false);
+    return AnsiToText(reinterpret_cast<const char*>(codec.DecodedData()),
+                      static_cast<int>(codec.DecodedLength()), false);
+}
 
 Text Encode(const Text& text) { return EncodeCharCodes(text, false); }
 Text FullEncode(const Text& text) { return EncodeCharCodes(text, true); }
@@ -83,5 +105,20 @@ Text UrlDecode(const Text& text) {
     }
     return FromUtf8(out.data(), static_cast<int>(out.size()));
 }
+
+namespace {
+
+// A byte string read as UTF-8 (zero bytes kept).
+Text FromUtf8Bytes(const std::string& bytes) {
+    return FromUtf8(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace
+
+Text XmlEncode(const Text& text) { return FromUtf8Bytes(XmlDocument::EscapeEntities(ToUtf8(text))); }
+Text XmlDecode(const Text& text) { return FromUtf8Bytes(XmlDocument::UnescapeEntities(ToUtf8(text))); }
+
+Text JsonEncode(const Text& text) { return EscapeJsonText(text); }
+Text JsonDecode(const Text& text) { return JsonTextUnescape(text); }
 
 }  // namespace wc::builtins

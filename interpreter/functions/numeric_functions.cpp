@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/numbers.h"
+#include "foundation/system_services.h"
 #include "foundation/text_fields.h"
 #include "interpreter/functions/builtin_functions.h"
 
@@ -84,6 +85,10 @@ Text DegreeToRadian(const Text& value) {
 }
 
 Text RadianToDegree(const Text& value) { return Real(TextToDouble(value) / Pi() * 180.0); }
+
+Text Random(const Text& low, const Text& high) {
+    return IntToText(RandomInRange(TextToInt(low), TextToInt(high)));
+}
 
 Text SumTableColumn(const TableCells* const* tables, int tableCount, int column) {
     double sum = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "foundation/numbers.h"
+#include "foundation/system_services.h"
 #include "foundation/text_fields.h"
 #include "interpreter/functions/builtin_functions.h"
 
@@ -105,5 +106,7 @@ Text Find(const Text& text, const Text& what, const Text& start) {
     if (text.IsEmpty() || what.IsEmpty() || from < 1 || from > text.GetLength()) return Text(u"0");
     return IntToText(text.Find(what.view(), from - 1) + 1);
 }
+
+Text GetGuid() { return NewGuidText(); }
 
 }  // namespace wc::builtins

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "foundation/numbers.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -82,6 +83,26 @@ TEST(NumericFunctions, NthRootAnswersPromptly) {
         {"even root of a negative value", NRoot(u"-4", u"2"), u"NaN"},
         {"high order of a huge value", NRoot(u"1e300", u"1000"), u"1.995262315"},
     });
+}
+
+TEST(NumericFunctions, RandomStaysWithinItsBounds) {
+    EXPECT_EQ(Random(u"5", u"5"), u"5");
+    EXPECT_EQ(Random(u"7", u"3"), u"7");
+    bool seen[7] = {};
+    for (int i = 0; i < 500; ++i) {
+        int r = TextToInt(Random(u"1", u"6"));
+        ASSERT_GE(r, 1);
+        ASSERT_LE(r, 6);
+        seen[r] = true;
+    }
+    for (int r = 1; r <= 6; ++r) EXPECT_TRUE(seen[r]) << r;
+    for (int i = 0; i < 200; ++i) {
+        int r = TextToInt(Random(u"-100000", u"100000"));
+        ASSERT_GE(r, -100000);
+        ASSERT_LE(r, 100000);
+    }
+    int wide = TextToInt(Random(u"-2147483648", u"2147483647"));
+    (void)wide;  // the full range must not overflow
 }
 
 class FakeTable : public TableCells {

@@ -129,5 +129,20 @@ TEST(TextFunctions, LengthAndFind) {
     });
 }
 
+TEST(TextFunctions, GuidsAreNewEachTime) {
+    Text first = GetGuid();
+    Text second = GetGuid();
+    EXPECT_NE(first, second);
+    ASSERT_EQ(first.GetLength(), 36);
+    for (int i = 0; i < 36; ++i) {
+        char16_t c = first[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            EXPECT_EQ(c, u'-');
+        } else {
+            EXPECT_TRUE((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace wc::builtins
