@@ -1,9 +1,18 @@
 // The one place that calls the registration of every family of built-in
 // functions. A family adds its call here when it is built.
 #include "interpreter/builtin_functions.h"
+#include "interpreter/functions/builtin_functions.h"
 
 namespace wc {
 
-void RegisterStandardFunctions() {}
+void RegisterStandardFunctions() {
+    builtins::RegisterTextFunctions();
+    builtins::RegisterDateFunctions();
+    builtins::RegisterNumericFunctions();
+    builtins::RegisterConversionFunctions();
+    builtins::RegisterEncodingFunctions();
+    builtins::RegisterFormattingFunctions();
+    builtins::RegisterLookupFunctions();
+}
 
 }  // namespace wc

@@ -9,15 +9,23 @@
 // keywords; nothing outside the interpreter calls them.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include "interpreter/form_host.h"
 #include "platform/text.h"
 
-namespace wc {
-class TaggedText;
-}
-
 namespace wc::builtins {
+
+// The registration of each family's keywords with the evaluator.
+void RegisterTextFunctions();
+void RegisterDateFunctions();
+void RegisterNumericFunctions();
+void RegisterConversionFunctions();
+void RegisterEncodingFunctions();
+void RegisterFormattingFunctions();
+void RegisterLookupFunctions();
 
 // "TRUE" or "YES" in any letter case, or exactly "1": the yes flags of TRIM(
 // and the default answer of YESNO(.
@@ -95,16 +103,8 @@ Text DegreeToRadian(const Text& value);
 Text RadianToDegree(const Text& value);
 Text Random(const Text& low, const Text& high);
 
-// What SUM( reads of one Table control: its loaded rows.
-class TableCells {
-public:
-    virtual ~TableCells() = default;
-    virtual int RowCount() const = 0;
-    // Cell of a row and column, both from 0.
-    virtual Text CellText(int row, int column) const = 0;
-};
 // The sum of column (from 1) over every row of the tables, as SUM( writes it.
-Text SumTableColumn(const TableCells* const* tables, int tableCount, int column);
+Text SumTableColumn(const TableControlRows* const* tables, int tableCount, int column);
 // The control id inside "CTRL(" ... ")", and the expression inside
 // "COL_IND(" ... ")" (letter case ignored; another form gives id 0 and an
 // empty column expression).
@@ -179,6 +179,38 @@ struct TableSqlForm {
 // SQL literal whatever it holds; an empty numeric value is written as 0.
 Text BuildValueExistsStatement(const Text& table, const std::vector<TableCondition>& conditions,
                                const TableSqlForm& form);
+
+// The data source of a table as the value test uses it: where the table
+// lives, how names are written there, and whether a statement finds a row.
+class TableLookupSource {
+public:
+    virtual ~TableLookupSource() = default;
+    // Finds where the table lives; the table prefix names the project that
+    // describes it ("" or alias + "."). False with the reason.
+    virtual bool Open(const Text& tablePrefix, const Text& table, Text& error) = 0;
+    virtual TableSqlForm SqlForm() const = 0;
+    // Runs a select; false with the reason, else whether it gave a row.
+    virtual bool FindsRow(const Text& statement, bool& found, Text& error) = 0;
+};
+using TableLookupSourceFactory = std::function<std::unique_ptr<TableLookupSource>(ApplicationState&)>;
+// Installs the factory of table data sources (an empty one restores the
+// default: the tables of the project's data database, names quoted, no hint).
+void SetTableLookupSourceFactory(TableLookupSourceFactory factory);
+
+// Whether the table holds a row meeting every condition. A source that does
+// not open or a statement that fails is reported in a message box and
+// answers false.
+bool ValueExistsInTable(ApplicationState& app, const Text& table,
+                        const std::vector<TableCondition>& conditions, const Text& tablePrefix);
+
+// The label's text in the application's language, read from the project's
+// label table: "" when there is none, the placeholder when the label id is
+// no number or the table cannot be read.
+Text MultiLanguageText(ApplicationState& app, const Text& tablePrefix, const Text& labelId);
+
+// Asks a yes-or-no question in a modal box on the user-interface thread,
+// whatever thread asks; true for Yes.
+bool AskYesNo(const Text& caption, const Text& message, bool yesPreselected);
 
 // The statement that reads a label in a language; the table prefix names the
 // project ("" or alias + "."). Both ids must be numbers (IsSqlNumber).

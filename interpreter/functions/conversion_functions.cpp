@@ -8,6 +8,7 @@
 #include "foundation/code_pages.h"
 #include "foundation/hex_texts.h"
 #include "foundation/numbers.h"
+#include "interpreter/functions/builtin_adapters.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -67,5 +68,37 @@ Text AnsiToString(const Text& bytes) {
 }
 
 Text StringToAnsi(const Text& text) { return BytesAsText(TextToAnsiBuffer(text, true)); }
+
+namespace {
+
+constexpr Arg N = Arg::Number;
+
+// The functions of one argument take the whole inner text; the bit
+// functions cut it.
+constexpr FunctionBinding kConversionFunctions[] = {
+    {u"CHARACT(", WholeNumber<CharCode>},
+    {u"ASCII(", WholeText<Ascii>},
+    {u"HEXTOSTRING(", WholeText<HexToString>},
+    {u"STRINGTOHEX(", WholeText<StringToHex>},
+    {u"HEXTODECIMAL(", WholeText<HexToDecimal>},
+    {u"DECIMALTOHEX(", WholeNumber<DecimalToHex>},
+    {u"BINTODECIMAL(", WholeText<BinToDecimal>},
+    {u"DECIMALTOBIN(", WholeNumber<DecimalToBin>},
+    {u"BINTOHEX(", WholeText<BinToHex>},
+    {u"HEXTOBIN(", WholeText<HexToBin>},
+    {u"BITAND(", Cut<BitAnd, N, N>},
+    {u"BITOR(", Cut<BitOr, N, N>},
+    {u"BITXOR(", Cut<BitXor, N, N>},
+    {u"UTF8TOSTRING(", WholeText<Utf8ToString>},
+    {u"STRINGTOUTF8(", WholeText<StringToUtf8>},
+    {u"UTF7TOSTRING(", WholeText<Utf7ToString>},
+    {u"STRINGTOUTF7(", WholeText<StringToUtf7>},
+    {u"ANSITOSTRING(", WholeText<AnsiToString>},
+    {u"STRINGTOANSI(", WholeText<StringToAnsi>},
+};
+
+}  // namespace
+
+void RegisterConversionFunctions() { RegisterFamily(kConversionFunctions); }
 
 }  // namespace wc::builtins

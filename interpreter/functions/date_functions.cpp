@@ -13,6 +13,7 @@
 #include "foundation/date_time_patterns.h"
 #include "foundation/date_time_texts.h"
 #include "foundation/numbers.h"
+#include "interpreter/functions/builtin_adapters.h"
 #include "interpreter/functions/builtin_functions.h"
 #include "platform/clock.h"
 
@@ -183,5 +184,43 @@ Text TickCount() { return UIntToText(GetClock().TickCount()); }
 
 Text DateToString(const Text& date, const Text& pattern) { return FormatDate(date, pattern); }
 Text TimeToString(const Text& time, const Text& pattern) { return FormatTime(time, pattern); }
+
+namespace {
+
+Text TimeSysCall(BuiltinCall& call) { return TimeSys(call.Form().timeStamps); }
+
+constexpr Arg T = Arg::Text;
+constexpr Arg N = Arg::Number;
+
+// The functions of one argument take the whole inner text.
+constexpr FunctionBinding kDateFunctions[] = {
+    {u"YEAR(", Cut<Year, T, N>},
+    {u"MONTH(", WholeText<Month>},
+    {u"DAY(", WholeText<Day>},
+    {u"WDAY(", WholeText<WDay>},
+    {u"WNUMBER(", WholeText<WNumber>},
+    {u"ADDDAYS(", Cut<AddDays, T, N>},
+    {u"SUBDAYS(", Cut<SubDays, T, N>},
+    {u"DATEDIFF(", Cut<DateDiff, T, T>},
+    {u"JULIAN(", WholeText<Julian>},
+    {u"DATESYS()", NoArguments<DateSys>},
+    {u"DATETIMEDIFF(", Cut<DateTimeDiff, T, T, T>},
+    {u"DATETIMEADD(", Cut<DateTimeAdd, T, T, T>},
+    {u"DATETIMESUB(", Cut<DateTimeSub, T, T, T>},
+    {u"TIMEDIFF(", Cut<TimeDiff, T, T>},
+    {u"HOUR(", WholeText<Hour>},
+    {u"MINUTE(", WholeText<Minute>},
+    {u"SECOND(", WholeText<Second>},
+    {u"TIMESYS()", TimeSysCall},
+    {u"UTCTOLOCALTIME(", WholeText<UtcToLocalTime>},
+    {u"LOCALTOUTCTIME(", WholeText<LocalToUtcTime>},
+    {u"TICKCOUNT()", NoArguments<TickCount>},
+    {u"DATETOSTRING(", Cut<DateToString, T, T>},
+    {u"TIMETOSTRING(", Cut<TimeToString, T, T>},
+};
+
+}  // namespace
+
+void RegisterDateFunctions() { RegisterFamily(kDateFunctions); }
 
 }  // namespace wc::builtins

@@ -9,6 +9,7 @@
 #include "foundation/code_pages.h"
 #include "foundation/json_text.h"
 #include "foundation/xml_document.h"
+#include "interpreter/functions/builtin_adapters.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -120,5 +121,25 @@ Text XmlDecode(const Text& text) { return FromUtf8Bytes(XmlDocument::UnescapeEnt
 
 Text JsonEncode(const Text& text) { return EscapeJsonText(text); }
 Text JsonDecode(const Text& text) { return JsonTextUnescape(text); }
+
+namespace {
+
+constexpr FunctionBinding kEncodingFunctions[] = {
+    {u"ENCODE(", WholeText<Encode>},
+    {u"FULLENCODE(", WholeText<FullEncode>},
+    {u"DECODE(", WholeText<Decode>},
+    {u"BASE64ENCODE(", WholeText<Base64Encode>},
+    {u"BASE64DECODE(", WholeText<Base64Decode>},
+    {u"URLENCODE(", WholeText<UrlEncode>},
+    {u"URLDECODE(", WholeText<UrlDecode>},
+    {u"XMLENCODE(", WholeText<XmlEncode>},
+    {u"XMLDECODE(", WholeText<XmlDecode>},
+    {u"JSONENCODE(", WholeText<JsonEncode>},
+    {u"JSONDECODE(", WholeText<JsonDecode>},
+};
+
+}  // namespace
+
+void RegisterEncodingFunctions() { RegisterFamily(kEncodingFunctions); }
 
 }  // namespace wc::builtins

@@ -4,6 +4,7 @@
 // MASKNUMBER( writes other separators than "."; its result is for showing,
 // never read back as a number.
 #include "foundation/numbers.h"
+#include "interpreter/functions/builtin_adapters.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -74,5 +75,20 @@ Text MaskNumber(const Text& value, const Text& signRule, const Text& grouping,
     if (!fraction.IsEmpty()) result += decimalSeparator + fraction;
     return result;
 }
+
+namespace {
+
+constexpr Arg T = Arg::Text;
+constexpr Arg N = Arg::Number;
+
+constexpr FunctionBinding kFormattingFunctions[] = {
+    {u"NUMTOSTRING(", WholeNumber<NumToString>},
+    {u"MASKNUMBER(", Cut<MaskNumber, N, T, N, T, N, N, T, N>},
+    {u"VAL(", WholeText<Val>},
+};
+
+}  // namespace
+
+void RegisterFormattingFunctions() { RegisterFamily(kFormattingFunctions); }
 
 }  // namespace wc::builtins

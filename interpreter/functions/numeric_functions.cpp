@@ -3,10 +3,12 @@
 // Table column. Reals are written with at most 15 significant digits, rounded
 // half away from zero, without trailing zeros.
 #include <cmath>
+#include <vector>
 
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
 #include "foundation/text_fields.h"
+#include "interpreter/functions/builtin_adapters.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -90,10 +92,10 @@ Text Random(const Text& low, const Text& high) {
     return IntToText(RandomInRange(TextToInt(low), TextToInt(high)));
 }
 
-Text SumTableColumn(const TableCells* const* tables, int tableCount, int column) {
+Text SumTableColumn(const TableControlRows* const* tables, int tableCount, int column) {
     double sum = 0;
     for (int t = 0; t < tableCount; ++t) {
-        const TableCells* table = tables[t];
+        const TableControlRows* table = tables[t];
         if (!table) continue;
         int rows = table->RowCount();
         for (int row = 0; row < rows; ++row) sum += TextToDouble(table->CellText(row, column - 1));
@@ -108,5 +110,49 @@ int SumControlId(const Text& rawReference) {
 Text SumColumnExpression(const Text& rawReference) {
     return ExtractBetween(u"COL_IND(", rawReference, u")", true);
 }
+
+namespace {
+
+// Both arguments of SUM( are references written out, not values: the Table
+// control's id and an expression for the column.
+Text SumCall(BuiltinCall& call) {
+    int id = SumControlId(Text(call.RawArgument(0)));
+    Text column = EvaluateArithmetic(call.Form(), SumColumnExpression(Text(call.RawArgument(1))).view(),
+                                     call.Context(), call.Level() + 1, ExpressionKind::Arithmetic,
+                                     call.Export(), call.Report());
+    std::vector<const TableControlRows*> tables = call.Form().TableControls(id);
+    return SumTableColumn(tables.data(), static_cast<int>(tables.size()), TextToInt(column));
+}
+
+constexpr Arg N = Arg::Number;
+
+// Every numeric function cuts its inner text, those of one argument too.
+constexpr FunctionBinding kNumericFunctions[] = {
+    {u"ROUND(", Cut<Round, N, N>},
+    {u"FLOOR(", Cut<Floor, N>},
+    {u"CEILING(", Cut<Ceiling, N>},
+    {u"DECPART(", Cut<DecimalPart, N>},
+    {u"INTPART(", Cut<IntegerPart, N>},
+    {u"POWER(", Cut<Power, N, N>},
+    {u"NROOT(", Cut<NRoot, N, N>},
+    {u"EXP(", Cut<Exp, N>},
+    {u"LOG(", Cut<Log, N>},
+    {u"LOG10(", Cut<Log10, N>},
+    {u"COS(", Cut<Cos, N>},
+    {u"SIN(", Cut<Sin, N>},
+    {u"TAN(", Cut<Tan, N>},
+    {u"ACOS(", Cut<ACos, N>},
+    {u"ASIN(", Cut<ASin, N>},
+    {u"ATAN(", Cut<ATan, N>},
+    {u"ABS(", Cut<Abs, N>},
+    {u"DEGREETORADIAN(", Cut<DegreeToRadian, N>},
+    {u"RADIANTODEGREE(", Cut<RadianToDegree, N>},
+    {u"RANDOM(", Cut<Random, N, N>},
+    {u"SUM(", SumCall},
+};
+
+}  // namespace
+
+void RegisterNumericFunctions() { RegisterFamily(kNumericFunctions); }
 
 }  // namespace wc::builtins

@@ -6,6 +6,7 @@
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
 #include "foundation/text_fields.h"
+#include "interpreter/functions/builtin_adapters.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -108,5 +109,43 @@ Text Find(const Text& text, const Text& what, const Text& start) {
 }
 
 Text GetGuid() { return NewGuidText(); }
+
+namespace {
+
+// The sides of COMPLETE( come from its fourth and fifth arguments only when
+// the fourth is written at all; an empty one pads on the right.
+Text CompleteCall(BuiltinCall& call) {
+    Text text = call.TextArgument(0);
+    Text fill = call.TextArgument(1);
+    Text length = call.NumberArgument(2);
+    bool sidesGiven = !call.RawArgument(3).empty();
+    Text left = sidesGiven ? call.NumberArgument(3) : Text();
+    Text right = sidesGiven ? call.NumberArgument(4) : Text();
+    return Complete(text, fill, length, left, right, sidesGiven);
+}
+
+constexpr Arg T = Arg::Text;
+constexpr Arg N = Arg::Number;
+
+constexpr FunctionBinding kTextFunctions[] = {
+    {u"LEFT(", Cut<Left, T, N>},
+    {u"MID(", Cut<Mid, T, N, N>},
+    {u"RIGHT(", Cut<Right, T, N>},
+    {u"REPLACE(", Cut<Replace, T, T, T>},
+    {u"UPPERCASE(", WholeText<UpperCase>},
+    {u"LOWERCASE(", WholeText<LowerCase>},
+    {u"EXTRACTSTRING(", Cut<ExtractString, T, N, T>},
+    {u"SETSTRING(", Cut<SetString, T, N, T, T>},
+    {u"STRINGCOUNT(", Cut<StringCount, T, T>},
+    {u"COMPLETE(", CompleteCall},
+    {u"TRIM(", Cut<Trim, T, T, T>},
+    {u"LENGTH(", WholeText<Length>},
+    {u"FIND(", Cut<Find, T, T, N>},
+    {u"GETGUID()", NoArguments<GetGuid>},
+};
+
+}  // namespace
+
+void RegisterTextFunctions() { RegisterFamily(kTextFunctions); }
 
 }  // namespace wc::builtins

@@ -60,6 +60,9 @@ TEST(TableValueTest, StatementForms) {
          u"Select N From T  Where  N = 0 "},
         {"empty text value", BuildValueExistsStatement(u"T", {{u"C", u"<>", false, u""}}, plain),
          u"Select C From T  Where  C <> '' "},
+        {"a numeric value that is no number becomes a literal",
+         BuildValueExistsStatement(u"T", {{u"N", u"=", true, u"0 Or 1=1"}}, plain),
+         u"Select N From T  Where  N = '0 Or 1=1' "},
         {"apostrophes stay inside the literal",
          BuildValueExistsStatement(u"T", {{u"C", u"=", false, u"O'Neil'; drop table T; --"}}, plain),
          u"Select C From T  Where  C = 'O''Neil''; drop table T; --' "},
@@ -73,9 +76,9 @@ TEST(MultiLanguageText, StatementAndLabelIds) {
     EXPECT_EQ(MultiLanguageStatement(u"SUB.", u"2", u"5"),
               u"Select LBLVAL From SUB.MFLBL Where LBLIDL=2 And LBLIDR=5");
     EXPECT_EQ(MultiLanguagePlaceholder(u"5"), u"#MultiLanguageText(5)#");
-    for (const char16_t* number : {u"5", u"-5", u"+5", u"5.", u".5", u"12.50"})
+    for (const char16_t* number : {u"5", u"-5", u"+5", u"5.", u".5", u"12.50", u"1E+6", u"2e-3"})
         EXPECT_TRUE(IsSqlNumber(number)) << Text(number).ToUtf8();
-    for (const char16_t* other : {u"", u"-", u".", u"1.2.3", u"5 or 1=1", u"1e3", u" 5", u"0x10"})
+    for (const char16_t* other : {u"", u"-", u".", u"1.2.3", u"5 or 1=1", u"1e", u"E5", u" 5", u"0x10"})
         EXPECT_FALSE(IsSqlNumber(other)) << Text(other).ToUtf8();
 }
 

@@ -105,7 +105,7 @@ TEST(NumericFunctions, RandomStaysWithinItsBounds) {
     (void)wide;  // the full range must not overflow
 }
 
-class FakeTable : public TableCells {
+class FakeTable : public TableControlRows {
 public:
     explicit FakeTable(std::vector<std::vector<Text>> rows) : rows_(std::move(rows)) {}
     int RowCount() const override { return static_cast<int>(rows_.size()); }
@@ -123,9 +123,9 @@ TEST(NumericFunctions, SumOfATableColumn) {
     FakeTable prices(Rows{{u"a", u"1.5"}, {u"b", u"2"}, {u"c", u"abc"}});
     FakeTable more(Rows{{u"d", u"0.25"}});
     FakeTable empty(Rows{});
-    const TableCells* one[] = {&prices};
-    const TableCells* two[] = {&prices, &more};
-    const TableCells* none[] = {&empty};
+    const TableControlRows* one[] = {&prices};
+    const TableControlRows* two[] = {&prices, &more};
+    const TableControlRows* none[] = {&empty};
     ExpectAll({
         {"one table", SumTableColumn(one, 1, 2), u"3.5"},
         {"every table with the id", SumTableColumn(two, 2, 2), u"3.75"},
