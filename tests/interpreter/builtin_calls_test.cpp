@@ -78,6 +78,14 @@ TEST_F(BuiltinCalls, EveryKeywordHasItsFunction) {
         EXPECT_TRUE(IsBuiltinRegistered(keyword.keyword)) << Text(keyword.keyword).ToUtf8();
 }
 
+TEST_F(BuiltinCalls, TheDocumentationListsEveryFunction) {
+    std::string doc = BuiltinListMarkdown().ToUtf8();
+    EXPECT_NE(doc.find("| `LEFT(` | text | yes |"), std::string::npos);
+    EXPECT_NE(doc.find("| `LOOKUP(` | number | yes |"), std::string::npos);
+    EXPECT_NE(doc.find("Functions built: " + std::to_string(BuiltinKeywords().size()) + " of "),
+              std::string::npos);
+}
+
 Text Q(const char16_t* text) { return u"\"" + Text(text) + u"\""; }
 
 // One call of every function of the language with plain arguments: the
