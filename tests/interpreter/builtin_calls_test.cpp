@@ -10,6 +10,7 @@
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "fixtures.h"
+#include "function_cases.h"
 #include "interpreter/builtin_functions.h"
 #include "interpreter/functions/builtin_functions.h"
 #include "platform/clock.h"
@@ -23,19 +24,6 @@ namespace {
 using test::Mark;
 using test::Op;
 
-class Rows : public TableControlRows {
-public:
-    explicit Rows(std::vector<std::vector<Text>> rows) : rows_(std::move(rows)) {}
-    int RowCount() const override { return static_cast<int>(rows_.size()); }
-    Text CellText(int row, int column) const override {
-        if (column < 0 || column >= static_cast<int>(rows_[row].size())) return Text();
-        return rows_[row][column];
-    }
-
-private:
-    std::vector<std::vector<Text>> rows_;
-};
-
 class TableForm : public test::FakeForm {
 public:
     using FakeForm::FakeForm;
@@ -45,7 +33,7 @@ public:
             if (tableId == id) found.push_back(&rows);
         return found;
     }
-    std::vector<std::pair<int, Rows>> tables;
+    std::vector<std::pair<int, test::TableRows>> tables;
 };
 
 class BuiltinCalls : public ::testing::Test {
@@ -221,10 +209,10 @@ TEST_F(BuiltinCalls, CompleteReadsItsSidesOnlyWhenWritten) {
 
 TEST_F(BuiltinCalls, SumAddsTheColumnOfEveryTableWithTheId) {
     using R = std::vector<std::vector<Text>>;
-    form.tables.emplace_back(4, Rows(R{{u"a", u"1.5"}, {u"b", u"2"}, {u"c", u"abc"}}));
-    form.tables.emplace_back(4, Rows(R{{u"d", u"0.25"}}));
-    form.tables.emplace_back(5, Rows(R{{u"e", u"100"}}));
-    form.tables.emplace_back(6, Rows(R{}));
+    form.tables.emplace_back(4, test::TableRows(R{{u"a", u"1.5"}, {u"b", u"2"}, {u"c", u"abc"}}));
+    form.tables.emplace_back(4, test::TableRows(R{{u"d", u"0.25"}}));
+    form.tables.emplace_back(5, test::TableRows(R{{u"e", u"100"}}));
+    form.tables.emplace_back(6, test::TableRows(R{}));
     EXPECT_EQ(Call(u"SUM(", {u"CTRL(4)", u"COL_IND(2)"}), u"3.75");
     EXPECT_EQ(Call(u"SUM(", {u"ctrl(5)", u"col_ind(1" + Op(u"+", 1, 2) + u"1)"}), u"100");
     EXPECT_EQ(Call(u"SUM(", {u"CTRL(6)", u"COL_IND(2)"}), u"0");

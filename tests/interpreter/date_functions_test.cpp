@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/date_time_texts.h"
+#include "function_cases.h"
 #include "interpreter/functions/builtin_functions.h"
 #include "platform/clock.h"
 #include "support/scoped_tz.h"
@@ -10,15 +11,7 @@
 namespace wc::builtins {
 namespace {
 
-struct Case {
-    const char* what;
-    Text actual;
-    Text expected;
-};
-
-void ExpectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
-}
+using test::ExpectAll;
 
 class DateFunctions : public ::testing::TestWithParam<const char*> {
 protected:

@@ -2,22 +2,15 @@
 // Base64, URL, XML and JSON.
 #include <gtest/gtest.h>
 
+#include "function_cases.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
 namespace {
 
-struct Case {
-    const char* what;
-    Text actual;
-    Text expected;
-};
+using test::ExpectAll;
 
-void ExpectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
-}
-
-const Text kNul(std::size_t{1}, u'\0');
+using test::kNul;
 
 TEST(EncodingFunctions, CharacterCodes) {
     ExpectAll({

@@ -1,6 +1,7 @@
 // The lookup and project functions of the expression language.
 #include <gtest/gtest.h>
 
+#include "function_cases.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
@@ -44,11 +45,7 @@ TEST(TableValueTest, StatementForms) {
     const TableSqlForm local{true, false, u""};
     const TableSqlForm remote{false, true, u"dbo."};
     const TableSqlForm plain{false, false, u""};
-    struct Case {
-        const char* what;
-        Text actual;
-        Text expected;
-    } cases[] = {
+    test::ExpectAll({
         {"local, two conditions", BuildValueExistsStatement(u"CLI", {name, age}, local),
          u"Select \"NAME\" From \"CLI\"  Where  \"NAME\" = 'Ann'  And \"AGE\" >= 18 "},
         {"remote with the hint", BuildValueExistsStatement(u"CLI", {name}, remote),
@@ -66,8 +63,7 @@ TEST(TableValueTest, StatementForms) {
         {"apostrophes stay inside the literal",
          BuildValueExistsStatement(u"T", {{u"C", u"=", false, u"O'Neil'; drop table T; --"}}, plain),
          u"Select C From T  Where  C = 'O''Neil''; drop table T; --' "},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
+    });
 }
 
 TEST(MultiLanguageText, StatementAndLabelIds) {

@@ -5,20 +5,13 @@
 #include <vector>
 
 #include "foundation/numbers.h"
+#include "function_cases.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
 namespace {
 
-struct Case {
-    const char* what;
-    Text actual;
-    Text expected;
-};
-
-void ExpectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
-}
+using test::ExpectAll;
 
 TEST(NumericFunctions, RoundingAndParts) {
     ExpectAll({
@@ -105,24 +98,11 @@ TEST(NumericFunctions, RandomStaysWithinItsBounds) {
     (void)wide;  // the full range must not overflow
 }
 
-class FakeTable : public TableControlRows {
-public:
-    explicit FakeTable(std::vector<std::vector<Text>> rows) : rows_(std::move(rows)) {}
-    int RowCount() const override { return static_cast<int>(rows_.size()); }
-    Text CellText(int row, int column) const override {
-        if (column < 0 || column >= static_cast<int>(rows_[row].size())) return Text();
-        return rows_[row][column];
-    }
-
-private:
-    std::vector<std::vector<Text>> rows_;
-};
-
 TEST(NumericFunctions, SumOfATableColumn) {
     using Rows = std::vector<std::vector<Text>>;
-    FakeTable prices(Rows{{u"a", u"1.5"}, {u"b", u"2"}, {u"c", u"abc"}});
-    FakeTable more(Rows{{u"d", u"0.25"}});
-    FakeTable empty(Rows{});
+    test::TableRows prices(Rows{{u"a", u"1.5"}, {u"b", u"2"}, {u"c", u"abc"}});
+    test::TableRows more(Rows{{u"d", u"0.25"}});
+    test::TableRows empty(Rows{});
     const TableControlRows* one[] = {&prices};
     const TableControlRows* two[] = {&prices, &more};
     const TableControlRows* none[] = {&empty};

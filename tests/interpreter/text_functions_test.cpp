@@ -1,20 +1,13 @@
 // The text functions of the expression language on evaluated arguments.
 #include <gtest/gtest.h>
 
+#include "function_cases.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {
 namespace {
 
-struct Case {
-    const char* what;
-    Text actual;
-    Text expected;
-};
-
-void ExpectAll(std::initializer_list<Case> cases) {
-    for (const Case& c : cases) EXPECT_EQ(c.actual, c.expected) << c.what;
-}
+using test::ExpectAll;
 
 TEST(TextFunctions, Cutting) {
     ExpectAll({
