@@ -33,8 +33,16 @@ public:
     Text CbdCode;
     int SyncMode = 2;
     Text ClientVersionText;
-    Text DeviceIdentifier;
-    Text IdentificationText;
+    Text DeviceIdentifier;         // "" only when the device has no identity
+    Text IdentificationText;       // what the terminal sends to identify itself
+    // The synchronisation files, beside the terminal database.
+    struct SyncFiles {
+        Text toPdaTransfer;        // \ToPDA\TRD_A_B.txt
+        Text toPdaTemporary;       // \ToPDA\TRF_A_B.tmp
+        Text toPcTransfer;         // \ToPC\TRF_B_A.txt
+        Text log;                  // LogSinc.txt
+        Text status;               // SincStatus.txt
+    } SyncFilePaths;
 
     // --- Databases: the terminal configuration database, open for the whole
     // run with its exclusive transaction held; the open project's definition
