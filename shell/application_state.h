@@ -8,11 +8,66 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
 
 #include "foundation/action_records.h"
+#include "platform/shared_library.h"
 #include "platform/text.h"
+#include "shell/default_texts.h"
 
 namespace wc {
+
+class CMyFormDlg;
+
+// A project's VAR store: value texts with one type flag each (0 numeric,
+// 1 text). The main project has one, every linked sub-project one more.
+struct ProjectVariableStore {
+    static constexpr int kCount = 1000;
+    std::array<Text, kCount> texts;
+    std::array<std::uint8_t, kCount> flags{};
+
+    // Every value empty and every flag 1, as after the launcher clears it.
+    void Clear();
+};
+
+// Look of the soft keyboard of the input controls (project settings KB_...).
+struct SoftKeyboardLook {
+    std::array<Text, 7> keyCaptions;   // OK, Cancel, Space, CapsLock, Shift, Clear, Enter
+    std::uint32_t backColour = 0;
+    Text inputFont;
+    int inputFontSize = 0;
+    int inputFontProperties = 0;
+    std::uint32_t inputForeColour = 0;
+    std::uint32_t inputBackColour = 0;
+    bool inputBorder = false;
+    Text keyFont;
+    int keyFontSize = 0;
+    int keyFontProperties = 0;
+    std::uint32_t keyForeColour = 0;
+    std::uint32_t keyBackColour = 0;
+    bool keyBorder = false;
+    int keyType = 0;                   // above 1 the keys are drawn with images
+    int keyTransparencyMode = 0;
+    std::uint32_t keyTransparencyColour = 0;
+    Text keyImage1;                    // image names; the control layer loads them
+    Text keyImage2;
+};
+
+// Look of the popup list of the popup message window (project settings POPUP_...).
+struct PopupLook {
+    bool custom = false;
+    Text font;
+    int fontSize = 0;
+    int fontProperties = 0;
+    Text foreColour;                   // colour texts, kept as written
+    Text backColour;
+    Text selectedForeColour;
+    Text selectedBackColour;
+    int width = 0;
+    int height = 0;
+};
 
 class ApplicationState {
 public:
@@ -23,7 +78,7 @@ public:
 
     // --- Start-up, terminal and synchronisation settings
     Text ProgramFolder;            // the folder holding the terminal database
-    Text TerminalNumber;
+    Text TerminalNumber;           // the terminal code: [WConfig] Terminal, else MFTER COD
     bool UnicodeFlag = true;
     Text CbdCode;
     int SyncMode = 2;
@@ -35,7 +90,7 @@ public:
     Text MainProjectName;
     Text SubProjectAliases;        // aliases of linked sub-projects, ";"-separated
     Text AttachedDatabaseList;     // names of attached databases
-    bool SqlInjectionFlag = false;
+    bool SqlInjectionFlag = false;  // MFTER SQL_INJECTION_ON = 1: guard handed to remote databases
     bool GlobalKeywordState = true;
     Text ProfileChangeStamp;
     int FontSizeMode = 0;
@@ -46,6 +101,110 @@ public:
     ActionError SharedActionError;
     int SharedRecordCount = 0;
     int SharedLastChoice = 0;
+
+    // --- Project loop: what the launcher opens, and how projects follow each
+    // other. The stack holds names each preceded by U+0002; the last is next.
+    Text ProjectFolder;            // program folder + "\" + project name
+    Text ProjectStack;
+    bool KeepVariables = false;    // set by the switch-project action
+    Text ConfigurationCommandLine; // for the configuration program of result 9
+    Text ProjectToOpen;
+    Text ReturnToPageId;           // target page of the return-to-page action
+    Text ReturnToPagePrefix;
+    Text ConnectionProfileText;    // emptied at every project open
+    CMyFormDlg* CurrentForm = nullptr;
+    CMyFormDlg* TimerForm = nullptr;
+
+    // --- Linked sub-projects and variable stores
+    int LinkedProjectCount = 0;
+    ProjectVariableStore ProjectVariables;
+    std::vector<ProjectVariableStore> LinkedProjectVariables;   // one per sub-project
+
+    // --- Project settings read from MFTER at project open
+    bool SpeechOutputEnabled = false;         // Voice_TTS
+    bool SpeechRecognitionEnabled = false;    // Voice_ASR
+    bool ProtectUnsyncedData = false;         // UPDATE_PRJ_PROTECT_DATA = 1
+    int KeyEventMode = 2;                     // EVN_KEY: 1 or 3, else 2
+    bool FillListsAtBuild = false;            // ALFCLR
+    bool BlockUnfilteredWrites = false;       // BLOCK_DEL_UP_NO_WHERE_ON
+    bool AllowUnfilteredWrites = false;       // BLOCK_DEL_UP_NO_WHERE_OFF
+    int IdleTime = 0;                         // PRJ_IDLE_TIME
+    double GpsUnit = 100000.0;                // GPS_UNIT: 10 ^ (value - 1)
+    bool PreLoadImages = true;
+    bool OrientImagesByExif = false;          // WVERSION begins with "4.1."
+    Text ProductCode = Text(u"WC40");         // QOR_PRODUCT_CODE
+    Text DecimalSeparator = Text(u".");
+    Text ThousandSeparator;
+    Text CurrencySymbol;
+    int CurrencyDecimalPlaces = -1;
+    SoftKeyboardLook KeyboardLook;
+    PopupLook PopupListLook;
+
+    // --- Language, screen geometry and scaling
+    Text DefaultLanguage;                     // DEF_LANG; "1" when missing or below 1
+    int FontResizeMode = 2;                   // APP_RESIZE_FONT
+    int ResizeMode = 2;                       // APP_RESIZE
+    double UniformScale = 1.0;
+    std::array<double, 4> LayoutScale{1.0, 1.0, 1.0, 1.0};   // x0, y0, x1, y1
+    int DesignWidth = 0;                      // TER_TEDWDT
+    int DesignHeight = 0;                     // TER_TEDHGT
+    int DesignLowerBar = 0;                   // TER_TEDLOB
+    int DesignUpperBar = 0;                   // TER_TEDUPB
+    int RotationMode = 0;                     // ROT_MOD
+    int DefaultMode = 0;                      // DEF_MOD
+    int ScreenWidth = 240;
+    int ScreenHeight = 320;
+    int TaskBarHeight = 25;
+    int InputPanelHeight = 25;
+    int WindowBorderWidth = 1;
+    int WindowBorderHeight = 1;
+
+    // --- Default message texts: connection texts (slots 0..59) shown by the
+    // server link, print texts (slots 0..25) shown by the print engine.
+    std::array<Text, kConnectionTextCount> ConnectionTexts;
+    std::array<Text, kPrintTextCount> PrintTexts;
+    void LoadDefaultConnectionTexts();
+    void LoadDefaultPrintTexts();
+    // Print slot index, "" outside 0..25.
+    Text GetPrintText(int index) const;
+    // Print slot a, middle, print slot b, tail; a negative index leaves its
+    // slot out; "" when both are negative or either is 26 or more.
+    Text JoinPrintTexts(int a, const Text& middle, int b, const Text& tail) const;
+    // Connection slot index, "" outside 0..59.
+    Text GetSlotText(int index) const;
+    // Replaces connection slot index; other indexes are ignored.
+    void SetSlotText(int index, const Text& text);
+    // 1 when U+0002 + name + U+0003 is on the attached-database list.
+    int IsInList(const Text& name) const;
+
+    // --- Name/value list of the list actions; emptied at every project open.
+    int NameValueCapacity = 10;
+    int NameValueCount = 0;
+    std::vector<Text> Names = std::vector<Text>(10);
+    std::vector<Text> Values = std::vector<Text>(10);
+
+    // --- Numbered slots of ports, sockets, files and libraries.
+    static constexpr int kComPortCount = 40;
+    static constexpr int kLptPortCount = 10;
+    static constexpr int kSlotCount = 10;
+    std::array<int, kComPortCount> ComPortHandles;      // -1 when closed
+    std::array<int, kComPortCount> ComReadTimeouts{};
+    std::array<int, kLptPortCount> LptPortHandles;
+    std::array<int, kLptPortCount> LptReadTimeouts{};
+    std::array<int, kSlotCount> Sockets;                // SOCK(1..10), -1 when free
+    std::array<int, kSlotCount> SocketKinds{};          // 1 TCP, 2 UDP, 3 Bluetooth
+    std::array<std::FILE*, kSlotCount> Files{};         // FILE(1..10)
+    std::array<LibraryHandle, kSlotCount> Libraries{};  // DLL(1..10)
+    int NavigatorSocket = -1;
+    int NetworkRfidSocket = -1;
+    // Closes every open COM and LPT port and marks it -1.
+    void CloseSerialPortHandles();
+    // Shuts down and closes every SOCK(n) in use and marks it free.
+    void CloseSocketSlots();
 };
+
+// The text the server link identifies the device with: U+0006, the length of
+// the device identifier in three digits, the identifier and the version.
+Text MakeIdentificationText(const Text& deviceIdentifier);
 
 }  // namespace wc

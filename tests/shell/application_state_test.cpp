@@ -1,0 +1,97 @@
+// The global state: its defaults before any project, the default text tables
+// and their accessors, and the identification text.
+#include "shell/application_state.h"
+
+#include <gtest/gtest.h>
+
+namespace wc {
+namespace {
+
+TEST(ApplicationStateTest, DefaultsBeforeAnyProject) {
+    ApplicationState app;
+    EXPECT_EQ(app.ProductCode, u"WC40");
+    EXPECT_EQ(app.DecimalSeparator, u".");
+    EXPECT_EQ(app.CurrencyDecimalPlaces, -1);
+    EXPECT_EQ(app.NameValueCapacity, 10);
+    EXPECT_EQ(app.Names.size(), 10u);
+    EXPECT_EQ(app.ComPortHandles[39], -1);
+    EXPECT_EQ(app.Sockets[0], -1);
+    // Both tables are empty until a project opens.
+    EXPECT_EQ(app.GetSlotText(54), u"");
+    EXPECT_EQ(app.GetPrintText(25), u"");
+}
+
+TEST(ApplicationStateTest, DefaultTextTables) {
+    ApplicationState app;
+    app.LoadDefaultConnectionTexts();
+    app.LoadDefaultPrintTexts();
+    EXPECT_EQ(app.GetSlotText(0), u"Establishing local connection...");
+    EXPECT_EQ(app.GetSlotText(54), u"Yes");
+    EXPECT_EQ(app.GetSlotText(55), u"");
+    EXPECT_EQ(app.GetSlotText(60), u"");
+    EXPECT_EQ(app.GetPrintText(25), u"Error creating file!");
+    EXPECT_EQ(app.GetPrintText(26), u"");
+    EXPECT_EQ(app.GetPrintText(-1), u"");
+}
+
+TEST(ApplicationStateTest, ReplacedSlotsLastUntilTheNextLoad) {
+    ApplicationState app;
+    app.LoadDefaultConnectionTexts();
+    app.SetSlotText(3, u"Sem identificação!");
+    app.SetSlotText(57, u"extra");
+    app.SetSlotText(60, u"ignored");
+    app.SetSlotText(-1, u"ignored");
+    EXPECT_EQ(app.GetSlotText(3), u"Sem identificação!");
+    EXPECT_EQ(app.GetSlotText(57), u"extra");
+    app.LoadDefaultConnectionTexts();
+    EXPECT_EQ(app.GetSlotText(3), u"Unable to send identification!");
+    EXPECT_EQ(app.GetSlotText(57), u"extra");   // slots without a default stay
+}
+
+TEST(ApplicationStateTest, JoinPrintTexts) {
+    ApplicationState app;
+    app.LoadDefaultPrintTexts();
+    struct Case {
+        const char* name;
+        int a;
+        int b;
+        const char16_t* expected;
+    } cases[] = {
+        {"file name in quotes", 0, 1, u"Can't open file\"X\".txt"},
+        {"first slot left out", -1, 1, u"X\".txt"},
+        {"second slot left out", 0, -1, u"Can't open file\"X.txt"},
+        {"both left out", -1, -1, u""},
+        {"first out of range", 26, 1, u""},
+        {"second out of range", 0, 30, u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app.JoinPrintTexts(c.a, u"X", c.b, u".txt"), c.expected) << c.name;
+    }
+}
+
+TEST(ApplicationStateTest, AttachedDatabaseListNeedsTheFramedName) {
+    ApplicationState app;
+    app.AttachedDatabaseList = Text(u"\u0002STOCK\u0003\u0002Prices\u0003");
+    EXPECT_EQ(app.IsInList(u"STOCK"), 1);
+    EXPECT_EQ(app.IsInList(u"Prices"), 1);
+    EXPECT_EQ(app.IsInList(u"STO"), 0);
+    EXPECT_EQ(app.IsInList(u"prices"), 0);
+}
+
+TEST(ApplicationStateTest, IdentificationTextCarriesTheIdentifierLength) {
+    EXPECT_EQ(MakeIdentificationText(u"ABC1234"), u"\u0006007ABC1234V4.0.0 2019-02-05");
+    EXPECT_EQ(MakeIdentificationText(u""), u"\u0006000V4.0.0 2019-02-05");
+}
+
+TEST(ApplicationStateTest, VariableStoreClearSetsTextFlags) {
+    ProjectVariableStore store;
+    store.texts[999] = u"x";
+    store.flags[999] = 0;
+    store.Clear();
+    EXPECT_EQ(store.texts[999], u"");
+    EXPECT_EQ(store.flags[0], 1);
+    EXPECT_EQ(store.flags[999], 1);
+}
+
+}  // namespace
+}  // namespace wc
