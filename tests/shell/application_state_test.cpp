@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_printer.h"
+
 namespace wc {
 namespace {
 
