@@ -41,8 +41,8 @@ void* FindLibrarySymbol(LibraryHandle library, const char* name) {
     return dlsym(library, name);
 }
 
-void CloseSharedLibrary(LibraryHandle library) {
-    if (library) dlclose(library);
+bool CloseSharedLibrary(LibraryHandle library) {
+    return library && dlclose(library) == 0;
 }
 
 }  // namespace wc

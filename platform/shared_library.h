@@ -20,6 +20,7 @@ std::string HostLibraryName(const Text& deviceName);
 LibraryHandle OpenSharedLibrary(const Text& deviceName, std::string* error = nullptr);
 // The entry point of that name, or null.
 void* FindLibrarySymbol(LibraryHandle library, const char* name);
-void CloseSharedLibrary(LibraryHandle library);
+// True when the loader released the library.
+bool CloseSharedLibrary(LibraryHandle library);
 
 }  // namespace wc

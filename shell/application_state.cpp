@@ -1,5 +1,5 @@
-// Construction and release of the global state, its default text tables and
-// the numbered port and socket slots it closes when a project ends.
+// Construction and release of the global state, and the numbered port and
+// socket slots it closes when a project ends.
 #include "shell/application_state.h"
 
 #include <sys/socket.h>
@@ -42,44 +42,6 @@ ApplicationState::~ApplicationState() {
         if (*socket >= 0) ::close(*socket);
         *socket = -1;
     }
-}
-
-void ApplicationState::LoadDefaultConnectionTexts() {
-    for (int i = 0; i < kDefaultConnectionTextCount; ++i) ConnectionTexts[i] = Text(kDefaultConnectionTexts[i]);
-}
-
-void ApplicationState::LoadDefaultPrintTexts() {
-    for (int i = 0; i < kPrintTextCount; ++i) PrintTexts[i] = Text(kDefaultPrintTexts[i]);
-}
-
-Text ApplicationState::GetPrintText(int index) const {
-    if (index < 0 || index >= kPrintTextCount) return Text();
-    return PrintTexts[index];
-}
-
-Text ApplicationState::JoinPrintTexts(int a, const Text& middle, int b, const Text& tail) const {
-    if ((a < 0 && b < 0) || a >= kPrintTextCount || b >= kPrintTextCount) return Text();
-    Text out;
-    if (a >= 0) out += PrintTexts[a];
-    out += middle;
-    if (b >= 0) out += PrintTexts[b];
-    out += tail;
-    return out;
-}
-
-Text ApplicationState::GetSlotText(int index) const {
-    if (index < 0 || index >= kConnectionTextCount) return Text();
-    return ConnectionTexts[index];
-}
-
-void ApplicationState::SetSlotText(int index, const Text& text) {
-    if (index < 0 || index >= kConnectionTextCount) return;
-    ConnectionTexts[index] = text;
-}
-
-int ApplicationState::IsInList(const Text& name) const {
-    Text framed = Text(u'\u0002') + name + u'\u0003';
-    return AttachedDatabaseList.Find(framed.view()) >= 0 ? 1 : 0;
 }
 
 void ApplicationState::CloseSerialPortHandles() {

@@ -10,12 +10,14 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "data/database_connection.h"
+#include "data/remote_database_pool.h"
 #include "foundation/action_records.h"
 #include "platform/shared_library.h"
 #include "platform/text.h"
-#include "shell/default_texts.h"
 
 namespace wc {
 
@@ -86,10 +88,20 @@ public:
     Text DeviceIdentifier;
     Text IdentificationText;
 
+    // --- Databases: the terminal configuration database, open for the whole
+    // run with its exclusive transaction held; the open project's definition
+    // and data databases; the server links of remote databases.
+    DatabaseConnection TerminalConnection;
+    std::unique_ptr<DatabaseConnection> ProjectConnection;
+    std::unique_ptr<DatabaseConnection> DataConnection;
+    std::unique_ptr<wc::RemoteDatabasePool> RemoteDatabasePool;
+
     // --- The open project
     Text MainProjectName;
     Text SubProjectAliases;        // aliases of linked sub-projects, ";"-separated
-    Text AttachedDatabaseList;     // names of attached databases
+    // The attached databases: U+0002 + name + U+0003 per database, in the
+    // order of attaching.
+    Text AttachedDatabaseList;
     bool SqlInjectionFlag = false;  // MFTER SQL_INJECTION_ON = 1: guard handed to remote databases
     bool GlobalKeywordState = true;
     Text ProfileChangeStamp;
@@ -159,23 +171,29 @@ public:
     int WindowBorderWidth = 1;
     int WindowBorderHeight = 1;
 
-    // --- Default message texts: connection texts (slots 0..59) shown by the
-    // server link, print texts (slots 0..25) shown by the print engine.
-    std::array<Text, kConnectionTextCount> ConnectionTexts;
+    // --- Texts shown to the user, replaceable by a project: the print
+    // engine's messages and the communication and synchronisation messages
+    // (connection texts). Both tables are empty until a project opens.
+    static constexpr int kPrintTextCount = 26;
+    static constexpr int kSlotTextCount = 60;
     std::array<Text, kPrintTextCount> PrintTexts;
+    std::array<Text, kSlotTextCount> SlotTexts;
+    // Connection slots 0..54 get their English defaults; 55..59 stay as they are.
     void LoadDefaultConnectionTexts();
     void LoadDefaultPrintTexts();
-    // Print slot index, "" outside 0..25.
+
+    // A copy of a print text; "" for an index outside the table.
     Text GetPrintText(int index) const;
-    // Print slot a, middle, print slot b, tail; a negative index leaves its
-    // slot out; "" when both are negative or either is 26 or more.
-    Text JoinPrintTexts(int a, const Text& middle, int b, const Text& tail) const;
-    // Connection slot index, "" outside 0..59.
+    // PrintTexts[first] + middle + PrintTexts[second] + end, where a negative
+    // index leaves its text out; "" when both are negative or either is
+    // beyond the table.
+    Text JoinPrintTexts(int first, const Text& middle, int second, const Text& end) const;
+    // A copy of a slot text; "" for an index outside the table.
     Text GetSlotText(int index) const;
-    // Replaces connection slot index; other indexes are ignored.
+    // Replaces a slot text; an index outside the table is ignored.
     void SetSlotText(int index, const Text& text);
-    // 1 when U+0002 + name + U+0003 is on the attached-database list.
-    int IsInList(const Text& name) const;
+    // True when the name is an attached database (exact, case-sensitive).
+    bool IsInList(const Text& name) const;
 
     // --- Name/value list of the list actions; emptied at every project open.
     int NameValueCapacity = 10;

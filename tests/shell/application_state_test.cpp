@@ -50,36 +50,6 @@ TEST(ApplicationStateTest, ReplacedSlotsLastUntilTheNextLoad) {
     EXPECT_EQ(app.GetSlotText(57), u"extra");   // slots without a default stay
 }
 
-TEST(ApplicationStateTest, JoinPrintTexts) {
-    ApplicationState app;
-    app.LoadDefaultPrintTexts();
-    struct Case {
-        const char* name;
-        int a;
-        int b;
-        const char16_t* expected;
-    } cases[] = {
-        {"file name in quotes", 0, 1, u"Can't open file\"X\".txt"},
-        {"first slot left out", -1, 1, u"X\".txt"},
-        {"second slot left out", 0, -1, u"Can't open file\"X.txt"},
-        {"both left out", -1, -1, u""},
-        {"first out of range", 26, 1, u""},
-        {"second out of range", 0, 30, u""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(app.JoinPrintTexts(c.a, u"X", c.b, u".txt"), c.expected) << c.name;
-    }
-}
-
-TEST(ApplicationStateTest, AttachedDatabaseListNeedsTheFramedName) {
-    ApplicationState app;
-    app.AttachedDatabaseList = Text(u"\u0002STOCK\u0003\u0002Prices\u0003");
-    EXPECT_EQ(app.IsInList(u"STOCK"), 1);
-    EXPECT_EQ(app.IsInList(u"Prices"), 1);
-    EXPECT_EQ(app.IsInList(u"STO"), 0);
-    EXPECT_EQ(app.IsInList(u"prices"), 0);
-}
-
 TEST(ApplicationStateTest, IdentificationTextCarriesTheIdentifierLength) {
     EXPECT_EQ(MakeIdentificationText(u"ABC1234"), u"\u0006007ABC1234V4.0.0 2019-02-05");
     EXPECT_EQ(MakeIdentificationText(u""), u"\u0006000V4.0.0 2019-02-05");

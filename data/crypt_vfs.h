@@ -1,0 +1,50 @@
+// The database encryption of the client: an SQLite VFS that sits over the
+// system's default VFS and enciphers what reaches the disk.
+//
+// A keyed database file starts with a 4096-byte header (a magic text, the
+// key-derivation salt and a check value of the key) followed by the pages,
+// each 512-byte unit enciphered with AES-256-XTS under its unit number. A file
+// keyed with "" is a plain SQLite file that any SQLite reads. A wrong key
+// leaves every page unreadable, so the first schema read answers
+// SQLITE_NOTADB, and such a connection never writes. Rollback journals of a
+// keyed file are enciphered with AES-256-CTR under a fresh nonce per journal,
+// temporary files under a random key of their own; a keyed file never gets a
+// write-ahead log and is never memory-mapped.
+//
+// Changing the key rewrites the file in place under an exclusive lock. The
+// new image is first written completely to "<file>-wcrekey" and synced; a
+// crash while it is copied back is finished by the next connection that
+// locks the file, so a key change either happens entirely or not at all.
+#pragma once
+
+#include <sqlite3.h>
+
+namespace wc::db {
+
+// The name of the VFS; registers it on first use. Every database of the
+// client is opened with it.
+const char* CryptVfsName();
+
+// Gives the key of a schema's file ("main" when schema is null) of a freshly
+// opened connection, before anything is read. A null key or keyBytes 0 means
+// a plain file. A wrong key is not an error here: it shows as SQLITE_NOTADB
+// when the schema is first read. Answers an SQLite result code.
+int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
+
+// Changes the key of an open file in place: plain to keyed, keyed to keyed,
+// keyed to plain. The connection must be outside a transaction (it would
+// otherwise hold uncommitted pages); the rekey takes an exclusive lock for
+// its duration. Answers an SQLite result code; on failure the old key stays.
+int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
+
+// Test seam: where a hook may inject a failure (an SQLite result code other
+// than SQLITE_OK) or stop the process.
+enum class FaultSite {
+    kLock,        // before a lock is taken on a file
+    kWrite,       // before a write to a file
+    kRekeyCopy,   // after each chunk of a rekeyed image is copied back
+};
+using FaultHook = int (*)(FaultSite site, const char* fileName);
+void SetFaultHookForTesting(FaultHook hook);
+
+}  // namespace wc::db

@@ -1,0 +1,83 @@
+// The client's handle on one SQLite database file: open with a key, the busy
+// time-out, an optional exclusive transaction held for the whole open life,
+// the client's SQL functions, the change of key and the online backup.
+//
+// Every statement runs through a Query made on a connection (data/query.h);
+// nothing else in the client calls SQLite. Paths are device paths.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "platform/text.h"
+
+struct sqlite3;
+
+namespace wc {
+
+class DatabaseConnection {
+public:
+    using BackupCallback = void (*)(void* argument);
+
+    DatabaseConnection();
+    virtual ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    // Opens the file (created when missing) with a key ("" = plain file).
+    // Answers true at once when already open. A failure keeps the new path,
+    // key and time-out, so Reopen tries them again.
+    bool Open(const Text& path, const Text& key, int busyTimeoutMs, bool holdExclusive);
+    // Opens again with the stored values; used by a Query that finds the
+    // connection closed.
+    bool Reopen();
+    // Commits the held exclusive transaction, if any, and closes.
+    void Close();
+    bool IsOpen() const { return open_; }
+    // Queries keep the address of the handle, so a reopen is seen by them.
+    sqlite3** HandleRef() { return &handle_; }
+    // Whether the connection was opened to hold an exclusive transaction,
+    // and whether a transaction is open on it right now.
+    bool HoldsExclusiveTransaction() const { return holdExclusive_; }
+    bool InTransaction() const;
+
+    // Changes the key of the open file in place ("" makes it plain). The
+    // connection must not be inside a transaction of its own.
+    bool ChangeKey(const Text& newKey);
+
+    // Copies a schema ("" = "main") into a database file, or back from it with
+    // restore. The file is keyed with the given key when useGivenKey is set,
+    // else with this connection's key. A failed copy into a file deletes it.
+    bool Backup(const Text& schema, const Text& filePath, int slowSteps, BackupCallback callback,
+                void* callbackArgument, bool restore, bool useGivenKey, const Text& givenKey);
+
+    // False only when the schema cannot be read because the key is wrong.
+    bool IsSchemaReadable();
+    bool RegisterSqlFunctions();
+
+    // UTF-8 form of a text, as SQLite takes it.
+    static std::string ToUtf8(const Text& text) { return text.ToUtf8(); }
+
+    // While on (from construction, never turned off by the client), every
+    // Query on this connection refuses a second statement behind a ";".
+    bool injectionGuard = true;
+
+    // Read between the steps of a copy into a file: a true value ends it as failed.
+    std::atomic<bool> backupCancelRequest{false};
+    // While true, each copy step stores the two counters below.
+    std::atomic<bool> backupProgressWanted{false};
+    std::atomic<int> backupTotalPages{0};
+    std::atomic<int> backupRemainingPages{0};
+
+private:
+    bool CheckNumberConversion();
+
+    sqlite3* handle_ = nullptr;
+    bool holdExclusive_ = false;
+    bool open_ = false;
+    Text path_;
+    Text key_;
+    int busyTimeoutMs_ = 0;
+};
+
+}  // namespace wc

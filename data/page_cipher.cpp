@@ -1,0 +1,143 @@
+// Key derivation and the two cipher modes of the encrypting database files,
+// over OpenSSL's EVP interface. The contexts are keyed once; each call only
+// sets the tweak or counter of the range it works on.
+#include "data/page_cipher.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+#include <cstring>
+
+namespace wc::db {
+
+namespace {
+
+// Labels that split one derived secret into independent keys.
+constexpr std::string_view kUnitKeyLabel1 = "wclient unit key 1";
+constexpr std::string_view kUnitKeyLabel2 = "wclient unit key 2";
+constexpr std::string_view kStreamKeyLabel = "wclient stream key";
+constexpr std::string_view kCheckLabel = "wclient key check";
+
+bool LabelledHmac(const unsigned char* secret, std::size_t secretSize, std::string_view label,
+                  unsigned char* out32) {
+    unsigned int length = 32;
+    return HMAC(EVP_sha256(), secret, static_cast<int>(secretSize),
+                reinterpret_cast<const unsigned char*>(label.data()), label.size(), out32,
+                &length) != nullptr &&
+           length == 32;
+}
+
+// The 16-byte little-endian tweak of XTS for a unit number.
+void UnitTweak(std::uint64_t unit, unsigned char* tweak) {
+    std::memset(tweak, 0, 16);
+    for (int i = 0; i < 8; ++i) tweak[i] = static_cast<unsigned char>(unit >> (8 * i));
+}
+
+// nonce + block as a 128-bit big-endian sum.
+void CounterBlock(const unsigned char* nonce, std::uint64_t block, unsigned char* out) {
+    std::memcpy(out, nonce, 16);
+    unsigned carry = 0;
+    for (int i = 15; i >= 0; --i) {
+        unsigned add = (15 - i) < 8 ? static_cast<unsigned>((block >> (8 * (15 - i))) & 0xFF) : 0;
+        unsigned sum = out[i] + add + carry;
+        out[i] = static_cast<unsigned char>(sum);
+        carry = sum >> 8;
+    }
+}
+
+}  // namespace
+
+bool DeriveKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
+                       std::uint32_t iterations, KeyMaterial* out) {
+    unsigned char secret[32];
+    if (PKCS5_PBKDF2_HMAC(keyText.data(), static_cast<int>(keyText.size()), salt,
+                          static_cast<int>(saltSize), static_cast<int>(iterations), EVP_sha256(),
+                          sizeof secret, secret) != 1) {
+        return false;
+    }
+    bool ok = LabelledHmac(secret, sizeof secret, kUnitKeyLabel1, out->unitKey.data()) &&
+              LabelledHmac(secret, sizeof secret, kUnitKeyLabel2, out->unitKey.data() + 32) &&
+              LabelledHmac(secret, sizeof secret, kStreamKeyLabel, out->streamKey.data()) &&
+              LabelledHmac(secret, sizeof secret, kCheckLabel, out->check.data());
+    OPENSSL_cleanse(secret, sizeof secret);
+    return ok;
+}
+
+bool RandomBytes(unsigned char* out, std::size_t size) {
+    return RAND_bytes(out, static_cast<int>(size)) == 1;
+}
+
+UnitCipher::UnitCipher() : encrypt_(EVP_CIPHER_CTX_new()), decrypt_(EVP_CIPHER_CTX_new()) {}
+
+UnitCipher::~UnitCipher() {
+    EVP_CIPHER_CTX_free(encrypt_);
+    EVP_CIPHER_CTX_free(decrypt_);
+}
+
+bool UnitCipher::SetKey(const unsigned char* key64) {
+    keyed_ = encrypt_ && decrypt_ &&
+             EVP_CipherInit_ex(encrypt_, EVP_aes_256_xts(), nullptr, key64, nullptr, 1) == 1 &&
+             EVP_CipherInit_ex(decrypt_, EVP_aes_256_xts(), nullptr, key64, nullptr, 0) == 1;
+    return keyed_;
+}
+
+bool UnitCipher::Run(EVP_CIPHER_CTX* ctx, std::uint64_t firstUnit, const unsigned char* in,
+                     unsigned char* out, std::size_t size) {
+    if (!keyed_ || size % kCipherUnit != 0) return false;
+    unsigned char tweak[16];
+    for (std::size_t done = 0; done < size; done += kCipherUnit) {
+        UnitTweak(firstUnit + done / kCipherUnit, tweak);
+        int written = 0;
+        if (EVP_CipherInit_ex(ctx, nullptr, nullptr, nullptr, tweak, -1) != 1 ||
+            EVP_CipherUpdate(ctx, out + done, &written, in + done, kCipherUnit) != 1 ||
+            written != kCipherUnit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool UnitCipher::Encrypt(std::uint64_t firstUnit, const unsigned char* in, unsigned char* out,
+                         std::size_t size) {
+    return Run(encrypt_, firstUnit, in, out, size);
+}
+
+bool UnitCipher::Decrypt(std::uint64_t firstUnit, const unsigned char* in, unsigned char* out,
+                         std::size_t size) {
+    return Run(decrypt_, firstUnit, in, out, size);
+}
+
+StreamCipher::StreamCipher() : ctx_(EVP_CIPHER_CTX_new()) {}
+
+StreamCipher::~StreamCipher() {
+    EVP_CIPHER_CTX_free(ctx_);
+    OPENSSL_cleanse(key_.data(), key_.size());
+}
+
+bool StreamCipher::SetKey(const unsigned char* key32, const unsigned char* nonce16) {
+    std::memcpy(key_.data(), key32, key_.size());
+    std::memcpy(nonce_.data(), nonce16, nonce_.size());
+    return ctx_ && EVP_EncryptInit_ex(ctx_, EVP_aes_256_ctr(), nullptr, key_.data(), nonce_.data()) == 1;
+}
+
+bool StreamCipher::Apply(std::uint64_t position, unsigned char* data, std::size_t size) {
+    if (!ctx_) return false;
+    unsigned char counter[16];
+    CounterBlock(nonce_.data(), position / 16, counter);
+    if (EVP_EncryptInit_ex(ctx_, nullptr, nullptr, nullptr, counter) != 1) return false;
+    int written = 0;
+    // Run the keystream up to the position inside its block.
+    unsigned char skip[16] = {};
+    int skipCount = static_cast<int>(position % 16);
+    if (skipCount > 0 && EVP_EncryptUpdate(ctx_, skip, &written, skip, skipCount) != 1) return false;
+    while (size > 0) {
+        int chunk = size > (1u << 30) ? (1 << 30) : static_cast<int>(size);
+        if (EVP_EncryptUpdate(ctx_, data, &written, data, chunk) != 1 || written != chunk) return false;
+        data += chunk;
+        size -= static_cast<std::size_t>(chunk);
+    }
+    return true;
+}
+
+}  // namespace wc::db

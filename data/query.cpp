@@ -1,0 +1,170 @@
+// Running SQL texts through sqlite3_get_table and sqlite3_exec, the injection
+// guard in front of them, and the transaction statements.
+#include "data/query.h"
+
+#include <sqlite3.h>
+
+#include "data/database_connection.h"
+
+namespace wc {
+
+namespace {
+
+bool IsIdentifierUnit(char16_t unit) {
+    return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
+           (unit >= u'0' && unit <= u'9') || unit == u'_' || unit == u'$' || unit > 0x7F;
+}
+
+// Statements that hand back rows: the first word SELECT or PRAGMA (any word
+// that starts with those six letters counts, as it always has), or WITH,
+// whose common table expressions lead to a SELECT as often as not. A WITH
+// that leads to a write reads no rows and runs just the same.
+bool IsReadingStatement(const Text& sql) {
+    Text head = sql.Left(6);
+    if (head.EqualsNoCase(u"select") || head.EqualsNoCase(u"pragma")) return true;
+    return sql.Left(4).EqualsNoCase(u"with") && !IsIdentifierUnit(sql.GetAt(4));
+}
+
+}  // namespace
+
+void FreeResultCells(ResultCells cells) {
+    if (cells) sqlite3_free_table(cells);
+}
+
+bool HasStatementSeparator(const Text& sql) {
+    Text work = sql;
+    int separator = work.Find(u';');
+    while (separator >= 0) {
+        int apostrophes = 0;
+        for (int i = 0; i < separator; ++i) {
+            if (work.GetAt(i) == u'\'') ++apostrophes;
+        }
+        if (apostrophes % 2 == 0) return true;
+        // The ";" stands inside a literal: go on after the literal's end.
+        work = work.Mid(separator + 1);
+        if (work.IsEmpty()) return false;
+        int closing = work.Find(u'\'');
+        if (closing < 0) return false;
+        work = work.Mid(closing + 1);
+        separator = work.Find(u';');
+    }
+    return false;
+}
+
+Text QuotedSavepointName(const Text& name) {
+    Text quoted = name;
+    quoted.Replace(u"\"", u"\"\"");
+    return u"\"" + quoted + u"\"";
+}
+
+Query::Query(DatabaseConnection* connection)
+    : handleRef_(connection ? connection->HandleRef() : nullptr), connection_(connection) {}
+
+Query::~Query() { FreeCells(); }
+
+void Query::FreeCells() {
+    if (!cells_) return;
+    sqlite3_free_table(cells_);
+    cells_ = nullptr;
+    currentRow_ = 0;
+}
+
+bool Query::Execute(const Text& sql, bool readRows) {
+    lastError.Empty();
+    if (!connection_) {
+        lastError = u"No connected to database!\r\n" + sql;
+        return false;
+    }
+    if (connection_->injectionGuard && HasStatementSeparator(sql)) {
+        lastError = u"Unauthorized SQL Injection detected!";
+        return false;
+    }
+    if (!connection_->IsOpen() && !connection_->Reopen()) {
+        lastError = u"Error connecting to database!\n" + sql;
+        return false;
+    }
+    Text statement = sql;
+    statement.TrimLeft();
+    bool reading = readRows || IsReadingStatement(statement);
+    FreeCells();
+    rowCount_ = 0;
+    std::string utf8 = statement.ToUtf8();
+    char* message = nullptr;
+    int rc;
+    if (reading) {
+        end_ = false;
+        currentRow_ = -1;
+        rc = sqlite3_get_table(*handleRef_, utf8.c_str(), &cells_, &rowCount_, &columnCount_, &message);
+    } else {
+        rc = sqlite3_exec(*handleRef_, utf8.c_str(), nullptr, nullptr, &message);
+    }
+    if (rc != SQLITE_OK) {
+        lastError = Text::FromUtf8(message ? message : "") + u"\n" + IntText(rc) + u":" +
+                    IntText(sqlite3_extended_errcode(*handleRef_)) + u"\n" + statement;
+        sqlite3_free(message);
+        FreeCells();
+        rowCount_ = 0;
+        return false;
+    }
+    if (reading && rowCount_ == 0) end_ = true;
+    return true;
+}
+
+bool Query::MoveFirst() {
+    if (cells_ && rowCount_ > 0) {
+        currentRow_ = 0;
+        end_ = false;
+        return true;
+    }
+    end_ = true;
+    return false;
+}
+
+bool Query::MoveNext() {
+    if (cells_ && currentRow_ != rowCount_) {
+        ++currentRow_;
+        end_ = currentRow_ == rowCount_;
+        return !end_;
+    }
+    end_ = true;
+    return false;
+}
+
+Text Query::GetFieldText(int column) const {
+    if (!cells_ || end_ || currentRow_ < 0 || currentRow_ >= rowCount_ || column < 0 ||
+        column >= columnCount_) {
+        return Text();
+    }
+    const char* cell = cells_[(currentRow_ + 1) * columnCount_ + column];
+    return cell ? Text::FromUtf8(cell) : Text();
+}
+
+ResultCells Query::DetachResult() {
+    if (rowCount_ == 0) return nullptr;
+    ResultCells cells = cells_;
+    cells_ = nullptr;
+    return cells;
+}
+
+bool Query::BeginTransaction(const Text& savepoint) {
+    if (savepoint.IsEmpty()) return Execute(u"Begin Transaction");
+    return Execute(u"Savepoint " + QuotedSavepointName(savepoint));
+}
+
+bool Query::CommitTransaction(const Text& savepoint) {
+    if (savepoint.IsEmpty()) return Execute(u"Commit Transaction");
+    return Execute(u"Release Savepoint " + QuotedSavepointName(savepoint));
+}
+
+bool Query::RollbackTransaction(const Text& savepoint) {
+    if (savepoint.IsEmpty()) return Execute(u"Rollback Transaction");
+    Text name = QuotedSavepointName(savepoint);
+    if (!Execute(u"Rollback To Savepoint " + name)) return false;
+    return Execute(u"Release Savepoint " + name);
+}
+
+bool Query::BeginExclusiveTransaction() { return Execute(u"Begin Exclusive Transaction"); }
+
+bool Query::CommitExclusiveTransaction() { return Execute(u"Commit Transaction"); }
+
+}  // namespace wc

@@ -1,0 +1,16 @@
+// Small helpers for SQL texts that the client builds itself.
+#pragma once
+
+#include "platform/text.h"
+
+namespace wc {
+
+// A value for framing between apostrophes: each apostrophe doubled, so the
+// value is stored and compared as typed.
+Text DoubleApostrophes(const Text& value);
+
+// True when a name taken from project or server data may stand in SQL as an
+// identifier or a "name." prefix: letters A-Z, a-z, digits, "_" and ".".
+bool IsSafeIdentifier(const Text& name);
+
+}  // namespace wc

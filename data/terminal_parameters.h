@@ -1,0 +1,31 @@
+// The key-value table MFTER that holds the settings of the terminal
+// configuration database and of every project definition database: reading
+// and writing a parameter through a caller's Query, and action 222, which
+// sets the terminal number of the device.
+#pragma once
+
+#include "foundation/action_records.h"
+#include "platform/text.h"
+
+namespace wc {
+
+class ActionForm;
+class Query;
+
+// The value of a parameter of the query's main database; "" when there is no
+// row. A failed read answers "" and sets *failed; a successful one clears it.
+Text ReadTerminalParameter(Query& query, const Text& key, bool* failed = nullptr);
+// The same in the MFTER of a prefix ("" or a sub-project alias + ".").
+Text ReadTerminalParameterIn(Query& query, const Text& key, const Text& prefix, bool* failed = nullptr);
+
+// Inserts or updates a parameter. With renewExclusive the value is committed
+// at once and a connection that holds an exclusive transaction begins a new
+// one; the answer is true when the value is written (on disk, with
+// renewExclusive). The reason of a failure is in query.lastError.
+bool WriteTerminalParameter(Query& query, const Text& key, const Text& value, bool renewExclusive);
+
+// Action 222: stores the value of the parameter expression as the terminal
+// number (COD) in the terminal database and in the application state.
+void SetTerminalNumberAction(ActionForm& form, ActionCall call);
+
+}  // namespace wc

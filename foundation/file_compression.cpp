@@ -1,0 +1,234 @@
+// File compression over liblzma. The encoder is the raw LZMA1 encoder at
+// preset 1 without an end marker; the 13-byte header is written here, with
+// the real uncompressed size filled in once the source has been read, as
+// peers that read these files expect. The decoder is liblzma's LZMA-alone
+// decoder, which also reads files with an unknown size and an end marker.
+#include "foundation/file_compression.h"
+
+#include <fcntl.h>
+#include <lzma.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/device_fs.h"
+
+namespace wc {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 16;
+constexpr int kHeaderSize = 13;
+
+// What the encoder or decoder reports, in the words of the LZMA file tools.
+enum class Failure { None, OpenInput, OpenOutput, Read, Write, Memory, Data, Other };
+
+struct Outcome {
+    Failure failure = Failure::None;
+    int code = 0;  // the library's return code for Failure::Other
+};
+
+Text Account(const Outcome& outcome) {
+    const char* message = nullptr;
+    switch (outcome.failure) {
+        case Failure::None: return Text();
+        case Failure::OpenInput: message = "Can not open input file"; break;
+        case Failure::OpenOutput: message = "Can not open output file"; break;
+        case Failure::Read: message = "Can not read input file"; break;
+        case Failure::Write: message = "Can not write output file"; break;
+        case Failure::Memory: message = "Can not allocate memory"; break;
+        case Failure::Data: message = "Data error"; break;
+        case Failure::Other: {
+            char buffer[40];
+            std::snprintf(buffer, sizeof buffer, "\nError code: %x\n", outcome.code);
+            return Text::FromAscii(buffer);
+        }
+    }
+    return Text::FromAscii(std::string("\nError: ") + message + "\n");
+}
+
+Outcome FromLzma(lzma_ret ret) {
+    switch (ret) {
+        case LZMA_MEM_ERROR:
+        case LZMA_MEMLIMIT_ERROR: return {Failure::Memory, 0};
+        case LZMA_FORMAT_ERROR:
+        case LZMA_OPTIONS_ERROR:
+        case LZMA_DATA_ERROR:
+        case LZMA_BUF_ERROR: return {Failure::Data, 0};
+        default: return {Failure::Other, static_cast<int>(ret)};
+    }
+}
+
+// The platform's message for an error number and the number in parentheses.
+Text ErrorNumberText(int error) {
+    return Text::FromUtf8(std::strerror(error)) + u"\r\n(" + IntText(error) + u")";
+}
+
+class File {
+public:
+    explicit File(int fd = -1) : fd_(fd) {}
+    ~File() { Close(); }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    int fd() const { return fd_; }
+    void Reset(int fd) {
+        Close();
+        fd_ = fd;
+    }
+    bool Close() {
+        bool ok = fd_ < 0 || ::close(fd_) == 0;
+        fd_ = -1;
+        return ok;
+    }
+
+private:
+    int fd_;
+};
+
+// Reads up to count bytes; -1 on an error.
+ssize_t ReadSome(int fd, std::uint8_t* buffer, std::size_t count) {
+    ssize_t got;
+    do got = ::read(fd, buffer, count);
+    while (got < 0 && errno == EINTR);
+    return got;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
+    while (count > 0) {
+        ssize_t written = ::write(fd, data, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data += written;
+        count -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Runs a stream from one descriptor to another until the library reports
+// the end; total receives the bytes read.
+Outcome Pump(lzma_stream& stream, int in, int out, std::uint64_t& total) {
+    std::vector<std::uint8_t> input(kBufferSize), output(kBufferSize);
+    lzma_action action = LZMA_RUN;
+    stream.next_out = output.data();
+    stream.avail_out = output.size();
+    total = 0;
+    while (true) {
+        if (stream.avail_in == 0 && action == LZMA_RUN) {
+            ssize_t got = ReadSome(in, input.data(), input.size());
+            if (got < 0) return {Failure::Read, 0};
+            if (got == 0) action = LZMA_FINISH;
+            stream.next_in = input.data();
+            stream.avail_in = static_cast<std::size_t>(got);
+            total += static_cast<std::uint64_t>(got);
+        }
+        lzma_ret ret = lzma_code(&stream, action);
+        if (stream.avail_out == 0 || ret == LZMA_STREAM_END) {
+            if (!WriteAll(out, output.data(), output.size() - stream.avail_out))
+                return {Failure::Write, 0};
+            stream.next_out = output.data();
+            stream.avail_out = output.size();
+        }
+        if (ret == LZMA_STREAM_END) return {};
+        if (ret != LZMA_OK) return FromLzma(ret);
+    }
+}
+
+Outcome Encode(int in, int out) {
+    lzma_options_lzma options;
+    if (lzma_lzma_preset(&options, 1)) return {Failure::Other, LZMA_OPTIONS_ERROR};
+    // Without the end-marker flag the stream ends without one: the size in
+    // the header tells the reader where it stops.
+    options.ext_flags = 0;
+    const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options},
+                                   {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    lzma_ret ret = lzma_raw_encoder(&stream, filters);
+    if (ret != LZMA_OK) return FromLzma(ret);
+
+    std::uint8_t header[kHeaderSize] = {};
+    header[0] = static_cast<std::uint8_t>((options.pb * 5 + options.lp) * 9 + options.lc);
+    for (int i = 0; i < 4; ++i) header[1 + i] = static_cast<std::uint8_t>(options.dict_size >> (8 * i));
+    Outcome outcome;
+    std::uint64_t size = 0;
+    if (!WriteAll(out, header, kHeaderSize)) outcome = {Failure::Write, 0};
+    else outcome = Pump(stream, in, out, size);
+    lzma_end(&stream);
+    if (outcome.failure != Failure::None) return outcome;
+    for (int i = 0; i < 8; ++i) header[5 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+    if (::pwrite(out, header + 5, 8, 5) != 8) return {Failure::Write, 0};
+    return {};
+}
+
+Outcome Decode(int in, int out) {
+    lzma_stream stream = LZMA_STREAM_INIT;
+    lzma_ret ret = lzma_alone_decoder(&stream, UINT64_MAX);
+    if (ret != LZMA_OK) return FromLzma(ret);
+    std::uint64_t read = 0;
+    Outcome outcome = Pump(stream, in, out, read);
+    lzma_end(&stream);
+    return outcome;
+}
+
+// A new file beside the target, for the result until it is complete.
+std::filesystem::path CreateTemporaryBeside(const std::filesystem::path& target, File& file) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate = target;
+        candidate += ".part" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            file.Reset(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
+
+template <typename Coder>
+Text Convert(const Text& sourcePath, const Text& targetPath, const char16_t* failureTitle,
+             Coder coder) {
+    const std::filesystem::path target = ToHostPath(targetPath);
+    Outcome outcome;
+    std::filesystem::path temporary;
+    {
+        File in(::open(ToHostPath(sourcePath).c_str(), O_RDONLY | O_CLOEXEC));
+        File out;
+        if (in.fd() < 0) {
+            outcome = {Failure::OpenInput, 0};
+        } else if ((temporary = CreateTemporaryBeside(target, out)).empty()) {
+            outcome = {Failure::OpenOutput, 0};
+        } else {
+            outcome = coder(in.fd(), out.fd());
+            if (!out.Close() && outcome.failure == Failure::None) outcome = {Failure::Write, 0};
+        }
+    }
+    std::error_code ignored;
+    if (outcome.failure != Failure::None) {
+        if (!temporary.empty()) std::filesystem::remove(temporary, ignored);
+        return Text(failureTitle) + Account(outcome);
+    }
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+        int error = errno;
+        std::filesystem::remove(temporary, ignored);
+        return u"Error deleting existing target file!\r\n" + ErrorNumberText(error);
+    }
+    return Text();
+}
+
+}  // namespace
+
+Text CompressFile(const Text& sourcePath, const Text& targetPath) {
+    return Convert(sourcePath, targetPath, u"Error compressing file!\r\n", Encode);
+}
+
+Text DecompressFile(const Text& sourcePath, const Text& targetPath) {
+    return Convert(sourcePath, targetPath, u"Error uncompressing file!\r\n", Decode);
+}
+
+}  // namespace wc

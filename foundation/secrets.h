@@ -1,0 +1,24 @@
+// Keys and passwords that the client needs but does not carry in its code:
+// they are read from the settings file "wclient-secrets.ini" beside the
+// terminal database, section [Secrets], one "Name=value" line each (UTF-8).
+// When the file or the line is missing, the caller's built-in default
+// applies, so an installation without the file behaves as before.
+//
+// Secret values are never logged or shown; callers must keep it that way.
+#pragma once
+
+#include "platform/text.h"
+
+namespace wc {
+
+inline constexpr char16_t kSecretsFileName[] = u"wclient-secrets.ini";
+
+// The value of a secret, or the default when the file does not set it.
+Text ReadSecret(const Text& name, const Text& defaultValue);
+
+// The device folder that holds the secrets file: the program folder until
+// the start-up names the folder of the terminal database.
+void SetSecretsFolder(const Text& deviceFolder);
+Text SecretsFolder();
+
+}  // namespace wc

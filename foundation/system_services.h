@@ -1,0 +1,74 @@
+// Thin, stateless services over the platform that the whole client shares:
+// restart and power states, library loading by name, error texts, GUID
+// texts, random ranges, connecting a socket with a time-out, file-time texts
+// and the multi-string buffers of the registry.
+#pragma once
+
+#include <sys/socket.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/shared_library.h"
+#include "platform/text.h"
+
+namespace wc {
+
+struct IntPair {
+    int first = 0;
+    int second = 0;
+};
+
+IntPair& MakeIntPair(IntPair& pair, int first, int second);
+
+// Restart and power through the power service. RebootDevice answers whether
+// the restart began; the power calls answer 0 on success, else an error code.
+bool RebootDevice();
+int SystemPowerOff();
+int SystemPowerOn();
+int SystemPowerIdle();
+// Holds off the device's idle timer (the screen-off and suspend countdown).
+void ResetIdleTimer();
+
+// A pseudo-random integer from low to high, both included; low when high is
+// not greater. Spans above 32767 use the product of two draws.
+int RandomInRange(int low, int high);
+
+// Library loading by the device's names ("X.dll"); null on failure.
+LibraryHandle LoadLibraryByName(const Text& path);
+// The entry point, null when missing or when the module is null.
+void* GetProcByName(LibraryHandle module, const Text& functionName);
+// 1 when the module was unloaded, else 0.
+int UnloadLibrary(LibraryHandle module);
+
+// The error text of the calling thread's last error (errno): the platform's
+// message ending in a line break, with internetResponse and a last internet
+// response present a line feed and that response, then the code in
+// parentheses as an unsigned number. Read errno before any other call.
+Text LastErrorText(bool internetResponse);
+// The same for a given code, written as a signed number, without the
+// internet response.
+Text ErrorCodeText(int code);
+// The last response of the internet layer on this thread ("" clears it);
+// the HTTP and FTP clients set it, LastErrorText reads it.
+void SetLastInternetResponse(const Text& response);
+
+// A new random GUID as 36 upper-case hexadecimal digits in 8-4-4-4-12 groups.
+Text NewGuidText();
+
+// Connects a socket with a bounded wait: up to tries rounds of at most 1.1
+// seconds each. 0 when connected (non-blocking when keepNonBlocking, else
+// blocking again), -1 otherwise; a socket that fails to connect is given back
+// in the blocking mode it came with.
+int ConnectWithTimeout(int socket, const sockaddr* address, socklen_t addressLength,
+                       bool keepNonBlocking, int tries);
+
+// A file time (100-ns steps since 1601-01-01) as "YYYY-MM-DD HH:MM:SS",
+// without any time-zone shift.
+Text FileTimeToDateTimeText(std::uint64_t fileTime);
+
+// The fields of a separated text as a registry multi-string: each field and a
+// zero unit, then one more zero unit. count is the number of units.
+std::u16string TextToMultiString(const Text& text, const Text& separator, int& count);
+
+}  // namespace wc

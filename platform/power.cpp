@@ -1,0 +1,47 @@
+// The host power service: requests are logged and refused.
+#include "platform/power.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace wc {
+
+namespace {
+std::atomic<PowerService*> installedPower{nullptr};
+
+const char* StateName(PowerState state) {
+    switch (state) {
+        case PowerState::On: return "on";
+        case PowerState::Off: return "off";
+        case PowerState::Idle: return "idle";
+    }
+    return "?";
+}
+}  // namespace
+
+bool HostPowerService::Reboot() {
+    std::fprintf(stderr, "wclient: device restart requested; not supported on this host\n");
+    errno = ENOTSUP;
+    return false;
+}
+
+int HostPowerService::SetPowerState(PowerState state) {
+    std::fprintf(stderr, "wclient: power state %s requested; not supported on this host\n",
+                 StateName(state));
+    errno = ENOTSUP;
+    return ENOTSUP;
+}
+
+// The host has no idle timer that an application may hold off; nothing to do.
+void HostPowerService::ResetIdleTimer() {}
+
+PowerService& GetPowerService() {
+    static HostPowerService host;
+    PowerService* s = installedPower.load();
+    return s ? *s : host;
+}
+
+void SetPowerService(PowerService* service) { installedPower.store(service); }
+
+}  // namespace wc

@@ -1,0 +1,184 @@
+// Running statements: the injection guard, the reading and executing paths,
+// walking the rows, the failure texts, and transactions with savepoints.
+#include "database_fixture.h"
+
+namespace wc {
+namespace {
+
+class QueryTest : public test::DatabaseTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(connection_.Open(u"\\q.db", u"", 1000, false));
+        Run(connection_, u"Create Table T(A Text, B Text)");
+        Run(connection_, u"Insert Into T Values('1', 'one')");
+        Run(connection_, u"Insert Into T Values('2', NULL)");
+    }
+
+    std::string Count() { return Value(connection_, u"Select Count(*) From T"); }
+
+    DatabaseConnection connection_;
+};
+
+TEST_F(QueryTest, TheGuardRefusesASecondStatementOutsideLiterals) {
+    struct Case { const char16_t* sql; bool runs; };
+    const Case cases[] = {
+        {u"Select A From T", true},
+        {u"Select A From T;", false},
+        {u"Update T Set A='x;y' Where B='one'", true},
+        {u"Update T Set A='x;y' Where B='one'; Drop Table T", false},
+        {u"Insert Into T Values('it''s;ok', 'x')", true},
+        {u"Select ';' ; Drop Table T", false},
+        {u"Select 1; Select 2", false},
+        {u"Select 'a'';'", true},
+        {u"Select 'unclosed;", true},  // reaches SQLite, which refuses it
+        {u";", false},
+    };
+    for (const Case& c : cases) {
+        Query query(&connection_);
+        bool ran = query.Execute(c.sql);
+        bool refused = query.lastError == u"Unauthorized SQL Injection detected!";
+        EXPECT_EQ(refused, !c.runs) << Text(c.sql).ToUtf8() << " -> " << query.lastError.ToUtf8();
+        if (!c.runs) {
+            EXPECT_FALSE(ran);
+        }
+    }
+    EXPECT_EQ(Value(connection_, u"Select Count(*) From sqlite_master Where name = 'T'"), "1");
+
+    connection_.injectionGuard = false;
+    Query unguarded(&connection_);
+    EXPECT_TRUE(unguarded.Execute(u"Select 1;"));
+}
+
+TEST_F(QueryTest, ReadingStatementsKeepTheirRows) {
+    struct Case { const char16_t* sql; int rows; const char* first; };
+    const Case cases[] = {
+        {u"  select A From T Order By A", 2, "1"},
+        {u"\t\r\nSELECT A From T Order By A", 2, "1"},
+        {u"Pragma user_version", 1, "0"},
+        {u"With X As (Select 7 As V) Select * From X", 1, "7"},
+        {u"WITH RECURSIVE N(I) As (Select 1 Union All Select I + 1 From N Where I < 3) Select * From N", 3, "1"},
+        {u"Insert Into T Values('3', 'three')", 0, ""},
+        {u"With X As (Select '4' As V) Insert Into T Select V, 'four' From X", 0, ""},
+    };
+    for (const Case& c : cases) {
+        Query query(&connection_);
+        ASSERT_TRUE(query.Execute(c.sql)) << query.lastError.ToUtf8();
+        EXPECT_EQ(query.RowCount(), c.rows) << Text(c.sql).ToUtf8();
+        query.MoveFirst();
+        EXPECT_EQ(query.GetFieldText(0).ToUtf8(), c.first) << Text(c.sql).ToUtf8();
+    }
+    EXPECT_EQ(Count(), "4");
+    // The caller can ask for the reading path.
+    Query forced(&connection_);
+    ASSERT_TRUE(forced.Execute(u"Values(5)", true));
+    EXPECT_EQ(forced.RowCount(), 1);
+}
+
+TEST_F(QueryTest, AnEmptyResultHasNoRowNoColumnAndNoCell) {
+    Query query(&connection_);
+    ASSERT_TRUE(query.Execute(u"Select A, B From T Where A = 'none'"));
+    EXPECT_EQ(query.RowCount(), 0);
+    EXPECT_EQ(query.ColumnCount(), 0);
+    EXPECT_TRUE(query.IsEof());
+    EXPECT_FALSE(query.MoveFirst());
+    EXPECT_EQ(query.GetFieldText(0), Text());
+    EXPECT_EQ(query.DetachResult(), nullptr);
+}
+
+TEST_F(QueryTest, WalkingTheRows) {
+    Query query(&connection_);
+    ASSERT_TRUE(query.Execute(u"Select A, B From T Order By A"));
+    EXPECT_EQ(query.ColumnCount(), 2);
+    EXPECT_EQ(query.GetFieldText(0), Text());  // no current row yet
+    EXPECT_TRUE(query.MoveNext());              // first move goes to row 0
+    EXPECT_EQ(query.GetFieldText(1), Text(u"one"));
+    EXPECT_EQ(query.GetFieldText(2), Text());
+    EXPECT_EQ(query.GetFieldText(-1), Text());
+    EXPECT_TRUE(query.MoveNext());
+    EXPECT_EQ(query.GetFieldText(0), Text(u"2"));
+    EXPECT_EQ(query.GetFieldText(1), Text());  // NULL
+    EXPECT_FALSE(query.MoveNext());
+    EXPECT_TRUE(query.IsEof());
+    EXPECT_EQ(query.GetFieldText(0), Text());
+    EXPECT_FALSE(query.MoveNext());
+
+    // An executing statement leaves the column count and the end flag alone.
+    ASSERT_TRUE(query.Execute(u"Update T Set B = 'x'"));
+    EXPECT_EQ(query.ColumnCount(), 2);
+    EXPECT_TRUE(query.IsEof());
+    EXPECT_EQ(query.RowCount(), 0);
+}
+
+TEST_F(QueryTest, DetachedCellsOutliveTheQuery) {
+    ResultCells cells = nullptr;
+    {
+        Query query(&connection_);
+        ASSERT_TRUE(query.Execute(u"Select A, B From T Order By A"));
+        cells = query.DetachResult();
+        EXPECT_EQ(query.RowCount(), 2);
+        EXPECT_TRUE(query.MoveFirst() == false);  // the query holds no cells now
+    }
+    ASSERT_NE(cells, nullptr);
+    EXPECT_STREQ(cells[0], "A");
+    EXPECT_STREQ(cells[2], "1");
+    EXPECT_EQ(cells[5], nullptr);
+    FreeResultCells(cells);
+    FreeResultCells(nullptr);
+}
+
+TEST_F(QueryTest, FailureTextsSayWhatFailed) {
+    Query unconnected;
+    EXPECT_FALSE(unconnected.Execute(u"Select 1"));
+    EXPECT_EQ(unconnected.lastError, Text(u"No connected to database!\r\nSelect 1"));
+
+    DatabaseConnection neverOpened;
+    Query closed(&neverOpened);
+    EXPECT_FALSE(closed.Execute(u"Select 1"));
+    EXPECT_EQ(closed.lastError, Text(u"Error connecting to database!\nSelect 1"));
+
+    Query query(&connection_);
+    EXPECT_FALSE(query.Execute(u"  Select * From Missing"));
+    EXPECT_EQ(query.lastError, Text(u"no such table: Missing\n1:1\nSelect * From Missing"));
+    EXPECT_TRUE(query.Execute(u"Select 1"));
+    EXPECT_EQ(query.lastError, Text());
+    EXPECT_FALSE(query.Execute(u"Insert Into T Values(1, 2, 3)"));
+    EXPECT_TRUE(Contains(query.lastError.ToUtf8(), "\n1:1\nInsert Into T"));
+}
+
+TEST_F(QueryTest, SavepointsNestAndRollBack) {
+    Query query(&connection_);
+    ASSERT_TRUE(query.BeginTransaction(u""));
+    Run(connection_, u"Insert Into T Values('a', '')");
+    ASSERT_TRUE(query.BeginTransaction(u"outer"));
+    Run(connection_, u"Insert Into T Values('b', '')");
+    ASSERT_TRUE(query.BeginTransaction(u"inner \"quoted\""));
+    Run(connection_, u"Insert Into T Values('c', '')");
+    ASSERT_TRUE(query.RollbackTransaction(u"inner \"quoted\""));
+    EXPECT_EQ(Count(), "4");
+    ASSERT_TRUE(query.CommitTransaction(u"outer"));
+    EXPECT_EQ(Count(), "4");
+    ASSERT_TRUE(query.RollbackTransaction(u""));
+    EXPECT_EQ(Count(), "2");
+
+    ASSERT_TRUE(query.BeginTransaction(u"alone"));
+    Run(connection_, u"Insert Into T Values('d', '')");
+    ASSERT_TRUE(query.CommitTransaction(u"alone"));  // the outermost savepoint commits
+    EXPECT_FALSE(connection_.InTransaction());
+    EXPECT_EQ(Count(), "3");
+
+    // A rollback to a savepoint that does not exist stops before the release.
+    EXPECT_FALSE(query.RollbackTransaction(u"nowhere"));
+    EXPECT_TRUE(Contains(query.lastError.ToUtf8(), "Rollback To Savepoint \"nowhere\""));
+}
+
+TEST_F(QueryTest, ExclusiveTransactionStatements) {
+    Query query(&connection_);
+    ASSERT_TRUE(query.BeginExclusiveTransaction());
+    EXPECT_TRUE(connection_.InTransaction());
+    EXPECT_FALSE(query.BeginExclusiveTransaction());
+    ASSERT_TRUE(query.CommitExclusiveTransaction());
+    EXPECT_FALSE(connection_.InTransaction());
+}
+
+}  // namespace
+}  // namespace wc

@@ -1,0 +1,129 @@
+// LZMA file compression: round trips, the header's size field, interop with
+// the xz tool in both directions, and failures that leave targets alone.
+#include "foundation/file_compression.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/temp_root.h"
+#include "test_bytes.h"
+
+namespace wc {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& content) {
+    std::ofstream(p, std::ios::binary) << content;
+}
+
+bool HaveXz() { return std::system("command -v xz >/dev/null 2>&1") == 0; }
+
+std::string Sample(std::size_t length) {
+    // Half repetitive text, half noise, so the encoder has work of both kinds.
+    std::string text;
+    while (text.size() < length / 2) text += "order line 42;qty=7;price=3.50\r\n";
+    text.resize(length / 2);
+    return text + test::FillerBytes(length - length / 2);
+}
+
+std::size_t EntriesIn(const fs::path& folder) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+TEST(FileCompression, RoundTripsAndWritesTheRealSize) {
+    test::TempRoot root;
+    for (std::size_t length : {0u, 1u, 1000u, 300000u}) {
+        std::string content = Sample(length);
+        WriteFile(root.path() / "src.bin", content);
+        ASSERT_EQ(CompressFile(u"\\src.bin", u"\\src.LZM"), u"") << length;
+        std::string packed = ReadFile(root.path() / "src.LZM");
+        ASSERT_GE(packed.size(), 13u);
+        EXPECT_EQ(static_cast<unsigned char>(packed[0]), 0x5D);  // lc 3, lp 0, pb 2
+        std::uint64_t size = 0;
+        for (int i = 0; i < 8; ++i) size |= std::uint64_t(static_cast<unsigned char>(packed[5 + i])) << (8 * i);
+        EXPECT_EQ(size, length);
+        ASSERT_EQ(DecompressFile(u"\\src.LZM", u"\\back.bin"), u"") << length;
+        EXPECT_TRUE(ReadFile(root.path() / "back.bin") == content) << length;
+    }
+    EXPECT_EQ(EntriesIn(root.path()), 3u);  // no temporary files remain
+}
+
+TEST(FileCompression, InteroperatesWithXz) {
+    if (!HaveXz()) GTEST_SKIP() << "no xz";
+    test::TempRoot root;
+    const std::string dir = root.path().string();
+    std::string content = Sample(200000);
+    WriteFile(root.path() / "src.bin", content);
+
+    ASSERT_EQ(CompressFile(u"\\src.bin", u"\\ours.LZM"), u"");
+    ASSERT_EQ(std::system(("xz --format=lzma -d -c '" + dir + "/ours.LZM' > '" + dir + "/xz-out.bin'").c_str()), 0);
+    EXPECT_TRUE(ReadFile(root.path() / "xz-out.bin") == content);
+
+    ASSERT_EQ(std::system(("xz --format=lzma -c '" + dir + "/src.bin' > '" + dir + "/theirs.LZM'").c_str()), 0);
+    ASSERT_EQ(DecompressFile(u"\\theirs.LZM", u"\\from-xz.bin"), u"");
+    EXPECT_TRUE(ReadFile(root.path() / "from-xz.bin") == content);
+
+    // An empty file both ways.
+    WriteFile(root.path() / "empty.bin", "");
+    ASSERT_EQ(CompressFile(u"\\empty.bin", u"\\empty.LZM"), u"");
+    ASSERT_EQ(std::system(("xz --format=lzma -d -c '" + dir + "/empty.LZM' > '" + dir + "/e.out'").c_str()), 0);
+    EXPECT_EQ(ReadFile(root.path() / "e.out"), "");
+}
+
+TEST(FileCompression, FailuresReportAndLeaveTargetsAlone) {
+    test::TempRoot root;
+    WriteFile(root.path() / "src.bin", Sample(50000));
+    ASSERT_EQ(CompressFile(u"\\src.bin", u"\\good.LZM"), u"");
+    std::string packed = ReadFile(root.path() / "good.LZM");
+    WriteFile(root.path() / "truncated.LZM", packed.substr(0, packed.size() / 2));
+    WriteFile(root.path() / "short.LZM", packed.substr(0, 9));
+    WriteFile(root.path() / "text.LZM", "this is not compressed at all, only text");
+    WriteFile(root.path() / "old.bin", "previous contents");
+
+    const Text dataError = u"Error uncompressing file!\r\n\nError: Data error\n";
+    EXPECT_EQ(DecompressFile(u"\\truncated.LZM", u"\\old.bin"), dataError);
+    EXPECT_EQ(DecompressFile(u"\\short.LZM", u"\\old.bin"), dataError);
+    EXPECT_EQ(DecompressFile(u"\\text.LZM", u"\\new.bin"), dataError);
+    EXPECT_EQ(ReadFile(root.path() / "old.bin"), "previous contents");
+    EXPECT_FALSE(fs::exists(root.path() / "new.bin"));
+
+    EXPECT_EQ(CompressFile(u"\\missing.bin", u"\\x.LZM"),
+              u"Error compressing file!\r\n\nError: Can not open input file\n");
+    EXPECT_FALSE(fs::exists(root.path() / "x.LZM"));
+    EXPECT_EQ(CompressFile(u"\\src.bin", u"\\no\\such\\x.LZM"),
+              u"Error compressing file!\r\n\nError: Can not open output file\n");
+
+    fs::create_directory(root.path() / "dir.LZM");
+    WriteFile(root.path() / "dir.LZM" / "inside", "x");
+    Text report = CompressFile(u"\\src.bin", u"\\dir.LZM");
+    EXPECT_TRUE(report.StartsWith(u"Error deleting existing target file!\r\n")) << report.ToUtf8();
+    EXPECT_TRUE(report.EndsWith(u")")) << report.ToUtf8();
+
+    // Nothing but the files made above remains: no temporary leftovers.
+    EXPECT_EQ(EntriesIn(root.path()), 7u);
+}
+
+TEST(FileCompression, ReplacesAnExistingTarget) {
+    test::TempRoot root;
+    WriteFile(root.path() / "src.bin", "new contents");
+    WriteFile(root.path() / "out.bin", std::string(100000, 'o'));
+    ASSERT_EQ(CompressFile(u"\\src.bin", u"\\out.LZM"), u"");
+    ASSERT_EQ(DecompressFile(u"\\out.LZM", u"\\out.bin"), u"");
+    EXPECT_EQ(ReadFile(root.path() / "out.bin"), "new contents");
+}
+
+}  // namespace
+}  // namespace wc
