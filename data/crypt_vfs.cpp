@@ -63,6 +63,10 @@ constexpr std::size_t kCopyChunk = 64 * 1024;
 
 std::atomic<FaultHook> faultHook{nullptr};
 
+// The key that database files opened by this thread take while an
+// OpenKeyScope lives (see crypt_vfs.h); null when there is none.
+thread_local const std::string* pendingOpenKey = nullptr;
+
 int Fault(FaultSite site, const char* name) {
     FaultHook hook = faultHook.load();
     return hook ? hook(site, name) : SQLITE_OK;
@@ -874,7 +878,9 @@ int xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags
     } else if (f->kind == Kind::kJournal) {
         rc = OpenJournal(f);
     } else if (f->kind == Kind::kDatabase) {
-        // Until the key is given, a keyed file reads as zeros.
+        // Until the key is given, a keyed file reads as zeros; a file opened
+        // inside an OpenKeyScope has its key from the start.
+        if (pendingOpenKey) f->keyText = *pendingOpenKey;
         rc = ProbeAndResolve(f);
         f->snapshotValid = false;
     }
@@ -1004,6 +1010,15 @@ int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes
                                                   : RewriteFile(f, KeyBytes(key, keyBytes));
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return rc;
+}
+
+OpenKeyScope::OpenKeyScope(const void* key, int keyBytes) : key_(KeyBytes(key, keyBytes)), previous_(pendingOpenKey) {
+    pendingOpenKey = &key_;
+}
+
+OpenKeyScope::~OpenKeyScope() {
+    pendingOpenKey = previous_;
+    OPENSSL_cleanse(key_.data(), key_.size());
 }
 
 void SetFaultHookForTesting(FaultHook hook) { faultHook.store(hook); }
