@@ -44,6 +44,27 @@ ApplicationState::~ApplicationState() {
     }
 }
 
+ProjectVariableStore& ApplicationState::VariableStoreFor(const Text& prefix) {
+    if (prefix.IsEmpty()) return ProjectVariables;
+    int dot = prefix.Find(u'.');
+    Text alias = dot < 0 ? prefix : prefix.Left(dot);
+    std::size_t position = 0;
+    int start = 0;
+    while (start <= SubProjectAliases.GetLength()) {
+        int end = SubProjectAliases.Find(u';', start);
+        if (end < 0) end = SubProjectAliases.GetLength();
+        Text item = SubProjectAliases.Mid(start, end - start);
+        if (!item.IsEmpty()) {
+            if (item == alias) {
+                return position < LinkedProjectVariables.size() ? LinkedProjectVariables[position] : ProjectVariables;
+            }
+            ++position;
+        }
+        start = end + 1;
+    }
+    return ProjectVariables;
+}
+
 void ApplicationState::CloseSerialPortHandles() {
     for (int& handle : ComPortHandles) {
         if (handle >= 0) ::close(handle);

@@ -131,6 +131,10 @@ public:
     int LinkedProjectCount = 0;
     ProjectVariableStore ProjectVariables;
     std::vector<ProjectVariableStore> LinkedProjectVariables;   // one per sub-project
+    // The VAR store a table-name prefix means: the main project's for "",
+    // else the sub-project's whose alias is the prefix before its first "."
+    // (exact); the main project's when no alias is equal.
+    ProjectVariableStore& VariableStoreFor(const Text& prefix);
 
     // --- Project settings read from MFTER at project open
     bool SpeechOutputEnabled = false;         // Voice_TTS
