@@ -25,7 +25,9 @@ inline bool ReadSqlFile(const std::string& hostPath, std::string& text) {
 // runs the SQL texts in order. "" on success, else the reason.
 inline Text BuildDatabase(const Text& devicePath, const Text& key, const std::vector<std::string>& sqlTexts) {
     std::error_code ec;
-    std::filesystem::remove(ToHostPath(devicePath), ec);
+    std::filesystem::path host = ToHostPath(devicePath);
+    std::filesystem::create_directories(host.parent_path(), ec);
+    std::filesystem::remove(host, ec);
     DatabaseConnection connection;
     if (!connection.Open(devicePath, key, 1000, false)) return u"cannot create " + devicePath;
     // The texts hold many statements each.

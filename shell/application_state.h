@@ -16,6 +16,8 @@
 #include "data/database_connection.h"
 #include "data/remote_database_pool.h"
 #include "foundation/action_records.h"
+#include "platform/image/image.h"
+#include "platform/image/resource_module.h"
 #include "platform/shared_library.h"
 #include "platform/text.h"
 
@@ -135,6 +137,17 @@ public:
     // else the sub-project's whose alias is the prefix before its first "."
     // (exact); the main project's when no alias is equal.
     ProjectVariableStore& VariableStoreFor(const Text& prefix);
+
+    // --- Project images: the image library (.WIM) of the project, those of
+    // its sub-projects loaded on first use, and the project icon.
+    struct LinkedImageLibrary {
+        Text alias;                                // "" for a free entry
+        std::unique_ptr<ResourceModule> library;   // null when it did not load
+    };
+    std::unique_ptr<ResourceModule> ProjectImageLibrary;
+    std::vector<LinkedImageLibrary> LinkedImageLibraries;   // one per sub-project
+    std::unique_ptr<Image> ProjectIcon;                     // 32 x 32, null without one
+    int ProjectIconSize = 0;                                // 0 none, 1 sixteen, 2 thirty-two pixels
 
     // --- Project settings read from MFTER at project open
     bool SpeechOutputEnabled = false;         // Voice_TTS
