@@ -18,13 +18,14 @@ BENCHMARK(BM_TextReplace);
 
 void BM_U16StringReplace(benchmark::State& state) {
     for (auto _ : state) {
-        std::u16string s(kSample);
-        std::size_t pos = 0;
-        while ((pos = s.find(u"ACT", pos)) != std::u16string::npos) {
-            s.replace(pos, 3, u"X");
-            pos += 1;
+        std::u16string out;
+        std::size_t from = 0;
+        for (std::size_t pos; (pos = kSample.find(u"ACT", from)) != std::u16string::npos; from = pos + 3) {
+            out.append(kSample, from, pos - from);
+            out.append(u"X");
         }
-        benchmark::DoNotOptimize(s);
+        out.append(kSample, from);
+        benchmark::DoNotOptimize(out);
     }
 }
 BENCHMARK(BM_U16StringReplace);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/variable_store.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -63,9 +64,9 @@ struct EventContext {
     // project, "<alias>." for a linked sub-project.
     Text tablePrefix;
     // The project's VAR store (texts and type flags) that the run reads and
-    // writes; borrowed from the project, never owned.
-    Text* variableTexts = nullptr;
-    std::uint8_t* variableFlags = nullptr;
+    // writes; borrowed from the project, never owned. The store has its own
+    // lock, since control fill threads read it while the run writes it.
+    VariableStore* variables = nullptr;
 };
 
 // The read-back of a run's records as the expression language shows them; a

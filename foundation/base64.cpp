@@ -36,7 +36,18 @@ void Reserve(std::vector<std::uint8_t>& buffer, std::size_t n) {
     else std::fill(buffer.begin(), buffer.end(), 0);
 }
 
+// What the accessors show before a buffer is first used.
+constexpr std::uint8_t kNoBytes[1] = {0};
+
 }  // namespace
+
+const std::uint8_t* Base64Codec::DecodedData() const {
+    return data_.empty() ? kNoBytes : data_.data();
+}
+
+const char* Base64Codec::EncodedData() const {
+    return reinterpret_cast<const char*>(text_.empty() ? kNoBytes : text_.data());
+}
 
 void Base64Codec::ReserveTextBuffer(std::uint32_t n) {
     Reserve(text_, n);

@@ -23,9 +23,9 @@ public:
     void Decode(const char* text, std::uint32_t length, bool filter);
 
     // Both buffers are followed by at least one zero byte.
-    const std::uint8_t* DecodedData() const { return data_.data(); }
+    const std::uint8_t* DecodedData() const;
     std::uint32_t DecodedLength() const { return decodedLength_; }
-    const char* EncodedData() const { return reinterpret_cast<const char*>(text_.data()); }
+    const char* EncodedData() const;
     std::uint32_t EncodedLength() const { return textLength_; }
 
     // Grows a buffer to the next multiple of 4096 above n when it is smaller
@@ -44,8 +44,9 @@ private:
     // Three bytes from four 6-bit values.
     static void DecodeGroup(const std::uint8_t values[4], std::uint8_t out[3]);
 
-    std::vector<std::uint8_t> data_ = std::vector<std::uint8_t>(1, 0);
-    std::vector<std::uint8_t> text_ = std::vector<std::uint8_t>(1, 0);
+    // Empty until first used; then always larger than their contents.
+    std::vector<std::uint8_t> data_;
+    std::vector<std::uint8_t> text_;
     std::uint32_t dataLength_ = 0;
     std::uint32_t decodedLength_ = 0;
     std::uint32_t textLength_ = 0;

@@ -100,7 +100,10 @@ int FileExists(const Text& path) {
 }
 
 std::uint32_t GetFileSize(const Text& path) {
-    std::ifstream in(ToHostPath(path), std::ios::binary | std::ios::ate);
+    const fs::path host = ToHostPath(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(host, ec)) return 0;  // a folder is no file to measure
+    std::ifstream in(host, std::ios::binary | std::ios::ate);
     if (!in) return 0;
     std::streamoff size = in.tellg();
     if (size < 0) return 0;
@@ -108,9 +111,12 @@ std::uint32_t GetFileSize(const Text& path) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const Text& path) {
+    const fs::path host = ToHostPath(path);
+    std::error_code ec;
+    if (!fs::is_regular_file(host, ec)) return std::nullopt;
     const std::uint32_t size = GetFileSize(path);
     std::vector<std::uint8_t> bytes(size);
-    std::FILE* f = std::fopen(ToHostPath(path).c_str(), "rb");
+    std::FILE* f = std::fopen(host.c_str(), "rb");
     if (!f) return std::nullopt;
     const std::size_t got = size ? std::fread(bytes.data(), 1, size, f) : 0;
     std::fclose(f);
@@ -118,7 +124,12 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const Text& path) {
     return bytes;
 }
 
-bool DeleteDeviceFile(const Text& path) { return RemoveHostFile(ToHostPath(path)); }
+bool DeleteDeviceFile(const Text& path) {
+    const fs::path host = ToHostPath(path);
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(host, ec))) return false;
+    return RemoveHostFile(host);
+}
 
 int DeleteDirectoryTree(const Text& folder, bool recurse) {
     fs::path host = ToHostPath(folder);

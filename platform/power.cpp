@@ -3,7 +3,8 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
+
+#include "platform/log.h"
 
 namespace wc {
 
@@ -21,14 +22,14 @@ const char* StateName(PowerState state) {
 }  // namespace
 
 bool HostPowerService::Reboot() {
-    std::fprintf(stderr, "wclient: device restart requested; not supported on this host\n");
+    LogLine("power", u"Device restart requested; not supported on this host.");
     errno = ENOTSUP;
     return false;
 }
 
 int HostPowerService::SetPowerState(PowerState state) {
-    std::fprintf(stderr, "wclient: power state %s requested; not supported on this host\n",
-                 StateName(state));
+    LogLine("power", u"Power state " + Text::FromAscii(StateName(state)) +
+                         u" requested; not supported on this host.");
     errno = ENOTSUP;
     return ENOTSUP;
 }

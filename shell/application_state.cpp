@@ -5,26 +5,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "foundation/numbers.h"
+#include "foundation/device_identity.h"
 
 namespace wc {
-
-namespace {
-
-constexpr char16_t kVersionStamp[] = u"V4.0.0 2019-02-05";
-
-}  // namespace
-
-void ProjectVariableStore::Clear() {
-    for (Text& t : texts) t.Empty();
-    flags.fill(1);
-}
 
 ApplicationState::ApplicationState() {
     ComPortHandles.fill(-1);
     LptPortHandles.fill(-1);
     Sockets.fill(-1);
-    IdentificationText = MakeIdentificationText(DeviceIdentifier);
+    // Without a device identity both texts stay empty: the terminal has no
+    // identifier to give, rather than one that every such terminal shares.
+    if (std::optional<Text> id = GetDeviceIdentifier(u"3.0.0")) {
+        DeviceIdentifier = *id;
+        IdentificationText = wc::IdentificationText(*id);
+    }
 }
 
 ApplicationState::~ApplicationState() {
@@ -42,27 +36,6 @@ ApplicationState::~ApplicationState() {
         if (*socket >= 0) ::close(*socket);
         *socket = -1;
     }
-}
-
-ProjectVariableStore& ApplicationState::VariableStoreFor(const Text& prefix) {
-    if (prefix.IsEmpty()) return ProjectVariables;
-    int dot = prefix.Find(u'.');
-    Text alias = dot < 0 ? prefix : prefix.Left(dot);
-    std::size_t position = 0;
-    int start = 0;
-    while (start <= SubProjectAliases.GetLength()) {
-        int end = SubProjectAliases.Find(u';', start);
-        if (end < 0) end = SubProjectAliases.GetLength();
-        Text item = SubProjectAliases.Mid(start, end - start);
-        if (!item.IsEmpty()) {
-            if (item == alias) {
-                return position < LinkedProjectVariables.size() ? LinkedProjectVariables[position] : ProjectVariables;
-            }
-            ++position;
-        }
-        start = end + 1;
-    }
-    return ProjectVariables;
 }
 
 void ApplicationState::CloseSerialPortHandles() {
@@ -85,9 +58,5 @@ void ApplicationState::CloseSocketSlots() {
     }
 }
 
-Text MakeIdentificationText(const Text& deviceIdentifier) {
-    return Text(u'\u0006') + ZeroPadNumber(deviceIdentifier.GetLength(), 3) + deviceIdentifier +
-           kVersionStamp;
-}
 
 }  // namespace wc

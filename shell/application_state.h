@@ -16,6 +16,7 @@
 #include "data/database_connection.h"
 #include "data/remote_database_pool.h"
 #include "foundation/action_records.h"
+#include "foundation/variable_store.h"
 #include "platform/image/image.h"
 #include "platform/image/resource_module.h"
 #include "platform/shared_library.h"
@@ -24,17 +25,6 @@
 namespace wc {
 
 class CMyFormDlg;
-
-// A project's VAR store: value texts with one type flag each (0 numeric,
-// 1 text). The main project has one, every linked sub-project one more.
-struct ProjectVariableStore {
-    static constexpr int kCount = 1000;
-    std::array<Text, kCount> texts;
-    std::array<std::uint8_t, kCount> flags{};
-
-    // Every value empty and every flag 1, as after the launcher clears it.
-    void Clear();
-};
 
 // Look of the soft keyboard of the input controls (project settings KB_...).
 struct SoftKeyboardLook {
@@ -87,8 +77,16 @@ public:
     Text CbdCode;
     int SyncMode = 2;
     Text ClientVersionText;
-    Text DeviceIdentifier;
-    Text IdentificationText;
+    Text DeviceIdentifier;         // "" only when the device has no identity
+    Text IdentificationText;       // what the terminal sends to identify itself
+    // The synchronisation files, beside the terminal database.
+    struct SyncFiles {
+        Text toPdaTransfer;        // \ToPDA\TRD_A_B.txt
+        Text toPdaTemporary;       // \ToPDA\TRF_A_B.tmp
+        Text toPcTransfer;         // \ToPC\TRF_B_A.txt
+        Text log;                  // LogSinc.txt
+        Text status;               // SincStatus.txt
+    } SyncFilePaths;
 
     // --- Databases: the terminal configuration database, open for the whole
     // run with its exclusive transaction held; the open project's definition
@@ -109,6 +107,30 @@ public:
     Text ProfileChangeStamp;
     int FontSizeMode = 0;
     int ScreenDpi = 96;
+    Text ProjectFolder;
+    Text CommandLine;              // the command line given at start
+    int IdleTime = 0;              // PRJ_IDLE_TIME: period of a form's idle timer
+    Text DecimalSeparator = Text(u".");
+    Text ThousandSeparator;
+    Text CurrencySymbol;
+    int CurrencyDecimalPlaces = -1;
+
+    // --- Variables and the state that action lists share
+    // VAR of the main project, and one store per linked sub-project in the
+    // order of the non-empty items of SubProjectAliases.
+    static constexpr int kProjectVariableCount = 1000;
+    VariableStore ProjectVariables{kProjectVariableCount};
+    std::vector<std::unique_ptr<VariableStore>> LinkedProjectVariables;
+    // The page a form closing with result 10 returns to (page id, table prefix).
+    Text ReturnTargetPageId;
+    Text ReturnTargetPrefix;
+
+    // --- Input and speech values read by the expression language
+    int KeyPressed = 0;            // KEYPRESSED: code of the last key of a form
+    int ClickedColumn = 0;         // CLICKEDCOLUMN: last table header clicked, from 1
+    int RecognitionConfidence = 0;
+    bool RecognitionExtraEvent = false;
+    int RecognitionAccuracy = 0;
 
     // --- Records shared by every event run while the global keyword state is
     // on: the error record, the record count and the last popup choice.
@@ -118,25 +140,15 @@ public:
 
     // --- Project loop: what the launcher opens, and how projects follow each
     // other. The stack holds names each preceded by U+0002; the last is next.
-    Text ProjectFolder;            // program folder + "\" + project name
     Text ProjectStack;
     bool KeepVariables = false;    // set by the switch-project action
     Text ConfigurationCommandLine; // for the configuration program of result 9
     Text ProjectToOpen;
-    Text ReturnToPageId;           // target page of the return-to-page action
-    Text ReturnToPagePrefix;
     Text ConnectionProfileText;    // emptied at every project open
     CMyFormDlg* CurrentForm = nullptr;
     CMyFormDlg* TimerForm = nullptr;
 
-    // --- Linked sub-projects and variable stores
-    int LinkedProjectCount = 0;
-    ProjectVariableStore ProjectVariables;
-    std::vector<ProjectVariableStore> LinkedProjectVariables;   // one per sub-project
-    // The VAR store a table-name prefix means: the main project's for "",
-    // else the sub-project's whose alias is the prefix before its first "."
-    // (exact); the main project's when no alias is equal.
-    ProjectVariableStore& VariableStoreFor(const Text& prefix);
+    int LinkedProjectCount = 0;    // sub-projects attached (aliases in SubProjectAliases)
 
     // --- Project images: the image library (.WIM) of the project, those of
     // its sub-projects loaded on first use, and the project icon.
@@ -157,15 +169,10 @@ public:
     bool FillListsAtBuild = false;            // ALFCLR
     bool BlockUnfilteredWrites = false;       // BLOCK_DEL_UP_NO_WHERE_ON
     bool AllowUnfilteredWrites = false;       // BLOCK_DEL_UP_NO_WHERE_OFF
-    int IdleTime = 0;                         // PRJ_IDLE_TIME
     double GpsUnit = 100000.0;                // GPS_UNIT: 10 ^ (value - 1)
     bool PreLoadImages = true;
     bool OrientImagesByExif = false;          // WVERSION begins with "4.1."
     Text ProductCode = Text(u"WC40");         // QOR_PRODUCT_CODE
-    Text DecimalSeparator = Text(u".");
-    Text ThousandSeparator;
-    Text CurrencySymbol;
-    int CurrencyDecimalPlaces = -1;
     SoftKeyboardLook KeyboardLook;
     PopupLook PopupListLook;
 
@@ -237,9 +244,5 @@ public:
     // Shuts down and closes every SOCK(n) in use and marks it free.
     void CloseSocketSlots();
 };
-
-// The text the server link identifies the device with: U+0006, the length of
-// the device identifier in three digits, the identifier and the version.
-Text MakeIdentificationText(const Text& deviceIdentifier);
 
 }  // namespace wc

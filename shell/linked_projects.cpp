@@ -101,8 +101,12 @@ bool AttachLinkedProjects(ApplicationState& app, DatabaseConnection& definition,
         }
     }
     if (top) {
-        app.LinkedProjectVariables.assign(static_cast<std::size_t>(app.LinkedProjectCount), ProjectVariableStore());
-        for (ProjectVariableStore& store : app.LinkedProjectVariables) store.Clear();
+        app.LinkedProjectVariables.clear();
+        for (int i = 0; i < app.LinkedProjectCount; ++i) {
+            auto store = std::make_unique<VariableStore>(ApplicationState::kProjectVariableCount);
+            store->Clear();
+            app.LinkedProjectVariables.push_back(std::move(store));
+        }
     }
     return true;
 }

@@ -92,6 +92,9 @@ TEST(Base64, InvalidCharacterClass) {
 }
 
 TEST(Base64, ReuseLeavesNoTraceOfTheLongerInput) {
+    Base64Codec fresh;
+    EXPECT_STREQ(fresh.EncodedData(), "");
+    EXPECT_EQ(fresh.DecodedData()[0], 0);
     Base64Codec codec;
     codec.EncodeText("a much longer input than the next one");
     codec.EncodeText("ab");

@@ -50,6 +50,11 @@ TEST_F(Files, SizesAndWholeFiles) {
     EXPECT_EQ(GetFileSize(u"\\empty.txt"), 0u);
     EXPECT_EQ(GetFileSize(u"\\missing.txt"), 0u);
     EXPECT_EQ(GetFileSize(u"\\five.bin"), 5u);
+    fs::create_directories(root_.path() / "Folder");
+    EXPECT_EQ(GetFileSize(u"\\Folder"), 0u);
+    EXPECT_FALSE(ReadWholeFile(u"\\Folder").has_value());
+    EXPECT_FALSE(DeleteDeviceFile(u"\\Folder"));
+    EXPECT_TRUE(Exists("Folder"));
 
     auto five = ReadWholeFile(u"\\five.bin");
     ASSERT_TRUE(five.has_value());

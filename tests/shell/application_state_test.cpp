@@ -50,20 +50,5 @@ TEST(ApplicationStateTest, ReplacedSlotsLastUntilTheNextLoad) {
     EXPECT_EQ(app.GetSlotText(57), u"extra");   // slots without a default stay
 }
 
-TEST(ApplicationStateTest, IdentificationTextCarriesTheIdentifierLength) {
-    EXPECT_EQ(MakeIdentificationText(u"ABC1234"), u"\u0006007ABC1234V4.0.0 2019-02-05");
-    EXPECT_EQ(MakeIdentificationText(u""), u"\u0006000V4.0.0 2019-02-05");
-}
-
-TEST(ApplicationStateTest, VariableStoreClearSetsTextFlags) {
-    ProjectVariableStore store;
-    store.texts[999] = u"x";
-    store.flags[999] = 0;
-    store.Clear();
-    EXPECT_EQ(store.texts[999], u"");
-    EXPECT_EQ(store.flags[0], 1);
-    EXPECT_EQ(store.flags[999], 1);
-}
-
 }  // namespace
 }  // namespace wc

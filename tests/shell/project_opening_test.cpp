@@ -15,6 +15,7 @@
 
 #include "data/query.h"
 #include "foundation/text_cipher.h"
+#include "interpreter/expression.h"
 #include "platform/device_fs.h"
 #include "shell/application_state.h"
 #include "shell/first_page.h"
@@ -121,7 +122,7 @@ TEST_F(ProjectOpeningTest, OpensTheFirstPageWithTheProjectSettingsAndReleasesEve
         EXPECT_EQ(app.ProductCode, u"WX01");
         EXPECT_EQ(app.GetSlotText(54), u"Yes");
         EXPECT_EQ(app.LinkedProjectCount, 0);
-        app.ProjectVariables.texts[5] = u"kept for the run only";
+        app.ProjectVariables.Set(5, u"kept for the run only", true, 1);
     };
     app_.ProgramFolder = Text();
     ProjectOpener opener = Opener();
@@ -132,7 +133,7 @@ TEST_F(ProjectOpeningTest, OpensTheFirstPageWithTheProjectSettingsAndReleasesEve
     EXPECT_FALSE(app_.ProjectConnection);
     EXPECT_FALSE(app_.DataConnection);
     EXPECT_EQ(app_.ProductCode, u"WC40");
-    EXPECT_EQ(app_.ProjectVariables.texts[5], u"");   // result 5 clears the variables
+    EXPECT_EQ(app_.ProjectVariables.Get(5), u"");   // result 5 clears the variables
     std::vector<Text> expected = {u"title Sales main", u"hide", u"front", u"title Wendrel"};
     EXPECT_EQ(launcher_.events, expected);
 }
@@ -236,8 +237,9 @@ TEST_F(ProjectOpeningTest, LinkedSubProjectsAttachOnceAndDetachAtTheEnd) {
         EXPECT_EQ(Query1(*app.DataConnection, u"Select CODE From Stock.ITEMS"), u"X1");
         // The definition database is held again once the attaching is done.
         EXPECT_TRUE(app.ProjectConnection->InTransaction());
-        app.VariableStoreFor(u"Depot.").texts[0] = u"depot value";
-        EXPECT_EQ(app.LinkedProjectVariables[1].texts[0], u"depot value");
+        GetProjectVariableStore(app, u"Depot.").Set(0, u"depot value", true, 1);
+        EXPECT_EQ(app.LinkedProjectVariables[1]->Get(0), u"depot value");
+        EXPECT_EQ(app.LinkedProjectVariables[0]->Flag(0), 1);
     };
     ProjectOpener opener = Opener();
     opener.RunProjectLoop(u"Main");
@@ -316,10 +318,10 @@ TEST_F(ProjectOpeningTest, SwitchResultOpensTheNextProjectWithTheVariablesKept) 
             // What the switch-project action leaves: return to Sales, open Stock.
             PushProject(app, u"Sales");
             PushProject(app, u"Stock");
-            app.ProjectVariables.texts[1] = u"carried";
+            app.ProjectVariables.Set(1, u"carried", true, 1);
         } else if (pages_.captions.size() == 2) {
             EXPECT_EQ(app.MainProjectName, u"Stock");
-            EXPECT_EQ(app.ProjectVariables.texts[1], u"carried");
+            EXPECT_EQ(app.ProjectVariables.Get(1), u"carried");
         }
     };
     ProjectOpener opener = Opener();
@@ -332,11 +334,11 @@ TEST_F(ProjectOpeningTest, ResultZeroKeepsTheVariablesOthersClearThem) {
     MakeProject(u"Sales");
     for (int result : {0, static_cast<int>(kResultReturnToPage), 42}) {
         pages_.results = {result};
-        pages_.onRun = [](ApplicationState& app) { app.ProjectVariables.texts[1] = u"value"; };
+        pages_.onRun = [](ApplicationState& app) { app.ProjectVariables.Set(1, u"value", true, 1); };
         PushProject(app_, u"Sales");
         ProjectOpener opener = Opener(u"Sales");
         OpenAll(opener);
-        EXPECT_EQ(app_.ProjectVariables.texts[1], result == 0 ? u"value" : u"") << result;
+        EXPECT_EQ(app_.ProjectVariables.Get(1), result == 0 ? u"value" : u"") << result;
         app_.ProjectVariables.Clear();
     }
 }

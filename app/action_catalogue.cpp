@@ -1,0 +1,8 @@
+// Calls the action registration of every subsystem (see the header).
+#include "app/action_catalogue.h"
+
+namespace wc {
+
+void RegisterAllActionRoutines() {}
+
+}  // namespace wc

@@ -1,0 +1,39 @@
+// Writes the list of action numbers and whether each is built (docs/actions.md)
+// from the interpreter's table after every subsystem has registered its
+// routines. With --check it compares instead and fails when the file is stale.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/action_catalogue.h"
+#include "interpreter/actions.h"
+
+int main(int argc, char** argv) {
+    bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: actions_doc [--check] <docs/actions.md>\n");
+        return 2;
+    }
+    const char* path = argv[argc - 1];
+    wc::RegisterAllActionRoutines();
+    std::string text = wc::ActionListMarkdown().ToUtf8();
+    if (check) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream current;
+        current << in.rdbuf();
+        if (current.str() == text) return 0;
+        std::fprintf(stderr,
+                     "%s is not current: run `cmake --build build --target actions-doc` and commit it.\n",
+                     path);
+        return 1;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "actions_doc: cannot write %s\n", path);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,105 @@
+// The interpreter's hot path: an event of 1,000 assignment and arithmetic
+// actions read from MFACT and run, the same list run without the read, and
+// one typical condition evaluated again and again.
+#include <benchmark/benchmark.h>
+
+#include "interpreter/actions.h"
+#include "interpreter/expression.h"
+#include "tests/interpreter/fixtures.h"
+
+namespace {
+
+using namespace wc;
+using test::Op;
+
+constexpr int kAssign = 33;
+constexpr int kActions = 1000;
+
+int Assign(FormHost& form, const ActionCall& call, const ActionArgs&) {
+    int cut = call.parameters.Find(u'\x02');
+    Text value = EvaluateArithmetic(form, call.parameters.Mid(cut + 1), call.context);
+    AssignReference(form, call.parameters.Left(cut), value, true, 0, call.context);
+    ActionError::Clear(call.Error());
+    return 0;
+}
+
+// VAR(i % 50) = VAR(i % 50) + i * 2, or a text join into LVAR every fifth row.
+std::u16string Parameters(int i) {
+    Text target = u"VAR(" + IntText(i % 50) + u")";
+    if (i % 5 == 4) {
+        return (u"LVAR(" + IntText(i % 20) + u")\x02" + u"\"row \"" + Op(u"+") + IntText(i)).str();
+    }
+    return (target + u"\x02" + target + Op(u"+") + IntText(i) + Op(u"*") + u"2").str();
+}
+
+struct Fixture {
+    ApplicationState app;
+    test::FakeForm form{app};
+    test::ProjectDb db;
+    std::vector<ActionCall> calls;
+    std::vector<int> numbers;
+
+    Fixture() {
+        RegisterActionRoutine(kAssign, Assign);
+        for (int i = 0; i < kActions; ++i) {
+            db.AddAction({7, 12, "X1", i, kAssign, Parameters(i), i});
+            calls.push_back(ActionCall{i, Text(Parameters(i)), nullptr});
+            numbers.push_back(kAssign);
+        }
+        db.statements.reserve(1 << 20);
+    }
+};
+
+void BM_EventOf1000ActionsWithRead(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        f.db.statements.clear();
+        benchmark::DoNotOptimize(RunEventActions(f.form, Text(u"7"), 12, Text(u"X1"), nullptr, true));
+    }
+    state.SetItemsProcessed(state.iterations() * kActions);
+}
+BENCHMARK(BM_EventOf1000ActionsWithRead)->Unit(benchmark::kMicrosecond);
+
+void BM_EventOf1000ActionsRunOnly(benchmark::State& state) {
+    Fixture f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ExecuteActions(f.form, f.calls, f.numbers, 12, 0, {}, nullptr,
+                                                nullptr, nullptr, true));
+    }
+    state.SetItemsProcessed(state.iterations() * kActions);
+}
+BENCHMARK(BM_EventOf1000ActionsRunOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadMfactOf1000Rows(benchmark::State& state) {
+    Fixture f;
+    std::vector<std::vector<Text>> rows;
+    Text error;
+    Text statement(u"Select ACTACT, ACTPAR, ACTORD, ACTIDA From MFACT Where ACTIDJ = 7 And ACTIDC = 12 "
+                   u"And ACTEVN = 'X1' COLLATE NOCASE Order By ACTORD Asc");
+    for (auto _ : state) {
+        f.db.statements.clear();
+        benchmark::DoNotOptimize(f.db.Select(statement, rows, error));
+    }
+    state.SetItemsProcessed(state.iterations() * kActions);
+}
+BENCHMARK(BM_ReadMfactOf1000Rows)->Unit(benchmark::kMicrosecond);
+
+// VAR(1) > 10 AND LVAR(2) = "open" OR TVAR(3) + 1 >= 5
+void BM_TypicalCondition(benchmark::State& state) {
+    ApplicationState app;
+    test::FakeForm form{app};
+    auto context = MakeEventContext(form);
+    app.ProjectVariables.Set(1, Text(u"12"), true, 0);
+    form.LocalVariables().Set(2, Text(u"open"), true, 1);
+    context->localVariables[3] = Text(u"3");
+    context->localVariableFlags[3] = 0;
+    Text condition = Text(u"VAR(1)") + Op(u">", 3) + u"10" + Op(u"AND", 4) + u"LVAR(2)" + Op(u"=", 3) +
+                     u"\"open\"" + Op(u"OR", 4) + u"TVAR(3)" + Op(u"+") + u"1" + Op(u">=", 3) + u"5";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EvaluateCondition(form, condition, context.get()));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TypicalCondition)->Iterations(100000);
+
+}  // namespace

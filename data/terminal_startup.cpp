@@ -1,0 +1,88 @@
+// Start-up: the program folder, the synchronisation folders, the terminal
+// database and the client ini file.
+#include "data/terminal_startup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "data/database_connection.h"
+#include "data/query.h"
+#include "data/terminal_parameters.h"
+#include "foundation/files.h"
+#include "foundation/ini_file.h"
+#include "platform/device_fs.h"
+#include "platform/message_box.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kTerminalDatabase[] = u"\\Wendrel.wdb";
+
+// The exchange folders of the synchronisation and its temporary folders.
+constexpr const char16_t* kFolders[] = {u"\\ToPDA", u"\\ToPC", u"\\Temp", u"\\TempR"};
+
+// A terminal database that did not exist starts with the parameter table, so
+// the terminal number can be set on it.
+bool CreateParameterTable(DatabaseConnection& connection) {
+    Query query(&connection);
+    return query.Execute(u"Create Table If Not Exists MFTER(TERPAR Text, TERVAL Text)") &&
+           query.CommitExclusiveTransaction() && query.BeginExclusiveTransaction();
+}
+
+}  // namespace
+
+bool PrepareSyncFolders(ApplicationState& state) {
+    const Text module = ModuleFileName();
+    Text folder = state.ProgramFolder;
+    Text fileName;
+    if (!module.IsEmpty()) {
+        const int slash = module.ReverseFind(u'\\');
+        folder = slash >= 0 ? module.Left(slash) : Text();
+        fileName = slash >= 0 ? module.Mid(slash + 1) : module;
+    }
+    if (!FileExists(folder + kTerminalDatabase)) folder.Empty();
+    if (folder.IsEmpty() && fileName.IsEmpty()) {
+        ShowMessageBox(u"Unable to determine wendrel location!", u"WClient", kMbOk | kMbIconError);
+        return false;
+    }
+    for (const char16_t* name : kFolders) {
+        std::error_code ignored;  // an existing folder is no error; others show later
+        std::filesystem::create_directories(ToHostPath(folder + name), ignored);
+    }
+    state.ProgramFolder = folder;
+    state.SyncFilePaths.toPdaTransfer = folder + u"\\ToPDA\\TRD_A_B.txt";
+    state.SyncFilePaths.toPdaTemporary = folder + u"\\ToPDA\\TRF_A_B.tmp";
+    state.SyncFilePaths.toPcTransfer = folder + u"\\ToPC\\TRF_B_A.txt";
+    state.SyncFilePaths.log = folder + u"\\LogSinc.txt";
+    state.SyncFilePaths.status = folder + u"\\SincStatus.txt";
+    return true;
+}
+
+bool ReadClientIni(ApplicationState& state) {
+    Query query(&state.TerminalConnection);
+    IniFile ini;
+    ini.SetFileName(state.ProgramFolder + u"\\WClient.ini");
+    state.SyncMode = 2;
+    const Text code = ReadTerminalParameter(query, u"COD");
+    state.TerminalNumber = ini.ReadValue(u"WConfig", u"Terminal", code);
+    state.UnicodeFlag = ini.ReadValue(u"WConfig", u"Encoding", u"Unicode").EqualsNoCase(u"UNICODE");
+    state.CbdCode = ReadTerminalParameter(query, u"QOR-CBD");
+    return true;
+}
+
+bool ConnectTerminalDatabase(ApplicationState& state) {
+    if (!PrepareSyncFolders(state)) return false;
+    const Text path = state.ProgramFolder + kTerminalDatabase;
+    const bool created = !FileExists(path);
+    if (!state.TerminalConnection.Open(path, u"", 1000, true) ||
+        (created && !CreateParameterTable(state.TerminalConnection))) {
+        ShowMessageBox(u"Error. Unable to connect to the terminal configuration Data Base.",
+                       u"WClient", kMbOk | kMbIconError);
+        return false;
+    }
+    return ReadClientIni(state);
+}
+
+}  // namespace wc

@@ -1,0 +1,25 @@
+// The start-up step of the client, run once by the launcher before any
+// project opens: find the folder of the terminal database, prepare the
+// synchronisation folders, open the terminal database Wendrel.wdb for the
+// whole run and read WClient.ini beside it. Everything found goes into the
+// application state.
+#pragma once
+
+namespace wc {
+
+class ApplicationState;
+
+// The whole step; true when the terminal database is open and the ini file
+// has been read. A failure has been shown to the user; the client stops.
+bool ConnectTerminalDatabase(ApplicationState& state);
+
+// The program folder (the folder of Wendrel.wdb: beside the program, else the
+// root), its \ToPDA, \ToPC, \Temp and \TempR folders and the paths of the
+// synchronisation files.
+bool PrepareSyncFolders(ApplicationState& state);
+
+// The [WConfig] keys Terminal (default: the terminal database's COD) and
+// Encoding (default "Unicode"), and the QOR-CBD code. Always true.
+bool ReadClientIni(ApplicationState& state);
+
+}  // namespace wc

@@ -1,0 +1,145 @@
+// Running action lists and the table of action numbers.
+//
+// Every entry of an action list carries an action number from 1 to 622: a
+// control-flow step the interpreter carries out itself (IF, WHILE, FOR EACH
+// ...), nothing, a report that the action is not available, or the routine of
+// the subsystem that implements it. Subsystems register their routines into
+// the table from their own folders; a number whose routine is not registered
+// yet reports in the error record that it is not built, so no project skips
+// work silently.
+#pragma once
+
+#include <functional>
+#include <future>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "foundation/action_records.h"
+#include "interpreter/form_host.h"
+#include "platform/text.h"
+
+namespace wc {
+
+constexpr int kActionNumberCount = 622;
+
+enum class ActionClass : std::uint8_t {
+    ControlFlow,   // carried out by the interpreter itself
+    NoRoutine,     // passed over
+    Empty,         // a routine that does nothing
+    Unavailable,   // reports code -10, "Action not available ..."
+    Routine,       // the routine of a subsystem
+};
+
+// What the interpreter does with the run after a routine.
+enum class ActionOutcome : std::uint8_t {
+    None,
+    PageResult,        // the result code of a page opened above this one
+    ExitCancelBefore,  // exit and cancel are set before the routine runs
+    ExitCancelOnTrue,  // a true result sets exit and cancel
+    ExitOnCancel,      // the routine may set the run's cancel flag; exit follows it
+    ExitAfter,         // exit is set after the routine
+};
+
+// Which extra argument a routine takes besides the form and the call.
+enum class ActionExtra : std::uint8_t {
+    None,
+    ControlId,           // the control id of the event
+    Constant,            // a fixed number from the table
+    ActionSetOfPage,     // runs a named set of the form's page
+    ActionSetOfProject,  // runs a named set of the whole project ("-1")
+    CancelFlag,          // the run's cancel flag
+    ReturnValues,        // the values a named set hands back
+};
+
+struct ActionNumberInfo {
+    ActionClass actionClass;
+    int subsystem;                // the subsystem that implements a routine
+    std::u16string_view name;     // the routine or step, for reports
+    ActionOutcome outcome;
+    ActionExtra extra;
+    int constant;                 // the fixed argument of ActionExtra::Constant
+    std::u16string_view errorId;  // the error id of a not-available number
+};
+
+// The entry of a number; null outside 1 to 622.
+const ActionNumberInfo* FindActionNumber(int number);
+
+// The extra arguments of one routine call.
+struct ActionArgs {
+    int controlId = FormHost::kFormControlId;
+    int constant = 0;
+    Text setPageId;                          // "-1" or the form's page id for named sets
+    bool* cancelled = nullptr;               // the run's cancel flag
+    ActionSetResult* returnValues = nullptr; // of the run of a named set
+};
+
+// An action routine: takes the form and a copy of the entry's call (whose
+// context is the run's), reports through call.Error(). Its result is read
+// only for the numbers whose outcome needs it (a page's result code, a bool).
+using ActionRoutine = std::function<int(FormHost& form, const ActionCall& call, const ActionArgs& args)>;
+
+// Registers the routine of a number; false when the number is not one whose
+// class is Routine. A later registration replaces an earlier one.
+bool RegisterActionRoutine(int number, ActionRoutine routine);
+// Removes a registration (tests).
+void UnregisterActionRoutine(int number);
+bool IsActionRoutineRegistered(int number);
+
+// The list of action numbers with what each does and whether its routine is
+// built, as Markdown.
+Text ActionListMarkdown();
+
+// --- Error records the interpreter writes itself
+
+constexpr int kActionNotAvailableCode = -10;
+// An action list whose blocks do not nest, or runs nested too deeply.
+constexpr int kActionListStructureCode = -11;
+constexpr int kActionListDepthCode = -12;
+
+// Deepest nesting of action-list runs on one thread (events raised by
+// actions, pages opened by actions, named sets calling named sets), and of
+// open blocks in one list.
+constexpr int kMaxRunDepth = 64;
+constexpr int kMaxBlockDepth = 256;
+
+// --- Running lists
+
+// Runs one action list in order. calls and actionNumbers are parallel; with
+// filterValues given, entry i runs only when filterValues[i] equals
+// filterValue (key action lists). The run takes the context over (a new one
+// is made when none is given) and writes its cancel flag to cancelled. True
+// when at least one entry passed the filter.
+bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const int> actionNumbers,
+                    int controlId, int filterValue, std::span<const int> filterValues,
+                    bool* cancelled, std::unique_ptr<EventContext> context,
+                    ActionSetResult* returnValues, bool flushRepaints);
+
+// Reads the rows of an event (page, control -2 for the page, event code in
+// any letter case) from MFACT in ACTORD order and runs them. False when
+// nothing ran (form not ready, no rows, read error).
+bool RunEventActions(FormHost& form, const Text& pageId, int controlId, const Text& eventCode,
+                     bool* cancelled, bool flushRepaints);
+
+// Reads the rows of a named action set ("-1" as page for sets of the whole
+// project) and runs them in the given context, which the run takes over.
+// The result is the run's cancel flag.
+bool RunActionSet(FormHost& form, const Text& setName, const Text& pageId, int controlId,
+                  std::unique_ptr<EventContext> context, ActionSetResult* returnValues,
+                  bool flushRepaints);
+
+// A new context for a run of a form: 100 empty temporary variables, the
+// form's table prefix and the project store of that prefix.
+std::unique_ptr<EventContext> MakeEventContext(FormHost& form);
+std::unique_ptr<EventContext> MakeEventContext(FormHost& form, const Text& tablePrefix);
+
+// RunActionSet from any thread: on the user-interface thread it runs at
+// once; from another thread (a project timer) it is posted to the
+// user-interface thread, so that variable stores and the shared error record
+// are only ever touched there. The future gives the cancel flag; the caller
+// waits with its own bound or stop condition. The form must outlive the run.
+std::future<bool> RunActionSetOnUiThread(FormHost& form, const Text& setName, const Text& pageId,
+                                         int controlId, std::unique_ptr<EventContext> context,
+                                         ActionSetResult* returnValues, bool flushRepaints);
+
+}  // namespace wc

@@ -1,0 +1,90 @@
+// The frame of the built-in functions of the expression language (LEFT(,
+// ROUND(, DATETOSTRING( ...). A function is found by the keyword its term
+// begins with; it receives its inner text, cuts it into arguments at the
+// argument separator of its level when it takes several, and evaluates each
+// argument as a text or as a number one level deeper.
+//
+// Each family of functions registers its keywords from its own file through
+// RegisterBuiltinFunction; RegisterStandardFunctions (builtin_registry.cpp)
+// calls every family's registration once, before the first evaluation.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "interpreter/expression.h"
+
+namespace wc {
+
+namespace interp {
+struct Env;
+}
+
+// One call of a built-in function.
+class BuiltinCall {
+public:
+    BuiltinCall(const interp::Env& env, std::u16string_view term, std::u16string_view inner,
+                int level);
+
+    FormHost& Form() const;
+    EventContext* Context() const;
+    const SqlBuildContext& Sql() const;
+    const ExportContext& Export() const;
+    const ReportContext& Report() const;
+    // The level of the term; arguments are evaluated at Level() + 1.
+    int Level() const { return level_; }
+    std::u16string_view Term() const { return term_; }
+    // Everything between the keyword's "(" and the term's final ")"; empty
+    // when the term does not end with ")".
+    std::u16string_view Inner() const { return inner_; }
+
+    // Argument i (from 0) cut at the argument separator of the term's level;
+    // "" beyond the last. Quotes and parentheses play no part in the cut.
+    std::u16string_view RawArgument(int index);
+    int ArgumentCount();
+
+    // Argument i evaluated as a text / as a number, one level deeper.
+    Text TextArgument(int index);
+    Text NumberArgument(int index);
+    int IntArgument(int index);
+    double DoubleArgument(int index);
+    // The whole inner text evaluated as one text / one number (the functions
+    // of one argument that do not cut).
+    Text WholeText();
+    Text WholeNumber();
+
+private:
+    void Cut();
+
+    const interp::Env& env_;
+    std::u16string_view term_;
+    std::u16string_view inner_;
+    int level_;
+    bool cut_ = false;
+    std::vector<std::u16string_view> arguments_;
+};
+
+using BuiltinFunction = Text (*)(BuiltinCall& call);
+
+// Binds a function to its keyword (upper case, with its "(" or "()", such as
+// u"LEFT(" or u"DATESYS()"). False when the keyword is not one of the
+// language's built-ins.
+bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function);
+
+// The function bound to a keyword, or null.
+BuiltinFunction FindBuiltinFunction(std::u16string_view keyword);
+
+// Every family's registration; defined in builtin_registry.cpp.
+void RegisterStandardFunctions();
+
+// The keywords of the built-ins in the order they are tested, with whether
+// each counts as numeric for the choice of numeric or text comparison.
+struct BuiltinKeyword {
+    std::u16string_view keyword;
+    bool numeric;
+};
+const std::vector<BuiltinKeyword>& BuiltinKeywords();
+// Whether a keyword has its function registered.
+bool IsBuiltinRegistered(std::u16string_view keyword);
+
+}  // namespace wc

@@ -1,0 +1,150 @@
+// Inside the expression evaluators: what every evaluation carries along (the
+// form, the event context and the SQL, export and report contexts), the
+// operator markers and the cutting of a text into fields at a marker.
+// Private to the interpreter folder.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "interpreter/expression.h"
+
+namespace wc::interp {
+
+constexpr char16_t kMarkerUnit = u'\x11';
+
+// The appended sentence of every evaluator message.
+inline constexpr std::u16string_view kContactVendor =
+    u"\r\nPlease contact your software vendor to solve this problem.";
+
+// What every nested evaluation of one expression receives unchanged.
+struct Env {
+    FormHost& form;
+    EventContext* context;
+    const SqlBuildContext& sql;
+    const ExportContext& exportContext;
+    const ReportContext& reportContext;
+};
+
+// The SQL build context of evaluations outside a statement.
+const SqlBuildContext& NoSql();
+
+// Marker character, class digit, and the level in two digits below 10 or in
+// its plain digits from 10 on.
+class OperatorMarker {
+public:
+    OperatorMarker(int markerClass, int level);
+    std::u16string_view view() const { return std::u16string_view(units_, length_); }
+
+private:
+    char16_t units_[16];
+    std::size_t length_ = 0;
+};
+
+// Walks the fields of a text cut at a separator: the pieces between
+// consecutive separators, left to right, without overlap. A text that ends
+// with the separator has a last, empty field.
+class FieldCutter {
+public:
+    FieldCutter(std::u16string_view text, std::u16string_view separator)
+        : text_(text), separator_(separator) {}
+    bool More() const { return !started_ || lastEnd_ != text_.size(); }
+    // The next field; "" beyond the last.
+    std::u16string_view Next();
+
+private:
+    std::u16string_view text_;
+    std::u16string_view separator_;
+    std::size_t next_ = 0;
+    std::size_t lastEnd_ = 0;
+    bool started_ = false;
+};
+
+// The operands and operators of one class and level of an expression:
+// first operand, then pairs of operator and right operand ("" when the
+// expression ends with an operator). Marked line breaks are removed first
+// unless the evaluator keeps them.
+class OperatorChain {
+public:
+    OperatorChain(std::u16string_view expression, int markerClass, int level,
+                  bool removeLineBreaks = true);
+    OperatorChain(const OperatorChain&) = delete;
+    OperatorChain& operator=(const OperatorChain&) = delete;
+    std::u16string_view First() { return fields_.Next(); }
+    bool Next(std::u16string_view& op, std::u16string_view& right);
+
+private:
+    Text storage_;
+    OperatorMarker marker_;
+    FieldCutter fields_;
+};
+
+// The first 21 units of a term, upper-cased: keywords are recognised on it.
+class TermKey {
+public:
+    explicit TermKey(std::u16string_view term);
+    std::u16string_view view() const { return std::u16string_view(units_, length_); }
+    bool StartsWith(std::u16string_view upperKeyword) const {
+        return view().substr(0, upperKeyword.size()) == upperKeyword;
+    }
+    bool Contains(char16_t unit) const { return view().find(unit) != std::u16string_view::npos; }
+
+private:
+    char16_t units_[21];
+    std::size_t length_ = 0;
+};
+
+// True when every unit is a decimal digit, "+", "-" or "." (and for "").
+bool IsPlainNumber(std::u16string_view text);
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view upperPrefix);
+bool EqualsNoCase(std::u16string_view text, std::u16string_view upperWord);
+
+// The expression without its marked line breaks (U+0011 CR LF U+0011); the
+// storage is used only when there is one to remove.
+std::u16string_view WithoutMarkedLineBreaks(std::u16string_view expression, Text& storage);
+
+// Between a keyword and the term's final ")": the inner text when the term
+// begins with the keyword (letter case ignored) and ends with ")".
+bool InnerText(std::u16string_view term, std::u16string_view upperKeyword,
+               std::u16string_view& inner);
+
+// The evaluators on views, for the nested calls.
+Text EvalText(const Env& env, std::u16string_view expression, int level, ExpressionKind kind);
+Text EvalArithmetic(const Env& env, std::u16string_view expression, int level, ExpressionKind kind);
+bool EvalCondition(const Env& env, std::u16string_view condition, int level);
+Text EvalComparison(const Env& env, std::u16string_view comparison, int level);
+Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKind kind);
+int EvalIsNumeric(const Env& env, std::u16string_view expression, int level);
+
+// TVAR of a run: entry values and flags ("" and 1 outside the 100 entries).
+Text TemporaryVariable(const EventContext& context, int index);
+std::uint8_t TemporaryVariableFlag(const EventContext& context, int index);
+void SetTemporaryVariable(EventContext& context, int index, const Text& value, bool setFlag,
+                          std::uint8_t typeFlag);
+
+// The VAR store that a run reads: the context's, or the main project's.
+VariableStore& ProjectStoreOf(FormHost& form, EventContext* context);
+// The table-name prefix of a run: the context's, or the form's.
+const Text& PrefixOf(FormHost& form, EventContext* context);
+
+// Shows an evaluator message (text + the vendor sentence).
+void ShowEvaluatorMessage(std::u16string_view text);
+
+// Deepest nesting of evaluations one expression may reach; past it a term
+// yields the empty text instead of exhausting the stack.
+constexpr int kMaxEvaluationDepth = 200;
+
+// Counts the nesting of term evaluations on this thread.
+class DepthGuard {
+public:
+    DepthGuard();
+    ~DepthGuard();
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+    bool TooDeep() const { return tooDeep_; }
+
+private:
+    bool tooDeep_;
+};
+
+}  // namespace wc::interp

@@ -1,0 +1,517 @@
+// The action interpreter: runs one action list entry by entry, carries out
+// the control-flow entries itself (IF, ELSE IF, ELSE, END IF, WHILE, END
+// WHILE, FOR EACH, NEXT, BREAK, CONTINUE, EXIT) with a stack of open blocks,
+// and hands every other entry to the routine of its number.
+//
+// Block ends are found by scanning the action numbers forward each time a
+// block is skipped; the parameter texts are not touched by the scan. Before
+// a list runs, its nesting is checked once, so that a block end never meets
+// a block of another kind.
+#include <vector>
+
+#include "interpreter/actions.h"
+#include "interpreter/evaluation.h"
+#include "interpreter/expression.h"
+#include "interpreter/record_loops.h"
+
+namespace wc {
+
+ActionRoutine RoutineOf(int number);
+
+namespace {
+
+enum Flow : int {
+    kElse = 25,
+    kIf = 31,
+    kEndIf = 32,
+    kExit = 38,
+    kForEach = 70,
+    kNext = 71,
+    kBreak = 72,
+    kContinue = 73,
+    kExitCancel = 74,
+    kWhile = 75,
+    kEndWhile = 76,
+    kElseIf = 235,
+    kIfError = 368,
+    kEndIfError = 369,
+};
+
+enum class BlockType { If = 1, While = 2, ForEach = 3 };
+
+struct ActionBlock {
+    explicit ActionBlock(BlockType blockType) : type(blockType) {}
+    BlockType type;
+    int actionId = 0;
+    bool ifSkip = false;
+    bool whileSkip = false;
+    int startIndex = 0;
+    std::unique_ptr<RecordLoop> loop;
+};
+
+bool IsIfOpen(int n) { return n == kIf || n == kIfError; }
+bool IsIfEnd(int n) { return n == kEndIf || n == kEndIfError; }
+
+RecordLoopOpener& Opener() {
+    static RecordLoopOpener opener;
+    return opener;
+}
+
+std::mutex openerMutex;
+
+std::unique_ptr<RecordLoop> OpenRecordLoop(FormHost& form, const ActionCall& call) {
+    RecordLoopOpener opener;
+    {
+        std::lock_guard<std::mutex> lock(openerMutex);
+        opener = Opener();
+    }
+    if (opener) return opener(form, call);
+    ActionError::Set(call.Error(), kActionNotAvailableCode,
+                     Text(u"The sources of FOR EACH loops are not built in this client yet!"),
+                     Text(u"1.9000"), call.actionId);
+    return nullptr;
+}
+
+thread_local int runDepth = 0;
+
+class RunDepthGuard {
+public:
+    RunDepthGuard() { ++runDepth; }
+    ~RunDepthGuard() { --runDepth; }
+};
+
+// Checks that the blocks of the entries that pass the filter nest: every
+// ELSE and ELSE IF inside an IF, every END IF, END WHILE and NEXT closing a
+// block of its own kind, and nothing left open at the end. An END IF with no
+// block open is allowed (it does nothing). On a fault, the text names the
+// entry; empty when the list is sound.
+Text CheckNesting(std::span<const ActionCall> calls, std::span<const int> numbers,
+                  int filterValue, std::span<const int> filterValues) {
+    struct Open {
+        BlockType type;
+        std::size_t index;
+    };
+    std::vector<Open> open;
+    auto where = [&](std::size_t i) {
+        const ActionNumberInfo* info = FindActionNumber(numbers[i]);
+        return Text(info ? info->name : u"") + u" at row " + IntText(static_cast<long long>(i) + 1) +
+               u" (action id " + IntText(calls[i].actionId) + u")";
+    };
+    auto kindName = [](BlockType t) {
+        return Text(t == BlockType::If ? u"IF" : t == BlockType::While ? u"WHILE" : u"FOR EACH");
+    };
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        if (!filterValues.empty() && filterValues[i] != filterValue) continue;
+        const int n = numbers[i];
+        BlockType closes;
+        if (IsIfOpen(n) || n == kWhile || n == kForEach) {
+            if (open.size() >= static_cast<std::size_t>(kMaxBlockDepth)) {
+                return where(i) + u" opens more than " + IntText(kMaxBlockDepth) + u" nested blocks";
+            }
+            open.push_back({IsIfOpen(n) ? BlockType::If : n == kWhile ? BlockType::While
+                                                                       : BlockType::ForEach,
+                            i});
+            continue;
+        }
+        if (n == kElse || n == kElseIf) {
+            if (open.empty() || open.back().type != BlockType::If) {
+                return where(i) + (open.empty() ? Text(u" has no IF block open")
+                                                : u" meets a " + kindName(open.back().type) + u" block");
+            }
+            continue;
+        }
+        if (IsIfEnd(n)) {
+            if (open.empty()) continue;
+            closes = BlockType::If;
+        } else if (n == kEndWhile) {
+            closes = BlockType::While;
+        } else if (n == kNext) {
+            closes = BlockType::ForEach;
+        } else {
+            continue;
+        }
+        if (open.empty()) return where(i) + u" has no " + kindName(closes) + u" block open";
+        if (open.back().type != closes) {
+            return where(i) + u" meets a " + kindName(open.back().type) + u" block opened by " +
+                   where(open.back().index);
+        }
+        open.pop_back();
+    }
+    if (!open.empty()) {
+        const char16_t* end = open.back().type == BlockType::If      ? u"END IF"
+                              : open.back().type == BlockType::While ? u"END WHILE"
+                                                                     : u"NEXT";
+        return where(open.back().index) + u" has no " + end;
+    }
+    return Text();
+}
+
+class Run {
+public:
+    Run(FormHost& form, std::span<ActionCall> calls, std::span<const int> numbers, int controlId,
+        EventContext& context, ActionSetResult* returnValues)
+        : form_(form),
+          calls_(calls),
+          numbers_(numbers),
+          count_(static_cast<int>(numbers.size())),
+          controlId_(controlId),
+          context_(context),
+          returnValues_(returnValues) {}
+
+    bool Execute(int filterValue, std::span<const int> filterValues);
+    bool Cancelled() const { return cancelled_; }
+    void CloseAllBlocks();
+
+private:
+    // The first entry after `from` whose number is a stop number at depth 0;
+    // opens add 1, closes at depth above 0 subtract 1. count_ when none.
+    template <typename IsOpen, typename IsClose, typename IsStop>
+    int ScanForward(int from, IsOpen isOpen, IsClose isClose, IsStop isStop) const {
+        int depth = 0;
+        for (int j = from + 1; j < count_; ++j) {
+            int n = numbers_[static_cast<std::size_t>(j)];
+            if (depth == 0 && isStop(n)) return j;
+            if (isOpen(n)) ++depth;
+            else if (isClose(n) && depth > 0) --depth;
+        }
+        return count_;
+    }
+    int ScanIf(int from) const {
+        return ScanForward(from, IsIfOpen, IsIfEnd,
+                           [](int n) { return n == kElse || n == kElseIf || IsIfEnd(n); });
+    }
+    int ScanEndIf(int from) const { return ScanForward(from, IsIfOpen, IsIfEnd, IsIfEnd); }
+    int ScanEndWhile(int from) const {
+        auto isWhile = [](int n) { return n == kWhile; };
+        auto isEnd = [](int n) { return n == kEndWhile; };
+        return ScanForward(from, isWhile, isEnd, isEnd);
+    }
+    int ScanNext(int from) const {
+        auto isFor = [](int n) { return n == kForEach; };
+        auto isNext = [](int n) { return n == kNext; };
+        return ScanForward(from, isFor, isNext, isNext);
+    }
+
+    bool Condition(const Text& parameters) {
+        return EvaluateCondition(form_, parameters.view(), &context_, 1);
+    }
+    void PopBlock() {
+        if (blocks_.empty()) return;
+        if (blocks_.back().loop) blocks_.back().loop->Close();
+        blocks_.pop_back();
+    }
+    bool Fetch(ActionBlock& block, int actionId) {
+        if (!block.loop) return false;
+        return block.loop->Fetch(form_, context_, context_.tablePrefix, actionId);
+    }
+    // Innermost WHILE or FOR EACH block, as an index into blocks_, or -1.
+    int InnermostLoop() const {
+        for (int b = static_cast<int>(blocks_.size()) - 1; b >= 0; --b) {
+            if (blocks_[static_cast<std::size_t>(b)].type != BlockType::If) return b;
+        }
+        return -1;
+    }
+
+    int Step(int i);
+    int FlowStep(int i, int n);
+    void CallRoutine(int i, int n, const ActionNumberInfo& info);
+
+    FormHost& form_;
+    std::span<ActionCall> calls_;
+    std::span<const int> numbers_;
+    int count_;
+    int controlId_;
+    EventContext& context_;
+    ActionSetResult* returnValues_;
+    std::vector<ActionBlock> blocks_;
+    bool exit_ = false;
+    bool cancelled_ = false;
+    bool loopOpenFailed_ = false;
+};
+
+bool Run::Execute(int filterValue, std::span<const int> filterValues) {
+    bool anyRun = false;
+    int i = 0;
+    while (i < count_) {
+        if (!filterValues.empty() && filterValues[static_cast<std::size_t>(i)] != filterValue) {
+            ++i;
+            continue;
+        }
+        anyRun = true;
+        if (exit_) {
+            CloseAllBlocks();
+            ++i;
+            continue;
+        }
+        calls_[static_cast<std::size_t>(i)].context = &context_;
+        i = Step(i);
+    }
+    return anyRun;
+}
+
+void Run::CloseAllBlocks() {
+    while (!blocks_.empty()) PopBlock();
+}
+
+// Runs entry i; returns the index of the next entry.
+int Run::Step(int i) {
+    const int n = numbers_[static_cast<std::size_t>(i)];
+    const ActionNumberInfo* info = FindActionNumber(n);
+    if (!info) return i + 1;
+    switch (info->actionClass) {
+        case ActionClass::ControlFlow: return FlowStep(i, n);
+        case ActionClass::NoRoutine:
+        case ActionClass::Empty: return i + 1;
+        case ActionClass::Unavailable: {
+            const ActionCall& call = calls_[static_cast<std::size_t>(i)];
+            const char16_t* message = n >= 613 ? u"Action not available in this Wendrel client!"
+                                               : u"Action not available for this Wendrel Client!";
+            ActionError::Set(call.Error(), kActionNotAvailableCode, Text(message), Text(info->errorId),
+                             call.actionId);
+            return i + 1;
+        }
+        case ActionClass::Routine: CallRoutine(i, n, *info); return i + 1;
+    }
+    return i + 1;
+}
+
+void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
+    const ActionCall call = ActionCall::Copy(calls_[static_cast<std::size_t>(i)]);
+    ActionRoutine routine = RoutineOf(n);
+    if (!routine) {
+        ActionError::Set(call.Error(), kActionNotAvailableCode,
+                         u"Action " + IntText(n) + u" (" + Text(info.name) +
+                             u") is not built in this client yet!",
+                         Text(u"1.9000"), call.actionId);
+        return;
+    }
+    ActionArgs args;
+    args.controlId = controlId_;
+    args.constant = info.constant;
+    switch (info.extra) {
+        case ActionExtra::ActionSetOfPage: args.setPageId = form_.PageId(); break;
+        case ActionExtra::ActionSetOfProject: args.setPageId = Text(u"-1"); break;
+        case ActionExtra::CancelFlag: args.cancelled = &cancelled_; break;
+        case ActionExtra::ReturnValues: args.returnValues = returnValues_; break;
+        default: break;
+    }
+    if (info.outcome == ActionOutcome::ExitCancelBefore) exit_ = cancelled_ = true;
+    int result = routine(form_, call, args);
+    switch (info.outcome) {
+        case ActionOutcome::PageResult: {
+            ApplicationState& app = form_.App();
+            if (result == 10) {
+                if (app.ReturnTargetPageId == form_.PageId() &&
+                    app.ReturnTargetPrefix == form_.TablePrefix()) {
+                    break;
+                }
+                exit_ = cancelled_ = true;
+                form_.CloseForm(0);
+            } else if (result >= 5 && result <= 9) {
+                exit_ = cancelled_ = true;
+                form_.EndPage(result);
+            }
+            break;
+        }
+        case ActionOutcome::ExitCancelOnTrue:
+            if (result != 0) exit_ = cancelled_ = true;
+            break;
+        case ActionOutcome::ExitOnCancel: exit_ = cancelled_; break;
+        case ActionOutcome::ExitAfter: exit_ = true; break;
+        default: break;
+    }
+}
+
+int Run::FlowStep(int i, int n) {
+    ActionCall& call = calls_[static_cast<std::size_t>(i)];
+    switch (n) {
+        case kIf:
+        case kIfError: {
+            bool holds = n == kIf ? Condition(call.parameters)
+                                  : (context_.error && context_.error->code != 0);
+            ActionBlock block(BlockType::If);
+            block.actionId = call.actionId;
+            block.ifSkip = !holds;
+            blocks_.push_back(std::move(block));
+            return holds ? i + 1 : ScanIf(i);
+        }
+        case kElse: {
+            if (blocks_.empty()) return i + 1;
+            ActionBlock& top = blocks_.back();
+            top.ifSkip = !top.ifSkip;
+            return top.ifSkip ? ScanEndIf(i) : i + 1;
+        }
+        case kElseIf: {
+            if (blocks_.empty()) return i + 1;
+            ActionBlock& top = blocks_.back();
+            top.ifSkip = !top.ifSkip;
+            if (top.ifSkip) return ScanEndIf(i);
+            bool holds = Condition(call.parameters);
+            ActionBlock& again = blocks_.back();
+            again.type = BlockType::If;
+            again.ifSkip = !holds;
+            return holds ? i + 1 : ScanIf(i);
+        }
+        case kEndIf:
+        case kEndIfError:
+            PopBlock();
+            return i + 1;
+        case kWhile: {
+            bool holds = Condition(call.parameters);
+            ActionBlock block(BlockType::While);
+            block.actionId = call.actionId;
+            block.whileSkip = !holds;
+            block.startIndex = i;
+            blocks_.push_back(std::move(block));
+            return holds ? i + 1 : ScanEndWhile(i);
+        }
+        case kEndWhile: {
+            if (blocks_.empty() || blocks_.back().type != BlockType::While) return i + 1;
+            ActionBlock& top = blocks_.back();
+            if (top.whileSkip) {
+                PopBlock();
+                return i + 1;
+            }
+            int start = top.startIndex;
+            if (Condition(calls_[static_cast<std::size_t>(start)].parameters)) return start + 1;
+            PopBlock();
+            return i + 1;
+        }
+        case kForEach: {
+            ActionBlock block(BlockType::ForEach);
+            block.actionId = call.actionId;
+            block.startIndex = i;
+            loopOpenFailed_ = false;
+            block.loop = OpenRecordLoop(form_, ActionCall::Copy(call));
+            bool opened = static_cast<bool>(block.loop);
+            blocks_.push_back(std::move(block));
+            if (!opened) {
+                loopOpenFailed_ = true;
+                return ScanNext(i);
+            }
+            return Fetch(blocks_.back(), call.actionId) ? i + 1 : ScanNext(i);
+        }
+        case kNext: {
+            if (loopOpenFailed_) {
+                loopOpenFailed_ = false;
+            } else {
+                ActionError::Clear(context_.error);
+            }
+            if (blocks_.empty() || blocks_.back().type != BlockType::ForEach) return i + 1;
+            ActionBlock& top = blocks_.back();
+            if (Fetch(top, call.actionId)) return top.startIndex + 1;
+            PopBlock();
+            return i + 1;
+        }
+        case kBreak:
+        case kContinue: {
+            int loop = InnermostLoop();
+            if (loop < 0) return i + 1;
+            while (static_cast<int>(blocks_.size()) - 1 > loop) PopBlock();
+            const bool isWhile = blocks_.back().type == BlockType::While;
+            int end = isWhile ? ScanEndWhile(i) : ScanNext(i);
+            if (n == kContinue) return end;
+            if (end < count_ && !isWhile) ActionError::Clear(context_.error);
+            PopBlock();
+            return end < count_ ? end + 1 : count_;
+        }
+        case kExit:
+            exit_ = true;
+            return i + 1;
+        case kExitCancel:
+            exit_ = cancelled_ = true;
+            return i + 1;
+        default:
+            return i + 1;
+    }
+}
+
+// Binds the run's error record, record count and popup answer: the shared
+// ones of the application state under the global keyword state, else the
+// run's own.
+struct OwnRecords {
+    ActionError error;
+    int recordCount = 0;
+    int lastChoice = 0;
+};
+
+void BindRecords(FormHost& form, EventContext& context, OwnRecords& own) {
+    ApplicationState& app = form.App();
+    if (app.GlobalKeywordState) {
+        context.error = &app.SharedActionError;
+        context.recordCount = &app.SharedRecordCount;
+        context.lastChoice = &app.SharedLastChoice;
+    } else {
+        context.error = &own.error;
+        context.recordCount = &own.recordCount;
+        context.lastChoice = &own.lastChoice;
+    }
+}
+
+}  // namespace
+
+void SetRecordLoopOpener(RecordLoopOpener opener) {
+    std::lock_guard<std::mutex> lock(openerMutex);
+    Opener() = std::move(opener);
+}
+
+std::unique_ptr<EventContext> MakeEventContext(FormHost& form, const Text& tablePrefix) {
+    auto context = std::make_unique<EventContext>();
+    context->localVariableFlags.fill(VariableStore::kText);
+    context->tablePrefix = tablePrefix;
+    context->variables = &GetProjectVariableStore(form.App(), tablePrefix.view());
+    return context;
+}
+
+std::unique_ptr<EventContext> MakeEventContext(FormHost& form) {
+    return MakeEventContext(form, form.TablePrefix());
+}
+
+bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const int> actionNumbers,
+                    int controlId, int filterValue, std::span<const int> filterValues,
+                    bool* cancelled, std::unique_ptr<EventContext> context,
+                    ActionSetResult* returnValues, bool flushRepaints) {
+    const std::size_t count = std::min(calls.size(), actionNumbers.size());
+    calls = calls.first(count);
+    actionNumbers = actionNumbers.first(count);
+    if (!filterValues.empty() && filterValues.size() < count) filterValues = {};
+    if (cancelled) *cancelled = false;
+    if (count == 0) return false;
+
+    ApplicationState& app = form.App();
+    if (!context) context = MakeEventContext(form);
+    if (!context->variables) {
+        context->variables = &GetProjectVariableStore(app, context->tablePrefix.view());
+    }
+    OwnRecords own;
+    BindRecords(form, *context, own);
+
+    RunDepthGuard depth;
+    if (runDepth > kMaxRunDepth) {
+        ActionError::Set(context->error, kActionListDepthCode,
+                         u"Action lists nested more than " + IntText(kMaxRunDepth) +
+                             u" deep; the list of action id " + IntText(calls[0].actionId) +
+                             u" was not run!",
+                         Text(u"1.9002"), calls[0].actionId);
+        return false;
+    }
+    Text fault = CheckNesting(calls, actionNumbers, filterValue, filterValues);
+    if (!fault.IsEmpty()) {
+        ActionError::Set(context->error, kActionListStructureCode,
+                         u"The action list was not run: " + fault + u"!", Text(u"1.9001"),
+                         calls[0].actionId);
+        return false;
+    }
+
+    if (form.HasIdleActions() && app.IdleTime > 0) form.SuspendIdleTimer();
+    Run run(form, calls, actionNumbers, controlId, *context, returnValues);
+    bool anyRun = run.Execute(filterValue, filterValues);
+    run.CloseAllBlocks();
+    if (flushRepaints) form.FlushRepaints();
+    context.reset();
+    if (cancelled) *cancelled = run.Cancelled();
+    form.RestartIdleTimer();
+    return anyRun;
+}
+
+}  // namespace wc

@@ -1,0 +1,143 @@
+// References as targets: storing a value into TVAR, CTRL, VAR, LVAR and their
+// dynamic forms, the choice of variable store, and the look-up of variable
+// numbers by name in the project tables.
+#include "interpreter/evaluation.h"
+#include "interpreter/services.h"
+#include "interpreter/sql_text.h"
+
+namespace wc {
+
+using namespace interp;
+
+namespace {
+
+// The index text of a numbered target: from after the keyword's "(" up to,
+// not including, the last character. A reference without any ")" after its
+// "(" is malformed and names no entry.
+bool TargetIndex(std::u16string_view reference, std::size_t keywordLength, int& index) {
+    if (reference.size() <= keywordLength + 1 || reference[keywordLength] != u'(') return false;
+    std::u16string_view rest = reference.substr(keywordLength + 1);
+    if (rest.find(u')') == std::u16string_view::npos) return false;
+    index = TextToInt(Text(rest.substr(0, rest.size() - 1)));
+    return true;
+}
+
+Text TargetName(FormHost& form, std::u16string_view reference, std::size_t keywordLength,
+                EventContext* context) {
+    std::u16string_view inner;
+    if (reference.size() >= keywordLength + 2) {
+        inner = reference.substr(keywordLength + 1, reference.size() - keywordLength - 2);
+    }
+    return EvaluateText(form, inner, context, 1, ExpressionKind::Text);
+}
+
+}  // namespace
+
+int AssignReference(FormHost& form, std::u16string_view reference, const Text& given, bool setFlag,
+                    std::uint8_t typeFlag, EventContext* context) {
+    if (reference.empty()) return 0;
+    Text value = given;
+    if (typeFlag == VariableStore::kNumeric) {
+        if (EqualsNoCase(value.view(), u"TRUE") || EqualsNoCase(value.view(), u"YES")) {
+            value = Text(u"1");
+        } else if (EqualsNoCase(value.view(), u"FALSE") || EqualsNoCase(value.view(), u"NO")) {
+            value = Text(u"0");
+        }
+    }
+    ApplicationState& app = form.App();
+    int index = 0;
+    if (StartsWithNoCase(reference, u"TVAR")) {
+        if (!context || !TargetIndex(reference, 4, index) || index < 0 ||
+            index >= EventContext::kLocalVariableCount) {
+            return 0;
+        }
+        SetVariableValue(app, nullptr, context, index, value, setFlag, typeFlag, Text());
+        return 1;
+    }
+    if (StartsWithNoCase(reference, u"CTRL")) {
+        if (!TargetIndex(reference, 4, index)) return 0;
+        return form.SetControlValue(index, value) ? 1 : 0;
+    }
+    if (StartsWithNoCase(reference, u"VAR")) {
+        if (!TargetIndex(reference, 3, index) || index < 0 || index > 999) return 0;
+        SetVariableValue(app, nullptr, nullptr, index, value, setFlag, typeFlag,
+                         PrefixOf(form, context));
+        return 1;
+    }
+    if (StartsWithNoCase(reference, u"LVAR")) {
+        if (!TargetIndex(reference, 4, index) || index < 0 || index > 99) return 0;
+        SetVariableValue(app, &form, nullptr, index, value, setFlag, typeFlag, Text());
+        return 1;
+    }
+    if (StartsWithNoCase(reference, u"DYN_CTRL")) {
+        int id = form.FindControlIdByName(TargetName(form, reference, 8, context));
+        if (id < 0) return 0;
+        return form.SetControlValue(id, value) ? 1 : 0;
+    }
+    if (StartsWithNoCase(reference, u"DYN_VAR")) {
+        const Text& prefix = PrefixOf(form, context);
+        int id = LookupVariableId(form, TargetName(form, reference, 7, context), false, prefix);
+        if (id < 0 || id > 999) return 0;
+        SetVariableValue(app, nullptr, nullptr, id, value, setFlag, typeFlag, prefix);
+        return 1;
+    }
+    if (StartsWithNoCase(reference, u"DYN_LVAR")) {
+        int id = LookupVariableId(form, TargetName(form, reference, 8, context), true,
+                                  PrefixOf(form, context));
+        if (id < 0 || id > 99) return 0;
+        SetVariableValue(app, &form, nullptr, id, value, setFlag, typeFlag, Text());
+        return 1;
+    }
+    return 0;
+}
+
+void SetVariableValue(ApplicationState& app, FormHost* form, EventContext* context, int index,
+                      const Text& value, bool setFlag, std::uint8_t typeFlag,
+                      const Text& tablePrefix) {
+    if (form) {
+        form->LocalVariables().Set(index, value, setFlag, typeFlag);
+    } else if (context) {
+        SetTemporaryVariable(*context, index, value, setFlag, typeFlag);
+    } else {
+        GetProjectVariableStore(app, tablePrefix.view()).Set(index, value, setFlag, typeFlag);
+    }
+}
+
+VariableStore& GetProjectVariableStore(ApplicationState& app, std::u16string_view tablePrefix) {
+    if (tablePrefix.empty()) return app.ProjectVariables;
+    std::u16string_view alias = tablePrefix.substr(0, tablePrefix.find(u'.'));
+    FieldCutter items(app.SubProjectAliases.view(), u";");
+    std::size_t position = 0;
+    while (items.More()) {
+        std::u16string_view item = items.Next();
+        if (item.empty()) continue;
+        if (item == alias) {
+            if (position < app.LinkedProjectVariables.size() && app.LinkedProjectVariables[position]) {
+                return *app.LinkedProjectVariables[position];
+            }
+            break;
+        }
+        ++position;
+    }
+    return app.ProjectVariables;
+}
+
+int LookupVariableId(FormHost& form, const Text& name, bool local, const Text& tablePrefix) {
+    ProjectTableReader* reader = GetProjectTableReader();
+    if (!reader || !IsSafeTablePrefix(tablePrefix)) return -1;
+    Text statement;
+    if (local) {
+        statement = u"Select LVRIDV From " + tablePrefix + u"MFLVR Where LVRIDJ=" +
+                    IntToText(TextToInt(form.PageId())) + u" And LVRNOM='" +
+                    QuotedSqlValue(name) + u"'";
+    } else {
+        statement = u"Select VARIDV From " + tablePrefix + u"MFVAR Where VARNOM='" +
+                    QuotedSqlValue(name) + u"'";
+    }
+    std::vector<std::vector<Text>> rows;
+    Text error;
+    if (!reader->Select(statement, rows, error) || rows.empty() || rows[0].empty()) return -1;
+    return TextToInt(rows[0][0]);
+}
+
+}  // namespace wc

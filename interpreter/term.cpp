@@ -1,0 +1,548 @@
+// Evaluation of one term: quoted literals, numbers, references to variables
+// and controls, parenthesised sub-expressions, the system constants and the
+// calls of built-in functions, recognised in that order on the term's key
+// (its first 21 units in upper case).
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+#include "interpreter/builtin_functions.h"
+#include "interpreter/evaluation.h"
+#include "interpreter/services.h"
+#include "interpreter/table_hints.h"
+
+namespace wc {
+
+namespace {
+
+using interp::Env;
+
+// The built-ins in the order of the tests, with their numeric answer for the
+// choice between numeric and text comparison.
+const std::vector<BuiltinKeyword> kKeywords = {
+    {u"FIELD(", false},          {u"COL_EXPORT(", false},     {u"LEFT(", false},
+    {u"MID(", false},            {u"RIGHT(", false},          {u"REPLACE(", false},
+    {u"UPPERCASE(", false},      {u"LOWERCASE(", false},      {u"EXTRACTSTRING(", false},
+    {u"SETSTRING(", false},      {u"STRINGCOUNT(", true},     {u"COMPLETE(", false},
+    {u"TRIM(", false},           {u"YEAR(", false},           {u"MONTH(", false},
+    {u"DAY(", false},            {u"WDAY(", true},            {u"WNUMBER(", true},
+    {u"ADDDAYS(", false},        {u"SUBDAYS(", false},        {u"DATEDIFF(", true},
+    {u"JULIAN(", true},          {u"DATESYS()", false},       {u"DATETIMEDIFF(", false},
+    {u"DATETIMEADD(", false},    {u"DATETIMESUB(", false},    {u"TIMEDIFF(", false},
+    {u"HOUR(", false},           {u"MINUTE(", false},         {u"SECOND(", false},
+    {u"TIMESYS()", false},       {u"UTCTOLOCALTIME(", false}, {u"LOCALTOUTCTIME(", false},
+    {u"TICKCOUNT()", true},      {u"GETGUID()", false},       {u"ROUND(", true},
+    {u"FLOOR(", true},           {u"CEILING(", true},         {u"DECPART(", true},
+    {u"INTPART(", true},         {u"POWER(", true},           {u"NROOT(", true},
+    {u"EXP(", true},             {u"LOG(", true},             {u"LOG10(", true},
+    {u"COS(", true},             {u"SIN(", true},             {u"TAN(", true},
+    {u"ACOS(", true},            {u"ASIN(", true},            {u"ATAN(", true},
+    {u"ABS(", true},             {u"DEGREETORADIAN(", true},  {u"RADIANTODEGREE(", true},
+    {u"RANDOM(", true},          {u"SUM(", true},             {u"LENGTH(", true},
+    {u"FIND(", true},            {u"CHARACT(", false},        {u"ASCII(", true},
+    {u"HEXTOSTRING(", false},    {u"STRINGTOHEX(", false},    {u"HEXTODECIMAL(", true},
+    {u"DECIMALTOHEX(", false},   {u"BINTODECIMAL(", true},    {u"DECIMALTOBIN(", false},
+    {u"BINTOHEX(", false},       {u"HEXTOBIN(", false},       {u"BITAND(", true},
+    {u"BITOR(", true},           {u"BITXOR(", true},          {u"UTF8TOSTRING(", false},
+    {u"STRINGTOUTF8(", false},   {u"UTF7TOSTRING(", false},   {u"STRINGTOUTF7(", false},
+    {u"ANSITOSTRING(", false},   {u"STRINGTOANSI(", false},   {u"ENCODE(", false},
+    {u"FULLENCODE(", false},     {u"DECODE(", false},         {u"BASE64ENCODE(", false},
+    {u"BASE64DECODE(", false},   {u"NUMTOSTRING(", false},    {u"MASKNUMBER(", false},
+    {u"VAL(", true},             {u"DATETOSTRING(", false},   {u"TIMETOSTRING(", false},
+    {u"MLTEXT(", false},         {u"LOOKUP(", true},          {u"YESNO(", true},
+    {u"FILEEXTRACTPART(", false}, {u"URLENCODE(", false},     {u"URLDECODE(", false},
+    {u"XMLENCODE(", false},      {u"XMLDECODE(", false},      {u"JSONENCODE(", false},
+    {u"JSONDECODE(", false},
+};
+
+constexpr std::size_t kKeywordCapacity = 128;
+
+struct KeywordIndex {
+    // Positions in kKeywords by the keyword's first letter.
+    std::array<std::vector<std::uint8_t>, 26> byLetter;
+    std::array<std::atomic<BuiltinFunction>, kKeywordCapacity> functions{};
+
+    KeywordIndex() {
+        for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+            char16_t first = kKeywords[i].keyword[0];
+            byLetter[static_cast<std::size_t>(first - u'A')].push_back(static_cast<std::uint8_t>(i));
+        }
+    }
+};
+
+KeywordIndex& Index() {
+    static KeywordIndex index;
+    return index;
+}
+
+Text BuiltinField(BuiltinCall& call);
+Text BuiltinColExport(BuiltinCall& call);
+
+void EnsureRegistered() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        RegisterBuiltinFunction(u"FIELD(", BuiltinField);
+        RegisterBuiltinFunction(u"COL_EXPORT(", BuiltinColExport);
+        RegisterStandardFunctions();
+    });
+}
+
+// The keyword that a term key begins with, as its position, or -1.
+int FindKeyword(const interp::TermKey& key) {
+    std::u16string_view k = key.view();
+    if (k.empty() || k[0] < u'A' || k[0] > u'Z') return -1;
+    for (std::uint8_t i : Index().byLetter[static_cast<std::size_t>(k[0] - u'A')]) {
+        if (key.StartsWith(kKeywords[i].keyword)) return i;
+    }
+    return -1;
+}
+
+// --- System constants
+
+enum class Constant {
+    True, False, Yes, No, ErrorCode, ErrorMsg, IErrorCode, ErrorActionId, Enter, Pi, Cr, Lf, Tab,
+    DQuote, RecConfidence, RecExtraEvent, RecAccuracy, RecordCount, CurrentPlane, LastPlane,
+    WFolder, PFolder, SdFolder, PsdFolder, DFolder, TFolder, TSeparator, DSeparator, CcyDPlaces,
+    CcySymbol, CommandLine, KeyPressed, ClickedColumn, PrjVersion, PrjName, DbVersion, WVersion,
+    WSimulator, Popup,
+};
+
+struct ConstantName {
+    std::u16string_view name;
+    Constant id;
+    bool numeric;
+};
+
+// In the order of comparison. POPUP is tested last, at its place among the
+// built-ins; no built-in can match a key without "(".
+constexpr ConstantName kConstants[] = {
+    {u"TRUE", Constant::True, true},
+    {u"FALSE", Constant::False, true},
+    {u"YES", Constant::Yes, true},
+    {u"NO", Constant::No, true},
+    {u"ERRORCODE", Constant::ErrorCode, true},
+    {u"ERRORMSG", Constant::ErrorMsg, false},
+    {u"IERRORCODE", Constant::IErrorCode, false},
+    {u"ERRORACTIONID", Constant::ErrorActionId, true},
+    {u"ENTER", Constant::Enter, false},
+    {u"PI", Constant::Pi, true},
+    {u"CR", Constant::Cr, false},
+    {u"LF", Constant::Lf, false},
+    {u"TAB", Constant::Tab, false},
+    {u"DQUOTE", Constant::DQuote, false},
+    {u"RECCONFIDENCE", Constant::RecConfidence, true},
+    {u"RECEXTRAEVENT", Constant::RecExtraEvent, true},
+    {u"RECACCURACY", Constant::RecAccuracy, true},
+    {u"RECORDCOUNT", Constant::RecordCount, true},
+    {u"CURRENTPLANE", Constant::CurrentPlane, true},
+    {u"LASTPLANE", Constant::LastPlane, true},
+    {u"WFOLDER", Constant::WFolder, false},
+    {u"PFOLDER", Constant::PFolder, false},
+    {u"SDFOLDER", Constant::SdFolder, false},
+    {u"PSDFOLDER", Constant::PsdFolder, false},
+    {u"DFOLDER", Constant::DFolder, false},
+    {u"TFOLDER", Constant::TFolder, false},
+    {u"TSEPARATOR", Constant::TSeparator, false},
+    {u"DSEPARATOR", Constant::DSeparator, false},
+    {u"CCY_DPLACES", Constant::CcyDPlaces, true},
+    {u"CCY_SYMBOL", Constant::CcySymbol, false},
+    {u"COMMANDLINE", Constant::CommandLine, false},
+    {u"KEYPRESSED", Constant::KeyPressed, true},
+    {u"CLICKEDCOLUMN", Constant::ClickedColumn, true},
+    {u"PRJ_VERSION", Constant::PrjVersion, false},
+    {u"PRJ_NAME", Constant::PrjName, false},
+    {u"DB_VERSION", Constant::DbVersion, false},
+    {u"W_VERSION", Constant::WVersion, false},
+    {u"W_SIMULATOR", Constant::WSimulator, true},
+    {u"POPUP", Constant::Popup, true},
+};
+
+const ConstantName* FindConstant(std::u16string_view key) {
+    for (const ConstantName& c : kConstants) {
+        if (c.name == key) return &c;
+    }
+    return nullptr;
+}
+
+Text StorageCardFolder() {
+    std::vector<StorageCard> cards = EnumerateStorageCards();
+    if (cards.empty()) return Text();
+    Text result = cards.front().name;
+    for (std::size_t i = 1; i < cards.size(); ++i) {
+        if (cards[i].name.IsEmpty()) continue;
+        if (result.IsEmpty() || !cards[i].systemAttribute) result = cards[i].name;
+    }
+    return result;
+}
+
+// TERVAL of a key of the project's MFTER; "" when absent or unreadable.
+Text ReadProjectParameter(std::u16string_view key) {
+    ProjectTableReader* reader = GetProjectTableReader();
+    if (!reader) return Text();
+    Text statement(u"Select TERVAL From Main.MFTER Where TERPAR='");
+    statement += key;
+    statement += u"'";
+    std::vector<std::vector<Text>> rows;
+    Text error;
+    if (!reader->Select(statement, rows, error) || rows.empty() || rows[0].empty()) return Text();
+    return rows[0][0];
+}
+
+Text ConstantValue(const Env& env, Constant id) {
+    ApplicationState& app = env.form.App();
+    switch (id) {
+        case Constant::True:
+        case Constant::Yes: return Text(u"1");
+        case Constant::False:
+        case Constant::No: return Text(u"0");
+        case Constant::ErrorCode: return ErrorCodeText(env.context);
+        case Constant::ErrorMsg: return ErrorMessageText(env.context);
+        case Constant::IErrorCode: return ErrorIdText(env.context);
+        case Constant::ErrorActionId: return ErrorActionIdText(env.context);
+        case Constant::Enter: return Text(u"\r\n");
+        case Constant::Pi: return DoubleToText(std::atan2(0.0, -1.0), 20, 20, false);
+        case Constant::Cr: return Text(u"\r");
+        case Constant::Lf: return Text(u"\n");
+        case Constant::Tab: return Text(u"\t");
+        case Constant::DQuote: return Text(u"\"");
+        case Constant::RecConfidence: return IntToText(app.RecognitionConfidence);
+        case Constant::RecExtraEvent: return IntToText(app.RecognitionExtraEvent ? 1 : 0);
+        case Constant::RecAccuracy: return IntToText(app.RecognitionAccuracy);
+        case Constant::RecordCount: return RecordCountText(env.context);
+        case Constant::CurrentPlane: return IntToText(env.form.CurrentPlane());
+        case Constant::LastPlane: return IntToText(env.form.LastPlane());
+        case Constant::WFolder: return app.ProgramFolder;
+        case Constant::PFolder: return app.ProjectFolder;
+        case Constant::SdFolder: return StorageCardFolder();
+        case Constant::PsdFolder: {
+            Text card = StorageCardFolder();
+            if (card.IsEmpty()) return card;
+            return card + u"\\" + app.MainProjectName;
+        }
+        case Constant::DFolder: return Text();
+        case Constant::TFolder: return Text(u"\\Temp");
+        case Constant::TSeparator: return app.ThousandSeparator;
+        case Constant::DSeparator: return app.DecimalSeparator;
+        case Constant::CcyDPlaces: return IntToText(app.CurrencyDecimalPlaces);
+        case Constant::CcySymbol: return app.CurrencySymbol;
+        case Constant::CommandLine: return app.CommandLine;
+        case Constant::KeyPressed: return IntToText(app.KeyPressed);
+        case Constant::ClickedColumn: return IntToText(app.ClickedColumn);
+        case Constant::PrjVersion: return ReadProjectParameter(u"PRJ_VERSION");
+        case Constant::PrjName: return app.MainProjectName;
+        case Constant::DbVersion: return ReadProjectParameter(u"DB_VERSION");
+        case Constant::WVersion: return Text(u"V4.0.0 2019-02-05");
+        case Constant::WSimulator: return Text(u"0");
+        case Constant::Popup:
+            return IntToText(env.context && env.context->lastChoice ? *env.context->lastChoice : 0);
+    }
+    return Text();
+}
+
+// --- References
+
+// The index of a numbered reference read in an expression. The term must end
+// with ")"; a reference without it reads nothing rather than entry 0.
+bool ReferenceIndex(std::u16string_view term, std::u16string_view keyword, int& index) {
+    std::u16string_view inner;
+    if (!interp::InnerText(term, keyword, inner)) return false;
+    index = TextToInt(Text(inner));
+    return true;
+}
+
+Text DynamicName(const Env& env, std::u16string_view term, std::u16string_view keyword, int level) {
+    std::u16string_view inner;
+    interp::InnerText(term, keyword, inner);
+    return interp::EvalText(env, inner, level + 1, ExpressionKind::Text);
+}
+
+Text ReadControl(const Env& env, int id) {
+    Text value;
+    env.form.GetControlValue(id, value);
+    return value;
+}
+
+Text RunBuiltin(const Env& env, std::u16string_view term, int position, int level) {
+    std::u16string_view keyword = kKeywords[static_cast<std::size_t>(position)].keyword;
+    std::u16string_view inner;
+    if (keyword.back() == u'(') interp::InnerText(term, keyword, inner);
+    BuiltinFunction function = Index().functions[static_cast<std::size_t>(position)].load();
+    if (!function) {
+        interp::ShowEvaluatorMessage(Text(u"The function ") + Text(keyword) +
+                                     u" is not available in this client yet!");
+        return Text();
+    }
+    BuiltinCall call(env, term, inner, level);
+    return function(call);
+}
+
+Text BuiltinField(BuiltinCall& call) {
+    Text table(call.RawArgument(0));
+    Text column(call.RawArgument(1));
+    const SqlBuildContext& sql = call.Sql();
+    AddNoLockHints(sql.sqlStatement, table, sql.quoteIdentifiers, sql.noLockHints, sql.tablePrefix);
+    if (sql.quoteIdentifiers) {
+        return sql.tablePrefix + u"\"" + table + u"\".\"" + column + u"\"";
+    }
+    return sql.tablePrefix + table + u"." + column;
+}
+
+Text BuiltinColExport(BuiltinCall& call) {
+    int level = TextToInt(Text(call.RawArgument(0)));
+    int column = TextToInt(Text(call.RawArgument(1)));
+    const ExportContext& exp = call.Export();
+    if (!exp.tables || level < 1 || level > exp.depth || column < 1) return Text();
+    const ExportTable* table = exp.tables[level - 1];
+    return table ? table->CurrentCellText(column - 1) : Text();
+}
+
+}  // namespace
+
+// --- The built-in frame
+
+BuiltinCall::BuiltinCall(const interp::Env& env, std::u16string_view term,
+                         std::u16string_view inner, int level)
+    : env_(env), term_(term), inner_(inner), level_(level) {}
+
+FormHost& BuiltinCall::Form() const { return env_.form; }
+EventContext* BuiltinCall::Context() const { return env_.context; }
+const SqlBuildContext& BuiltinCall::Sql() const { return env_.sql; }
+const ExportContext& BuiltinCall::Export() const { return env_.exportContext; }
+const ReportContext& BuiltinCall::Report() const { return env_.reportContext; }
+
+void BuiltinCall::Cut() {
+    if (cut_) return;
+    cut_ = true;
+    interp::OperatorMarker separator(2, level_);
+    interp::FieldCutter fields(inner_, separator.view());
+    while (fields.More()) arguments_.push_back(fields.Next());
+}
+
+std::u16string_view BuiltinCall::RawArgument(int index) {
+    Cut();
+    if (index < 0 || index >= static_cast<int>(arguments_.size())) return {};
+    return arguments_[static_cast<std::size_t>(index)];
+}
+
+int BuiltinCall::ArgumentCount() {
+    Cut();
+    return static_cast<int>(arguments_.size());
+}
+
+Text BuiltinCall::TextArgument(int index) {
+    return interp::EvalText(env_, RawArgument(index), level_ + 1, ExpressionKind::Text);
+}
+
+Text BuiltinCall::NumberArgument(int index) {
+    return interp::EvalArithmetic(env_, RawArgument(index), level_ + 1, ExpressionKind::Arithmetic);
+}
+
+int BuiltinCall::IntArgument(int index) { return TextToInt(NumberArgument(index)); }
+double BuiltinCall::DoubleArgument(int index) { return TextToDouble(NumberArgument(index)); }
+
+Text BuiltinCall::WholeText() {
+    return interp::EvalText(env_, inner_, level_ + 1, ExpressionKind::Text);
+}
+
+Text BuiltinCall::WholeNumber() {
+    return interp::EvalArithmetic(env_, inner_, level_ + 1, ExpressionKind::Arithmetic);
+}
+
+bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function) {
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        if (kKeywords[i].keyword == keyword) {
+            Index().functions[i].store(function);
+            return true;
+        }
+    }
+    return false;
+}
+
+BuiltinFunction FindBuiltinFunction(std::u16string_view keyword) {
+    EnsureRegistered();
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        if (kKeywords[i].keyword == keyword) return Index().functions[i].load();
+    }
+    return nullptr;
+}
+
+const std::vector<BuiltinKeyword>& BuiltinKeywords() { return kKeywords; }
+
+bool IsBuiltinRegistered(std::u16string_view keyword) { return FindBuiltinFunction(keyword) != nullptr; }
+
+namespace interp {
+
+Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKind kind) {
+    DepthGuard depth;
+    if (depth.TooDeep()) return Text();
+    TermKey key(term);
+    std::u16string_view k = key.view();
+    if (!k.empty() && k[0] == u'"') {
+        return term.size() < 2 ? Text() : Text(term.substr(1, term.size() - 2));
+    }
+    if (IsPlainNumber(term)) return Text(term);
+
+    int index = 0;
+    switch (k[0]) {
+        case u'T':
+            if (key.StartsWith(u"TVAR(")) {
+                if (!env.context || !ReferenceIndex(term, u"TVAR(", index)) return Text();
+                return TemporaryVariable(*env.context, index);
+            }
+            break;
+        case u'C':
+            if (key.StartsWith(u"CTRL(")) {
+                if (!ReferenceIndex(term, u"CTRL(", index)) return Text();
+                return ReadControl(env, index);
+            }
+            break;
+        case u'D':
+            if (key.StartsWith(u"DYN_CTRL(")) {
+                Text name = DynamicName(env, term, u"DYN_CTRL(", level);
+                int id = env.form.FindControlIdByName(name);
+                if (id < 0) {
+                    ShowEvaluatorMessage(Text(u"Trying to dynamically access control with name \"") +
+                                         name + u"\", but no control with that name was found!");
+                    return Text();
+                }
+                return ReadControl(env, id);
+            }
+            if (key.StartsWith(u"DYN_VAR(")) {
+                Text name = DynamicName(env, term, u"DYN_VAR(", level);
+                int id = LookupVariableId(env.form, name, false, PrefixOf(env.form, env.context));
+                if (id < 0) {
+                    ShowEvaluatorMessage(Text(u"Trying to dynamically access variable with name \"") +
+                                         name + u"\", but no variable with that name was found!");
+                    return Text();
+                }
+                return ProjectStoreOf(env.form, env.context).Get(id);
+            }
+            if (key.StartsWith(u"DYN_LVAR(")) {
+                Text name = DynamicName(env, term, u"DYN_LVAR(", level);
+                int id = LookupVariableId(env.form, name, true, PrefixOf(env.form, env.context));
+                if (id < 0) {
+                    ShowEvaluatorMessage(
+                        Text(u"Trying to dynamically access local variable with name \"") + name +
+                        u"\", but no local variable with that name was found!");
+                    return Text();
+                }
+                return env.form.LocalVariables().Get(id);
+            }
+            break;
+        case u'V':
+            if (key.StartsWith(u"VAR(")) {
+                if (!ReferenceIndex(term, u"VAR(", index)) return Text();
+                return ProjectStoreOf(env.form, env.context).Get(index);
+            }
+            break;
+        case u'L':
+            if (key.StartsWith(u"LVAR(")) {
+                if (!ReferenceIndex(term, u"LVAR(", index)) return Text();
+                return env.form.LocalVariables().Get(index);
+            }
+            break;
+        case u'R':
+            if (key.StartsWith(u"RVAR(")) {
+                const ReportContext& report = env.reportContext;
+                if (!ReferenceIndex(term, u"RVAR(", index) || !report.variables || index < 0 ||
+                    index >= report.count) {
+                    return Text();
+                }
+                return report.variables[index];
+            }
+            break;
+        case u'(': {
+            std::u16string_view inner;
+            if (term.size() >= 2 && term.back() == u')') inner = term.substr(1, term.size() - 2);
+            switch (kind) {
+                case ExpressionKind::Condition:
+                    return Text(EvalCondition(env, inner, level + 1) ? u"1" : u"0");
+                case ExpressionKind::Arithmetic:
+                    return EvalArithmetic(env, inner, level + 1, ExpressionKind::Arithmetic);
+                default:
+                    return EvalText(env, inner, level + 1, ExpressionKind::Text);
+            }
+        }
+        default:
+            break;
+    }
+
+    if (!key.Contains(u'(')) {
+        if (const ConstantName* c = FindConstant(k)) return ConstantValue(env, c->id);
+    }
+    int position = FindKeyword(key);
+    if (position >= 0) {
+        EnsureRegistered();
+        return RunBuiltin(env, term, position, level);
+    }
+    return Text(term);
+}
+
+int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {
+    DepthGuard depth;
+    if (depth.TooDeep()) return 0;
+    TermKey key(expression);
+    std::u16string_view k = key.view();
+    if (!k.empty() && k[0] == u'(') return EvalIsNumeric(env, expression.substr(1), level + 1);
+    if (!k.empty() && k[0] == u'"') return 0;
+    if (IsPlainNumber(expression)) return 1;
+
+    // The index of a numbered reference: up to the first ")" after the "(",
+    // or the rest of the expression.
+    auto indexAfter = [&](std::size_t keywordLength) {
+        std::u16string_view rest = expression.substr(keywordLength);
+        std::size_t close = rest.find(u')');
+        return TextToInt(Text(close == std::u16string_view::npos ? rest : rest.substr(0, close)));
+    };
+    // The name of a dynamic reference: the part before the first operator of
+    // the level, when it is the whole reference.
+    auto dynamicName = [&](std::u16string_view keyword) {
+        OperatorMarker marker(1, level);
+        std::u16string_view first = expression.substr(0, expression.find(marker.view()));
+        std::u16string_view inner;
+        if (!InnerText(first, keyword, inner)) return Text();
+        return EvalText(env, inner, level + 1, ExpressionKind::Text);
+    };
+
+    if (key.StartsWith(u"TVAR(")) {
+        if (!env.context) return 0;
+        return TemporaryVariableFlag(*env.context, indexAfter(5)) == VariableStore::kNumeric;
+    }
+    if (key.StartsWith(u"CTRL(")) {
+        return env.form.GetValueType(indexAfter(5)) == ControlValueType::Numeric;
+    }
+    if (key.StartsWith(u"DYN_CTRL(")) {
+        int id = env.form.FindControlIdByName(dynamicName(u"DYN_CTRL("));
+        if (id < 0) return 0;
+        return env.form.GetValueType(id) == ControlValueType::Numeric;
+    }
+    if (key.StartsWith(u"VAR(")) {
+        return ProjectStoreOf(env.form, env.context).Flag(indexAfter(4)) == VariableStore::kNumeric;
+    }
+    if (key.StartsWith(u"DYN_VAR(")) {
+        int id = LookupVariableId(env.form, dynamicName(u"DYN_VAR("), false,
+                                  PrefixOf(env.form, env.context));
+        if (id < 0) return 0;
+        return ProjectStoreOf(env.form, env.context).Flag(id) == VariableStore::kNumeric;
+    }
+    if (key.StartsWith(u"LVAR(")) {
+        return env.form.LocalVariables().Flag(indexAfter(5)) == VariableStore::kNumeric;
+    }
+    if (key.StartsWith(u"DYN_LVAR(")) {
+        int id = LookupVariableId(env.form, dynamicName(u"DYN_LVAR("), true,
+                                  PrefixOf(env.form, env.context));
+        if (id < 0) return 0;
+        return env.form.LocalVariables().Flag(id) == VariableStore::kNumeric;
+    }
+    if (key.StartsWith(u"RVAR(")) return 0;
+    if (!key.Contains(u'(')) {
+        if (const ConstantName* c = FindConstant(k)) return c->numeric ? 1 : 0;
+    }
+    int position = FindKeyword(key);
+    if (position >= 0) return kKeywords[static_cast<std::size_t>(position)].numeric ? 1 : 0;
+    return 1;
+}
+
+}  // namespace interp
+}  // namespace wc

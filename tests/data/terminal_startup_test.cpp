@@ -1,0 +1,151 @@
+// The start-up step in a temporary device root: folders, the terminal
+// database beside the program or at the root, and the client ini file.
+#include "data/terminal_startup.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/terminal_parameters.h"
+#include "database_fixture.h"
+#include "foundation/ini_file.h"
+#include "platform/message_box.h"
+#include "shell/application_state.h"
+
+namespace wc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TerminalStartup : public test::DatabaseTest {
+protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("WCLIENT_PROGRAM_FOLDER")) previousFolder_ = old;
+        unsetenv("WCLIENT_PROGRAM_FOLDER");
+        previousHandler_ = SetMessageBoxHandler([this](const Text& text, const Text&, unsigned) {
+            shown_.push_back(text);
+            return kIdOk;
+        });
+    }
+    void TearDown() override {
+        SetMessageBoxHandler(previousHandler_);
+        if (previousFolder_) setenv("WCLIENT_PROGRAM_FOLDER", previousFolder_->c_str(), 1);
+        else unsetenv("WCLIENT_PROGRAM_FOLDER");
+    }
+
+    void ProgramIn(const char* deviceFolder) {
+        setenv("WCLIENT_PROGRAM_FOLDER", deviceFolder, 1);
+        fs::create_directories(Host(Text::FromUtf8(deviceFolder)));
+    }
+
+    // A terminal database with its terminal number and code.
+    void MakeTerminalDatabase(const Text& path, const Text& code, const Text& cbd) {
+        DatabaseConnection setup;
+        ASSERT_TRUE(setup.Open(path, u"", 1000, false));
+        Run(setup, u"Create Table MFTER(TERPAR Text, TERVAL Text)");
+        Run(setup, u"Insert Into MFTER Values('COD', '" + code + u"')");
+        Run(setup, u"Insert Into MFTER Values('QOR-CBD', '" + cbd + u"')");
+    }
+
+    void WriteIni(const Text& path, bool unicode, const Text& key, const Text& value) {
+        IniFile ini;
+        ini.SetFileName(path);
+        ini.writeUnicode = unicode;
+        ASSERT_TRUE(ini.WriteValue(u"WConfig", key, value));
+    }
+
+    std::vector<Text> shown_;
+    MessageBoxHandler previousHandler_;
+    std::optional<std::string> previousFolder_;
+};
+
+TEST_F(TerminalStartup, AFreshRootGetsItsFoldersAndANewTerminalDatabase) {
+    ApplicationState state;
+    state.SyncMode = 0;
+    ASSERT_TRUE(ConnectTerminalDatabase(state));
+    EXPECT_TRUE(shown_.empty());
+    EXPECT_EQ(state.ProgramFolder, Text(u""));
+    for (const char* folder : {"ToPDA", "ToPC", "Temp", "TempR"}) {
+        EXPECT_TRUE(fs::is_directory(root_.path() / folder)) << folder;
+    }
+    EXPECT_TRUE(fs::exists(root_.path() / "Wendrel.wdb"));
+    EXPECT_TRUE(state.TerminalConnection.HoldsExclusiveTransaction());
+    // No ini file: the terminal number is the (empty) COD, Unicode is on.
+    EXPECT_EQ(state.TerminalNumber, Text(u""));
+    EXPECT_TRUE(state.UnicodeFlag);
+    EXPECT_EQ(state.SyncMode, 2);
+    EXPECT_EQ(state.SyncFilePaths.toPdaTransfer, Text(u"\\ToPDA\\TRD_A_B.txt"));
+    EXPECT_EQ(state.SyncFilePaths.toPdaTemporary, Text(u"\\ToPDA\\TRF_A_B.tmp"));
+    EXPECT_EQ(state.SyncFilePaths.toPcTransfer, Text(u"\\ToPC\\TRF_B_A.txt"));
+    EXPECT_EQ(state.SyncFilePaths.log, Text(u"\\LogSinc.txt"));
+    EXPECT_EQ(state.SyncFilePaths.status, Text(u"\\SincStatus.txt"));
+
+    // The new database takes a terminal number at once.
+    Query query(&state.TerminalConnection);
+    EXPECT_TRUE(WriteTerminalParameter(query, u"COD", u"7", true)) << query.lastError.ToUtf8();
+}
+
+TEST_F(TerminalStartup, TheDatabaseBesideTheProgramComesFirst) {
+    ProgramIn("\\Program Files\\App");
+    MakeTerminalDatabase(u"\\Program Files\\App\\Wendrel.wdb", u"12", u"CBD-9");
+    MakeTerminalDatabase(u"\\Wendrel.wdb", u"99", u"ROOT");
+    ApplicationState state;
+    ASSERT_TRUE(ConnectTerminalDatabase(state));
+    EXPECT_EQ(state.ProgramFolder, Text(u"\\Program Files\\App"));
+    EXPECT_TRUE(fs::is_directory(root_.path() / "Program Files/App/ToPDA"));
+    EXPECT_TRUE(fs::is_directory(root_.path() / "Program Files/App/ToPC"));
+    EXPECT_FALSE(fs::exists(root_.path() / "ToPDA"));
+    EXPECT_EQ(state.TerminalNumber, Text(u"12"));
+    EXPECT_EQ(state.CbdCode, Text(u"CBD-9"));
+    EXPECT_EQ(state.SyncFilePaths.toPcTransfer, Text(u"\\Program Files\\App\\ToPC\\TRF_B_A.txt"));
+}
+
+TEST_F(TerminalStartup, WithoutADatabaseBesideTheProgramTheRootIsUsed) {
+    ProgramIn("\\Program Files\\App");
+    MakeTerminalDatabase(u"\\Wendrel.wdb", u"99", u"ROOT");
+    ApplicationState state;
+    ASSERT_TRUE(ConnectTerminalDatabase(state));
+    EXPECT_EQ(state.ProgramFolder, Text(u""));
+    EXPECT_EQ(state.TerminalNumber, Text(u"99"));
+    EXPECT_TRUE(fs::is_directory(root_.path() / "ToPDA"));
+    EXPECT_FALSE(fs::exists(root_.path() / "Program Files/App/Wendrel.wdb"));
+}
+
+TEST_F(TerminalStartup, ClientIniKeys) {
+    struct Case {
+        const char* name;
+        bool unicodeFile;
+        const char16_t* key;
+        const char16_t* value;
+        const char16_t* terminal;
+        bool unicodeFlag;
+    } cases[] = {
+        {"AnsiTurnsUnicodeOff", false, u"Encoding", u"ansi", u"12", false},
+        {"UnicodeInAnyCase", true, u"Encoding", u"unicode", u"12", true},
+        {"EncodingMissing", true, u"Other", u"x", u"12", true},
+        {"TerminalOverridesCod", false, u"Terminal", u"34", u"34", true},
+    };
+    MakeTerminalDatabase(u"\\Wendrel.wdb", u"12", u"");
+    for (const Case& c : cases) {
+        fs::remove(root_.path() / "WClient.ini");
+        WriteIni(u"\\WClient.ini", c.unicodeFile, c.key, c.value);
+        ApplicationState state;
+        ASSERT_TRUE(ConnectTerminalDatabase(state)) << c.name;
+        EXPECT_EQ(state.TerminalNumber, Text(c.terminal)) << c.name;
+        EXPECT_EQ(state.UnicodeFlag, c.unicodeFlag) << c.name;
+    }
+}
+
+TEST_F(TerminalStartup, ABrokenTerminalDatabaseStopsTheStart) {
+    // Something that is no database where the terminal database should be.
+    std::ofstream(root_.path() / "Wendrel.wdb", std::ios::binary) << std::string(4096, 'x');
+    ApplicationState state;
+    EXPECT_FALSE(ConnectTerminalDatabase(state));
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0], Text(u"Error. Unable to connect to the terminal configuration Data Base."));
+    EXPECT_EQ(test::DatabaseTest::FileBytes(root_.path() / "Wendrel.wdb"), std::string(4096, 'x'));
+}
+
+}  // namespace
+}  // namespace wc

@@ -1,0 +1,104 @@
+// Assignment into references and the choice of variable store.
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+
+namespace wc {
+namespace {
+
+class ReferencesTest : public ::testing::Test {
+protected:
+    ApplicationState app;
+    test::FakeForm form{app};
+    test::RecordingPresenter presenter;
+    std::unique_ptr<EventContext> context = MakeEventContext(form);
+};
+
+TEST_F(ReferencesTest, NumberedTargets) {
+    form.controls[12] = {Text(u"Qty"), Text(), ControlValueType::Numeric};
+    struct Case {
+        const char16_t* reference;
+        int stored;
+    };
+    const Case cases[] = {
+        {u"VAR(999)", 1},  {u"VAR(1000)", 0}, {u"VAR(-1)", 0},  {u"var(3)", 1},
+        {u"Var(4)", 1},    {u"VAR(1+1)", 1},  {u"VAR(7", 0},    {u"VAR(", 0},
+        {u"LVAR(99)", 1},  {u"LVAR(100)", 0}, {u"TVAR(5)", 1},  {u"TVAR(100)", 0},
+        {u"CTRL(12)", 1},  {u"CTRL(13)", 0},  {u"CTRL(12", 0},  {u"", 0},
+        {u"NOTHING(1)", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AssignReference(form, c.reference, Text(u"v"), true, 1, context.get()), c.stored)
+            << Text(c.reference).ToUtf8();
+    }
+    EXPECT_EQ(app.ProjectVariables.Get(999), Text(u"v"));
+    EXPECT_EQ(app.ProjectVariables.Get(3), Text(u"v"));
+    EXPECT_EQ(app.ProjectVariables.Get(1), Text(u"v"));  // VAR(1+1): the index is not evaluated
+    EXPECT_EQ(app.ProjectVariables.Get(0), Text());      // VAR(7 writes nowhere
+    EXPECT_EQ(form.LocalVariables().Get(99), Text(u"v"));
+    EXPECT_EQ(context->localVariables[5], Text(u"v"));
+    EXPECT_EQ(form.controls[12].value, Text(u"v"));
+    EXPECT_EQ(AssignReference(form, u"TVAR(5)", Text(u"v"), true, 1, nullptr), 0);
+    EXPECT_TRUE(presenter.messages.empty());
+}
+
+TEST_F(ReferencesTest, NumericTargetsTurnYesAndNoIntoDigits) {
+    struct Case {
+        const char16_t* value;
+        std::uint8_t flag;
+        const char16_t* stored;
+    };
+    const Case cases[] = {
+        {u"TRUE", 0, u"1"}, {u"Yes", 0, u"1"},     {u"false", 0, u"0"},
+        {u"NO", 0, u"0"},   {u"abc", 0, u"abc"},   {u"TRUE", 1, u"TRUE"},
+    };
+    for (const Case& c : cases) {
+        AssignReference(form, u"VAR(2)", Text(c.value), true, c.flag, context.get());
+        EXPECT_EQ(app.ProjectVariables.Get(2), Text(c.stored)) << Text(c.value).ToUtf8();
+        EXPECT_EQ(app.ProjectVariables.Flag(2), c.flag);
+    }
+    // Without the set flag the type stays.
+    AssignReference(form, u"VAR(2)", Text(u"x"), false, 0, context.get());
+    EXPECT_EQ(app.ProjectVariables.Flag(2), 1);
+}
+
+TEST_F(ReferencesTest, DynamicTargetsFindVariablesByName) {
+    test::ProjectDb db;
+    db.AddVariable(3, "Total");
+    db.AddVariable(4, "It''s");
+    db.AddLocalVariable(7, 4, "Line");
+    db.AddLocalVariable(8, 5, "Other");
+    form.controls[12] = {Text(u"Qty"), Text(), ControlValueType::Numeric};
+    EXPECT_EQ(AssignReference(form, u"DYN_VAR(\"Total\")", Text(u"10"), true, 0, context.get()), 1);
+    EXPECT_EQ(app.ProjectVariables.Get(3), Text(u"10"));
+    EXPECT_EQ(AssignReference(form, u"DYN_VAR(\"It's\")", Text(u"q"), true, 1, context.get()), 1);
+    EXPECT_EQ(app.ProjectVariables.Get(4), Text(u"q"));
+    EXPECT_EQ(AssignReference(form, u"DYN_VAR(\"x' Or '1'='1\")", Text(u"q"), true, 1, context.get()), 0);
+    EXPECT_EQ(AssignReference(form, u"DYN_LVAR(\"Line\")", Text(u"L"), true, 1, context.get()), 1);
+    EXPECT_EQ(form.LocalVariables().Get(4), Text(u"L"));
+    EXPECT_EQ(AssignReference(form, u"DYN_LVAR(\"Other\")", Text(u"L"), true, 1, context.get()), 0);
+    EXPECT_EQ(AssignReference(form, u"DYN_CTRL(\"qty\")", Text(u"5"), true, 0, context.get()), 1);
+    EXPECT_EQ(form.controls[12].value, Text(u"5"));
+    EXPECT_EQ(AssignReference(form, u"DYN_VAR(\"none\")", Text(u"q"), true, 1, context.get()), 0);
+    EXPECT_TRUE(presenter.messages.empty());  // assignment fails silently
+}
+
+TEST_F(ReferencesTest, SubProjectStoresByAlias) {
+    app.SubProjectAliases = Text(u"STOCK;;SUB");
+    app.LinkedProjectVariables.push_back(std::make_unique<VariableStore>(1000));
+    app.LinkedProjectVariables.push_back(std::make_unique<VariableStore>(1000));
+    test::FakeForm subForm(app, Text(u"7"), Text(u"SUB."));
+    auto subContext = MakeEventContext(subForm);
+    EXPECT_EQ(AssignReference(subForm, u"VAR(1)", Text(u"sub"), true, 1, subContext.get()), 1);
+    EXPECT_EQ(app.LinkedProjectVariables[1]->Get(1), Text(u"sub"));
+    EXPECT_EQ(EvaluateTerm(subForm, u"VAR(1)", subContext.get()), Text(u"sub"));
+    EXPECT_EQ(app.ProjectVariables.Get(1), Text());
+    // An alias that is not linked falls back to the main store.
+    test::FakeForm strayForm(app, Text(u"7"), Text(u"GONE."));
+    AssignReference(strayForm, u"VAR(1)", Text(u"main"), true, 1, nullptr);
+    EXPECT_EQ(app.ProjectVariables.Get(1), Text(u"main"));
+    EXPECT_EQ(&GetProjectVariableStore(app, u"STOCK."), app.LinkedProjectVariables[0].get());
+}
+
+}  // namespace
+}  // namespace wc
