@@ -53,8 +53,8 @@ ProjectTableReader* GetProjectTableReader();
 
 // Installs the client's reader: each statement runs through a Query on the
 // project connection that the state holds at that moment, so a project opened
-// or closed later is seen; without one every statement fails. The launcher
-// calls it once the application state exists; null removes it.
+// or closed later is seen; without one every statement fails. The project
+// loop installs it for as long as it runs; null removes it.
 void InstallProjectConnectionReader(ApplicationState* app);
 
 // One storage card of the device: its folder as a device path, and whether
