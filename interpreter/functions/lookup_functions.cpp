@@ -170,7 +170,8 @@ bool ValueExistsInTable(ApplicationState& app, const Text& table,
 
 Text MultiLanguageText(ApplicationState& app, const Text& tablePrefix, const Text& labelId) {
     ProjectTableReader* reader = GetProjectTableReader();
-    int language = app.DefaultLanguage < 1 ? 1 : app.DefaultLanguage;
+    int language = TextToInt(app.DefaultLanguage);
+    if (language < 1) language = 1;
     // The id goes into the statement bare, so it must be a number.
     if (!reader || !IsSqlNumber(labelId)) return MultiLanguagePlaceholder(labelId);
     std::vector<std::vector<Text>> rows;

@@ -254,9 +254,9 @@ protected:
 TEST_F(LabelTexts, ReadsTheLabelInTheCurrentLanguage) {
     EXPECT_EQ(Call(u"MLTEXT(", {u"5"}), u"Client");
     EXPECT_EQ(project.statements.back(), "Select LBLVAL From MFLBL Where LBLIDL=1 And LBLIDR=5");
-    app.DefaultLanguage = 2;
+    app.DefaultLanguage = u"2";
     EXPECT_EQ(Call(u"MLTEXT(", {u"2" + Op(u"+", 1, 2) + u"3"}), u"Cliente");
-    app.DefaultLanguage = 0;  // below 1 reads as 1
+    app.DefaultLanguage = u"0"; // below 1 reads as 1
     EXPECT_EQ(Call(u"MLTEXT(", {u"5"}), u"Client");
     EXPECT_EQ(Call(u"MLTEXT(", {u"99"}), u"");
 }
