@@ -252,7 +252,7 @@ private:
     int nextHookId_ = 1;
     // Set while a scroll bar of the frame is dragged.
     int trackingBar_ = -1;
-    int trackingCode_ = -1;
+    int trackingGrab_ = 0;  // where on the thumb the stylus took it
 };
 
 // --- Focus, capture and activation of the input thread
