@@ -220,6 +220,8 @@ private:
     friend class WindowSystem;
     // Asks the window for its client area (WM_NCCALCSIZE) and repaints.
     void ComputeFrame();
+    // The frame recompute a style change asks for with SetWindowPos flags.
+    void ApplyStyleChange(std::uint32_t swpFlags);
     friend class PaintScope;
 
     WindowHandle handle_ = WindowHandle::None;
