@@ -114,7 +114,6 @@ public:
     Text ThousandSeparator;
     Text CurrencySymbol;
     int CurrencyDecimalPlaces = -1;
-    int DefaultLanguage = 1;       // DEF_LANG: the language of label texts, from 1
 
     // --- Variables and the state that action lists share
     // VAR of the main project, and one store per linked sub-project in the
