@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
+#include "platform/power.h"
 
 namespace wc {
 
@@ -170,6 +171,7 @@ bool DatabaseConnection::Backup(const Text& schema, const Text& filePath, int sl
             busyRun = false;
         }
         clock.Sleep(pauseMs);
+        GetPowerService().ResetIdleTimer();  // the device must not suspend during the copy
         if (backupProgressWanted) {
             backupTotalPages = sqlite3_backup_pagecount(backup);
             backupRemainingPages = sqlite3_backup_remaining(backup);

@@ -5,23 +5,9 @@
 
 #include <utility>
 
+#include "foundation/text_fields.h"
+
 namespace wc {
-
-namespace {
-
-// Field number `index` of a text split at a separator; "" when it has fewer.
-Text FieldOf(const Text& text, char16_t separator, int index) {
-    int start = 0;
-    for (int field = 0; field < index; ++field) {
-        int next = text.Find(separator, start);
-        if (next < 0) return Text();
-        start = next + 1;
-    }
-    int stop = text.Find(separator, start);
-    return text.Mid(start, (stop < 0 ? text.GetLength() : stop) - start);
-}
-
-}  // namespace
 
 void ResultTable::TakeLocal(Query& query) {
     int rows = query.RowCount();
@@ -111,7 +97,7 @@ Text ResultTable::CellText(const ResultTable* table, int column, int row) {
     if (row >= table->rowCount) return Text();
     if (table->remoteRows) {
         if (row >= static_cast<int>(table->remoteRowTexts.size())) return Text();
-        return FieldOf(table->remoteRowTexts[static_cast<std::size_t>(row)], kRemoteColumnSeparator, column);
+        return GetFieldByChar(table->remoteRowTexts[static_cast<std::size_t>(row)], column, kRemoteColumnSeparator);
     }
     if (!table->cells) return Text();
     const char* cell = table->cells[(row + 1) * table->columnCount + column];

@@ -7,7 +7,6 @@
 #include "data/query.h"
 #include "data/sql_text.h"
 #include "platform/log.h"
-#include "shell/action_form.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -70,9 +69,9 @@ bool WriteTerminalParameter(Query& query, const Text& key, const Text& value, bo
     return !renewExclusive || CommitAndRenew(query);
 }
 
-void SetTerminalNumberAction(ActionForm& form, ActionCall call) {
-    Text value = form.EvaluateArithmetic(call.parameters, call.context);
-    ApplicationState& state = form.State();
+void SetTerminalNumberAction(ApplicationState& state, const ActionCall& call,
+                             const ArithmeticEvaluator& evaluate) {
+    Text value = evaluate(call.parameters, call.context);
     Query query(&state.TerminalConnection);
     if (!WriteTerminalParameter(query, u"COD", value, true)) {
         ActionError::Set(call.Error(), -103, query.lastError, u"1.797", call.actionId);

@@ -4,12 +4,14 @@
 // sets the terminal number of the device.
 #pragma once
 
+#include <functional>
+
 #include "foundation/action_records.h"
 #include "platform/text.h"
 
 namespace wc {
 
-class ActionForm;
+class ApplicationState;
 class Query;
 
 // The value of a parameter of the query's main database; "" when there is no
@@ -24,8 +26,15 @@ Text ReadTerminalParameterIn(Query& query, const Text& key, const Text& prefix, 
 // renewExclusive). The reason of a failure is in query.lastError.
 bool WriteTerminalParameter(Query& query, const Text& key, const Text& value, bool renewExclusive);
 
+// The value of an arithmetic parameter expression, as the interpreter's
+// EvaluateArithmetic gives it for the form that runs the action.
+using ArithmeticEvaluator = std::function<Text(const Text& expression, EventContext* context)>;
+
 // Action 222: stores the value of the parameter expression as the terminal
-// number (COD) in the terminal database and in the application state.
-void SetTerminalNumberAction(ActionForm& form, ActionCall call);
+// number (COD) in the terminal database and in the application state. The
+// interpreter builds on this layer, so it hands its evaluator in when it
+// registers the routine.
+void SetTerminalNumberAction(ApplicationState& state, const ActionCall& call,
+                             const ArithmeticEvaluator& evaluate);
 
 }  // namespace wc

@@ -9,12 +9,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
+#include "foundation/numbers.h"
+#include "foundation/system_services.h"
+#include "foundation/text_fields.h"
 #include "platform/device_fs.h"
 
 namespace wc {
@@ -22,18 +21,6 @@ namespace wc {
 namespace {
 
 constexpr std::u16string_view kResourcePrefix = u"RESOURCEID<";
-
-// The platform's text for an error number followed by the number itself.
-Text ErrnoText(int error) {
-    return Text::FromUtf8(std::strerror(error)) + u" (" + IntText(error) + u")";
-}
-
-// C atoi over the byte view of a text, bounded to the 32-bit range.
-int ReadInt(const Text& text) {
-    std::string bytes = text.ToTruncatedBytes();
-    long long value = std::strtoll(bytes.c_str(), nullptr, 10);
-    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
 
 ImageFormat FormatForType(int typeCode, const Text& name, bool pngAllowed) {
     switch (typeCode) {
@@ -121,12 +108,8 @@ bool LoadImageByName(const Text& name, const ResourceModule* library, int typeCo
     if (at >= 0) {
         // The number counts only when the rest of the name ends with ">";
         // otherwise it reads as picture 0.
-        Text rest = name.Mid(at);
-        Text number;
-        int inner = rest.GetLength() - int(kResourcePrefix.size()) - 1;
-        if (rest.EndsWith(u">") && inner > 0)
-            number = rest.Mid(int(kResourcePrefix.size()), inner);
-        return LoadLibraryImage(library, ReadInt(number), typeCode, image, orient);
+        Text number = ExtractBetween(Text(kResourcePrefix), name.Mid(at), u">", true);
+        return LoadLibraryImage(library, TextToInt(number), typeCode, image, orient);
     }
     ImageFormat format = FormatForType(typeCode, name, true);
     return FinishLoad(image.Load(ToHostPath(name), format), image, orient);
@@ -171,7 +154,7 @@ Text CaptureToBitmapFile(const Image& source, int width, int height, const Text&
     std::int64_t fullHeight = std::int64_t(height) + top + bottom;
     if (fullWidth <= 0 || fullHeight <= 0 || fullWidth > kMaxImageSide ||
         fullHeight > kMaxImageSide || fullWidth * fullHeight > kMaxImagePixels)
-        return openError + ErrnoText(EINVAL);
+        return openError + ErrorCodeText(EINVAL);
     int W = int(fullWidth);
     int H = int(fullHeight);
 
@@ -241,7 +224,7 @@ Text CaptureToBitmapFile(const Image& source, int width, int height, const Text&
     std::string hostPath = ToHostPath(path).string();
     int fd = ::open(hostPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return openError + ErrnoText(errno);
+        return openError + LastErrorText(false);
     bool ok = WriteAll(fd, header);
     // Rows bottom-up as a bitmap stores them; reversed, the top row first.
     bool topDown = twoColour && reverseRows;
@@ -255,7 +238,7 @@ Text CaptureToBitmapFile(const Image& source, int width, int height, const Text&
     int writeError = errno;
     ::close(fd);
     if (!ok)
-        return Text(u"Error writing to file!\r\n") + ErrnoText(writeError);
+        return Text(u"Error writing to file!\r\n") + ErrorCodeText(writeError);
     return Text();
 }
 

@@ -55,6 +55,26 @@ void SystemClock::Sleep(std::uint32_t milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+bool Clock::WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                    std::uint32_t milliseconds, const std::function<bool()>& ready) {
+    if (milliseconds == kForever) {
+        wake.wait(lock, ready);
+        return true;
+    }
+    return wake.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+}
+
+bool FakeClock::WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                        std::uint32_t milliseconds, const std::function<bool()>& ready) {
+    if (ready()) return true;
+    if (milliseconds == kForever) {
+        wake.wait(lock, ready);
+        return true;
+    }
+    Advance(milliseconds);
+    return ready();
+}
+
 Clock& GetClock() {
     static SystemClock system;
     Clock* c = installed.load();

@@ -3,7 +3,11 @@
 // hand, so nothing in a test sleeps. Local time follows $TZ.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 namespace wc {
 
@@ -27,6 +31,14 @@ public:
     // Milliseconds since an arbitrary start; wraps at 2^32 like the device's.
     virtual std::uint32_t TickCount() = 0;
     virtual void Sleep(std::uint32_t milliseconds) = 0;
+
+    // A span for WaitFor that has no bound.
+    static constexpr std::uint32_t kForever = 0xFFFFFFFFu;
+    // Waits on `wake` (lock held on entry and on return) until `ready()` holds
+    // or `milliseconds` of this clock have passed; returns ready(). The system
+    // clock waits in real time.
+    virtual bool WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                         std::uint32_t milliseconds, const std::function<bool()>& ready);
 };
 
 class SystemClock final : public Clock {
@@ -36,13 +48,19 @@ public:
     void Sleep(std::uint32_t milliseconds) override;
 };
 
-// A clock that moves only when told; Sleep advances it.
+// A clock that moves only when told; Sleep advances it. A bounded WaitFor on
+// which nothing is ready lets the whole span pass at once: the waiting thread
+// is idle, so only the passing of time can change what it waits for (a modal
+// loop waiting for its next timer fires that timer at once). Without a bound
+// it waits in real time for another thread to notify.
 class FakeClock final : public Clock {
 public:
     explicit FakeClock(std::int64_t unixMillis = 1700000000000LL) : now_(unixMillis) {}
-    std::int64_t NowUnixMillis() override { return now_; }
-    std::uint32_t TickCount() override { return static_cast<std::uint32_t>(ticks_); }
+    std::int64_t NowUnixMillis() override { return now_.load(); }
+    std::uint32_t TickCount() override { return static_cast<std::uint32_t>(ticks_.load()); }
     void Sleep(std::uint32_t milliseconds) override { Advance(milliseconds); }
+    bool WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock,
+                 std::uint32_t milliseconds, const std::function<bool()>& ready) override;
     void Advance(std::int64_t milliseconds) {
         now_ += milliseconds;
         ticks_ += milliseconds;
@@ -50,8 +68,8 @@ public:
     void SetNow(std::int64_t unixMillis) { now_ = unixMillis; }
 
 private:
-    std::int64_t now_;
-    std::int64_t ticks_ = 0;
+    std::atomic<std::int64_t> now_;
+    std::atomic<std::int64_t> ticks_{0};
 };
 
 // The clock in force: the system clock unless a test installed another.

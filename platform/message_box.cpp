@@ -20,6 +20,16 @@ constexpr std::array<std::array<int, 3>, 6> kButtons = {{
     {kIdRetry, kIdCancel, 0},
 }};
 
+struct Label {
+    int answer;
+    const char16_t* text;
+};
+
+constexpr Label kLabels[] = {
+    {kIdOk, u"OK"},        {kIdCancel, u"Cancel"}, {kIdAbort, u"Abort"}, {kIdRetry, u"Retry"},
+    {kIdIgnore, u"Ignore"}, {kIdYes, u"Yes"},      {kIdNo, u"No"},
+};
+
 std::mutex handlerMutex;
 MessageBoxHandler installedHandler;
 
@@ -32,6 +42,27 @@ int DefaultMessageBoxAnswer(unsigned type) {
     unsigned position = (type & 0xF00) >> 8;
     if (position > 2 || buttons[position] == 0) position = 0;
     return buttons[position];
+}
+
+std::span<const int> MessageBoxButtons(unsigned type) {
+    unsigned kind = type & kMbTypeMask;
+    const auto& buttons = kButtons[kind < kButtons.size() ? kind : 0];
+    std::size_t count = 0;
+    while (count < buttons.size() && buttons[count] != 0) ++count;
+    return {buttons.data(), count};
+}
+
+int EscapeMessageBoxAnswer(unsigned type) {
+    std::span<const int> buttons = MessageBoxButtons(type);
+    for (int b : buttons)
+        if (b == kIdCancel) return kIdCancel;
+    return buttons.size() == 1 ? buttons[0] : 0;
+}
+
+Text MessageBoxButtonLabel(int answer) {
+    for (const Label& l : kLabels)
+        if (l.answer == answer) return Text(l.text);
+    return IntText(answer);
 }
 
 int ShowMessageBox(const Text& text, const Text& caption, unsigned type) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 
 #include "platform/text.h"
 
@@ -24,6 +25,9 @@ constexpr unsigned kMbIconWarning = 0x30;
 constexpr unsigned kMbIconInformation = 0x40;
 constexpr unsigned kMbDefaultButton2 = 0x100;
 constexpr unsigned kMbDefaultButton3 = 0x200;
+// The parts of a type: button set and icon.
+constexpr unsigned kMbTypeMask = 0xF;
+constexpr unsigned kMbIconMask = 0xF0;
 
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
@@ -44,5 +48,13 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
 // The answer of a box's default button: what the fallback gives.
 int DefaultMessageBoxAnswer(unsigned type);
+
+// The answers of a box's buttons, left to right.
+std::span<const int> MessageBoxButtons(unsigned type);
+// The answer Escape gives: Cancel where the box has it, OK on an OK-only box,
+// 0 (no answer) otherwise.
+int EscapeMessageBoxAnswer(unsigned type);
+// The label of an answer's button ("OK", "Cancel" ...).
+Text MessageBoxButtonLabel(int answer);
 
 }  // namespace wc

@@ -1,7 +1,7 @@
 // JPEG pictures through libjpeg, with the EXIF orientation read from the APP1
 // block. libjpeg reports errors by a long jump set up in the entry functions;
 // the work after the jump point keeps its state in the codec record. A file
-// that ends before its last scan counts as damaged, not as a grey-filled
+// that ends before its end marker counts as damaged, not as a grey-filled
 // picture.
 #include <cstdio>
 // jpeglib.h needs size_t and FILE declared first.
@@ -26,7 +26,6 @@ struct JpegErrors {
     jpeg_error_mgr manager{};
     std::jmp_buf jump{};
     char message[JMSG_LENGTH_MAX] = {};
-    bool truncated = false;
 };
 
 struct JpegReader {
@@ -81,10 +80,14 @@ void OnErrorExit(j_common_ptr info) {
     std::longjmp(errors->jump, 1);
 }
 
+// A file that ends early would be padded out to its full size; stop at once
+// instead, since the picture is refused anyway.
 void OnMessage(j_common_ptr info, int level) {
     auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        errors->truncated = true;
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) {
+        std::snprintf(errors->message, sizeof errors->message, "file is truncated");
+        std::longjmp(errors->jump, 1);
+    }
 }
 
 void OnProgress(j_common_ptr info) {
@@ -174,10 +177,6 @@ bool ReadBody(JpegReader& r, std::span<const std::uint8_t> bytes, Image& out) {
         }
     }
     jpeg_finish_decompress(&info);
-    if (r.errors.truncated) {
-        r.error = "file is truncated";
-        return false;
-    }
 
     return true;
 }

@@ -7,6 +7,7 @@
 #include "database_fixture.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/power.h"
 
 namespace wc {
 namespace {
@@ -160,12 +161,26 @@ TEST_F(BackupTest, ARestoreFromAFileItCannotReadChangesNothing) {
     EXPECT_FALSE(source_.Backup(u"", u"\\missing\\copy.db", 0, nullptr, nullptr, false, false, u""));
 }
 
-TEST_F(BackupTest, ProgressCountersFollowTheCopy) {
+// Counts the idle-timer resets; the rest does nothing.
+class CountingPower : public PowerService {
+public:
+    bool Reboot() override { return false; }
+    int SetPowerState(PowerState) override { return 0; }
+    void ResetIdleTimer() override { ++resets; }
+    int resets = 0;
+};
+
+TEST_F(BackupTest, ProgressCountersAndIdleResetsFollowTheSteps) {
+    CountingPower power;
+    SetPowerService(&power);
     source_.backupProgressWanted = true;
     ASSERT_TRUE(source_.Backup(u"", u"\\copy.db", 1, nullptr, nullptr, false, false, u""));
-    // Stored after each step that did not finish the copy.
-    EXPECT_GT(source_.backupTotalPages.load(), 10);
+    SetPowerService(nullptr);
+    // Stored after each step that did not finish the copy, 2 pages a step.
+    int total = source_.backupTotalPages.load();
+    EXPECT_GT(total, 10);
     EXPECT_EQ(source_.backupRemainingPages.load(), 2);
+    EXPECT_EQ(power.resets, (total - 1) / 2);
 }
 
 TEST_F(BackupTest, TheHourCallbackFiresOnceAndACancelledCopyDeletesItsFile) {

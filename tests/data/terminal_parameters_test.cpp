@@ -12,7 +12,6 @@
 #include "data/sql_text.h"
 #include "database_fixture.h"
 #include "platform/log.h"
-#include "shell/action_form.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -20,18 +19,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FakeForm : public ActionForm {
-public:
-    explicit FakeForm(ApplicationState& state) : state_(state) {}
-    ApplicationState& State() override { return state_; }
-    Text EvaluateArithmetic(const Text& expression, EventContext*) override {
+// Evaluates the expressions it knows; any other evaluates to itself.
+struct FakeEvaluator {
+    std::map<Text, Text> values;
+    Text operator()(const Text& expression, EventContext*) const {
         auto found = values.find(expression);
         return found == values.end() ? expression : found->second;
     }
-    std::map<Text, Text> values;
-
-private:
-    ApplicationState& state_;
 };
 
 // Fails the writes or locks of the terminal database a given number of times.
@@ -127,8 +121,8 @@ TEST_F(TerminalParametersTest, AFailedReadIsToldApartFromAMissingKey) {
 }
 
 TEST_F(TerminalParametersTest, Action222StoresTheTerminalNumberAndCommitsAtOnce) {
-    FakeForm form(state_);
-    form.values[u"3+4"] = u"7";
+    FakeEvaluator evaluate;
+    evaluate.values[u"3+4"] = u"7";
     ActionError error;
     ActionError::Set(&error, -5, u"old", u"1.1", 9);
     EventContext context;
@@ -138,7 +132,7 @@ TEST_F(TerminalParametersTest, Action222StoresTheTerminalNumberAndCommitsAtOnce)
     call.parameters = u"3+4";
     call.context = &context;
 
-    SetTerminalNumberAction(form, ActionCall::Copy(call));
+    SetTerminalNumberAction(state_, ActionCall::Copy(call), evaluate);
     EXPECT_EQ(error.code, 0);
     EXPECT_EQ(error.errorId, Text());
     EXPECT_EQ(state_.TerminalNumber, Text(u"7"));
@@ -150,7 +144,6 @@ TEST_F(TerminalParametersTest, Action222StoresTheTerminalNumberAndCommitsAtOnce)
 TEST_F(TerminalParametersTest, Action222ReportsAFailedWrite) {
     Run(state_.TerminalConnection, u"Drop Table MFTER");
     state_.TerminalNumber = u"3";
-    FakeForm form(state_);
     ActionError error;
     EventContext context;
     context.error = &error;
@@ -158,7 +151,7 @@ TEST_F(TerminalParametersTest, Action222ReportsAFailedWrite) {
     call.actionId = 42;
     call.parameters = u"8";
     call.context = &context;
-    SetTerminalNumberAction(form, call);
+    SetTerminalNumberAction(state_, call, FakeEvaluator{});
     EXPECT_EQ(error.code, -103);
     EXPECT_EQ(error.errorId, Text(u"1.797"));
     EXPECT_EQ(error.actionId, 42);

@@ -6,26 +6,16 @@
 #include <fstream>
 
 #include "foundation/pictures.h"
+#include "platform/image_fixtures.h"
 #include "support/temp_root.h"
 #include "support/wim_builder.h"
 
 namespace wc {
 namespace {
 
-Image Picture(int width, int height, Rgba colour) {
-    Image image;
-    image.Create(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, colour);
-    return image;
-}
+constexpr auto Picture = test::FilledImage;
 
-std::vector<std::uint8_t> Encode(Image image, ImageFormat format) {
-    std::vector<std::uint8_t> bytes;
-    EXPECT_TRUE(image.Encode(format, bytes));
-    return bytes;
-}
+constexpr auto Encode = test::EncodeAs;
 
 void WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

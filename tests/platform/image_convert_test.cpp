@@ -10,16 +10,8 @@ namespace wc {
 namespace {
 
 using test::PatternImage;
+constexpr auto Filled = test::FilledImage;
 using test::SamePixels;
-
-Image Filled(int width, int height, Rgba colour) {
-    Image image;
-    image.Create(width, height, 24);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.SetPixel(x, y, colour);
-    return image;
-}
 
 TEST(ImageConvert, GreyScaleGivesAnEightBitGreyPicture) {
     Image image = PatternImage(6, 4, 24);

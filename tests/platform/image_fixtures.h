@@ -37,6 +37,16 @@ inline Image PatternImage(int width, int height, int bitsPerPixel) {
     return image;
 }
 
+// A 24-bit picture of one colour.
+inline Image FilledImage(int width, int height, Rgba colour) {
+    Image image;
+    image.Create(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.SetPixel(x, y, colour);
+    return image;
+}
+
 // Whether two pictures show the same colours; alpha counts only when both
 // have it. With a tolerance, each channel may differ by that much.
 inline ::testing::AssertionResult SamePixels(const Image& a, const Image& b, int tolerance = 0) {

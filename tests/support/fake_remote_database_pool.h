@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/remote_database_pool.h"
+#include "foundation/text_fields.h"
 
 namespace wc::test {
 
@@ -89,15 +90,8 @@ public:
     void GetFieldValue(int slot, int column, Text* value) override {
         *value = Text();
         if (!Valid(slot) || slots_[slot].eof) return;
-        const Text& row = slots_[slot].rows[static_cast<std::size_t>(slots_[slot].current)];
-        int start = 0;
-        for (int field = 0; field < column; ++field) {
-            int next = row.Find(kFieldSeparator, start);
-            if (next < 0) return;
-            start = next + 1;
-        }
-        int stop = row.Find(kFieldSeparator, start);
-        *value = row.Mid(start, (stop < 0 ? row.GetLength() : stop) - start);
+        *value = GetFieldByChar(slots_[slot].rows[static_cast<std::size_t>(slots_[slot].current)], column,
+                                kFieldSeparator);
     }
     std::vector<Text> TakeResultRows(int slot) override {
         if (!Valid(slot)) return {};

@@ -1,0 +1,141 @@
+// Bitmaps over cairo image surfaces.
+#include "platform/ui/bitmap.h"
+
+#include <cstring>
+#include <utility>
+
+namespace wc::ui {
+
+Bitmap::Bitmap(int width, int height, bool withAlpha) : alpha_(withAlpha) {
+    if (width <= 0 || height <= 0) return;
+    cairo_surface_t* s =
+        cairo_image_surface_create(withAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return;
+    }
+    surface_ = s;
+    width_ = width;
+    height_ = height;
+    cairo_surface_flush(s);
+    std::memset(cairo_image_surface_get_data(s), 0,
+                static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * static_cast<std::size_t>(height));
+    if (!withAlpha) Fill(Rgb(0, 0, 0));
+    cairo_surface_mark_dirty(s);
+}
+
+Bitmap::Bitmap(cairo_surface_t* adopted) : surface_(adopted) {
+    width_ = cairo_image_surface_get_width(adopted);
+    height_ = cairo_image_surface_get_height(adopted);
+    alpha_ = cairo_image_surface_get_format(adopted) == CAIRO_FORMAT_ARGB32;
+}
+
+Bitmap::Bitmap(Bitmap&& other) noexcept
+    : surface_(std::exchange(other.surface_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      alpha_(other.alpha_) {}
+
+Bitmap& Bitmap::operator=(Bitmap&& other) noexcept {
+    if (this != &other) {
+        if (surface_) cairo_surface_destroy(surface_);
+        surface_ = std::exchange(other.surface_, nullptr);
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        alpha_ = other.alpha_;
+    }
+    return *this;
+}
+
+Bitmap::~Bitmap() {
+    if (surface_) cairo_surface_destroy(surface_);
+}
+
+Bitmap Bitmap::FromPngFile(const std::string& path, std::string* error) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = cairo_status_to_string(cairo_surface_status(s));
+        cairo_surface_destroy(s);
+        return Bitmap();
+    }
+    cairo_format_t f = cairo_image_surface_get_format(s);
+    if (f != CAIRO_FORMAT_RGB24 && f != CAIRO_FORMAT_ARGB32) {
+        // Grey or paletted PNGs arrive in other formats: draw them into ours.
+        Bitmap converted(cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), true);
+        cairo_t* cr = cairo_create(converted.surface_);
+        cairo_set_source_surface(cr, s, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(s);
+        return converted;
+    }
+    return Bitmap(s);
+}
+
+std::uint32_t* Bitmap::Row(int y) {
+    return reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface_) +
+                                            static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_));
+}
+
+const std::uint32_t* Bitmap::Row(int y) const {
+    return reinterpret_cast<const std::uint32_t*>(
+        cairo_image_surface_get_data(surface_) +
+        static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(surface_));
+}
+
+void Bitmap::Flush() const {
+    if (surface_) cairo_surface_flush(surface_);
+}
+
+void Bitmap::MarkDirty(const Rect& rect) {
+    if (surface_) cairo_surface_mark_dirty_rectangle(surface_, rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+ColorRef Bitmap::GetPixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return kInvalidColor;
+    Flush();
+    return ColorFromPixel(Row(y)[x]);
+}
+
+void Bitmap::SetPixel(int x, int y, ColorRef color) {
+    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    Flush();
+    Row(y)[x] = PixelFromColor(color);
+    MarkDirty({x, y, x + 1, y + 1});
+}
+
+void Bitmap::Fill(ColorRef color) {
+    if (!surface_) return;
+    Flush();
+    std::uint32_t p = PixelFromColor(color);
+    for (int y = 0; y < height_; ++y) {
+        std::uint32_t* row = Row(y);
+        for (int x = 0; x < width_; ++x) row[x] = p;
+    }
+    cairo_surface_mark_dirty(surface_);
+}
+
+Bitmap Bitmap::Clone() const {
+    if (!surface_) return Bitmap();
+    Bitmap copy(width_, height_, alpha_);
+    Flush();
+    copy.Flush();
+    for (int y = 0; y < height_; ++y) std::memcpy(copy.Row(y), Row(y), static_cast<std::size_t>(width_) * 4);
+    cairo_surface_mark_dirty(copy.surface_);
+    return copy;
+}
+
+bool Bitmap::SavePng(const std::string& path, std::string* error) const {
+    if (!surface_) {
+        if (error) *error = "empty bitmap";
+        return false;
+    }
+    cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
+    if (st != CAIRO_STATUS_SUCCESS) {
+        if (error) *error = cairo_status_to_string(st);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace wc::ui

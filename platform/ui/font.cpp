@@ -1,0 +1,179 @@
+// Fonts through pango and fontconfig: name mapping, pixel sizes and metrics.
+#include "platform/ui/font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+#include "platform/ui/system.h"
+
+namespace wc::ui {
+
+namespace {
+
+constexpr const char* kFallbackFamily = "DejaVu Sans";
+
+struct FaceEntry {
+    std::u16string_view device;
+    const char* installed;
+};
+
+// Device font names and the installed families that stand in for them.
+constexpr FaceEntry kFaceMap[] = {
+    {u"Tahoma", "DejaVu Sans"},
+    {u"Arial", "DejaVu Sans"},
+    {u"Verdana", "DejaVu Sans"},
+    {u"MS Sans Serif", "DejaVu Sans"},
+    {u"System", "DejaVu Sans"},
+    {u"Courier New", "DejaVu Sans Mono"},
+    {u"Courier", "DejaVu Sans Mono"},
+    {u"Times New Roman", "DejaVu Serif"},
+};
+
+// Asks fontconfig whether a family is installed; its own name when it is.
+std::string InstalledFamily(const std::string& family) {
+    static std::mutex lock;
+    static std::map<std::string, std::string> cache;
+    std::lock_guard<std::mutex> guard(lock);
+    auto hit = cache.find(family);
+    if (hit != cache.end()) return hit->second;
+    std::string result = kFallbackFamily;
+    if (FcInit()) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult res;
+        FcPattern* match = FcFontMatch(nullptr, pattern, &res);
+        if (match) {
+            FcChar8* found = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &found) == FcResultMatch && found &&
+                Text::FromUtf8(reinterpret_cast<const char*>(found)).EqualsNoCase(Text::FromUtf8(family).view())) {
+                result = reinterpret_cast<const char*>(found);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    cache.emplace(family, result);
+    return result;
+}
+
+// A pango context for measuring, one per thread (pango's default font map is
+// per thread).
+PangoContext* MeasuringContext() {
+    thread_local struct Holder {
+        PangoContext* context = nullptr;
+        ~Holder() {
+            if (context) g_object_unref(context);
+        }
+    } holder;
+    if (!holder.context) {
+        holder.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(holder.context, options);
+        cairo_font_options_destroy(options);
+    }
+    return holder.context;
+}
+
+PangoFontDescription* MakeDescription(const std::string& family, int pixelSize, int weight, bool italic) {
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, family.c_str());
+    pango_font_description_set_absolute_size(d, static_cast<double>(pixelSize) * PANGO_SCALE);
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(weight <= 0 ? FW_NORMAL : weight));
+    pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+int CellHeight(const PangoFontDescription* d) {
+    PangoFontMetrics* m = pango_context_get_metrics(MeasuringContext(), d, nullptr);
+    int h = PANGO_PIXELS(pango_font_metrics_get_ascent(m)) + PANGO_PIXELS(pango_font_metrics_get_descent(m));
+    pango_font_metrics_unref(m);
+    return h;
+}
+
+}  // namespace
+
+std::string MapFontFace(std::u16string_view faceName) {
+    Text name(faceName);
+    name.Trim();
+    if (name.IsEmpty()) return kFallbackFamily;
+    for (const FaceEntry& e : kFaceMap) {
+        if (name.EqualsNoCase(e.device)) return e.installed;
+    }
+    return InstalledFamily(name.ToUtf8());
+}
+
+int PixelHeightFromPoints(int points) {
+    return -static_cast<int>(std::lround(static_cast<double>(points) * ScreenDpi() / 72.0));
+}
+
+FontRef Font::Create(const LogFont& description) {
+    std::shared_ptr<Font> font(new Font());
+    font->description_ = description;
+    font->family_ = MapFontFace(description.faceName);
+    int height = description.height == 0 ? PixelHeightFromPoints(8) : description.height;
+    if (height < 0) {
+        font->pixelSize_ = -height;
+    } else {
+        // A cell height: find the character height whose cell comes closest.
+        PangoFontDescription* probe = MakeDescription(font->family_, height, description.weight, description.italic);
+        int cell = CellHeight(probe);
+        pango_font_description_free(probe);
+        font->pixelSize_ = cell > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * height / cell))) : height;
+    }
+    font->pango_ = MakeDescription(font->family_, font->pixelSize_, description.weight, description.italic);
+    return font;
+}
+
+Font::~Font() {
+    if (pango_) pango_font_description_free(pango_);
+}
+
+const TextMetrics& Font::Metrics() const {
+    std::call_once(metricsOnce_, [this] {
+        PangoFontMetrics* m = pango_context_get_metrics(MeasuringContext(), pango_, nullptr);
+        metrics_.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
+        metrics_.descent = PANGO_PIXELS(pango_font_metrics_get_descent(m));
+        metrics_.height = metrics_.ascent + metrics_.descent;
+        metrics_.internalLeading = std::max(0, metrics_.height - pixelSize_);
+        metrics_.externalLeading = 0;
+        metrics_.aveCharWidth = std::max(1, PANGO_PIXELS(pango_font_metrics_get_approximate_char_width(m)));
+        pango_font_metrics_unref(m);
+        // The widest common glyph stands in for the widest of all.
+        PangoLayout* layout = pango_layout_new(MeasuringContext());
+        pango_layout_set_font_description(layout, pango_);
+        pango_layout_set_text(layout, "W", -1);
+        int w = 0;
+        int h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        g_object_unref(layout);
+        metrics_.maxCharWidth = std::max(w, metrics_.aveCharWidth);
+        metrics_.weight = description_.weight;
+        metrics_.italic = description_.italic;
+    });
+    return metrics_;
+}
+
+FontRef SystemFont() {
+    static std::mutex lock;
+    static FontRef font;
+    static int fontDpi = 0;
+    std::lock_guard<std::mutex> guard(lock);
+    if (!font || fontDpi != ScreenDpi()) {
+        LogFont lf;
+        lf.faceName = u"Tahoma";
+        lf.height = PixelHeightFromPoints(8);
+        font = Font::Create(lf);
+        fontDpi = ScreenDpi();
+    }
+    return font;
+}
+
+}  // namespace wc::ui

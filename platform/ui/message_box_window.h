@@ -1,0 +1,21 @@
+// Message boxes as windows: a modal box over the active window with the
+// caption, the text and the buttons of its set. Enter picks the focused (or
+// default) button, Escape the set's cancel answer. A scripted answer ends the
+// open box, or the next one that opens, without waiting for a tap.
+#pragma once
+
+#include "platform/message_box.h"
+#include "platform/text.h"
+
+namespace wc::ui {
+
+// Makes ShowMessageBox show boxes on the screen.
+void InstallMessageBoxWindows();
+// Shows a box modally on the calling thread and returns the answer.
+int RunMessageBoxWindow(const Text& text, const Text& caption, unsigned type);
+// Answers the open box, or when none is open the next one.
+void AnswerMessageBox(int answer);
+// Whether a box is open (on any thread).
+bool MessageBoxOpen();
+
+}  // namespace wc::ui

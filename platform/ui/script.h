@@ -1,0 +1,67 @@
+// The script driver: drives the client without a person, one command a line.
+//   tap X Y           a press and release at a screen point
+//   hold X Y MS       a press held MS milliseconds, then released
+//   key NAME          a key pressed and released (ENTER, TAB, ESCAPE, BACK,
+//                     SPACE, UP, DOWN, LEFT, RIGHT, F1..F24, A..Z, 0..9 or a
+//                     decimal key code)
+//   text "..."        typed text (\" and \\ inside the quotes)
+//   wait MS           lets the client run MS milliseconds
+//   screenshot FILE   writes what the display shows as PNG (FILE: the rest
+//                     of the line, or one quoted name)
+//   answer BUTTON     answers the open (or next) message box: OK, CANCEL,
+//                     YES, NO, ABORT, RETRY, IGNORE
+//   quit              ends the client
+// Empty lines and lines starting with # are skipped. Each command runs when
+// the client has handled everything before it (its loop is idle); after the
+// last one the client ends.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/types.h"
+
+namespace wc::ui {
+
+struct ScriptCommand {
+    enum class Kind { Tap, Hold, Key, Text, Wait, Screenshot, Answer, Quit };
+    Kind kind = Kind::Quit;
+    int line = 0;
+    Point pt;
+    int milliseconds = 0;
+    int key = 0;
+    int answer = 0;
+    Text text;
+    std::string path;
+};
+
+// Parses a whole script; on the first bad line returns false with
+// "<name>:<line>: <what is wrong>" in *error.
+bool ParseScript(std::string_view source, const std::string& name, std::vector<ScriptCommand>& out,
+                 std::string* error);
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string* error);
+// The virtual key of a key name, or -1.
+int KeyFromName(std::string_view name);
+
+// Runs the commands as the UI thread's idle source.
+class ScriptDriver final : public IdleSource {
+public:
+    explicit ScriptDriver(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
+    bool OnIdle(std::optional<std::uint32_t>& askAgainAtTick) override;
+    bool Finished() const { return next_ >= commands_.size() && finished_; }
+    // Failures of commands that ran (a screenshot that could not be written).
+    const std::vector<std::string>& Failures() const { return failures_; }
+
+private:
+    std::vector<ScriptCommand> commands_;
+    std::size_t next_ = 0;
+    std::optional<std::uint32_t> resumeAt_;
+    bool finished_ = false;
+    std::vector<std::string> failures_;
+};
+
+}  // namespace wc::ui

@@ -1,0 +1,205 @@
+// The SDL2 backend: a desktop window showing the screen 1:1. The left mouse
+// button is the stylus (moves count only while it is down, as a stylus has
+// no hover), the keyboard gives keys and typed characters, the wheel
+// scrolls, F2 rotates the screen, and closing the window ends the program.
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/text.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/display.h"
+#include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/messages.h"
+
+namespace wc::ui {
+
+namespace {
+
+struct KeyMap {
+    SDL_Keycode sdl;
+    int vk;
+};
+
+constexpr KeyMap kKeys[] = {
+    {SDLK_RETURN, VK_RETURN}, {SDLK_KP_ENTER, VK_RETURN}, {SDLK_TAB, VK_TAB},       {SDLK_ESCAPE, VK_ESCAPE},
+    {SDLK_BACKSPACE, VK_BACK}, {SDLK_SPACE, VK_SPACE},    {SDLK_UP, VK_UP},         {SDLK_DOWN, VK_DOWN},
+    {SDLK_LEFT, VK_LEFT},     {SDLK_RIGHT, VK_RIGHT},     {SDLK_HOME, VK_HOME},     {SDLK_END, VK_END},
+    {SDLK_DELETE, VK_DELETE}, {SDLK_INSERT, VK_INSERT},   {SDLK_PAGEUP, VK_PRIOR},  {SDLK_PAGEDOWN, VK_NEXT},
+    {SDLK_LSHIFT, VK_SHIFT},  {SDLK_RSHIFT, VK_SHIFT},    {SDLK_LCTRL, VK_CONTROL}, {SDLK_RCTRL, VK_CONTROL},
+    {SDLK_LALT, VK_MENU},     {SDLK_RALT, VK_MENU},
+};
+
+constexpr SDL_Keycode kRotateKey = SDLK_F2;
+
+int VirtualKey(SDL_Keycode k) {
+    for (const KeyMap& m : kKeys)
+        if (m.sdl == k) return m.vk;
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_F1 && k <= SDLK_F12) return VK_F1 + (k - SDLK_F1);
+    return 0;
+}
+
+class SdlDisplay final : public Display {
+public:
+    ~SdlDisplay() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Open(Size size, std::string* error) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+        window_ = SDL_CreateWindow("WClient", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx, size.cy,
+                                   SDL_WINDOW_SHOWN);
+        if (!window_) return Fail(error);
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer_) return Fail(error);
+        wakeEvent_ = SDL_RegisterEvents(1);
+        SDL_StartTextInput();
+        return MakeTexture(size, error);
+    }
+
+    std::string Name() const override { return "sdl"; }
+
+    void Present(const Bitmap& screen, const Rect& dirty) override {
+        if (!texture_ || screen.Width() != size_.cx || screen.Height() != size_.cy) return;
+        SDL_Rect r{dirty.left, dirty.top, dirty.Width(), dirty.Height()};
+        const std::uint32_t* first = screen.Row(dirty.top) + dirty.left;
+        int stride = static_cast<int>(reinterpret_cast<const std::uint8_t*>(screen.Row(1 % screen.Height())) -
+                                      reinterpret_cast<const std::uint8_t*>(screen.Row(0)));
+        if (screen.Height() == 1) stride = screen.Width() * 4;
+        SDL_UpdateTexture(texture_, &r, first, stride);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+    }
+
+    void ScreenResized(Size size) override {
+        SDL_SetWindowSize(window_, size.cx, size.cy);
+        MakeTexture(size, nullptr);
+    }
+
+    bool HasOwnWait() const override { return true; }
+
+    void WaitForEvents(std::uint32_t milliseconds) override {
+        SDL_Event e;
+        int got = milliseconds == Clock::kForever
+                      ? SDL_WaitEvent(&e)
+                      : SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint32_t>(milliseconds, 1u << 30)));
+        if (got) Handle(e);
+        while (SDL_PollEvent(&e)) Handle(e);
+    }
+
+    void Wake() override {
+        SDL_Event e{};
+        e.type = wakeEvent_;
+        SDL_PushEvent(&e);
+    }
+
+    bool SaveScreenshot(const Bitmap& screen, const std::string& path, std::string* error) override {
+        // What the window shows, read back from the renderer.
+        Bitmap shot(screen.Width(), screen.Height());
+        shot.Flush();
+        int stride = screen.Height() > 1 ? static_cast<int>(reinterpret_cast<std::uint8_t*>(shot.Row(1)) -
+                                                            reinterpret_cast<std::uint8_t*>(shot.Row(0)))
+                                         : screen.Width() * 4;
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Row(0), stride) != 0) {
+            if (error) *error = SDL_GetError();
+            return false;
+        }
+        shot.MarkDirty({0, 0, shot.Width(), shot.Height()});
+        return shot.SavePng(path, error);
+    }
+
+private:
+    bool Fail(std::string* error) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+
+    bool MakeTexture(Size size, std::string* error) {
+        if (texture_) SDL_DestroyTexture(texture_);
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.cx, size.cy);
+        if (!texture_) return Fail(error);
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        size_ = size;
+        return true;
+    }
+
+    void Handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT: PostQuitMessage(0); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                stylus_ = true;
+                InjectInput({InputKind::StylusDown, {e.button.x, e.button.y}});
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                stylus_ = false;
+                InjectInput({InputKind::StylusUp, {e.button.x, e.button.y}});
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            last_ = {e.motion.x, e.motion.y};
+            if (stylus_) InjectInput({InputKind::StylusMove, last_});
+            break;
+        case SDL_MOUSEWHEEL: {
+            InputEvent w{InputKind::Wheel, last_};
+            w.wheelDelta = e.wheel.y * WHEEL_DELTA;
+            InjectInput(w);
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.keysym.sym == kRotateKey) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) RotateScreen();
+                break;
+            }
+            int vk = VirtualKey(e.key.keysym.sym);
+            if (vk) InjectInput({e.type == SDL_KEYDOWN ? InputKind::KeyDown : InputKind::KeyUp, {}, vk});
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // Letters, digits and space come from their keys; the rest as characters.
+            Text typed = Text::FromUtf8(e.text.text);
+            for (int i = 0; i < typed.GetLength(); ++i) {
+                char16_t c = typed[i];
+                bool fromKey = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u' ';
+                if (!fromKey) InjectInput({InputKind::Char, {}, 0, c});
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    Size size_;
+    std::uint32_t wakeEvent_ = 0;
+    bool stylus_ = false;
+    Point last_;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> CreateSdlDisplay(Size screen, std::string* error) {
+    auto display = std::make_unique<SdlDisplay>();
+    if (!display->Open(screen, error)) return nullptr;
+    return display;
+}
+
+bool DesktopDisplayAvailable() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace wc::ui
