@@ -28,6 +28,10 @@ namespace {
 
 constexpr char kVfsName[] = "wclient-crypt";
 
+// The key that database files opened by this thread take while an
+// OpenKeyScope lives (see crypt_vfs.h); null when there is none.
+thread_local const std::string* pendingOpenKey = nullptr;
+
 struct CryptFile {
     sqlite3_file base;
     FileImpl* impl;
@@ -38,10 +42,6 @@ constexpr int kCryptFileSize = static_cast<int>((sizeof(CryptFile) + 7) & ~std::
 sqlite3_vfs* RealVfs(sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*>(vfs->pAppData); }
 
 FileImpl* Impl(sqlite3_file* file) { return reinterpret_cast<CryptFile*>(file)->impl; }
-
-// The key that database files opened by this thread take while an
-// OpenKeyScope lives (see crypt_vfs.h); null when there is none.
-thread_local const std::string* pendingOpenKey = nullptr;
 
 // --- Open database files, so a journal finds the key of its database.
 
@@ -421,15 +421,6 @@ int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes) 
     return ProbeAndResolve(f);
 }
 
-OpenKeyScope::OpenKeyScope(const void* key, int keyBytes) : key_(KeyBytes(key, keyBytes)), previous_(pendingOpenKey) {
-    pendingOpenKey = &key_;
-}
-
-OpenKeyScope::~OpenKeyScope() {
-    pendingOpenKey = previous_;
-    OPENSSL_cleanse(key_.data(), key_.size());
-}
-
 int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes) {
     if (!db) return SQLITE_MISUSE;
     ConnectionLock lock(db);
@@ -446,6 +437,16 @@ int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes
                                                   : RewriteFile(f, KeyBytes(key, keyBytes));
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return rc;
+}
+
+OpenKeyScope::OpenKeyScope(const void* key, int keyBytes)
+    : key_(KeyBytes(key, keyBytes)), previous_(pendingOpenKey) {
+    pendingOpenKey = &key_;
+}
+
+OpenKeyScope::~OpenKeyScope() {
+    pendingOpenKey = previous_;
+    OPENSSL_cleanse(key_.data(), key_.size());
 }
 
 }  // namespace wc::db

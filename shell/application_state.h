@@ -114,6 +114,7 @@ public:
     Text ThousandSeparator;
     Text CurrencySymbol;
     int CurrencyDecimalPlaces = -1;
+    int DefaultLanguage = 1;       // DEF_LANG: the language of label texts, from 1
 
     // --- Variables and the state that action lists share
     // VAR of the main project, and one store per linked sub-project in the
@@ -177,7 +178,6 @@ public:
     PopupLook PopupListLook;
 
     // --- Language, screen geometry and scaling
-    Text DefaultLanguage;                     // DEF_LANG; "1" when missing or below 1
     int FontResizeMode = 2;                   // APP_RESIZE_FONT
     int ResizeMode = 2;                       // APP_RESIZE
     double UniformScale = 1.0;

@@ -1,5 +1,6 @@
-// Pictures of the image layer as bitmaps of the window layer, so that what
-// was loaded from a file or an image library can be drawn on a canvas.
+// Between the picture layer and the drawing layer: a picture (any depth) as
+// a bitmap a canvas can draw, and what a bitmap shows as a picture the
+// picture layer can save. Pictures with alpha become bitmaps with alpha.
 #pragma once
 
 #include "platform/image/image.h"
@@ -7,8 +8,9 @@
 
 namespace wc::ui {
 
-// An opaque bitmap of the picture's pixels (alpha dropped); an invalid bitmap
-// for an empty picture.
+// An invalid bitmap for an invalid picture.
 Bitmap BitmapFromImage(const Image& image);
+// A 24-bit picture (32-bit with alpha when the bitmap has alpha).
+Image ImageFromBitmap(const Bitmap& bitmap);
 
 }  // namespace wc::ui

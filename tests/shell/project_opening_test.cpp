@@ -116,7 +116,7 @@ TEST_F(ProjectOpeningTest, OpensTheFirstPageWithTheProjectSettingsAndReleasesEve
         EXPECT_TRUE(app.DataConnection->injectionGuard);
         EXPECT_EQ(app.MainProjectName, u"Sales");
         EXPECT_EQ(app.ProjectFolder, u"\\Sales");
-        EXPECT_EQ(app.DefaultLanguage, u"1");
+        EXPECT_EQ(app.DefaultLanguage, 1);
         EXPECT_TRUE(app.OrientImagesByExif);
         EXPECT_EQ(app.CurrencySymbol, u"EUR");
         EXPECT_EQ(app.ProductCode, u"WX01");
