@@ -31,12 +31,6 @@ public:
     std::vector<Text> opened;
 };
 
-class RecordingSync : public ProjectSynchronizer {
-public:
-    void Run(ApplicationState&, const ProjectSyncRequest& request) override { runs.push_back(request); }
-    std::vector<ProjectSyncRequest> runs;
-};
-
 // Runs one step each time the launcher's loop is about to wait.
 class Steps : public ui::IdleSource {
 public:
@@ -93,7 +87,7 @@ protected:
     test::TempRoot root;
     ApplicationState app;
     RecordingPages pages;
-    RecordingSync sync;
+    test::RecordingSync sync;
     Steps steps;
     LauncherDialog* launcher_ = nullptr;
     std::vector<Text> messages;

@@ -60,12 +60,6 @@ public:
     std::function<void(ApplicationState&)> onRun;
 };
 
-class RecordingSync : public ProjectSynchronizer {
-public:
-    void Run(ApplicationState&, const ProjectSyncRequest& request) override { runs.push_back(request); }
-    std::vector<ProjectSyncRequest> runs;
-};
-
 class ProjectOpeningTest : public test::ShellTest {
 protected:
     ProjectOpener Opener(const Text& commandLine = Text()) {
@@ -95,7 +89,7 @@ protected:
     ApplicationState app_;
     RecordingLauncher launcher_;
     ScriptedPages pages_;
-    RecordingSync sync_;
+    test::RecordingSync sync_;
 };
 
 TEST_F(ProjectOpeningTest, OpensTheFirstPageWithTheProjectSettingsAndReleasesEverything) {

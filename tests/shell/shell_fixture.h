@@ -14,6 +14,7 @@
 #include "demo/project_builder.h"
 #include "platform/message_box.h"
 #include "shell/project_keys.h"
+#include "shell/project_sync.h"
 #include "support/temp_root.h"
 #include "support/text_printer.h"
 
@@ -58,6 +59,13 @@ inline Text Value(const Text& path, const Text& key, const Text& sql) {
     query.MoveFirst();
     return query.GetFieldText(0);
 }
+
+// Records the synchronisation runs that the launcher and project opening ask for.
+class RecordingSync : public ProjectSynchronizer {
+public:
+    void Run(ApplicationState&, const ProjectSyncRequest& request) override { runs.push_back(request); }
+    std::vector<ProjectSyncRequest> runs;
+};
 
 class ShellTest : public ::testing::Test {
 protected:
