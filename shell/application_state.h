@@ -177,7 +177,6 @@ public:
     PopupLook PopupListLook;
 
     // --- Language, screen geometry and scaling
-    Text DefaultLanguage;                     // DEF_LANG; "1" when missing or below 1
     int FontResizeMode = 2;                   // APP_RESIZE_FONT
     int ResizeMode = 2;                       // APP_RESIZE
     double UniformScale = 1.0;
