@@ -177,6 +177,7 @@ public:
     PopupLook PopupListLook;
 
     // --- Language, screen geometry and scaling
+    int DefaultLanguage = 1;                  // DEF_LANG: the language of label texts, from 1
     int FontResizeMode = 2;                   // APP_RESIZE_FONT
     int ResizeMode = 2;                       // APP_RESIZE
     double UniformScale = 1.0;

@@ -170,10 +170,9 @@ bool ValueExistsInTable(ApplicationState& app, const Text& table,
 
 Text MultiLanguageText(ApplicationState& app, const Text& tablePrefix, const Text& labelId) {
     ProjectTableReader* reader = GetProjectTableReader();
-    const Text& language = app.DefaultLanguage;
-    // Both ids go into the statement bare, so both must be numbers.
-    if (!reader || !IsSqlNumber(labelId) || !IsSqlNumber(language))
-        return MultiLanguagePlaceholder(labelId);
+    Text language = IntToText(app.DefaultLanguage < 1 ? 1 : app.DefaultLanguage);
+    // The label id goes into the statement bare, so it must be a number.
+    if (!reader || !IsSqlNumber(labelId)) return MultiLanguagePlaceholder(labelId);
     std::vector<std::vector<Text>> rows;
     Text error;
     if (!reader->Select(MultiLanguageStatement(tablePrefix, language, labelId), rows, error)) {

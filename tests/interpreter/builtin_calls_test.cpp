@@ -246,7 +246,7 @@ protected:
     test::ProjectDb project;
 
     void SetUp() override {
-        app.DefaultLanguage = u"1";  // as the project's opening sets it
+        app.DefaultLanguage = 1;  // as the project's opening sets it
         project.Exec("Create Table MFLBL (LBLIDR Integer, LBLIDL Integer, LBLVAL Text)");
         project.Exec("Insert Into MFLBL Values (5, 1, 'Client'), (5, 2, 'Cliente'), (6, 1, '')");
     }
@@ -255,7 +255,7 @@ protected:
 TEST_F(LabelTexts, ReadsTheLabelInTheCurrentLanguage) {
     EXPECT_EQ(Call(u"MLTEXT(", {u"5"}), u"Client");
     EXPECT_EQ(project.statements.back(), "Select LBLVAL From MFLBL Where LBLIDL=1 And LBLIDR=5");
-    app.DefaultLanguage = u"2";
+    app.DefaultLanguage = 2;
     EXPECT_EQ(Call(u"MLTEXT(", {u"2" + Op(u"+", 1, 2) + u"3"}), u"Cliente");
     EXPECT_EQ(Call(u"MLTEXT(", {u"99"}), u"");
 }
@@ -274,15 +274,11 @@ TEST_F(LabelTexts, LabelIdsThatAreNoNumberNeverReachTheStatement) {
     EXPECT_EQ(Call(u"MLTEXT(", {Q(u"5 Or 1=1")}), u"#MultiLanguageText(5 Or 1=1)#");
     EXPECT_EQ(Call(u"MLTEXT(", {Q(u"")}), u"");  // an empty id reads as 0
     EXPECT_EQ(project.statements.size(), before + 1);
-    app.DefaultLanguage = u"1 Or 1=1";
-    EXPECT_EQ(Call(u"MLTEXT(", {u"5"}), u"#MultiLanguageText(5)#");
-    EXPECT_EQ(project.statements.size(), before + 1);
     EXPECT_TRUE(presenter.messages.empty());
 }
 
 TEST(LabelTextsWithoutTable, ShowThePlaceholder) {
     ApplicationState app;
-    app.DefaultLanguage = u"1";
     test::FakeForm form(app);
     test::ProjectDb project;
     EXPECT_EQ(EvaluateTerm(form, u"MLTEXT(5)", nullptr), u"#MultiLanguageText(5)#");
