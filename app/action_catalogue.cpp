@@ -1,8 +1,12 @@
 // Calls the action registration of every subsystem (see the header).
 #include "app/action_catalogue.h"
 
+#include "actions/database_actions.h"
+
 namespace wc {
 
-void RegisterAllActionRoutines() {}
+void RegisterAllActionRoutines() {
+    RegisterDatabaseActions();
+}
 
 }  // namespace wc

@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace wc::db {
 
 // The name of the VFS; registers it on first use. Every database of the
@@ -36,6 +38,22 @@ int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
 // otherwise hold uncommitted pages); the rekey takes an exclusive lock for
 // its duration. Answers an SQLite result code; on failure the old key stays.
 int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
+
+// A key given before a statement opens a database file (the file of an
+// ATTACH): SQLite reads the new schema as part of the statement, before
+// KeyDatabase could be called on it. While this object lives, a database
+// open of that file on the thread that made it takes the key, as KeyDatabase
+// would give it right after the open. The key is wiped when it goes.
+class PendingKey {
+public:
+    PendingKey(const std::string& hostPath, const void* key, int keyBytes);
+    ~PendingKey();
+    PendingKey(const PendingKey&) = delete;
+    PendingKey& operator=(const PendingKey&) = delete;
+
+private:
+    unsigned long id_;
+};
 
 // Test seam: where a hook may inject a failure (an SQLite result code other
 // than SQLITE_OK) or stop the process.
