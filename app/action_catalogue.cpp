@@ -2,10 +2,12 @@
 #include "app/action_catalogue.h"
 
 #include "actions/database_actions.h"
+#include "shell/shell_actions.h"
 
 namespace wc {
 
 void RegisterAllActionRoutines() {
+    RegisterShellActionRoutines();
     RegisterDatabaseActions();
 }
 

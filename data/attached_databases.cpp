@@ -2,7 +2,7 @@
 // names attached (U+0002 + name + U+0003 per item, in the order attached).
 #include "data/attached_databases.h"
 
-#include "data/crypt_vfs.h"
+#include "data/database_connection.h"
 #include "data/query.h"
 #include "data/qvx_database.h"
 #include "data/sql_text.h"
@@ -39,15 +39,13 @@ bool RunAttachStatement(ApplicationState& state, const Text& name, const Text& f
         *reason = u"Invalid database name \"" + name + u"\"!";
         return false;
     }
-    std::string hostFile = ToHostPath(file).string();
-    Text quotedFile = Text::FromUtf8(hostFile);
+    if (!state.DataConnection) {
+        *reason = u"The project's data database is not open!";
+        return false;
+    }
+    Text quotedFile = Text::FromUtf8(ToHostPath(file).string());
     quotedFile.Replace(u"\"", u"\"\"");
-    std::string keyBytes = key.ToUtf8();
-    db::PendingKey pending(hostFile, keyBytes.data(), static_cast<int>(keyBytes.size()));
-    Query query(state.DataConnection.get());
-    if (query.Execute(u"Attach Database \"" + quotedFile + u"\" As " + name)) return true;
-    *reason = query.lastError;
-    return false;
+    return state.DataConnection->AttachKeyed(u"Attach Database \"" + quotedFile + u"\" As " + name, key, reason);
 }
 
 bool RunDetachStatement(ApplicationState& state, const Text& name, Text* reason) {

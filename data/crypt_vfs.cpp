@@ -16,8 +16,9 @@
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include <openssl/crypto.h>
 
 #include "data/crypt_file.h"
 
@@ -26,6 +27,10 @@ namespace wc::db {
 namespace {
 
 constexpr char kVfsName[] = "wclient-crypt";
+
+// The key that database files opened by this thread take while an
+// OpenKeyScope lives (see crypt_vfs.h); null when there is none.
+thread_local const std::string* pendingOpenKey = nullptr;
 
 struct CryptFile {
     sqlite3_file base;
@@ -62,30 +67,6 @@ FileImpl* FindDatabase(const char* databaseName) {
         if (f->name == databaseName) return f;
     }
     return nullptr;
-}
-
-// --- Keys given before their file is opened (PendingKey).
-
-struct PendingEntry {
-    unsigned long id;
-    std::string fullPath;
-    std::thread::id thread;
-    std::string key;
-};
-
-std::mutex pendingMutex;
-std::vector<PendingEntry> pendingKeys;
-unsigned long nextPendingId = 1;
-
-// The key waiting for a database file that this thread opens now.
-void TakePendingKey(FileImpl* f) {
-    std::lock_guard<std::mutex> lock(pendingMutex);
-    for (const PendingEntry& entry : pendingKeys) {
-        if (entry.thread == std::this_thread::get_id() && entry.fullPath == f->name) {
-            f->keyText = entry.key;
-            return;
-        }
-    }
 }
 
 int xClose(sqlite3_file* file) {
@@ -313,8 +294,9 @@ int xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags
     } else if (f->kind == Kind::kJournal) {
         rc = OpenJournal(f);
     } else if (f->kind == Kind::kDatabase) {
-        // Until the key is given, a keyed file reads as zeros.
-        TakePendingKey(f);
+        // Until the key is given, a keyed file reads as zeros; a file opened
+        // inside an OpenKeyScope has its key from the start.
+        if (pendingOpenKey) f->keyText = *pendingOpenKey;
         rc = ProbeAndResolve(f);
         f->snapshotValid = false;
     }
@@ -439,31 +421,6 @@ int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes) 
     return ProbeAndResolve(f);
 }
 
-PendingKey::PendingKey(const std::string& hostPath, const void* key, int keyBytes) {
-    // SQLite hands the VFS the full path name that this same call makes.
-    sqlite3_vfs* real = RealVfs(sqlite3_vfs_find(CryptVfsName()));
-    std::string fullPath(static_cast<std::size_t>(real->mxPathname) + 1, '\0');
-    if (real->xFullPathname(real, hostPath.c_str(), real->mxPathname + 1, fullPath.data()) == SQLITE_OK) {
-        fullPath.resize(std::strlen(fullPath.c_str()));
-    } else {
-        fullPath = hostPath;
-    }
-    std::lock_guard<std::mutex> lock(pendingMutex);
-    id_ = nextPendingId++;
-    pendingKeys.push_back(PendingEntry{id_, std::move(fullPath), std::this_thread::get_id(), KeyBytes(key, keyBytes)});
-}
-
-PendingKey::~PendingKey() {
-    std::lock_guard<std::mutex> lock(pendingMutex);
-    for (auto it = pendingKeys.begin(); it != pendingKeys.end(); ++it) {
-        if (it->id == id_) {
-            OPENSSL_cleanse(it->key.data(), it->key.size());
-            pendingKeys.erase(it);
-            return;
-        }
-    }
-}
-
 int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes) {
     if (!db) return SQLITE_MISUSE;
     ConnectionLock lock(db);
@@ -480,6 +437,16 @@ int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes
                                                   : RewriteFile(f, KeyBytes(key, keyBytes));
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return rc;
+}
+
+OpenKeyScope::OpenKeyScope(const void* key, int keyBytes)
+    : key_(KeyBytes(key, keyBytes)), previous_(pendingOpenKey) {
+    pendingOpenKey = &key_;
+}
+
+OpenKeyScope::~OpenKeyScope() {
+    pendingOpenKey = previous_;
+    OPENSSL_cleanse(key_.data(), key_.size());
 }
 
 }  // namespace wc::db

@@ -39,20 +39,20 @@ int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
 // its duration. Answers an SQLite result code; on failure the old key stays.
 int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
 
-// A key given before a statement opens a database file (the file of an
-// ATTACH): SQLite reads the new schema as part of the statement, before
-// KeyDatabase could be called on it. While this object lives, a database
-// open of that file on the thread that made it takes the key, as KeyDatabase
-// would give it right after the open. The key is wiped when it goes.
-class PendingKey {
+// While a scope lives, every database file that the current thread opens
+// starts with the scope's key. An ATTACH reads the new file's schema as it
+// opens it, before KeyDatabase could reach the file, so a keyed file is
+// attached inside such a scope.
+class OpenKeyScope {
 public:
-    PendingKey(const std::string& hostPath, const void* key, int keyBytes);
-    ~PendingKey();
-    PendingKey(const PendingKey&) = delete;
-    PendingKey& operator=(const PendingKey&) = delete;
+    OpenKeyScope(const void* key, int keyBytes);
+    ~OpenKeyScope();
+    OpenKeyScope(const OpenKeyScope&) = delete;
+    OpenKeyScope& operator=(const OpenKeyScope&) = delete;
 
 private:
-    unsigned long id_;
+    std::string key_;
+    const std::string* previous_;
 };
 
 // Test seam: where a hook may inject a failure (an SQLite result code other

@@ -14,6 +14,7 @@
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
 #include "platform/named_event.h"
+#include "support/action_pieces.h"
 #include "support/temp_root.h"
 
 namespace wc {
@@ -44,14 +45,7 @@ protected:
 
     // Runs one action; the run's error record is the state's shared one.
     const ActionError& Run(int number, std::initializer_list<Text> pieces) {
-        Text parameters;
-        bool first = true;
-        for (const Text& piece : pieces) {
-            if (!first) parameters += u'\x0002';
-            parameters += piece;
-            first = false;
-        }
-        std::vector<ActionCall> calls{ActionCall{9, parameters, nullptr}};
+        std::vector<ActionCall> calls{ActionCall{9, test::JoinPieces(pieces), nullptr}};
         std::vector<int> numbers{number};
         ExecuteActions(form_, calls, numbers, -2, 0, {}, nullptr, nullptr, nullptr, false);
         return app_.SharedActionError;

@@ -12,6 +12,7 @@
 
 #include "data/database_actions.h"
 #include "database_fixture.h"
+#include "support/action_pieces.h"
 #include "foundation/text_cipher.h"
 #include "shell/application_state.h"
 
@@ -100,16 +101,9 @@ protected:
     // A call of an action with the pieces joined by U+0002, in a run whose
     // error record is error_.
     ActionCall Call(std::initializer_list<Text> pieces, int actionId = 77) {
-        Text parameters;
-        bool first = true;
-        for (const Text& piece : pieces) {
-            if (!first) parameters += u'\x0002';
-            parameters += piece;
-            first = false;
-        }
         context_.error = &error_;
         context_.tablePrefix = contextPrefix_;
-        return ActionCall{actionId, parameters, &context_};
+        return ActionCall{actionId, JoinPieces(pieces), &context_};
     }
 
     void ExpectError(int code, const std::string& id) {
