@@ -270,11 +270,6 @@ std::shared_ptr<ThreadQueue> WindowSystem::InputQueue() {
     return q;
 }
 
-void WindowSystem::SetInputQueue(std::shared_ptr<ThreadQueue> queue) {
-    std::lock_guard<std::recursive_mutex> lock(G().tree);
-    G().inputQueue = queue;
-}
-
 Display* WindowSystem::DisplayOf(const ThreadQueue& queue) {
     std::lock_guard<std::recursive_mutex> lock(G().tree);
     std::shared_ptr<ThreadQueue> input = G().inputQueue.lock();
@@ -294,11 +289,6 @@ void InstallDisplay(std::unique_ptr<Display> display, Size screen) {
         G().display->ScreenResized(screen);
     }
     WindowSystem::InvalidateScreenArea({0, 0, screen.cx, screen.cy});
-}
-
-void RemoveDisplay() {
-    std::lock_guard<std::recursive_mutex> lock(G().tree);
-    G().display = std::make_unique<HeadlessDisplay>();
 }
 
 Display& CurrentDisplay() {

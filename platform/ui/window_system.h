@@ -65,7 +65,6 @@ public:
     static Bitmap& Screen();
     static void AddDirty(const Rect& screen);
     static std::shared_ptr<ThreadQueue> InputQueue();
-    static void SetInputQueue(std::shared_ptr<ThreadQueue> queue);
     static Display* DisplayOf(const ThreadQueue& queue);
 
     // Frame (non-client) geometry and painting.
