@@ -96,9 +96,11 @@ int TextWidth(const FontRef& font, const Text& text) { return CharacterEdges(fon
 int LineHeight(const FontRef& font) { return (font ? font : SystemFont())->Metrics().height; }
 
 Size DialogBaseUnits(const FontRef& font) {
-    static const Text alphabet(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    int width = (TextWidth(font, alphabet) / 26 + 1) / 2;
-    return {std::max(1, width), std::max(1, LineHeight(font))};
+    // Across, the proportion of the device's dialog fonts (6 for 13 down):
+    // the fonts installed in their place run wider, and layouts made for the
+    // device must still fit its screen.
+    int height = std::max(1, LineHeight(font));
+    return {std::max(1, (height * 6 + 6) / 13), height};
 }
 
 Rect MapDialogRect(const Rect& du, const FontRef& font) {

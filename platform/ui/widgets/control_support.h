@@ -37,8 +37,9 @@ int TextWidth(const FontRef& font, const Text& text);
 // The height of one line of text in the font (ascent plus descent).
 int LineHeight(const FontRef& font);
 
-// Dialog units: a quarter of the font's average character width across, an
-// eighth of its height down.
+// Dialog units: a quarter of the base width across, an eighth of the font's
+// line height down; the base width keeps the device fonts' proportion to the
+// height.
 Size DialogBaseUnits(const FontRef& font);
 Rect MapDialogRect(const Rect& dialogUnits, const FontRef& font);
 
