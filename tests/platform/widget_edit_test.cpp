@@ -247,6 +247,26 @@ TEST_F(EditTest, WithoutScrollingTheTextStaysInsideTheWindow) {
     EXPECT_EQ(std::count(codes.begin(), codes.end(), EN_MAXTEXT), 12 - kept);
 }
 
+TEST_F(EditTest, ShortTextsTakeTheAlignmentOfTheStyle) {
+    struct Case {
+        std::uint32_t align;
+        bool left, middle, right;  // ink in each third
+    };
+    const Case cases[] = {{ES_LEFT, true, false, false}, {ES_CENTER, false, true, false}, {ES_RIGHT, false, false, true}};
+    for (const Case& c : cases) {
+        Edit e;
+        ASSERT_TRUE(e.CreateControl(&form, {10, 40, 220, 60}, WS_VISIBLE | ES_AUTOHSCROLL | c.align, 9, u"ii"));
+        e.UpdateWindow();
+        int third = e.GetClientRect().Width() / 3;
+        int h = e.GetClientRect().Height();
+        auto inked = [&](int from) { return FirstPixelNot(e, {from, 0, from + third, h}, GetSysColor(COLOR_WINDOW)) != Point{-1, -1}; };
+        EXPECT_EQ(inked(0), c.left) << c.align;
+        EXPECT_EQ(inked(third), c.middle) << c.align;
+        EXPECT_EQ(inked(2 * third), c.right) << c.align;
+        e.DestroyWindow();
+    }
+}
+
 TEST_F(EditTest, MarginsMoveTheTextAndTheColoursComeFromTheParent) {
     Make(ES_AUTOHSCROLL);
     Brush green = Brush::Solid(Rgb(0, 160, 0));
