@@ -167,61 +167,25 @@ LResult ComboBox::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     int count = static_cast<int>(items_.size());
     int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
     bool valid = index >= 0 && index < count;
-    auto textParam = [&]() { return lParam && HasStrings() ? *reinterpret_cast<const Text*>(lParam) : Text(); };
-    auto newItem = [&]() {
-        ListItem item;
-        if (HasStrings()) item.text = textParam();
-        else item.data = static_cast<std::uintptr_t>(lParam);
-        return item;
-    };
+    static constexpr LineMessages kLines{CB_ADDSTRING,  CB_INSERTSTRING, CB_DELETESTRING, CB_RESETCONTENT,
+                                         CB_GETCOUNT,   CB_GETCURSEL,    CB_GETLBTEXT,    CB_GETLBTEXTLEN,
+                                         CB_FINDSTRING, CB_FINDSTRINGEXACT, CB_SELECTSTRING, CB_GETITEMDATA,
+                                         CB_SETITEMDATA, CB_ERR};
+    LineHooks hooks{[this](int at, ListItem item) { return InsertItem(at, std::move(item)); },
+                    [this] {
+                        if (dropped_) list_->SetItems(items_, selection_);
+                        Invalidate();
+                    },
+                    [this](int at) { SendMessage(CB_SETCURSEL, static_cast<WParam>(at)); }};
+    if (auto answer = AnswerLineMessage(kLines, items_, selection_, HasStrings(), (GetStyle() & CBS_SORT) != 0, message,
+                                        wParam, lParam, hooks))
+        return *answer;
     switch (message) {
-    case CB_ADDSTRING: {
-        ListItem item = newItem();
-        int at = (GetStyle() & CBS_SORT) && HasStrings() ? SortedInsertIndex(items_, item.text) : count;
-        return InsertItem(at, std::move(item));
-    }
-    case CB_INSERTSTRING:
-        if (index < -1 || index > count) return CB_ERR;
-        return InsertItem(index, newItem());
-    case CB_DELETESTRING:
-        if (!valid) return CB_ERR;
-        items_.erase(items_.begin() + index);
-        if (selection_ == index) selection_ = -1;
-        else if (selection_ > index) --selection_;
-        if (dropped_) list_->SetItems(items_, selection_);
-        Invalidate();
-        return static_cast<LResult>(items_.size());
-    case CB_RESETCONTENT:
-        items_.clear();
-        selection_ = -1;
-        if (dropped_) list_->SetItems(items_, -1);
-        Invalidate();
-        return 0;
-    case CB_GETCOUNT: return count;
-    case CB_GETCURSEL: return selection_;
     case CB_SETCURSEL:
         selection_ = valid ? index : -1;
         if (dropped_) list_->SetCurSel(selection_);
         Invalidate();
         return valid ? index : CB_ERR;
-    case CB_GETLBTEXT:
-        if (!valid) return CB_ERR;
-        if (lParam) *reinterpret_cast<Text*>(lParam) = items_[static_cast<std::size_t>(index)].text;
-        return items_[static_cast<std::size_t>(index)].text.GetLength();
-    case CB_GETLBTEXTLEN: return valid ? items_[static_cast<std::size_t>(index)].text.GetLength() : CB_ERR;
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: return FindItemText(items_, index, textParam(), message == CB_FINDSTRINGEXACT);
-    case CB_SELECTSTRING: {
-        int found = FindItemText(items_, index, textParam(), false);
-        if (found < 0) return CB_ERR;
-        SendMessage(CB_SETCURSEL, static_cast<WParam>(found));
-        return found;
-    }
-    case CB_GETITEMDATA: return valid ? static_cast<LResult>(items_[static_cast<std::size_t>(index)].data) : CB_ERR;
-    case CB_SETITEMDATA:
-        if (!valid) return CB_ERR;
-        items_[static_cast<std::size_t>(index)].data = static_cast<std::uintptr_t>(lParam);
-        return 1;
     case CB_SETITEMHEIGHT: {
         int height = static_cast<int>(lParam & 0xFFFF);
         if (height <= 0) return CB_ERR;

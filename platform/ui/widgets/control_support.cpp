@@ -26,30 +26,6 @@ LResult SendNotifyHeader(Window& control, int code, NotifyHeader& header) {
                                reinterpret_cast<LParam>(&header));
 }
 
-namespace {
-
-// A pango context measuring as the canvas draws: metrics hinted, one per
-// thread like pango's font map.
-PangoContext* Context() {
-    thread_local struct Holder {
-        PangoContext* context = nullptr;
-        ~Holder() {
-            if (context) g_object_unref(context);
-        }
-    } holder;
-    if (!holder.context) {
-        holder.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(holder.context, options);
-        cairo_font_options_destroy(options);
-    }
-    return holder.context;
-}
-
-}  // namespace
-
 std::vector<int> CharacterEdges(const FontRef& font, const Text& text) {
     const FontRef& f = font ? font : SystemFont();
     std::vector<int> edges(static_cast<std::size_t>(text.GetLength()) + 1, 0);
@@ -74,7 +50,7 @@ std::vector<int> CharacterEdges(const FontRef& font, const Text& text) {
         }
     }
     byteAt[s.size()] = static_cast<int>(utf8.size());
-    PangoLayout* layout = pango_layout_new(Context());
+    PangoLayout* layout = pango_layout_new(MeasuringContext());
     pango_layout_set_font_description(layout, f->PangoDescription());
     pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
     for (std::size_t i = 0; i < s.size(); ++i) {
@@ -108,6 +84,20 @@ Rect MapDialogRect(const Rect& du, const FontRef& font) {
     auto x = [&](int v) { return v * base.cx / 4; };
     auto y = [&](int v) { return v * base.cy / 8; };
     return {x(du.left), y(du.top), x(du.right), y(du.bottom)};
+}
+
+int ScrollTarget(int code, int pos, int current, int line, int page, int last) {
+    switch (code) {
+    case SB_LINEUP: return current - line;
+    case SB_LINEDOWN: return current + line;
+    case SB_PAGEUP: return current - page;
+    case SB_PAGEDOWN: return current + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return last;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: return pos;
+    default: return current;
+    }
 }
 
 void Draw3dRect(Canvas& canvas, const Rect& r, ColorRef topLeft, ColorRef bottomRight) {

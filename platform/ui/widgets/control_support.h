@@ -54,6 +54,10 @@ Rect DrawSunkenEdge(Canvas& canvas, const Rect& rect);
 // centred in the rectangle.
 void DrawArrowGlyph(Canvas& canvas, const Rect& rect, int direction, ColorRef color);
 
+// Where a scroll bar code (SB_...) moves a position: by `line` or `page`,
+// to the thumb's `pos`, to 0 or to `last`; other codes leave it at `current`.
+int ScrollTarget(int code, int pos, int current, int line, int page, int last);
+
 // Whether a window still exists after something that may have destroyed it.
 inline bool StillThere(const Window& window) { return window.IsCreated(); }
 

@@ -548,21 +548,10 @@ void Edit::OnSize(int, int, int) {
 
 void Edit::OnVScroll(int code, int pos, WindowHandle) {
     if (!IsMultiLine()) return;
-    int page = VisibleLines();
-    int delta = 0;
-    switch (code) {
-    case SB_LINEUP: delta = -1; break;
-    case SB_LINEDOWN: delta = 1; break;
-    case SB_PAGEUP: delta = -page; break;
-    case SB_PAGEDOWN: delta = page; break;
-    case SB_TOP: delta = -firstLine_; break;
-    case SB_BOTTOM: delta = static_cast<int>(Lines().size()); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: delta = pos - firstLine_; break;
-    default: return;
-    }
+    int target = ScrollTarget(code, pos, firstLine_, 1, VisibleLines(), static_cast<int>(Lines().size()));
+    if (code == SB_ENDSCROLL) return;
     Notify(EN_VSCROLL);
-    if (IsCreated()) ScrollLines(delta);
+    if (IsCreated()) ScrollLines(target - firstLine_);
 }
 
 // --- Painting

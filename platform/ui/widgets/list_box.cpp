@@ -29,6 +29,66 @@ int FindItemText(const std::vector<ListItem>& items, int start, const Text& text
     return -1;
 }
 
+std::optional<LResult> AnswerLineMessage(const LineMessages& numbers, std::vector<ListItem>& items, int& selection,
+                                         bool hasStrings, bool sorted, MessageId message, WParam wParam, LParam lParam,
+                                         const LineHooks& hooks) {
+    int count = static_cast<int>(items.size());
+    int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+    bool valid = index >= 0 && index < count;
+    auto textParam = [&]() { return lParam && hasStrings ? *reinterpret_cast<const Text*>(lParam) : Text(); };
+    auto newItem = [&]() {
+        ListItem item;
+        if (hasStrings) item.text = textParam();
+        else item.data = static_cast<std::uintptr_t>(lParam);
+        return item;
+    };
+    if (message == numbers.add) {
+        ListItem item = newItem();
+        return hooks.insert(sorted && hasStrings ? SortedInsertIndex(items, item.text) : count, std::move(item));
+    }
+    if (message == numbers.insert) {
+        if (index < -1 || index > count) return numbers.error;
+        return hooks.insert(index < 0 ? count : index, newItem());
+    }
+    if (message == numbers.remove) {
+        if (!valid) return numbers.error;
+        items.erase(items.begin() + index);
+        if (selection == index) selection = -1;
+        else if (selection > index) --selection;
+        hooks.removed();
+        return static_cast<LResult>(items.size());
+    }
+    if (message == numbers.reset) {
+        items.clear();
+        selection = -1;
+        hooks.removed();
+        return 0;
+    }
+    if (message == numbers.count) return count;
+    if (message == numbers.curSel) return selection;
+    if (message == numbers.text) {
+        if (!valid) return numbers.error;
+        if (lParam) *reinterpret_cast<Text*>(lParam) = items[static_cast<std::size_t>(index)].text;
+        return items[static_cast<std::size_t>(index)].text.GetLength();
+    }
+    if (message == numbers.textLength) return valid ? items[static_cast<std::size_t>(index)].text.GetLength() : numbers.error;
+    if (message == numbers.find || message == numbers.findExact)
+        return FindItemText(items, index, textParam(), message == numbers.findExact);
+    if (message == numbers.select) {
+        int found = FindItemText(items, index, textParam(), false);
+        if (found < 0) return numbers.error;
+        hooks.select(found);
+        return found;
+    }
+    if (message == numbers.getData) return valid ? static_cast<LResult>(items[static_cast<std::size_t>(index)].data) : numbers.error;
+    if (message == numbers.setData) {
+        if (!valid) return numbers.error;
+        items[static_cast<std::size_t>(index)].data = static_cast<std::uintptr_t>(lParam);
+        return 1;
+    }
+    return std::nullopt;
+}
+
 ListBox::ListBox() { SetAcceptsDoubleClicks(true); }
 
 bool ListBox::CreateControl(Window* parent, const Rect& rect, std::uint32_t style, int id) {
@@ -165,39 +225,22 @@ LResult ListBox::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     int count = static_cast<int>(items_.size());
     int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
     bool valid = index >= 0 && index < count;
-    auto textParam = [&]() { return lParam && HasStrings() ? *reinterpret_cast<const Text*>(lParam) : Text(); };
-    auto newItem = [&]() {
-        ListItem item;
-        if (HasStrings()) item.text = textParam();
-        else item.data = static_cast<std::uintptr_t>(lParam);
-        return item;
-    };
+    static constexpr LineMessages kLines{LB_ADDSTRING,  LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT,
+                                         LB_GETCOUNT,   LB_GETCURSEL,    LB_GETTEXT,      LB_GETTEXTLEN,
+                                         LB_FINDSTRING, LB_FINDSTRINGEXACT, LB_SELECTSTRING, LB_GETITEMDATA,
+                                         LB_SETITEMDATA, LB_ERR};
+    LineHooks hooks{[this](int at, ListItem item) { return InsertItem(at, std::move(item)); },
+                    [this] {
+                        if (caret_ >= static_cast<int>(items_.size())) caret_ = static_cast<int>(items_.size()) - 1;
+                        SetTop(top_);
+                        UpdateScrollBar();
+                        Invalidate();
+                    },
+                    [this](int at) { SendMessage(LB_SETCURSEL, static_cast<WParam>(at)); }};
+    if (auto answer = AnswerLineMessage(kLines, items_, selection_, HasStrings(), (GetStyle() & LBS_SORT) != 0, message,
+                                        wParam, lParam, hooks))
+        return *answer;
     switch (message) {
-    case LB_ADDSTRING: {
-        ListItem item = newItem();
-        int at = (GetStyle() & LBS_SORT) && HasStrings() ? SortedInsertIndex(items_, item.text) : count;
-        return InsertItem(at, std::move(item));
-    }
-    case LB_INSERTSTRING:
-        if (index < -1 || index > count) return LB_ERR;
-        return InsertItem(index, newItem());
-    case LB_DELETESTRING:
-        if (!valid) return LB_ERR;
-        items_.erase(items_.begin() + index);
-        if (selection_ == index) selection_ = -1;
-        else if (selection_ > index) --selection_;
-        if (caret_ >= static_cast<int>(items_.size())) caret_ = static_cast<int>(items_.size()) - 1;
-        SetTop(top_);
-        UpdateScrollBar();
-        Invalidate();
-        return static_cast<LResult>(items_.size());
-    case LB_RESETCONTENT:
-        items_.clear();
-        selection_ = caret_ = -1;
-        top_ = 0;
-        UpdateScrollBar();
-        Invalidate();
-        return 0;
     case LB_SETCURSEL:
         Invalidate();
         if (!valid) {
@@ -207,23 +250,8 @@ LResult ListBox::WindowProc(MessageId message, WParam wParam, LParam lParam) {
         selection_ = caret_ = index;
         EnsureVisible(index);
         return index;
-    case LB_GETCURSEL: return selection_;
     case LB_GETSEL: return valid ? (index == selection_ ? 1 : 0) : LB_ERR;
     case LB_SETSEL: return LB_ERR;  // single selection only
-    case LB_GETTEXT:
-        if (!valid) return LB_ERR;
-        if (lParam) *reinterpret_cast<Text*>(lParam) = items_[static_cast<std::size_t>(index)].text;
-        return items_[static_cast<std::size_t>(index)].text.GetLength();
-    case LB_GETTEXTLEN: return valid ? items_[static_cast<std::size_t>(index)].text.GetLength() : LB_ERR;
-    case LB_GETCOUNT: return count;
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: return FindItemText(items_, index, textParam(), message == LB_FINDSTRINGEXACT);
-    case LB_SELECTSTRING: {
-        int found = FindItemText(items_, index, textParam(), false);
-        if (found < 0) return LB_ERR;
-        SendMessage(LB_SETCURSEL, static_cast<WParam>(found));
-        return found;
-    }
     case LB_GETTOPINDEX: return top_;
     case LB_SETTOPINDEX:
         if (!valid && !(index == 0 && count == 0)) return LB_ERR;
@@ -232,11 +260,6 @@ LResult ListBox::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     case LB_GETITEMRECT:
         if (!valid && !(index == 0 && count == 0)) return LB_ERR;
         if (lParam) *reinterpret_cast<Rect*>(lParam) = ItemRect(index);
-        return 1;
-    case LB_GETITEMDATA: return valid ? static_cast<LResult>(items_[static_cast<std::size_t>(index)].data) : LB_ERR;
-    case LB_SETITEMDATA:
-        if (!valid) return LB_ERR;
-        items_[static_cast<std::size_t>(index)].data = static_cast<std::uintptr_t>(lParam);
         return 1;
     case LB_SETCARETINDEX:
         if (!valid) return LB_ERR;
@@ -401,18 +424,7 @@ void ListBox::OnSize(int, int, int) {
 }
 
 void ListBox::OnVScroll(int code, int pos, WindowHandle) {
-    int page = FullyVisibleFrom(top_);
-    switch (code) {
-    case SB_LINEUP: SetTop(top_ - 1); break;
-    case SB_LINEDOWN: SetTop(top_ + 1); break;
-    case SB_PAGEUP: SetTop(top_ - page); break;
-    case SB_PAGEDOWN: SetTop(top_ + page); break;
-    case SB_TOP: SetTop(0); break;
-    case SB_BOTTOM: SetTop(static_cast<int>(items_.size())); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: SetTop(pos); break;
-    default: break;
-    }
+    SetTop(ScrollTarget(code, pos, top_, 1, FullyVisibleFrom(top_), static_cast<int>(items_.size())));
 }
 
 // --- Painting

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/widgets/owner_draw.h"
@@ -63,6 +65,28 @@ struct ListItem {
 
 // Where a text goes in a sorted list (after its equals, letter case aside).
 int SortedInsertIndex(const std::vector<ListItem>& items, const Text& text);
+
+// The numbers of the messages about lines that list boxes and combo boxes
+// answer alike.
+struct LineMessages {
+    MessageId add, insert, remove, reset, count, curSel, text, textLength, find, findExact, select, getData, setData;
+    LResult error;
+};
+
+// What a control does when the lines change: puts a new line at an index
+// (returning where it went), refreshes after lines went, and selects a line
+// as the program does.
+struct LineHooks {
+    std::function<int(int index, ListItem item)> insert;
+    std::function<void()> removed;
+    std::function<void(int index)> select;
+};
+
+// Answers one of those messages on the lines and the selection; nothing for
+// any other message.
+std::optional<LResult> AnswerLineMessage(const LineMessages& numbers, std::vector<ListItem>& items, int& selection,
+                                         bool hasStrings, bool sorted, MessageId message, WParam wParam, LParam lParam,
+                                         const LineHooks& hooks);
 // The first line after `start` (wrapping round; -1: from the top) whose text
 // begins with `text`, or equals it when exact, letter case aside; -1 if none.
 int FindItemText(const std::vector<ListItem>& items, int start, const Text& text, bool exact);

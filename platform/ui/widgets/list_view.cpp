@@ -575,32 +575,11 @@ void ListView::OnSize(int, int, int) {
 }
 
 void ListView::OnVScroll(int code, int pos, WindowHandle) {
-    int page = std::max(1, RowsPerPage());
-    switch (code) {
-    case SB_LINEUP: SetTop(top_ - 1); break;
-    case SB_LINEDOWN: SetTop(top_ + 1); break;
-    case SB_PAGEUP: SetTop(top_ - page); break;
-    case SB_PAGEDOWN: SetTop(top_ + page); break;
-    case SB_TOP: SetTop(0); break;
-    case SB_BOTTOM: SetTop(count_); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: SetTop(pos); break;
-    default: break;
-    }
+    SetTop(ScrollTarget(code, pos, top_, 1, std::max(1, RowsPerPage()), count_));
 }
 
 void ListView::OnHScroll(int code, int pos, WindowHandle) {
-    int page = std::max(1, GetClientRect().Width());
-    int line = ScaleToDpi(10);
-    switch (code) {
-    case SB_LINELEFT: SetScrollX(scrollX_ - line); break;
-    case SB_LINERIGHT: SetScrollX(scrollX_ + line); break;
-    case SB_PAGELEFT: SetScrollX(scrollX_ - page); break;
-    case SB_PAGERIGHT: SetScrollX(scrollX_ + page); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: SetScrollX(pos); break;
-    default: break;
-    }
+    SetScrollX(ScrollTarget(code, pos, scrollX_, ScaleToDpi(10), std::max(1, GetClientRect().Width()), TotalWidth()));
 }
 
 }  // namespace wc::ui
