@@ -1,10 +1,14 @@
 // Calls the action registration of every subsystem (see the header).
 #include "app/action_catalogue.h"
 
+#include "actions/database_actions.h"
 #include "shell/shell_actions.h"
 
 namespace wc {
 
-void RegisterAllActionRoutines() { RegisterShellActionRoutines(); }
+void RegisterAllActionRoutines() {
+    RegisterShellActionRoutines();
+    RegisterDatabaseActions();
+}
 
 }  // namespace wc

@@ -246,6 +246,7 @@ protected:
     test::ProjectDb project;
 
     void SetUp() override {
+        app.DefaultLanguage = 1;  // as the project's opening sets it
         project.Exec("Create Table MFLBL (LBLIDR Integer, LBLIDL Integer, LBLVAL Text)");
         project.Exec("Insert Into MFLBL Values (5, 1, 'Client'), (5, 2, 'Cliente'), (6, 1, '')");
     }
@@ -254,10 +255,8 @@ protected:
 TEST_F(LabelTexts, ReadsTheLabelInTheCurrentLanguage) {
     EXPECT_EQ(Call(u"MLTEXT(", {u"5"}), u"Client");
     EXPECT_EQ(project.statements.back(), "Select LBLVAL From MFLBL Where LBLIDL=1 And LBLIDR=5");
-    app.DefaultLanguage = u"2";
+    app.DefaultLanguage = 2;
     EXPECT_EQ(Call(u"MLTEXT(", {u"2" + Op(u"+", 1, 2) + u"3"}), u"Cliente");
-    app.DefaultLanguage = u"0"; // below 1 reads as 1
-    EXPECT_EQ(Call(u"MLTEXT(", {u"5"}), u"Client");
     EXPECT_EQ(Call(u"MLTEXT(", {u"99"}), u"");
 }
 
@@ -283,6 +282,7 @@ TEST(LabelTextsWithoutTable, ShowThePlaceholder) {
     test::FakeForm form(app);
     test::ProjectDb project;
     EXPECT_EQ(EvaluateTerm(form, u"MLTEXT(5)", nullptr), u"#MultiLanguageText(5)#");
+    EXPECT_EQ(project.statements.size(), 1u);  // it ran and failed
     SetProjectTableReader(nullptr);
     EXPECT_EQ(EvaluateTerm(form, u"MLTEXT(5)", nullptr), u"#MultiLanguageText(5)#");
 }

@@ -60,12 +60,6 @@ public:
     std::function<void(ApplicationState&)> onRun;
 };
 
-class RecordingSync : public ProjectSynchronizer {
-public:
-    void Run(ApplicationState&, const ProjectSyncRequest& request) override { runs.push_back(request); }
-    std::vector<ProjectSyncRequest> runs;
-};
-
 class ProjectOpeningTest : public test::ShellTest {
 protected:
     ProjectOpener Opener(const Text& commandLine = Text()) {
@@ -95,7 +89,7 @@ protected:
     ApplicationState app_;
     RecordingLauncher launcher_;
     ScriptedPages pages_;
-    RecordingSync sync_;
+    test::RecordingSync sync_;
 };
 
 TEST_F(ProjectOpeningTest, OpensTheFirstPageWithTheProjectSettingsAndReleasesEverything) {
@@ -116,7 +110,7 @@ TEST_F(ProjectOpeningTest, OpensTheFirstPageWithTheProjectSettingsAndReleasesEve
         EXPECT_TRUE(app.DataConnection->injectionGuard);
         EXPECT_EQ(app.MainProjectName, u"Sales");
         EXPECT_EQ(app.ProjectFolder, u"\\Sales");
-        EXPECT_EQ(app.DefaultLanguage, u"1");
+        EXPECT_EQ(app.DefaultLanguage, 1);
         EXPECT_TRUE(app.OrientImagesByExif);
         EXPECT_EQ(app.CurrencySymbol, u"EUR");
         EXPECT_EQ(app.ProductCode, u"WX01");
