@@ -1,8 +1,10 @@
 // Calls the action registration of every subsystem (see the header).
 #include "app/action_catalogue.h"
 
+#include "forms/form_actions.h"
+
 namespace wc {
 
-void RegisterAllActionRoutines() {}
+void RegisterAllActionRoutines() { RegisterFormActions(); }
 
 }  // namespace wc

@@ -16,8 +16,13 @@
 #include "foundation/action_records.h"
 #include "foundation/variable_store.h"
 #include "platform/text.h"
+#include "platform/ui/types.h"
 
 namespace wc {
+
+class CMyFormDlg;
+class CTopWindowMessageRedirector;
+class PopupMessageWindow;
 
 class ApplicationState {
 public:
@@ -110,6 +115,56 @@ public:
     void SetSlotText(int index, const Text& text);
     // True when the name is an attached database (exact, case-sensitive).
     bool IsInList(const Text& name) const;
+
+    // --- Forms: the pages on the stack and the window that drivers post to.
+    CMyFormDlg* CurrentForm = nullptr;   // the topmost open page
+    CMyFormDlg* TimerForm = nullptr;     // the page whose timers run
+    CMyFormDlg* MainForm = nullptr;      // the project's first page
+    CTopWindowMessageRedirector* MessageRedirector = nullptr;
+    // Where drivers and readers post their private messages: the redirector,
+    // or the current form's window while no redirector exists.
+    ui::WindowHandle MessageWindow = ui::WindowHandle::None;
+    // The one popup message window of the client; owned elsewhere.
+    PopupMessageWindow* PopupWindow = nullptr;
+    int KeyEventMode = 2;                     // EVN_KEY: 1 or 3, else 2
+    bool FillListsAtBuild = false;            // ALFCLR
+    bool PreLoadImages = true;
+
+    // --- Screen geometry and scaling of the pages
+    int FontResizeMode = 2;                   // APP_RESIZE_FONT: font axis
+    int ResizeMode = 2;                       // APP_RESIZE
+    double UniformScale = 1.0;
+    std::array<double, 4> LayoutScale{1.0, 1.0, 1.0, 1.0};   // x0, y0, x1, y1
+    int DesignWidth = 0;                      // TER_TEDWDT
+    int DesignHeight = 0;                     // TER_TEDHGT
+    int DesignLowerBar = 0;                   // TER_TEDLOB
+    int DesignUpperBar = 0;                   // TER_TEDUPB
+    int RotationMode = 0;                     // ROT_MOD
+    int DefaultMode = 0;                      // DEF_MOD
+    int ScreenWidth = 240;
+    int ScreenHeight = 320;
+    int TaskBarHeight = 25;
+    int InputPanelHeight = 25;
+    int WindowBorderWidth = 1;
+    int WindowBorderHeight = 1;
+    int ExtraPageHeight = 0;                  // added to a page that hides the task bar
+
+    // --- Device input kept for the form: where a driver's scans go (variable
+    // references such as "VAR(3)"), and the line state of the network capture.
+    struct ScanReferences {
+        Text data;
+        Text type;
+    };
+    ScanReferences ScanApiScan;               // the ScanAPI scanner (message 1045)
+    ScanReferences ExternalScan;              // the external scanner (message 1047)
+    ScanReferences GenericScan;               // re-posted scans (message 1050)
+    struct CaptureLineState {
+        Text reference;                       // receives each line
+        bool wait = false;                    // the capture action reads the lines itself
+        int characterMode = 0;                // 2 UTF-16, 4 UTF-8, 5 UTF-7, other single bytes
+        Text buffer;
+        bool lineComplete = false;
+    } CaptureLine;
 
 private:
     void LoadDefaultTexts();
