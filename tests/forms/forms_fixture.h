@@ -76,6 +76,9 @@ inline std::string Params(std::initializer_list<std::string> pieces) {
     return out;
 }
 
+// The text operator "+" between two terms, with its level-1 markers.
+inline const std::string kPlus = "\x11" "101+" "\x11" "101";
+
 // Steps run inside the forms' modal loops, each when the loop has nothing
 // else to do; a wait lets the fake clock run first. When the steps have run
 // out and another minute of fake time has passed, every loop is ended, so a
