@@ -2,9 +2,13 @@
 #include "app/action_catalogue.h"
 
 #include "forms/form_actions.h"
+#include "shell/shell_actions.h"
 
 namespace wc {
 
-void RegisterAllActionRoutines() { RegisterFormActions(); }
+void RegisterAllActionRoutines() {
+    RegisterShellActionRoutines();
+    RegisterFormActions();
+}
 
 }  // namespace wc

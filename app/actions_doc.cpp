@@ -1,6 +1,7 @@
-// Writes the list of action numbers and whether each is built (docs/actions.md)
-// from the interpreter's table after every subsystem has registered its
-// routines. With --check it compares instead and fails when the file is stale.
+// Writes the list of action numbers and of the expression language's built-in
+// functions, with whether each is built (docs/actions.md), from the
+// interpreter's tables after every subsystem has registered its routines and
+// functions. With --check it compares instead and fails when the file is stale.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,6 +10,7 @@
 
 #include "app/action_catalogue.h"
 #include "interpreter/actions.h"
+#include "interpreter/builtin_functions.h"
 
 int main(int argc, char** argv) {
     bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
@@ -18,7 +20,7 @@ int main(int argc, char** argv) {
     }
     const char* path = argv[argc - 1];
     wc::RegisterAllActionRoutines();
-    std::string text = wc::ActionListMarkdown().ToUtf8();
+    std::string text = (wc::ActionListMarkdown() + u"\n" + wc::BuiltinListMarkdown()).ToUtf8();
     if (check) {
         std::ifstream in(path, std::ios::binary);
         std::stringstream current;

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <openssl/crypto.h>
+
 #include "data/crypt_file.h"
 
 namespace wc::db {
@@ -25,6 +27,10 @@ namespace wc::db {
 namespace {
 
 constexpr char kVfsName[] = "wclient-crypt";
+
+// The key that database files opened by this thread take while an
+// OpenKeyScope lives (see crypt_vfs.h); null when there is none.
+thread_local const std::string* pendingOpenKey = nullptr;
 
 struct CryptFile {
     sqlite3_file base;
@@ -288,7 +294,9 @@ int xOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags
     } else if (f->kind == Kind::kJournal) {
         rc = OpenJournal(f);
     } else if (f->kind == Kind::kDatabase) {
-        // Until the key is given, a keyed file reads as zeros.
+        // Until the key is given, a keyed file reads as zeros; a file opened
+        // inside an OpenKeyScope has its key from the start.
+        if (pendingOpenKey) f->keyText = *pendingOpenKey;
         rc = ProbeAndResolve(f);
         f->snapshotValid = false;
     }
@@ -429,6 +437,16 @@ int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes
                                                   : RewriteFile(f, KeyBytes(key, keyBytes));
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return rc;
+}
+
+OpenKeyScope::OpenKeyScope(const void* key, int keyBytes)
+    : key_(KeyBytes(key, keyBytes)), previous_(pendingOpenKey) {
+    pendingOpenKey = &key_;
+}
+
+OpenKeyScope::~OpenKeyScope() {
+    pendingOpenKey = previous_;
+    OPENSSL_cleanse(key_.data(), key_.size());
 }
 
 }  // namespace wc::db

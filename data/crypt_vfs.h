@@ -19,6 +19,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace wc::db {
 
 // The name of the VFS; registers it on first use. Every database of the
@@ -36,6 +38,22 @@ int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
 // otherwise hold uncommitted pages); the rekey takes an exclusive lock for
 // its duration. Answers an SQLite result code; on failure the old key stays.
 int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
+
+// While a scope lives, every database file that the current thread opens
+// starts with the scope's key. An ATTACH reads the new file's schema as it
+// opens it, before KeyDatabase could reach the file, so a keyed file is
+// attached inside such a scope.
+class OpenKeyScope {
+public:
+    OpenKeyScope(const void* key, int keyBytes);
+    ~OpenKeyScope();
+    OpenKeyScope(const OpenKeyScope&) = delete;
+    OpenKeyScope& operator=(const OpenKeyScope&) = delete;
+
+private:
+    std::string key_;
+    const std::string* previous_;
+};
 
 // Test seam: where a hook may inject a failure (an SQLite result code other
 // than SQLITE_OK) or stop the process.

@@ -86,6 +86,15 @@ bool DatabaseConnection::Open(const Text& path, const Text& key, int busyTimeout
     return true;
 }
 
+bool DatabaseConnection::AttachKeyed(const Text& attachSql, const Text& key, Text* error) {
+    std::string bytes = key.ToUtf8();
+    db::OpenKeyScope scope(bytes.data(), static_cast<int>(bytes.size()));
+    Query attach(this);
+    bool attached = attach.Execute(attachSql);
+    if (!attached && error) *error = attach.lastError;
+    return attached;
+}
+
 bool DatabaseConnection::Reopen() {
     if (!path_.IsEmpty()) open_ = Open(path_, key_, busyTimeoutMs_, holdExclusive_);
     return open_;

@@ -51,6 +51,10 @@ public:
     bool Backup(const Text& schema, const Text& filePath, int slowSteps, BackupCallback callback,
                 void* callbackArgument, bool restore, bool useGivenKey, const Text& givenKey);
 
+    // Runs an ATTACH statement through a Query with the key given to the file
+    // it attaches ("" for a plain file). False with the reason in *error.
+    bool AttachKeyed(const Text& attachSql, const Text& key, Text* error);
+
     // False only when the schema cannot be read because the key is wrong.
     bool IsSchemaReadable();
     bool RegisterSqlFunctions();

@@ -33,7 +33,7 @@ CMyFormDlg::~CMyFormDlg() {
 
 CMyFormDlg* AsForm(FormHost& host) { return dynamic_cast<CMyFormDlg*>(&host); }
 
-void CMyFormDlg::FillFromPage(const PageSettings& page) {
+void CMyFormDlg::FillFromPage(const PageLayout& page) {
     m_pageId = page.pageId;
     m_tablePrefix = page.tablePrefix;
     m_caption = page.caption;

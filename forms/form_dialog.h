@@ -107,7 +107,7 @@ public:
     ~CMyFormDlg() override;
 
     // --- Filling by the openers, then the modal run.
-    void FillFromPage(const PageSettings& page);
+    void FillFromPage(const PageLayout& page);
     // Sets the 24 page-event flags from PAGEVN (all cleared first).
     void LoadFormEventFlags(const Text& list);
     // Runs the page modally over its owner and returns its result code.

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "forms/form_dialog.h"
-#include "forms/form_layout.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/system.h"
@@ -25,25 +24,6 @@ int Divided(int value, double factor) {
 double Ratio(double a, double b) { return b == 0.0 ? 1.0 : a / b; }
 
 }  // namespace
-
-void ComputeLayoutScale(ApplicationState& app) {
-    double dw = app.DesignWidth;
-    double dh = app.DesignHeight;
-    if (dw <= 0 || dh <= 0) {
-        app.LayoutScale = {1.0, 1.0, 1.0, 1.0};
-        return;
-    }
-    double longer = std::max(app.ScreenWidth, app.ScreenHeight);
-    double shorter = std::min(app.ScreenWidth, app.ScreenHeight);
-    if (dw > dh) {
-        app.LayoutScale = {longer / dw, shorter / dh, shorter / dh, longer / dw};
-    } else {
-        app.LayoutScale = {shorter / dw, longer / dh, longer / dh, shorter / dw};
-    }
-    if (std::all_of(app.LayoutScale.begin(), app.LayoutScale.end(), [](double f) { return f == 1.0; })) {
-        app.ResizeMode = 0;
-    }
-}
 
 int CMyFormDlg::ScaleToScreen(int value, int axis, int layout) const {
     int mode = app_.ResizeMode;

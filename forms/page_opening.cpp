@@ -117,7 +117,7 @@ int OpenPage(FormHost& host, const ActionCall& call) {
         Text value = isText ? EvaluateText(form, fields[2], call.context) : EvaluateArithmetic(form, fields[2], call.context);
         AssignReference(page, fields[0], value, true, isText ? 1 : 0, call.context);
     }
-    PageSettings settings = PageSettingsFromRow(app, row, prefix);
+    PageLayout settings = PageLayoutOfRow(app, row, prefix);
     page.FillFromPage(settings);
     if (settings.fullScreen && form.IsCreated()) {
         if (settings.showTaskBar) ui::Shell::FullScreen(form.Handle(), ui::SHFS_SHOWSTARTICON | ui::SHFS_SHOWTASKBAR);

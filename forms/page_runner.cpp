@@ -7,7 +7,7 @@
 
 namespace wc {
 
-int RunMainForm(ApplicationState& app, const PageSettings& page) {
+int RunMainForm(ApplicationState& app, const PageLayout& page) {
     CMyFormDlg form(app);
     form.FillFromPage(page);
     form.m_isMainForm = true;

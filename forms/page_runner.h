@@ -11,6 +11,6 @@ class ApplicationState;
 
 // Runs the page as the main form and gives its result code (-1 when the
 // client was told to quit while it ran).
-int RunMainForm(ApplicationState& app, const PageSettings& page);
+int RunMainForm(ApplicationState& app, const PageLayout& page);
 
 }  // namespace wc

@@ -1,4 +1,4 @@
-// A page's MFPAG row turned into the fields its form starts with.
+// The layout of a page opened on the stack, from its MFPAG row.
 #include "forms/page_settings.h"
 
 #include "foundation/colour_texts.h"
@@ -12,29 +12,6 @@ namespace {
 
 bool IsOne(const Text& value) { return TextToInt(value) == 1; }
 
-// Cuts toward zero after computing in double precision.
-int Truncate(double value) { return static_cast<int>(value); }
-
-// The second layout derived from the first: positions and sizes turned into
-// the rotated design space (DH wide, DW high).
-void DeriveSecondLayout(const ApplicationState& app, PageSettings& page) {
-    // Without a design size there is no ratio to turn by: the second layout
-    // keeps the first one's values.
-    bool sized = app.DesignWidth > 0 && app.DesignHeight > 0;
-    double dw = sized ? app.DesignWidth : 1.0;
-    double dh = sized ? app.DesignHeight : 1.0;
-    page.left[1] = Truncate(page.left[0] * (dh / dw));
-    page.top[1] = Truncate(page.top[0] * (dw / dh));
-    if (page.fullScreen) {
-        int bars = (page.showTaskBar ? app.DesignUpperBar : 0) + (page.designLowerBar ? app.DesignLowerBar : 0);
-        page.width[1] = page.height[0] + bars;
-        page.height[1] = page.width[0] - bars;
-    } else {
-        page.width[1] = Truncate(page.width[0] * (dh / dw));
-        page.height[1] = Truncate(page.height[0] * (dw / dh));
-    }
-}
-
 }  // namespace
 
 int LayoutForScreen(const ApplicationState& app) {
@@ -43,8 +20,8 @@ int LayoutForScreen(const ApplicationState& app) {
     return screenLandscape == designLandscape ? 0 : 1;
 }
 
-PageSettings PageSettingsFromRow(const ApplicationState& app, const PageRow& row, const Text& tablePrefix) {
-    PageSettings page;
+PageLayout PageLayoutOfRow(const ApplicationState& app, const PageRow& row, const Text& tablePrefix) {
+    PageLayout page;
     page.pageId = row[kPagIdj];
     page.tablePrefix = tablePrefix;
     page.caption = row[kPagTit];

@@ -203,4 +203,18 @@ DateResult<int> LocalToUtcDateTime(const Text& date, const Text& time, Text& out
     return ShiftDateTime(date, time, false, outDate, outTime);
 }
 
+DateResult<std::int64_t> LocalInstant(const Text& date, const Text& time) {
+    Fields f = ReadDate(date);
+    ReadTime(time, f);
+    return BuildInstant(f);
+}
+
+DateResult<int> LocalDateTimeOfInstant(std::int64_t seconds, Text& outDate, Text& outTime) {
+    if (!InRange(seconds)) return {0, DateFault::OutOfRange};
+    SystemTime t = LocalTimeFromMillis(seconds * 1000);
+    outDate = DateText(t);
+    outTime = TimeText(t);
+    return {1, DateFault::None};
+}
+
 }  // namespace wc

@@ -9,6 +9,8 @@
 // callers turn it into their evaluator error or action error.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/text.h"
 
 namespace wc {
@@ -52,5 +54,12 @@ DateResult<int> UtcToLocalDateTime(const Text& date, const Text& time, Text& out
                                    Text& outTime);
 DateResult<int> LocalToUtcDateTime(const Text& date, const Text& time, Text& outDate,
                                    Text& outTime);
+
+// Seconds since 1970 of a date "YYYYMMDD" and a time "HHMMSS" read as local
+// time, for arithmetic on date-times.
+DateResult<std::int64_t> LocalInstant(const Text& date, const Text& time);
+// The local date "YYYYMMDD" and time "HHMMSS" of such an instant; an instant
+// outside 1970 to 3000 is OutOfRange and leaves the outputs alone.
+DateResult<int> LocalDateTimeOfInstant(std::int64_t seconds, Text& outDate, Text& outTime);
 
 }  // namespace wc

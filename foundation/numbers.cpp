@@ -162,7 +162,8 @@ int SignificantDigits(double value, int digits, char* out) {
 Text DoubleToText(double value, int digits, int decimals, bool pad) {
     if (digits > 15) digits = 15;
     if (digits < 1) digits = 1;
-    if (decimals < 0) decimals = 0;
+    // A negative count of decimals leaves the value unrounded and writes no
+    // decimals: ROUND( with a negative count drops the fraction as it stands.
     double v = RoundDouble(value, decimals);
     if (std::isnan(v)) return Text(u"NaN");
     if (std::isinf(v)) return Text(v < 0 ? u"-INF" : u"INF");
@@ -187,7 +188,8 @@ Text DoubleToText(double value, int digits, int decimals, bool pad) {
     } else {
         out.assign(significant, static_cast<std::size_t>(point));
         out += '.';
-        out.append(significant + point, static_cast<std::size_t>(std::min(decimals, digits - point)));
+        int take = std::min(decimals, digits - point);
+        if (take > 0) out.append(significant + point, static_cast<std::size_t>(take));
     }
     if (!exponentForm && decimals > 0) {
         std::size_t dot = out.find('.');

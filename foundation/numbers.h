@@ -40,7 +40,9 @@ double RoundDouble(double value, int decimals);
 // Writes a real number with at most `digits` (up to 15) significant digits and
 // `decimals` decimals: trailing fractional zeros are trimmed unless `pad`
 // asks for exactly `decimals`; an integer part longer than `digits` switches
-// to the form <digits>E+<n> (1e20 with 12 digits is "100000000000E+9").
+// to the form <digits>E+<n> (1e20 with 12 digits is "100000000000E+9"). A
+// negative `decimals` leaves the value unrounded and writes no decimals
+// (127.6 is "127"; 0.005 keeps its leading zeros as "0.00").
 Text DoubleToText(double value, int digits, int decimals, bool pad);
 // The value of a text as VAL( shows it: 15 significant digits, 9 decimals.
 Text NumericValueText(const Text& text);

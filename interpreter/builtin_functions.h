@@ -87,4 +87,8 @@ const std::vector<BuiltinKeyword>& BuiltinKeywords();
 // Whether a keyword has its function registered.
 bool IsBuiltinRegistered(std::u16string_view keyword);
 
+// The list of built-in functions and whether each is built, as Markdown
+// (the second part of docs/actions.md).
+Text BuiltinListMarkdown();
+
 }  // namespace wc

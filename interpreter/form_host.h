@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/date_time_texts.h"
 #include "foundation/variable_store.h"
 #include "platform/text.h"
 #include "shell/application_state.h"
@@ -15,6 +16,15 @@ namespace wc {
 
 // Control value types as the controls report them.
 enum class ControlValueType : int { None = 0, Text = 1, Numeric = 2 };
+
+// The loaded rows of a Table control as the expression language reads them.
+class TableControlRows {
+public:
+    virtual ~TableControlRows() = default;
+    virtual int RowCount() const = 0;
+    // The cell of a row and a column, both from 0; "" outside the table.
+    virtual Text CellText(int row, int column) const = 0;
+};
 
 class FormHost {
 public:
@@ -44,6 +54,11 @@ public:
     virtual ControlValueType GetValueType(int id) { (void)id; return ControlValueType::None; }
     // Hands a value to the control with that id; false when there is none.
     virtual bool SetControlValue(int id, const Text& value) { (void)id; (void)value; return false; }
+    // The Table controls of the page with that id (SUM( adds their cells).
+    virtual std::vector<const TableControlRows*> TableControls(int id) {
+        (void)id;
+        return {};
+    }
 
     // Run bookkeeping. A form with actions for its idle event stops its idle
     // timer while any of its lists runs (SuspendIdleTimer at the start of a
@@ -59,6 +74,10 @@ public:
     // that closes the stack (5 to 9) or returns to another page (10).
     virtual void EndPage(int resultCode) { (void)resultCode; }
     virtual void CloseForm(int mode) { (void)mode; }
+
+    // Keeps the TIMESYS() readings of one second apart when the clock gives
+    // no milliseconds: the last "HHMMSS" read and a counter.
+    TaggedText timeStamps;
 };
 
 // The values that a named action set hands back to its caller: one value text

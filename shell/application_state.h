@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -15,6 +17,9 @@
 #include "data/remote_database_pool.h"
 #include "foundation/action_records.h"
 #include "foundation/variable_store.h"
+#include "platform/image/image.h"
+#include "platform/image/resource_module.h"
+#include "platform/shared_library.h"
 #include "platform/text.h"
 #include "platform/ui/types.h"
 
@@ -23,6 +28,43 @@ namespace wc {
 class CMyFormDlg;
 class CTopWindowMessageRedirector;
 class PopupMessageWindow;
+
+// Look of the soft keyboard of the input controls (project settings KB_...).
+struct SoftKeyboardLook {
+    std::array<Text, 7> keyCaptions;   // OK, Cancel, Space, CapsLock, Shift, Clear, Enter
+    std::uint32_t backColour = 0;
+    Text inputFont;
+    int inputFontSize = 0;
+    int inputFontProperties = 0;
+    std::uint32_t inputForeColour = 0;
+    std::uint32_t inputBackColour = 0;
+    bool inputBorder = false;
+    Text keyFont;
+    int keyFontSize = 0;
+    int keyFontProperties = 0;
+    std::uint32_t keyForeColour = 0;
+    std::uint32_t keyBackColour = 0;
+    bool keyBorder = false;
+    int keyType = 0;                   // above 1 the keys are drawn with images
+    int keyTransparencyMode = 0;
+    std::uint32_t keyTransparencyColour = 0;
+    Text keyImage1;                    // image names; the control layer loads them
+    Text keyImage2;
+};
+
+// Look of the popup list of the popup message window (project settings POPUP_...).
+struct PopupLook {
+    bool custom = false;
+    Text font;
+    int fontSize = 0;
+    int fontProperties = 0;
+    Text foreColour;                   // colour texts, kept as written
+    Text backColour;
+    Text selectedForeColour;
+    Text selectedBackColour;
+    int width = 0;
+    int height = 0;
+};
 
 class ApplicationState {
 public:
@@ -33,7 +75,7 @@ public:
 
     // --- Start-up, terminal and synchronisation settings
     Text ProgramFolder;            // the folder holding the terminal database
-    Text TerminalNumber;
+    Text TerminalNumber;           // the terminal code: [WConfig] Terminal, else MFTER COD
     bool UnicodeFlag = true;
     Text CbdCode;
     int SyncMode = 2;
@@ -63,7 +105,7 @@ public:
     // The attached databases: U+0002 + name + U+0003 per database, in the
     // order of attaching.
     Text AttachedDatabaseList;
-    bool SqlInjectionFlag = false;
+    bool SqlInjectionFlag = false;  // MFTER SQL_INJECTION_ON = 1: guard handed to remote databases
     bool GlobalKeywordState = true;
     Text ProfileChangeStamp;
     int FontSizeMode = 0;
@@ -79,7 +121,8 @@ public:
     // --- Variables and the state that action lists share
     // VAR of the main project, and one store per linked sub-project in the
     // order of the non-empty items of SubProjectAliases.
-    VariableStore ProjectVariables{1000};
+    static constexpr int kProjectVariableCount = 1000;
+    VariableStore ProjectVariables{kProjectVariableCount};
     std::vector<std::unique_ptr<VariableStore>> LinkedProjectVariables;
     // The page a form closing with result 10 returns to (page id, table prefix).
     Text ReturnTargetPageId;
@@ -98,40 +141,47 @@ public:
     int SharedRecordCount = 0;
     int SharedLastChoice = 0;
 
-    // --- Texts shown to the user, replaceable by a project: the print
-    // engine's messages and the communication and synchronisation messages.
-    static constexpr int kPrintTextCount = 26;
-    static constexpr int kSlotTextCount = 60;
-    std::array<Text, kPrintTextCount> PrintTexts;
-    std::array<Text, kSlotTextCount> SlotTexts;
+    // --- Project loop: what the launcher opens, and how projects follow each
+    // other. The stack holds names each preceded by U+0002; the last is next.
+    Text ProjectStack;
+    bool KeepVariables = false;    // set by the switch-project action
+    Text ConfigurationCommandLine; // for the configuration program of result 9
+    Text ProjectToOpen;
+    Text ConnectionProfileText;    // emptied at every project open
+    CMyFormDlg* CurrentForm = nullptr;
+    CMyFormDlg* TimerForm = nullptr;
 
-    // A copy of a print text; "" for an index outside the table.
-    Text GetPrintText(int index) const;
-    // PrintTexts[first] + middle + PrintTexts[second] + end, where a negative
-    // index leaves its text out; "" when both are negative or either is
-    // beyond the table.
-    Text JoinPrintTexts(int first, const Text& middle, int second, const Text& end) const;
-    // Replaces a slot text; an index outside the table is ignored.
-    void SetSlotText(int index, const Text& text);
-    // True when the name is an attached database (exact, case-sensitive).
-    bool IsInList(const Text& name) const;
+    int LinkedProjectCount = 0;    // sub-projects attached (aliases in SubProjectAliases)
 
-    // --- Forms: the pages on the stack and the window that drivers post to.
-    CMyFormDlg* CurrentForm = nullptr;   // the topmost open page
-    CMyFormDlg* TimerForm = nullptr;     // the page whose timers run
-    CMyFormDlg* MainForm = nullptr;      // the project's first page
-    CTopWindowMessageRedirector* MessageRedirector = nullptr;
-    // Where drivers and readers post their private messages: the redirector,
-    // or the current form's window while no redirector exists.
-    ui::WindowHandle MessageWindow = ui::WindowHandle::None;
-    // The one popup message window of the client; owned elsewhere.
-    PopupMessageWindow* PopupWindow = nullptr;
+    // --- Project images: the image library (.WIM) of the project, those of
+    // its sub-projects loaded on first use, and the project icon.
+    struct LinkedImageLibrary {
+        Text alias;                                // "" for a free entry
+        std::unique_ptr<ResourceModule> library;   // null when it did not load
+    };
+    std::unique_ptr<ResourceModule> ProjectImageLibrary;
+    std::vector<LinkedImageLibrary> LinkedImageLibraries;   // one per sub-project
+    std::unique_ptr<Image> ProjectIcon;                     // 32 x 32, null without one
+    int ProjectIconSize = 0;                                // 0 none, 1 sixteen, 2 thirty-two pixels
+
+    // --- Project settings read from MFTER at project open
+    bool SpeechOutputEnabled = false;         // Voice_TTS
+    bool SpeechRecognitionEnabled = false;    // Voice_ASR
+    bool ProtectUnsyncedData = false;         // UPDATE_PRJ_PROTECT_DATA = 1
     int KeyEventMode = 2;                     // EVN_KEY: 1 or 3, else 2
     bool FillListsAtBuild = false;            // ALFCLR
+    bool BlockUnfilteredWrites = false;       // BLOCK_DEL_UP_NO_WHERE_ON
+    bool AllowUnfilteredWrites = false;       // BLOCK_DEL_UP_NO_WHERE_OFF
+    double GpsUnit = 100000.0;                // GPS_UNIT: 10 ^ (value - 1)
     bool PreLoadImages = true;
+    bool OrientImagesByExif = false;          // WVERSION begins with "4.1."
+    Text ProductCode = Text(u"WC40");         // QOR_PRODUCT_CODE
+    SoftKeyboardLook KeyboardLook;
+    PopupLook PopupListLook;
 
-    // --- Screen geometry and scaling of the pages
-    int FontResizeMode = 2;                   // APP_RESIZE_FONT: font axis
+    // --- Language, screen geometry and scaling
+    Text DefaultLanguage;                     // DEF_LANG; "1" when missing or below 1
+    int FontResizeMode = 2;                   // APP_RESIZE_FONT
     int ResizeMode = 2;                       // APP_RESIZE
     double UniformScale = 1.0;
     std::array<double, 4> LayoutScale{1.0, 1.0, 1.0, 1.0};   // x0, y0, x1, y1
@@ -147,7 +197,41 @@ public:
     int InputPanelHeight = 25;
     int WindowBorderWidth = 1;
     int WindowBorderHeight = 1;
-    int ExtraPageHeight = 0;                  // added to a page that hides the task bar
+
+    // --- Texts shown to the user, replaceable by a project: the print
+    // engine's messages and the communication and synchronisation messages
+    // (connection texts). Both tables are empty until a project opens.
+    static constexpr int kPrintTextCount = 26;
+    static constexpr int kSlotTextCount = 60;
+    std::array<Text, kPrintTextCount> PrintTexts;
+    std::array<Text, kSlotTextCount> SlotTexts;
+    // Connection slots 0..54 get their English defaults; 55..59 stay as they are.
+    void LoadDefaultConnectionTexts();
+    void LoadDefaultPrintTexts();
+
+    // A copy of a print text; "" for an index outside the table.
+    Text GetPrintText(int index) const;
+    // PrintTexts[first] + middle + PrintTexts[second] + end, where a negative
+    // index leaves its text out; "" when both are negative or either is
+    // beyond the table.
+    Text JoinPrintTexts(int first, const Text& middle, int second, const Text& end) const;
+    // A copy of a slot text; "" for an index outside the table.
+    Text GetSlotText(int index) const;
+    // Replaces a slot text; an index outside the table is ignored.
+    void SetSlotText(int index, const Text& text);
+    // True when the name is an attached database (exact, case-sensitive).
+    bool IsInList(const Text& name) const;
+
+    // --- Forms: the pages on the stack and the window that drivers post to.
+    // (The current form and the timer form are in the project loop's group.)
+    CMyFormDlg* MainForm = nullptr;      // the project's first page
+    CTopWindowMessageRedirector* MessageRedirector = nullptr;
+    // Where drivers and readers post their private messages: the redirector,
+    // or the current form's window while no redirector exists.
+    ui::WindowHandle MessageWindow = ui::WindowHandle::None;
+    // The one popup message window of the client; owned elsewhere.
+    PopupMessageWindow* PopupWindow = nullptr;
+    int ExtraPageHeight = 0;             // added to a page that hides the task bar
 
     // --- Device input kept for the form: where a driver's scans go (variable
     // references such as "VAR(3)"), and the line state of the network capture.
@@ -166,8 +250,30 @@ public:
         bool lineComplete = false;
     } CaptureLine;
 
-private:
-    void LoadDefaultTexts();
+    // --- Name/value list of the list actions; emptied at every project open.
+    int NameValueCapacity = 10;
+    int NameValueCount = 0;
+    std::vector<Text> Names = std::vector<Text>(10);
+    std::vector<Text> Values = std::vector<Text>(10);
+
+    // --- Numbered slots of ports, sockets, files and libraries.
+    static constexpr int kComPortCount = 40;
+    static constexpr int kLptPortCount = 10;
+    static constexpr int kSlotCount = 10;
+    std::array<int, kComPortCount> ComPortHandles;      // -1 when closed
+    std::array<int, kComPortCount> ComReadTimeouts{};
+    std::array<int, kLptPortCount> LptPortHandles;
+    std::array<int, kLptPortCount> LptReadTimeouts{};
+    std::array<int, kSlotCount> Sockets;                // SOCK(1..10), -1 when free
+    std::array<int, kSlotCount> SocketKinds{};          // 1 TCP, 2 UDP, 3 Bluetooth
+    std::array<std::FILE*, kSlotCount> Files{};         // FILE(1..10)
+    std::array<LibraryHandle, kSlotCount> Libraries{};  // DLL(1..10)
+    int NavigatorSocket = -1;
+    int NetworkRfidSocket = -1;
+    // Closes every open COM and LPT port and marks it -1.
+    void CloseSerialPortHandles();
+    // Shuts down and closes every SOCK(n) in use and marks it free.
+    void CloseSocketSlots();
 };
 
 }  // namespace wc

@@ -8,6 +8,7 @@ namespace wc {
 
 namespace {
 
+// Slot 11 has no text of its own.
 constexpr std::u16string_view kDefaultPrintTexts[ApplicationState::kPrintTextCount] = {
     u"Can't open file\"",
     u"\"",
@@ -37,8 +38,9 @@ constexpr std::u16string_view kDefaultPrintTexts[ApplicationState::kPrintTextCou
     u"Error creating file!",
 };
 
-// Slots 55 to 59 start empty.
-constexpr std::u16string_view kDefaultSlotTexts[ApplicationState::kSlotTextCount] = {
+// Slots 55 to 59 have no default: loading leaves them as they are.
+constexpr int kDefaultSlotTextCount = 55;
+constexpr std::u16string_view kDefaultSlotTexts[kDefaultSlotTextCount] = {
     u"Establishing local connection...",
     u"Opening COM port ",
     u"Opened COM port ",
@@ -100,9 +102,12 @@ bool InTable(int index, int count) { return index >= 0 && index < count; }
 
 }  // namespace
 
-void ApplicationState::LoadDefaultTexts() {
+void ApplicationState::LoadDefaultConnectionTexts() {
+    for (int i = 0; i < kDefaultSlotTextCount; ++i) SlotTexts[i] = Text(kDefaultSlotTexts[i]);
+}
+
+void ApplicationState::LoadDefaultPrintTexts() {
     for (int i = 0; i < kPrintTextCount; ++i) PrintTexts[i] = Text(kDefaultPrintTexts[i]);
-    for (int i = 0; i < kSlotTextCount; ++i) SlotTexts[i] = Text(kDefaultSlotTexts[i]);
 }
 
 Text ApplicationState::GetPrintText(int index) const {
@@ -113,6 +118,10 @@ Text ApplicationState::JoinPrintTexts(int first, const Text& middle, int second,
     if (first < 0 && second < 0) return Text();
     if (first >= kPrintTextCount || second >= kPrintTextCount) return Text();
     return GetPrintText(first) + middle + GetPrintText(second) + end;
+}
+
+Text ApplicationState::GetSlotText(int index) const {
+    return InTable(index, kSlotTextCount) ? SlotTexts[index] : Text();
 }
 
 void ApplicationState::SetSlotText(int index, const Text& text) {

@@ -15,8 +15,6 @@ namespace wc::ui {
 // Installs the display and a screen of that size; the calling thread becomes
 // the input thread. Windows that exist are kept and repainted.
 void InstallDisplay(std::unique_ptr<Display> display, Size screen);
-// Removes the display (the screen stays, headless).
-void RemoveDisplay();
 Display& CurrentDisplay();
 Size ScreenSize();
 // The screen's pixels. Lock ScreenPixelsLock while reading them from a thread

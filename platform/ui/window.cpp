@@ -365,7 +365,7 @@ bool Window::ModifyStyle(std::uint32_t remove, std::uint32_t add, std::uint32_t 
     std::uint32_t now = (old & ~remove) | add;
     if (now == old) return false;
     SetStyle(now);
-    if (swpFlags) SetWindowPos(WindowHandle::None, 0, 0, 0, 0, swpFlags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ApplyStyleChange(swpFlags);
     return true;
 }
 
@@ -374,8 +374,14 @@ bool Window::ModifyStyleEx(std::uint32_t remove, std::uint32_t add, std::uint32_
     std::uint32_t now = (old & ~remove) | add;
     if (now == old) return false;
     SetExStyle(now);
-    if (swpFlags) SetWindowPos(WindowHandle::None, 0, 0, 0, 0, swpFlags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ApplyStyleChange(swpFlags);
     return true;
+}
+
+void Window::ApplyStyleChange(std::uint32_t swpFlags) {
+    if (swpFlags)
+        SetWindowPos(WindowHandle::None, 0, 0, 0, 0,
+                     swpFlags | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 // --- Text and font

@@ -220,6 +220,8 @@ private:
     friend class WindowSystem;
     // Asks the window for its client area (WM_NCCALCSIZE) and repaints.
     void ComputeFrame();
+    // The frame recompute a style change asks for with SetWindowPos flags.
+    void ApplyStyleChange(std::uint32_t swpFlags);
     friend class PaintScope;
 
     WindowHandle handle_ = WindowHandle::None;
@@ -252,7 +254,7 @@ private:
     int nextHookId_ = 1;
     // Set while a scroll bar of the frame is dragged.
     int trackingBar_ = -1;
-    int trackingCode_ = -1;
+    int trackingGrab_ = 0;  // where on the thumb the stylus took it
 };
 
 // --- Focus, capture and activation of the input thread

@@ -187,7 +187,7 @@ bool WindowSystem::HandleFrameMouse(Window& w, MessageId message, WParam wParam,
         else if (parts.thumb.Contains(p) && parts.range > 0) {
             TreeGuard lock(TreeLock());
             w.trackingBar_ = bar;
-            w.trackingCode_ = vertical ? p.y - parts.thumb.top : p.x - parts.thumb.left;
+            w.trackingGrab_ = vertical ? p.y - parts.thumb.top : p.x - parts.thumb.left;
         } else if (parts.track.Contains(p)) {
             int at = vertical ? p.y : p.x;
             int thumbStart = vertical ? parts.thumb.top : parts.thumb.left;
@@ -214,7 +214,7 @@ bool WindowSystem::HandleFrameMouse(Window& w, MessageId message, WParam wParam,
     }
     Point p{XFromLParam(lParam) + inset.left, YFromLParam(lParam) + inset.top};
     int free = parts.trackLength - parts.thumbLength;
-    int start = (vertical ? p.y - parts.track.top : p.x - parts.track.left) - w.trackingCode_;
+    int start = (vertical ? p.y - parts.track.top : p.x - parts.track.left) - w.trackingGrab_;
     int pos = free > 0 ? info.min + (std::clamp(start, 0, free) * parts.range + free / 2) / free : info.min;
     {
         TreeGuard lock(TreeLock());

@@ -183,15 +183,20 @@ void WindowSystem::InvalidateUnder(Window& w, const Rect& area) {
 }
 
 void WindowSystem::InvalidateScreenArea(const Rect& screen) {
-    std::lock_guard<std::recursive_mutex> lock(G().tree);
-    Window& desktop = Desktop();
-    Rect area = screen.Intersect(desktop.rect_);
-    if (area.IsEmpty()) return;
-    Region bare(area);
-    for (Window* top : desktop.children_) {
-        InvalidateUnder(*top, area);
-        if ((top->style_ & WS_VISIBLE) && !top->iconic_) bare.Subtract(ScreenRect(*top));
+    Region bare;
+    {
+        std::lock_guard<std::recursive_mutex> lock(G().tree);
+        Window& desktop = Desktop();
+        Rect area = screen.Intersect(desktop.rect_);
+        if (area.IsEmpty()) return;
+        bare = Region(area);
+        for (Window* top : desktop.children_) {
+            InvalidateUnder(*top, area);
+            if ((top->style_ & WS_VISIBLE) && !top->iconic_) bare.Subtract(ScreenRect(*top));
+        }
     }
+    // The screen lock comes before the tree lock (painting holds the first
+    // while window calls take the second), so the desktop is painted after.
     if (!bare.IsEmpty()) FillDesktop(bare);
 }
 
@@ -265,11 +270,6 @@ std::shared_ptr<ThreadQueue> WindowSystem::InputQueue() {
     return q;
 }
 
-void WindowSystem::SetInputQueue(std::shared_ptr<ThreadQueue> queue) {
-    std::lock_guard<std::recursive_mutex> lock(G().tree);
-    G().inputQueue = queue;
-}
-
 Display* WindowSystem::DisplayOf(const ThreadQueue& queue) {
     std::lock_guard<std::recursive_mutex> lock(G().tree);
     std::shared_ptr<ThreadQueue> input = G().inputQueue.lock();
@@ -279,8 +279,8 @@ Display* WindowSystem::DisplayOf(const ThreadQueue& queue) {
 
 void InstallDisplay(std::unique_ptr<Display> display, Size screen) {
     {
-        std::lock_guard<std::recursive_mutex> lock(G().tree);
         std::lock_guard<std::recursive_mutex> pixels(G().screenLock);
+        std::lock_guard<std::recursive_mutex> lock(G().tree);
         G().display = display ? std::move(display) : std::make_unique<HeadlessDisplay>();
         if (screen.cx <= 0 || screen.cy <= 0) screen = {240, 320};
         G().screen = Bitmap(screen.cx, screen.cy);
@@ -289,11 +289,6 @@ void InstallDisplay(std::unique_ptr<Display> display, Size screen) {
         G().display->ScreenResized(screen);
     }
     WindowSystem::InvalidateScreenArea({0, 0, screen.cx, screen.cy});
-}
-
-void RemoveDisplay() {
-    std::lock_guard<std::recursive_mutex> lock(G().tree);
-    G().display = std::make_unique<HeadlessDisplay>();
 }
 
 Display& CurrentDisplay() {
@@ -317,8 +312,8 @@ void RotateScreen() {
     std::vector<WindowHandle> tops;
     Size size;
     {
-        std::lock_guard<std::recursive_mutex> lock(G().tree);
         std::lock_guard<std::recursive_mutex> pixels(G().screenLock);
+        std::lock_guard<std::recursive_mutex> lock(G().tree);
         EnsureScreen();
         size = {G().screen.Height(), G().screen.Width()};
         G().screen = Bitmap(size.cx, size.cy);
@@ -332,15 +327,15 @@ void RotateScreen() {
 
 bool SaveScreenshot(const std::string& path, std::string* error) {
     PresentScreen();
-    std::lock_guard<std::recursive_mutex> lock(G().tree);
     std::lock_guard<std::recursive_mutex> pixels(G().screenLock);
+    std::lock_guard<std::recursive_mutex> lock(G().tree);
     EnsureScreen();
     return G().display->SaveScreenshot(G().screen, path, error);
 }
 
 void PresentScreen() {
-    std::lock_guard<std::recursive_mutex> lock(G().tree);
     std::lock_guard<std::recursive_mutex> pixels(G().screenLock);
+    std::lock_guard<std::recursive_mutex> lock(G().tree);
     EnsureScreen();
     Rect dirty = G().dirty.Intersect({0, 0, G().screen.Width(), G().screen.Height()});
     G().dirty = {};

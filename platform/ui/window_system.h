@@ -1,7 +1,8 @@
 // Inside the window layer (not for use outside platform/ui): the registry of
 // handles, the thread queues, the tree lock, the screen, visible regions and
-// invalidation. Lock order: the tree lock, then a queue's own lock; nothing
-// calls a window procedure while holding either.
+// invalidation. Lock order: the screen lock (held through a paint), then the
+// tree lock, then a queue's own lock. Nothing calls a window procedure while
+// holding the tree lock or a queue's lock.
 #pragma once
 
 #include <condition_variable>
@@ -64,7 +65,6 @@ public:
     static Bitmap& Screen();
     static void AddDirty(const Rect& screen);
     static std::shared_ptr<ThreadQueue> InputQueue();
-    static void SetInputQueue(std::shared_ptr<ThreadQueue> queue);
     static Display* DisplayOf(const ThreadQueue& queue);
 
     // Frame (non-client) geometry and painting.

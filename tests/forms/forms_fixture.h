@@ -233,13 +233,13 @@ protected:
         Insert("MFPLN", {{"PLNIDJ", page}, {"PLNIDV", plane}, {"PLNTIT", title}});
     }
 
-    PageSettings SettingsOf(int pageId) {
+    PageLayout SettingsOf(int pageId) {
         Query query(app.ProjectConnection.get());
         PageRow row;
         EXPECT_TRUE(query.Execute(Text(kPageRowSelect) + u"MFPAG Where PAGIDJ = " + IntText(pageId)));
         EXPECT_TRUE(query.MoveFirst()) << "no page " << pageId;
         for (int i = 0; i < kPageRowColumns; ++i) row[static_cast<std::size_t>(i)] = query.GetFieldText(i);
-        return PageSettingsFromRow(app, row, Text());
+        return PageLayoutOfRow(app, row, Text());
     }
 
     // Runs a page as the project's first page and gives its result code.

@@ -3,7 +3,6 @@
 // full-screen factors with the shell's bars, placing and centring.
 #include <gtest/gtest.h>
 
-#include "forms/form_layout.h"
 #include "forms_fixture.h"
 
 namespace wc {
@@ -30,7 +29,7 @@ protected:
 };
 
 TEST_F(LayoutTest, ADesignOf240By320OnA480By800ScreenScalesBy2And2Point5) {
-    ComputeLayoutScale(app);
+    ComputeScaleFactors(app);
     EXPECT_EQ(app.LayoutScale, (std::array<double, 4>{2.0, 2.5, 2.5, 2.0}));
     Page(1, "Scaled", 240, 320);
     Control(1, 1, 1, 10, 20, 100, 40, {{"PGDTXT", "Label"}});
@@ -75,7 +74,7 @@ TEST_F(LayoutTest, ScaleToScreenByModeAxisAndLayout) {
         app.UniformScale = c.uniform;
         app.LayoutScale = c.factors;
         CMyFormDlg form(app);
-        PageSettings page;
+        PageLayout page;
         page.fullScreen = false;
         form.FillFromPage(page);
         form.ComputeLayout();
@@ -99,7 +98,7 @@ TEST_F(LayoutTest, FontHeightsFollowTheFontSizeModeThenTheFontAxis) {
 }
 
 TEST_F(LayoutTest, UnscalingDividesByTheFactorOfTheAxis) {
-    ComputeLayoutScale(app);
+    ComputeScaleFactors(app);
     auto form = Laid({{"PAGFSC", 0}});
     EXPECT_EQ(form->UnscaleForLayout(50, 2, 0), 20);
     EXPECT_EQ(form->UnscaleForLayout(50, 1, 0), 25);
@@ -122,7 +121,7 @@ TEST_F(LayoutTest, AFullScreenPageWithTheTaskBarTakesTheBarsOutOfItsFactors) {
 TEST_F(LayoutTest, TheSecondLayoutIsDerivedInTheRotatedDesignSpace) {
     app.RotationMode = 2;
     Page(1, "P", 120, 160, {{"PAGFSC", 0}, {"PAGXPS", 30}, {"PAGYPS", 40}});
-    PageSettings page = SettingsOf(1);
+    PageLayout page = SettingsOf(1);
     EXPECT_TRUE(page.layout1Set);
     EXPECT_EQ(page.layout, 0);
     EXPECT_EQ(page.left[1], 40);   // 30 * 320 / 240

@@ -129,6 +129,21 @@ TEST_P(DateArithmetic, FaultsAreReportedNotThrown) {
     EXPECT_TRUE(DateFaultMessage(DateFault::None).IsEmpty());
 }
 
+TEST_P(DateArithmetic, LocalInstantsRoundTripWithinTheRange) {
+    DateResult<std::int64_t> instant = LocalInstant(u"20190331", u"023000");
+    ASSERT_TRUE(instant.ok());
+    Text date, time;
+    ASSERT_TRUE(LocalDateTimeOfInstant(instant.value + 86400, date, time).ok());
+    EXPECT_EQ(date + time, u"20190401023000");
+    EXPECT_EQ(LocalInstant(u"19650101", u"000000").fault, DateFault::OutOfRange);
+    EXPECT_EQ(LocalInstant(u"20190101", u"240000").fault, DateFault::BadField);
+    Text untouched(u"x");
+    EXPECT_EQ(LocalDateTimeOfInstant(-1, untouched, untouched).fault, DateFault::OutOfRange);
+    EXPECT_EQ(LocalDateTimeOfInstant(INT64_MAX / 1000, untouched, untouched).fault,
+              DateFault::OutOfRange);
+    EXPECT_EQ(untouched, u"x");
+}
+
 TEST(UtcShift, UsesTheOffsetInForceOnThatDate) {
     struct Case {
         const char* zone;

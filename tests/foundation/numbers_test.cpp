@@ -162,7 +162,11 @@ TEST(DoubleToText, WorkedExamples) {
 }
 
 TEST(DoubleToText, ChosenFormsOutsideTheUsualArguments) {
-    EXPECT_EQ(DoubleToText(2.7, 12, -1, false), u"3");  // a negative count counts as 0
+    // A negative count leaves the value unrounded and writes no decimals; below
+    // 1 the point and the zeros before the first digit stay.
+    EXPECT_EQ(DoubleToText(2.7, 12, -1, false), u"2");
+    EXPECT_EQ(DoubleToText(-127.6, 25, -1, false), u"-127");
+    EXPECT_EQ(DoubleToText(0.005, 25, -1, false), u"0.00");
     EXPECT_EQ(DoubleToText(2.7, 0, 0, false), u"3");    // fewer than 1 digit counts as 1
     EXPECT_EQ(DoubleToText(std::nan(""), 12, 2, false), u"NaN");
     EXPECT_EQ(DoubleToText(HUGE_VAL, 12, 2, false), u"INF");

@@ -1,11 +1,12 @@
 // The canvas on a memory bitmap: shapes and their exact pixels, clip and
 // saved states, pattern brushes, the focus frame, copies with and without a
-// colour key, text placement by the format flags, and fonts.
+// colour key, text placement by the format flags, fonts, and pictures.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/image_bitmap.h"
 #include "platform/ui/system.h"
 
 namespace wc::ui {
@@ -317,6 +318,54 @@ TEST(Fonts, SizesWeightsAndPitch) {
     lf.height = -14;
     c.SelectFont(Font::Create(lf));
     EXPECT_EQ(c.GetTextExtent(u"iii").cx, c.GetTextExtent(u"WWW").cx) << "fixed pitch";
+}
+
+}  // namespace
+}  // namespace wc::ui
+
+namespace wc::ui {
+namespace {
+
+// Pictures of the picture layer become bitmaps a canvas draws, and back.
+TEST(ImageBitmaps, PicturesAndBitmapsConvertBothWays) {
+    Image paletted;
+    ASSERT_TRUE(paletted.Create(3, 2, 8));
+    paletted.SetPalette({Rgba{0, 0, 0}, Rgba{255, 0, 0}, Rgba{0, 0, 255}});
+    paletted.SetPixelIndex(1, 0, 1);
+    paletted.SetPixelIndex(2, 1, 2);
+    Bitmap b = BitmapFromImage(paletted);
+    ASSERT_TRUE(b.IsValid());
+    EXPECT_FALSE(b.HasAlpha());
+    EXPECT_EQ(b.GetPixel(1, 0), Rgb(255, 0, 0));
+    EXPECT_EQ(b.GetPixel(2, 1), Rgb(0, 0, 255));
+    Image back = ImageFromBitmap(b);
+    EXPECT_EQ(back.BitsPerPixel(), 24);
+    EXPECT_EQ(back.GetPixel(1, 0), (Rgba{255, 0, 0, 255}));
+
+    Image translucent;
+    ASSERT_TRUE(translucent.Create(1, 1, 32));
+    translucent.SetPixel(0, 0, Rgba{200, 100, 50, 128});
+    Bitmap withAlpha = BitmapFromImage(translucent);
+    ASSERT_TRUE(withAlpha.HasAlpha());
+    Rgba again = ImageFromBitmap(withAlpha).GetPixel(0, 0);
+    EXPECT_EQ(again.alpha, 128);
+    EXPECT_NEAR(again.red, 200, 2);
+    EXPECT_NEAR(again.blue, 50, 2);
+
+    // Drawn over white, half-transparent red mixes to pink.
+    Image half;
+    ASSERT_TRUE(half.Create(1, 1, 32));
+    half.SetPixel(0, 0, Rgba{255, 0, 0, 128});
+    Bitmap target(1, 1);
+    target.Fill(Rgb(255, 255, 255));
+    Canvas c(target);
+    Bitmap source = BitmapFromImage(half);
+    c.DrawBitmap({0, 0, 1, 1}, source, {0, 0, 1, 1});
+    ColorRef mixed = target.GetPixel(0, 0);
+    EXPECT_EQ(RedOf(mixed), 255);
+    EXPECT_NEAR(GreenOf(mixed), 127, 2);
+
+    EXPECT_FALSE(BitmapFromImage(Image()).IsValid());
 }
 
 }  // namespace

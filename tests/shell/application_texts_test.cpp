@@ -8,6 +8,7 @@ namespace {
 
 TEST(ApplicationTexts, PrintTextsByIndexAndJoined) {
     ApplicationState state;
+    state.LoadDefaultPrintTexts();
     EXPECT_EQ(state.GetPrintText(25), Text(u"Error creating file!"));
     EXPECT_EQ(state.GetPrintText(11), Text());
     EXPECT_EQ(state.GetPrintText(26), Text());
@@ -29,6 +30,7 @@ TEST(ApplicationTexts, PrintTextsByIndexAndJoined) {
 
 TEST(ApplicationTexts, SlotTextsStartInEnglishAndTakeReplacements) {
     ApplicationState state;
+    state.LoadDefaultConnectionTexts();
     EXPECT_EQ(state.SlotTexts[0], Text(u"Establishing local connection..."));
     EXPECT_EQ(state.SlotTexts[54], Text(u"Yes"));
     EXPECT_EQ(state.SlotTexts[55], Text());

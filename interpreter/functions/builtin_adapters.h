@@ -1,0 +1,70 @@
+// Binds a function body of builtin_functions.h to the evaluator's frame: the
+// frame hands over a BuiltinCall, the adapter evaluates the arguments the
+// body takes (each as a text or as a number, from left to right, one level
+// deeper) and calls the body with their texts.
+//
+// Private to the interpreter's function families.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+
+#include "interpreter/builtin_functions.h"
+
+namespace wc::builtins {
+
+// How the frame evaluates one argument.
+enum class Arg { Text, Number };
+
+inline Text EvaluateArgument(BuiltinCall& call, Arg kind, int index) {
+    return kind == Arg::Text ? call.TextArgument(index) : call.NumberArgument(index);
+}
+
+template <auto Body, Arg... Kinds, std::size_t... I>
+Text CallWithArguments(BuiltinCall& call, std::index_sequence<I...>) {
+    // A braced list is evaluated from left to right: arguments are evaluated
+    // in the order they are written, each once.
+    const Text arguments[] = {EvaluateArgument(call, Kinds, static_cast<int>(I))...};
+    return Body(arguments[I]...);
+}
+
+// The inner text cut at the argument separator; one argument per kind.
+template <auto Body, Arg... Kinds>
+Text Cut(BuiltinCall& call) {
+    return CallWithArguments<Body, Kinds...>(call, std::make_index_sequence<sizeof...(Kinds)>{});
+}
+
+// The whole inner text as the one argument, separators included.
+template <auto Body>
+Text WholeText(BuiltinCall& call) {
+    return Body(call.WholeText());
+}
+
+template <auto Body>
+Text WholeNumber(BuiltinCall& call) {
+    return Body(call.WholeNumber());
+}
+
+// No arguments.
+template <auto Body>
+Text NoArguments(BuiltinCall&) {
+    return Body();
+}
+
+// One keyword of a family and its adapter.
+struct FunctionBinding {
+    std::u16string_view keyword;
+    BuiltinFunction function;
+};
+
+// Registers a family's table; false when a keyword is not a built-in.
+template <std::size_t N>
+bool RegisterFamily(const FunctionBinding (&bindings)[N]) {
+    bool all = true;
+    for (const FunctionBinding& binding : bindings)
+        all = RegisterBuiltinFunction(binding.keyword, binding.function) && all;
+    return all;
+}
+
+}  // namespace wc::builtins

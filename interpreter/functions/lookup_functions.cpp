@@ -1,0 +1,271 @@
+// Lookup and project functions of the expression language: whether a table
+// holds a matching row, label texts in the current language, the yes-or-no
+// question and the parts of a path. (POPUP, the answer of the last popup
+// message, is a constant of the evaluator.)
+#include <future>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+#include "data/query.h"
+#include "foundation/numbers.h"
+#include "foundation/text_fields.h"
+#include "interpreter/functions/builtin_adapters.h"
+#include "interpreter/functions/builtin_functions.h"
+#include "interpreter/services.h"
+#include "platform/message_box.h"
+
+namespace wc::builtins {
+
+// The separator is the backslash, or the slash for a path that has slashes
+// and no backslash; dots count in the file name only.
+Text FileExtractPart(const Text& path, const Text& part) {
+    char16_t separator = u'\\';
+    if (path.Find(u'\\') < 0 && path.Find(u'/') >= 0) separator = u'/';
+    int lastSeparator = path.ReverseFind(separator);
+    Text name(part);
+    name.Trim();
+    if (name.EqualsNoCase(u"PARENT_FOLDER")) return lastSeparator < 0 ? Text() : path.Left(lastSeparator);
+
+    Text fileName = path.Mid(lastSeparator + 1);
+    int dot = fileName.ReverseFind(u'.');
+    if (name.EqualsNoCase(u"FILE_NAME")) return dot < 0 ? fileName : fileName.Left(dot);
+    if (name.EqualsNoCase(u"FILE_EXTENSION")) return dot < 0 ? Text() : fileName.Mid(dot + 1);
+    return fileName;
+}
+
+namespace {
+
+Text SqlLiteral(const Text& value) {
+    Text doubled(value);
+    doubled.Replace(u"'", u"''");
+    return u"'" + doubled + u"'";
+}
+
+}  // namespace
+
+Text BuildValueExistsStatement(const Text& table, const std::vector<TableCondition>& conditions,
+                               const TableSqlForm& form) {
+    Text where(u" Where ");
+    bool first = true;
+    for (const TableCondition& condition : conditions) {
+        where += first ? u" " : u" And ";
+        first = false;
+        where += form.quoteIdentifiers ? u"\"" + condition.column + u"\"" : condition.column;
+        where += u" " + condition.comparison + u" ";
+        if (condition.numeric && condition.value.IsEmpty()) {
+            where += u"0";
+        } else if (condition.numeric && IsSqlNumber(condition.value)) {
+            where += condition.value;
+        } else {
+            where += SqlLiteral(condition.value);
+        }
+        where += u" ";
+    }
+    Text firstColumn = conditions.empty() ? Text() : conditions.front().column;
+    Text statement(u"Select ");
+    if (form.quoteIdentifiers) {
+        statement += u"\"" + firstColumn + u"\" From " + form.schemaPrefix + u"\"" + table + u"\"";
+    } else {
+        statement += firstColumn + u" From " + form.schemaPrefix + table;
+    }
+    statement += form.noLockHint ? u"(nolock) " : u" ";
+    return statement + where;
+}
+
+bool IsSqlNumber(const Text& text) {
+    int i = 0;
+    int n = text.GetLength();
+    auto digitsFrom = [&text, n](int& at) {
+        int start = at;
+        while (at < n && text[at] >= u'0' && text[at] <= u'9') ++at;
+        return at - start;
+    };
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+    int digits = digitsFrom(i);
+    if (i < n && text[i] == u'.') {
+        ++i;
+        digits += digitsFrom(i);
+    }
+    if (digits == 0) return false;
+    // The exponent form of large reals ("150000000000000E+6").
+    if (i < n && (text[i] == u'E' || text[i] == u'e')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
+        if (digitsFrom(i) == 0) return false;
+    }
+    return i == n;
+}
+
+Text MultiLanguageStatement(const Text& tablePrefix, const Text& languageId, const Text& labelId) {
+    return u"Select LBLVAL From " + tablePrefix + u"MFLBL Where LBLIDL=" + languageId +
+           u" And LBLIDR=" + labelId;
+}
+
+Text MultiLanguagePlaceholder(const Text& labelId) {
+    return u"#MultiLanguageText(" + labelId + u")#";
+}
+
+namespace {
+
+// The tables of the project's data database: quoted names, no hints.
+class DataDatabaseSource final : public TableLookupSource {
+public:
+    explicit DataDatabaseSource(ApplicationState& app) : app_(app) {}
+
+    bool Open(const Text&, const Text&, Text& error) override {
+        if (app_.DataConnection) return true;
+        error = u"No connected to database!";
+        return false;
+    }
+    TableSqlForm SqlForm() const override { return TableSqlForm{true, false, Text()}; }
+    bool FindsRow(const Text& statement, bool& found, Text& error) override {
+        Query query(app_.DataConnection.get());
+        if (!query.Execute(statement)) {
+            error = query.lastError;
+            return false;
+        }
+        found = query.MoveFirst();
+        return true;
+    }
+
+private:
+    ApplicationState& app_;
+};
+
+std::mutex sourceMutex;
+TableLookupSourceFactory sourceFactory;
+
+std::unique_ptr<TableLookupSource> MakeTableLookupSource(ApplicationState& app) {
+    {
+        std::lock_guard<std::mutex> lock(sourceMutex);
+        if (sourceFactory) return sourceFactory(app);
+    }
+    return std::make_unique<DataDatabaseSource>(app);
+}
+
+}  // namespace
+
+void SetTableLookupSourceFactory(TableLookupSourceFactory factory) {
+    std::lock_guard<std::mutex> lock(sourceMutex);
+    sourceFactory = std::move(factory);
+}
+
+bool ValueExistsInTable(ApplicationState& app, const Text& table,
+                        const std::vector<TableCondition>& conditions, const Text& tablePrefix) {
+    std::unique_ptr<TableLookupSource> source = MakeTableLookupSource(app);
+    Text error;
+    if (!source || !source->Open(tablePrefix, table, error)) {
+        ShowInterpreterMessage(error);
+        return false;
+    }
+    bool found = false;
+    if (!source->FindsRow(BuildValueExistsStatement(table, conditions, source->SqlForm()), found,
+                          error)) {
+        ShowInterpreterMessage(u"Error verifying if the value exists on a table!\r\n" + error);
+        return false;
+    }
+    return found;
+}
+
+Text MultiLanguageText(ApplicationState& app, const Text& tablePrefix, const Text& labelId) {
+    ProjectTableReader* reader = GetProjectTableReader();
+    int language = TextToInt(app.DefaultLanguage);
+    if (language < 1) language = 1;
+    // The id goes into the statement bare, so it must be a number.
+    if (!reader || !IsSqlNumber(labelId)) return MultiLanguagePlaceholder(labelId);
+    std::vector<std::vector<Text>> rows;
+    Text error;
+    if (!reader->Select(MultiLanguageStatement(tablePrefix, IntToText(language), labelId), rows,
+                        error)) {
+        return MultiLanguagePlaceholder(labelId);
+    }
+    if (rows.empty() || rows.front().empty()) return Text();
+    return rows.front().front();
+}
+
+namespace {
+
+int ShowQuestion(const Text& caption, const Text& message, bool yesPreselected) {
+    unsigned type = kMbYesNo | kMbIconQuestion | (yesPreselected ? 0u : kMbDefaultButton2);
+    return ShowMessageBox(message, caption, type);
+}
+
+}  // namespace
+
+// Another thread hands the question to the user-interface thread and waits
+// for the answer. Should the posted question be dropped unasked (the
+// user-interface thread shutting down), the broken promise ends the wait and
+// the answer is No.
+bool AskYesNo(const Text& caption, const Text& message, bool yesPreselected) {
+    UiThread& ui = GetUiThread();
+    if (ui.IsCurrent()) return ShowQuestion(caption, message, yesPreselected) == kIdYes;
+    auto answer = std::make_shared<std::promise<int>>();
+    std::future<int> answered = answer->get_future();
+    ui.Post([answer, caption, message, yesPreselected] {
+        answer->set_value(ShowQuestion(caption, message, yesPreselected));
+    });
+    answer.reset();
+    answered.wait();
+    try {
+        return answered.get() == kIdYes;
+    } catch (const std::future_error&) {
+        return false;
+    }
+}
+
+namespace {
+
+// The table-name prefix of the running list, else the form's.
+const Text& TablePrefixOf(BuiltinCall& call) {
+    return call.Context() ? call.Context()->tablePrefix : call.Form().TablePrefix();
+}
+
+Text MultiLanguageCall(BuiltinCall& call) {
+    Text labelId = call.WholeNumber();
+    if (labelId.IsEmpty()) labelId = u"0";
+    return MultiLanguageText(call.Form().App(), TablePrefixOf(call), labelId);
+}
+
+// LOOKUP(TBL(table), COL(column), operator, value [, COL(...), operator,
+// value ...]): the table, columns and operators are taken as written; each
+// value is evaluated as a number or as a text as it reads.
+Text LookupCall(BuiltinCall& call) {
+    int pieces = call.ArgumentCount();
+    if (pieces < 4 || (pieces - 1) % 3 != 0) return Text();
+    Text table = ExtractBetween(u"TBL(", Text(call.RawArgument(0)), u")", true);
+    std::vector<TableCondition> conditions;
+    for (int i = 1; i + 2 < pieces; i += 3) {
+        TableCondition condition;
+        condition.column = ExtractBetween(u"COL(", Text(call.RawArgument(i)), u")", true);
+        condition.comparison = Text(call.RawArgument(i + 1));
+        condition.numeric = IsNumericExpression(call.Form(), call.RawArgument(i + 2), call.Context(),
+                                                call.Level() + 1) == 1;
+        condition.value = condition.numeric ? call.NumberArgument(i + 2) : call.TextArgument(i + 2);
+        conditions.push_back(std::move(condition));
+    }
+    bool found = ValueExistsInTable(call.Form().App(), table, conditions, TablePrefixOf(call));
+    return Text(found ? u"1" : u"0");
+}
+
+Text YesNoCall(BuiltinCall& call) {
+    Text preselect = call.TextArgument(0);
+    Text caption = call.TextArgument(1);
+    Text message = call.TextArgument(2);
+    return Text(AskYesNo(caption, message, IsYesFlag(preselect)) ? u"1" : u"0");
+}
+
+constexpr Arg T = Arg::Text;
+
+constexpr FunctionBinding kLookupFunctions[] = {
+    {u"MLTEXT(", MultiLanguageCall},
+    {u"LOOKUP(", LookupCall},
+    {u"YESNO(", YesNoCall},
+    {u"FILEEXTRACTPART(", Cut<FileExtractPart, T, T>},
+};
+
+}  // namespace
+
+void RegisterLookupFunctions() { RegisterFamily(kLookupFunctions); }
+
+}  // namespace wc::builtins

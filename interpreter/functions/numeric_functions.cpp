@@ -1,0 +1,158 @@
+// Numeric functions of the expression language: rounding, parts of a number,
+// powers and roots, logarithms, trigonometry, random numbers and the sum of a
+// Table column. Reals are written with at most 15 significant digits, rounded
+// half away from zero, without trailing zeros.
+#include <cmath>
+#include <vector>
+
+#include "foundation/numbers.h"
+#include "foundation/system_services.h"
+#include "foundation/text_fields.h"
+#include "interpreter/functions/builtin_adapters.h"
+#include "interpreter/functions/builtin_functions.h"
+
+namespace wc::builtins {
+
+namespace {
+
+// Real results are asked for with 25 significant digits; the writer keeps 15.
+constexpr int kRealDigits = 25;
+constexpr int kRealDecimals = 10;
+
+Text Real(double value, int decimals = kRealDecimals) {
+    return DoubleToText(value, kRealDigits, decimals, false);
+}
+
+// pi as the device computed it.
+double Pi() { return std::atan2(0.0, -1.0); }
+
+Text OfReal(const Text& value, double (*function)(double)) {
+    return Real(function(TextToDouble(value)));
+}
+
+}  // namespace
+
+Text Round(const Text& value, const Text& decimals) {
+    int d = TextToInt(decimals);
+    return Real(TextToDouble(value), d);
+}
+
+Text Floor(const Text& value) { return Real(std::floor(TextToDouble(value)), 0); }
+
+Text Ceiling(const Text& value) { return Real(std::ceil(TextToDouble(value)), 0); }
+
+Text DecimalPart(const Text& value) {
+    int point = value.Find(u'.');
+    if (point < 0 || point + 1 >= value.GetLength()) return Text(u"0");
+    return value.Mid(point + 1);
+}
+
+Text IntegerPart(const Text& value) {
+    int point = value.Find(u'.');
+    if (point < 0) return value;
+    if (point == 0) return Text(u"0");
+    return value.Left(point);
+}
+
+Text Power(const Text& base, const Text& exponent) {
+    return Real(std::pow(TextToDouble(base), TextToDouble(exponent)));
+}
+
+// NthRoot answers not-a-number at once for n below 1 and for even roots of
+// negative values, and bounds its iteration; the writer shows that as "NaN".
+Text NRoot(const Text& value, const Text& n) {
+    return Real(NthRoot(TextToDouble(value), TextToInt(n)));
+}
+
+Text Exp(const Text& value) { return OfReal(value, std::exp); }
+Text Log(const Text& value) { return OfReal(value, std::log); }
+Text Log10(const Text& value) { return OfReal(value, std::log10); }
+Text Cos(const Text& value) { return OfReal(value, std::cos); }
+Text Sin(const Text& value) { return OfReal(value, std::sin); }
+Text Tan(const Text& value) { return OfReal(value, std::tan); }
+Text ACos(const Text& value) { return OfReal(value, std::acos); }
+Text ASin(const Text& value) { return OfReal(value, std::asin); }
+Text ATan(const Text& value) { return OfReal(value, std::atan); }
+
+Text Abs(const Text& value) {
+    double x = TextToDouble(value);
+    return Real(x < 0 ? x * -1 : x);
+}
+
+// The order of operations is kept so results match the device to the last
+// digit (180 degrees gives 3.1415926536).
+Text DegreeToRadian(const Text& value) {
+    constexpr double kOneOver180 = 1.0 / 180.0;
+    return Real(TextToDouble(value) * Pi() * kOneOver180);
+}
+
+Text RadianToDegree(const Text& value) { return Real(TextToDouble(value) / Pi() * 180.0); }
+
+Text Random(const Text& low, const Text& high) {
+    return IntToText(RandomInRange(TextToInt(low), TextToInt(high)));
+}
+
+Text SumTableColumn(const TableControlRows* const* tables, int tableCount, int column) {
+    double sum = 0;
+    for (int t = 0; t < tableCount; ++t) {
+        const TableControlRows* table = tables[t];
+        if (!table) continue;
+        int rows = table->RowCount();
+        for (int row = 0; row < rows; ++row) sum += TextToDouble(table->CellText(row, column - 1));
+    }
+    return Real(sum);
+}
+
+int SumControlId(const Text& rawReference) {
+    return TextToInt(ExtractBetween(u"CTRL(", rawReference, u")", true));
+}
+
+Text SumColumnExpression(const Text& rawReference) {
+    return ExtractBetween(u"COL_IND(", rawReference, u")", true);
+}
+
+namespace {
+
+// Both arguments of SUM( are references written out, not values: the Table
+// control's id and an expression for the column.
+Text SumCall(BuiltinCall& call) {
+    int id = SumControlId(Text(call.RawArgument(0)));
+    Text column = EvaluateArithmetic(call.Form(), SumColumnExpression(Text(call.RawArgument(1))).view(),
+                                     call.Context(), call.Level() + 1, ExpressionKind::Arithmetic,
+                                     call.Export(), call.Report());
+    std::vector<const TableControlRows*> tables = call.Form().TableControls(id);
+    return SumTableColumn(tables.data(), static_cast<int>(tables.size()), TextToInt(column));
+}
+
+constexpr Arg N = Arg::Number;
+
+// Every numeric function cuts its inner text, those of one argument too.
+constexpr FunctionBinding kNumericFunctions[] = {
+    {u"ROUND(", Cut<Round, N, N>},
+    {u"FLOOR(", Cut<Floor, N>},
+    {u"CEILING(", Cut<Ceiling, N>},
+    {u"DECPART(", Cut<DecimalPart, N>},
+    {u"INTPART(", Cut<IntegerPart, N>},
+    {u"POWER(", Cut<Power, N, N>},
+    {u"NROOT(", Cut<NRoot, N, N>},
+    {u"EXP(", Cut<Exp, N>},
+    {u"LOG(", Cut<Log, N>},
+    {u"LOG10(", Cut<Log10, N>},
+    {u"COS(", Cut<Cos, N>},
+    {u"SIN(", Cut<Sin, N>},
+    {u"TAN(", Cut<Tan, N>},
+    {u"ACOS(", Cut<ACos, N>},
+    {u"ASIN(", Cut<ASin, N>},
+    {u"ATAN(", Cut<ATan, N>},
+    {u"ABS(", Cut<Abs, N>},
+    {u"DEGREETORADIAN(", Cut<DegreeToRadian, N>},
+    {u"RADIANTODEGREE(", Cut<RadianToDegree, N>},
+    {u"RANDOM(", Cut<Random, N, N>},
+    {u"SUM(", SumCall},
+};
+
+}  // namespace
+
+void RegisterNumericFunctions() { RegisterFamily(kNumericFunctions); }
+
+}  // namespace wc::builtins

@@ -1,0 +1,66 @@
+// The start decision of the launcher.
+#include "shell/startup.h"
+
+#include "foundation/text_fields.h"
+
+namespace wc {
+
+namespace {
+
+// Everything from the first "?" on is the icon part of a shortcut.
+Text CutAtQuestionMark(const Text& text) {
+    int at = text.Find(u'?');
+    return at < 0 ? text : text.Left(at);
+}
+
+}  // namespace
+
+StartDecision DecideStart(const Text& applicationName, const Text& startMode, const Text& commandLine,
+                          const Text& startProject) {
+    StartDecision decision;
+    Text cut = CutAtQuestionMark(commandLine);
+    Text mode;
+    if (applicationName.IsEmpty()) {
+        decision.namedProject = GetFieldByChar(cut, 0, u' ');
+        mode = GetFieldByChar(cut, 1, u' ');
+        mode.TrimLeft();
+    } else {
+        decision.namedProject = applicationName;
+        mode = startMode;
+    }
+
+    if (mode == u"2" || mode == u"5") {
+        decision.kind = StartDecision::Kind::SyncThenOpen;
+        decision.syncMode = mode == u"2" ? 1 : 2;
+        decision.project = decision.namedProject;
+        return decision;
+    }
+    if (mode.IsEmpty() && !decision.namedProject.IsEmpty()) {
+        decision.kind = StartDecision::Kind::OpenProject;
+        decision.project = decision.namedProject;
+        return decision;
+    }
+    if (!startProject.IsEmpty()) {
+        decision.kind = StartDecision::Kind::OpenProject;
+        decision.project = startProject;
+        return decision;
+    }
+    if (!cut.IsEmpty()) {
+        // A mode other than "2" and "5": the whole line names the project.
+        Text whole = cut;
+        whole.Trim();
+        decision.kind = StartDecision::Kind::OpenProject;
+        decision.project = CutAtQuestionMark(whole);
+        return decision;
+    }
+    decision.kind = StartDecision::Kind::ShowList;
+    return decision;
+}
+
+Text LauncherTitle(const Text& commandLine) {
+    if (commandLine.IsEmpty()) return Text(u"Wendrel");
+    int space = commandLine.Find(u' ');
+    return space < 0 ? commandLine : commandLine.Left(space);
+}
+
+}  // namespace wc
