@@ -11,21 +11,14 @@
 #include "forms/shape_control.h"
 #include "foundation/numbers.h"
 #include "foundation/pictures.h"
+#include "platform/ui/image_bitmap.h"
 #include "platform/ui/shell.h"
+#include "shell/project_images.h"
 #include "shell/application_state.h"
 
 namespace wc {
 
 namespace {
-
-// A picture of the image layer as a bitmap of the screen's kind.
-ui::Bitmap BitmapOfPicture(const Image& image) {
-    ui::Bitmap bitmap(image.Width(), image.Height());
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) bitmap.SetPixel(x, y, ToColorRef(image.GetPixel(x, y)));
-    }
-    return bitmap;
-}
 
 // The picture's size scaled by one factor so that it fits the target, each
 // side cut toward zero.
@@ -124,7 +117,9 @@ void CMyFormDlg::LoadBackgroundImage() {
     }
     Image picture;
     picture.background = FromColorRef(m_backColour);
-    if (!LoadImageByName(m_pictureName, nullptr, PictureByExtension, picture, false) || !picture.IsValid()) {
+    const ResourceModule* library = FindProjectImage(app_, m_tablePrefix);
+    if (!LoadImageByName(m_pictureName, library, PictureByExtension, picture, app_.OrientImagesByExif) ||
+        !picture.IsValid()) {
         m_hasPicture = false;
         return;
     }
@@ -134,7 +129,7 @@ void CMyFormDlg::LoadBackgroundImage() {
     int height = std::max(m_height[l], 1);
     m_picture = ui::Bitmap(width, height);
     m_picture.Fill(m_backColour);
-    ui::Bitmap source = BitmapOfPicture(picture);
+    ui::Bitmap source = ui::BitmapFromImage(picture);
     ui::Canvas canvas(m_picture);
     ui::Rect whole{0, 0, source.Width(), source.Height()};
     switch (m_pictureMode) {
