@@ -369,6 +369,7 @@ private:
     bool m_tabIdle = true;
     bool m_skipTabPress = false;
     bool m_skipTabRelease = false;
+    bool m_tabShiftPressed = false;  // the conversion pressed Shift (rather than released it)
 
     // Background
     bool m_hasPicture = false;

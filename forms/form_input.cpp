@@ -101,7 +101,8 @@ bool CMyFormDlg::TranslateTab(ui::Message& message) {
             m_skipTabPress = true;
             m_tabIdle = false;
             m_shiftEventCount = 0;
-            ui::SynthesizeKeyEvent(ui::VK_SHIFT, ui::IsKeyDown(ui::VK_SHIFT));
+            m_tabShiftPressed = !ui::IsKeyDown(ui::VK_SHIFT);
+            ui::SynthesizeKeyEvent(ui::VK_SHIFT, !m_tabShiftPressed);
             ui::SynthesizeKeyEvent(ui::VK_TAB, false);
             return true;
         }
@@ -112,7 +113,10 @@ bool CMyFormDlg::TranslateTab(ui::Message& message) {
         }
         m_skipTabRelease = true;
         ui::SynthesizeKeyEvent(ui::VK_TAB, true);
-        if (m_shiftEventCount < 2) ui::SynthesizeKeyEvent(ui::VK_SHIFT, ui::IsKeyDown(ui::VK_SHIFT));
+        // Shift goes back to the state it had: the synthesised change is
+        // undone, which holds even when the release came before the
+        // synthesised press was handled (a script's key press).
+        if (m_shiftEventCount < 2) ui::SynthesizeKeyEvent(ui::VK_SHIFT, m_tabShiftPressed);
         return true;
     }
     if (keyMessage && key == ui::VK_SHIFT) {
