@@ -98,10 +98,13 @@ void PaintShape(ui::Canvas& canvas, ShapeControl& shape, const CMyFormDlg* form,
                     break;
                 }
                 if (i == 0 && filled) canvas.FillRect(s, fill);
+                // Corner to corner: the right and bottom sides lie on the
+                // rectangle's right and bottom coordinates, one pixel beyond
+                // its fill, as the device draws them.
                 if (side(0)) { canvas.MoveTo({s.left, s.top}); canvas.LineTo({s.left, s.bottom}); }
                 if (side(1)) { canvas.MoveTo({s.left, s.top}); canvas.LineTo({s.right, s.top}); }
-                if (side(2)) { canvas.MoveTo({s.right - 1, s.top}); canvas.LineTo({s.right - 1, s.bottom}); }
-                if (side(3)) { canvas.MoveTo({s.left, s.bottom - 1}); canvas.LineTo({s.right, s.bottom - 1}); }
+                if (side(2)) { canvas.MoveTo({s.right, s.top}); canvas.LineTo({s.right, s.bottom}); }
+                if (side(3)) { canvas.MoveTo({s.left, s.bottom}); canvas.LineTo({s.right, s.bottom}); }
                 break;
         }
     }
