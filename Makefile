@@ -1,5 +1,5 @@
 # The two commands of the Quick start, and a few more for developers.
-#   make run    install what is missing, build, start the client
+#   make run    install what is missing, build, open the demo project
 #   make test   install what is missing, build, run every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -19,8 +19,20 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The demo project is laid into the device root (a newer build replaces it)
+# and opened; without a display its tour runs headless and leaves pictures.
+DEMO := $(BUILD)/demo/demo
 run: build
-	@$(BUILD)/app/wclient $(ARGS)
+	@mkdir -p device/demo device/screens
+	@cp -u $(DEMO)/demo.WPR $(DEMO)/demo.WDB device/demo/
+	@if [ -n "$(ARGS)" ]; then \
+	  $(BUILD)/app/wclient $(ARGS); \
+	elif [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  $(BUILD)/app/wclient demo; \
+	else \
+	  $(BUILD)/app/wclient --display=headless --script demo/tour.txt demo && \
+	  echo "wclient: no display; the demo's screens are in device/screens/"; \
+	fi
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

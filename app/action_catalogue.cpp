@@ -1,6 +1,7 @@
 // Calls the action registration of every subsystem (see the header).
 #include "app/action_catalogue.h"
 
+#include "actions/database_actions.h"
 #include "forms/form_actions.h"
 #include "shell/shell_actions.h"
 
@@ -9,6 +10,7 @@ namespace wc {
 void RegisterAllActionRoutines() {
     RegisterShellActionRoutines();
     RegisterFormActions();
+    RegisterDatabaseActions();
 }
 
 }  // namespace wc

@@ -1,94 +1,68 @@
-// The wclient program. It prepares the device root and says what is there,
-// then brings up the screen (an SDL window or the headless screen) with an
-// honest empty page: opening projects arrives with the application shell.
-//   --display=headless|sdl   --screen=WIDTHxHEIGHT   --script FILE
+// The wclient program: one instance per device root, the screen (an SDL
+// window or the headless screen), then the launcher, which opens the project
+// named on the command line or lists the installed ones.
+//   wclient [--display=headless|sdl] [--screen=WIDTHxHEIGHT] [--script FILE] [PROJECT [MODE]]
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "app/action_catalogue.h"
+#include "forms/page_runner.h"
 #include "platform/device_fs.h"
 #include "platform/ui/desktop.h"
-#include "platform/ui/dialog.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/script.h"
 #include "platform/ui/startup.h"
-#include "platform/ui/system.h"
+#include "resources/program_resources.h"
+#include "shell/application_state.h"
+#include "shell/launcher.h"
+#include "shell/single_instance.h"
+#include "shell/sync_stand_in.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace ui = wc::ui;
 
-// The page shown until the shell exists: a title bar and a plain statement.
-class EmptyScreen final : public ui::Window {
+// A headless screen without a script has nobody to answer it: once the
+// client has nothing left to do, what it shows is saved and the run ends.
+class ShowOnceAndEnd final : public ui::IdleSource {
 public:
-    explicit EmptyScreen(std::string root) : root_(std::move(root)) {
-        SetBackgroundBrush(ui::Brush::Solid(ui::GetSysColor(ui::COLOR_WINDOW)));
+    explicit ShowOnceAndEnd(fs::path shot) : shot_(std::move(shot)) {}
+    bool OnIdle(std::optional<std::uint32_t>&) override {
+        if (done_) return false;
+        done_ = true;
+        std::error_code ec;
+        fs::create_directories(shot_.parent_path(), ec);
+        std::string error;
+        if (ui::SaveScreenshot(shot_.string(), &error)) {
+            std::printf("wclient: no display; the screen is in %s\n", shot_.c_str());
+        } else {
+            std::fprintf(stderr, "wclient: cannot write %s: %s\n", shot_.c_str(), error.c_str());
+            failed_ = true;
+        }
+        std::fflush(stdout);
+        ui::PostQuitMessage(0);
+        return true;
     }
-
-protected:
-    void OnPaint(ui::Canvas& c) override {
-        ui::Rect r = GetClientRect();
-        int bar = ui::GetSystemMetrics(ui::SM_CYCAPTION);
-        c.FillSolidRect({0, 0, r.right, bar}, ui::GetSysColor(ui::COLOR_ACTIVECAPTION));
-        c.SetBkMode(ui::TRANSPARENT);
-        c.SetTextColor(ui::GetSysColor(ui::COLOR_CAPTIONTEXT));
-        ui::Rect title{ui::ScaleToDpi(6), 0, r.right, bar};
-        c.DrawText(u"WClient", title, ui::DT_SINGLELINE | ui::DT_VCENTER | ui::DT_NOPREFIX);
-        c.SetTextColor(ui::GetSysColor(ui::COLOR_WINDOWTEXT));
-        int pad = ui::ScaleToDpi(8);
-        ui::Rect body{pad, bar + pad, r.right - pad, r.bottom - pad};
-        wc::Text message = u"No project is open.\n\nThis build cannot open projects yet.\n\nDevice root:\n";
-        message += wc::Text::FromUtf8(root_);
-        c.DrawText(message, body, ui::DT_WORDBREAK | ui::DT_NOPREFIX);
-    }
-    void OnClose() override { ui::PostQuitMessage(0); }
+    bool Failed() const { return failed_; }
 
 private:
-    std::string root_;
+    fs::path shot_;
+    bool done_ = false;
+    bool failed_ = false;
 };
 
-int RunScreen(ui::UiOptions& options, const fs::path& root) {
-    std::vector<ui::ScriptCommand> commands;
-    std::string error;
-    if (!options.scriptPath.empty() && !ui::LoadScript(options.scriptPath, commands, &error)) {
-        std::fprintf(stderr, "wclient: %s\n", error.c_str());
-        return 2;
+wc::Text CommandLine(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        if (!line.empty()) line += ' ';
+        line += arg;
     }
-    if (!ui::StartUi(options, &error)) {
-        std::fprintf(stderr, "wclient: %s\n", error.c_str());
-        return 2;
-    }
-    ui::Size screen = ui::ScreenSize();
-    EmptyScreen page(root.string());
-    page.CreateTopLevel({0, 0, screen.cx, screen.cy}, ui::WS_POPUP | ui::WS_VISIBLE, u"WClient");
-
-    if (!options.scriptPath.empty()) {
-        ui::ScriptDriver driver(std::move(commands));
-        ui::SetIdleSource(&driver);
-        ui::RunMessageLoop();
-        ui::SetIdleSource(nullptr);
-        for (const std::string& failure : driver.Failures())
-            std::fprintf(stderr, "wclient: %s: %s\n", options.scriptPath.c_str(), failure.c_str());
-        return driver.Failures().empty() ? 0 : 1;
-    }
-    if (options.display == "headless") {
-        // Nobody can give input to a headless screen: show it once and end.
-        ui::PumpUntilIdle();
-        fs::path shots = root / "screens";
-        std::error_code ec;
-        fs::create_directories(shots, ec);
-        fs::path shot = shots / "start.png";
-        if (!ui::SaveScreenshot(shot.string(), &error)) {
-            std::fprintf(stderr, "wclient: cannot write %s: %s\n", shot.c_str(), error.c_str());
-            return 1;
-        }
-        std::printf("wclient: no display; the screen is in %s\n", shot.c_str());
-        return 0;
-    }
-    return ui::RunMessageLoop();
+    return wc::Text::FromUtf8(line);
 }
 
 }  // namespace
@@ -109,14 +83,52 @@ int main(int argc, char** argv) {
                      ec.message().c_str());
         return 1;
     }
-    std::printf("wclient: device root %s is ready.\n", root.c_str());
-    int entries = 0;
-    for (const auto& entry : fs::directory_iterator(root, ec)) {
-        std::printf("  %s%s\n", entry.path().filename().c_str(), entry.is_directory() ? "\\" : "");
-        ++entries;
+    std::vector<ui::ScriptCommand> commands;
+    if (!options.scriptPath.empty() && !ui::LoadScript(options.scriptPath, commands, &error)) {
+        std::fprintf(stderr, "wclient: %s\n", error.c_str());
+        return 2;
     }
-    if (entries == 0) std::printf("  (empty)\n");
-    std::printf("wclient: this build cannot open projects yet.\n");
+
+    wc::ApplicationState app;
+    wc::FormsPageRunner pages;
+    wc::SynchronizerStandIn synchronizer;
+    wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, CommandLine(args));
+
+    // A second start brings this one to the front and ends.
+    wc::SingleInstance instance(root);
+    wc::InstanceStart start = instance.Start([&launcher] {
+        ui::WindowHandle window = launcher.LauncherHandle();
+        return window != ui::WindowHandle::None && ui::PostMessage(window, wc::kBringToFrontMessage);
+    });
+    if (start == wc::InstanceStart::ActivatedOther) {
+        std::printf("wclient: already running in %s; brought it to the front.\n", root.c_str());
+        return 255;
+    }
+
+    if (!ui::StartUi(options, &error)) {
+        std::fprintf(stderr, "wclient: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf("wclient: device root %s\n", root.c_str());
     std::fflush(stdout);
-    return RunScreen(options, root);
+    wc::RegisterAllActionRoutines();
+
+    if (!options.scriptPath.empty()) {
+        ui::ScriptDriver driver(std::move(commands));
+        ui::SetIdleSource(&driver);
+        launcher.RunModal();
+        ui::SetIdleSource(nullptr);
+        for (const std::string& failure : driver.Failures())
+            std::fprintf(stderr, "wclient: %s: %s\n", options.scriptPath.c_str(), failure.c_str());
+        return driver.Failures().empty() ? 0 : 1;
+    }
+    if (options.display == "headless") {
+        ShowOnceAndEnd once(root / "screens" / "start.png");
+        ui::SetIdleSource(&once);
+        launcher.RunModal();
+        ui::SetIdleSource(nullptr);
+        return once.Failed() ? 1 : 0;
+    }
+    launcher.RunModal();
+    return 0;
 }

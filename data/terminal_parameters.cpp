@@ -20,9 +20,9 @@ Text ReadFrom(Query& query, const Text& table, const Text& key, bool* failed) {
     return query.GetFieldText(0);
 }
 
-// Puts the written value on disk and gives a connection that holds an
-// exclusive transaction a new one.
-bool CommitAndRenew(Query& query) {
+}  // namespace
+
+RenewOutcome CommitAndRenewExclusive(Query& query) {
     DatabaseConnection* connection = query.Connection();
     // A connection that lost its transaction has written the value already.
     if (connection->InTransaction() && !query.CommitExclusiveTransaction()) {
@@ -33,17 +33,13 @@ bool CommitAndRenew(Query& query) {
             query.BeginExclusiveTransaction();
         }
         query.lastError = reason;
-        return false;
+        return RenewOutcome::kCommitFailed;
     }
     if (connection->HoldsExclusiveTransaction() && !query.BeginExclusiveTransaction()) {
-        // The value is on disk, so the write succeeded; but the connection now
-        // runs without its exclusive hold until a later write renews it.
-        LogLine("database", u"A database could not begin its exclusive transaction again:\n" + query.lastError);
+        return RenewOutcome::kRestartFailed;
     }
-    return true;
+    return RenewOutcome::kDone;
 }
-
-}  // namespace
 
 Text ReadTerminalParameter(Query& query, const Text& key, bool* failed) {
     return ReadFrom(query, u"Main.MFTER", key, failed);
@@ -66,7 +62,19 @@ bool WriteTerminalParameter(Query& query, const Text& key, const Text& value, bo
                      ? u"Insert Into Main.MFTER(TERPAR, TERVAL) Values('" + quotedKey + u"', '" + quotedValue + u"')"
                      : u"Update Main.MFTER Set TERVAL='" + quotedValue + u"' Where TERPAR='" + quotedKey + u"'";
     if (!query.Execute(write)) return false;
-    return !renewExclusive || CommitAndRenew(query);
+    if (!renewExclusive) return true;
+    switch (CommitAndRenewExclusive(query)) {
+        case RenewOutcome::kDone:
+            return true;
+        case RenewOutcome::kCommitFailed:
+            return false;
+        case RenewOutcome::kRestartFailed:
+            // The value is on disk, so the write succeeded; but the connection
+            // now runs without its exclusive hold until a later write renews it.
+            LogLine("database", u"A database could not begin its exclusive transaction again:\n" + query.lastError);
+            return true;
+    }
+    return true;
 }
 
 void SetTerminalNumberAction(ApplicationState& state, const ActionCall& call,

@@ -26,9 +26,17 @@ Text ReadTerminalParameterIn(Query& query, const Text& key, const Text& prefix, 
 // renewExclusive). The reason of a failure is in query.lastError.
 bool WriteTerminalParameter(Query& query, const Text& key, const Text& value, bool renewExclusive);
 
-// The value of an arithmetic parameter expression, as the interpreter's
+// After a write on a connection that holds an exclusive transaction: commits
+// it (when one is open) so the write is on disk, and begins the next one. A
+// commit that failed takes the hold back before it answers. The reason of a
+// failure is in query.lastError.
+enum class RenewOutcome { kDone, kCommitFailed, kRestartFailed };
+RenewOutcome CommitAndRenewExclusive(Query& query);
+
+// The value of a parameter expression, as the interpreter's EvaluateText or
 // EvaluateArithmetic gives it for the form that runs the action.
-using ArithmeticEvaluator = std::function<Text(const Text& expression, EventContext* context)>;
+using ExpressionEvaluator = std::function<Text(const Text& expression, EventContext* context)>;
+using ArithmeticEvaluator = ExpressionEvaluator;
 
 // Action 222: stores the value of the parameter expression as the terminal
 // number (COD) in the terminal database and in the application state. The

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "foundation/variable_store.h"
 #include "platform/image/image.h"
 #include "platform/image/resource_module.h"
+#include "platform/named_event.h"
 #include "platform/shared_library.h"
 #include "platform/text.h"
 #include "platform/ui/types.h"
@@ -118,6 +120,21 @@ public:
     Text CurrencySymbol;
     int CurrencyDecimalPlaces = -1;
 
+    // --- The link with the QVX program on the device: the two named events
+    // (the client waits on the first, QVX on the second), the connection to
+    // the QVX database and its file. Made by the first wait for a request and
+    // kept for the rest of the run.
+    std::unique_ptr<NamedEvent> ClientWaitEvent;
+    std::unique_ptr<NamedEvent> QvxWaitEvent;
+    std::unique_ptr<DatabaseConnection> QvxConnection;
+    Text QvxDatabasePath;
+    // Set when a wait for QVX ended by its time-out while a request of the
+    // client was out: a late answer or an unread request may still be
+    // signalled, and the next request clears them first.
+    bool QvxExchangeAbandoned = false;
+    // Any thread may set this to end every wait for QVX (the client closing).
+    std::atomic<bool> QvxWaitCancel{false};
+
     // --- Variables and the state that action lists share
     // VAR of the main project, and one store per linked sub-project in the
     // order of the non-empty items of SubProjectAliases.
@@ -180,7 +197,7 @@ public:
     PopupLook PopupListLook;
 
     // --- Language, screen geometry and scaling
-    Text DefaultLanguage;                     // DEF_LANG; "1" when missing or below 1
+    int DefaultLanguage = 1;                  // DEF_LANG: the language of label texts, from 1
     int FontResizeMode = 2;                   // APP_RESIZE_FONT
     int ResizeMode = 2;                       // APP_RESIZE
     double UniformScale = 1.0;

@@ -104,7 +104,8 @@ int SwitchLanguageAction(FormHost& form, const ActionCall& call) {
     Text expression = pieces.HasMoreTokens() ? pieces.NextToken() : Text();
     // The language stands unquoted in the SQL: only its integer value goes in.
     int number = TextToInt(EvaluateArithmetic(form, expression, call.context));
-    Text language = IntText(number < 1 ? 1 : number);
+    if (number < 1) number = 1;
+    Text language = IntText(number);
 
     Query select(app.ProjectConnection.get());
     Query update(app.ProjectConnection.get());
@@ -154,7 +155,7 @@ int SwitchLanguageAction(FormHost& form, const ActionCall& call) {
                          u"1.930", call.actionId);
         return 0;
     }
-    app.DefaultLanguage = language;
+    app.DefaultLanguage = number;
     ActionError::Clear(call.Error());
     return 0;
 }

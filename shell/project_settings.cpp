@@ -65,8 +65,8 @@ void LoadPopupLook(PopupLook& look, const SettingReader& read) {
 void LoadSpeechAndLanguageSettings(ApplicationState& app, const SettingReader& read) {
     app.SpeechOutputEnabled = Flag(read, u"Voice_TTS");
     app.SpeechRecognitionEnabled = Flag(read, u"Voice_ASR");
-    app.DefaultLanguage = read(u"DEF_LANG");
-    if (TextToInt(app.DefaultLanguage) < 1) app.DefaultLanguage = u"1";
+    int language = TextToInt(read(u"DEF_LANG"));
+    app.DefaultLanguage = language < 1 ? 1 : language;
 }
 
 bool LoadProjectSettings(ApplicationState& app, const SettingReader& read) {

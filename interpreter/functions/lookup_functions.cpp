@@ -170,14 +170,12 @@ bool ValueExistsInTable(ApplicationState& app, const Text& table,
 
 Text MultiLanguageText(ApplicationState& app, const Text& tablePrefix, const Text& labelId) {
     ProjectTableReader* reader = GetProjectTableReader();
-    int language = TextToInt(app.DefaultLanguage);
-    if (language < 1) language = 1;
-    // The id goes into the statement bare, so it must be a number.
+    Text language = IntToText(app.DefaultLanguage < 1 ? 1 : app.DefaultLanguage);
+    // The label id goes into the statement bare, so it must be a number.
     if (!reader || !IsSqlNumber(labelId)) return MultiLanguagePlaceholder(labelId);
     std::vector<std::vector<Text>> rows;
     Text error;
-    if (!reader->Select(MultiLanguageStatement(tablePrefix, IntToText(language), labelId), rows,
-                        error)) {
+    if (!reader->Select(MultiLanguageStatement(tablePrefix, language, labelId), rows, error)) {
         return MultiLanguagePlaceholder(labelId);
     }
     if (rows.empty() || rows.front().empty()) return Text();

@@ -65,9 +65,9 @@ TEST_F(WclientTest, AHeadlessScriptedSessionSavesAScreenshot) {
     ui::Bitmap shot = ui::Bitmap::FromPngFile((dir() / "shot.png").string());
     ASSERT_TRUE(shot.IsValid());
     EXPECT_EQ(shot.GetSize(), (ui::Size{480, 800}));
-    EXPECT_EQ(shot.GetPixel(470, 5), ui::GetSysColor(ui::COLOR_ACTIVECAPTION)) << "the title bar";
-    EXPECT_EQ(shot.GetPixel(470, 790), ui::Rgb(255, 255, 255));
-    EXPECT_GT(Colours(shot), 2u) << "text on the page";
+    EXPECT_EQ(shot.GetPixel(300, 5), ui::Rgb(192, 192, 192)) << "the launcher's title strip";
+    EXPECT_EQ(shot.GetPixel(240, 300), ui::GetSysColor(ui::COLOR_WINDOW)) << "the empty project list";
+    EXPECT_GT(Colours(shot), 2u) << "text on the launcher";
 }
 
 TEST_F(WclientTest, ABadScriptLineStopsWithItsNumber) {

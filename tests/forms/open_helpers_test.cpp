@@ -75,6 +75,7 @@ TEST_F(OpenHelpersTest, OneTableSlotPerTableOfTheBoundControls) {
         EXPECT_EQ(slots[0].currentRow, -1);
         EXPECT_EQ(Current().FindBoundColumnPosition(u"ORDERS", u"ORDPAID"), 1);
         EXPECT_EQ(Current().FindBoundColumnPosition(u"ORDERS", u"ORDLOOK"), -1) << "a looked-up control is no slot's";
+        EXPECT_TRUE(messages.empty());
         Current().EndPage(5, ActionCall());
     });
     EXPECT_EQ(RunMain(1), 5);

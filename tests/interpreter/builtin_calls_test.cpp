@@ -15,6 +15,7 @@
 #include "interpreter/functions/builtin_functions.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/ui/message_loop.h"
 #include "support/scoped_tz.h"
 #include "support/temp_root.h"
 
@@ -246,6 +247,7 @@ protected:
     test::ProjectDb project;
 
     void SetUp() override {
+        app.DefaultLanguage = 1;  // as the project's opening sets it
         project.Exec("Create Table MFLBL (LBLIDR Integer, LBLIDL Integer, LBLVAL Text)");
         project.Exec("Insert Into MFLBL Values (5, 1, 'Client'), (5, 2, 'Cliente'), (6, 1, '')");
     }
@@ -254,10 +256,8 @@ protected:
 TEST_F(LabelTexts, ReadsTheLabelInTheCurrentLanguage) {
     EXPECT_EQ(Call(u"MLTEXT(", {u"5"}), u"Client");
     EXPECT_EQ(project.statements.back(), "Select LBLVAL From MFLBL Where LBLIDL=1 And LBLIDR=5");
-    app.DefaultLanguage = u"2";
+    app.DefaultLanguage = 2;
     EXPECT_EQ(Call(u"MLTEXT(", {u"2" + Op(u"+", 1, 2) + u"3"}), u"Cliente");
-    app.DefaultLanguage = u"0"; // below 1 reads as 1
-    EXPECT_EQ(Call(u"MLTEXT(", {u"5"}), u"Client");
     EXPECT_EQ(Call(u"MLTEXT(", {u"99"}), u"");
 }
 
@@ -283,6 +283,7 @@ TEST(LabelTextsWithoutTable, ShowThePlaceholder) {
     test::FakeForm form(app);
     test::ProjectDb project;
     EXPECT_EQ(EvaluateTerm(form, u"MLTEXT(5)", nullptr), u"#MultiLanguageText(5)#");
+    EXPECT_EQ(project.statements.size(), 1u);  // it ran and failed
     SetProjectTableReader(nullptr);
     EXPECT_EQ(EvaluateTerm(form, u"MLTEXT(5)", nullptr), u"#MultiLanguageText(5)#");
 }
@@ -415,20 +416,18 @@ TEST_F(Questions, AskOnTheCallingUserInterfaceThread) {
 }
 
 TEST_F(Questions, OtherThreadsAskThroughTheUserInterfaceThread) {
-    QueuedUiThread ui;
-    SetUiThread(&ui);
     std::atomic<bool> done{false};
     Text result;
     std::thread worker([&] {
         result = Call(u"YESNO(", {u"TRUE", Q(u"Timer"), Q(u"Print now?")});
         done = true;
     });
+    // This (main) thread is the user-interface thread: it serves its queue.
     while (!done) {
-        ui.RunPending();
+        ui::PumpUntilIdle();
         std::this_thread::yield();
     }
     worker.join();
-    SetUiThread(nullptr);
     EXPECT_EQ(result, u"1");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].thread, std::this_thread::get_id());

@@ -24,9 +24,9 @@ TEST(ProjectSettingsTest, StoredTextsBecomeValuesByTheirRules) {
         std::map<std::u16string, std::u16string> settings;
         std::function<void(const ApplicationState&)> check;
     } cases[] = {
-        {"DEF_LANG empty", {}, [](auto& a) { EXPECT_EQ(a.DefaultLanguage, u"1"); }},
-        {"DEF_LANG 0", {{u"DEF_LANG", u"0"}}, [](auto& a) { EXPECT_EQ(a.DefaultLanguage, u"1"); }},
-        {"DEF_LANG kept as text", {{u"DEF_LANG", u"02"}}, [](auto& a) { EXPECT_EQ(a.DefaultLanguage, u"02"); }},
+        {"DEF_LANG empty", {}, [](auto& a) { EXPECT_EQ(a.DefaultLanguage, 1); }},
+        {"DEF_LANG 0", {{u"DEF_LANG", u"0"}}, [](auto& a) { EXPECT_EQ(a.DefaultLanguage, 1); }},
+        {"DEF_LANG 02", {{u"DEF_LANG", u"02"}}, [](auto& a) { EXPECT_EQ(a.DefaultLanguage, 2); }},
         {"EVN_KEY 5", {{u"EVN_KEY", u"5"}}, [](auto& a) { EXPECT_EQ(a.KeyEventMode, 2); }},
         {"EVN_KEY 3", {{u"EVN_KEY", u"3"}}, [](auto& a) { EXPECT_EQ(a.KeyEventMode, 3); }},
         {"APP_RESIZE_FONT 0", {{u"APP_RESIZE_FONT", u"0"}}, [](auto& a) { EXPECT_EQ(a.FontResizeMode, 2); }},

@@ -158,7 +158,7 @@ TEST_F(ShellActionsTest, DefaultLanguageRead) {
     Query(app_.ProjectConnection.get()).Execute(u"Insert Into MFTER (TERPAR, TERVAL) Values ('DEF_LANG', '3')");
     Run(ReadDefaultLanguageAction, u"VAR(1)");
     EXPECT_EQ(app_.ProjectVariables.Get(1), u"3");
-    EXPECT_EQ(app_.DefaultLanguage, u"");   // the state's language is neither read nor changed
+    EXPECT_EQ(app_.DefaultLanguage, 1);   // the state's language is neither read nor changed
     Query(app_.ProjectConnection.get()).Execute(u"Drop Table MFTER");
     Run(ReadDefaultLanguageAction, u"VAR(1)");
     EXPECT_EQ(error_.code, -103);
@@ -276,14 +276,14 @@ TEST_F(LanguageSwitchTest, CopiesTheLanguageIntoEveryProject) {
     EXPECT_EQ(Value(u"Select PGDTXT From Stock.MFPGD Where PGDIDC=1"), u"It's Stock");
     EXPECT_EQ(Value(u"Select PAGTIT From Prices.MFPAG"), u"Olá Prices");
     EXPECT_EQ(Value(u"Select TERVAL From MFTER Where TERPAR='DEF_LANG'"), u"2");
-    EXPECT_EQ(app_.DefaultLanguage, u"2");
+    EXPECT_EQ(app_.DefaultLanguage, 2);
     EXPECT_TRUE(app_.ProjectConnection->InTransaction());
 }
 
 TEST_F(LanguageSwitchTest, FailingUpdateInTheSecondSubProjectRollsEverythingBack) {
     OpenWithTwoSubProjects("INSERT INTO MFLBL (LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPGR, LBLPLN) "
                            "VALUES (2, 'x', 'NOSUCHCOLUMN', 1, 1, 0, 0, -1);");
-    app_.DefaultLanguage = u"1";
+    app_.DefaultLanguage = 1;
     Run(SwitchLanguageAction, u"2");
     EXPECT_EQ(error_.code, -103);
     EXPECT_EQ(error_.errorId, u"1.922");
@@ -292,7 +292,7 @@ TEST_F(LanguageSwitchTest, FailingUpdateInTheSecondSubProjectRollsEverythingBack
     EXPECT_EQ(Value(u"Select PGDTXT From Stock.MFPGD Where PGDIDC=1"), u"Hello");
     EXPECT_EQ(Value(u"Select PAGTIT From Prices.MFPAG"), u"Prices main");
     EXPECT_EQ(Value(u"Select count(*) From MFTER Where TERPAR='DEF_LANG'"), u"0");
-    EXPECT_EQ(app_.DefaultLanguage, u"1");
+    EXPECT_EQ(app_.DefaultLanguage, 1);
     // The savepoint is gone; the held transaction goes on.
     EXPECT_TRUE(app_.ProjectConnection->InTransaction());
     Query check(app_.ProjectConnection.get());
@@ -308,7 +308,7 @@ TEST_F(LanguageSwitchTest, LanguageIsAnIntegerOfAtLeastOne) {
     for (const Case& c : cases) {
         Run(SwitchLanguageAction, c.expression);
         EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8();
-        EXPECT_EQ(app_.DefaultLanguage, c.language);
+        EXPECT_EQ(IntText(app_.DefaultLanguage), c.language);
         EXPECT_EQ(Value(u"Select TERVAL From MFTER Where TERPAR='DEF_LANG'"), c.language);
     }
 }

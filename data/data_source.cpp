@@ -1,0 +1,336 @@
+// The data source: reading a profile and its link from the project
+// definition database, connecting on the side the profile chose, and passing
+// SQL, rows and transactions to that side. Table names are framed between
+// apostrophes with their apostrophes doubled; table prefixes and aliases
+// must be identifiers.
+#include "data/data_source.h"
+
+#include "data/attached_databases.h"
+#include "data/database_connection.h"
+#include "data/remote_database_pool.h"
+#include "data/result_table.h"
+#include "data/sql_text.h"
+#include "foundation/numbers.h"
+#include "foundation/text_cipher.h"
+#include "foundation/tokenizers.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kProfileColumns[] =
+    u"Select ODBTYP, ODBODB, ODBDBN, ODBOUS, ODBOPW, ODBOLP, ODBPRT, ODBCST, ODBNUM, ODBLTM, ODBRTM, "
+    u"ODBUAQ, ODBNLO, ODBPRF";
+constexpr char16_t kLinkColumns[] = u"SYNSRV, SYNPRT, SYNTMO, SYNTNT, SYNTMW, SYNMPW, SYNENC";
+
+constexpr char16_t kProfileReadFailed[] = u"Error reading ODBC configuration from the database!\r\n";
+constexpr char16_t kLinkReadFailed[] = u"Error reading communication parameters from the project!\r\n";
+constexpr char16_t kRemoteConnectFailed[] = u"Error connecting to remote database!\r\n";
+
+// Columns of a profile row, in the order of kProfileColumns; a table's
+// profile row has ODBPTH next, a stored procedure's row SPHNOM and the link.
+enum ProfileColumn { kTyp, kOdb, kDbn, kOus, kOpw, kOlp, kPrt, kCst, kNum, kLtm, kRtm, kUaq, kNlo, kPrf };
+constexpr int kPthColumn = 14;
+constexpr int kProcedureNameColumn = 14;
+constexpr int kProcedureLinkColumn = 15;
+
+Text Deciphered(const Text& stored) { return DecipherText(stored, StoredPasswordKey()); }
+
+Text Quoted(const Text& value) { return u"'" + DoubleApostrophes(value) + u"'"; }
+
+void LoadProfileColumns(const Query& row, DataSourceProfile& p) {
+    Text type = row.GetFieldText(kTyp);
+    p.profileType = type.IsEmpty() ? 1 : TextToInt(type);
+    if (p.profileType == 2) {
+        p.server = row.GetFieldText(kOdb);
+        p.valueOlp = TextToInt(row.GetFieldText(kOlp));
+        p.port = TextToInt(row.GetFieldText(kPrt));
+        p.connectionString = Deciphered(row.GetFieldText(kCst));
+    } else if (p.profileType != 3) {
+        p.dataSourceName = row.GetFieldText(kOdb);
+    }
+    p.databaseName = row.GetFieldText(kDbn);
+    p.password = Deciphered(row.GetFieldText(kOpw));
+    if (p.profileType != 3) p.user = row.GetFieldText(kOus);
+    p.local = TextToInt(row.GetFieldText(kNum)) < 1;
+    p.flagLtm = row.GetFieldText(kLtm) == u"1";
+    p.flagRtm = row.GetFieldText(kRtm) == u"1";
+    p.quoteIdentifiers = row.GetFieldText(kUaq) == u"1";
+    p.noLock = row.GetFieldText(kNlo) == u"1";
+    p.tablePrefix = row.GetFieldText(kPrf);
+    if (!p.tablePrefix.IsEmpty()) p.tablePrefix += u".";
+}
+
+void LoadLinkColumns(const Query& row, int first, DataSourceProfile& p) {
+    p.linkServer = row.GetFieldText(first);
+    p.linkPort = row.GetFieldText(first + 1);
+    p.linkTimeout = row.GetFieldText(first + 2);
+    p.linkParameterN = row.GetFieldText(first + 3);
+    p.linkParameterW = row.GetFieldText(first + 4);
+    p.linkPassword = Deciphered(row.GetFieldText(first + 5));
+    p.linkEncryption = TextToInt(row.GetFieldText(first + 6)) == 1;
+}
+
+}  // namespace
+
+DataSource::DataSource(ApplicationState& state) : state_(state) {}
+
+DataSource::~DataSource() { Close(); }
+
+bool DataSource::Fail(int code, const Text& text) {
+    errorCode = code;
+    errorText = text;
+    return false;
+}
+
+bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text& tableName, bool connect) {
+    Close();
+    // A profile loaded before is forgotten, its passwords with it.
+    profile = DataSourceProfile{};
+    opened = false;
+    if (!IsSafeIdentifier(prefix)) return Fail(-401, kProfileReadFailed + (u"Invalid table prefix: " + prefix));
+    Query query(state_.ProjectConnection.get());
+    Text profileQuery;
+    Text definingPrefix = prefix;
+    Text select = kProfileColumns + Text(u", ODBPTH From ");
+    if (!tableName.IsEmpty() && !state_.SubProjectAliases.IsEmpty()) {
+        if (!query.Execute(u"Select TABIDP From " + prefix + u"MFTAB Where TABTAB = " + Quoted(tableName))) {
+            return Fail(-401, kProfileReadFailed + query.lastError);
+        }
+        if (query.MoveFirst()) {
+            profileQuery = select + prefix + u"MFODB Where ODBIDP=" + query.GetFieldText(0);
+        } else {
+            definingPrefix = FindTableDatabase(state_, tableName);
+            profileQuery = select + definingPrefix + u"MFTAB, " + definingPrefix + u"MFODB Where TABTAB = " +
+                           Quoted(tableName) + u" And TABIDP = ODBIDP";
+        }
+    } else if (!tableName.IsEmpty()) {
+        profileQuery = select + u"MFTAB, MFODB Where TABTAB = " + Quoted(tableName) + u" And TABIDP = ODBIDP";
+    } else if (!profileNumber.IsEmpty() && profileNumber != u"0" && profileNumber != u"-1") {
+        profileQuery = select + prefix + u"MFODB Where ODBIDP = " + profileNumber;
+    }
+    // Without a profile (none named, or no row for it) the source is the
+    // project's own data database.
+    if (!profileQuery.IsEmpty()) {
+        if (!query.Execute(profileQuery)) return Fail(-401, kProfileReadFailed + query.lastError);
+        if (query.MoveFirst()) {
+            LoadProfileColumns(query, profile);
+            if (profile.local) {
+                profile.quoteIdentifiers = true;
+                profile.noLock = false;
+                if (profile.profileType == 3) {
+                    profile.filePath = query.GetFieldText(kPthColumn);
+                    profile.tablePrefix = profile.databaseName + u".";
+                    if (connect && !AttachProfileDatabase()) return false;
+                } else {
+                    profile.tablePrefix.Empty();
+                }
+            } else {
+                Text linkNumber = query.GetFieldText(kNum);
+                if (!query.Execute(u"Select " + Text(kLinkColumns) + u" From " + definingPrefix +
+                                   u"MFSYN Where SYNNUM = " + linkNumber)) {
+                    return Fail(-403, kLinkReadFailed + query.lastError);
+                }
+                if (!query.MoveFirst()) return Fail(-404, kLinkReadFailed + Text(u"Settings not found!"));
+                LoadLinkColumns(query, 0, profile);
+                if (connect && !OpenRemote()) return false;
+            }
+        }
+    }
+    if (connect && profile.local) localQuery_ = std::make_unique<Query>(state_.DataConnection.get());
+    opened = true;
+    return true;
+}
+
+bool DataSource::OpenStoredProcedure(const Text& prefix, const Text& procedureId, bool connect) {
+    Close();
+    profile = DataSourceProfile{};
+    opened = false;
+    if (!IsSafeIdentifier(prefix)) return Fail(-410, kProfileReadFailed + (u"Invalid table prefix: " + prefix));
+    Query query(state_.ProjectConnection.get());
+    if (!query.Execute(kProfileColumns + Text(u", SPHNOM, ") + kLinkColumns + u" From " + prefix + u"MFSPH, " +
+                       prefix + u"MFODB, " + prefix + u"MFSYN Where SPHIDS = " + procedureId +
+                       u" And SPHIDP = ODBIDP And ODBNUM = SYNNUM")) {
+        return Fail(-410, kProfileReadFailed + query.lastError);
+    }
+    if (!query.MoveFirst()) return Fail(-410, u"Stored Procedure configuration not found or invalid!");
+    LoadProfileColumns(query, profile);
+    profile.local = false;
+    profile.procedureName = query.GetFieldText(kProcedureNameColumn);
+    LoadLinkColumns(query, kProcedureLinkColumn, profile);
+    if (connect && !OpenRemote()) return false;
+    opened = true;
+    return true;
+}
+
+bool DataSource::AttachProfileDatabase() {
+    if (IsAttachedDatabase(state_, profile.databaseName)) return true;
+    Text error = AttachDatabase(state_, profile.databaseName, profile.filePath, profile.password);
+    if (error.IsEmpty()) return true;
+    return Fail(-101, u"Error connecting to SQLite Database\r\n" + error);
+}
+
+bool DataSource::OpenRemote() {
+    if (!state_.RemoteDatabasePool) {
+        return Fail(-201, kRemoteConnectFailed + Text(u"The server link is not available!"));
+    }
+    RemoteDatabaseParameters p;
+    p.linkPort = TextToInt(profile.linkPort);
+    p.linkServer = profile.linkServer;
+    p.linkTimeout = TextToInt(profile.linkTimeout);
+    p.linkParameterN = TextToInt(profile.linkParameterN);
+    p.linkParameterW = TextToInt(profile.linkParameterW);
+    p.linkPassword = profile.linkPassword;
+    p.linkEncryption = profile.linkEncryption;
+    p.terminalNumber = TextToInt(state_.TerminalNumber);
+    p.clientVersion = state_.ClientVersionText;
+    p.profileType = profile.profileType;
+    p.dataSourceName = profile.dataSourceName;
+    p.databaseName = profile.databaseName;
+    p.user = profile.user;
+    p.password = profile.password;
+    p.valueOlp = profile.valueOlp;
+    p.server = profile.server;
+    p.port = profile.port;
+    p.connectionString = profile.connectionString;
+    p.flagLtm = profile.flagLtm;
+    p.flagRtm = profile.flagRtm;
+    p.sqlInjectionFlag = state_.SqlInjectionFlag;
+    Text error;
+    int handle = -1;
+    if (state_.RemoteDatabasePool->OpenDatabase(&handle, p, &error) != 0) {
+        remoteHandle = -1;
+        return Fail(-201, kRemoteConnectFailed + error);
+    }
+    remoteHandle = handle;
+    return true;
+}
+
+void DataSource::ReleaseRemote() {
+    if (remoteHandle != -1 && state_.RemoteDatabasePool) state_.RemoteDatabasePool->ReleaseSlot(remoteHandle);
+    remoteHandle = -1;
+}
+
+bool DataSource::Connect() {
+    Close();
+    if (!profile.local) return OpenRemote();
+    if (profile.profileType == 3 && !AttachProfileDatabase()) return false;
+    localQuery_ = std::make_unique<Query>(state_.DataConnection.get());
+    return true;
+}
+
+bool DataSource::Execute(const Text& sql) {
+    if (profile.local) {
+        if (!localQuery_) {
+            if (!opened) return Fail(-101, u"Not connected to local database!");
+            if (!Connect()) return false;
+        }
+        if (!localQuery_->Execute(sql)) return Fail(-103, u"Error executing an SQL query!\r\n" + localQuery_->lastError);
+        return true;
+    }
+    if (remoteHandle == -1) {
+        if (!opened) return Fail(-201, u"Not connected to remote database!");
+        if (!Connect()) return false;
+    }
+    RemoteDatabasePool& pool = *state_.RemoteDatabasePool;
+    int answer = pool.ExecuteSql(remoteHandle, sql);
+    if (answer == 0) return true;
+    Text reason;
+    pool.GetLastError(remoteHandle, &reason);
+    ReleaseRemote();
+    if (answer < 0) return Fail(-201, kRemoteConnectFailed + reason);
+    return Fail(-202, u"Error executing an SQL query in a remote database!\r\n" + reason);
+}
+
+int DataSource::RowCount() {
+    if (profile.local) return localQuery_ ? localQuery_->RowCount() : 0;
+    return remoteHandle == -1 ? 0 : state_.RemoteDatabasePool->GetRowCount(remoteHandle);
+}
+
+int DataSource::ColumnCount() {
+    if (profile.local) return localQuery_ ? localQuery_->ColumnCount() : 0;
+    return remoteHandle == -1 ? 0 : state_.RemoteDatabasePool->GetFieldCount(remoteHandle);
+}
+
+bool DataSource::MoveFirst() {
+    if (profile.local) return localQuery_ && localQuery_->MoveFirst();
+    return remoteHandle != -1 && state_.RemoteDatabasePool->MoveFirst(remoteHandle);
+}
+
+bool DataSource::MoveNext() {
+    if (profile.local) return localQuery_ && localQuery_->MoveNext();
+    return remoteHandle != -1 && state_.RemoteDatabasePool->MoveNext(remoteHandle);
+}
+
+bool DataSource::IsEof() {
+    if (profile.local) return !localQuery_ || localQuery_->IsEof();
+    return remoteHandle == -1 || state_.RemoteDatabasePool->IsEof(remoteHandle);
+}
+
+Text DataSource::GetFieldText(int column) {
+    if (profile.local) return localQuery_ ? localQuery_->GetFieldText(column) : Text();
+    Text value;
+    if (remoteHandle != -1) state_.RemoteDatabasePool->GetFieldValue(remoteHandle, column, &value);
+    return value;
+}
+
+void DataSource::DetachResult(ResultTable& table) {
+    if (profile.local) {
+        if (localQuery_) {
+            table.TakeLocal(*localQuery_);
+        } else {
+            table.Clear();
+        }
+        return;
+    }
+    if (remoteHandle == -1) {
+        table.Clear();
+        return;
+    }
+    RemoteDatabasePool& pool = *state_.RemoteDatabasePool;
+    int columns = pool.GetFieldCount(remoteHandle);
+    table.TakeRemote(pool.TakeResultRows(remoteHandle), columns);
+}
+
+bool DataSource::BeginTransaction(const Text& name) {
+    if (name.IsEmpty()) return Execute(u"Begin Transaction");
+    if (profile.local) return Execute(u"Savepoint " + QuotedSavepointName(name));
+    return Execute(u"Begin Transaction " + name);
+}
+
+bool DataSource::CommitTransaction(const Text& name) {
+    if (name.IsEmpty()) return Execute(u"Commit Transaction");
+    if (profile.local) return Execute(u"Release Savepoint " + QuotedSavepointName(name));
+    return Execute(u"Commit Transaction " + name);
+}
+
+bool DataSource::RollbackTransaction(const Text& name) {
+    if (name.IsEmpty()) return Execute(u"Rollback Transaction");
+    if (!profile.local) return Execute(u"Rollback Transaction " + name);
+    Text savepoint = QuotedSavepointName(name);
+    return Execute(u"Rollback To Savepoint " + savepoint) && Execute(u"Release Savepoint " + savepoint);
+}
+
+void DataSource::Close() {
+    ReleaseRemote();
+    localQuery_.reset();
+}
+
+Text FindTableDatabase(ApplicationState& state, const Text& table) {
+    if (state.SubProjectAliases.IsEmpty()) return Text();
+    Query query(state.ProjectConnection.get());
+    Text where = u"MFTAB Where TABTAB=" + Quoted(table);
+    if (!query.Execute(u"Select TABTAB From " + where) || query.MoveFirst()) return Text();
+    StringTokenizer aliases(state.SubProjectAliases, u';');
+    while (aliases.HasMoreTokens()) {
+        Text alias = aliases.NextToken();
+        // An alias that is no identifier cannot have been attached.
+        if (alias.IsEmpty() || !IsSafeIdentifier(alias)) continue;
+        if (!query.Execute(u"Select TABTAB From " + alias + u"." + where)) return Text();
+        if (query.MoveFirst()) return alias + u".";
+    }
+    return Text();
+}
+
+}  // namespace wc

@@ -1,0 +1,115 @@
+// One record-set interface over the two kinds of database a project reads:
+// the local SQLite databases of the running project (a Query on the data
+// connection, including files attached by their profile) and remote
+// databases that the server link reaches (a slot of the remote-database
+// pool). A project names the database of a data table (MFTAB) or of a stored
+// procedure (MFSPH) by a profile (MFODB) and, for a remote one, a link
+// (MFSYN); the data source reads them, connects, runs SQL, walks the rows and
+// runs transactions on whichever side the profile chose.
+//
+// A data source is used by one thread at a time. Every operation answers
+// false (or the empty value) after a failure and leaves its code and text in
+// errorCode and errorText; nothing is shown to the user here.
+#pragma once
+
+#include <memory>
+
+#include "data/query.h"
+#include "platform/text.h"
+
+namespace wc {
+
+class ApplicationState;
+class ResultTable;
+
+// A database profile (MFODB) and, for a remote one, its link (MFSYN), as
+// the data source loads them; the values are those before any profile.
+struct DataSourceProfile {
+    bool quoteIdentifiers = true;     // ODBUAQ = "1": readers quote table names
+    bool noLock = false;              // ODBNLO = "1": readers add "(nolock)"
+    Text filePath;                    // ODBPTH of a local type-3 profile
+    Text tablePrefix;                 // put before table names by readers
+    Text linkPassword;                // SYNMPW, deciphered
+    bool linkEncryption = false;      // SYNENC = 1
+    Text linkParameterW;              // SYNTMW
+    Text linkParameterN;              // SYNTNT
+    Text linkTimeout;                 // SYNTMO
+    Text linkPort;                    // SYNPRT
+    Text linkServer;                  // SYNSRV
+    bool flagLtm = false;             // ODBLTM = "1"
+    bool flagRtm = false;             // ODBRTM = "1"
+    int profileType = 1;              // ODBTYP
+    Text dataSourceName;              // ODBODB (types other than 2)
+    Text databaseName;                // ODBDBN
+    Text user;                        // ODBOUS
+    Text password;                    // ODBOPW, deciphered
+    int valueOlp = 0;                 // ODBOLP (type 2)
+    Text server;                      // ODBODB (type 2)
+    int port = 0;                     // ODBPRT (type 2)
+    Text connectionString;            // ODBCST, deciphered (type 2)
+    bool local = true;                // unless ODBNUM >= 1
+    Text procedureName;               // SPHNOM of a stored procedure
+};
+
+class DataSource {
+public:
+    explicit DataSource(ApplicationState& state);
+    virtual ~DataSource();
+    DataSource(const DataSource&) = delete;
+    DataSource& operator=(const DataSource&) = delete;
+
+    // Chooses the profile of a table, or of a profile number when no table is
+    // given ("", "0" and "-1" mean the project's own data database), and
+    // connects when asked. The prefix is the form's table prefix.
+    bool Open(const Text& prefix, const Text& profileNumber, const Text& tableName, bool connect);
+    // Loads the profile and link of a stored procedure; always remote.
+    bool OpenStoredProcedure(const Text& prefix, const Text& procedureId, bool connect);
+    // Connects with the loaded profile.
+    bool Connect();
+    bool Execute(const Text& sql);
+
+    int RowCount();
+    int ColumnCount();
+    bool MoveFirst();
+    bool MoveNext();
+    bool IsEof();
+    Text GetFieldText(int column);
+    // Hands the rows of the last reading statement to a result table in the
+    // layout of their side; an unconnected source leaves it empty.
+    void DetachResult(ResultTable& table);
+
+    // Name "": plain transaction statements; a name: a savepoint (local) or a
+    // named transaction of the server's database (remote).
+    bool BeginTransaction(const Text& name);
+    bool CommitTransaction(const Text& name);
+    bool RollbackTransaction(const Text& name);
+
+    // Releases the pool slot and the local query; the profile stays loaded.
+    void Close();
+
+    // The loaded profile, with its link for a remote one.
+    DataSourceProfile profile;
+
+    int errorCode = 0;
+    Text errorText;
+    int remoteHandle = -1;            // pool slot, -1 = none
+    bool opened = false;
+
+    bool HasLocalQuery() const { return localQuery_ != nullptr; }
+
+private:
+    bool Fail(int code, const Text& text);
+    bool AttachProfileDatabase();
+    bool OpenRemote();
+    void ReleaseRemote();
+
+    ApplicationState& state_;
+    std::unique_ptr<Query> localQuery_;
+};
+
+// Which project database defines a table: "" for the main project (also
+// when unknown or on a failed read), else the alias of the linked
+// sub-project followed by ".".
+Text FindTableDatabase(ApplicationState& state, const Text& table);
+
+}  // namespace wc

@@ -1,0 +1,127 @@
+// A running project for the tests of the data source, the attached databases
+// and the database actions: the definition database \Main.WPR (held in an
+// exclusive transaction, as the client holds it, unless a test asks for a
+// linked sub-project, which must be attached first) with its profile tables,
+// the data database \Main.WDB, the application state, and an action host
+// whose evaluators give each expression its own text unless told otherwise.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "data/database_actions.h"
+#include "database_fixture.h"
+#include "support/action_pieces.h"
+#include "foundation/text_cipher.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+inline void PrintTo(const Text& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }
+
+namespace test {
+
+inline constexpr const char16_t* kProjectSchema[] = {
+    u"Create Table MFTAB(TABTAB Text, TABIDP Integer)",
+    u"Create Table MFODB(ODBIDP Integer, ODBNOM Text, ODBTYP Text, ODBODB Text, ODBDBN Text, ODBOUS Text, "
+    u"ODBOPW Text, ODBOLP Text, ODBPRT Text, ODBCST Text, ODBNUM Text, ODBLTM Text, ODBRTM Text, ODBUAQ Text, "
+    u"ODBNLO Text, ODBPRF Text, ODBPTH Text)",
+    u"Create Table MFSYN(SYNNUM Integer, SYNSRV Text, SYNPRT Text, SYNTMO Text, SYNTNT Text, SYNTMW Text, "
+    u"SYNMPW Text, SYNENC Text)",
+    u"Create Table MFSPH(SPHIDS Integer, SPHIDP Integer, SPHNOM Text)",
+    u"Create Table MFMLV(MLVIDL Integer, MLVTYP Integer, MLVIDR Integer, MLVVAL Text)",
+};
+
+// Evaluates the expressions it knows; any other evaluates to itself.
+struct FakeEvaluator {
+    std::map<Text, Text> values;
+    Text operator()(const Text& expression, EventContext*) const {
+        auto found = values.find(expression);
+        return found == values.end() ? expression : found->second;
+    }
+};
+
+// What an action stored into a reference: the value and whether as text.
+struct Stored {
+    Text value;
+    bool text = false;
+    bool operator==(const Stored&) const = default;
+};
+
+class ProjectTest : public DatabaseTest {
+protected:
+    void SetUp() override { OpenProject(true); }
+
+    void OpenProject(bool holdExclusive) {
+        state_.ProjectConnection = std::make_unique<DatabaseConnection>();
+        ASSERT_TRUE(state_.ProjectConnection->Open(u"\\Main.WPR", u"", 1000, holdExclusive));
+        for (const char16_t* statement : kProjectSchema) Run(*state_.ProjectConnection, statement);
+        state_.DataConnection = std::make_unique<DatabaseConnection>();
+        ASSERT_TRUE(state_.DataConnection->Open(u"\\Main.WDB", u"", 1000, false));
+        state_.MainProjectName = u"Main";
+    }
+
+    // Makes a database file with one table and a row in it.
+    void MakeDatabase(const Text& file, const Text& key, const Text& table, const Text& value) {
+        std::filesystem::create_directories(Host(file).parent_path());
+        DatabaseConnection connection;
+        ASSERT_TRUE(connection.Open(file, key, 1000, false));
+        Run(connection, u"Create Table " + table + u"(VAL Text)");
+        Run(connection, u"Insert Into " + table + u" Values('" + value + u"')");
+    }
+
+    // A profile row; the password and connection string are enciphered as
+    // the project stores them.
+    void AddProfile(int id, const Text& type, const Text& odb, const Text& dbn, const Text& path,
+                    const Text& password = {}, const Text& syncNumber = u"0") {
+        Text enciphered = EncipherText(password, StoredPasswordKey());
+        Run(*state_.ProjectConnection,
+            u"Insert Into MFODB(ODBIDP, ODBNOM, ODBTYP, ODBODB, ODBDBN, ODBOUS, ODBOPW, ODBNUM, ODBPTH) Values(" +
+                IntText(id) + u", 'profile', '" + type + u"', '" + odb + u"', '" + dbn + u"', 'user', '" +
+                enciphered + u"', '" + syncNumber + u"', '" + path + u"')");
+    }
+
+    DatabaseActionHost& ActionHost() {
+        if (!host_) {
+            host_ = std::make_unique<DatabaseActionHost>(DatabaseActionHost{
+                state_,
+                formPrefix_,
+                [this](const Text& e, EventContext* c) { return evaluate_(e, c); },
+                [this](const Text& e, EventContext* c) { return evaluate_(e, c); },
+                [this](const Text& reference, const Text& value, bool textValue, EventContext*) {
+                    if (!reference.IsEmpty()) stored_[reference] = Stored{value, textValue};
+                },
+                [this] { ++formBroughtForward_; },
+            });
+        }
+        return *host_;
+    }
+
+    // A call of an action with the pieces joined by U+0002, in a run whose
+    // error record is error_.
+    ActionCall Call(std::initializer_list<Text> pieces, int actionId = 77) {
+        context_.error = &error_;
+        context_.tablePrefix = contextPrefix_;
+        return ActionCall{actionId, JoinPieces(pieces), &context_};
+    }
+
+    void ExpectError(int code, const std::string& id) {
+        EXPECT_EQ(error_.code, code) << error_.message.ToUtf8();
+        EXPECT_EQ(error_.errorId.ToUtf8(), id);
+    }
+    void ExpectSuccess() { EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8() << " " << error_.errorId.ToUtf8(); }
+
+    ApplicationState state_;
+    FakeEvaluator evaluate_;
+    Text formPrefix_;
+    Text contextPrefix_;
+    EventContext context_;
+    ActionError error_;
+    std::map<Text, Stored> stored_;
+    int formBroughtForward_ = 0;
+    std::unique_ptr<DatabaseActionHost> host_;
+};
+
+}  // namespace test
+}  // namespace wc
