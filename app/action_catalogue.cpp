@@ -2,12 +2,14 @@
 #include "app/action_catalogue.h"
 
 #include "actions/database_actions.h"
+#include "forms/form_actions.h"
 #include "shell/shell_actions.h"
 
 namespace wc {
 
 void RegisterAllActionRoutines() {
     RegisterShellActionRoutines();
+    RegisterFormActions();
     RegisterDatabaseActions();
 }
 

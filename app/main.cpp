@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/action_catalogue.h"
+#include "forms/page_runner.h"
 #include "platform/device_fs.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_loop.h"
@@ -18,7 +19,6 @@
 #include "resources/program_resources.h"
 #include "shell/application_state.h"
 #include "shell/launcher.h"
-#include "shell/page_stand_in.h"
 #include "shell/single_instance.h"
 #include "shell/sync_stand_in.h"
 
@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     }
 
     wc::ApplicationState app;
-    wc::FirstPageStandIn pages;
+    wc::FormsPageRunner pages;
     wc::SynchronizerStandIn synchronizer;
     wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, CommandLine(args));
 

@@ -1,0 +1,47 @@
+// The first page of a project as the main form, and what its pages need
+// around them while they run.
+#include "forms/page_runner.h"
+
+#include "forms/current_form.h"
+#include "forms/form_dialog.h"
+#include "forms/popup_message_window.h"
+#include "foundation/message_redirector.h"
+#include "interpreter/expression.h"
+#include "shell/application_state.h"
+#include "shell/splash_window.h"
+
+namespace wc {
+
+int RunMainForm(ApplicationState& app, const PageLayout& page, const std::optional<SplashSettings>& splash) {
+    CMyFormDlg form(app);
+    form.FillFromPage(page);
+    // The splash text is evaluated with the first page as its form.
+    if (splash) ShowSplash(app, *splash, EvaluateText(form, splash->text.view(), nullptr));
+    form.m_isMainForm = true;
+    SetCurrentForm(app, &form);
+    app.TimerForm = &form;
+    int result = form.Run(nullptr);
+    SetCurrentForm(app, nullptr);
+    app.TimerForm = nullptr;
+    return result;
+}
+
+int FormsPageRunner::RunFirstPage(ApplicationState& app, const PageLayout& page,
+                                  const std::optional<SplashSettings>& splash) {
+    CTopWindowMessageRedirector redirector;
+    redirector.SetCurrentFormSlot(&app.CurrentForm);
+    app.MessageRedirector = &redirector;
+    app.MessageWindow = redirector.Handle();
+    PopupMessageWindow popup;
+    app.PopupWindow = &popup;
+
+    int result = RunMainForm(app, page, splash);
+
+    popup.Close();
+    app.PopupWindow = nullptr;
+    app.MessageRedirector = nullptr;
+    app.MessageWindow = ui::WindowHandle::None;
+    return result;
+}
+
+}  // namespace wc
