@@ -10,6 +10,7 @@
 
 #include "data/database_connection.h"
 #include "data/query.h"
+#include "demo/project_builder.h"
 #include "forms/control_collection.h"
 #include "forms/form_actions.h"
 #include "forms/form_dialog.h"
@@ -50,16 +51,11 @@ public:
         app.ProjectConnection = std::make_unique<DatabaseConnection>();
         app.ProjectConnection->Open(Text(u"\\bench.wpr"), Text(), 1000, false);
         Exec("PRAGMA journal_mode = MEMORY");
-        std::string pgd = "Create Table MFPGD (PGDIDJ";
-        for (std::u16string_view name : kPageColumnNames) pgd += ", " + Text(name).ToUtf8();
-        Exec(pgd + ")");
-        Exec("Create Table MFPAG (PAGIDJ, PAGFSC, PAGWDT, PAGHGT, PAGDSC, PAGFPG, PAGTIT, PAGPOS, PAGXPS, PAGYPS, "
-             "PAGBCR, PAGSQL, PAGIMG, PAGPTH, PAGBIX, PAGBIY, PAGBIW, PAGBIH, PAGHDD, PAGBIM, PAGEVN, PAGXP2, "
-             "PAGYP2, PAGWD2, PAGHG2, PAGVSC, PAGHSC, PAGTBR, PAGSBR)");
-        Exec("Create Table MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA)");
-        Exec("Create Table MFPLN (PLNIDJ, PLNIDV, PLNTIT)");
-        Exec("Create Table MFTAB (TABIDO, TABTAB, TABIDP)");
-        Exec("Create Table MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCMSK)");
+        std::string schema;
+        demo::ReadSqlFile(WC_PROJECT_SCHEMA, schema);
+        app.ProjectConnection->injectionGuard = false;
+        Exec(schema);
+        app.ProjectConnection->injectionGuard = true;
         Exec("Insert Into MFPAG (PAGIDJ, PAGFSC, PAGWDT, PAGHGT, PAGTIT, PAGHDD, PAGBCR, PAGEVN) "
              "Values (1, 1, 240, 320, 'Bench', 1, '255255255', '')");
         const int types[] = {1, 5, 2, 3, 6, 8, 10, 11};
