@@ -5,14 +5,10 @@
 // two empty texts closes it. There is one for the whole client.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <thread>
 
-#include "platform/sync_event.h"
 #include "platform/text.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/font.h"
@@ -50,7 +46,7 @@ public:
     // Ends the window if it runs and waits, within a bound, until its thread
     // has left its loop.
     void Close();
-    bool IsRunning() const { return running_.load(); }
+    bool IsRunning() const;
 
     // What the window shows now (for the page and for tests).
     struct Layout {
@@ -64,30 +60,13 @@ public:
     bool WaitLaidOut(std::uint32_t milliseconds);
 
 private:
+    // Everything the window's thread reads or writes, shared with it, so that
+    // a thread that does not end in time can be left without dangling.
+    struct State;
     class Window;
-    void ThreadMain();
-    void LayOut(Window& window);
-    void Paint(Window& window, ui::Canvas& canvas);
+    static void ThreadMain(std::shared_ptr<State> state);
 
-    mutable std::mutex mutex_;
-    std::condition_variable laidOutChanged_;
-    Block block1_;
-    Block block2_;
-    ui::FontRef font1_;
-    ui::FontRef font2_;
-    Text backColor_;
-    int requestedX_ = -1;
-    int requestedY_ = -1;
-    int requestedWidth_ = -1;
-    int requestedHeight_ = -1;
-    bool showTaskBar_ = true;
-    bool showMenuBar_ = true;
-    Layout layout_;
-
-    std::atomic<bool> running_{false};
-    std::atomic<ui::WindowHandle> handle_{ui::WindowHandle::None};
-    SyncEvent started_;
-    SyncEvent ended_;
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
 

@@ -1,8 +1,8 @@
 // Test fixtures of the form runtime: a headless screen on a fake clock, a
-// project definition database in a temporary device root with helpers that
-// write its rows (MFPAG, MFPGD, MFPLN, MFACT, MFVAR, MFLVR, MFTAB, MFTBC,
-// MFTER), message boxes recorded instead of shown, a tracing action routine,
-// and a driver that runs test steps inside the forms' modal loops.
+// project definition database of the demo's schema in a temporary device root
+// with helpers that write its rows (MFPAG, MFPGD, MFPLN, MFACT ...), message
+// boxes recorded instead of shown, tracing action routines, and a driver that
+// runs test steps inside the forms' modal loops.
 #pragma once
 
 #include <deque>
@@ -15,6 +15,7 @@
 
 #include "data/database_connection.h"
 #include "data/query.h"
+#include "demo/project_builder.h"
 #include "forms/current_form.h"
 #include "forms/form_actions.h"
 #include "forms/form_dialog.h"
@@ -274,27 +275,16 @@ private:
         }
     }
 
+    // The project schema of the demo, which the client's project tables follow.
     void CreateSchema() {
         // The file is the test's own: no need to wait for the disk.
         Exec("PRAGMA synchronous = OFF");
         Exec("PRAGMA journal_mode = MEMORY");
-        std::string pgd = "Create Table MFPGD (PGDIDJ";
-        for (std::u16string_view name : kPageColumnNames) pgd += ", " + Text(name).ToUtf8();
-        Exec(pgd + ")");
-        Exec("Create Table MFPAG (PAGIDJ, PAGFSC, PAGWDT, PAGHGT, PAGDSC, PAGFPG, PAGTIT, PAGPOS, PAGXPS, PAGYPS, "
-             "PAGBCR, PAGSQL, PAGIMG, PAGPTH, PAGBIX, PAGBIY, PAGBIW, PAGBIH, PAGHDD, PAGBIM, PAGEVN, PAGXP2, PAGYP2, "
-             "PAGWD2, PAGHG2, PAGVSC, PAGHSC, PAGTBR, PAGSBR)");
-        Exec("Create Table MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA)");
-        Exec("Create Table MFPLN (PLNIDJ, PLNIDV, PLNTIT)");
-        Exec("Create Table MFVAR (VARIDV, VARNOM)");
-        Exec("Create Table MFLVR (LVRIDJ, LVRIDV, LVRNOM)");
-        Exec("Create Table MFTAB (TABIDO, TABTAB, TABIDP)");
-        Exec("Create Table MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCMSK)");
-        Exec("Create Table MFTER (TERPAR, TERVAL)");
-        Exec("Create Table MFODB (ODBIDP, ODBTYP, ODBODB, ODBDBN, ODBOUS, ODBOPW, ODBOLP, ODBPRT, ODBCST, ODBNUM, "
-             "ODBLTM, ODBRTM, ODBUAQ, ODBNLO, ODBPRF, ODBPTH)");
-        Exec("Create Table MFSYN (SYNNUM, SYNSRV, SYNPRT, SYNTMO, SYNTNT, SYNTMW, SYNMPW, SYNENC)");
-        Exec("Create Table MFPRJ (PRJIDF)");
+        std::string schema;
+        ASSERT_TRUE(demo::ReadSqlFile(WC_PROJECT_SCHEMA, schema));
+        app.ProjectConnection->injectionGuard = false;
+        Exec(schema);
+        app.ProjectConnection->injectionGuard = true;
     }
 
     int nextActionId_ = 1000;

@@ -60,7 +60,7 @@ TEST_F(OpenHelpersTest, KeyActionsAreThePagesRowsWhoseEventIsAKeyCode) {
 }
 
 TEST_F(OpenHelpersTest, OneTableSlotPerTableOfTheBoundControls) {
-    Exec("Insert Into MFTAB Values (1, 'ORDERS', 0)");
+    Insert("MFTAB", {{"TABIDO", 1}, {"TABTAB", "ORDERS"}, {"TABIDP", 0}});
     Page(1, "P", 240, 320);
     Control(1, 1, kControlInput, 0, 0, 100, 20, {{"PGDSID", "ORDERS"}, {"PGDSFD", ""}, {"PGDDFD", "ORDNUM"}});
     Control(1, 2, kControlCheckBox, 0, 30, 100, 20, {{"PGDSID", "ORDERS"}, {"PGDSFD", ""}, {"PGDDFD", "ORDPAID"}});
@@ -82,8 +82,8 @@ TEST_F(OpenHelpersTest, OneTableSlotPerTableOfTheBoundControls) {
 }
 
 TEST_F(OpenHelpersTest, ColumnTypesAndMasksOfBoundControls) {
-    Exec("Insert Into MFTAB Values (7, 'ITEMS', 0)");
-    Exec("Insert Into MFTBC Values (7, 'PRICE', 3, '#0.00')");
+    Insert("MFTAB", {{"TABIDO", 7}, {"TABTAB", "ITEMS"}, {"TABIDP", 0}});
+    Insert("MFTBC", {{"TBCIDO", 7}, {"TBCCOL", "PRICE"}, {"TBCTYP", 3}, {"TBCMSK", "#0.00"}});
     CMyFormDlg form(app);
     struct Case {
         const char16_t* table;
