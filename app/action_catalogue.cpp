@@ -2,6 +2,7 @@
 #include "app/action_catalogue.h"
 
 #include "actions/database_actions.h"
+#include "forms/form_actions.h"
 #include "shell/shell_actions.h"
 
 namespace wc {
@@ -9,6 +10,7 @@ namespace wc {
 void RegisterAllActionRoutines() {
     RegisterShellActionRoutines();
     RegisterDatabaseActions();
+    RegisterFormActions();
 }
 
 }  // namespace wc

@@ -23,10 +23,13 @@
 #include "platform/named_event.h"
 #include "platform/shared_library.h"
 #include "platform/text.h"
+#include "platform/ui/types.h"
 
 namespace wc {
 
 class CMyFormDlg;
+class CTopWindowMessageRedirector;
+class PopupMessageWindow;
 
 // Look of the soft keyboard of the input controls (project settings KB_...).
 struct SoftKeyboardLook {
@@ -235,6 +238,34 @@ public:
     void SetSlotText(int index, const Text& text);
     // True when the name is an attached database (exact, case-sensitive).
     bool IsInList(const Text& name) const;
+
+    // --- Forms: the pages on the stack and the window that drivers post to.
+    // (The current form and the timer form are in the project loop's group.)
+    CMyFormDlg* MainForm = nullptr;      // the project's first page
+    CTopWindowMessageRedirector* MessageRedirector = nullptr;
+    // Where drivers and readers post their private messages: the redirector,
+    // or the current form's window while no redirector exists.
+    ui::WindowHandle MessageWindow = ui::WindowHandle::None;
+    // The one popup message window of the client; owned elsewhere.
+    PopupMessageWindow* PopupWindow = nullptr;
+    int ExtraPageHeight = 0;             // added to a page that hides the task bar
+
+    // --- Device input kept for the form: where a driver's scans go (variable
+    // references such as "VAR(3)"), and the line state of the network capture.
+    struct ScanReferences {
+        Text data;
+        Text type;
+    };
+    ScanReferences ScanApiScan;               // the ScanAPI scanner (message 1045)
+    ScanReferences ExternalScan;              // the external scanner (message 1047)
+    ScanReferences GenericScan;               // re-posted scans (message 1050)
+    struct CaptureLineState {
+        Text reference;                       // receives each line
+        bool wait = false;                    // the capture action reads the lines itself
+        int characterMode = 0;                // 2 UTF-16, 4 UTF-8, 5 UTF-7, other single bytes
+        Text buffer;
+        bool lineComplete = false;
+    } CaptureLine;
 
     // --- Name/value list of the list actions; emptied at every project open.
     int NameValueCapacity = 10;

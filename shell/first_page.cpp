@@ -17,6 +17,8 @@ bool IsOne(const Text& value) { return TextToInt(value) == 1; }
 // Cuts toward zero after computing in double precision.
 int Truncate(double value) { return static_cast<int>(value); }
 
+}  // namespace
+
 void DeriveSecondLayout(const ApplicationState& app, PageLayout& page) {
     // Without a design size there is no ratio to turn by: the second layout
     // keeps the first one's values.
@@ -63,8 +65,6 @@ void ComputeScaleFactors(ApplicationState& app) {
         app.ResizeMode = 0;
     }
 }
-
-}  // namespace
 
 PageLayout FillFirstPage(ApplicationState& app, const PageRow& row) {
     PageLayout page;

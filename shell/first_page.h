@@ -58,6 +58,13 @@ struct PageLayout {
     Text pictureName;              // full device path, "" without a picture
 };
 
+// The second layout derived from the first (second-layout mode 2): positions
+// and sizes turned into the rotated design space, DH wide and DW high.
+void DeriveSecondLayout(const ApplicationState& app, PageLayout& page);
+// The per-layout scale factors of resize mode 3 from the design size and the
+// screen; when all four come out 1.0 the resize mode becomes 0.
+void ComputeScaleFactors(ApplicationState& app);
+
 // Fills the layout of the project's first page from its row. Also settles the
 // application state's resize mode, rotation mode and scale factors, which
 // depend on the design size, the screen and this page.

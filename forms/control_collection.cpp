@@ -1,0 +1,277 @@
+// Building the collection from MFPGD, its lookups and its repaints.
+#include "forms/control_collection.h"
+
+#include "data/query.h"
+#include "forms/form_dialog.h"
+#include "forms/page_builder.h"
+#include "forms/page_row.h"
+#include "forms/shape_control.h"
+#include "foundation/numbers.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+constexpr int kFirstPageWindowId = 1000;
+constexpr int kFirstRowWindowId = 10000;
+constexpr int kRowWindowIdLimit = 60000;
+// Longest wait for the blink threads of classes with a blink of their own.
+constexpr int kAnimationWaitRounds = 50;
+
+bool TakesFocus(int type) {
+    switch (type) {
+        case kControlInput:
+        case kControlCheckBox:
+        case kControlRadioGroup:
+        case kControlButton:
+        case kControlComboBox:
+        case kControlList:
+        case kControlTable:
+        case kControlDataLabel: return true;
+        default: return false;
+    }
+}
+
+const Text kReadError = Text(u"Error reading the controls of the page!\r\n");
+
+}  // namespace
+
+ControlCollection::ControlCollection() = default;
+
+ControlCollection::~ControlCollection() { Clear(); }
+
+void ControlCollection::Clear() {
+    // Destroyed in build order, each with its own destructor.
+    for (auto& control : owned_) control.reset();
+    owned_.clear();
+    all_.clear();
+    for (auto& list : typed_) list.clear();
+    focusOrder_.clear();
+}
+
+const std::vector<ControlInterface*>& ControlCollection::OfType(int type) const {
+    static const std::vector<ControlInterface*> none;
+    if (type < kFirstControlType || type > kLastControlType) return none;
+    return typed_[static_cast<std::size_t>(type)];
+}
+
+Text ControlCollection::ReadPageControls(CMyFormDlg* owner, int parentId, Query& countQuery, Query& rowsQuery) {
+    if (!owner) return kReadError;
+    const Text& prefix = owner->TablePrefix();
+    if (!countQuery.Execute(PageControlCountStatement(prefix, owner->PageId(), parentId))) {
+        return kReadError + countQuery.lastError;
+    }
+    if (!rowsQuery.Execute(PageControlRowsStatement(prefix, owner->PageId(), parentId))) {
+        return kReadError + rowsQuery.lastError;
+    }
+    return Text();
+}
+
+Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Window* parent, bool immediate,
+                                       Query* countQuery, Query* rowsQuery) {
+    form = owner;
+    parentWindow = parent;
+    createNow = immediate;
+    if (owner && !appState) appState = &owner->App();
+    DatabaseConnection* connection = appState ? appState->ProjectConnection.get() : nullptr;
+    std::unique_ptr<Query> ownCount;
+    std::unique_ptr<Query> ownRows;
+    bool read = !countQuery || !rowsQuery;
+    if (!countQuery) countQuery = (ownCount = std::make_unique<Query>(connection)).get();
+    if (!rowsQuery) rowsQuery = (ownRows = std::make_unique<Query>(connection)).get();
+    if (read) {
+        Text error = ReadPageControls(owner, parentId, *countQuery, *rowsQuery);
+        if (!error.IsEmpty()) return error;
+    }
+
+    // First pass: how many of each type.
+    std::array<int, kLastControlType + 1> counts{};
+    for (bool more = countQuery->MoveFirst(); more; more = countQuery->MoveNext()) {
+        int type = TextToInt(countQuery->GetFieldText(0));
+        if (type >= kFirstControlType && type <= kLastControlType) counts[static_cast<std::size_t>(type)] += TextToInt(countQuery->GetFieldText(1));
+    }
+    Clear();
+    int total = 0;
+    for (int type = kFirstControlType; type <= kLastControlType; ++type) {
+        typed_[static_cast<std::size_t>(type)].reserve(static_cast<std::size_t>(std::max(counts[static_cast<std::size_t>(type)], 0)));
+        total += std::max(counts[static_cast<std::size_t>(type)], 0);
+    }
+    owned_.reserve(static_cast<std::size_t>(total));
+    all_.reserve(static_cast<std::size_t>(total));
+
+    // Second pass: every row in PGDFOR order.
+    ShapeControl* frameShape = nullptr;
+    int windowId = kFirstPageWindowId;
+    for (bool more = rowsQuery->MoveFirst(); more; more = rowsQuery->MoveNext(), ++windowId) {
+        PageControlRow row = PageControlRow::FromQuery(*rowsQuery);
+        int type = row.Int(PGDTIP);
+        // A row of a type the count did not list gets no object, which keeps
+        // the typed lists as counted.
+        if (type < kFirstControlType || type > kLastControlType) continue;
+        std::vector<ControlInterface*>& list = typed_[static_cast<std::size_t>(type)];
+        if (static_cast<int>(list.size()) >= counts[static_cast<std::size_t>(type)]) continue;
+        std::unique_ptr<ControlInterface> control = CreateControlOfType(type);
+        if (!control) continue;
+        ControlInterface* c = control.get();
+        owned_.push_back(std::move(control));
+        all_.push_back(c);
+        list.push_back(c);
+        if (type == kControlShape) frameShape = static_cast<ShapeControl*>(c);
+        if (owner) BuildControlFromPageRow(*c, row, *owner, *this, immediate, parent, windowId, frameShape);
+        if (TakesFocus(type)) focusOrder_.push_back(c->id);
+    }
+    return Text();
+}
+
+bool ControlCollection::CreateWindows(int x, int y, int& nextWindowId) {
+    for (ControlInterface* c : all_) {
+        c->offsetX = x;
+        c->offsetY = y;
+        int windowId = nextWindowId;
+        if (++nextWindowId >= kRowWindowIdLimit) nextWindowId = kFirstRowWindowId;
+        c->Create(parentWindow, windowId);
+    }
+    return true;
+}
+
+bool ControlCollection::DestroyWindows() {
+    for (ControlInterface* c : all_) c->Destroy();
+    return true;
+}
+
+void ControlCollection::Relayout() {
+    for (ControlInterface* c : all_) c->Relayout();
+}
+
+template <class Visit>
+ControlInterface* ControlCollection::SearchLoopers(Visit visit) {
+    for (ControlInterface* looperControl : OfType(kControlLooper)) {
+        ControlCollection* row = looperControl->CurrentRowControls();
+        if (!row) continue;
+        if (ControlInterface* found = visit(*row)) return found;
+    }
+    return nullptr;
+}
+
+ControlInterface* ControlCollection::FindControl(int id) {
+    for (ControlInterface* c : all_) {
+        if (c->id == id) return c;
+    }
+    return SearchLoopers([id](ControlCollection& row) { return row.FindControl(id); });
+}
+
+ControlInterface* ControlCollection::FindControlOfType(int id, int type) {
+    for (ControlInterface* c : all_) {
+        if (c->id == id && c->controlType == type) return c;
+    }
+    return SearchLoopers([id, type](ControlCollection& row) { return row.FindControlOfType(id, type); });
+}
+
+ControlInterface* ControlCollection::FindDraw(int id) {
+    for (ControlInterface* c : OfType(kControlDraw)) {
+        if (c->id == id) return c;
+    }
+    return SearchLoopers([id](ControlCollection& row) { return row.FindDraw(id); });
+}
+
+ControlInterface* ControlCollection::FindControlInRow(int id, int row) {
+    for (ControlInterface* c : all_) {
+        if (c->id == id) return c;
+    }
+    for (ControlInterface* looperControl : OfType(kControlLooper)) {
+        ControlCollection* rowControls = row < 0 ? looperControl->CurrentRowControls() : looperControl->RowControls(row);
+        if (!rowControls) continue;
+        if (ControlInterface* found = rowControls->FindControl(id)) return found;
+    }
+    return nullptr;
+}
+
+int ControlCollection::FindControlIdByName(const Text& controlName) {
+    for (ControlInterface* c : all_) {
+        if (c->name.EqualsNoCase(controlName.view())) return c->id;
+    }
+    for (ControlInterface* looperControl : OfType(kControlLooper)) {
+        ControlCollection* row = looperControl->CurrentRowControls();
+        if (!row) continue;
+        int found = row->FindControlIdByName(controlName);
+        if (found != -1) return found;
+    }
+    return -1;
+}
+
+ui::Window* ControlCollection::GetControlWindow(int id) {
+    ControlInterface* c = FindControl(id);
+    return c ? c->GetWindow() : nullptr;
+}
+
+ui::Window* ControlCollection::GetControlWindowByText(const Text& id) { return GetControlWindow(TextToInt(id)); }
+
+ui::WindowHandle ControlCollection::GetControlHandle(const Text& id) {
+    ui::Window* window = GetControlWindowByText(id);
+    return window ? window->Handle() : ui::WindowHandle::None;
+}
+
+int ControlCollection::GetValueType(const Text& id) {
+    ControlInterface* c = FindControl(TextToInt(id));
+    return c ? c->valueType : 0;
+}
+
+Text ControlCollection::GetControlValue(const Text& id) {
+    ControlInterface* c = FindControl(TextToInt(id));
+    return c ? c->GetValue() : Text();
+}
+
+Text ControlCollection::GetControlSqlValue(const Text& id) {
+    ControlInterface* c = FindControl(TextToInt(id));
+    return c ? c->GetSqlValue(true) : Text();
+}
+
+ControlInterface* ControlCollection::FindByWindow(ui::Window* window, int type) {
+    if (!window) return nullptr;
+    const std::vector<ControlInterface*>& list = type == 0 ? all_ : OfType(type);
+    for (ControlInterface* c : list) {
+        if (c->GetWindow() == window) return c;
+    }
+    return nullptr;
+}
+
+void ControlCollection::SetControlValue(int id, const Text& value) {
+    if (ControlInterface* c = FindControl(id)) c->SetValue(value);
+}
+
+void ControlCollection::RedrawModified(int id, bool all) {
+    static constexpr int kOrder[] = {kControlInput, kControlButton, kControlCheckBox, kControlComboBox,
+                                     kControlImage, kControlLabel,  kControlList,     kControlTable,
+                                     kControlLooper, kControlShape, kControlDraw,     kControlRadioGroup,
+                                     kControlChart, kControlDataLabel};
+    for (int type : kOrder) {
+        for (ControlInterface* c : OfType(type)) {
+            if (!all && c->id != id) continue;
+            c->Redraw();
+            if (form) form->UnmarkModified(c->id);
+            if (!all) return;
+        }
+    }
+    if (all) return;
+    for (ControlInterface* looperControl : OfType(kControlLooper)) {
+        if (ControlCollection* row = looperControl->CurrentRowControls()) row->RedrawModified(id, false);
+    }
+}
+
+void ControlCollection::StopAnimations() {
+    for (ControlInterface* c : all_) c->Animate(false, Text(), Text(), 0, 0);
+    for (ControlInterface* looperControl : OfType(kControlLooper)) looperControl->StopRowAnimations();
+    for (ControlInterface* c : all_) c->JoinBlink();
+    // Classes that blink their own way are polled, within a bound.
+    Clock& clock = GetClock();
+    for (ControlInterface* c : all_) {
+        int rounds = 0;
+        while (c->IsBlinkRunning() && rounds++ < kAnimationWaitRounds) clock.Sleep(100);
+        if (c->IsBlinkRunning()) LogLine("forms", u"The blink of control " + IntText(c->id) + u" did not end in time.");
+    }
+}
+
+}  // namespace wc

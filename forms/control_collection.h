@@ -1,0 +1,97 @@
+// The control collection: the controls of one page, or of one row of a
+// looper. It reads the page's MFPGD rows, makes one object per row through
+// the control-class registry, has each configured by the page builder, and
+// keeps them in build order (PGDFOR) and by type, with the focus order of the
+// controls that take the focus. Everything else reaches controls through it:
+// lookups by id and name (searching the current rows of loopers too), values,
+// the property setter, repaints, animations and the painting of shapes.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "forms/control_interface.h"
+#include "platform/text.h"
+#include "platform/ui/canvas.h"
+
+namespace wc {
+
+class ApplicationState;
+class CMyFormDlg;
+class Query;
+
+class ControlCollection {
+public:
+    ControlCollection();
+    virtual ~ControlCollection();
+    ControlCollection(const ControlCollection&) = delete;
+    ControlCollection& operator=(const ControlCollection&) = delete;
+
+    // Builds the collection from the rows of a page (parent id 0) or of a
+    // looper (its id). With both queries given their results are read again
+    // from the first row instead of running the statements. "" on success,
+    // else the error text, and then no control is built.
+    Text CreateFromPage(CMyFormDlg* owner, int parentId, ui::Window* parent, bool createNow, Query* countQuery,
+                        Query* rowsQuery);
+    // Runs the count and rows statements; "" or the error text.
+    static Text ReadPageControls(CMyFormDlg* owner, int parentId, Query& countQuery, Query& rowsQuery);
+    // Creates every control's window with window ids counting from nextWindowId
+    // (wrapping from 60000 to 10000) and the offset.
+    bool CreateWindows(int x, int y, int& nextWindowId);
+    bool DestroyWindows();
+    void Relayout();
+
+    // --- Lookups (the current rows of loopers are searched after this collection).
+    ControlInterface* FindControl(int id);
+    ControlInterface* FindControlOfType(int id, int type);
+    ControlInterface* FindDraw(int id);
+    ControlInterface* FindControlInRow(int id, int row);
+    int FindControlIdByName(const Text& name);
+    ui::Window* GetControlWindow(int id);
+    ui::Window* GetControlWindowByText(const Text& id);
+    ui::WindowHandle GetControlHandle(const Text& id);
+    // 1 text, 2 numeric; 0 when there is no such control.
+    int GetValueType(const Text& id);
+    Text GetControlValue(const Text& id);
+    Text GetControlSqlValue(const Text& id);
+    // The control of this collection (not of looper rows) whose window is the
+    // given one, among the controls of one type (0: any).
+    ControlInterface* FindByWindow(ui::Window* window, int type = 0);
+
+    // --- Changes
+    void SetControlValue(int id, const Text& value);
+    void SetControlProperty(int id, int code, const Text& value);
+    void RedrawModified(int id, bool all);
+    // Stops every blink (loopers' rows included) and waits, with a bound,
+    // until the blink threads have ended.
+    void StopAnimations();
+    // Paints the shapes and radio-group frames of a plane.
+    void PaintShapes(ui::Canvas& canvas, int plane, int scrollX, int scrollY);
+
+    // --- Contents
+    const std::vector<ControlInterface*>& All() const { return all_; }
+    // The controls of one type code (14: the data-bound labels) in build order.
+    const std::vector<ControlInterface*>& OfType(int type) const;
+    const std::vector<int>& FocusOrder() const { return focusOrder_; }
+    int Count() const { return static_cast<int>(all_.size()); }
+    bool HasShapes() const { return !OfType(kControlShape).empty(); }
+
+    ApplicationState* appState = nullptr;
+    CMyFormDlg* form = nullptr;
+    ControlInterface* looper = nullptr;   // the looper that owns this row, null for a page
+    ui::Window* parentWindow = nullptr;
+    bool createNow = true;
+
+private:
+    void Clear();
+    template <class Visit>
+    ControlInterface* SearchLoopers(Visit visit);
+
+    std::vector<std::unique_ptr<ControlInterface>> owned_;
+    std::vector<ControlInterface*> all_;
+    std::array<std::vector<ControlInterface*>, kLastControlType + 1> typed_;
+    std::vector<int> focusOrder_;
+};
+
+}  // namespace wc

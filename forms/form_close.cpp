@@ -1,0 +1,82 @@
+// Closing forms and pages: the closing work of one form (flash and fills
+// stopped, return values set, the close event, the first page's services
+// removed) and the end of the topmost page with a result code, which then
+// travels down the page stack.
+#include "forms/form_actions.h"
+#include "forms/form_dialog.h"
+#include "forms/form_flash.h"
+#include "forms/named_event_watch.h"
+#include "forms/popup_message_window.h"
+#include "platform/clock.h"
+#include "platform/log.h"
+#include "platform/ui/shell.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+// Longest wait for a background fill to end after it was asked to stop.
+constexpr int kFillWaitRounds = 100;
+
+}  // namespace
+
+void CMyFormDlg::StopFlashAndAnimations() {
+    if (m_flash) m_flash->RequestStop();
+    if (m_controls) m_controls->StopAnimations();
+    if (m_flash) m_flash->Stop();
+}
+
+void CMyFormDlg::StopFills() {
+    if (!m_controls) return;
+    Clock& clock = GetClock();
+    for (int type : {kControlTable, kControlLooper}) {
+        for (ControlInterface* c : m_controls->OfType(type)) {
+            c->StopFill();
+            int rounds = 0;
+            while (c->IsFillRunning() && rounds++ < kFillWaitRounds) clock.Sleep(100);
+            if (c->IsFillRunning()) LogLine("forms", u"The fill of control " + IntText(c->id) + u" did not stop in time.");
+        }
+    }
+}
+
+void CMyFormDlg::StopNamedEventWatch() {
+    if (m_namedEvents) m_namedEvents->Stop();
+    m_namedEvents.reset();
+}
+
+void CMyFormDlg::SetReturnValuesFromItems(const Text& items, EventContext* context) {
+    EvaluateReturnItems(*this, items, context, m_returnValues, m_returnTypes);
+}
+
+void CMyFormDlg::CloseForm(bool endModal, const ActionCall& call) {
+    ClosePopupMessageWindow(app_);
+    if (m_flashUsed) StopFlashAndAnimations();
+    StopFills();
+    m_closing = true;
+    if (!call.parameters.IsEmpty()) {
+        int cut = call.parameters.Find(u'\x02');
+        Text first = cut < 0 ? call.parameters : call.parameters.Left(cut);
+        if (!first.IsEmpty()) SetReturnValuesFromItems(first, call.context);
+    }
+    FireFormEvent(FormEvent::CloseForm);
+    if (m_isMainForm) {
+        if (m_trayIconAdded && IsCreated()) ui::Shell::RemoveTrayIcon(Handle(), 1);
+        m_trayIconAdded = false;
+        StopNamedEventWatch();
+    }
+    if (endModal) EndDialog(0);
+}
+
+void CMyFormDlg::EndPage(int code, const ActionCall& call) {
+    ClosePopupMessageWindow(app_);
+    if (m_flashUsed) StopFlashAndAnimations();
+    if (m_childForm) {
+        m_childForm->EndPage(code, call);
+        return;
+    }
+    CloseForm(false, ActionCall());
+    EndDialog(code);
+}
+
+}  // namespace wc

@@ -1,0 +1,253 @@
+// The form object: construction and destruction, the page's controls seen
+// from the interpreter, the repaint list and the bound columns of the page.
+#include "forms/form_dialog.h"
+
+#include "data/query.h"
+#include "data/sql_text.h"
+#include "forms/form_flash.h"
+#include "forms/form_tables.h"
+#include "forms/named_event_watch.h"
+#include "forms/shape_control.h"
+#include "foundation/numbers.h"
+#include "platform/message_box.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+CMyFormDlg::CMyFormDlg(ApplicationState& app) : app_(app) {
+    SetBackgroundBrush(ui::Brush::Null());
+    SetAcceptsDoubleClicks(false);
+}
+
+CMyFormDlg::~CMyFormDlg() {
+    StopNamedEventWatch();
+    if (m_flash) m_flash->Stop();
+    if (m_isMainForm) CloseCaptureDrivers();
+    m_tableSlots.clear();
+    m_controls.reset();
+    if (app_.CurrentForm == this) app_.CurrentForm = nullptr;
+    if (app_.TimerForm == this) app_.TimerForm = nullptr;
+    if (app_.MainForm == this) app_.MainForm = nullptr;
+    if (IsCreated()) DestroyWindow();
+}
+
+CMyFormDlg* AsForm(FormHost& host) { return dynamic_cast<CMyFormDlg*>(&host); }
+
+void CMyFormDlg::FillFromPage(const PageLayout& page) {
+    m_pageId = page.pageId;
+    m_tablePrefix = page.tablePrefix;
+    m_caption = page.caption;
+    m_vScroll = page.vScroll;
+    m_hScroll = page.hScroll;
+    m_left = page.left;
+    m_top = page.top;
+    m_width = page.width;
+    m_height = page.height;
+    m_layout = page.layout1Set ? (page.layout & 1) : 0;
+    m_pictureX = page.pictureX;
+    m_pictureY = page.pictureY;
+    m_fullScreen = page.fullScreen;
+    m_showTaskBar = page.showTaskBar;
+    m_showMenuBar = page.showMenuBar;
+    m_designLowerBar = page.designLowerBar;
+    m_centred = page.centred;
+    m_backColour = page.backColour;
+    m_visible = page.visible;
+    m_pictureMode = page.pictureMode;
+    m_pictureName = page.pictureName;
+    LoadFormEventFlags(page.eventList);
+}
+
+int CMyFormDlg::Run(ui::Window* owner) {
+    SetDialogTitle(m_caption);
+    SetDialogStyle(ui::WS_POPUP | ui::WS_CLIPCHILDREN);
+    return RunModal(owner);
+}
+
+// --- The page's controls, for the interpreter
+
+ControlInterface* CMyFormDlg::FindControl(int id) { return m_controls ? m_controls->FindControl(id) : nullptr; }
+
+int CMyFormDlg::FindControlIdByName(const Text& name) { return m_controls ? m_controls->FindControlIdByName(name) : -1; }
+
+bool CMyFormDlg::GetControlValue(int id, Text& value) {
+    ControlInterface* c = FindControl(id);
+    if (!c) {
+        value.Empty();
+        return false;
+    }
+    value = c->GetValue();
+    return true;
+}
+
+ControlValueType CMyFormDlg::GetValueType(int id) {
+    ControlInterface* c = FindControl(id);
+    if (!c) return ControlValueType::None;
+    return c->valueType == 2 ? ControlValueType::Numeric : ControlValueType::Text;
+}
+
+bool CMyFormDlg::SetControlValue(int id, const Text& value) {
+    ControlInterface* c = FindControl(id);
+    if (!c) return false;
+    c->SetValue(value);
+    return true;
+}
+
+bool CMyFormDlg::CreateControls() {
+    m_controls = std::make_unique<ControlCollection>();
+    m_controls->appState = &app_;
+    Text error = m_controls->CreateFromPage(this, 0, this, true, nullptr, nullptr);
+    if (error.IsEmpty()) return true;
+    ShowMessageBox(error, Text(), kMbOk);
+    return false;
+}
+
+namespace {
+
+constexpr int kListLikeTypes[] = {kControlList, kControlComboBox, kControlRadioGroup, kControlTable, kControlLooper};
+
+}  // namespace
+
+int CMyFormDlg::GetSelectedIndex(int id, ControlCollection* collection) {
+    if (!collection) return -1;
+    int result = -1;
+    for (int type : kListLikeTypes) {
+        for (ControlInterface* c : collection->OfType(type)) {
+            if (c->id != id) continue;
+            int selection = c->GetSelection();
+            result = selection < 0 ? 0 : selection + 1;
+        }
+    }
+    if (result != -1) return result;
+    for (ControlInterface* looper : collection->OfType(kControlLooper)) {
+        result = GetSelectedIndex(id, looper->CurrentRowControls());
+        if (result != -1) return result;
+    }
+    return -1;
+}
+
+int CMyFormDlg::GetItemCount(int id, ControlCollection* collection) {
+    if (!collection) return -1;
+    int result = -1;
+    for (int type : kListLikeTypes) {
+        for (ControlInterface* c : collection->OfType(type)) {
+            if (c->id == id) result = c->GetItemCount();
+        }
+    }
+    if (result != -1) return result;
+    for (ControlInterface* looper : collection->OfType(kControlLooper)) {
+        result = GetItemCount(id, looper->CurrentRowControls());
+        if (result != -1) return result;
+    }
+    return -1;
+}
+
+// --- The repaint list: "#;" followed by "<id>;" items.
+
+void CMyFormDlg::MarkModified(int id) {
+    Text item = IntToText(id) + u";";
+    if (m_modifiedList.IsEmpty()) {
+        m_modifiedList = u"#;" + item;
+        return;
+    }
+    if (m_modifiedList.Find((u";" + item).view()) < 0) m_modifiedList += item;
+}
+
+void CMyFormDlg::UnmarkModified(int id) {
+    if (m_modifiedList.IsEmpty()) return;
+    m_modifiedList.Replace((u";" + IntToText(id) + u";").view(), u";");
+    if (m_modifiedList == u"#;") m_modifiedList.Empty();
+}
+
+void CMyFormDlg::FlushRepaints() {
+    std::vector<int> ids;
+    if (!m_modifiedList.IsEmpty()) {
+        std::u16string_view rest = m_modifiedList.view().substr(2);
+        while (!rest.empty()) {
+            std::size_t cut = rest.find(u';');
+            std::u16string_view item = rest.substr(0, cut);
+            if (item.empty()) break;
+            ids.push_back(TextToInt(Text(item)));
+            if (cut == std::u16string_view::npos) break;
+            rest.remove_prefix(cut + 1);
+        }
+    }
+    m_modifiedList.Empty();
+    if (!m_controls) return;
+    if (m_redrawAll) {
+        if (IsCreated()) Invalidate(false);
+        m_redrawAll = false;
+        for (int id : ids) {
+            for (ControlInterface* looper : m_controls->OfType(kControlLooper)) {
+                if (looper->id == id) looper->Redraw();
+            }
+        }
+        return;
+    }
+    for (int id : ids) {
+        ControlInterface* c = m_controls->FindControl(id);
+        if (!c) continue;
+        if (c->controlType == kControlLooper || c->controlType == kControlRadioGroup) {
+            c->Redraw();
+        } else if (ui::Window* window = c->GetWindow()) {
+            window->Invalidate(true);
+        } else if (c->controlType == kControlShape) {
+            static_cast<ShapeControl*>(c)->InvalidateArea(false);
+        }
+    }
+}
+
+void CMyFormDlg::CloseForm(int mode) {
+    CloseForm(false, ActionCall());
+    EndDialog(mode == 1 ? 0 : 10);
+}
+
+// --- Bound columns of the page
+
+namespace {
+
+// A control that shows a column of a table slot: bound to the table by its
+// source table, with no source field of its own.
+bool IsBoundTo(const ControlInterface& c, const Text& table) {
+    return !c.sourceTable.IsEmpty() && c.sourceTable == table && c.sourceField.IsEmpty();
+}
+
+}  // namespace
+
+Text CMyFormDlg::BuildBoundColumnList(const Text& table, bool quoted, const Text& prefix) {
+    Text list;
+    if (!m_controls) return list;
+    for (ControlInterface* c : m_controls->All()) {
+        if (!IsBoundTo(*c, table)) continue;
+        if (!list.IsEmpty()) list += u", ";
+        if (quoted) list += prefix + u"\"" + table + u"\".\"" + c->displayField + u"\"";
+        else list += prefix + table + u"." + c->displayField;
+    }
+    return list;
+}
+
+int CMyFormDlg::FindBoundColumnPosition(const Text& table, const Text& field) {
+    if (!m_controls) return -1;
+    int position = 0;
+    for (ControlInterface* c : m_controls->All()) {
+        if (!IsBoundTo(*c, table)) continue;
+        if (c->displayField == field) return position;
+        ++position;
+    }
+    return -1;
+}
+
+void CMyFormDlg::GetColumnTypeAndMask(const Text& table, const Text& column, int& type, Text& mask) {
+    type = 1;
+    mask.Empty();
+    if (table.IsEmpty() || column.IsEmpty()) return;
+    Text prefix = FindTableDatabase(app_, table);
+    Query query(app_.ProjectConnection.get());
+    Text sql = u"Select TBCTYP, TBCMSK From " + prefix + u"MFTBC, " + prefix + u"MFTAB Where TABTAB = '" +
+               DoubleApostrophes(table) + u"' And TBCIDO = TABIDO And TBCCOL = '" + DoubleApostrophes(column) + u"'";
+    if (!query.Execute(sql) || !query.MoveFirst()) return;
+    type = TextToInt(query.GetFieldText(0));
+    mask = query.GetFieldText(1);
+}
+
+}  // namespace wc

@@ -1,0 +1,113 @@
+// The form's window procedure and its private messages: what other threads
+// (the named-event watch, scanner and reader threads, the capture driver)
+// post to the page on top becomes a form event, run on the user-interface
+// thread. The data a message announces is stored into the project variables
+// the device was started with before the event runs.
+#include "forms/control_blink.h"
+#include "forms/form_dialog.h"
+#include "forms/form_flash.h"
+#include "forms/posted_texts.h"
+#include "foundation/code_pages.h"
+#include "foundation/numbers.h"
+#include "interpreter/expression.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+bool IsPrivateNumber(ui::MessageId message) {
+    return (message >= ui::WM_USER && message <= 0x7FFF) || message == kScannerEngineMessage;
+}
+
+// The text of a symbology code as the senders deliver it.
+Text UnsignedCode(std::uintptr_t code) { return UIntToText(static_cast<std::uint32_t>(code)); }
+Text SignedCode(std::intptr_t code) { return IntToText(static_cast<std::int32_t>(code)); }
+
+}  // namespace
+
+ui::LResult CMyFormDlg::WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) {
+    switch (message) {
+        case kControlBlinkMessage: HandleControlBlinkStep(wParam, lParam); return 0;
+        case kFormFlashMessage: OnFlashStep(wParam); return 0;
+        case kMsgTrayIcon: return OnSysTrayClick(wParam, lParam);
+        case ui::WM_SETTINGCHANGE: {
+            ui::LResult result = ui::Dialog::WindowProc(message, wParam, lParam);
+            OnSettingChange();
+            return result;
+        }
+        default: break;
+    }
+    if (IsPrivateNumber(message)) {
+        if (ui::LResult handled = PrivateMessage(message, wParam, lParam)) return handled;
+    }
+    return ui::Dialog::WindowProc(message, wParam, lParam);
+}
+
+ui::LResult CMyFormDlg::PrivateMessage(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) {
+    switch (message) {
+        case kMsgCaptureCharacter: OnCaptureCharacter(lParam); return 1;
+        case kMsgNetConnect: FireFormEvent(FormEvent::OnNetConnect); return 1;
+        case kMsgNetDisconnect: FireFormEvent(FormEvent::OnNetDisconnect); return 1;
+        case kMsgWakeUp: FireFormEvent(FormEvent::OnWakeup); return 1;
+        case kMsgScanTrigger:
+            if (static_cast<std::intptr_t>(lParam) < static_cast<std::intptr_t>(wParam)) {
+                FireFormEvent(FormEvent::ScanTriggerPressed);
+            } else if (static_cast<std::intptr_t>(wParam) < static_cast<std::intptr_t>(lParam)) {
+                FireFormEvent(FormEvent::ScanTriggerReleased);
+            }
+            return 1;
+        case kMsgGpiEvent: FireFormEvent(FormEvent::GPIEvent); return 1;
+        case kMsgRfidTag: OnRFIDTagFound(); return 1;
+        case kMsgScanApiData: {
+            std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(lParam));
+            StoreScan(app_.ScanApiScan, data.value_or(Text()), UnsignedCode(wParam));
+            OnScanned();
+            return 1;
+        }
+        case kMsgExternalScan: {
+            std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(lParam));
+            AssignReference(*this, app_.ExternalScan.data.view(), data.value_or(Text()), true, 1, nullptr);
+            OnScanned();
+            return 1;
+        }
+        case kMsgMoveToOrigin:
+            SetWindowPos(ui::HWND_TOP, 0, 0, 0, 0, ui::SWP_NOSIZE | ui::SWP_NOZORDER);
+            return 1;
+        case kMsgGenericScan: {
+            std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(wParam));
+            StoreScan(app_.GenericScan, data.value_or(Text()), SignedCode(lParam));
+            OnScanned();
+            return 1;
+        }
+        default: return 0;
+    }
+}
+
+void CMyFormDlg::StoreScan(const ApplicationState::ScanReferences& refs, const Text& data, const Text& code) {
+    AssignReference(*this, refs.data.view(), data, true, 1, nullptr);
+    AssignReference(*this, refs.type.view(), code, true, 0, nullptr);
+}
+
+// One character of a captured network line; 0 ends the line.
+void CMyFormDlg::OnCaptureCharacter(ui::LParam lParam) {
+    ApplicationState::CaptureLineState& line = app_.CaptureLine;
+    bool wide = line.characterMode == 2;
+    auto unit = static_cast<char16_t>(static_cast<std::uintptr_t>(lParam) & (wide ? 0xFFFFu : 0xFFu));
+    if (unit != 0) {
+        line.buffer += unit;
+        return;
+    }
+    line.lineComplete = true;
+    if (line.wait) return;
+    Text text = std::move(line.buffer);
+    line.buffer.Empty();
+    if (line.characterMode == 4 || line.characterMode == 5) {
+        std::string bytes = TextToAnsiBuffer(text, true);
+        int count = static_cast<int>(bytes.size());
+        text = line.characterMode == 4 ? FromUtf8(bytes.data(), count) : FromUtf7(bytes.data(), count);
+    }
+    Monitor(text);
+}
+
+}  // namespace wc

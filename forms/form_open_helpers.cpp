@@ -1,0 +1,148 @@
+// What a page needs besides its controls when its form opens: its key
+// actions, its table slots TBL(n) for the tables its bound controls show, and,
+// for the project's first page, the network-capture drivers. Also the lookups
+// of the project's table definitions.
+#include <filesystem>
+
+#include "data/query.h"
+#include "data/sql_text.h"
+#include "forms/capture_drivers.h"
+#include "forms/form_dialog.h"
+#include "forms/form_tables.h"
+#include "foundation/numbers.h"
+#include "foundation/tokenizers.h"
+#include "platform/device_fs.h"
+#include "platform/message_box.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kActionsReadError[] = u"Error reading the actions of the page!";
+constexpr char16_t kControlsReadError[] = u"Error reading the controls of the page!";
+
+Text PageNumber(const Text& pageId) { return IntToText(TextToInt(pageId)); }
+
+bool DefinesTable(ApplicationState& app, const Text& prefix, const Text& table) {
+    Query query(app.ProjectConnection.get());
+    return query.Execute(u"Select TABTAB From " + prefix + u"MFTAB Where TABTAB = '" + DoubleApostrophes(table) + u"'") &&
+           query.RowCount() > 0;
+}
+
+}  // namespace
+
+Text FindTableDatabase(ApplicationState& app, const Text& table) {
+    if (DefinesTable(app, Text(), table)) return Text();
+    StringTokenizer aliases(app.SubProjectAliases, u';');
+    while (aliases.HasMoreTokens()) {
+        Text alias = aliases.NextToken();
+        if (alias.IsEmpty() || !IsSafeIdentifier(alias)) continue;
+        if (DefinesTable(app, alias + u".", table)) return alias + u".";
+    }
+    return Text();
+}
+
+int GetTableColumnType(CMyFormDlg& form, const Text& table, const Text& column, const Text& prefix) {
+    Query query(form.App().ProjectConnection.get());
+    Text sql = u"Select TBCTYP From " + prefix + u"MFTBC, " + prefix + u"MFTAB Where TABTAB = '" +
+               DoubleApostrophes(table) + u"' And TABIDO = TBCIDO And TBCCOL = '" + DoubleApostrophes(column) + u"'";
+    if (!query.Execute(sql)) {
+        ShowMessageBox(Text(u"Error reading the tables from the Data Base!"), Text(), kMbOk);
+        return -1;
+    }
+    if (!query.MoveFirst()) {
+        ShowMessageBox(Text(u"The table doesn\u2019t exist in the Data Base!"), Text(), kMbOk);
+        return -1;
+    }
+    return TextToInt(query.GetFieldText(0));
+}
+
+void CMyFormDlg::LoadKeyActions() {
+    m_keyActions.clear();
+    m_keyActionNumbers.clear();
+    m_keyActionKeys.clear();
+    Query query(app_.ProjectConnection.get());
+    Text sql = u"Select ACTEVN, ACTACT, ACTPAR, ACTORD, ACTIDA From " + m_tablePrefix + u"MFACT Where ACTIDJ = " +
+               PageNumber(m_pageId) +
+               u" And ACTIDC = -2 And ACTEVN Not Like 'X%' COLLATE NOCASE And ACTEVN Not Like 'V%' COLLATE NOCASE"
+               u" And ACTEVN Not Like 'S%' COLLATE NOCASE Order By ACTORD Asc";
+    if (!query.Execute(sql)) {
+        ShowMessageBox(Text(kActionsReadError), Text(), kMbOk);
+        return;
+    }
+    for (bool more = query.MoveFirst(); more; more = query.MoveNext()) {
+        ActionCall call;
+        call.actionId = TextToInt(query.GetFieldText(4));
+        call.parameters = query.GetFieldText(2);
+        m_keyActions.push_back(std::move(call));
+        m_keyActionNumbers.push_back(TextToInt(query.GetFieldText(1)));
+        m_keyActionKeys.push_back(TextToInt(query.GetFieldText(0)));
+    }
+}
+
+void CMyFormDlg::CreateTableSlots() {
+    Query query(app_.ProjectConnection.get());
+    const Text& p = m_tablePrefix;
+    Text sql = u"Select PGDSID, Count(*) From " + p + u"MFPGD, " + p + u"MFTAB Where PGDIDJ = " + PageNumber(m_pageId) +
+               u" And (PGDTIP = 2 OR PGDTIP = 3 OR PGDTIP = 12) And PGDSFD = '' And PGDSID <> '' And TABTAB = PGDSID"
+               u" Group By PGDSID";
+    if (!query.Execute(sql)) {
+        ShowMessageBox(Text(kControlsReadError), Text(), kMbOk);
+        return;
+    }
+    if (query.RowCount() == 0) return;
+    m_tableSlots.assign(static_cast<std::size_t>(query.RowCount()), TableSlot());
+    std::size_t i = 0;
+    for (bool more = query.MoveFirst(); more; more = query.MoveNext(), ++i) {
+        TableSlot& slot = m_tableSlots[i];
+        slot.tableName = query.GetFieldText(0);
+        // Where the table lives: its definition's database; a table of a
+        // linked sub-project is reached through the sub-project's alias.
+        Text prefix = FindTableDatabase(app_, slot.tableName);
+        if (!prefix.IsEmpty()) {
+            slot.connectionKind = 3;
+            slot.alias = prefix.Left(prefix.GetLength() - 1);
+            slot.prefix = prefix;
+        }
+        slot.selectText = u"Select " + BuildBoundColumnList(slot.tableName, true, slot.prefix) + u" From " +
+                          slot.prefix + u"\"" + slot.tableName + u"\"";
+    }
+}
+
+bool CMyFormDlg::ProjectUsesNetworkCapture() {
+    Query query(app_.ProjectConnection.get());
+    if (!query.Execute(u"Select ACTACT From " + m_tablePrefix + u"MFACT Where ACTACT = 97")) {
+        ShowMessageBox(Text(kActionsReadError), Text(), kMbOk);
+        return false;
+    }
+    return query.RowCount() > 0;
+}
+
+void CMyFormDlg::OpenCaptureDrivers() {
+    // netlog.dll travels among the installed files as netlog.dl_ and goes
+    // into the Windows folder before use.
+    std::error_code ec;
+    std::filesystem::path windows = ToHostPath(Text(u"\\Windows"));
+    std::filesystem::create_directories(windows, ec);
+    std::filesystem::copy_file(ToHostPath(app_.ProgramFolder + u"\\netlog.dl_"), windows / "netlog.dll",
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    m_captureStarted = true;
+    Text error;
+    if (!LoadCxportLibrary(1000, error)) return;
+    if (!LoadNetlogLibrary(1, {}, error)) return;
+    auto handle = static_cast<std::uint32_t>(static_cast<std::uintptr_t>(Handle()));
+    std::uint8_t input[4] = {static_cast<std::uint8_t>(handle), static_cast<std::uint8_t>(handle >> 8),
+                             static_cast<std::uint8_t>(handle >> 16), static_cast<std::uint8_t>(handle >> 24)};
+    LoadNetlogLibrary(101, input, error);
+}
+
+void CMyFormDlg::CloseCaptureDrivers() {
+    if (!m_captureStarted) return;
+    m_captureStarted = false;
+    Text error;
+    LoadNetlogLibrary(2, {}, error);
+    LoadCxportLibrary(1001, error);
+}
+
+}  // namespace wc

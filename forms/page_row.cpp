@@ -1,0 +1,65 @@
+// The MFPGD columns, the statements on them and the readings of one row.
+#include "forms/page_row.h"
+
+#include "data/query.h"
+#include "foundation/colour_texts.h"
+#include "foundation/numbers.h"
+
+namespace wc {
+
+const std::array<std::u16string_view, kPageColumnCount> kPageColumnNames = {
+    u"PGDIDC", u"PGDTIP", u"PGDXPS", u"PGDYPS", u"PGDWDT", u"PGDHGT", u"PGDHDD", u"PGDEDT", u"PGDIM1", u"PGDFNT",
+    u"PGDFNS", u"PGDFNC", u"PGDFNP", u"PGDJTF", u"PGDFCR", u"PGDBCR", u"PGDSTP", u"PGDMSK", u"PGDDFV", u"PGDMNL",
+    u"PGDMXL", u"PGDMNV", u"PGDMXV", u"PGDLHG", u"PGDIPT", u"PGDMND", u"PGDFOR", u"PGDTXT", u"PGDDSC", u"PGDFCE",
+    u"PGDSVR", u"PGDSID", u"PGDSFD", u"PGDDFD", u"PGDTID", u"PGDTFD", u"PGDPTH", u"PGDPLN", u"PGDNOM", u"PGDSHD",
+    u"PGDDEC", u"PGDSLV", u"PGDEVN", u"PGDTOS", u"PGDSQA", u"PGDOPT", u"PGDCTB", u"PGDCCL", u"PGDORB", u"PGDFLT",
+    u"PGDLEP", u"PGDIDP", u"PGDBDR", u"PGDBDE", u"PGDTPM", u"PGDIM2", u"PGDTPC", u"PGDLNS", u"PGDIMX", u"PGDIMY",
+    u"PGDXP2", u"PGDYP2", u"PGDWD2", u"PGDHG2", u"PGDANE", u"PGDATF", u"PGDMKV", u"PGDFVR", u"PGDSGL", u"PGDADS",
+    u"PGDRHT", u"PGDTPB", u"PGDORC", u"PGDERC", u"PGDSRB", u"PGDSLT", u"PGDDET", u"PGDLCR", u"PGDSTC", u"PGDELH",
+    u"PGDIMW", u"PGDIMH", u"PGDITX", u"PGDITY", u"PGDITW", u"PGDITH", u"PGDRDC", u"PGDCRP", u"PGDCRL", u"PGDPID",
+    u"PGDLOP", u"PGDLOL", u"PGDCWP", u"PGDCWL", u"PGDCHP", u"PGDCHL", u"PGDSFS", u"PGDDBP", u"PGDTX1", u"PGDTX0",
+    u"PGDBDC", u"PGDBSH", u"PGDNCP", u"PGDNCL", u"PGDHTX", u"PGDFS2", u"PGDWRP", u"PGDSFC", u"PGDSFP", u"PGDSBC",
+    u"PGDACL",
+};
+
+namespace {
+
+// The page id as the number it stands for, so that no text reaches the
+// statement unquoted.
+Text PageNumber(const Text& pageId) { return IntToText(TextToInt(pageId)); }
+
+}  // namespace
+
+Text PageControlCountStatement(const Text& tablePrefix, const Text& pageId, int parentId) {
+    return u"Select PGDTIP, Count(*) From " + tablePrefix + u"MFPGD Where PGDIDJ = " + PageNumber(pageId) +
+           u" And PGDPID=" + IntToText(parentId) + u" Group By PGDTIP";
+}
+
+Text PageControlRowsStatement(const Text& tablePrefix, const Text& pageId, int parentId) {
+    Text sql = u"Select ";
+    for (int i = 0; i < kPageColumnCount; ++i) {
+        if (i > 0) sql += u", ";
+        sql += kPageColumnNames[static_cast<std::size_t>(i)];
+    }
+    sql += u" From " + tablePrefix + u"MFPGD Where PGDIDJ = " + PageNumber(pageId) + u" And PGDPID=" +
+           IntToText(parentId) + u" Order By PGDFOR Asc";
+    return sql;
+}
+
+PageControlRow PageControlRow::FromQuery(const Query& query) {
+    PageControlRow row;
+    for (int i = 0; i < kPageColumnCount; ++i) row.cells[static_cast<std::size_t>(i)] = query.GetFieldText(i);
+    return row;
+}
+
+int PageControlRow::Int(PageColumn column) const { return TextToInt(cells[column]); }
+
+int PageControlRow::Int16(PageColumn column) const {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(TextToInt(cells[column]) & 0xFFFF));
+}
+
+double PageControlRow::Double(PageColumn column) const { return TextToDouble(cells[column]); }
+
+std::uint32_t PageControlRow::Colour(PageColumn column) const { return ParseColorText(cells[column]); }
+
+}  // namespace wc

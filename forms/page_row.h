@@ -1,0 +1,61 @@
+// The rows that describe a page's controls: the 111 columns of MFPGD in the
+// order the page builder reads them, the two statements that read a page's
+// (or a looper's) rows, and one row held as texts with the readings the
+// builder applies (int, double, colour, "is 1").
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/text.h"
+
+namespace wc {
+
+class Query;
+
+// MFPGD columns by their position in the rows statement.
+enum PageColumn : int {
+    PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT, PGDIM1, PGDFNT,
+    PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDFCR, PGDBCR, PGDSTP, PGDMSK, PGDDFV, PGDMNL,
+    PGDMXL, PGDMNV, PGDMXV, PGDLHG, PGDIPT, PGDMND, PGDFOR, PGDTXT, PGDDSC, PGDFCE,
+    PGDSVR, PGDSID, PGDSFD, PGDDFD, PGDTID, PGDTFD, PGDPTH, PGDPLN, PGDNOM, PGDSHD,
+    PGDDEC, PGDSLV, PGDEVN, PGDTOS, PGDSQA, PGDOPT, PGDCTB, PGDCCL, PGDORB, PGDFLT,
+    PGDLEP, PGDIDP, PGDBDR, PGDBDE, PGDTPM, PGDIM2, PGDTPC, PGDLNS, PGDIMX, PGDIMY,
+    PGDXP2, PGDYP2, PGDWD2, PGDHG2, PGDANE, PGDATF, PGDMKV, PGDFVR, PGDSGL, PGDADS,
+    PGDRHT, PGDTPB, PGDORC, PGDERC, PGDSRB, PGDSLT, PGDDET, PGDLCR, PGDSTC, PGDELH,
+    PGDIMW, PGDIMH, PGDITX, PGDITY, PGDITW, PGDITH, PGDRDC, PGDCRP, PGDCRL, PGDPID,
+    PGDLOP, PGDLOL, PGDCWP, PGDCWL, PGDCHP, PGDCHL, PGDSFS, PGDDBP, PGDTX1, PGDTX0,
+    PGDBDC, PGDBSH, PGDNCP, PGDNCL, PGDHTX, PGDFS2, PGDWRP, PGDSFC, PGDSFP, PGDSBC,
+    PGDACL,
+    kPageColumnCount
+};
+static_assert(kPageColumnCount == 111);
+
+// The column names in that order.
+extern const std::array<std::u16string_view, kPageColumnCount> kPageColumnNames;
+
+// "Select PGDTIP, Count(*) From <prefix>MFPGD Where PGDIDJ = <page> And
+// PGDPID=<parent> Group By PGDTIP".
+Text PageControlCountStatement(const Text& tablePrefix, const Text& pageId, int parentId);
+// The 111-column select of the same rows in PGDFOR order.
+Text PageControlRowsStatement(const Text& tablePrefix, const Text& pageId, int parentId);
+
+// One MFPGD row as texts (a NULL or missing column is the empty text).
+struct PageControlRow {
+    std::array<Text, kPageColumnCount> cells;
+
+    // Reads the current row of a query made by the rows statement.
+    static PageControlRow FromQuery(const Query& query);
+
+    const Text& Get(PageColumn column) const { return cells[column]; }
+    int Int(PageColumn column) const;
+    // The integer cut to a signed 16-bit value.
+    int Int16(PageColumn column) const;
+    double Double(PageColumn column) const;
+    std::uint32_t Colour(PageColumn column) const;
+    bool IsOne(PageColumn column) const { return cells[column] == u"1"; }
+    bool IsEmpty(PageColumn column) const { return cells[column].IsEmpty(); }
+};
+
+}  // namespace wc

@@ -1,0 +1,99 @@
+// The placeholder window of control types not built yet.
+#include "forms/placeholder_control.h"
+
+#include "forms/form_dialog.h"
+#include "foundation/colour_texts.h"
+#include "platform/ui/gesture.h"
+#include "platform/ui/system.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+PlaceholderControl::PlaceholderControl(int type) : WindowControl({u"X1", u"X18"}), type_(type) {
+    controlType = type == kControlDataLabel ? kControlLabel : type;
+}
+
+Text PlaceholderControl::DisplayText() const {
+    Text shown = u"[" + Text(ControlTypeName(type_)) + u"]";
+    const Text& caption = text.IsEmpty() ? value : text;
+    if (!caption.IsEmpty()) shown += u" " + caption;
+    return shown;
+}
+
+bool PlaceholderControl::TakesKeys() const {
+    switch (type_) {
+        case kControlInput:
+        case kControlCheckBox:
+        case kControlButton:
+        case kControlComboBox:
+        case kControlList:
+        case kControlTable: return true;
+        default: return false;
+    }
+}
+
+std::uint32_t PlaceholderControl::ExtraStyle() const { return TakesKeys() ? ui::WS_TABSTOP : 0; }
+
+ui::MessageId PlaceholderControl::ColorMessage() const {
+    switch (type_) {
+        case kControlButton: return ui::WM_CTLCOLORBTN;
+        case kControlInput:
+        case kControlComboBox: return ui::WM_CTLCOLOREDIT;
+        case kControlList: return ui::WM_CTLCOLORLISTBOX;
+        default: return ui::WM_CTLCOLORSTATIC;
+    }
+}
+
+bool PlaceholderControl::OnEraseBackground(ui::Canvas& canvas) {
+    (void)canvas;
+    return true;  // the paint fills the whole client area itself
+}
+
+void PlaceholderControl::OnPaint(ui::Canvas& canvas) {
+    ui::Rect r = GetClientRect();
+    const ui::Brush& brush = RequestColors(canvas, ColorMessage());
+    if (!brush.IsNull()) canvas.FillRect(r, brush);
+    canvas.FrameRect(r, ui::Brush::Solid(ui::GetSysColor(ui::COLOR_GRAYTEXT)));
+    canvas.SetBkMode(ui::TRANSPARENT);
+    canvas.SetTextColor(ParseColorText(foreColor));
+    if (font_) canvas.SelectFont(font_);
+    unsigned format = ui::DT_NOPREFIX | ui::DT_WORDBREAK;
+    if (alignment == 2) format |= ui::DT_CENTER;
+    if (alignment == 3) format |= ui::DT_RIGHT;
+    ui::Rect inner = r.Inflate(-2, -1);
+    canvas.DrawText(DisplayText(), inner, format);
+}
+
+void PlaceholderControl::OnLButtonDown(ui::WParam keys, ui::Point p) {
+    if (TakesKeys()) SetFocus();
+    if (events_.Has(u"X18") && ui::RecognizeGesture(*this, p, ui::SHRG_RETURNCMD) == ui::GN_CONTEXTMENU) {
+        held_ = true;
+        FireEvent(u"X18");
+        return;
+    }
+    WindowControl::OnLButtonDown(keys, p);
+}
+
+void PlaceholderControl::OnLButtonUp(ui::WParam keys, ui::Point p) {
+    if (held_) {
+        held_ = false;
+        return;
+    }
+    if (GetClientRect().Contains(p)) FireEvent(u"X1");
+    // The click's actions may have closed the page and destroyed this window.
+    if (IsCreated()) WindowControl::OnLButtonUp(keys, p);
+}
+
+void PlaceholderControl::OnKeyDown(int key, ui::LParam flags) {
+    int mode = appState ? appState->KeyEventMode : 2;
+    if (TakesKeys() && form && key != ui::VK_RETURN && (mode == 1 || mode == 3)) form->KeyPressed(key);
+    WindowControl::OnKeyDown(key, flags);
+}
+
+void PlaceholderControl::OnKeyUp(int key, ui::LParam flags) {
+    int mode = appState ? appState->KeyEventMode : 2;
+    if (TakesKeys() && form && key != ui::VK_RETURN && mode != 1) form->KeyPressed(key);
+    WindowControl::OnKeyUp(key, flags);
+}
+
+}  // namespace wc

@@ -1,0 +1,117 @@
+// The windowless shape control.
+#include "forms/shape_control.h"
+
+#include "forms/form_dialog.h"
+#include "forms/page_row.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+ShapeControl::ShapeControl() { controlType = kControlShape; }
+
+void ShapeControl::Show(bool show) {
+    (void)show;
+    InvalidateArea(true);
+}
+
+void ShapeControl::SetForeColor(const Text& color) {
+    foreColor = color;
+    if (created && form) form->MarkModified(id);
+}
+
+void ShapeControl::SetBackColor(const Text& color) {
+    backColor = color;
+    hasOwnBrush = !IsTransparentColor(color);
+    if (created && form) form->MarkModified(id);
+}
+
+void ShapeControl::ComputeScreenRect() { screenRect = ScreenRect(); }
+
+void ShapeControl::InvalidateArea(bool erase) {
+    if (!created || !form || !form->IsCreated()) return;
+    ui::Rect r = screenRect.Offset(-form->ScrollX(), -form->ScrollY()).Inflate(1, 1);
+    form->InvalidateRect(&r, erase);
+}
+
+void ShapeControl::Relayout() {
+    if (!created) return;
+    InvalidateArea(true);
+    ComputeScreenRect();
+    InvalidateArea(true);
+}
+
+void ShapeControl::Redraw() {
+    InvalidateArea(false);
+    if (form && form->IsCreated()) form->UpdateWindow();
+}
+
+void ShapeControl::SetGeometry(const ui::Rect& designRect) {
+    ui::Rect& r = LayoutRect();
+    if (shapeKind >= kRectangle && shapeKind <= kCircle) {
+        r = designRect;
+    } else {
+        r = r.Offset(designRect.left - r.left, designRect.top - r.top);
+    }
+    if (created) Relayout();
+}
+
+void ShapeControl::SetLeft(int left) {
+    ui::Rect& r = LayoutRect();
+    r = r.Offset(left - r.left, 0);
+    Relayout();
+}
+
+void ShapeControl::SetTop(int top) {
+    ui::Rect& r = LayoutRect();
+    r = r.Offset(0, top - r.top);
+    Relayout();
+}
+
+void ShapeControl::SetWidth(int width) {
+    LayoutRect().right = LayoutRect().left + width;
+    Relayout();
+    if (form) form->MarkModified(id);
+}
+
+void ShapeControl::SetHeight(int height) {
+    LayoutRect().bottom = LayoutRect().top + height;
+    Relayout();
+    if (form) form->MarkModified(id);
+}
+
+bool ShapeControl::Create(ui::Window* parent, int windowId) {
+    (void)parent;
+    (void)windowId;
+    created = true;
+    ComputeScreenRect();
+    InvalidateArea(true);
+    return true;
+}
+
+void ShapeControl::Destroy() {
+    InvalidateArea(true);
+    created = false;
+}
+
+void ShapeControl::ApplyPageRow(const PageControlRow& row) {
+    foreColor = row.Get(PGDFCR);
+    shapeKind = row.Int(PGDSTP);
+    lineWidth = row.Int(PGDLHG);
+    lineStyle = row.Int(PGDLNS);
+    rounded = row.Int(PGDRDC) == 1;
+    cornerRadius[0] = row.Int(PGDCRP);
+    if (appState && appState->RotationMode == 3) cornerRadius[1] = row.Int(PGDCRL);
+    const Text& acl = row.Get(PGDACL);
+    int cut = acl.Find(u'\x02');
+    Text side = cut < 0 ? acl : acl.Left(cut);
+    // A row without a sides text draws all four sides.
+    sides = side.IsEmpty() ? Text(u"1111") : side;
+    SetGeometry(LayoutRect());
+    if (shapeKind == kLine) {
+        rect[0].bottom = rect[0].top + lineWidth;
+        double scaleY = form ? form->GetScaleY() : 1.0;
+        rect[1].bottom = rect[1].top + static_cast<int>(lineWidth * scaleY + 0.5);
+    }
+}
+
+}  // namespace wc

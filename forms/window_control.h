@@ -1,0 +1,67 @@
+// The base of the control classes that have a window of their own: a child
+// window of the page (or of a looper row) joined to the control interface.
+// It gives the shared window operations: showing, font, border, enabled
+// state, caption, geometry by layout and scroll offset, creation with every
+// stored property applied, and destruction. A class derives from it, sets its
+// event codes and overrides what it does differently (its value, its items,
+// its drawing, its events).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "forms/control_interface.h"
+#include "platform/ui/window.h"
+
+namespace wc {
+
+class WindowControl : public ui::Window, public ControlInterface {
+public:
+    // The event codes the class can fire (all set until SetEvents runs).
+    explicit WindowControl(std::vector<std::u16string_view> eventCodes = {});
+
+    void Show(bool show) override;
+    void ApplyFont() override;
+    void SetAlignment(int code) override { alignment = code; }
+    void SetForeColor(const Text& color) override;
+    void SetBackColor(const Text& color) override;
+    void SetBorder(int mode) override;
+    void SetEnabled(bool on) override;
+    void SetEvents(const Text& list) override { events_.Load(list); }
+    ui::Window* GetWindow() override { return IsCreated() ? this : nullptr; }
+    void Relayout() override;
+    void SetValue(const Text& newValue) override { value = newValue; }
+    Text GetValue() override { return value; }
+    void SetText(const Text& newText) override;
+    Text GetText() override { return text; }
+    void SetLeft(int left) override;
+    void SetTop(int top) override;
+    void SetWidth(int width) override;
+    void SetHeight(int height) override;
+    int GetLeft() override { return LayoutRect().left; }
+    int GetTop() override { return LayoutRect().top; }
+    int GetWidth() override { return LayoutRect().Width(); }
+    int GetHeight() override { return LayoutRect().Height(); }
+    int GetItemCount() override { return 0; }
+    bool Create(ui::Window* parent, int windowId) override;
+    void Destroy() override;
+    bool HasEvent(std::u16string_view code) const override { return events_.Has(code); }
+
+    // Runs the control's list of an event when its flag is set; true when
+    // the run was cancelled.
+    bool FireEvent(std::u16string_view code);
+
+protected:
+    ui::LResult WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) override;
+    // Styles of the window beyond child, visible, disabled and border.
+    virtual std::uint32_t ExtraStyle() const { return 0; }
+    // Moves one edge of the window after a position setter (the other edges stay).
+    void MoveEdge(int edge, int value);
+    // The colours of this control as its parent answers them, for painting.
+    const ui::Brush& RequestColors(ui::Canvas& canvas, ui::MessageId ctlColorMessage);
+
+    EventFlags events_;
+    ui::FontRef font_;
+};
+
+}  // namespace wc

@@ -1,0 +1,399 @@
+// The control interface and the page's controls: values as SQL, refresh
+// marks, frame margins, the repaint list, blinking, the page builder's rules
+// and the collection's lookups and property setter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "forms/control_collection.h"
+#include "forms/page_builder.h"
+#include "forms/placeholder_control.h"
+#include "forms/shape_control.h"
+#include "forms/window_control.h"
+#include "forms_fixture.h"
+
+namespace wc {
+namespace {
+
+using test::Col;
+using test::Events;
+using test::StepDriver;
+
+// A list-like control whose item count and class properties are recorded.
+class TestList final : public WindowControl {
+public:
+    int items = 0;
+    std::vector<std::pair<int, std::string>> classProperties;
+    int GetItemCount() override { return items; }
+    void SetClassProperty(int code, const Text& v) override { classProperties.push_back({code, v.ToUtf8()}); }
+};
+
+class ControlTest : public test::FormsTest {
+protected:
+    // Runs page 1 and one step inside it, then ends it.
+    void WithPage(const std::function<void(CMyFormDlg&)>& check) {
+        StepDriver steps;
+        steps.Then([&] {
+            check(Current());
+            Current().EndPage(5, ActionCall());
+        });
+        EXPECT_EQ(RunMain(1), 5);
+    }
+};
+
+TEST(ControlInterfaceTest, SqlValues) {
+    struct Case {
+        int valueType;
+        const char16_t* value;
+        bool quote;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {2, u"", true, u"0"},          {2, u"12.5", true, u"12.5"},   {1, u"O'Neil", true, u"'O''Neil'"},
+        {1, u"O'Neil", false, u"O''Neil"}, {1, u"", true, u"''"},
+    };
+    for (const Case& c : cases) {
+        PlaceholderControl control(kControlInput);
+        control.valueType = c.valueType;
+        control.SetValue(c.value);
+        EXPECT_EQ(control.GetSqlValue(c.quote), Text(c.expected)) << Text(c.value).ToUtf8();
+    }
+}
+
+TEST(ControlInterfaceTest, RefreshMarks) {
+    struct Case {
+        int kind;
+        int items;
+        bool listCurrent;
+        bool optionB;
+    };
+    const Case cases[] = {
+        {1, 5, false, true},   // kind 1 always marks
+        {3, 5, true, false},   // kind 3 leaves a filled list alone
+        {3, 0, false, true},   // and marks an empty one
+        {0, 0, true, false},   // other kinds change nothing
+    };
+    for (const Case& c : cases) {
+        TestList list;
+        list.items = c.items;
+        list.SetRefreshMode(0, c.kind, 1, 1);
+        EXPECT_EQ(list.listCurrent, c.listCurrent) << "kind " << c.kind;
+        EXPECT_EQ(list.refreshOptionB, c.optionB) << "kind " << c.kind;
+        EXPECT_TRUE(list.valueSet);
+    }
+    TestList list;
+    list.SetRefreshMode(1, 0, 0, 0);
+    EXPECT_FALSE(list.valueSet);
+}
+
+TEST(ControlInterfaceTest, ClassesRegisterForTheirTypes) {
+    EXPECT_NE(dynamic_cast<PlaceholderControl*>(CreateControlOfType(kControlButton).get()), nullptr);
+    EXPECT_NE(dynamic_cast<ShapeControl*>(CreateControlOfType(kControlShape).get()), nullptr);
+    EXPECT_EQ(CreateControlOfType(0), nullptr);
+    EXPECT_EQ(CreateControlOfType(15), nullptr);
+    EXPECT_FALSE(RegisterControlClass(15, [] { return std::make_unique<TestList>(); }));
+    ASSERT_TRUE(RegisterControlClass(kControlLabel, [] { return std::make_unique<TestList>(); }));
+    auto dataLabel = CreateControlOfType(kControlDataLabel);
+    EXPECT_NE(dynamic_cast<TestList*>(dataLabel.get()), nullptr) << "the data-bound label is a label";
+    EXPECT_EQ(dataLabel->controlType, kControlLabel);
+    RegisterControlClass(kControlLabel, nullptr);
+    EXPECT_FALSE(IsControlClassRegistered(kControlLabel));
+}
+
+TEST(ControlInterfaceTest, EventListsSetFlagsWithoutRegardToCase) {
+    struct Case {
+        std::string list;
+        bool click;
+        bool hold;
+    };
+    const Case cases[] = {
+        {test::Events({"X1", "X18"}), true, true},
+        {"x1", true, false},
+        {"X1 ", false, false},
+        {"", false, false},
+        {test::Events({"X7", "X18"}), false, true},
+    };
+    for (const Case& c : cases) {
+        EventFlags flags({u"X1", u"X18"});
+        EXPECT_TRUE(flags.Has(u"X1")) << "every flag is set until a list is given";
+        flags.Load(Text::FromUtf8(c.list));
+        EXPECT_EQ(flags.Has(u"X1"), c.click) << c.list;
+        EXPECT_EQ(flags.Has(u"X18"), c.hold) << c.list;
+    }
+}
+
+TEST_F(ControlTest, TheRepaintListKeepsEachIdOnce) {
+    Page(1, "P", 240, 320);
+    CMyFormDlg form(app);
+    form.MarkModified(5);
+    form.MarkModified(5);
+    EXPECT_EQ(form.ModifiedList(), u"#;5;");
+    form.MarkModified(15);
+    EXPECT_EQ(form.ModifiedList(), u"#;5;15;");
+    form.UnmarkModified(5);
+    EXPECT_EQ(form.ModifiedList(), u"#;15;");
+    form.UnmarkModified(7);
+    EXPECT_EQ(form.ModifiedList(), u"#;15;");
+    form.UnmarkModified(15);
+    EXPECT_EQ(form.ModifiedList(), u"");
+}
+
+TEST_F(ControlTest, TheBuilderReadsVisibilityEnabledStateFirstFocusAndFrames) {
+    Page(1, "P", 240, 320);
+    // In PGDFOR order: 3 and 4 (both first controls), the shape 2, 1, a row of
+    // type 15, 7, 8, 5.
+    Control(1, 1, kControlButton, 0, 0, 50, 20, {{"PGDHDD", "0"}, {"PGDBDR", 2}, {"PGDFOR", 3}});
+    Control(1, 2, kControlShape, 0, 30, 100, 50, {{"PGDSTP", 2}, {"PGDLHG", 2}, {"PGDFOR", 2}});
+    Control(1, 3, kControlButton, 0, 90, 50, 20, {{"PGDEDT", "0"}, {"PGDBDR", 2}, {"PGDFOR", 1}});
+    Control(1, 4, kControlButton, 0, 120, 50, 20, {{"PGDEDT", "2"}, {"PGDFOR", 1}, {"PGDJTF", 3}});
+    Control(1, 5, kControlButton, 0, 150, 50, 20, {{"PGDPLN", 70000}, {"PGDFOR", 9}});
+    Control(1, 6, 15, 0, 180, 50, 20);
+    Control(1, 7, kControlButton, 0, 210, 50, 20, {{"PGDNOM", "Same"}});
+    Control(1, 8, kControlButton, 0, 240, 50, 20, {{"PGDNOM", "same"}});
+    WithPage([&](CMyFormDlg& form) {
+        ControlCollection& controls = *form.Controls();
+        EXPECT_FALSE(controls.GetControlWindow(1)->IsWindowVisible()) << "PGDHDD 0 is created hidden";
+        EXPECT_EQ(controls.FindControl(1)->frameShape, controls.FindControl(2)) << "framed by the shape before it";
+        EXPECT_EQ(controls.FindControl(3)->frameShape, nullptr) << "no shape came before it";
+        EXPECT_FALSE(controls.GetControlWindow(3)->IsWindowEnabled());
+        EXPECT_TRUE(controls.GetControlWindow(4)->IsWindowEnabled());
+        EXPECT_EQ(controls.FindControl(4)->alignment, 3);
+        EXPECT_EQ(form.FirstFocus(), controls.GetControlWindow(4)) << "the last control with PGDFOR 1";
+        EXPECT_EQ(controls.FindControl(5)->plane, 4464) << "the plane is cut to 16 bits";
+        EXPECT_EQ(controls.FindControl(6), nullptr) << "type 15 builds nothing";
+        EXPECT_EQ(controls.Count(), 7);
+        EXPECT_EQ(controls.FindControlIdByName(u"SAME"), 7) << "the first of two, letter case ignored";
+        EXPECT_EQ(controls.FindControlIdByName(u"none"), -1);
+        // Window ids count by row in PGDFOR order, skipped rows included.
+        EXPECT_EQ(controls.GetControlWindow(3)->GetDlgCtrlID(), 1000);
+        EXPECT_EQ(controls.GetControlWindow(1)->GetDlgCtrlID(), 1003);
+        EXPECT_EQ(controls.GetControlWindow(7)->GetDlgCtrlID(), 1005);
+        EXPECT_EQ(controls.GetControlWindow(5)->GetDlgCtrlID(), 1007);
+        EXPECT_EQ(controls.FocusOrder(), (std::vector<int>{3, 4, 1, 7, 8, 5}));
+    });
+}
+
+TEST_F(ControlTest, AnInputOfTheTerminalCodeTypeStartsWithTheTerminalCode) {
+    app.TerminalNumber = u"T042";
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlInput, 0, 0, 100, 20, {{"PGDIPT", 6}});
+    Control(1, 2, kControlInput, 0, 30, 100, 20, {{"PGDIPT", 1}, {"PGDDFV", "given"}});
+    Control(1, 3, kControlDataLabel, 0, 60, 100, 20, {{"PGDDFV", "data"}, {"PGDIPT", 2}});
+    WithPage([&](CMyFormDlg& form) {
+        EXPECT_EQ(form.FindControl(1)->GetValue(), u"T042");
+        EXPECT_EQ(form.FindControl(2)->GetValue(), u"given");
+        EXPECT_EQ(form.FindControl(3)->GetValue(), u"data");
+        EXPECT_EQ(form.GetValueType(3), ControlValueType::Numeric);
+        EXPECT_EQ(form.GetValueType(99), ControlValueType::None);
+    });
+}
+
+TEST_F(ControlTest, ListsTakeTheirTablePrefixFromTheDatabaseColumn) {
+    app.MainProjectName = u"DEMO";
+    CMyFormDlg form(app);
+    PageLayout page;
+    page.tablePrefix = u"SUB.";
+    form.FillFromPage(page);
+    struct Case {
+        const char* database;
+        const char16_t* prefix;
+    };
+    for (Case c : {Case{"", u"SUB."}, Case{"DEMO", u""}, Case{"OTHER", u"OTHER."}}) {
+        PageControlRow row;
+        row.cells[PGDDBP] = Text::FromUtf8(c.database);
+        EXPECT_EQ(ListTablePrefix(form, row), Text(c.prefix)) << c.database;
+    }
+}
+
+TEST_F(ControlTest, ThePropertySetterClampsPlanesAndHandsClassPropertiesOn) {
+    RegisterControlClass(kControlList, [] { return std::make_unique<TestList>(); });
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlList, 0, 0, 100, 40);
+    Control(1, 2, kControlButton, 0, 50, 100, 40);
+    WithPage([&](CMyFormDlg& form) {
+        ControlCollection& controls = *form.Controls();
+        auto* list = dynamic_cast<TestList*>(controls.FindControl(1));
+        ASSERT_NE(list, nullptr);
+        controls.SetControlProperty(1, 13, u"150");
+        EXPECT_EQ(list->plane, 99);
+        EXPECT_FALSE(list->IsWindowVisible());
+        controls.SetControlProperty(1, 13, u"-3");
+        EXPECT_EQ(list->plane, 0);
+        EXPECT_TRUE(list->IsWindowVisible());
+        controls.SetControlProperty(1, 2, u"3");
+        EXPECT_TRUE(list->IsWindowEnabled());
+        controls.SetControlProperty(1, 2, u"2");
+        EXPECT_FALSE(list->IsWindowEnabled());
+        controls.SetControlProperty(1, 49, u"");
+        EXPECT_EQ(list->classProperties,
+                  (std::vector<std::pair<int, std::string>>{{2, "3"}, {2, "2"}, {49, ""}}));
+        controls.SetControlProperty(2, 4, u"New text");
+        EXPECT_EQ(controls.FindControl(2)->GetText(), u"New text");
+        controls.SetControlProperty(2, 7, u"30");
+        EXPECT_EQ(controls.FindControl(2)->GetLeft(), 30);
+        EXPECT_EQ(controls.GetControlWindow(2)->GetRectInParent().left, 30);
+        controls.SetControlProperty(42, 4, u"nobody");
+    });
+    RegisterControlClass(kControlList, nullptr);
+}
+
+TEST_F(ControlTest, SelectionsAndItemCountsOfListLikeControls) {
+    RegisterControlClass(kControlList, [] { return std::make_unique<TestList>(); });
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlList, 0, 0, 100, 40);
+    Control(1, 2, kControlButton, 0, 50, 100, 40);
+    WithPage([&](CMyFormDlg& form) {
+        dynamic_cast<TestList*>(form.FindControl(1))->items = 4;
+        EXPECT_EQ(form.GetSelectedIndex(1, form.Controls()), 0) << "no selection";
+        EXPECT_EQ(form.GetItemCount(1, form.Controls()), 4);
+        EXPECT_EQ(form.GetSelectedIndex(2, form.Controls()), -1) << "a button is no list";
+        EXPECT_EQ(form.GetItemCount(9, form.Controls()), -1);
+    });
+    RegisterControlClass(kControlList, nullptr);
+}
+
+TEST_F(ControlTest, ATransparentControlRepaintsAtOnceAndAnOpaqueOneIsMarked) {
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlButton, 0, 0, 100, 40, {{"PGDBCR", "-1"}});
+    Control(1, 2, kControlButton, 0, 50, 100, 40);
+    WithPage([&](CMyFormDlg& form) {
+        form.FlushRepaints();
+        form.FindControl(1)->SetText(u"a");
+        EXPECT_EQ(form.ModifiedList(), u"");
+        form.FindControl(2)->SetText(u"b");
+        form.FindControl(2)->SetForeColor(u"255000000");
+        EXPECT_EQ(form.ModifiedList(), u"#;2;");
+        form.FlushRepaints();
+        EXPECT_EQ(form.ModifiedList(), u"");
+    });
+}
+
+TEST_F(ControlTest, FrameMarginsOfShapeFramedControls) {
+    Page(1, "P", 240, 320);
+    CMyFormDlg form(app);
+    form.FillFromPage(SettingsOf(1));
+    form.ComputeLayout();
+    struct Case {
+        const char* name;
+        int kind;
+        int lineWidth;
+        bool rounded;
+        int radius;
+        int w, h;
+        int mx, my;
+    };
+    const Case cases[] = {
+        {"rectangle", ShapeControl::kRectangle, 3, false, 0, 100, 40, 3, 3},
+        {"rounded corners", ShapeControl::kRectangle, 3, true, 8, 100, 40, 8, 3},
+        {"narrow", ShapeControl::kRectangle, 30, false, 0, 40, 100, 20, 30},
+        // ellipse 100 x 40: s = 40, r = 20 - 2 = 18, m = int(18 - sqrt(162) + 2) = 7
+        {"wide ellipse", ShapeControl::kEllipse, 2, false, 0, 100, 40, 37, 7},
+        {"tall ellipse", ShapeControl::kEllipse, 2, false, 0, 40, 100, 7, 37},
+    };
+    for (const Case& c : cases) {
+        ShapeControl shape;
+        shape.form = &form;
+        shape.shapeKind = c.kind;
+        shape.lineWidth = c.lineWidth;
+        shape.rounded = c.rounded;
+        shape.cornerRadius = {c.radius, c.radius};
+        PlaceholderControl control(kControlLabel);
+        control.form = &form;
+        control.rect[0] = {0, 0, c.w, c.h};
+        control.borderMode = 2;
+        control.frameShape = &shape;
+        int mx = -1;
+        int my = -1;
+        control.GetInnerRect(mx, my);
+        EXPECT_EQ(mx, c.mx) << c.name;
+        EXPECT_EQ(my, c.my) << c.name;
+    }
+    PlaceholderControl unframed(kControlLabel);
+    int mx = 11;
+    int my = 12;
+    unframed.GetInnerRect(mx, my);
+    EXPECT_EQ(mx, 11);
+    EXPECT_EQ(my, 12);
+}
+
+// A button that records every background colour it is given.
+class RecordingButton final : public WindowControl {
+public:
+    static std::vector<std::string>* colours;
+    void SetBackColor(const Text& color) override {
+        colours->push_back(color.ToUtf8());
+        WindowControl::SetBackColor(color);
+    }
+};
+std::vector<std::string>* RecordingButton::colours = nullptr;
+
+// Handles messages until the condition holds, within a bound of real time.
+bool PumpUntil(const std::function<bool()>& done) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        ui::PumpUntilIdle();
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    ui::PumpUntilIdle();
+    return true;
+}
+
+class BlinkTest : public ControlTest {
+protected:
+    BlinkTest() {
+        RecordingButton::colours = &colours;
+        RegisterControlClass(kControlButton, [] { return std::make_unique<RecordingButton>(); });
+        Page(1, "P", 240, 320);
+        Control(1, 1, kControlButton, 0, 0, 100, 40, {{"PGDBCR", "000000255"}});
+    }
+    ~BlinkTest() override { RegisterControlClass(kControlButton, nullptr); }
+    std::vector<std::string> colours;
+};
+
+TEST_F(BlinkTest, ABlinkChangesTheColourItsCountOfTimesThenRestoresIt) {
+    WithPage([&](CMyFormDlg& form) {
+        ControlInterface* c = form.FindControl(1);
+        colours.clear();
+        c->Animate(true, u"255000000", u"000255000", 50, 3);
+        EXPECT_TRUE(PumpUntil([&] { return !c->IsBlinkRunning() && colours.size() >= 4; }));
+        EXPECT_EQ(c->backColor, u"000000255");
+    });
+    EXPECT_EQ(colours, (std::vector<std::string>{"255000000", "000255000", "255000000", "000000255"}));
+}
+
+TEST_F(BlinkTest, AStoppedEndlessBlinkRestoresTheColour) {
+    WithPage([&](CMyFormDlg& form) {
+        ControlInterface* c = form.FindControl(1);
+        colours.clear();
+        c->Animate(true, u"255000000", u"000255000", 100, 0);
+        EXPECT_TRUE(PumpUntil([&] { return colours.size() >= 5; }));
+        EXPECT_TRUE(c->IsBlinkRunning());
+        form.Controls()->StopAnimations();
+        EXPECT_FALSE(c->IsBlinkRunning());
+        EXPECT_TRUE(PumpUntil([&] { return c->backColor == u"000000255"; }));
+    });
+}
+
+TEST_F(BlinkTest, StartingABlinkThatRunsTakesTheNewColoursWithoutASecondThread) {
+    WithPage([&](CMyFormDlg& form) {
+        ControlInterface* c = form.FindControl(1);
+        colours.clear();
+        c->Animate(true, u"255000000", u"000255000", 100, 0);
+        EXPECT_TRUE(PumpUntil([&] { return colours.size() >= 2; }));
+        c->Animate(true, u"111111111", u"222222222", 100, 2);
+        EXPECT_TRUE(PumpUntil([&] { return !c->IsBlinkRunning(); }));
+        EXPECT_EQ(c->backColor, u"000000255") << "the colour of the first start comes back";
+    });
+    // After the restart: two steps of the new colours, then the first colour.
+    ASSERT_GE(colours.size(), 4u);
+    EXPECT_EQ(colours.back(), "000000255");
+    std::vector<std::string> lastTwo(colours.end() - 3, colours.end() - 1);
+    std::sort(lastTwo.begin(), lastTwo.end());
+    EXPECT_EQ(lastTwo, (std::vector<std::string>{"111111111", "222222222"}));
+}
+
+}  // namespace
+}  // namespace wc

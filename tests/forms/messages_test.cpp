@@ -1,0 +1,221 @@
+// Private messages of the form: data that other threads post is stored into
+// the project's variables and its event runs on the user-interface thread;
+// the named-event watch of the first page turns notifications into 1031 to
+// 1033; captured characters make lines; the trigger's states give S_(9) and
+// S_(10).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "forms/named_event_watch.h"
+#include "forms/named_events.h"
+#include "forms/posted_texts.h"
+#include "forms_fixture.h"
+
+namespace wc {
+namespace {
+
+using test::Events;
+using test::StepDriver;
+
+// Waits, within a bound of real time and without sleeping, until a message
+// is waiting for the window.
+bool AwaitMessage(ui::WindowHandle window, ui::MessageId message) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    ui::Message m;
+    while (!ui::PeekMessage(m, window, message, message, ui::PM_NOREMOVE)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+class MessagesTest : public test::FormsTest {
+protected:
+    MessagesTest() {
+        RegisterActionRoutine(test::kTraceAction, [this](FormHost& form, const ActionCall& call, const ActionArgs&) {
+            trace.push_back(EvaluateText(form, call.parameters.view(), call.context).ToUtf8());
+            threads.push_back(std::this_thread::get_id());
+            return 0;
+        });
+    }
+    std::vector<std::thread::id> threads;
+};
+
+TEST_F(MessagesTest, AWorkersScanIsStoredAndItsEventRunsOnTheInterfaceThread) {
+    app.ScanApiScan = {Text(u"VAR(1)"), Text(u"VAR(2)")};
+    Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
+    Action(1, -2, "S_(6)", 1, test::kTraceAction, "VAR(1)" + test::kPlus + "\"/\"" + test::kPlus + "VAR(2)");
+    StepDriver steps;
+    steps.Then([&] {
+        std::thread worker([] { PostMessageWithText(CurrentFormWindow(), kMsgScanApiData, 12, Text(u"4006381333931")); });
+        worker.join();
+    }).Then([&] { Current().EndPage(5, ActionCall()); });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(app.ProjectVariables.Get(1), u"4006381333931");
+    EXPECT_EQ(app.ProjectVariables.Get(2), u"12");
+    EXPECT_EQ(app.ProjectVariables.Flag(2), VariableStore::kNumeric);
+    EXPECT_EQ(trace, std::vector<std::string>{"4006381333931/12"});
+    ASSERT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads[0], std::this_thread::get_id());
+}
+
+TEST_F(MessagesTest, AMessageParameterThatNamesNoParkedTextStoresAnEmptyScan) {
+    app.ExternalScan = {Text(u"VAR(3)"), Text()};
+    app.ProjectVariables.Set(3, Text(u"old"), true, 1);
+    Page(1, "P", 240, 320);
+    StepDriver steps;
+    steps.Then([&] { ui::PostMessage(CurrentFormWindow(), kMsgExternalScan, 0, 0x7FFF1234); })
+        .Then([&] { Current().EndPage(5, ActionCall()); });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(app.ProjectVariables.Get(3), u"");
+}
+
+TEST_F(MessagesTest, TriggerStatesGivePressedAndReleased) {
+    Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(9)", "S_(10)"})}});
+    Trace(1, -2, "S_(9)", 1, "pressed");
+    Trace(1, -2, "S_(10)", 1, "released");
+    struct Case {
+        ui::WParam wParam;
+        ui::LParam lParam;
+    };
+    StepDriver steps;
+    steps.Then([&] {
+        for (Case c : {Case{1, 0}, Case{0, 1}, Case{1, 1}}) {
+            EXPECT_EQ(Current().PrivateMessage(kMsgScanTrigger, c.wParam, c.lParam), 1);
+        }
+        Current().EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, (std::vector<std::string>{"pressed", "released"}));
+}
+
+TEST_F(MessagesTest, CapturedCharactersMakeLinesForTheMonitorEvent) {
+    app.CaptureLine.reference = Text(u"VAR(4)");
+    app.CaptureLine.characterMode = 2;
+    Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(1)"})}});
+    Action(1, -2, "S_(1)", 1, test::kTraceAction, "\"line \"" + test::kPlus + "VAR(4)");
+    StepDriver steps;
+    steps.Then([&] {
+        CMyFormDlg& form = Current();
+        for (char16_t c : std::u16string(u"AB\0\0", 4)) form.PrivateMessage(kMsgCaptureCharacter, 0, c);
+        app.CaptureLine.wait = true;
+        for (char16_t c : std::u16string(u"CD\0", 3)) form.PrivateMessage(kMsgCaptureCharacter, 0, c);
+        EXPECT_TRUE(app.CaptureLine.lineComplete);
+        EXPECT_EQ(app.CaptureLine.buffer, u"CD") << "with the wait flag the line stays for the capture action";
+        form.EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, (std::vector<std::string>{"line AB", "line "}));
+}
+
+TEST_F(MessagesTest, UnknownPrivateNumbersAreNotTheForms) {
+    Page(1, "P", 240, 320);
+    StepDriver steps;
+    steps.Then([&] {
+        EXPECT_EQ(Current().PrivateMessage(kMsgTrayIcon, 0, 0), 0);
+        EXPECT_EQ(Current().PrivateMessage(0x7000, 0, 0), 0);
+        Current().EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+}
+
+// A notification service that fires on command and can refuse to register
+// or to make events.
+class FakeNotifications final : public NotificationService {
+public:
+    FakeNotifications() { SetNotificationService(this); }
+    ~FakeNotifications() override { SetNotificationService(nullptr); }
+    bool RegisterNamedEventNotification(int systemEvent, const Text& path) override {
+        if (refuseRegistration) return false;
+        registered.push_back({systemEvent, path});
+        return true;
+    }
+    std::vector<Text> RegisteredPaths() override {
+        std::vector<Text> paths;
+        for (auto& [event, path] : registered) paths.push_back(path);
+        for (const Text& p : leftovers) paths.push_back(p);
+        return paths;
+    }
+    void ClearNotification(const Text& path) override { cleared.push_back(path.ToUtf8()); }
+    std::shared_ptr<FormNamedEvent> CreateEvent(const Text& name) override {
+        if (name.ToUtf8() == failEvent) return nullptr;
+        return OpenNamedEvent(name);
+    }
+    void Fire(int systemEvent) {
+        for (auto& [event, path] : registered) {
+            if (event == systemEvent) OpenNamedEvent(EventNameOfPath(path))->Set();
+        }
+    }
+
+    std::vector<std::pair<int, Text>> registered;
+    std::vector<Text> leftovers;
+    std::vector<std::string> cleared;
+    bool refuseRegistration = false;
+    std::string failEvent;
+};
+
+TEST_F(MessagesTest, AConnectNotificationReachesThePageOnTop) {
+    FakeNotifications notifications;
+    notifications.leftovers = {NotificationPathOf(u"WENDREL_EVENT_WAKEUP"), Text(u"\\\\.\\Other")};
+    Page(1, "First", 240, 320, {{"PAGEVN", Events({"X13", "S_(3)"})}});
+    Trace(1, -2, "S_(3)", 1, "first connected");
+    Action(1, -2, "X13", 1, 1, "FORM(2)");
+    Page(2, "Second", 240, 320, {{"PAGEVN", Events({"S_(3)"})}});
+    Trace(2, -2, "S_(3)", 1, "second connected");
+    StepDriver steps;
+    steps.Wait(1000)
+        .Then([&] {
+            ASSERT_EQ(Current().PageId(), u"2");
+            notifications.Fire(kSystemEventNetConnect);
+            EXPECT_TRUE(AwaitMessage(CurrentFormWindow(), kMsgNetConnect));
+        })
+        .Then([&] { app.MainForm->EndPage(5, ActionCall()); });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, std::vector<std::string>{"second connected"});
+    EXPECT_EQ(notifications.cleared, std::vector<std::string>{"\\\\.\\Notifications\\NamedEvents\\WENDREL_EVENT_WAKEUP"});
+    ASSERT_EQ(notifications.registered.size(), 1u);
+    EXPECT_EQ(notifications.registered[0].second, u"\\\\.\\Notifications\\NamedEvents\\WENDREL_EVENT_NET_CONNECT");
+}
+
+TEST(NamedEventWatchTest, WatchesTheKindsAskedForPlusTheStopEvent) {
+    struct Case {
+        const char* name;
+        bool connect, disconnect, wakeUp;
+        std::string failEvent;
+        bool refuse;
+        std::vector<ui::MessageId> messages;
+        std::vector<std::string> boxes;
+    };
+    const Case cases[] = {
+        {"connect and wake-up", true, false, true, "", false, {1031, 1033, 0}, {}},
+        {"disconnect only", false, true, false, "", false, {1032, 0}, {}},
+        {"none", false, false, false, "", false, {}, {}},
+        {"a refused registration is reported and still watched", true, false, false, "", true, {1031, 0},
+         {"Error creating event NOTIFICATION_EVENT_NET_CONNECT!"}},
+        {"an event that cannot be made is left out", true, true, false, "WENDREL_EVENT_NET_CONNECT", false, {1032, 0}, {}},
+        {"without a stop event nothing is watched", true, false, false, "WENDREL_EVENT_THREAD_STOP", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        FakeNotifications notifications;
+        notifications.failEvent = c.failEvent;
+        notifications.refuseRegistration = c.refuse;
+        std::vector<std::string> boxes;
+        SetMessageBoxHandler([&](const Text& text, const Text&, unsigned) {
+            boxes.push_back(text.ToUtf8());
+            return kIdOk;
+        });
+        NamedEventWatch watch([] { return ui::WindowHandle::None; });
+        watch.Start(c.connect, c.disconnect, c.wakeUp);
+        EXPECT_EQ(watch.Messages(), c.messages) << c.name;
+        EXPECT_EQ(watch.ThreadRunning(), !c.messages.empty()) << c.name;
+        EXPECT_EQ(boxes, c.boxes) << c.name;
+        watch.Stop();
+        EXPECT_FALSE(watch.ThreadRunning()) << c.name;
+        SetMessageBoxHandler(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace wc

@@ -1,0 +1,160 @@
+// Pages as forms on a stack: the order of the form events, a tap that runs a
+// control's actions, action 1 opening a page modally and the result codes
+// that unwind the stack.
+#include <gtest/gtest.h>
+
+#include "forms_fixture.h"
+
+namespace wc {
+namespace {
+
+using test::Col;
+using test::Events;
+using test::Params;
+using test::StepDriver;
+
+class PageStackTest : public test::FormsTest {
+protected:
+    PageStackTest() {
+        RegisterActionRoutine(test::kTraceAction, [this](FormHost& form, const ActionCall& call, const ActionArgs&) {
+            trace.push_back(EvaluateText(form, call.parameters.view(), call.context).ToUtf8());
+            ticks.push_back(GetClock().TickCount());
+            return 0;
+        });
+    }
+    std::vector<std::uint32_t> ticks;
+};
+
+TEST_F(PageStackTest, OpenEventThenAfterOpenEventAHundredMillisecondsLaterThenCloseEvent) {
+    Page(1, "First", 240, 320, {{"PAGEVN", Events({"X13"})}});
+    Action(1, -2, "X13", 1, 1, "FORM(2)");
+    Action(1, -2, "X13", 2, 16, "");
+    Page(2, "Second", 240, 320, {{"PAGEVN", Events({"X4", "X13", "X5"})}});
+    Trace(2, -2, "X4", 1, "open 2");
+    Trace(2, -2, "X13", 1, "after open 2");
+    Trace(2, -2, "X5", 1, "close 2");
+    Action(2, -2, "X13", 2, 23, "");
+    StepDriver steps;
+
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, (std::vector<std::string>{"open 2", "after open 2", "close 2"}));
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_EQ(ticks[1] - ticks[0], 100u) << "the after-open timer of a page other than the first runs 100 ms";
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PageStackTest, TheFirstPagesAfterOpenTimerRunsTwoHundredMilliseconds) {
+    Page(1, "First", 240, 320, {{"PAGEVN", Events({"X4", "X13"})}});
+    Trace(1, -2, "X4", 1, "open");
+    Trace(1, -2, "X13", 1, "after open");
+    Action(1, -2, "X13", 2, 16, "");
+    StepDriver steps;
+
+    EXPECT_EQ(RunMain(1), 5);
+    ASSERT_EQ(trace, (std::vector<std::string>{"open", "after open"}));
+    EXPECT_EQ(ticks[1] - ticks[0], 200u);
+}
+
+TEST_F(PageStackTest, AnEmptyEventListRunsNoEventsEvenWithActionRows) {
+    Page(1, "First", 240, 320);
+    Trace(1, -2, "X4", 1, "open");
+    Trace(1, -2, "X13", 1, "after open");
+    StepDriver steps;
+    steps.Wait(500).Then([&] { app.CurrentForm->EndPage(5, ActionCall()); });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_TRUE(trace.empty());
+}
+
+TEST_F(PageStackTest, ATapRunsTheControlsClickActions) {
+    Page(1, "First", 240, 320);
+    Control(1, 3, 5, 20, 100, 200, 40, {{"PGDEVN", Events({"X1"})}, {"PGDTXT", "Go"}});
+    Control(1, 4, 5, 20, 200, 200, 40, {{"PGDTXT", "No events"}});
+    Trace(1, 3, "X1", 1, "clicked 3");
+    Trace(1, 4, "X1", 1, "clicked 4");
+    StepDriver steps;
+    steps.Wait(300)
+        .Then([&] { ui::InjectTap(CentreOf(3)); })
+        .Then([&] { ui::InjectTap(CentreOf(4)); })
+        .Then([&] { app.CurrentForm->EndPage(5, ActionCall()); });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, std::vector<std::string>{"clicked 3"}) << "a control without X1 in its list runs nothing";
+}
+
+// Three pages: the first opens the second, which opens the third; the third
+// ends with a result code. Each page traces its close, and the first two
+// trace the action after their action 1.
+class UnwindTest : public PageStackTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UnwindTest, ResultCodesFiveToNineEndEveryPageDownToTheFirst) {
+    int code = GetParam();
+    for (int page = 1; page <= 3; ++page) {
+        Page(page, "P" + std::to_string(page), 240, 320, {{"PAGEVN", Events({"X13", "X5"})}});
+        Trace(page, -2, "X5", 1, "close " + std::to_string(page));
+    }
+    Action(1, -2, "X13", 1, 1, "FORM(2)");
+    Trace(1, -2, "X13", 2, "after 1");
+    Action(2, -2, "X13", 1, 1, "FORM(3)");
+    Trace(2, -2, "X13", 2, "after 2");
+    if (code == 5) Action(3, -2, "X13", 1, 16, "");
+    StepDriver steps;
+    steps.Wait(1000).Then([&] {
+        ASSERT_EQ(app.CurrentForm->PageId(), u"3");
+        if (code != 5) app.CurrentForm->EndPage(code, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), code);
+    EXPECT_EQ(trace, (std::vector<std::string>{"close 3", "close 2", "close 1"}));
+    EXPECT_FALSE(steps.RanOut());
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, UnwindTest, ::testing::Values(5, 6, 7, 8, 9));
+
+TEST_F(PageStackTest, EndPageOnALowerPageEndsTheTopmostPageFirst) {
+    for (int page = 1; page <= 2; ++page) {
+        Page(page, "P" + std::to_string(page), 240, 320, {{"PAGEVN", Events({"X13", "X5"})}});
+        Trace(page, -2, "X5", 1, "close " + std::to_string(page));
+    }
+    Action(1, -2, "X13", 1, 1, "FORM(2)");
+    StepDriver steps;
+    steps.Wait(1000).Then([&] {
+        ASSERT_NE(app.MainForm, nullptr);
+        app.MainForm->EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, (std::vector<std::string>{"close 2", "close 1"}));
+}
+
+TEST_F(PageStackTest, ReturnToAPageClosesThePagesAboveItAndItsListGoesOn) {
+    for (int page = 1; page <= 3; ++page) {
+        Page(page, "P" + std::to_string(page), 240, 320, {{"PAGEVN", Events({"X13", "X5"})}});
+        Trace(page, -2, "X5", 1, "close " + std::to_string(page));
+    }
+    Action(1, -2, "X13", 1, 1, "FORM(2)" + std::string("\x02\x02") + "VAR(7)");
+    Trace(1, -2, "X13", 2, "back on 1");
+    Action(2, -2, "X13", 1, 1, "FORM(3)");
+    Trace(2, -2, "X13", 2, "never");
+    // Page 3 returns to page 1 with one text value.
+    Action(3, -2, "X13", 1, 253, Params({"FORM(1)", std::string("1\x05\"from 3\"")}));
+    StepDriver steps;
+    steps.Wait(1000).Then([&] {
+        EXPECT_EQ(app.CurrentForm->PageId(), u"1");
+        app.CurrentForm->EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, (std::vector<std::string>{"close 3", "close 2", "back on 1", "close 1"}));
+    EXPECT_EQ(app.ReturnTargetPageId, u"1");
+    EXPECT_EQ(app.ProjectVariables.Get(7), u"from 3") << "the return values travel down to the target";
+}
+
+TEST_F(PageStackTest, AMissingPageIsReportedAndTheListGoesOn) {
+    Page(1, "P1", 240, 320, {{"PAGEVN", Events({"X13"})}});
+    Action(1, -2, "X13", 1, 1, "FORM(42)");
+    Trace(1, -2, "X13", 2, "went on");
+    Action(1, -2, "X13", 3, 16, "");
+    StepDriver steps;
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(messages, std::vector<std::string>{"Page not found!"});
+    EXPECT_EQ(trace, std::vector<std::string>{"went on"});
+}
+
+}  // namespace
+}  // namespace wc

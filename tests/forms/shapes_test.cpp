@@ -1,0 +1,121 @@
+// Shapes of a plane painted by the page: pens inside the figure, rectangles
+// with some sides, circles in the square of their rectangle, the plane rule
+// and fills; the page background behind transparent controls.
+#include <gtest/gtest.h>
+
+#include "forms/shape_control.h"
+#include "forms_fixture.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/canvas.h"
+
+namespace wc {
+namespace {
+
+using test::StepDriver;
+
+constexpr ui::ColorRef kWhite = ui::Rgb(255, 255, 255);
+constexpr ui::ColorRef kRed = ui::Rgb(255, 0, 0);
+constexpr ui::ColorRef kBlue = ui::Rgb(0, 0, 255);
+
+class ShapesTest : public test::FormsTest {
+protected:
+    // Paints the shapes of a plane of page 1 on a white bitmap.
+    ui::Bitmap Paint(int plane) {
+        ui::Bitmap bitmap(240, 320);
+        StepDriver steps;
+        steps.Then([&] {
+            ui::Canvas canvas(bitmap);
+            canvas.FillSolidRect({0, 0, 240, 320}, kWhite);
+            Current().Controls()->PaintShapes(canvas, plane, 0, 0);
+            Current().EndPage(5, ActionCall());
+        });
+        EXPECT_EQ(RunMain(1), 5);
+        return bitmap;
+    }
+    // A row of pixels as letters: R red, B blue, . white, ? anything else.
+    static std::string Row(const ui::Bitmap& b, int y, int x0, int x1) {
+        std::string out;
+        for (int x = x0; x < x1; ++x) {
+            ui::ColorRef c = b.GetPixel(x, y);
+            out += c == kRed ? 'R' : c == kBlue ? 'B' : c == kWhite ? '.' : '?';
+        }
+        return out;
+    }
+    static std::string Column(const ui::Bitmap& b, int x, int y0, int y1) {
+        std::string out;
+        for (int y = y0; y < y1; ++y) {
+            ui::ColorRef c = b.GetPixel(x, y);
+            out += c == kRed ? 'R' : c == kBlue ? 'B' : c == kWhite ? '.' : '?';
+        }
+        return out;
+    }
+    void Shape(int id, int kind, int width, const char* sides, const char* back, int plane = 0) {
+        Control(1, id, kControlShape, 10, 10, 100, 60,
+                {{"PGDSTP", kind}, {"PGDLHG", width}, {"PGDACL", sides}, {"PGDFCR", "255000000"},
+                 {"PGDBCR", back}, {"PGDPLN", plane}});
+    }
+};
+
+TEST_F(ShapesTest, AWidePenLiesInsideTheRectangle) {
+    Page(1, "P", 240, 320);
+    Shape(1, ShapeControl::kRectangle, 3, "1111", "-1");
+    ui::Bitmap b = Paint(0);
+    EXPECT_EQ(Row(b, 35, 8, 16), "..RRR...") << "three pixels from the left edge inward, nothing filled";
+    EXPECT_EQ(Row(b, 35, 104, 112), "...RRR..");
+    EXPECT_EQ(Column(b, 50, 8, 16), "..RRR...");
+}
+
+TEST_F(ShapesTest, SomeSidesAreDrawnAsStrokesOverOneFill) {
+    Page(1, "P", 240, 320);
+    Shape(1, ShapeControl::kRectangle, 3, "1010", "000000255");
+    ui::Bitmap b = Paint(0);
+    EXPECT_EQ(Row(b, 35, 8, 16), "..RRRBBB") << "the left side in three strokes, the fill inside";
+    EXPECT_EQ(Row(b, 35, 104, 112), "BBBBRRR.") << "the right side on the rectangle's right coordinate";
+    EXPECT_EQ(Column(b, 50, 8, 14), "..BBBB") << "no top side";
+}
+
+TEST_F(ShapesTest, ACircleTakesTheSquareOfItsRectangle) {
+    Page(1, "P", 240, 320);
+    Shape(1, ShapeControl::kCircle, 0, "1111", "000000255");
+    ui::Bitmap b = Paint(0);
+    // The rectangle is 100 x 60 from (10, 10): the square runs from x 30 to 90.
+    EXPECT_EQ(Row(b, 40, 27, 33), "...BBB");
+    EXPECT_EQ(Row(b, 40, 87, 93), "BB....") << "without a pen the figure ends one pixel short";
+    EXPECT_EQ(b.GetPixel(60, 12), kBlue);
+    EXPECT_EQ(b.GetPixel(31, 12), kWhite) << "the square's corner lies outside the circle";
+}
+
+TEST_F(ShapesTest, OnlyShapesOfThePlaneAndOfPlaneZeroArePainted) {
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlShape, 0, 0, 20, 20, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}, {"PGDPLN", 0}});
+    Control(1, 2, kControlShape, 30, 0, 20, 20, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}, {"PGDPLN", 2}});
+    Control(1, 3, kControlShape, 60, 0, 20, 20, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}, {"PGDPLN", 3}});
+    ui::Bitmap b = Paint(2);
+    EXPECT_EQ(b.GetPixel(10, 10), kBlue);
+    EXPECT_EQ(b.GetPixel(40, 10), kBlue);
+    EXPECT_EQ(b.GetPixel(70, 10), kWhite);
+}
+
+TEST_F(ShapesTest, ATransparentControlsBrushShowsTheBackgroundAndTheShapeBehindIt) {
+    Page(1, "P", 240, 320, {{"PAGBCR", "000255000"}});
+    Control(1, 1, kControlShape, 0, 0, 100, 100, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}, {"PGDFOR", 1}});
+    Control(1, 2, kControlButton, 50, 50, 100, 100, {{"PGDBCR", "-1"}, {"PGDFOR", 2}});
+    StepDriver steps;
+    steps.Then([&] {
+        CMyFormDlg& form = Current();
+        ui::Brush brush = form.CreateBackgroundBrush(form.Controls()->GetControlWindow(2), nullptr, 0, 0);
+        ASSERT_EQ(brush.GetKind(), ui::Brush::Kind::Pattern);
+        const ui::Bitmap& behind = *brush.PatternBitmap();
+        EXPECT_EQ(behind.GetPixel(10, 10), kBlue) << "the shape behind the control's top-left part";
+        EXPECT_EQ(behind.GetPixel(70, 70), ui::Rgb(0, 255, 0)) << "the page colour elsewhere";
+        ui::Brush filled;
+        EXPECT_TRUE(form.PaintBackgroundBehind(form.Controls()->GetControlWindow(2), &filled, 0, 0));
+        EXPECT_EQ(filled.PatternBitmap()->GetPixel(10, 10), kBlue);
+        EXPECT_EQ(form.CreateBackgroundBrush(nullptr, nullptr, 0, 0).GetKind(), ui::Brush::Kind::Null);
+        form.EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+}
+
+}  // namespace
+}  // namespace wc
