@@ -3,6 +3,7 @@
 // form that runs them, and registers them under their numbers.
 #include "actions/database_actions.h"
 
+#include "actions/table_lookup_source.h"
 #include "data/database_actions.h"
 #include "data/terminal_parameters.h"
 #include "interpreter/actions.h"
@@ -62,6 +63,7 @@ constexpr DatabaseAction kDatabaseActions[] = {
 }  // namespace
 
 void RegisterDatabaseActions() {
+    InstallDataSourceLookup();
     for (const DatabaseAction& action : kDatabaseActions) {
         RegisterActionRoutine(action.number, [routine = action.routine](FormHost& form, const ActionCall& call,
                                                                          const ActionArgs&) {

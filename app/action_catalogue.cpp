@@ -9,8 +9,8 @@ namespace wc {
 
 void RegisterAllActionRoutines() {
     RegisterShellActionRoutines();
-    RegisterDatabaseActions();
     RegisterFormActions();
+    RegisterDatabaseActions();
 }
 
 }  // namespace wc

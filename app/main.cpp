@@ -11,6 +11,7 @@
 
 #include "app/action_catalogue.h"
 #include "controls/control_classes.h"
+#include "forms/page_runner.h"
 #include "platform/device_fs.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_loop.h"
@@ -19,7 +20,6 @@
 #include "resources/program_resources.h"
 #include "shell/application_state.h"
 #include "shell/launcher.h"
-#include "shell/page_stand_in.h"
 #include "shell/single_instance.h"
 #include "shell/sync_stand_in.h"
 
@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     }
 
     wc::ApplicationState app;
-    wc::FirstPageStandIn pages;
+    wc::FormsPageRunner pages;
     wc::SynchronizerStandIn synchronizer;
     wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, CommandLine(args));
 

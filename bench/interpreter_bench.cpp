@@ -35,7 +35,7 @@ std::u16string Parameters(int i) {
 struct Fixture {
     ApplicationState app;
     test::FakeForm form{app};
-    test::ProjectDb db;
+    test::ProjectDb db{app};
     std::vector<ActionCall> calls;
     std::vector<int> numbers;
 

@@ -10,6 +10,7 @@
 #include "data/terminal_parameters.h"
 #include "foundation/files.h"
 #include "foundation/ini_file.h"
+#include "foundation/secrets.h"
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
 #include "shell/application_state.h"
@@ -82,6 +83,8 @@ bool ConnectTerminalDatabase(ApplicationState& state) {
                        u"WClient", kMbOk | kMbIconError);
         return false;
     }
+    // Keys and passwords are read from the settings file beside this database.
+    SetSecretsFolder(state.ProgramFolder);
     return ReadClientIni(state);
 }
 

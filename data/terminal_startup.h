@@ -10,7 +10,8 @@ namespace wc {
 class ApplicationState;
 
 // The whole step; true when the terminal database is open and the ini file
-// has been read. A failure has been shown to the user; the client stops.
+// has been read. From then on the secrets file is read beside the terminal
+// database. A failure has been shown to the user; the client stops.
 bool ConnectTerminalDatabase(ApplicationState& state);
 
 // The program folder (the folder of Wendrel.wdb: beside the program, else the

@@ -4,13 +4,13 @@
 // of the project's table definitions.
 #include <filesystem>
 
+#include "data/data_source.h"
 #include "data/query.h"
 #include "data/sql_text.h"
 #include "forms/capture_drivers.h"
 #include "forms/form_dialog.h"
 #include "forms/form_tables.h"
 #include "foundation/numbers.h"
-#include "foundation/tokenizers.h"
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
 #include "shell/application_state.h"
@@ -24,24 +24,7 @@ constexpr char16_t kControlsReadError[] = u"Error reading the controls of the pa
 
 Text PageNumber(const Text& pageId) { return IntToText(TextToInt(pageId)); }
 
-bool DefinesTable(ApplicationState& app, const Text& prefix, const Text& table) {
-    Query query(app.ProjectConnection.get());
-    return query.Execute(u"Select TABTAB From " + prefix + u"MFTAB Where TABTAB = '" + DoubleApostrophes(table) + u"'") &&
-           query.RowCount() > 0;
-}
-
 }  // namespace
-
-Text FindTableDatabase(ApplicationState& app, const Text& table) {
-    if (DefinesTable(app, Text(), table)) return Text();
-    StringTokenizer aliases(app.SubProjectAliases, u';');
-    while (aliases.HasMoreTokens()) {
-        Text alias = aliases.NextToken();
-        if (alias.IsEmpty() || !IsSafeIdentifier(alias)) continue;
-        if (DefinesTable(app, alias + u".", table)) return alias + u".";
-    }
-    return Text();
-}
 
 int GetTableColumnType(CMyFormDlg& form, const Text& table, const Text& column, const Text& prefix) {
     Query query(form.App().ProjectConnection.get());
@@ -97,16 +80,27 @@ void CMyFormDlg::CreateTableSlots() {
     for (bool more = query.MoveFirst(); more; more = query.MoveNext(), ++i) {
         TableSlot& slot = m_tableSlots[i];
         slot.tableName = query.GetFieldText(0);
-        // Where the table lives: its definition's database; a table of a
-        // linked sub-project is reached through the sub-project's alias.
-        Text prefix = FindTableDatabase(app_, slot.tableName);
-        if (!prefix.IsEmpty()) {
-            slot.connectionKind = 3;
-            slot.alias = prefix.Left(prefix.GetLength() - 1);
-            slot.prefix = prefix;
+        // Where the table lives; a failure leaves this slot and the rest as
+        // they are.
+        DataSource source(app_);
+        if (!source.Open(m_tablePrefix, Text(), slot.tableName, false)) {
+            ShowMessageBox(u"Error reading ODBC configuration from the database!\r\n" + source.errorText, Text(), kMbOk);
+            break;
         }
-        slot.selectText = u"Select " + BuildBoundColumnList(slot.tableName, true, slot.prefix) + u" From " +
-                          slot.prefix + u"\"" + slot.tableName + u"\"";
+        const DataSourceProfile& profile = source.profile;
+        slot.remote = slot.profile = !profile.local;
+        slot.connectionKind = profile.profileType;
+        slot.quoteNames = profile.local || profile.quoteIdentifiers;
+        slot.noLock = !profile.local && profile.noLock;
+        slot.prefix = profile.tablePrefix;
+        if (profile.local && profile.profileType == 3) {
+            slot.alias = profile.databaseName;
+            slot.attachedDatabase = profile.filePath;
+        }
+        Text table = slot.quoteNames ? u"\"" + slot.tableName + u"\"" : slot.tableName;
+        slot.selectText = u"Select " + BuildBoundColumnList(slot.tableName, slot.quoteNames, slot.prefix) + u" From " +
+                          slot.prefix + table + (slot.noLock ? Text(u" (nolock)") : Text());
+        source.Close();
     }
 }
 

@@ -1,7 +1,9 @@
-// Lookups of the project's table definitions (MFTAB, MFTBC) that the form
-// and the input-filling action need.
+// Lookups of the project's table definitions (MFTBC) that the form and the
+// input-filling action need; FindTableDatabase (data/data_source.h) finds
+// the project database that defines a table.
 #pragma once
 
+#include "data/data_source.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -9,9 +11,6 @@ namespace wc {
 class ApplicationState;
 class CMyFormDlg;
 
-// The prefix of the project database whose MFTAB defines the table: "" for
-// the main project, else the first linked sub-project's alias and ".".
-Text FindTableDatabase(ApplicationState& app, const Text& table);
 // The declared type (TBCTYP) of a column; -1 with a message when the
 // statement fails or the table has no such column.
 int GetTableColumnType(CMyFormDlg& form, const Text& table, const Text& column, const Text& prefix);

@@ -48,7 +48,7 @@ void NamedEventWatch::Start(bool connect, bool disconnect, bool wakeUp) {
         if (!service.RegisterNamedEventNotification(kind.systemEvent, NotificationPathOf(kind.eventName))) {
             ShowMessageBox(Text(kind.failure), Text(), kMbOk);
         }
-        std::shared_ptr<FormNamedEvent> event = service.CreateEvent(kind.eventName);
+        std::shared_ptr<NotificationEvent> event = service.CreateEvent(kind.eventName);
         if (!event) {
             // Without its event a kind cannot be waited for; it is left out.
             LogLine("forms", u"The event " + Text(kind.eventName) + u" could not be made; it is not watched.");
@@ -59,7 +59,7 @@ void NamedEventWatch::Start(bool connect, bool disconnect, bool wakeUp) {
         messages_.push_back(kind.message);
     }
     if (events_.empty()) return;
-    std::shared_ptr<FormNamedEvent> stop = service.CreateEvent(kStopEventName);
+    std::shared_ptr<NotificationEvent> stop = service.CreateEvent(kStopEventName);
     if (!stop) {
         LogLine("forms", Text(u"The stop event of the named-event watch could not be made; nothing is watched."));
         events_.clear();
@@ -74,7 +74,7 @@ void NamedEventWatch::Start(bool connect, bool disconnect, bool wakeUp) {
 
 void NamedEventWatch::Loop() {
     for (;;) {
-        int i = WaitForAnyNamedEvent(events_, Clock::kForever);
+        int i = WaitForAnyNotificationEvent(events_, Clock::kForever);
         if (i < 0) continue;
         events_[static_cast<std::size_t>(i)]->Reset();
         ui::MessageId message = messages_[static_cast<std::size_t>(i)];

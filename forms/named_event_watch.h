@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "forms/named_events.h"
+#include "forms/notification_events.h"
 #include "platform/ui/types.h"
 
 namespace wc {
@@ -42,7 +42,7 @@ private:
     void Loop();
 
     std::function<ui::WindowHandle()> target_;
-    std::vector<std::shared_ptr<FormNamedEvent>> events_;
+    std::vector<std::shared_ptr<NotificationEvent>> events_;
     std::vector<ui::MessageId> messages_;   // 0 marks the stop event
     std::thread thread_;
 };

@@ -5,16 +5,18 @@
 #include "forms/current_form.h"
 #include "forms/form_dialog.h"
 #include "forms/popup_message_window.h"
-#include "forms/project_reader.h"
 #include "foundation/message_redirector.h"
-#include "interpreter/services.h"
+#include "interpreter/expression.h"
 #include "shell/application_state.h"
+#include "shell/splash_window.h"
 
 namespace wc {
 
-int RunMainForm(ApplicationState& app, const PageLayout& page) {
+int RunMainForm(ApplicationState& app, const PageLayout& page, const std::optional<SplashSettings>& splash) {
     CMyFormDlg form(app);
     form.FillFromPage(page);
+    // The splash text is evaluated with the first page as its form.
+    if (splash) ShowSplash(app, *splash, EvaluateText(form, splash->text.view(), nullptr));
     form.m_isMainForm = true;
     SetCurrentForm(app, &form);
     app.TimerForm = &form;
@@ -26,10 +28,6 @@ int RunMainForm(ApplicationState& app, const PageLayout& page) {
 
 int FormsPageRunner::RunFirstPage(ApplicationState& app, const PageLayout& page,
                                   const std::optional<SplashSettings>& splash) {
-    (void)splash;
-    ProjectConnectionReader reader(app);
-    ProjectTableReader* previousReader = GetProjectTableReader();
-    if (!previousReader) SetProjectTableReader(&reader);
     CTopWindowMessageRedirector redirector;
     redirector.SetCurrentFormSlot(&app.CurrentForm);
     app.MessageRedirector = &redirector;
@@ -37,13 +35,12 @@ int FormsPageRunner::RunFirstPage(ApplicationState& app, const PageLayout& page,
     PopupMessageWindow popup;
     app.PopupWindow = &popup;
 
-    int result = RunMainForm(app, page);
+    int result = RunMainForm(app, page, splash);
 
     popup.Close();
     app.PopupWindow = nullptr;
     app.MessageRedirector = nullptr;
     app.MessageWindow = ui::WindowHandle::None;
-    if (!previousReader) SetProjectTableReader(nullptr);
     return result;
 }
 

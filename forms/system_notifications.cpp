@@ -110,7 +110,7 @@ void SystemNotificationService::Fire(int systemEvent) {
         }
     }
     for (const Text& name : names) {
-        if (auto event = OpenNamedEvent(name)) event->Set();
+        if (auto event = OpenNotificationEvent(name)) event->Set();
     }
 }
 

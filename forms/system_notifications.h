@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "forms/named_events.h"
+#include "forms/notification_events.h"
 
 namespace wc {
 

@@ -12,11 +12,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "foundation/system_services.h"
 #include "platform/device_fs.h"
 
 namespace wc {
@@ -62,11 +62,6 @@ Outcome FromLzma(lzma_ret ret) {
         case LZMA_BUF_ERROR: return {Failure::Data, 0};
         default: return {Failure::Other, static_cast<int>(ret)};
     }
-}
-
-// The platform's message for an error number and the number in parentheses.
-Text ErrorNumberText(int error) {
-    return Text::FromUtf8(std::strerror(error)) + u"\r\n(" + IntText(error) + u")";
 }
 
 class File {
@@ -214,9 +209,9 @@ Text Convert(const Text& sourcePath, const Text& targetPath, const char16_t* fai
         return Text(failureTitle) + Account(outcome);
     }
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        int error = errno;
+        const Text reason = LastErrorText(false);
         std::filesystem::remove(temporary, ignored);
-        return u"Error deleting existing target file!\r\n" + ErrorNumberText(error);
+        return u"Error deleting existing target file!\r\n" + reason;
     }
     return Text();
 }

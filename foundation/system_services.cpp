@@ -1,5 +1,5 @@
-// Power, libraries, error texts, GUIDs, random ranges, socket connection,
-// file-time texts and multi-strings.
+// Power, the message pump, libraries, error texts, GUIDs, random ranges,
+// socket connection, file-time texts and multi-strings.
 #include "foundation/system_services.h"
 
 #include <fcntl.h>
@@ -17,6 +17,9 @@
 #include "platform/clock.h"
 #include "platform/power.h"
 #include "platform/random.h"
+#include "platform/ui/desktop.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/ui_thread.h"
 
 namespace wc {
 
@@ -89,6 +92,23 @@ int SystemPowerOff() { return GetPowerService().SetPowerState(PowerState::Off); 
 int SystemPowerOn() { return GetPowerService().SetPowerState(PowerState::On); }
 int SystemPowerIdle() { return GetPowerService().SetPowerState(PowerState::Idle); }
 void ResetIdleTimer() { GetPowerService().ResetIdleTimer(); }
+
+void PumpMessages(ui::WindowHandle window) {
+    ui::Message message;
+    bool dispatched = false;
+    while (ui::PeekMessage(message, window, 0, 0, ui::PM_REMOVE)) {
+        if (message.message == ui::WM_QUIT) {
+            // Taken out here it would be lost to the loop that waits for it.
+            ui::PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        ui::TranslateMessage(message);
+        ui::DispatchMessage(message);
+        dispatched = true;
+    }
+    // What was painted shows now, not only when a loop next waits.
+    if (dispatched && ui::IsUiThread()) ui::PresentScreen();
+}
 
 int RandomInRange(int low, int high) {
     if (high <= low) return low;

@@ -1,7 +1,8 @@
 // Thin, stateless services over the platform that the whole client shares:
-// restart and power states, library loading by name, error texts, GUID
-// texts, random ranges, connecting a socket with a time-out, file-time texts
-// and the multi-string buffers of the registry.
+// restart and power states, draining the window-message queue, library
+// loading by name, error texts, GUID texts, random ranges, connecting a socket
+// with a time-out, file-time texts and the multi-string buffers of the
+// registry.
 #pragma once
 
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 
 #include "platform/shared_library.h"
 #include "platform/text.h"
+#include "platform/ui/types.h"
 
 namespace wc {
 
@@ -29,6 +31,14 @@ int SystemPowerOn();
 int SystemPowerIdle();
 // Holds off the device's idle timer (the screen-off and suspend countdown).
 void ResetIdleTimer();
+
+// Translates and dispatches every message waiting in the calling thread's
+// queue for that window (None: for any window of the thread, closures posted
+// to the user-interface thread included) and returns as soon as none is
+// waiting; handlers run inside the caller. Long operations call it so that
+// the screen keeps painting. A quit request met on the way stays queued for
+// the loop that waits for it.
+void PumpMessages(ui::WindowHandle window);
 
 // A pseudo-random integer from low to high, both included; low when high is
 // not greater. Spans above 32767 use the product of two draws.

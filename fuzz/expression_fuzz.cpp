@@ -7,16 +7,11 @@
 
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
-#include "interpreter/services.h"
+#include "platform/message_box.h"
 
 namespace {
 
 using namespace wc;
-
-class QuietPresenter : public MessagePresenter {
-public:
-    void ShowOk(const Text&) override {}
-};
 
 class FuzzForm : public FormHost {
 public:
@@ -50,9 +45,10 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static QuietPresenter presenter;
     static ApplicationState app;
-    SetMessagePresenter(&presenter);
+    // The evaluators' message boxes are answered at once, without output.
+    static const MessageBoxHandler previous =
+        SetMessageBoxHandler([](const Text&, const Text&, unsigned) { return kIdOk; });
     if (size == 0) return 0;
     FuzzForm form(app);
     auto context = MakeEventContext(form);

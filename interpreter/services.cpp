@@ -2,83 +2,86 @@
 #include "interpreter/services.h"
 
 #include <atomic>
-#include <cstdio>
 #include <filesystem>
+#include <mutex>
 
+#include "data/query.h"
 #include "platform/device_fs.h"
+#include "platform/message_box.h"
+#include "platform/ui/ui_thread.h"
+#include "shell/application_state.h"
 
 namespace wc {
 
-void QueuedUiThread::Post(std::function<void()> task) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    tasks_.push_back(std::move(task));
-}
-
-int QueuedUiThread::RunPending() {
-    int ran = 0;
-    for (;;) {
-        std::function<void()> task;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (tasks_.empty()) return ran;
-            task = std::move(tasks_.front());
-            tasks_.pop_front();
-        }
-        task();
-        ++ran;
-    }
-}
-
 namespace {
 
-QueuedUiThread& DefaultUiThread() {
-    static QueuedUiThread thread;
-    return thread;
-}
-
-std::atomic<UiThread*> installedUiThread{nullptr};
-
-class StderrPresenter final : public MessagePresenter {
+// The window layer's user-interface thread.
+class WindowLayerUiThread final : public UiThread {
 public:
-    void ShowOk(const Text& message) override {
-        std::fprintf(stderr, "WClient: %s\n", message.ToUtf8().c_str());
-    }
+    bool IsCurrent() const override { return ui::IsUiThread(); }
+    void Post(std::function<void()> task) override { ui::PostToUiThread(std::move(task)); }
 };
 
-std::atomic<MessagePresenter*> installedPresenter{nullptr};
+std::atomic<UiThread*> installedUiThread{nullptr};
 std::atomic<ProjectTableReader*> installedReader{nullptr};
 
 std::mutex cardsMutex;
 std::function<std::vector<StorageCard>()> cardEnumerator;
 
-MessagePresenter& Presenter() {
-    static StderrPresenter fallback;
-    MessagePresenter* p = installedPresenter.load();
-    return p ? *p : fallback;
-}
+// Messages of the interpreter show under the program's name.
+void ShowOkBox(const Text& message) { ShowMessageBox(message, Text(u"WClient"), kMbOk); }
+
+// Reads the project tables through the project connection of a state.
+class ProjectConnectionReader final : public ProjectTableReader {
+public:
+    std::atomic<ApplicationState*> app{nullptr};
+
+    bool Select(const Text& statement, std::vector<std::vector<Text>>& rows, Text& error) override {
+        rows.clear();
+        ApplicationState* state = app.load();
+        Query query(state ? state->ProjectConnection.get() : nullptr);
+        if (!query.Execute(statement, true)) {
+            error = query.lastError;
+            return false;
+        }
+        for (bool more = query.MoveFirst(); more; more = query.MoveNext()) {
+            std::vector<Text>& row = rows.emplace_back();
+            row.reserve(static_cast<std::size_t>(query.ColumnCount()));
+            for (int column = 0; column < query.ColumnCount(); ++column) {
+                row.push_back(query.GetFieldText(column));
+            }
+        }
+        return true;
+    }
+};
 
 }  // namespace
 
 UiThread& GetUiThread() {
+    static WindowLayerUiThread windowLayer;
     UiThread* t = installedUiThread.load();
-    return t ? *t : DefaultUiThread();
+    return t ? *t : windowLayer;
 }
 
 void SetUiThread(UiThread* thread) { installedUiThread.store(thread); }
 
-void SetMessagePresenter(MessagePresenter* presenter) { installedPresenter.store(presenter); }
-
 void ShowInterpreterMessage(const Text& message) {
     UiThread& ui = GetUiThread();
     if (ui.IsCurrent()) {
-        Presenter().ShowOk(message);
+        ShowOkBox(message);
         return;
     }
-    ui.Post([message] { Presenter().ShowOk(message); });
+    ui.Post([message] { ShowOkBox(message); });
 }
 
 void SetProjectTableReader(ProjectTableReader* reader) { installedReader.store(reader); }
 ProjectTableReader* GetProjectTableReader() { return installedReader.load(); }
+
+void InstallProjectConnectionReader(ApplicationState* app) {
+    static ProjectConnectionReader reader;
+    reader.app.store(app);
+    SetProjectTableReader(app ? &reader : nullptr);
+}
 
 void SetStorageCardEnumerator(std::function<std::vector<StorageCard>()> enumerator) {
     std::lock_guard<std::mutex> lock(cardsMutex);

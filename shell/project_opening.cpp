@@ -11,6 +11,7 @@
 #include "data/terminal_parameters.h"
 #include "foundation/files.h"
 #include "foundation/tokenizers.h"
+#include "interpreter/services.h"
 #include "platform/helper_program.h"
 #include "platform/log.h"
 #include "shell/application_state.h"
@@ -68,11 +69,15 @@ ProjectOpener::ProjectOpener(ApplicationState& app, LauncherWindow& launcher, Pa
       commandLine_(std::move(commandLine)) {}
 
 void ProjectOpener::RunProjectLoop(const Text& project) {
+    // While projects run, the interpreter reads the project tables through
+    // this state's project connection.
+    InstallProjectConnectionReader(&app_);
     PushProject(app_, project);
     app_.ProjectVariables.Clear();
     app_.KeepVariables = false;
     while (OpenProject() != 0) {
     }
+    InstallProjectConnectionReader(nullptr);
 }
 
 int ProjectOpener::OpenProject() {

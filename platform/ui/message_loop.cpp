@@ -59,7 +59,10 @@ thread_local PreTranslateHook preTranslateHook;
 }  // namespace
 
 std::shared_ptr<ThreadQueue> CurrentQueue() {
-    if (!holder.queue) holder.queue = std::make_shared<ThreadQueue>(std::this_thread::get_id());
+    if (!holder.queue) {
+        holder.queue = std::make_shared<ThreadQueue>(std::this_thread::get_id());
+        NoteNewThreadQueue(holder.queue);
+    }
     return holder.queue;
 }
 
@@ -458,7 +461,10 @@ bool TranslateMessage(const Message& message) {
 }
 
 LResult DispatchMessage(const Message& message) {
-    if (message.window == WindowHandle::None) return 0;
+    if (message.window == WindowHandle::None) {
+        RunPostedUiTask(message);
+        return 0;
+    }
     Window* w = Window::FromHandle(message.window);
     return w ? w->Dispatch(message.message, message.wParam, message.lParam) : 0;
 }

@@ -161,6 +161,12 @@ void UnregisterHotKeysOf(WindowHandle window);
 // The calling thread's queue, made on first use.
 std::shared_ptr<ThreadQueue> CurrentQueue();
 
+// The closures of the user-interface thread (ui_thread.h): a queue just made
+// on that thread takes the closures that waited for it, and dispatching a
+// thread message of theirs runs one (true when the message was theirs).
+void NoteNewThreadQueue(const std::shared_ptr<ThreadQueue>& queue);
+bool RunPostedUiTask(const Message& message);
+
 // Routing of one input event; returns false when it goes nowhere. `out`
 // names the window and message; side effects (key state, double clicks, hot
 // keys) happen here.

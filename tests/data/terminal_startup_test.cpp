@@ -10,6 +10,7 @@
 #include "data/terminal_parameters.h"
 #include "database_fixture.h"
 #include "foundation/ini_file.h"
+#include "foundation/secrets.h"
 #include "platform/message_box.h"
 #include "shell/application_state.h"
 
@@ -135,6 +136,33 @@ TEST_F(TerminalStartup, ClientIniKeys) {
         EXPECT_EQ(state.TerminalNumber, Text(c.terminal)) << c.name;
         EXPECT_EQ(state.UnicodeFlag, c.unicodeFlag) << c.name;
     }
+}
+
+// Program in one folder, terminal database beside it or at the root: the
+// secrets file that counts is the one beside the terminal database.
+TEST_F(TerminalStartup, SecretsAreReadBesideTheTerminalDatabase) {
+    struct Case {
+        const char* name;
+        const char16_t* databaseFolder;
+        const char* secret;
+    } cases[] = {
+        {"BesideTheProgram", u"\\Program Files\\App", "program folder key"},
+        {"AtTheRoot", u"", "root key"},
+    };
+    const Text previousFolder = SecretsFolder();
+    for (const Case& c : cases) {
+        test::TempRoot root;
+        ProgramIn("\\Program Files\\App");
+        std::ofstream(root.path() / "Program Files/App" / "wclient-secrets.ini")
+            << "[Secrets]\nStoredPasswordKey=program folder key\n";
+        std::ofstream(root.path() / "wclient-secrets.ini") << "[Secrets]\nStoredPasswordKey=root key\n";
+        MakeTerminalDatabase(Text(c.databaseFolder) + u"\\Wendrel.wdb", u"1", u"");
+        ApplicationState state;
+        ASSERT_TRUE(ConnectTerminalDatabase(state)) << c.name;
+        EXPECT_EQ(SecretsFolder().ToUtf8(), Text(c.databaseFolder).ToUtf8()) << c.name;
+        EXPECT_EQ(ReadSecret(u"StoredPasswordKey", u"built-in").ToUtf8(), c.secret) << c.name;
+    }
+    SetSecretsFolder(previousFolder);
 }
 
 TEST_F(TerminalStartup, ABrokenTerminalDatabaseStopsTheStart) {

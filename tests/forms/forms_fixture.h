@@ -20,9 +20,9 @@
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
 #include "forms/page_runner.h"
-#include "forms/project_reader.h"
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
+#include "interpreter/services.h"
 #include "platform/message_box.h"
 #include "platform/ui/input.h"
 #include "shell/application_state.h"
@@ -159,7 +159,7 @@ protected:
         app.ProjectConnection = std::make_unique<DatabaseConnection>();
         app.ProjectConnection->Open(Text(u"\\project.wpr"), Text(), 1000, false);
         CreateSchema();
-        SetProjectTableReader(&reader);
+        InstallProjectConnectionReader(&app);
         SetMessageBoxHandler([this](const Text& text, const Text&, unsigned type) {
             messages.push_back(text.ToUtf8());
             return DefaultMessageBoxAnswer(type);
@@ -178,7 +178,7 @@ protected:
     }
     ~FormsTest() override {
         Drain();
-        SetProjectTableReader(nullptr);
+        InstallProjectConnectionReader(nullptr);
         SetCurrentForm(app, nullptr);
         for (int n : {1, 16, 23, 253, 491, kTraceAction, kAssignAction}) UnregisterActionRoutine(n);
     }
@@ -257,7 +257,6 @@ protected:
 
     TempRoot root;
     ApplicationState app;
-    ProjectConnectionReader reader{app};
     std::vector<std::string> trace;
     std::vector<std::string> messages;
 
@@ -292,6 +291,9 @@ private:
         Exec("Create Table MFTAB (TABIDO, TABTAB, TABIDP)");
         Exec("Create Table MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCMSK)");
         Exec("Create Table MFTER (TERPAR, TERVAL)");
+        Exec("Create Table MFODB (ODBIDP, ODBTYP, ODBODB, ODBDBN, ODBOUS, ODBOPW, ODBOLP, ODBPRT, ODBCST, ODBNUM, "
+             "ODBLTM, ODBRTM, ODBUAQ, ODBNLO, ODBPRF, ODBPTH)");
+        Exec("Create Table MFSYN (SYNNUM, SYNSRV, SYNPRT, SYNTMO, SYNTNT, SYNTMW, SYNMPW, SYNENC)");
         Exec("Create Table MFPRJ (PRJIDF)");
     }
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "forms/named_event_watch.h"
-#include "forms/named_events.h"
+#include "forms/notification_events.h"
 #include "forms/posted_texts.h"
 #include "forms_fixture.h"
 
@@ -139,13 +139,13 @@ public:
         return paths;
     }
     void ClearNotification(const Text& path) override { cleared.push_back(path.ToUtf8()); }
-    std::shared_ptr<FormNamedEvent> CreateEvent(const Text& name) override {
+    std::shared_ptr<NotificationEvent> CreateEvent(const Text& name) override {
         if (name.ToUtf8() == failEvent) return nullptr;
-        return OpenNamedEvent(name);
+        return OpenNotificationEvent(name);
     }
     void Fire(int systemEvent) {
         for (auto& [event, path] : registered) {
-            if (event == systemEvent) OpenNamedEvent(EventNameOfPath(path))->Set();
+            if (event == systemEvent) OpenNotificationEvent(EventNameOfPath(path))->Set();
         }
     }
 

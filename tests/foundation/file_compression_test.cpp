@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "foundation/system_services.h"
 #include "support/temp_root.h"
 #include "test_bytes.h"
 
@@ -108,9 +110,9 @@ TEST(FileCompression, FailuresReportAndLeaveTargetsAlone) {
 
     fs::create_directory(root.path() / "dir.LZM");
     WriteFile(root.path() / "dir.LZM" / "inside", "x");
-    Text report = CompressFile(u"\\src.bin", u"\\dir.LZM");
-    EXPECT_TRUE(report.StartsWith(u"Error deleting existing target file!\r\n")) << report.ToUtf8();
-    EXPECT_TRUE(report.EndsWith(u")")) << report.ToUtf8();
+    // The reason is the system services' text of the failed replacement.
+    EXPECT_EQ(CompressFile(u"\\src.bin", u"\\dir.LZM"),
+              u"Error deleting existing target file!\r\n" + ErrorCodeText(EISDIR));
 
     // Nothing but the files made above remains: no temporary leftovers.
     EXPECT_EQ(EntriesIn(root.path()), 7u);

@@ -15,6 +15,7 @@
 #include "interpreter/functions/builtin_functions.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/ui/message_loop.h"
 #include "support/scoped_tz.h"
 #include "support/temp_root.h"
 
@@ -415,20 +416,18 @@ TEST_F(Questions, AskOnTheCallingUserInterfaceThread) {
 }
 
 TEST_F(Questions, OtherThreadsAskThroughTheUserInterfaceThread) {
-    QueuedUiThread ui;
-    SetUiThread(&ui);
     std::atomic<bool> done{false};
     Text result;
     std::thread worker([&] {
         result = Call(u"YESNO(", {u"TRUE", Q(u"Timer"), Q(u"Print now?")});
         done = true;
     });
+    // This (main) thread is the user-interface thread: it serves its queue.
     while (!done) {
-        ui.RunPending();
+        ui::PumpUntilIdle();
         std::this_thread::yield();
     }
     worker.join();
-    SetUiThread(nullptr);
     EXPECT_EQ(result, u"1");
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].thread, std::this_thread::get_id());

@@ -288,7 +288,7 @@ TEST_F(ExpressionTest, ParenthesisedTermsFollowTheKindOfTheirExpression) {
 }
 
 TEST_F(ExpressionTest, DynamicReferencesReportUnknownNames) {
-    test::ProjectDb db;
+    test::ProjectDb db{app};
     db.AddVariable(3, "Total");
     db.AddLocalVariable(7, 4, "Line");
     db.AddLocalVariable(8, 5, "Other");

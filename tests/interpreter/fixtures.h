@@ -1,21 +1,25 @@
 // Test fixtures of the interpreter: a fake form with controls and local
 // variables, a presenter that records message boxes, and a small project
-// definition database (MFACT, MFVAR, MFLVR, MFTER) in SQLite that the
-// interpreter reads through its table reader.
+// definition database (MFACT, MFVAR, MFLVR, MFTER) that the interpreter reads
+// through the client's table reader.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <map>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "data/database_connection.h"
+#include "data/query.h"
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
 #include "interpreter/services.h"
+#include "platform/message_box.h"
 #include "shell/application_state.h"
+#include "tests/support/temp_root.h"
 
 namespace wc {
 
@@ -113,13 +117,30 @@ private:
     VariableStore locals_{kLocalVariables};
 };
 
-// Records message boxes instead of showing them; installed for its lifetime.
-class RecordingPresenter : public MessagePresenter {
+// Records the message boxes of the shared message-box service instead of
+// showing them (each answered OK); installed for its lifetime.
+class RecordingPresenter {
 public:
-    RecordingPresenter() { SetMessagePresenter(this); }
-    ~RecordingPresenter() override { SetMessagePresenter(nullptr); }
-    void ShowOk(const Text& message) override { messages.push_back(message.ToUtf8()); }
+    RecordingPresenter() {
+        previous_ = SetMessageBoxHandler([this](const Text& text, const Text& caption, unsigned type) {
+            messages.push_back(text.ToUtf8());
+            captions.push_back(caption.ToUtf8());
+            types.push_back(type);
+            threads.push_back(std::this_thread::get_id());
+            return kIdOk;
+        });
+    }
+    ~RecordingPresenter() { SetMessageBoxHandler(std::move(previous_)); }
+    RecordingPresenter(const RecordingPresenter&) = delete;
+    RecordingPresenter& operator=(const RecordingPresenter&) = delete;
+
     std::vector<std::string> messages;
+    std::vector<std::string> captions;
+    std::vector<unsigned> types;
+    std::vector<std::thread::id> threads;
+
+private:
+    MessageBoxHandler previous_;
 };
 
 // One MFACT row.
@@ -133,46 +154,34 @@ struct ActionRow {
     int actionId;
 };
 
-// A project definition database in memory, installed as the interpreter's
-// table reader for its lifetime. The main schema is also reachable as "Main."
-// and attached copies as "<alias>.".
+// A project definition database file in a temporary device root, opened
+// keyed as the project connection of an application state, with the client's
+// reader installed on that state. The fixture stands in front of the reader
+// for its lifetime, so tests can count the statements and make the next one
+// fail. A linked sub-project's tables are reachable through their alias.
 class ProjectDb : public ProjectTableReader {
 public:
-    ProjectDb() {
-        sqlite3_open(":memory:", &db_);
-        Exec("Create Table MFACT (ACTIDJ Integer, ACTIDC Integer, ACTEVN Text, ACTORD Integer, "
-             "ACTACT Integer, ACTPAR Text, ACTIDA Integer)");
-        Exec("Create Table MFVAR (VARIDV Integer, VARNOM Text)");
-        Exec("Create Table MFLVR (LVRIDJ Integer, LVRIDV Integer, LVRNOM Text)");
-        Exec("Create Table MFTER (TERPAR Text, TERVAL Text)");
-        SetProjectTableReader(this);
-    }
+    // On a state of its own, for tests whose form state does not matter.
+    ProjectDb() : ownState_(std::make_unique<ApplicationState>()), app_(*ownState_) { Open(); }
+    explicit ProjectDb(ApplicationState& app) : app_(app) { Open(); }
     ~ProjectDb() override {
-        SetProjectTableReader(nullptr);
-        sqlite3_close(db_);
+        InstallProjectConnectionReader(nullptr);
+        app_.ProjectConnection.reset();
     }
+    ProjectDb(const ProjectDb&) = delete;
+    ProjectDb& operator=(const ProjectDb&) = delete;
 
     void Exec(const std::string& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            std::string what = error ? error : "?";
-            sqlite3_free(error);
-            throw std::runtime_error(what + " in " + sql);
+        Query query(app_.ProjectConnection.get());
+        if (!query.Execute(Text::FromUtf8(sql))) {
+            throw std::runtime_error(query.lastError.ToUtf8() + " in " + sql);
         }
     }
     void AddAction(const ActionRow& row) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db_, "Insert Into MFACT Values (?,?,?,?,?,?,?)", -1, &st, nullptr);
-        sqlite3_bind_int(st, 1, row.page);
-        sqlite3_bind_int(st, 2, row.control);
-        sqlite3_bind_text(st, 3, row.event.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 4, row.order);
-        sqlite3_bind_int(st, 5, row.number);
-        sqlite3_bind_text16(st, 6, row.parameters.data(),
-                            static_cast<int>(row.parameters.size() * 2), SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 7, row.actionId);
-        sqlite3_step(st);
-        sqlite3_finalize(st);
+        Exec("Insert Into MFACT Values (" + std::to_string(row.page) + ", " + std::to_string(row.control) +
+             ", " + Literal(Text::FromUtf8(row.event)) + ", " + std::to_string(row.order) + ", " +
+             std::to_string(row.number) + ", " + Literal(Text(row.parameters)) + ", " +
+             std::to_string(row.actionId) + ")");
     }
     void AddVariable(int id, const std::string& name) {
         Exec("Insert Into MFVAR Values (" + std::to_string(id) + ", '" + name + "')");
@@ -195,36 +204,45 @@ public:
 
     bool Select(const Text& statement, std::vector<std::vector<Text>>& rows, Text& error) override {
         statements.push_back(statement.ToUtf8());
-        rows.clear();
-        sqlite3_stmt* st = nullptr;
-        if (failNext || sqlite3_prepare16_v2(db_, statement.c_str(),
-                                             static_cast<int>(statement.size() * 2), &st,
-                                             nullptr) != SQLITE_OK) {
+        if (failNext) {
             failNext = false;
-            error = Text::FromUtf8(sqlite3_errmsg(db_));
-            sqlite3_finalize(st);
+            rows.clear();
+            error = Text(u"made to fail");
             return false;
         }
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            std::vector<Text> row;
-            for (int c = 0; c < sqlite3_column_count(st); ++c) {
-                const void* text = sqlite3_column_text16(st, c);
-                int bytes = sqlite3_column_bytes16(st, c);
-                row.emplace_back(text ? Text(static_cast<const char16_t*>(text),
-                                             static_cast<std::size_t>(bytes / 2))
-                                      : Text());
-            }
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(st);
-        return true;
+        return reader_->Select(statement, rows, error);
     }
 
     std::vector<std::string> statements;
     bool failNext = false;
 
 private:
-    sqlite3* db_ = nullptr;
+    static std::string Literal(Text value) {
+        value.Replace(u"'", u"''");
+        return "'" + value.ToUtf8() + "'";
+    }
+
+    void Open() {
+        app_.ProjectConnection = std::make_unique<DatabaseConnection>();
+        if (!app_.ProjectConnection->Open(Text(u"\\Project.wdb"), Text(u"project key"), 1000, false)) {
+            throw std::runtime_error("cannot open the project database");
+        }
+        // A test's file need not survive a power cut: no waiting for the disk.
+        Exec("PRAGMA synchronous = OFF");
+        Exec("Create Table MFACT (ACTIDJ Integer, ACTIDC Integer, ACTEVN Text, ACTORD Integer, "
+             "ACTACT Integer, ACTPAR Text, ACTIDA Integer)");
+        Exec("Create Table MFVAR (VARIDV Integer, VARNOM Text)");
+        Exec("Create Table MFLVR (LVRIDJ Integer, LVRIDV Integer, LVRNOM Text)");
+        Exec("Create Table MFTER (TERPAR Text, TERVAL Text)");
+        InstallProjectConnectionReader(&app_);
+        reader_ = GetProjectTableReader();
+        SetProjectTableReader(this);
+    }
+
+    TempRoot root_;
+    std::unique_ptr<ApplicationState> ownState_;
+    ApplicationState& app_;
+    ProjectTableReader* reader_ = nullptr;
 };
 
 }  // namespace wc::test

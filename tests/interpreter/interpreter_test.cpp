@@ -2,11 +2,13 @@
 // page results, nesting faults and the reading of lists from MFACT.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 
 #include "fixtures.h"
 #include "interpreter/record_loops.h"
+#include "platform/ui/message_loop.h"
 
 namespace wc {
 namespace {
@@ -347,7 +349,7 @@ TEST_F(InterpreterTest, UnavailableAndUnbuiltActionsReportAndGoOn) {
 
 class EventListTest : public InterpreterTest {
 protected:
-    test::ProjectDb db;
+    test::ProjectDb db{app};
     void Add(int page, int control, const std::string& event, int order, int number,
              std::u16string parameters) {
         db.AddAction({page, control, event, order, number, std::move(parameters), order + 1000});
@@ -370,10 +372,17 @@ TEST_F(EventListTest, EventRowsRunInOrderWhateverTheLetterCase) {
 }
 
 TEST_F(EventListTest, ReadFailureShowsItsMessage) {
+    Add(7, 12, "X1", 1, kTrace, u"\"never\"");
     db.failNext = true;
     EXPECT_FALSE(RunEventActions(form, Text(u"7"), 12, Text(u"X1"), nullptr, true));
-    ASSERT_EQ(presenter.messages.size(), 1u);
-    EXPECT_EQ(presenter.messages[0], "Error reading the actions of the page!");
+    // A project connection that is gone fails the same way.
+    app.ProjectConnection.reset();
+    EXPECT_FALSE(RunActionSet(form, Text(u"X1"), Text(u"7"), 12, MakeEventContext(form), nullptr, false));
+    EXPECT_EQ(traceLog, "");
+    EXPECT_EQ(presenter.messages,
+              (std::vector<std::string>{"Error reading the actions of the page!", "Error reading a set of actions!"}));
+    EXPECT_EQ(presenter.captions, (std::vector<std::string>{"WClient", "WClient"}));
+    EXPECT_EQ(presenter.types, (std::vector<unsigned>{kMbOk, kMbOk}));
 }
 
 TEST_F(EventListTest, EventCodeWithAnApostropheStaysAValue) {
@@ -422,14 +431,16 @@ TEST_F(EventListTest, SetsCallingThemselvesStopAtTheDepthBound) {
     UnregisterActionRoutine(226);
 }
 
+// The set and the message a worker hands over wait in the window layer's
+// queue of the main thread and run there when it dispatches its messages.
 TEST_F(EventListTest, SetsFromOtherThreadsRunOnTheUserInterfaceThread) {
     Add(-1, -2, "TIMER", 1, kAssign, u"VAR(1)\x02" u"41");
     Add(-1, -2, "TIMER", 2, kTrace, u"DYN_VAR(\"unknown\")");
     Add(-1, -2, "TIMER", 3, 74, u"");
-    QueuedUiThread ui;
-    SetUiThread(&ui);
     std::future<bool> result;
+    std::thread::id workerThread;
     std::thread worker([&] {
+        workerThread = std::this_thread::get_id();
         result = RunActionSetOnUiThread(form, Text(u"TIMER"), Text(u"-1"), -2,
                                         MakeEventContext(form), nullptr, false);
         // A message from this thread is posted, not shown here.
@@ -439,12 +450,52 @@ TEST_F(EventListTest, SetsFromOtherThreadsRunOnTheUserInterfaceThread) {
     // Nothing has touched the stores before the user-interface thread runs.
     EXPECT_EQ(app.ProjectVariables.Get(1), Text());
     EXPECT_TRUE(presenter.messages.empty());
-    EXPECT_EQ(ui.RunPending(), 2);
+    EXPECT_TRUE(ui::PumpUntilIdle());
+    ASSERT_EQ(result.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_TRUE(result.get());
     EXPECT_EQ(app.ProjectVariables.Get(1), Text(u"41"));
     ASSERT_EQ(presenter.messages.size(), 2u);
     EXPECT_EQ(presenter.messages[1], "from the worker");
-    SetUiThread(nullptr);
+    for (std::thread::id shownOn : presenter.threads) EXPECT_EQ(shownOn, std::this_thread::get_id());
+    EXPECT_NE(workerThread, std::this_thread::get_id());
+}
+
+// The client's reader under the fixture: rows of the keyed project file
+// through the state's project connection, whichever connection it holds now.
+TEST(ProjectConnectionReader, ReadsThroughTheStatesProjectConnection) {
+    ApplicationState app;
+    test::ProjectDb db{app};
+    db.AddAction({7, 12, "O'Neil", 1, 5, u"VAR(1)\x02" u"\"it's\"", 1001});
+    db.Exec("Insert Into MFACT (ACTIDJ, ACTEVN) Values (8, 'NULLS')");
+    std::vector<std::vector<Text>> rows;
+    Text error;
+    ASSERT_TRUE(db.Select(u"Select ACTEVN, ACTPAR, ACTIDA From MFACT Order By ACTIDJ", rows, error))
+        << error.ToUtf8();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], (std::vector<Text>{u"O'Neil", u"VAR(1)\x02\"it's\"", u"1001"}));
+    EXPECT_EQ(rows[1], (std::vector<Text>{u"NULLS", u"", u""}));
+    EXPECT_TRUE(db.Select(u"Select ACTEVN From MFACT Where ACTIDJ = 99", rows, error));
+    EXPECT_TRUE(rows.empty());
+
+    EXPECT_FALSE(db.Select(u"Select NOPE From MFACT", rows, error));
+    EXPECT_NE(error.ToUtf8().find("no such column: NOPE"), std::string::npos) << error.ToUtf8();
+    // The data layer's injection guard stands in front of the project tables too.
+    EXPECT_FALSE(db.Select(u"Select 1; Delete From MFACT", rows, error));
+    EXPECT_EQ(error, Text(u"Unauthorized SQL Injection detected!"));
+
+    // A project closed after the reader was installed: statements fail.
+    app.ProjectConnection.reset();
+    EXPECT_FALSE(db.Select(u"Select ACTEVN From MFACT", rows, error));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_TRUE(error.StartsWith(u"No connected to database!")) << error.ToUtf8();
+}
+
+TEST(ProjectConnectionReader, RemovedItLeavesNoReader) {
+    ApplicationState app;
+    InstallProjectConnectionReader(&app);
+    ASSERT_NE(GetProjectTableReader(), nullptr);
+    InstallProjectConnectionReader(nullptr);
+    EXPECT_EQ(GetProjectTableReader(), nullptr);
 }
 
 }  // namespace

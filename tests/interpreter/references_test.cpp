@@ -63,7 +63,7 @@ TEST_F(ReferencesTest, NumericTargetsTurnYesAndNoIntoDigits) {
 }
 
 TEST_F(ReferencesTest, DynamicTargetsFindVariablesByName) {
-    test::ProjectDb db;
+    test::ProjectDb db{app};
     db.AddVariable(3, "Total");
     db.AddVariable(4, "It''s");
     db.AddLocalVariable(7, 4, "Line");

@@ -16,6 +16,7 @@
 #include "data/query.h"
 #include "foundation/text_cipher.h"
 #include "interpreter/expression.h"
+#include "interpreter/services.h"
 #include "platform/device_fs.h"
 #include "shell/application_state.h"
 #include "shell/first_page.h"
@@ -130,6 +131,23 @@ TEST_F(ProjectOpeningTest, OpensTheFirstPageWithTheProjectSettingsAndReleasesEve
     EXPECT_EQ(app_.ProjectVariables.Get(5), u"");   // result 5 clears the variables
     std::vector<Text> expected = {u"title Sales main", u"hide", u"front", u"title Wendrel"};
     EXPECT_EQ(launcher_.events, expected);
+}
+
+TEST_F(ProjectOpeningTest, PagesReadTheProjectTablesThroughTheInterpreter) {
+    MakeProject(u"Sales", Setting("CURRENCY_SYMBOL", "EUR"));
+    std::vector<std::vector<Text>> rows;
+    Text error;
+    pages_.onRun = [&](ApplicationState&) {
+        ProjectTableReader* reader = GetProjectTableReader();
+        ASSERT_NE(reader, nullptr);
+        EXPECT_TRUE(reader->Select(u"Select TERVAL From Main.MFTER Where TERPAR='CURRENCY_SYMBOL'", rows, error))
+            << error.ToUtf8();
+    };
+    ProjectOpener opener = Opener();
+    opener.RunProjectLoop(u"Sales");
+    EXPECT_EQ(rows, (std::vector<std::vector<Text>>{{u"EUR"}}));
+    // Once the loop has ended no project is open to read.
+    EXPECT_EQ(GetProjectTableReader(), nullptr);
 }
 
 TEST_F(ProjectOpeningTest, StackOpensLastPushedFirst) {

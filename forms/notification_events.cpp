@@ -1,5 +1,5 @@
 // In-process named events and the choice of notification service.
-#include "forms/named_events.h"
+#include "forms/notification_events.h"
 
 #include <atomic>
 #include <chrono>
@@ -19,8 +19,8 @@ constexpr char16_t kNotificationPrefix[] = u"\\\\.\\Notifications\\NamedEvents\\
 std::mutex eventsMutex;
 std::condition_variable eventsChanged;
 
-std::map<std::u16string, std::weak_ptr<FormNamedEvent>>& OpenEvents() {
-    static std::map<std::u16string, std::weak_ptr<FormNamedEvent>> events;
+std::map<std::u16string, std::weak_ptr<NotificationEvent>>& OpenEvents() {
+    static std::map<std::u16string, std::weak_ptr<NotificationEvent>> events;
     return events;
 }
 
@@ -28,35 +28,35 @@ std::atomic<NotificationService*> installedService{nullptr};
 
 }  // namespace
 
-void FormNamedEvent::Set() {
+void NotificationEvent::Set() {
     std::lock_guard<std::mutex> lock(eventsMutex);
     set_ = true;
     eventsChanged.notify_all();
 }
 
-void FormNamedEvent::Reset() {
+void NotificationEvent::Reset() {
     std::lock_guard<std::mutex> lock(eventsMutex);
     set_ = false;
 }
 
-bool FormNamedEvent::IsSet() const {
+bool NotificationEvent::IsSet() const {
     std::lock_guard<std::mutex> lock(eventsMutex);
     return set_;
 }
 
-std::shared_ptr<FormNamedEvent> OpenNamedEvent(const Text& name) {
+std::shared_ptr<NotificationEvent> OpenNotificationEvent(const Text& name) {
     if (name.IsEmpty()) return nullptr;
     std::lock_guard<std::mutex> lock(eventsMutex);
-    std::weak_ptr<FormNamedEvent>& slot = OpenEvents()[name.str()];
-    std::shared_ptr<FormNamedEvent> event = slot.lock();
+    std::weak_ptr<NotificationEvent>& slot = OpenEvents()[name.str()];
+    std::shared_ptr<NotificationEvent> event = slot.lock();
     if (!event) {
-        event = std::make_shared<FormNamedEvent>(name);
+        event = std::make_shared<NotificationEvent>(name);
         slot = event;
     }
     return event;
 }
 
-int WaitForAnyNamedEvent(std::span<const std::shared_ptr<FormNamedEvent>> events, std::uint32_t milliseconds) {
+int WaitForAnyNotificationEvent(std::span<const std::shared_ptr<NotificationEvent>> events, std::uint32_t milliseconds) {
     std::unique_lock<std::mutex> lock(eventsMutex);
     int found = -1;
     auto ready = [&] {
