@@ -14,19 +14,9 @@ namespace {
 constexpr int kNoBackground = -1;
 constexpr int kButtonFace = -2;
 
-// A raised or sunken 3D edge of a push button.
-void DrawButtonEdge(ui::Canvas& canvas, const ui::Rect& r, bool sunken) {
-    ui::ColorRef light = sunken ? ui::Rgb(64, 64, 64) : ui::Rgb(255, 255, 255);
-    ui::ColorRef dark = sunken ? ui::Rgb(255, 255, 255) : ui::Rgb(64, 64, 64);
-    canvas.FillSolidRect({r.left, r.top, r.right, r.top + 1}, light);
-    canvas.FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, light);
-    canvas.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, dark);
-    canvas.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, dark);
-}
-
 }  // namespace
 
-CMyButton::CMyButton() : WindowControl({u"X1", u"X18"}) {
+CMyButton::CMyButton() : KeyForwardingControl({u"X1", u"X18"}) {
     controlType = kControlButton;
     backColor = Text(u"255255255");
 }
@@ -65,7 +55,7 @@ void CMyButton::OnPaint(ui::Canvas& canvas) {
     // The system face colour is an own colour even though its code is negative.
     const ui::Brush& face = TextToInt(backColor) == kButtonFace ? ownBrush : asked;
     canvas.FillRect(r, face.IsNull() ? ui::Brush::Solid(ui::GetSysColor(ui::COLOR_BTNFACE)) : face);
-    DrawButtonEdge(canvas, r, pressed_);
+    DrawPushEdge(canvas, r, pressed_);
     canvas.SetBkMode(ui::TRANSPARENT);
     if (!IsWindowEnabled()) canvas.SetTextColor(ui::GetSysColor(ui::COLOR_GRAYTEXT));
     if (font_) canvas.SelectFont(font_);
@@ -97,16 +87,6 @@ void CMyButton::OnLButtonUp(ui::WParam keys, ui::Point p) {
     ui::ReleaseCapture();
     Invalidate(true);
     if (GetClientRect().Contains(p)) FireEvent(u"X1");
-}
-
-void CMyButton::OnKeyDown(int key, ui::LParam flags) {
-    ForwardKeyToForm(*this, key, false);
-    if (IsCreated()) WindowControl::OnKeyDown(key, flags);
-}
-
-void CMyButton::OnKeyUp(int key, ui::LParam flags) {
-    ForwardKeyToForm(*this, key, true);
-    if (IsCreated()) WindowControl::OnKeyUp(key, flags);
 }
 
 }  // namespace wc

@@ -3,11 +3,11 @@
 // with the colours its form answers for it and sinks while it is pressed.
 #pragma once
 
-#include "forms/window_control.h"
+#include "controls/control_input.h"
 
 namespace wc {
 
-class CMyButton : public WindowControl {
+class CMyButton : public KeyForwardingControl {
 public:
     CMyButton();
 
@@ -25,8 +25,6 @@ protected:
     void OnPaint(ui::Canvas& canvas) override;
     void OnLButtonDown(ui::WParam keys, ui::Point p) override;
     void OnLButtonUp(ui::WParam keys, ui::Point p) override;
-    void OnKeyDown(int key, ui::LParam flags) override;
-    void OnKeyUp(int key, ui::LParam flags) override;
 
 private:
     bool pressed_ = false;

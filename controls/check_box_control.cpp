@@ -33,7 +33,7 @@ void DrawStatePicture(ui::Canvas& canvas, ui::Point at, bool checked) {
 
 }  // namespace
 
-CMyCheckBox::CMyCheckBox() : WindowControl({u"X2", u"X3", u"X8", u"X9"}) {
+CMyCheckBox::CMyCheckBox() : KeyForwardingControl({u"X2", u"X3", u"X8", u"X9"}) {
     controlType = kControlCheckBox;
     backColor = Text(u"-1");
     hasOwnBrush = false;
@@ -105,7 +105,7 @@ void CMyCheckBox::SetValue(const Text& newValue) {
     ApplyState(checked);
     StoreIntoVariables();
     if ((digits || IsCreated()) && form) form->MarkModified(id);
-    if (IsCreated() && pictureStyle == kStylePicture) RepaintFormBehind();
+    if (IsCreated() && pictureStyle == kStylePicture) RepaintFormUnder(*this);
 }
 
 void CMyCheckBox::SetChecked(int state) {
@@ -114,7 +114,7 @@ void CMyCheckBox::SetChecked(int state) {
     ApplyState(state != 0);
     StoreIntoVariables();
     if (form) form->MarkModified(id);
-    if (pictureStyle == kStylePicture) RepaintFormBehind();
+    if (pictureStyle == kStylePicture) RepaintFormUnder(*this);
 }
 
 Text CMyCheckBox::GetValue() {
@@ -135,15 +135,6 @@ void CMyCheckBox::StoreIntoVariables() {
         SetVariableValue(*appState, nullptr, nullptr, sourceValue1, current, true, 0, prefix);
     }
     if (form && sourceValue2 >= 0 && sourceValue2 <= 99) form->LocalVariables().Set(sourceValue2, current, true, 0);
-}
-
-void CMyCheckBox::RepaintFormBehind() {
-    if (!IsTransparentColor(backColor)) return;
-    ui::Window* parent = Parent();
-    if (!parent) return;
-    ui::Rect r = GetRectInParent();
-    parent->InvalidateRect(&r, true);
-    parent->UpdateWindow();
 }
 
 void CMyCheckBox::SetText(const Text& newText) {
@@ -197,7 +188,7 @@ void CMyCheckBox::OnClicked() {
     if (!IsCreated()) return;
     if (pictureStyle == kStylePicture) {
         Invalidate(true);
-        RepaintFormBehind();
+        RepaintFormUnder(*this);
     }
 }
 
@@ -215,16 +206,6 @@ void CMyCheckBox::OnLButtonUp(ui::WParam keys, ui::Point p) {
     pressed_ = false;
     ui::ReleaseCapture();
     if (GetClientRect().Contains(p)) OnClicked();
-}
-
-void CMyCheckBox::OnKeyDown(int key, ui::LParam flags) {
-    ForwardKeyToForm(*this, key, false);
-    if (IsCreated()) WindowControl::OnKeyDown(key, flags);
-}
-
-void CMyCheckBox::OnKeyUp(int key, ui::LParam flags) {
-    ForwardKeyToForm(*this, key, true);
-    if (IsCreated()) WindowControl::OnKeyUp(key, flags);
 }
 
 void CMyCheckBox::OnSetFocus(ui::WindowHandle previous) {
@@ -278,13 +259,7 @@ void CMyCheckBox::PaintBox(ui::Canvas& canvas, const ui::Rect& r) {
 void CMyCheckBox::PaintPushLike(ui::Canvas& canvas, const ui::Rect& r) {
     const ui::Brush& brush = RequestColors(canvas, ui::WM_CTLCOLORBTN);
     canvas.FillRect(r, brush.IsNull() ? ui::Brush::Solid(ui::GetSysColor(ui::COLOR_BTNFACE)) : brush);
-    bool sunken = checkState_ == 1;
-    ui::ColorRef light = sunken ? ui::Rgb(64, 64, 64) : ui::Rgb(255, 255, 255);
-    ui::ColorRef dark = sunken ? ui::Rgb(255, 255, 255) : ui::Rgb(64, 64, 64);
-    canvas.FillSolidRect({r.left, r.top, r.right, r.top + 1}, light);
-    canvas.FillSolidRect({r.left, r.top, r.left + 1, r.bottom}, light);
-    canvas.FillSolidRect({r.left, r.bottom - 1, r.right, r.bottom}, dark);
-    canvas.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, dark);
+    DrawPushEdge(canvas, r, checkState_ == 1);
     ui::Rect inner = r.Inflate(-3, -2);
     unsigned format = ui::DT_CENTER | ui::DT_WORDBREAK | ui::DT_NOPREFIX;
     if (alignment == 1) format = ui::DT_WORDBREAK | ui::DT_NOPREFIX;

@@ -5,11 +5,11 @@
 // box checked and X9 when it leaves it unchecked.
 #pragma once
 
-#include "forms/window_control.h"
+#include "controls/control_input.h"
 
 namespace wc {
 
-class CMyCheckBox : public WindowControl {
+class CMyCheckBox : public KeyForwardingControl {
 public:
     // Picture styles (PGDSTP).
     static constexpr int kStyleBox = 1;
@@ -45,8 +45,6 @@ protected:
     void OnPaint(ui::Canvas& canvas) override;
     void OnLButtonDown(ui::WParam keys, ui::Point p) override;
     void OnLButtonUp(ui::WParam keys, ui::Point p) override;
-    void OnKeyDown(int key, ui::LParam flags) override;
-    void OnKeyUp(int key, ui::LParam flags) override;
     void OnSetFocus(ui::WindowHandle previous) override;
     void OnKillFocus(ui::WindowHandle next) override;
 
@@ -54,7 +52,6 @@ private:
     void ApplyState(bool checked);
     void StoreIntoVariables();
     void OnClicked();
-    void RepaintFormBehind();
     void PaintBox(ui::Canvas& canvas, const ui::Rect& r);
     void PaintPushLike(ui::Canvas& canvas, const ui::Rect& r);
     void PaintPicture(ui::Canvas& canvas, const ui::Rect& r);

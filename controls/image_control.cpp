@@ -406,15 +406,6 @@ void CMyImage::OnPaint(ui::Canvas& canvas) {
     if (pressMode == 2) DrawPressFrame(canvas, client);
 }
 
-void CMyImage::RepaintFormUnder() {
-    if (!IsNegative(backColor)) return;
-    ui::Window* parent = Parent();
-    if (!parent) return;
-    ui::Rect r = GetRectInParent();
-    parent->InvalidateRect(&r, true);
-    parent->UpdateWindow();
-}
-
 void CMyImage::OnLButtonDown(ui::WParam keys, ui::Point p) {
     pressed_ = true;
     lastStylus_ = p;
@@ -423,7 +414,7 @@ void CMyImage::OnLButtonDown(ui::WParam keys, ui::Point p) {
         Invalidate(true);
         UpdateWindow();
     }
-    RepaintFormUnder();
+    RepaintFormUnder(*this);
     if (RunHoldIfRecognised(*this, p)) {
         if (IsCreated()) swallowClick_ = true;
         return;
@@ -447,14 +438,14 @@ void CMyImage::OnTimer(std::uintptr_t timerId) {
         EndPress();
         Invalidate(true);
         UpdateWindow();
-        RepaintFormUnder();
+        RepaintFormUnder(*this);
     }
     WindowControl::OnTimer(timerId);
 }
 
 void CMyImage::OnLButtonUp(ui::WParam keys, ui::Point p) {
     EndPress();
-    RepaintFormUnder();
+    RepaintFormUnder(*this);
     if (pressMode > 1) {
         Invalidate(true);
         UpdateWindow();

@@ -75,7 +75,6 @@ private:
     void DrawPressFrame(ui::Canvas& canvas, const ui::Rect& client);
     void ComputeAutomaticAreas();
     void RepaintAfterSetting();
-    void RepaintFormUnder();
     void EndPress();
     bool KeepsDecodedPictures() const;
 
