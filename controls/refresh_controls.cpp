@@ -91,6 +91,12 @@ void RefreshControls(CMyFormDlg& form, ActionError* error, int fillMode, int act
 
 Text FillInputFromQuery(CMyFormDlg& form, const Text& table, const Text& displayColumn, const Text& keyColumn,
                         const Text& keyExpression) {
+    // Names from the page's rows go into the statement as they are: only
+    // plain identifiers are taken.
+    if (!IsSafeIdentifier(table) || !IsSafeIdentifier(displayColumn) || !IsSafeIdentifier(keyColumn)) {
+        ShowMessageBox(u"Error filling an input box!\r\nInvalid name: " + table + u"." + displayColumn, Text(), 0);
+        return Text();
+    }
     ApplicationState& app = form.App();
     Text database = FindTableDatabase(app, table);
     DataSource source(app);

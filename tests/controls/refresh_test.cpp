@@ -113,3 +113,21 @@ TEST_F(RefreshTest, ValuesComeFromExpressionsAndFailedFillsAreReportedTogether) 
 
 }  // namespace
 }  // namespace wc
+
+namespace wc {
+namespace {
+
+TEST_F(RefreshTest, ALookupTakesOnlyPlainNames) {
+    StepDriver steps;
+    steps.Then([&] {
+        EXPECT_EQ(FillInputFromQuery(Current(), u"CUST; Drop Table MFPGD", u"CITY", u"NAME", u"\"x\""), u"");
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_NE(Current().FindControl(1), nullptr);
+    });
+    RunPage(steps);
+    Query query(app.ProjectConnection.get());
+    EXPECT_TRUE(query.Execute(Text(u"Select Count(*) From MFPGD")));
+}
+
+}  // namespace
+}  // namespace wc
