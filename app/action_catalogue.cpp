@@ -2,6 +2,7 @@
 #include "app/action_catalogue.h"
 
 #include "actions/database_actions.h"
+#include "controls/refresh_controls.h"
 #include "forms/form_actions.h"
 #include "shell/shell_actions.h"
 
@@ -11,6 +12,7 @@ void RegisterAllActionRoutines() {
     RegisterShellActionRoutines();
     RegisterFormActions();
     RegisterDatabaseActions();
+    RegisterRefreshActions();
 }
 
 }  // namespace wc

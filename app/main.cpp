@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/action_catalogue.h"
+#include "controls/control_classes.h"
 #include "forms/page_runner.h"
 #include "platform/device_fs.h"
 #include "platform/ui/desktop.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     std::printf("wclient: device root %s\n", root.c_str());
     std::fflush(stdout);
     wc::RegisterAllActionRoutines();
+    wc::RegisterControlClasses();
 
     if (!options.scriptPath.empty()) {
         ui::ScriptDriver driver(std::move(commands));

@@ -140,6 +140,10 @@ public:
     // Fills a radio group, combo box or list while the page is built (the
     // project setting ALFCLR with PGDTOS 1); called after Create.
     virtual void FillAtBuild() {}
+    // Fetches the items of a list-like control again for a refresh (combo and
+    // list boxes, radio groups, tables, charts, loopers) with the fill mode of
+    // tables and loopers; false with the fill's message when it failed.
+    virtual bool RefillList(int fillMode, Text& error) { (void)fillMode; (void)error; return true; }
     // The properties of the property setter that only some classes have:
     // code 2 with "3" or not (an Input's read-only state), 14 (an Input's
     // extra text), 18 (an Image's pressed picture), 49 to 52 (an Input's

@@ -180,6 +180,9 @@ public:
     std::vector<LinkedImageLibrary> LinkedImageLibraries;   // one per sub-project
     std::unique_ptr<Image> ProjectIcon;                     // 32 x 32, null without one
     int ProjectIconSize = 0;                                // 0 none, 1 sixteen, 2 thirty-two pixels
+    // Image controls keep their decoded pictures between paints (outside
+    // looper rows) instead of decoding the file at every paint.
+    bool PreloadPictures = false;
 
     // --- Project settings read from MFTER at project open
     bool SpeechOutputEnabled = false;         // Voice_TTS
