@@ -9,7 +9,7 @@
 #include "data/terminal_startup.h"
 #include "foundation/files.h"
 #include "foundation/ini_file.h"
-#include "foundation/secrets.h"
+#include "foundation/system_services.h"
 #include "platform/device_fs.h"
 #include "platform/image/resource_module.h"
 #include "platform/ui/desktop.h"
@@ -133,8 +133,6 @@ bool LauncherDialog::OnInitDialog() {
         EndDialog(0);
         return false;
     }
-    // Keys and passwords live beside the terminal database.
-    SetSecretsFolder(app_.ProgramFolder);
     LayoutControls();
     StartWhatWasDecided(install.applicationName, install.startMode);
     return true;
@@ -349,7 +347,10 @@ void LauncherDialog::SetNavigationText(const Text& text) {
     SetWindowText(text);
 }
 
-void LauncherDialog::DispatchPendingMessages() { ui::PumpUntilIdle(); }
+void LauncherDialog::DispatchPendingMessages() {
+    PumpMessages(Handle());
+    PumpMessages(ui::WindowHandle::None);
+}
 
 void LauncherDialog::EndLauncher(int result) { EndDialog(result); }
 

@@ -62,26 +62,6 @@ std::string InstalledFamily(const std::string& family) {
     return result;
 }
 
-// A pango context for measuring, one per thread (pango's default font map is
-// per thread).
-PangoContext* MeasuringContext() {
-    thread_local struct Holder {
-        PangoContext* context = nullptr;
-        ~Holder() {
-            if (context) g_object_unref(context);
-        }
-    } holder;
-    if (!holder.context) {
-        holder.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(holder.context, options);
-        cairo_font_options_destroy(options);
-    }
-    return holder.context;
-}
-
 PangoFontDescription* MakeDescription(const std::string& family, int pixelSize, int weight, bool italic) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, family.c_str());
@@ -99,6 +79,24 @@ int CellHeight(const PangoFontDescription* d) {
 }
 
 }  // namespace
+
+PangoContext* MeasuringContext() {
+    thread_local struct Holder {
+        PangoContext* context = nullptr;
+        ~Holder() {
+            if (context) g_object_unref(context);
+        }
+    } holder;
+    if (!holder.context) {
+        holder.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(holder.context, options);
+        cairo_font_options_destroy(options);
+    }
+    return holder.context;
+}
 
 std::string MapFontFace(std::u16string_view faceName) {
     Text name(faceName);

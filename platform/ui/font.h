@@ -78,5 +78,8 @@ std::string MapFontFace(std::u16string_view faceName);
 int PixelHeightFromPoints(int points);
 // The font windows use until they are given one (8 points, DejaVu Sans).
 FontRef SystemFont();
+// The pango context text is measured with as the canvas draws it (metrics
+// hinted), one per thread like pango's font map.
+PangoContext* MeasuringContext();
 
 }  // namespace wc::ui

@@ -454,7 +454,11 @@ void WaitMessage(std::uint32_t milliseconds) {
 
 bool TranslateMessage(const Message& message) {
     if (message.message != WM_KEYDOWN || (message.lParam & kKeyFromText)) return false;
-    char16_t c = CharacterOfKey(static_cast<int>(message.wParam), IsKeyDown(VK_SHIFT));
+    int key = static_cast<int>(message.wParam);
+    // With Control held a letter types its control character (Ctrl+C is 3),
+    // which edit controls take as their clipboard commands.
+    char16_t c = IsKeyDown(VK_CONTROL) && key >= 'A' && key <= 'Z' ? static_cast<char16_t>(key - 'A' + 1)
+                                                                     : CharacterOfKey(key, IsKeyDown(VK_SHIFT));
     if (!c) return false;
     CurrentQueue()->PostFront(Message{message.window, WM_CHAR, c, message.lParam & 0xFFFF, message.time, message.pt});
     return true;

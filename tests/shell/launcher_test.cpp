@@ -15,6 +15,7 @@
 #include "shell/project_sync.h"
 #include "shell/resource_bundle.h"
 #include "shell_fixture.h"
+#include "support/recording_window.h"
 #include "support/ui_fixture.h"
 
 namespace wc {
@@ -26,9 +27,11 @@ class RecordingPages : public PageRunner {
 public:
     int RunFirstPage(ApplicationState& app, const PageLayout&, const std::optional<SplashSettings>&) override {
         opened.push_back(app.MainProjectName);
+        if (onRun) onRun();
         return 5;
     }
     std::vector<Text> opened;
+    std::function<void()> onRun;
 };
 
 // Runs one step each time the launcher's loop is about to wait.
@@ -116,6 +119,27 @@ TEST_F(LauncherTest, ModeTwoSynchronisesFirstAndOddModesNameTheWholeLine) {
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back(), u"The specified project was not found!\r\nProject: Sales 3");
     EXPECT_EQ(pages.opened.size(), 1u);
+}
+
+// When a project ends, what waits for the launcher is handled first, then
+// what waits for the thread's other windows.
+TEST_F(LauncherTest, AtAProjectsEndTheLaunchersMessagesComeFirst) {
+    test::MakeProject(u"Sales");
+    test::RecordingWindow other;
+    ASSERT_TRUE(other.CreateTopLevel({0, 0, 10, 10}, ui::WS_POPUP));
+    std::size_t boxesBeforeOther = 99;
+    other.onMessage = [&](ui::MessageId m, ui::WParam, ui::LParam) -> std::optional<ui::LResult> {
+        if (m == ui::WM_USER + 1) boxesBeforeOther = messages.size();
+        return std::nullopt;
+    };
+    pages.onRun = [&] {
+        other.PostMessage(ui::WM_USER + 1);
+        answers = {ui::IDNO};
+        Command(kLauncherExit);
+    };
+    EXPECT_EQ(RunLauncher(u"Sales"), 0);
+    EXPECT_EQ(boxesBeforeOther, 1u);   // the exit question was asked first
+    EXPECT_EQ(messages, std::vector<Text>{u"Do you wish to exit the application?"});
 }
 
 TEST_F(LauncherTest, StartProjectOfTheIniFileOpensWithoutACommandLine) {
