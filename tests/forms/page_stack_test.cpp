@@ -213,3 +213,24 @@ TEST_F(PageValuesTest, AnActionSetHandsBackItsValues) {
 
 }  // namespace
 }  // namespace wc
+
+namespace wc {
+namespace {
+
+class PageStartTest : public test::FormsTest {};
+
+TEST_F(PageStartTest, APageWhoseControlsCannotBeReadShowsWhyAndEndsWithZero) {
+    Page(1, "P1", 240, 320, {{"PAGEVN", test::Events({"X4"})}});
+    Trace(1, -2, "X4", 1, "opened anyway");
+    Exec("Drop Table MFPGD");
+    test::StepDriver steps;
+    EXPECT_EQ(RunMain(1), 0);
+    // The controls, and then the table slots, which read MFPGD too.
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("Error reading the controls of the page!\r\n", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[1], "Error reading the controls of the page!");
+    EXPECT_EQ(trace, std::vector<std::string>{"opened anyway"}) << "the rest of the start still runs";
+}
+
+}  // namespace
+}  // namespace wc
