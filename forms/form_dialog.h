@@ -77,6 +77,7 @@ enum FormMessage : ui::MessageId {
     kMsgNetDisconnect = 1032,
     kMsgWakeUp = 1033,
     kMsgScanTrigger = 1040,
+    kMsgScanStored = 1041,
     kMsgGpiEvent = 1042,
     kMsgRfidTag = 1043,
     kMsgScanApiData = 1045,

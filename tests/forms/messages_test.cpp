@@ -73,6 +73,16 @@ TEST_F(MessagesTest, AMessageParameterThatNamesNoParkedTextStoresAnEmptyScan) {
     EXPECT_EQ(app.ProjectVariables.Get(3), u"");
 }
 
+TEST_F(MessagesTest, AScanThatItsDriverStoredRunsTheScanEvent) {
+    Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
+    Trace(1, -2, "S_(6)", 1, "scanned");
+    StepDriver steps;
+    steps.Then([&] { ui::PostMessage(CurrentFormWindow(), kMsgScanStored); })
+        .Then([&] { Current().EndPage(5, ActionCall()); });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, std::vector<std::string>{"scanned"});
+}
+
 TEST_F(MessagesTest, TriggerStatesGivePressedAndReleased) {
     Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(9)", "S_(10)"})}});
     Trace(1, -2, "S_(9)", 1, "pressed");
