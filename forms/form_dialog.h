@@ -71,13 +71,13 @@ struct ProjectTimerSlot {
 
 // Private messages of the form (numbers the senders rely on).
 enum FormMessage : ui::MessageId {
-    kMsgSpeechResult = 1028,
     kMsgCaptureCharacter = 1029,
     kMsgTrayIcon = 1030,
     kMsgNetConnect = 1031,
     kMsgNetDisconnect = 1032,
     kMsgWakeUp = 1033,
     kMsgScanTrigger = 1040,
+    kMsgScanStored = 1041,
     kMsgGpiEvent = 1042,
     kMsgRfidTag = 1043,
     kMsgScanApiData = 1045,
@@ -90,9 +90,6 @@ enum FormMessage : ui::MessageId {
 enum FormCommand : int {
     kCmdApplyWindowRect = 6,
     kCmdRfidTag = 1043,
-    kCmdRefreshForm = 1125,
-    kCmdRefreshPlane = 1126,
-    kCmdRefreshControl = 1127,
 };
 
 // Window timers of the form.
@@ -352,7 +349,6 @@ private:
     bool m_ready = false;
     bool m_windowPlaced = false;
     bool m_closing = false;
-    bool m_startFailed = false;
     int m_scrollX = 0;
     int m_scrollY = 0;
     int m_maxScrollX = 0;

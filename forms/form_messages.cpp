@@ -57,6 +57,8 @@ ui::LResult CMyFormDlg::PrivateMessage(ui::MessageId message, ui::WParam wParam,
                 FireFormEvent(FormEvent::ScanTriggerReleased);
             }
             return 1;
+        // A driver that stored the scan itself.
+        case kMsgScanStored: OnScanned(); return 1;
         case kMsgGpiEvent: FireFormEvent(FormEvent::GPIEvent); return 1;
         case kMsgRfidTag: OnRFIDTagFound(); return 1;
         case kMsgScanApiData: {

@@ -29,7 +29,6 @@ bool CMyFormDlg::OnInitDialog() {
     ResetPaintState();
     if (!CreateControls()) {
         // The form ends with 0 as soon as its loop runs; the start goes on.
-        m_startFailed = true;
         EndDialog(0);
     }
     LoadBackgroundImage();

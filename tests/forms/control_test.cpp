@@ -175,6 +175,27 @@ TEST_F(ControlTest, TheBuilderReadsVisibilityEnabledStateFirstFocusAndFrames) {
     });
 }
 
+TEST_F(ControlTest, LooperRowWindowIdsWrapFrom60000To10000) {
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlButton, 0, 0, 50, 20);
+    Control(1, 2, kControlButton, 0, 30, 50, 20);
+    Control(1, 3, kControlShape, 0, 60, 50, 20, {{"PGDSTP", 2}});
+    WithPage([&](CMyFormDlg& form) {
+        ControlCollection row;
+        row.appState = &app;
+        ASSERT_EQ(row.CreateFromPage(&form, 0, &form, false, nullptr, nullptr), u"");
+        EXPECT_EQ(row.GetControlWindow(1), nullptr) << "a row's windows come later";
+        int next = 59999;
+        row.CreateWindows(5, 7, next);
+        EXPECT_EQ(row.GetControlWindow(1)->GetDlgCtrlID(), 59999);
+        EXPECT_EQ(row.GetControlWindow(2)->GetDlgCtrlID(), 10000);
+        EXPECT_EQ(next, 10002) << "windowless controls take an id too";
+        EXPECT_EQ(row.FindControl(2)->offsetX, 5);
+        row.DestroyWindows();
+        EXPECT_EQ(row.GetControlWindow(1), nullptr);
+    });
+}
+
 TEST_F(ControlTest, AnInputOfTheTerminalCodeTypeStartsWithTheTerminalCode) {
     app.TerminalNumber = u"T042";
     Page(1, "P", 240, 320);

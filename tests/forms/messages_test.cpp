@@ -11,6 +11,7 @@
 #include "forms/named_event_watch.h"
 #include "forms/notification_events.h"
 #include "forms/posted_texts.h"
+#include "foundation/message_redirector.h"
 #include "forms_fixture.h"
 
 namespace wc {
@@ -70,6 +71,16 @@ TEST_F(MessagesTest, AMessageParameterThatNamesNoParkedTextStoresAnEmptyScan) {
         .Then([&] { Current().EndPage(5, ActionCall()); });
     EXPECT_EQ(RunMain(1), 5);
     EXPECT_EQ(app.ProjectVariables.Get(3), u"");
+}
+
+TEST_F(MessagesTest, AScanThatItsDriverStoredRunsTheScanEvent) {
+    Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
+    Trace(1, -2, "S_(6)", 1, "scanned");
+    StepDriver steps;
+    steps.Then([&] { ui::PostMessage(CurrentFormWindow(), kMsgScanStored); })
+        .Then([&] { Current().EndPage(5, ActionCall()); });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, std::vector<std::string>{"scanned"});
 }
 
 TEST_F(MessagesTest, TriggerStatesGivePressedAndReleased) {
@@ -215,6 +226,34 @@ TEST(NamedEventWatchTest, WatchesTheKindsAskedForPlusTheStopEvent) {
         EXPECT_FALSE(watch.ThreadRunning()) << c.name;
         SetMessageBoxHandler(nullptr);
     }
+}
+
+}  // namespace
+}  // namespace wc
+
+namespace wc {
+namespace {
+
+TEST_F(MessagesTest, MessagesPostedToTheRedirectorReachThePageOnTop) {
+    Page(1, "First", 240, 320, {{"PAGEVN", Events({"X13", "S_(4)"})}});
+    Trace(1, -2, "S_(4)", 1, "first disconnected");
+    Action(1, -2, "X13", 1, 1, "FORM(2)");
+    Page(2, "Second", 240, 320, {{"PAGEVN", Events({"S_(4)"})}});
+    Trace(2, -2, "S_(4)", 1, "second disconnected");
+    StepDriver steps;
+    steps.Wait(1000)
+        .Then([&] {
+            ASSERT_NE(app.MessageRedirector, nullptr);
+            EXPECT_EQ(app.MessageWindow, app.MessageRedirector->Handle());
+            ASSERT_NE(app.PopupWindow, nullptr);
+            ui::PostMessage(app.MessageWindow, kMsgNetDisconnect);
+        })
+        .Then([&] { app.MainForm->EndPage(5, ActionCall()); });
+    FormsPageRunner runner;
+    EXPECT_EQ(runner.RunFirstPage(app, SettingsOf(1), std::nullopt), 5);
+    EXPECT_EQ(trace, std::vector<std::string>{"second disconnected"});
+    EXPECT_EQ(app.MessageRedirector, nullptr);
+    EXPECT_EQ(app.PopupWindow, nullptr);
 }
 
 }  // namespace

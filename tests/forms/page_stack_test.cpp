@@ -158,3 +158,79 @@ TEST_F(PageStackTest, AMissingPageIsReportedAndTheListGoesOn) {
 
 }  // namespace
 }  // namespace wc
+
+namespace wc {
+namespace {
+
+using test::Events;
+using test::Params;
+using test::StepDriver;
+
+class PageValuesTest : public test::FormsTest {};
+
+TEST_F(PageValuesTest, ValuesGoToTheNewPageAndReturnValuesComeBack) {
+    Page(1, "P1", 240, 320, {{"PAGEVN", Events({"X13"})}});
+    // Page 2 gets LVAR(3) as text and LVAR(4) as a number; it returns one
+    // value for three references.
+    std::string values = std::string("LVAR(3)\x05" "1\x05\"hello\"") + "\x04" + "LVAR(4)\x05" "0\x05" "40";
+    std::string targets = std::string("VAR(1)\x04VAR(2)\x04VAR(3)");
+    Action(1, -2, "X13", 1, 1, Params({"FORM(2)", values, targets}));
+    Action(1, -2, "X13", 2, 16, "");
+    Page(2, "P2", 240, 320, {{"PAGEVN", Events({"X4", "X13"})}});
+    Action(2, -2, "X4", 1, test::kTraceAction, "LVAR(3)" + test::kPlus + "\"/\"" + test::kPlus + "LVAR(4)");
+    Action(2, -2, "X13", 1, 23, std::string("1\x05\"back\"") + "\x04" + "\x04" + "1\x05\"never\"");
+    app.ProjectVariables.Set(2, u"kept", true, 0);
+    app.ProjectVariables.Set(3, u"old", true, 0);
+    StepDriver steps;
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_EQ(trace, std::vector<std::string>{"hello/40"});
+    EXPECT_EQ(app.ProjectVariables.Get(1), u"back");
+    EXPECT_EQ(app.ProjectVariables.Flag(1), VariableStore::kText);
+    EXPECT_EQ(app.ProjectVariables.Get(2), u"") << "an empty item ends the return values";
+    EXPECT_EQ(app.ProjectVariables.Flag(2), VariableStore::kNumeric) << "the type of a reference beyond them stays";
+    EXPECT_EQ(app.ProjectVariables.Get(3), u"");
+}
+
+TEST_F(PageValuesTest, AnActionSetHandsBackItsValues) {
+    Page(1, "P1", 240, 320);
+    Action(1, -2, "MYSET", 1, 491, std::string("1\x05\"a\"") + "\x04" + "0\x05" "7");
+    Action(1, -2, "MYSET", 2, test::kTraceAction, "\"not after 491\"");
+    Action(1, -2, "EMPTY", 1, 491, "");
+    StepDriver steps;
+    steps.Then([&] {
+        CMyFormDlg& form = Current();
+        ActionSetResult result;
+        RunActionSet(form, u"MYSET", form.PageId(), -2, MakeEventContext(form), &result, false);
+        EXPECT_EQ(result.values, (std::vector<Text>{u"a", u"7"}));
+        EXPECT_EQ(result.flags, (std::vector<std::uint8_t>{1, 0}));
+        RunActionSet(form, u"EMPTY", form.PageId(), -2, MakeEventContext(form), &result, false);
+        EXPECT_EQ(result.Count(), 2) << "an empty first piece leaves the values alone";
+        form.EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+    EXPECT_TRUE(trace.empty());
+}
+
+}  // namespace
+}  // namespace wc
+
+namespace wc {
+namespace {
+
+class PageStartTest : public test::FormsTest {};
+
+TEST_F(PageStartTest, APageWhoseControlsCannotBeReadShowsWhyAndEndsWithZero) {
+    Page(1, "P1", 240, 320, {{"PAGEVN", test::Events({"X4"})}});
+    Trace(1, -2, "X4", 1, "opened anyway");
+    Exec("Drop Table MFPGD");
+    test::StepDriver steps;
+    EXPECT_EQ(RunMain(1), 0);
+    // The controls, and then the table slots, which read MFPGD too.
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].rfind("Error reading the controls of the page!\r\n", 0), 0u) << messages[0];
+    EXPECT_EQ(messages[1], "Error reading the controls of the page!");
+    EXPECT_EQ(trace, std::vector<std::string>{"opened anyway"}) << "the rest of the start still runs";
+}
+
+}  // namespace
+}  // namespace wc
