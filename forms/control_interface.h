@@ -156,6 +156,10 @@ public:
     // The key event of an Input or a Table (X15 and its key actions); true
     // when its run was not cancelled.
     virtual bool KeyPressed(int key) { (void)key; return true; }
+    // A refresh of an Input's value: a date, time or date-time input that
+    // takes the current moment gets its default again, a generated code is
+    // made anew. True when the input did so (its value counts as set).
+    virtual bool RefreshDefaultValue() { return false; }
     // Current selection of list-like controls, from 0; negative when none.
     virtual int GetSelection() { return -1; }
     // Background fills of tables and loopers: ask it to stop, and whether it runs.
