@@ -5,8 +5,10 @@
 
 #include "controls/button_control.h"
 #include "controls/check_box_control.h"
+#include "controls/combo_box_control.h"
 #include "controls/image_control.h"
 #include "controls/label_control.h"
+#include "controls/list_box_control.h"
 #include "forms/control_interface.h"
 
 namespace wc {
@@ -17,6 +19,8 @@ void RegisterControlClasses() {
     RegisterControlClass(kControlDataLabel, [] { return std::make_unique<CMyLabel>(); });
     RegisterControlClass(kControlCheckBox, [] { return std::make_unique<CMyCheckBox>(); });
     RegisterControlClass(kControlImage, [] { return std::make_unique<CMyImage>(); });
+    RegisterControlClass(kControlComboBox, [] { return std::make_unique<CMyCombo>(); });
+    RegisterControlClass(kControlList, [] { return std::make_unique<CMyListBox>(); });
 }
 
 }  // namespace wc
