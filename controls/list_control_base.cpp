@@ -190,6 +190,8 @@ bool ListControlBase::Create(ui::Window* parent, int windowId) {
         WindowControl::Destroy();
         return false;
     }
+    // The part object outlives its windows; a new window starts empty.
+    part_->SendMessage(messages_.reset);
     SetBackColor(Text(backColor));
     SetEnabled(enabled);
     SetBorder(borderMode);

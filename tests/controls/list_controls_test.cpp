@@ -1,0 +1,429 @@
+// The combo box and the list: items from possible answers, tables and SQL in
+// every answers mode, the statements of table sources, failure texts, the
+// value rules and bound variables, lines kept over a new window, drawn rows,
+// taps and holds, and the copy from the previous looper row.
+#include <gtest/gtest.h>
+
+#include "controls/combo_box_control.h"
+#include "controls/list_box_control.h"
+#include "controls/list_source.h"
+#include "controls/refresh_controls.h"
+#include "controls_fixture.h"
+#include "foundation/action_records.h"
+#include "platform/ui/input.h"
+#include "platform/ui/widgets/combo_box.h"
+
+namespace wc {
+namespace {
+
+using test::Events;
+using test::StepDriver;
+
+std::vector<std::string> Utf8(const std::vector<Text>& texts) {
+    std::vector<std::string> out;
+    for (const Text& t : texts) out.push_back(t.ToUtf8());
+    return out;
+}
+
+TEST(ListSourceStatementTest, TableSelectQuotesNamesAndAddsNoLock) {
+    struct Case {
+        const char* name;
+        const char16_t* keyColumn;
+        const char16_t* textColumn;
+        bool quote;
+        bool noLock;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {"quoted with key", u"CODE", u"NAME", true, false, u"Select \"NAME\", \"CODE\" From P.\"FRUIT\""},
+        {"quoted without key", u"", u"NAME", true, false, u"Select \"NAME\" From P.\"FRUIT\""},
+        {"plain with key", u"CODE", u"NAME", false, false, u"Select NAME, CODE From P.FRUIT"},
+        {"plain, no lock", u"", u"NAME", false, true, u"Select NAME From P.FRUIT (nolock)"},
+        {"quoted, no lock", u"CODE", u"NAME", true, true, u"Select \"NAME\", \"CODE\" From P.\"FRUIT\" (nolock)"},
+        {"no text column", u"CODE", u"''", false, false, u"Select '', CODE From P.FRUIT"},
+        {"a quote inside a name is doubled", u"CO\"DE", u"NAME", true, false,
+         u"Select \"NAME\", \"CO\"\"DE\" From P.\"FRUIT\""},
+    };
+    for (const Case& c : cases) {
+        ListSourceSettings settings;
+        settings.keyColumn = c.keyColumn;
+        settings.textColumn = c.textColumn;
+        settings.table = Text(u"FRUIT");
+        EXPECT_EQ(TableSourceSelect(settings, Text(u"P."), c.quote, c.noLock), c.expected) << c.name;
+    }
+}
+
+TEST(ListSourceStatementTest, FiltersThatAreClausesFollowWithoutWhere) {
+    struct Case {
+        const char16_t* filter;
+        const char16_t* order;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"", u"", u"S"},
+        {u"A = 1", u"", u"S Where A = 1"},
+        {u"  ORDER BY NAME", u"", u"S ORDER BY NAME"},
+        {u"GROUP  BY NAME", u"", u"S GROUP  BY NAME"},
+        {u"order by NAME", u"", u"S Where order by NAME"},
+        {u"ORDERBY NAME", u"", u"S Where ORDERBY NAME"},
+        {u" A = 1", u"  NAME", u"S Where A = 1 Order By NAME"},
+        {u"", u"NAME DESC", u"S Order By NAME DESC"},
+    };
+    for (const Case& c : cases) {
+        Text sql(u"S");
+        AppendExpandedFilterAndOrder(sql, Text(c.filter), Text(c.order));
+        EXPECT_EQ(sql, c.expected) << Text(c.filter).ToUtf8();
+    }
+}
+
+class ListControlsTest : public test::ControlsTest {
+protected:
+    ListControlsTest() {
+        Page(1, "P", 240, 320);
+        app.DataConnection = std::make_unique<DatabaseConnection>();
+        app.DataConnection->Open(Text(u"\\data.wdb"), Text(), 1000, false);
+        Data("Create Table FRUIT (CODE Text, NAME Text)");
+        Data("Insert Into FRUIT Values ('D', 'Date')");
+        Data("Insert Into FRUIT Values ('C', 'Cherry')");
+    }
+
+    void Data(const std::string& sql) {
+        Query query(app.DataConnection.get());
+        ASSERT_TRUE(query.Execute(Text::FromUtf8(sql))) << query.lastError.ToUtf8();
+    }
+    // Two possible answers of a control, written out of order.
+    void Answers(int id) {
+        Insert("MFPGR", {{"PGRIDJ", 1}, {"PGRIDC", id}, {"PGRPOS", 2}, {"PGRRSP", "B"}, {"PGRSCR", "Banana"}});
+        Insert("MFPGR", {{"PGRIDJ", 1}, {"PGRIDC", id}, {"PGRPOS", 1}, {"PGRRSP", "A"}, {"PGRSCR", "Apple"}});
+    }
+    ListControlBase& List(int id) { return dynamic_cast<ListControlBase&>(Control(id)); }
+};
+
+TEST_F(ListControlsTest, ItemsComeFromAnswersTablesAndSqlInEveryMode) {
+    const std::string sql = "\"Select NAME, CODE From FRUIT Order By NAME\"";
+    struct Case {
+        const char* name;
+        int answersMode;
+        int sourceKind;
+        const char* keyColumn;
+        std::vector<std::string> keys;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"answers only", 2, 1, "", {"A", "B"}, {"Apple", "Banana"}},
+        {"answers after, no query", 3, 0, "", {"A", "B"}, {"Apple", "Banana"}},
+        {"no answers, no query", 1, 1, "", {}, {}},
+        {"table with key", 0, 2, "CODE", {"C", "D"}, {"Cherry", "Date"}},
+        {"answers before a table", 2, 2, "CODE", {"A", "B", "C", "D"}, {"Apple", "Banana", "Cherry", "Date"}},
+        {"answers after a table without key", 3, 2, "", {"Cherry", "Date", "A", "B"},
+         {"Cherry", "Date", "Apple", "Banana"}},
+        {"sql", 0, 3, "", {"C", "D"}, {"Cherry", "Date"}},
+        {"answers before sql", 2, 3, "", {"A", "B", "C", "D"}, {"Apple", "Banana", "Cherry", "Date"}},
+        {"answers after sql", 3, 3, "", {"C", "D", "A", "B"}, {"Cherry", "Date", "Apple", "Banana"}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        for (int type : {kControlComboBox, kControlList}) {
+            ++id;
+            Control(1, id, type, 0, 0, 100, 20,
+                    {{"PGDOPT", c.answersMode}, {"PGDTOS", c.sourceKind}, {"PGDCTB", "FRUIT"}, {"PGDCCL", "NAME"},
+                     {"PGDSFD", c.keyColumn}, {"PGDORB", "\"NAME\""}, {"PGDSQA", sql}, {"PGDPLN", id}});
+            Answers(id);
+        }
+    }
+    StepDriver steps;
+    steps.Then([&] {
+        int n = 0;
+        for (const Case& c : cases) {
+            for (int type : {kControlComboBox, kControlList}) {
+                ++n;
+                ListControlBase& list = List(n);
+                EXPECT_EQ(list.FillList(), u"") << c.name;
+                ListItems items = list.CurrentItems();
+                EXPECT_EQ(Utf8(items.keys), c.keys) << c.name << " type " << type;
+                EXPECT_EQ(Utf8(items.texts), c.texts) << c.name << " type " << type;
+                EXPECT_EQ(list.GetItemCount(), static_cast<int>(c.keys.size())) << c.name;
+            }
+        }
+    });
+    RunPage(steps);
+}
+
+TEST_F(ListControlsTest, FormatTwoFourFiltersAndFailureTexts) {
+    struct Case {
+        const char* name;
+        int answersMode;
+        const char* filter;
+        std::string error;  // the start of the failure text, "" for none
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"ORDER BY filter", 0, "  ORDER BY NAME DESC", "", {"Date", "Cherry"}},
+        {"condition filter", 0, "CODE = 'C'", "", {"Cherry"}},
+        {"lower-case order by is a condition", 0, "order by NAME", "Error filling a combo box!\r\n", {}},
+        {"answers unreadable", 2, "", "Error reading possible answers from the Data Base!\r\n", {}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        for (int type : {kControlComboBox, kControlList}) {
+            ++id;
+            Control(1, id, type, 0, 0, 100, 20,
+                    {{"PGDOPT", c.answersMode}, {"PGDTOS", 2}, {"PGDCTB", "FRUIT"}, {"PGDCCL", "NAME"},
+                     {"PGDSFD", "CODE"}, {"PGDFVR", "2.4"}, {"PGDFLT", c.filter}, {"PGDPLN", id}});
+        }
+    }
+    StepDriver steps;
+    steps.Then([&] {
+        Exec("Alter Table MFPGR Rename To MFPGR_GONE");
+        int n = 0;
+        for (const Case& c : cases) {
+            for (int type : {kControlComboBox, kControlList}) {
+                ++n;
+                Text error;
+                bool filled = List(n).RefillList(0, error);
+                EXPECT_EQ(filled, c.error.empty()) << c.name;
+                EXPECT_EQ(error.Left(static_cast<int>(c.error.size())).ToUtf8(), c.error) << c.name;
+                if (!c.error.empty()) {
+                    EXPECT_GT(error.GetLength(), static_cast<int>(c.error.size())) << c.name;
+                }
+                EXPECT_EQ(Utf8(List(n).CurrentItems().texts), c.texts) << c.name << " type " << type;
+                EXPECT_EQ(List(n).GetItemCount(), static_cast<int>(c.texts.size())) << c.name;
+            }
+        }
+        // The refresh walk gathers the failures under the controls' names.
+        for (ControlInterface* c : Current().Controls()->All()) c->SetRefreshMode(0, 1, 0, 0);
+        ActionError error;
+        RefreshControls(Current(), &error, 0, 77, *Current().Controls());
+        EXPECT_EQ(error.code, -2);
+        EXPECT_NE(error.message.Find(u"Error refreshing ComboBox(c5)!\r\n\tError filling a combo box!"), -1);
+        EXPECT_NE(error.message.Find(u"Error refreshing ListBox(c8)!\r\n\tError reading possible answers"), -1);
+        EXPECT_EQ(error.message.Find(u"(c1)"), -1);
+    });
+    RunPage(steps);
+}
+
+TEST_F(ListControlsTest, ValueRulesAndBoundVariables) {
+    app.FillListsAtBuild = true;
+    int id = 0;
+    for (int type : {kControlComboBox, kControlList}) {
+        for (int valueType : {1, 2}) {
+            ++id;
+            Control(1, id, type, 0, (id - 1) * 60, 100, 50,
+                    {{"PGDOPT", 2}, {"PGDTOS", 1}, {"PGDIPT", valueType}, {"PGDSVR", 10 + id}, {"PGDSLV", 20 + id},
+                     {"PGDEVN", Events({"X6"})}});
+            Trace(1, id, "X6", 1, "changed");
+            Answers(id);
+        }
+    }
+    struct Step {
+        const char* name;
+        std::function<void(ListControlBase&)> act;
+        const char* valueText;  // value for a text control ("" when none)
+        bool noneSelected;      // the numeric control then shows "0"
+        const char* shown;
+    };
+    const Step script[] = {
+        {"filled at build, nothing chosen", [](ListControlBase&) {}, "", true, ""},
+        {"a known key", [](ListControlBase& l) { l.SetValue(Text(u"B")); }, "B", false, "Banana"},
+        {"an unknown key keeps the selection", [](ListControlBase& l) { l.SetValue(Text(u"C")); }, "B", false,
+         "Banana"},
+        {"the first item", [](ListControlBase& l) { l.SelectItem(1); }, "A", false, "Apple"},
+        {"item 0 clears", [](ListControlBase& l) { l.SelectItem(0); }, "", true, ""},
+        {"item 2", [](ListControlBase& l) { l.SelectItem(2); }, "B", false, "Banana"},
+        {"item 3 is out of range", [](ListControlBase& l) { l.SelectItem(3); }, "", true, ""},
+    };
+    StepDriver steps;
+    steps.Then([&] {
+        for (const Step& s : script) {
+            for (int n = 1; n <= id; ++n) {
+                ListControlBase& list = List(n);
+                s.act(list);
+                bool numeric = n % 2 == 0;
+                std::string expected = numeric && s.noneSelected ? "0" : s.valueText;
+                EXPECT_EQ(list.GetValue().ToUtf8(), expected) << s.name << " control " << n;
+                EXPECT_EQ(list.GetText().ToUtf8(), s.shown) << s.name << " control " << n;
+                if (std::string(s.name) == "filled at build, nothing chosen") continue;
+                EXPECT_EQ(GetProjectVariableStore(app, u"").Get(10 + n).ToUtf8(), expected) << s.name << " " << n;
+                EXPECT_EQ(Current().LocalVariables().Get(20 + n).ToUtf8(), expected) << s.name << " " << n;
+                EXPECT_EQ(Current().LocalVariables().Flag(20 + n), numeric ? 0 : 1) << s.name;
+            }
+        }
+        EXPECT_TRUE(trace.empty()) << "selections by the program fire no X6";
+    });
+    RunPage(steps);
+}
+
+TEST_F(ListControlsTest, ANewWindowKeepsTheLinesAndTheValue) {
+    Control(1, 1, kControlComboBox, 0, 0, 100, 20, {{"PGDOPT", 2}, {"PGDELH", 0}});
+    Control(1, 2, kControlList, 0, 150, 100, 60, {{"PGDOPT", 3}, {"PGDELH", 0}});
+    Answers(1);
+    Answers(2);
+    StepDriver steps;
+    steps.Then([&] {
+        auto& combo = dynamic_cast<CMyCombo&>(Control(1));
+        EXPECT_EQ(combo.listHeight, 100);
+        EXPECT_TRUE(combo.listHeightDefaulted);
+        EXPECT_EQ(combo.GetHeight(), 20);
+        EXPECT_EQ(combo.LayoutRect().Height(), 120) << "the dropped list below the field";
+        EXPECT_LT(ScreenRectOf(1).Height(), 40) << "closed, the window is the field's height";
+        for (int n : {1, 2}) {
+            ListControlBase& list = List(n);
+            list.FillList();
+            list.SetValue(Text(u"B"));
+            ui::Window* parent = list.Parent();
+            int windowId = list.GetDlgCtrlID();
+            list.Destroy();
+            EXPECT_EQ(list.GetWindow(), nullptr);
+            EXPECT_EQ(list.GetValue(), u"B") << n;
+            EXPECT_EQ(Utf8(list.CurrentItems().texts), (std::vector<std::string>{"Apple", "Banana"})) << n;
+            ASSERT_TRUE(list.Create(parent, windowId));
+            EXPECT_EQ(list.GetCurSel(), 1) << n;
+            EXPECT_EQ(list.GetText(), u"Banana") << n;
+            EXPECT_EQ(list.GetItemCount(), 2) << n;
+        }
+    });
+    RunPage(steps);
+}
+
+TEST_F(ListControlsTest, DrawnRowsAlternateAndShowTheSelection) {
+    for (int type : {kControlList, kControlComboBox}) {
+        int id = type == kControlList ? 1 : 2;
+        Control(1, id, type, 0, type == kControlList ? 0 : 150, 120, type == kControlList ? 100 : 20,
+                {{"PGDOPT", 2}, {"PGDADS", 1}, {"PGDRHT", 20}, {"PGDORC", "255000000"}, {"PGDERC", "000255000"},
+                 {"PGDSRB", "000000255"}, {"PGDSTC", "255255255"}});
+        Answers(id);
+        Insert("MFPGR", {{"PGRIDJ", 1}, {"PGRIDC", id}, {"PGRPOS", 3}, {"PGRRSP", "K"}, {"PGRSCR", "Kiwi"}});
+    }
+    StepDriver steps;
+    steps.Then([&] {
+        List(1).FillList();
+        List(1).SelectItem(3);
+        List(2).FillList();
+        Current().UpdateWindow();
+        Drain();
+    });
+    steps.Then([&] {
+        EXPECT_EQ(PixelOf(1, 80, 10), ui::Rgb(255, 0, 0)) << "line 1";
+        EXPECT_EQ(PixelOf(1, 80, 30), ui::Rgb(0, 255, 0)) << "line 2";
+        EXPECT_EQ(PixelOf(1, 80, 50), ui::Rgb(0, 0, 255)) << "line 3, selected";
+        // The combo box's dropped list draws its rows the same way.
+        auto* field = dynamic_cast<ui::ComboBox*>(List(2).Part());
+        ASSERT_NE(field, nullptr);
+        field->ShowDropDown(true);
+        Drain();
+        ui::ListBox* dropped = field->DroppedList();
+        ASSERT_NE(dropped, nullptr);
+        ui::Rect r = dropped->GetWindowRect();
+        EXPECT_EQ(ScreenPixel(r.left + 80, r.top + 1 + 10), ui::Rgb(255, 0, 0));
+        EXPECT_EQ(ScreenPixel(r.left + 80, r.top + 1 + 30), ui::Rgb(0, 255, 0));
+        field->ShowDropDown(false);
+    });
+    RunPage(steps);
+}
+
+TEST_F(ListControlsTest, TapsSelectAndHoldsRunX18WithoutAClick) {
+    struct Case {
+        const char* name;
+        std::string events;
+        bool hold;
+        std::vector<std::string> expected;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"tap", Events({"X1", "X6", "X18"}), false, {"changed", "click"}, "B"},
+        {"hold", Events({"X1", "X6", "X18"}), true, {"hold"}, ""},
+        {"hold without X18", Events({"X1", "X6"}), true, {"changed", "click"}, "B"},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        Control(1, id, kControlList, 0, (id - 1) * 100, 120, 90,
+                {{"PGDOPT", 2}, {"PGDADS", 1}, {"PGDRHT", 20}, {"PGDEVN", c.events}, {"PGDSVR", id}});
+        Answers(id);
+        Trace(1, id, "X1", 1, "click");
+        Trace(1, id, "X6", 1, "changed");
+        Trace(1, id, "X18", 1, "hold");
+    }
+    StepDriver steps;
+    steps.Then([&] {
+        for (int n = 1; n <= id; ++n) List(n).FillList();
+    });
+    for (int n = 1; n <= id; ++n) {
+        const Case& c = cases[n - 1];
+        steps.Then([&, n] {
+            trace.clear();
+            ui::Rect r = ScreenRectOf(n);
+            ui::Point secondLine{r.left + 30, r.top + 30};
+            if (c.hold) {
+                ui::InjectHold(secondLine, 1000);
+            } else {
+                ui::InjectTap(secondLine);
+            }
+        });
+        steps.Wait(1500).Then([&, n] {
+            EXPECT_EQ(trace, c.expected) << c.name;
+            EXPECT_EQ(List(n).GetValue().ToUtf8(), c.value) << c.name;
+            EXPECT_EQ(GetProjectVariableStore(app, u"").Get(n).ToUtf8(), c.value) << c.name;
+        });
+    }
+    RunPage(steps);
+}
+
+// A looper as far as its rows go: row collections and the current row.
+class FakeLooper final : public WindowControl {
+public:
+    FakeLooper() { controlType = kControlLooper; }
+    ControlCollection* RowControls(int row) override {
+        return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].get() : nullptr;
+    }
+    ControlCollection* CurrentRowControls() override { return RowControls(current); }
+    int CurrentRowIndex() override { return current; }
+
+    std::vector<std::unique_ptr<ControlCollection>> rows;
+    int current = -1;
+};
+
+TEST_F(ListControlsTest, ALooperRowTakesThePreviousRowsLinesWhenAsked) {
+    const int looperId = 50;
+    for (int type : {kControlComboBox, kControlList}) {
+        int id = type == kControlComboBox ? 51 : 52;
+        Control(1, id, type, 0, 0, 100, 20,
+                {{"PGDPID", looperId}, {"PGDTOS", 3}, {"PGDSQA", "\"Select NAME, CODE From FRUIT Order By NAME\""}});
+    }
+    StepDriver steps;
+    steps.Then([&] {
+        FakeLooper looper;
+        looper.id = looperId;
+        for (int row = 0; row < 3; ++row) {
+            auto rowControls = std::make_unique<ControlCollection>();
+            rowControls->appState = &app;
+            ASSERT_EQ(rowControls->CreateFromPage(&Current(), looperId, &Current(), false, nullptr, nullptr), u"");
+            rowControls->looper = &looper;
+            looper.rows.push_back(std::move(rowControls));
+        }
+        struct RowCase {
+            int row;
+            int reuse;  // the refresh's list-reuse option
+            std::vector<std::string> keys;
+        };
+        // Between the rows the table loses its rows: a copied list shows what
+        // the previous row read, a list that runs its SQL shows nothing.
+        const RowCase rowCases[] = {{0, 1, {"C", "D"}}, {1, 1, {"C", "D"}}, {2, 0, {}}};
+        for (const RowCase& rc : rowCases) {
+            looper.current = rc.row;
+            for (int id : {51, 52}) {
+                ControlInterface* c = looper.rows[static_cast<std::size_t>(rc.row)]->FindControl(id);
+                ASSERT_NE(c, nullptr);
+                c->SetRefreshMode(0, 1, 0, rc.reuse);
+                Text error;
+                EXPECT_TRUE(c->RefillList(0, error)) << error.ToUtf8();
+                EXPECT_EQ(Utf8(dynamic_cast<ListControlBase&>(*c).Keys()), rc.keys) << "row " << rc.row << " id " << id;
+            }
+            Data("Delete From FRUIT");
+        }
+    });
+    RunPage(steps);
+}
+
+}  // namespace
+}  // namespace wc
