@@ -38,6 +38,10 @@ protected:
         ForwardKeyToForm(owner_, key, true);
         if (IsCreated()) ui::ComboBox::OnKeyUp(key, flags);
     }
+    void OnKillFocus(ui::WindowHandle next) override {
+        owner_.PartLosingFocus(next);
+        ui::ComboBox::OnKillFocus(next);
+    }
     const ui::Brush* OnCtlColor(ui::Canvas& canvas, ui::Window* child, int kind) override {
         (void)child;
         (void)kind;
@@ -195,8 +199,11 @@ const ui::Brush* CMyCombo::AnswerColors(ui::Canvas& canvas) {
 
 void CMyCombo::OnPartNotify(int code) {
     switch (code) {
-        case ui::CBN_SETFOCUS: FireEvent(u"X2"); break;
+        case ui::CBN_SETFOCUS:
+            if (!TakeFocusBounce()) FireEvent(u"X2");
+            break;
         case ui::CBN_KILLFOCUS:
+            if (FocusBouncing()) break;
             StoreValueInVariables();
             FireEvent(u"X3");
             break;

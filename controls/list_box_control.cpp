@@ -40,10 +40,12 @@ protected:
     }
     void OnSetFocus(ui::WindowHandle previous) override {
         ui::ListBox::OnSetFocus(previous);
-        owner_.FireEvent(u"X2");
+        if (!owner_.TakeFocusBounce()) owner_.FireEvent(u"X2");
     }
     void OnKillFocus(ui::WindowHandle next) override {
         ui::ListBox::OnKillFocus(next);
+        owner_.PartLosingFocus(next);
+        if (owner_.FocusBouncing()) return;
         owner_.StoreValueInVariables();
         owner_.FireEvent(u"X3");
     }

@@ -112,8 +112,20 @@ protected:
     std::unique_ptr<ui::Window> part_;
     bool highlightOnFocus_ = false;
 
+    // The focus given to the frame goes straight on to the part; when the
+    // part had it already, losing and regaining it is no change for the
+    // project's events.
+    void PartLosingFocus(ui::WindowHandle next) { focusBounce_ = next == Handle(); }
+    bool FocusBouncing() const { return focusBounce_; }
+    bool TakeFocusBounce() {
+        bool bounce = focusBounce_;
+        focusBounce_ = false;
+        return bounce;
+    }
+
 private:
     LinePartMessages messages_;
+    bool focusBounce_ = false;
 };
 
 }  // namespace wc

@@ -369,6 +369,63 @@ TEST_F(ListControlsTest, TapsSelectAndHoldsRunX18WithoutAClick) {
     RunPage(steps);
 }
 
+TEST_F(ListControlsTest, FocusDoubleTapsAndKeys) {
+    Control(1, 1, kControlList, 0, 0, 120, 90,
+            {{"PGDOPT", 2}, {"PGDADS", 1}, {"PGDRHT", 20}, {"PGDSVR", 1}, {"PGDEVN", Events({"X1", "X2", "X3", "X7"})}});
+    Control(1, 2, kControlComboBox, 0, 100, 120, 20, {{"PGDOPT", 2}, {"PGDSVR", 2}, {"PGDEVN", Events({"X2", "X3"})}});
+    for (int id : {1, 2}) {
+        Answers(id);
+        for (const char* event : {"X1", "X2", "X3", "X7"}) {
+            Trace(1, id, event, 1, std::string(event) + " " + std::to_string(id));
+        }
+    }
+    Exec("Update MFPAG Set PAGEVN = 'X15' Where PAGIDJ = 1");
+    Action(1, -2, "X15", 1, test::kTraceAction, "\"key \"" + test::kPlus + "KEYPRESSED");
+    StepDriver steps;
+    steps.Then([&] {
+        List(1).FillList();
+        List(2).FillList();
+        List(1).SelectItem(2);
+        trace.clear();
+        List(1).SetFocus();
+        List(2).SetFocus();
+        List(1).SetFocus();
+        // The list has the first focus: focusing it again changes nothing.
+        EXPECT_EQ(trace, (std::vector<std::string>{"X3 1", "X2 2", "X3 2", "X2 1"}));
+        EXPECT_EQ(GetProjectVariableStore(app, u"").Get(1), u"B") << "losing the focus stores the value";
+        trace.clear();
+        ui::Rect r = ScreenRectOf(1);
+        ui::InjectTap({r.left + 30, r.top + 10});
+        ui::InjectTap({r.left + 30, r.top + 10});
+    });
+    steps.Then([&] {
+        EXPECT_EQ(trace, (std::vector<std::string>{"X1 1", "X7 1", "X1 1"}));
+    });
+    struct Case {
+        int mode;
+        int key;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {1, 'A', {"key 65"}},
+        {2, 'A', {"key 65"}},
+        {3, 'A', {"key 65", "key 65"}},
+        {2, ui::VK_RETURN, {"key 13"}},  // once, through the form's own routing
+    };
+    for (int id : {1, 2}) {
+        for (const Case& c : cases) {
+            steps.Then([&, id] {
+                app.KeyEventMode = c.mode;
+                List(id).SetFocus();
+                trace.clear();
+                ui::InjectKeyPress(c.key);
+            });
+            steps.Then([&, id] { EXPECT_EQ(trace, c.expected) << "control " << id << " mode " << c.mode; });
+        }
+    }
+    RunPage(steps);
+}
+
 // A looper as far as its rows go: row collections and the current row.
 class FakeLooper final : public WindowControl {
 public:
