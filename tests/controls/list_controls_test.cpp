@@ -12,6 +12,7 @@
 #include "foundation/action_records.h"
 #include "platform/ui/input.h"
 #include "platform/ui/widgets/combo_box.h"
+#include "support/fake_remote_database_pool.h"
 
 namespace wc {
 namespace {
@@ -423,6 +424,33 @@ TEST_F(ListControlsTest, FocusDoubleTapsAndKeys) {
             steps.Then([&, id] { EXPECT_EQ(trace, c.expected) << "control " << id << " mode " << c.mode; });
         }
     }
+    RunPage(steps);
+}
+
+TEST_F(ListControlsTest, ARemoteTableThatAsksForItIsReadWithNoLock) {
+    auto pool = std::make_unique<test::FakeRemoteDatabasePool>();
+    test::FakeRemoteDatabasePool& remote = *pool;
+    app.RemoteDatabasePool = std::move(pool);
+    Exec("Insert Into MFODB (ODBIDP, ODBTYP, ODBODB, ODBPRT, ODBNUM, ODBUAQ, ODBNLO, ODBPRF) "
+         "Values (5, 2, 'sql.example', '1433', 4, 0, 1, 'dbo')");
+    Exec("Insert Into MFTAB (TABIDO, TABTAB, TABIDP) Values (1, 'STOCK', 5)");
+    Exec("Insert Into MFSYN (SYNNUM, SYNSRV) Values (4, 'link.example')");
+    const Text statement(u"Select NAME, CODE From dbo.STOCK (nolock) Where QTY > 0 Order By NAME");
+    remote.replies[statement] = {0, Text(), 2, {Text(u"Fig\x05" u"F"), Text(u"Lime\x05" u"L")}};
+    for (int type : {kControlComboBox, kControlList}) {
+        Control(1, type, type, 0, type * 20, 100, 20,
+                {{"PGDTOS", 2}, {"PGDCTB", "STOCK"}, {"PGDCCL", "NAME"}, {"PGDSFD", "CODE"},
+                 {"PGDFLT", "\"QTY > 0\""}, {"PGDORB", "\"NAME\""}});
+    }
+    StepDriver steps;
+    steps.Then([&] {
+        for (int type : {kControlComboBox, kControlList}) {
+            EXPECT_EQ(List(type).FillList(), u"");
+            EXPECT_EQ(Utf8(List(type).Keys()), (std::vector<std::string>{"F", "L"}));
+        }
+        ASSERT_EQ(remote.executed.size(), 2u);
+        EXPECT_EQ(remote.executed[0].second, statement);
+    });
     RunPage(steps);
 }
 
