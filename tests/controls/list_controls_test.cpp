@@ -510,5 +510,47 @@ TEST_F(ListControlsTest, ALooperRowTakesThePreviousRowsLinesWhenAsked) {
     RunPage(steps);
 }
 
+
+TEST_F(ListControlsTest, ComboGeometryAndTheLooperRowsItSitsIn) {
+    const int looperId = 50;
+    Control(1, 1, kControlComboBox, 0, 0, 100, 20, {{"PGDELH", 60}});
+    Control(1, 51, kControlComboBox, 0, 0, 100, 20, {{"PGDPID", looperId}});
+    StepDriver steps;
+    steps.Then([&] {
+        auto& combo = dynamic_cast<CMyCombo&>(Control(1));
+        EXPECT_FALSE(combo.listHeightDefaulted);
+        EXPECT_EQ(combo.LayoutRect().Height(), 80);
+        combo.SetHeight(30);
+        EXPECT_EQ(combo.GetHeight(), 30);
+        EXPECT_EQ(combo.LayoutRect().Height(), 90) << "the list stays below the field";
+        EXPECT_EQ(ScreenRectOf(1).Height(), 30);
+        combo.SetWidth(150);
+        combo.SetLeft(10);
+        EXPECT_EQ(ScreenRectOf(1).Width(), 150);
+        EXPECT_EQ(ScreenRectOf(1).left, 10);
+        EXPECT_NE(Current().ModifiedList().Find(u"1;"), -1);
+
+        // In a looper row the combo leaves its window to the looper.
+        FakeLooper looper;
+        looper.id = looperId;
+        auto row = std::make_unique<ControlCollection>();
+        row->appState = &app;
+        ASSERT_EQ(row->CreateFromPage(&Current(), looperId, &Current(), false, nullptr, nullptr), u"");
+        row->looper = &looper;
+        int nextWindowId = 20000;
+        ASSERT_TRUE(row->CreateWindows(0, 200, nextWindowId));
+        auto& inRow = dynamic_cast<CMyCombo&>(*row->FindControl(51));
+        ui::Rect before = inRow.GetWindowRect();
+        inRow.SetLeft(40);
+        inRow.SetHeight(40);
+        EXPECT_EQ(inRow.GetWindowRect(), before);
+        EXPECT_EQ(inRow.GetLeft(), 40);
+        EXPECT_EQ(inRow.GetHeight(), 40);
+        EXPECT_NE(Current().ModifiedList().Find(u"50;"), -1);
+        row->DestroyWindows();
+    });
+    RunPage(steps);
+}
+
 }  // namespace
 }  // namespace wc
