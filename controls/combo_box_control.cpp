@@ -190,6 +190,13 @@ const ui::Brush* CMyCombo::AnswerColors(ui::Canvas& canvas) {
     canvas.SetTextColor(ParseColorText(foreColor));
     if (IsTransparentColor(backColor)) {
         canvas.SetBkMode(ui::TRANSPARENT);
+        // Nothing is painted under a child window here: the form's
+        // background behind the combo box is painted in its place.
+        if (form) {
+            behindBrush = form->CreateBackgroundBrush(this, nullptr, 0, 0);
+            hasBehindBrush = true;
+            if (!behindBrush.IsNull()) return &behindBrush;
+        }
         return &hollow;
     }
     canvas.SetBkColor(ParseColorTextWhite(backColor));

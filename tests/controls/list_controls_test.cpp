@@ -552,5 +552,63 @@ TEST_F(ListControlsTest, ComboGeometryAndTheLooperRowsItSitsIn) {
     RunPage(steps);
 }
 
+
+TEST_F(ListControlsTest, ChoosingInTheDroppedListStoresTheValueAndRunsX6) {
+    Control(1, 1, kControlComboBox, 0, 0, 100, 20, {{"PGDOPT", 2}, {"PGDSLV", 3}, {"PGDEVN", Events({"X6"})}});
+    Answers(1);
+    Action(1, 1, "X6", 1, test::kTraceAction, "\"chose \"" + test::kPlus + "LVAR(3)");
+    StepDriver steps;
+    steps.Then([&] {
+        List(1).FillList();
+        auto* field = dynamic_cast<ui::ComboBox*>(List(1).Part());
+        ASSERT_NE(field, nullptr);
+        field->ShowDropDown(true);
+        ui::ListBox* dropped = field->DroppedList();
+        ASSERT_NE(dropped, nullptr);
+        ui::Rect second = dropped->ItemRect(1);
+        ui::Point at = dropped->ClientToScreen(ui::Point{second.left + 5, (second.top + second.bottom) / 2});
+        ui::InjectTap(at);
+    });
+    steps.Then([&] {
+        EXPECT_EQ(trace, (std::vector<std::string>{"chose B"}));
+        EXPECT_EQ(List(1).GetValue(), u"B");
+        EXPECT_EQ(List(1).GetText(), u"Banana");
+    });
+    RunPage(steps);
+}
+
+TEST_F(ListControlsTest, BackColoursOnScreen) {
+    Exec("Update MFPAG Set PAGBCR = '000000255' Where PAGIDJ = 1");
+    struct Case {
+        int type;
+        const char* colour;
+        ui::ColorRef expected;
+    };
+    const Case cases[] = {
+        {kControlList, "000255000", ui::Rgb(0, 255, 0)},
+        {kControlList, "-1", ui::Rgb(0, 0, 255)},  // the page shows through
+        {kControlComboBox, "255000000", ui::Rgb(255, 0, 0)},
+        {kControlComboBox, "-1", ui::Rgb(0, 0, 255)},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        Control(1, id, c.type, 0, (id - 1) * 50, 100, 40, {{"PGDBCR", c.colour}});
+    }
+    StepDriver steps;
+    steps.Then([&] {
+        Current().UpdateWindow();
+        Drain();
+    });
+    steps.Then([&] {
+        int n = 0;
+        for (const Case& c : cases) {
+            ++n;
+            EXPECT_EQ(PixelOf(n, 6, 6), c.expected) << "control " << n << " colour " << c.colour;
+        }
+    });
+    RunPage(steps);
+}
+
 }  // namespace
 }  // namespace wc
