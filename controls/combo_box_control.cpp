@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "controls/control_input.h"
 #include "forms/control_collection.h"
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
@@ -25,31 +24,23 @@ constexpr LinePartMessages kComboMessages = {ui::CB_RESETCONTENT, ui::CB_INSERTS
 
 // The combo box that shows the field and drops the list; its keys go on to
 // the form and its colours are the control's.
-class CMyCombo::Field final : public ui::ComboBox {
+class CMyCombo::Field final : public LinePart<ui::ComboBox> {
 public:
-    explicit Field(CMyCombo& owner) : owner_(owner) {}
+    explicit Field(CMyCombo& owner) : LinePart(owner), combo_(owner) {}
 
 protected:
-    void OnKeyDown(int key, ui::LParam flags) override {
-        ForwardKeyToForm(owner_, key, false);
-        if (IsCreated()) ui::ComboBox::OnKeyDown(key, flags);
-    }
-    void OnKeyUp(int key, ui::LParam flags) override {
-        ForwardKeyToForm(owner_, key, true);
-        if (IsCreated()) ui::ComboBox::OnKeyUp(key, flags);
-    }
     void OnKillFocus(ui::WindowHandle next) override {
-        owner_.PartLosingFocus(next);
+        combo_.PartLosingFocus(next);
         ui::ComboBox::OnKillFocus(next);
     }
     const ui::Brush* OnCtlColor(ui::Canvas& canvas, ui::Window* child, int kind) override {
         (void)child;
         (void)kind;
-        return owner_.AnswerColors(canvas);
+        return combo_.AnswerColors(canvas);
     }
 
 private:
-    CMyCombo& owner_;
+    CMyCombo& combo_;
 };
 
 CMyCombo::CMyCombo() : ListControlBase({u"X2", u"X3", u"X6"}, kComboMessages) {

@@ -1,7 +1,6 @@
 // The list: its list-box part, its line height and its events.
 #include "controls/list_box_control.h"
 
-#include "controls/control_input.h"
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
 #include "platform/ui/widgets/list_box.h"
@@ -17,49 +16,41 @@ constexpr LinePartMessages kListMessages = {ui::LB_RESETCONTENT, ui::LB_INSERTST
 
 // The list box that shows the lines: its stylus, focus and keys are the
 // control's events.
-class CMyListBox::Lines final : public ui::ListBox {
+class CMyListBox::Lines final : public LinePart<ui::ListBox> {
 public:
-    explicit Lines(CMyListBox& owner) : owner_(owner) {}
+    explicit Lines(CMyListBox& owner) : LinePart(owner), list_(owner) {}
 
 protected:
     void OnLButtonDown(ui::WParam keys, ui::Point p) override {
-        if (RunHoldIfRecognised(owner_, p)) {
+        if (RunHoldIfRecognised(list_, p)) {
             // The actions may have closed the page with this list.
-            if (IsCreated()) owner_.skipNextClick_ = true;
+            if (IsCreated()) list_.skipNextClick_ = true;
             return;
         }
         ui::ListBox::OnLButtonDown(keys, p);
     }
     void OnLButtonUp(ui::WParam keys, ui::Point p) override {
         ui::ListBox::OnLButtonUp(keys, p);
-        if (owner_.skipNextClick_) {
-            owner_.skipNextClick_ = false;
+        if (list_.skipNextClick_) {
+            list_.skipNextClick_ = false;
             return;
         }
-        owner_.FireEvent(u"X1");
+        list_.FireEvent(u"X1");
     }
     void OnSetFocus(ui::WindowHandle previous) override {
         ui::ListBox::OnSetFocus(previous);
-        if (!owner_.TakeFocusBounce()) owner_.FireEvent(u"X2");
+        if (!list_.TakeFocusBounce()) list_.FireEvent(u"X2");
     }
     void OnKillFocus(ui::WindowHandle next) override {
         ui::ListBox::OnKillFocus(next);
-        owner_.PartLosingFocus(next);
-        if (owner_.FocusBouncing()) return;
-        owner_.StoreValueInVariables();
-        owner_.FireEvent(u"X3");
-    }
-    void OnKeyDown(int key, ui::LParam flags) override {
-        ForwardKeyToForm(owner_, key, false);
-        if (IsCreated()) ui::ListBox::OnKeyDown(key, flags);
-    }
-    void OnKeyUp(int key, ui::LParam flags) override {
-        ForwardKeyToForm(owner_, key, true);
-        if (IsCreated()) ui::ListBox::OnKeyUp(key, flags);
+        list_.PartLosingFocus(next);
+        if (list_.FocusBouncing()) return;
+        list_.StoreValueInVariables();
+        list_.FireEvent(u"X3");
     }
 
 private:
-    CMyListBox& owner_;
+    CMyListBox& list_;
 };
 
 CMyListBox::CMyListBox() : ListControlBase({u"X1", u"X2", u"X3", u"X6", u"X7", u"X18"}, kListMessages) {

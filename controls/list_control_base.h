@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "controls/control_input.h"
 #include "controls/list_source.h"
 #include "forms/window_control.h"
 #include "platform/ui/widgets/owner_draw.h"
@@ -126,6 +127,27 @@ protected:
 private:
     LinePartMessages messages_;
     bool focusBounce_ = false;
+};
+
+// The window that shows the lines (a list box or a combo box of the window
+// layer) inside the frame of its control: keys go on to the form first.
+template <class Widget>
+class LinePart : public Widget {
+public:
+    explicit LinePart(ListControlBase& owner) : owner_(owner) {}
+
+protected:
+    void OnKeyDown(int key, ui::LParam flags) override {
+        ForwardKeyToForm(owner_, key, false);
+        // The form's key actions may have closed the page with this control.
+        if (this->IsCreated()) Widget::OnKeyDown(key, flags);
+    }
+    void OnKeyUp(int key, ui::LParam flags) override {
+        ForwardKeyToForm(owner_, key, true);
+        if (this->IsCreated()) Widget::OnKeyUp(key, flags);
+    }
+
+    ListControlBase& owner_;
 };
 
 }  // namespace wc
