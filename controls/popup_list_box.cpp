@@ -124,7 +124,9 @@ void CPopupListBox::KeepPopupOnScreen() {
 bool CPopupListBox::OnChildNotify(ui::MessageId message, ui::WParam wParam, ui::LParam lParam, ui::LResult* result) {
     switch (message) {
     case ui::WM_MEASUREITEM: MeasureItem(*reinterpret_cast<ui::MeasureItemStruct*>(lParam)); break;
-    case ui::WM_COMPAREITEM: *result = CompareItem(*reinterpret_cast<const ui::CompareItemStruct*>(lParam)); return true;
+    case ui::WM_COMPAREITEM:
+        *result = CompareItem(*reinterpret_cast<const ui::CompareItemStruct*>(lParam));
+        return true;
     case ui::WM_DRAWITEM: DrawItem(*reinterpret_cast<ui::DrawItemStruct*>(lParam)); break;
     case ui::WM_COMMAND:
         if (ui::HighWord(wParam) != ui::LBN_SELCHANGE) return false;
