@@ -295,8 +295,17 @@ TEST_F(ListControlsTest, DrawnRowsAlternateAndShowTheSelection) {
         Answers(id);
         Insert("MFPGR", {{"PGRIDJ", 1}, {"PGRIDC", id}, {"PGRPOS", 3}, {"PGRRSP", "K"}, {"PGRSCR", "Kiwi"}});
     }
+    // Without a row height the lines are measured from the font.
+    Control(1, 3, kControlList, 130, 0, 100, 100, {{"PGDOPT", 2}, {"PGDADS", 1}, {"PGDRHT", 0}, {"PGDFNS", 14}});
+    Answers(3);
     StepDriver steps;
     steps.Then([&] {
+        List(3).FillList();
+        const ui::TextMetrics& metrics = List(3).GetFont()->Metrics();
+        auto* lines = dynamic_cast<ui::ListBox*>(List(3).Part());
+        ASSERT_NE(lines, nullptr);
+        EXPECT_EQ(lines->ItemRect(1).Height(), metrics.height + metrics.externalLeading + 1);
+        EXPECT_GT(metrics.height, 14);
         List(1).FillList();
         List(1).SelectItem(3);
         List(2).FillList();
