@@ -309,9 +309,11 @@ TEST_F(ControlTest, FrameMarginsOfShapeFramedControls) {
         {"rectangle", ShapeControl::kRectangle, 3, false, 0, 100, 40, 3, 3},
         {"rounded corners", ShapeControl::kRectangle, 3, true, 8, 100, 40, 8, 3},
         {"narrow", ShapeControl::kRectangle, 30, false, 0, 40, 100, 20, 30},
-        // ellipse 100 x 40: s = 40, r = 20 - 2 = 18, m = int(18 - sqrt(162) + 2) = 7
-        {"wide ellipse", ShapeControl::kEllipse, 2, false, 0, 100, 40, 37, 7},
-        {"tall ellipse", ShapeControl::kEllipse, 2, false, 0, 40, 100, 7, 37},
+        // circle in 100 x 40: s = 40, r = 20 - 2 = 18, m = int(18 - sqrt(162) + 2) = 7
+        {"wide circle", ShapeControl::kCircle, 2, false, 0, 100, 40, 37, 7},
+        {"tall circle", ShapeControl::kCircle, 2, false, 0, 40, 100, 7, 37},
+        // an ellipse fills the rectangle: only the line width is kept
+        {"ellipse", ShapeControl::kEllipse, 2, false, 0, 100, 40, 2, 2},
     };
     for (const Case& c : cases) {
         ShapeControl shape;
