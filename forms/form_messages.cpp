@@ -105,7 +105,10 @@ void CMyFormDlg::OnCaptureCharacter(ui::LParam lParam) {
     Text text = std::move(line.buffer);
     line.buffer.Empty();
     if (line.characterMode == 4 || line.characterMode == 5) {
-        std::string bytes = TextToAnsiBuffer(text, true);
+        // Each character holds one received byte: the bytes come back by
+        // truncation. A code-page conversion would turn the bytes 0x80 to
+        // 0x9F, common inside UTF-8 sequences, into "?".
+        std::string bytes = NarrowCopy(text);
         int count = static_cast<int>(bytes.size());
         text = line.characterMode == 4 ? FromUtf8(bytes.data(), count) : FromUtf7(bytes.data(), count);
     }

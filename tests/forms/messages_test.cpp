@@ -121,6 +121,34 @@ TEST_F(MessagesTest, CapturedCharactersMakeLinesForTheMonitorEvent) {
     EXPECT_EQ(trace, (std::vector<std::string>{"line AB", "line "}));
 }
 
+TEST_F(MessagesTest, CapturedBytesOfAUtf8OrUtf7LineAreDecoded) {
+    app.CaptureLine.reference = Text(u"VAR(4)");
+    Page(1, "P", 240, 320);
+    struct Case {
+        int mode;
+        std::string bytes;
+        std::u16string line;
+    };
+    // Continuation bytes from 0x80 to 0x9F too ("\u20AC" is E2 82 AC).
+    const Case cases[] = {
+        {4, "\xE2\x82\xAC 5 \xC5\x8D", u"\u20AC 5 \u014D"},
+        {5, "1 +IKw-", u"1 \u20AC"},
+        {1, "\xE9t\xE9", u"\u00E9t\u00E9"},
+    };
+    StepDriver steps;
+    steps.Then([&] {
+        CMyFormDlg& form = Current();
+        for (const Case& c : cases) {
+            app.CaptureLine.characterMode = c.mode;
+            for (char byte : c.bytes) form.PrivateMessage(kMsgCaptureCharacter, 0, static_cast<unsigned char>(byte));
+            form.PrivateMessage(kMsgCaptureCharacter, 0, 0);
+            EXPECT_EQ(app.ProjectVariables.Get(4), Text(c.line)) << "mode " << c.mode;
+        }
+        form.EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+}
+
 TEST_F(MessagesTest, UnknownPrivateNumbersAreNotTheForms) {
     Page(1, "P", 240, 320);
     StepDriver steps;
