@@ -175,6 +175,44 @@ TEST_F(ControlTest, TheBuilderReadsVisibilityEnabledStateFirstFocusAndFrames) {
     });
 }
 
+// A control that keeps the row its class was handed.
+class RowKeepingControl final : public WindowControl {
+public:
+    static PageControlRow* kept;
+    void ApplyPageRow(const PageControlRow& row) override { *kept = row; }
+};
+PageControlRow* RowKeepingControl::kept = nullptr;
+
+TEST_F(ControlTest, TheClassGetsEveryColumnOfItsRowInItsPlace) {
+    PageControlRow kept;
+    RowKeepingControl::kept = &kept;
+    RegisterControlClass(kControlChart, [] { return std::make_unique<RowKeepingControl>(); });
+    Page(1, "P", 240, 320);
+    // Every column holds its own name, but those the statement selects by.
+    std::vector<Col> cols;
+    for (std::u16string_view name : kPageColumnNames) {
+        std::string column = Text(name).ToUtf8();
+        if (column != "PGDIDC" && column != "PGDTIP" && column != "PGDPID" && column != "PGDFOR") {
+            cols.push_back({column, column});
+        }
+    }
+    Control(1, 9, kControlChart, 0, 0, 50, 20, cols);
+    WithPage([&](CMyFormDlg& form) { EXPECT_NE(form.FindControl(9), nullptr); });
+    RegisterControlClass(kControlChart, nullptr);
+    for (int i = 0; i < kPageColumnCount; ++i) {
+        std::u16string_view name = kPageColumnNames[static_cast<std::size_t>(i)];
+        Text expected = name == u"PGDIDC" ? Text(u"9") : name == u"PGDTIP" ? Text(u"12")
+                        : name == u"PGDPID" ? Text(u"0") : name == u"PGDFOR" ? Text(u"9") : Text(name);
+        EXPECT_EQ(kept.cells[static_cast<std::size_t>(i)], expected) << "column " << i;
+    }
+    // The names the classes read by agree with the statement's order.
+    const std::pair<PageColumn, const char16_t*> named[] = {
+        {PGDEDT, u"PGDEDT"}, {PGDSTP, u"PGDSTP"}, {PGDLEP, u"PGDLEP"}, {PGDIM2, u"PGDIM2"}, {PGDELH, u"PGDELH"},
+        {PGDCRL, u"PGDCRL"}, {PGDDBP, u"PGDDBP"}, {PGDTX0, u"PGDTX0"}, {PGDHTX, u"PGDHTX"}, {PGDACL, u"PGDACL"},
+    };
+    for (const auto& [column, name] : named) EXPECT_EQ(kept.Get(column), Text(name)) << Text(name).ToUtf8();
+}
+
 TEST_F(ControlTest, LooperRowWindowIdsWrapFrom60000To10000) {
     Page(1, "P", 240, 320);
     Control(1, 1, kControlButton, 0, 0, 50, 20);
