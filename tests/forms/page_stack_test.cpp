@@ -145,6 +145,20 @@ TEST_F(PageStackTest, ReturnToAPageClosesThePagesAboveItAndItsListGoesOn) {
     EXPECT_EQ(app.ProjectVariables.Get(7), u"from 3") << "the return values travel down to the target";
 }
 
+TEST_F(PageStackTest, ReturnToTheRunningPagesOwnIdClosesItAndEveryPageBelowWithoutThatId) {
+    for (int page = 1; page <= 2; ++page) {
+        Page(page, "P" + std::to_string(page), 240, 320, {{"PAGEVN", Events({"X13", "X5"})}});
+        Trace(page, -2, "X5", 1, "close " + std::to_string(page));
+    }
+    Action(1, -2, "X13", 1, 1, "FORM(2)");
+    Trace(1, -2, "X13", 2, "never");
+    Action(2, -2, "X13", 1, 253, "FORM(2)");
+    StepDriver steps;
+    EXPECT_EQ(RunMain(1), 10) << "the first page hands 10 to the project opener";
+    EXPECT_EQ(trace, (std::vector<std::string>{"close 2", "close 1"}));
+    EXPECT_FALSE(steps.RanOut());
+}
+
 TEST_F(PageStackTest, AMissingPageIsReportedAndTheListGoesOn) {
     Page(1, "P1", 240, 320, {{"PAGEVN", Events({"X13"})}});
     Action(1, -2, "X13", 1, 1, "FORM(42)");
