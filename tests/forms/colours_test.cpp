@@ -11,23 +11,10 @@
 namespace wc {
 namespace {
 
-using test::StepDriver;
-
 constexpr ui::ColorRef kBlue = ui::Rgb(0, 0, 255);
 constexpr ui::ColorRef kGreen = ui::Rgb(0, 255, 0);
 
-class ColoursTest : public test::FormsTest {
-protected:
-    // Runs page 1 and one step inside it, then ends it.
-    void WithPage(const std::function<void(CMyFormDlg&)>& check) {
-        StepDriver steps;
-        steps.Then([&] {
-            check(Current());
-            Current().EndPage(5, ActionCall());
-        });
-        EXPECT_EQ(RunMain(1), 5);
-    }
-};
+class ColoursTest : public test::FormsTest {};
 
 TEST_F(ColoursTest, EachControlClassGetsItsColoursAndBrush) {
     Page(1, "P", 240, 320, {{"PAGBCR", "000255000"}});

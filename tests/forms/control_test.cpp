@@ -30,18 +30,7 @@ public:
     void SetClassProperty(int code, const Text& v) override { classProperties.push_back({code, v.ToUtf8()}); }
 };
 
-class ControlTest : public test::FormsTest {
-protected:
-    // Runs page 1 and one step inside it, then ends it.
-    void WithPage(const std::function<void(CMyFormDlg&)>& check) {
-        StepDriver steps;
-        steps.Then([&] {
-            check(Current());
-            Current().EndPage(5, ActionCall());
-        });
-        EXPECT_EQ(RunMain(1), 5);
-    }
-};
+class ControlTest : public test::FormsTest {};
 
 TEST(ControlInterfaceTest, SqlValues) {
     struct Case {
