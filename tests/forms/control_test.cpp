@@ -302,6 +302,24 @@ TEST_F(ControlTest, SelectionsAndItemCountsOfListLikeControls) {
     RegisterControlClass(kControlList, nullptr);
 }
 
+TEST_F(ControlTest, RefreshMarksOfAPlaneReachItsControlsAndThoseOfPlaneZero) {
+    RegisterControlClass(kControlList, [] { return std::make_unique<TestList>(); });
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlList, 0, 0, 100, 40, {{"PGDPLN", 0}});
+    Control(1, 2, kControlList, 0, 50, 100, 40, {{"PGDPLN", 1}});
+    Control(1, 3, kControlList, 0, 100, 100, 40, {{"PGDPLN", 2}});
+    WithPage([&](CMyFormDlg& form) {
+        form.SetRefreshModeOfPlane(1, 0, 1, 0, 1, form.Controls());
+        EXPECT_FALSE(form.FindControl(1)->listCurrent) << "plane 0 belongs to every plane";
+        EXPECT_FALSE(form.FindControl(2)->listCurrent);
+        EXPECT_TRUE(form.FindControl(2)->refreshOptionB);
+        EXPECT_TRUE(form.FindControl(3)->listCurrent) << "another plane's list stays";
+        form.SetRefreshModeAll(0, 1, 0, 0, form.Controls());
+        EXPECT_FALSE(form.FindControl(3)->listCurrent);
+    });
+    RegisterControlClass(kControlList, nullptr);
+}
+
 TEST_F(ControlTest, ATransparentControlRepaintsAtOnceAndAnOpaqueOneIsMarked) {
     Page(1, "P", 240, 320);
     Control(1, 1, kControlButton, 0, 0, 100, 40, {{"PGDBCR", "-1"}});
