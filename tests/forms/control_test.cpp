@@ -287,6 +287,30 @@ TEST_F(ControlTest, ThePropertySetterClampsPlanesAndHandsClassPropertiesOn) {
     RegisterControlClass(kControlList, nullptr);
 }
 
+TEST_F(ControlTest, TheBorderAndBackColourOfAShapeFramedControlGoToItsFrame) {
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlShape, 0, 0, 100, 40, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}});
+    Control(1, 2, kControlButton, 0, 0, 100, 40, {{"PGDBDR", 2}, {"PGDBCR", "000000255"}});
+    WithPage([&](CMyFormDlg& form) {
+        ControlCollection& controls = *form.Controls();
+        ControlInterface& button = *controls.FindControl(2);
+        ControlInterface& frame = *controls.FindControl(1);
+        ASSERT_EQ(button.frameShape, &frame);
+        controls.SetControlProperty(2, 6, u"255000000");
+        EXPECT_EQ(button.backColor, u"000000255") << "a framed control keeps its colour";
+        EXPECT_EQ(frame.backColor, u"255000000") << "the frame takes it";
+        controls.SetControlProperty(2, 11, u"0");
+        EXPECT_EQ(button.borderMode, 0);
+        EXPECT_FALSE(frame.visible) << "no border hides the frame";
+        controls.SetControlProperty(2, 6, u"000255000");
+        EXPECT_EQ(button.backColor, u"000255000") << "without a border the control takes it too";
+        EXPECT_EQ(frame.backColor, u"000255000");
+        controls.SetControlProperty(2, 11, u"1");
+        EXPECT_EQ(button.borderMode, 2) << "a control with a frame is framed again";
+        EXPECT_TRUE(frame.visible);
+    });
+}
+
 TEST_F(ControlTest, SelectionsAndItemCountsOfListLikeControls) {
     RegisterControlClass(kControlList, [] { return std::make_unique<TestList>(); });
     Page(1, "P", 240, 320);
