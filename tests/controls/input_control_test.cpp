@@ -29,9 +29,11 @@ protected:
         Control(1, kOtherControl, kControlButton, 0, 290, 100, 25);
     }
 
-    // An input in row `id` of the page.
-    void Input(int id, std::vector<Col> extra = {}) {
-        Control(1, id, kControlInput, 0, ((id - 1) % 9) * 30, 200, 25, std::move(extra));
+    // A text input in row `id` of the page.
+    void Input(int id, const std::vector<Col>& extra = {}) {
+        std::vector<Col> row = {{"PGDIPT", 1}};
+        row.insert(row.end(), extra.begin(), extra.end());
+        Control(1, id, kControlInput, 0, ((id - 1) % 9) * 30, 200, 25, row);
     }
     CMyEdit& Edit(int id) { return dynamic_cast<CMyEdit&>(Control(id)); }
     void Focus(int id) { Current().Controls()->GetControlWindow(id)->SetFocus(); }
@@ -427,6 +429,88 @@ TEST_F(InputControlTest, ValueSurvivesANewWindow) {
         EXPECT_EQ(Edit(1).GetValue(), u"20241231");
         Edit(1).Create(&Current(), 1000);
         EXPECT_EQ(WindowText(1), u"31/12/2024");
+    });
+    RunPage(steps);
+}
+
+TEST_F(InputControlTest, FocusAndStylusEventsAreSilentWhileTheDialogIsOpen) {
+    Input(1, {{"PGDEVN", Events({"X1", "X2", "X3", "X7"})}});
+    for (const char* code : {"X1", "X2", "X3", "X7"}) Trace(1, 1, code, 1, code);
+    StepDriver steps;
+    steps.Then([&] { ui::InjectTap(CentreOf(1)); });
+    steps.Wait(1000).Then([&] { Focus(kOtherControl); });
+    steps.Then([&] {
+        EXPECT_EQ(trace, (std::vector<std::string>{"X2", "X1", "X3"}));
+        trace.clear();
+        Edit(1).dialogOpen = true;
+        ui::InjectTap(CentreOf(1));
+    });
+    steps.Wait(1000).Then([&] { Focus(kOtherControl); });
+    steps.Then([&] {
+        EXPECT_TRUE(trace.empty());
+        Edit(1).dialogOpen = false;
+        ui::InjectTap(CentreOf(1));
+        ui::InjectTap(CentreOf(1));
+    });
+    steps.Wait(1000).Then([&] { EXPECT_EQ(trace, (std::vector<std::string>{"X2", "X1", "X7", "X1"})); });
+    RunPage(steps);
+}
+
+TEST_F(InputControlTest, AScanGoesToTheFocusedInputThatWantsIt) {
+    struct Case {
+        const char* name;
+        int focus;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"an input with a scan list", 1, {"input scanned"}},
+        {"an input without one", 2, {"form scanned"}},
+        {"another control", kOtherControl, {"form scanned"}},
+    };
+    Exec("Update MFPAG Set PAGEVN = 'S_(6)' Where PAGIDJ = 1");
+    Trace(1, -2, "S_(6)", 1, "form scanned");
+    Input(1, {{"PGDEVN", Events({"S_(6)"})}});
+    Trace(1, 1, "S_(6)", 1, "input scanned");
+    Input(2, {{"PGDEVN", Events({"X1"})}});
+    StepDriver steps;
+    for (const Case& c : cases) {
+        steps.Then([&] {
+            trace.clear();
+            Focus(c.focus);
+            ui::PostMessage(Current().Handle(), kMsgScanStored);
+        });
+        steps.Then([&] { EXPECT_EQ(trace, c.expected) << c.name; });
+    }
+    RunPage(steps);
+}
+
+TEST_F(InputControlTest, WindowStylesFollowTheRow) {
+    struct Case {
+        const char* name;
+        std::vector<Col> row;
+        std::uint32_t present;
+        std::uint32_t absent;
+    };
+    const Case cases[] = {
+        {"multi-line text", {{"PGDSTP", "1"}}, ui::ES_MULTILINE | ui::ES_WANTRETURN, ui::ES_AUTOHSCROLL},
+        {"multi-line is for text only", {{"PGDSTP", "1"}, {"PGDIPT", 2}}, ui::ES_AUTOHSCROLL, ui::ES_MULTILINE},
+        {"right aligned", {{"PGDJTF", 3}}, ui::ES_RIGHT, ui::ES_CENTER},
+        {"centred", {{"PGDJTF", 2}}, ui::ES_CENTER, ui::ES_RIGHT},
+        {"hidden", {{"PGDHDD", "0"}}, 0, ui::WS_VISIBLE},
+        {"bordered", {{"PGDBDR", 1}}, ui::WS_BORDER | ui::WS_TABSTOP, 0},
+    };
+    int id = 0;
+    for (const Case& c : cases) Input(++id, c.row);
+    StepDriver steps;
+    steps.Then([&] {
+        int n = 0;
+        for (const Case& c : cases) {
+            std::uint32_t style = Edit(++n).GetStyle();
+            EXPECT_EQ(style & c.present, c.present) << c.name;
+            EXPECT_EQ(style & c.absent, 0u) << c.name;
+        }
+        Edit(3).SetAlignment(1);
+        EXPECT_EQ(Edit(3).GetStyle() & (ui::ES_RIGHT | ui::ES_CENTER), 0u);
     });
     RunPage(steps);
 }
