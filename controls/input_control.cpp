@@ -330,6 +330,8 @@ void CMyEdit::OnSetFocus(ui::WindowHandle previous) {
 
 void CMyEdit::OnKillFocus(ui::WindowHandle next) {
     CheckLeftText();
+    // A correction's X6 actions may have closed the page with this field.
+    if (!IsCreated()) return;
     if (next == ui::WindowHandle::None) {
         WindowControlOf::OnKillFocus(next);
         return;
