@@ -180,6 +180,7 @@ void BuildControlFromPageRow(ControlInterface& c, const PageControlRow& row, CMy
                 step.SourceValues();
             }
             if (!defaultValue.IsEmpty()) c.SetValue(defaultValue);
+            c.ApplyDefaultValue();
             step.Create(createNow, parent, windowId, false, true);
             step.SourceValues();
             step.RestoreEvents();

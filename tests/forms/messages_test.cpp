@@ -62,15 +62,23 @@ TEST_F(MessagesTest, AWorkersScanIsStoredAndItsEventRunsOnTheInterfaceThread) {
     EXPECT_EQ(threads[0], std::this_thread::get_id());
 }
 
-TEST_F(MessagesTest, AMessageParameterThatNamesNoParkedTextStoresAnEmptyScan) {
+TEST_F(MessagesTest, AMessageParameterThatNamesNoParkedTextIsNoScan) {
     app.ExternalScan = {Text(u"VAR(3)"), Text()};
+    app.ScanApiScan = {Text(u"VAR(3)"), Text(u"VAR(4)")};
+    app.GenericScan = {Text(u"VAR(3)"), Text(u"VAR(4)")};
     app.ProjectVariables.Set(3, Text(u"old"), true, 1);
-    Page(1, "P", 240, 320);
+    Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
+    Trace(1, -2, "S_(6)", 1, "scanned");
     StepDriver steps;
-    steps.Then([&] { ui::PostMessage(CurrentFormWindow(), kMsgExternalScan, 0, 0x7FFF1234); })
-        .Then([&] { Current().EndPage(5, ActionCall()); });
+    steps.Then([&] {
+        ui::PostMessage(CurrentFormWindow(), kMsgExternalScan, 0, 0x7FFF1234);
+        ui::PostMessage(CurrentFormWindow(), kMsgScanApiData, 3, 0x7FFF1235);
+        ui::PostMessage(CurrentFormWindow(), kMsgGenericScan, 0x7FFF1236, 3);
+    }).Then([&] { Current().EndPage(5, ActionCall()); });
     EXPECT_EQ(RunMain(1), 5);
-    EXPECT_EQ(app.ProjectVariables.Get(3), u"");
+    EXPECT_EQ(app.ProjectVariables.Get(3), u"old");
+    EXPECT_EQ(app.ProjectVariables.Get(4), u"");
+    EXPECT_TRUE(trace.empty());
 }
 
 TEST_F(MessagesTest, AScanThatItsDriverStoredRunsTheScanEvent) {
