@@ -1,55 +1,39 @@
-// The combo box: its combo-box part, the field and list heights, its
+// The combo box: its style, the field and list heights, its geometry, its
 // colours and its events.
 #include "controls/combo_box_control.h"
 
 #include <algorithm>
 
+#include "controls/control_input.h"
 #include "forms/control_collection.h"
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
 #include "foundation/colour_texts.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/system.h"
-#include "platform/ui/widgets/combo_box.h"
 #include "shell/application_state.h"
 
 namespace wc {
 
 namespace {
 
-constexpr LinePartMessages kComboMessages = {ui::CB_RESETCONTENT, ui::CB_INSERTSTRING, ui::CB_GETCOUNT,
-                                             ui::CB_GETCURSEL,    ui::CB_SETCURSEL,    ui::CB_GETLBTEXT};
+constexpr LineMessages kComboMessages = {ui::CB_RESETCONTENT, ui::CB_INSERTSTRING, ui::CB_GETCOUNT,
+                                         ui::CB_GETCURSEL,    ui::CB_SETCURSEL,    ui::CB_GETLBTEXT};
 
 }  // namespace
 
-// The combo box that shows the field and drops the list; its keys go on to
-// the form and its colours are the control's.
-class CMyCombo::Field final : public LinePart<ui::ComboBox> {
-public:
-    explicit Field(CMyCombo& owner) : LinePart(owner), combo_(owner) {}
-
-protected:
-    void OnKillFocus(ui::WindowHandle next) override {
-        combo_.PartLosingFocus(next);
-        ui::ComboBox::OnKillFocus(next);
-    }
-    const ui::Brush* OnCtlColor(ui::Canvas& canvas, ui::Window* child, int kind) override {
-        (void)child;
-        (void)kind;
-        return combo_.AnswerColors(canvas);
-    }
-
-private:
-    CMyCombo& combo_;
-};
-
-CMyCombo::CMyCombo() : ListControlBase({u"X2", u"X3", u"X6"}, kComboMessages) {
+CMyCombo::CMyCombo() : ListControlOf({u"X2", u"X3", u"X6"}, kComboMessages, true) {
     controlType = kControlComboBox;
-    highlightOnFocus_ = true;
+}
+
+std::uint32_t CMyCombo::ExtraStyle() const {
+    std::uint32_t style = ui::WS_VSCROLL | ui::WS_TABSTOP | ui::CBS_DROPDOWNLIST | ui::CBS_AUTOHSCROLL;
+    if (lines_.look.on) style |= ui::CBS_OWNERDRAWFIXED | ui::CBS_HASSTRINGS;
+    return style;
 }
 
 void CMyCombo::ApplyPageRow(const PageControlRow& row) {
-    ListControlBase::ApplyPageRow(row);
+    ListControlOf::ApplyPageRow(row);
     int designed = row.Int(PGDELH);
     listHeightDefaulted = designed <= 0;
     listHeight = listHeightDefaulted ? 100 : designed;
@@ -59,63 +43,43 @@ void CMyCombo::ApplyPageRow(const PageControlRow& row) {
     if (rotation == 2 || rotation == 3) rect[1].bottom += listHeight;
 }
 
-// --- The part
+// --- Heights: the window keeps the field's height; the height it is given
+// is the height with the list dropped.
 
-std::unique_ptr<ui::Window> CMyCombo::MakePart() { return std::make_unique<Field>(*this); }
-
-bool CMyCombo::CreatePart(ui::Window& part, const ui::Rect& rect, int windowId) {
-    std::uint32_t style = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_VSCROLL | ui::CBS_DROPDOWNLIST | ui::CBS_AUTOHSCROLL;
-    if (look.on) style |= ui::CBS_OWNERDRAWFIXED | ui::CBS_HASSTRINGS;
-    droppedHeight_ = rect.Height();
-    return static_cast<Field&>(part).CreateControl(this, rect, style, windowId);
-}
-
-void CMyCombo::AfterPartCreated() {
+void CMyCombo::AfterWindowCreated() {
     SendHeights();
-    PlaceWindow(FullRect(), true);
+    MoveWindow(FullRect(), true);
 }
 
 void CMyCombo::SendHeights() {
-    ui::Window* part = Part();
-    if (!part) return;
-    if (fieldHeight_ >= 0) part->SendMessage(ui::CB_SETITEMHEIGHT, static_cast<ui::WParam>(-1), fieldHeight_);
-    if (itemHeight_ >= 0) part->SendMessage(ui::CB_SETITEMHEIGHT, 0, itemHeight_);
+    if (!IsCreated()) return;
+    if (fieldHeight_ >= 0) SendMessage(ui::CB_SETITEMHEIGHT, static_cast<ui::WParam>(-1), fieldHeight_);
+    if (itemHeight_ >= 0) SendMessage(ui::CB_SETITEMHEIGHT, 0, itemHeight_);
 }
 
 void CMyCombo::ApplyFont() {
-    ListControlBase::ApplyFont();
+    ListControlOf::ApplyFont();
     SendHeights();
 }
 
 ui::Rect CMyCombo::FullRect() const {
     ui::Rect r = ScreenRect();
-    int screenHeight = ui::ScreenSize().cy;
-    if (r.Height() > screenHeight) r.bottom = r.top + screenHeight;
+    r.bottom = r.top + std::min(r.Height(), ui::ScreenSize().cy);
     return r;
 }
 
-void CMyCombo::PlacePart() {
-    ui::Window* part = Part();
-    if (!part) return;
-    int frame = GetRectInParent().Height() - GetClientRect().Height();
-    part->MoveWindow({0, 0, GetClientRect().Width(), std::max(1, droppedHeight_ - frame)}, true);
-}
-
-void CMyCombo::PlaceWindow(ui::Rect full, bool repaint) {
-    ui::Window* part = Part();
-    if (!part) return;
-    droppedHeight_ = full.Height();
-    MoveWindow(full, repaint);
-    int frame = GetRectInParent().Height() - GetClientRect().Height();
-    ui::Rect closed = full;
-    closed.bottom = closed.top + part->GetRectInParent().Height() + frame;
-    MoveWindow(closed, repaint);
+ui::Rect CMyCombo::DroppedRectInParent() {
+    ui::Rect screen;
+    SendMessage(ui::CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<ui::LParam>(&screen));
+    ui::Window* parent = Parent();
+    return parent ? parent->ScreenToClient(screen) : screen;
 }
 
 void CMyCombo::Relayout() {
     if (!IsCreated()) return;
     ApplyFont();
-    PlaceWindow(FullRect(), true);
+    MoveWindow(FullRect(), true);
+    SendHeights();
 }
 
 // --- Geometry: a combo in a looper row leaves its window to the looper.
@@ -132,51 +96,60 @@ int CMyCombo::DesignValue(int value, bool xAxis) const {
 }
 
 void CMyCombo::SetLeft(int left) {
-    if (!IsCreated() || !InLooperRow()) return WindowControl::SetLeft(left);
+    left = DesignValue(left, true);
     ui::Rect& r = LayoutRect();
-    r = r.Offset(DesignValue(left, true) - r.left, 0);
-    MarkLooperModified();
+    r = r.Offset(left - r.left, 0);
+    if (!IsCreated() || !form) return;
+    if (InLooperRow()) return MarkLooperModified();
+    ui::Rect window = DroppedRectInParent();
+    MoveWindow(window.Offset(form->Scale(left, 1) - form->ScrollX() - window.left, 0), true);
 }
 
 void CMyCombo::SetTop(int top) {
-    if (!IsCreated() || !InLooperRow()) return WindowControl::SetTop(top);
+    top = DesignValue(top, false);
     ui::Rect& r = LayoutRect();
-    r = r.Offset(0, DesignValue(top, false) - r.top);
-    MarkLooperModified();
+    r = r.Offset(0, top - r.top);
+    if (!IsCreated() || !form) return;
+    if (InLooperRow()) return MarkLooperModified();
+    ui::Rect window = DroppedRectInParent();
+    MoveWindow(window.Offset(0, form->Scale(top, 2) - form->ScrollY() - window.top), true);
 }
 
 void CMyCombo::SetWidth(int width) {
-    if (!IsCreated() || !InLooperRow()) return WindowControl::SetWidth(width);
+    width = DesignValue(width, true);
     ui::Rect& r = LayoutRect();
-    r.right = r.left + DesignValue(width, true);
-    MarkLooperModified();
+    r.right = r.left + width;
+    if (!IsCreated() || !form) return;
+    if (InLooperRow()) return MarkLooperModified();
+    ui::Rect window = DroppedRectInParent();
+    window.right = window.left + form->Scale(width, 1);
+    MoveWindow(window, true);
+    form->MarkModified(id);
 }
 
 void CMyCombo::SetHeight(int height) {
     height = DesignValue(height, false);
-    auto layout = static_cast<std::size_t>(CurrentLayout());
-    closedHeight[layout] = height;
+    closedHeight[static_cast<std::size_t>(CurrentLayout())] = height;
     // The stored rectangle keeps holding the dropped list below the field.
     ui::Rect& r = LayoutRect();
     r.bottom = r.top + height + listHeight;
     if (!IsCreated() || !form) return;
-    if (InLooperRow()) {
-        MarkLooperModified();
-        return;
-    }
-    ui::Rect full = GetRectInParent();
-    full.bottom = full.top + std::min(form->Scale(height, 2) + form->Scale(listHeight, 2), ui::ScreenSize().cy);
+    if (InLooperRow()) return MarkLooperModified();
+    ui::Rect window = GetRectInParent();
+    window.bottom = window.top + std::min(form->Scale(height, 2) + form->Scale(listHeight, 2), ui::ScreenSize().cy);
     if (height > 0) {
         fieldHeight_ = form->Scale(height, 2) - 2 * ui::GetSystemMetrics(ui::SM_CYEDGE);
         SendHeights();
     }
-    PlaceWindow(full, false);
-    MarkModified();
+    MoveWindow(window, false);
+    form->MarkModified(id);
 }
 
-// --- Colours and events
+// --- Colours, keys and events
 
-const ui::Brush* CMyCombo::AnswerColors(ui::Canvas& canvas) {
+const ui::Brush* CMyCombo::OnCtlColor(ui::Canvas& canvas, ui::Window* child, int kind) {
+    (void)child;
+    (void)kind;
     static const ui::Brush hollow = ui::Brush::Null();
     canvas.SetTextColor(ParseColorText(foreColor));
     if (IsTransparentColor(backColor)) {
@@ -195,13 +168,21 @@ const ui::Brush* CMyCombo::AnswerColors(ui::Canvas& canvas) {
     return &ownBrush;
 }
 
-void CMyCombo::OnPartNotify(int code) {
+void CMyCombo::OnKeyDown(int key, ui::LParam flags) {
+    ForwardKeyToForm(*this, key, false);
+    // The form's key actions may have closed the page with this combo box.
+    if (IsCreated()) ListControlOf::OnKeyDown(key, flags);
+}
+
+void CMyCombo::OnKeyUp(int key, ui::LParam flags) {
+    ForwardKeyToForm(*this, key, true);
+    if (IsCreated()) ListControlOf::OnKeyUp(key, flags);
+}
+
+void CMyCombo::OnLinesNotify(int code) {
     switch (code) {
-        case ui::CBN_SETFOCUS:
-            if (!TakeFocusBounce()) FireEvent(u"X2");
-            break;
+        case ui::CBN_SETFOCUS: FireEvent(u"X2"); break;
         case ui::CBN_KILLFOCUS:
-            if (FocusBouncing()) break;
             StoreValueInVariables();
             FireEvent(u"X3");
             break;

@@ -8,22 +8,24 @@
 #include <array>
 
 #include "controls/list_control_base.h"
+#include "platform/ui/widgets/combo_box.h"
 
 namespace wc {
 
-class CMyCombo : public ListControlBase {
+class CMyCombo : public ListControlOf<ui::ComboBox> {
 public:
     CMyCombo();
 
     void ApplyFont() override;
     void Relayout() override;
+    Text GetText() override { return IsCreated() ? GetWindowText() : text; }
     void SetLeft(int left) override;
     void SetTop(int top) override;
     void SetWidth(int width) override;
     void SetHeight(int height) override;
     int GetHeight() override { return closedHeight[static_cast<std::size_t>(CurrentLayout())]; }
-    int GetItemCount() override { return static_cast<int>(keys_.size()); }
-    int GetSelection() override { return Part() ? GetCurSel() : 0; }
+    int GetItemCount() override { return static_cast<int>(Keys().size()); }
+    int GetSelection() override { return IsCreated() ? GetCurSel() : 0; }
     void ApplyPageRow(const PageControlRow& row) override;
 
     // The dropped list's height in design units (PGDELH; 100 when not positive).
@@ -33,23 +35,19 @@ public:
     std::array<int, 2> closedHeight{};
 
 protected:
-    std::unique_ptr<ui::Window> MakePart() override;
-    bool CreatePart(ui::Window& part, const ui::Rect& rect, int windowId) override;
-    void AfterPartCreated() override;
-    void PlacePart() override;
-    void OnPartNotify(int code) override;
+    std::uint32_t ExtraStyle() const override;
+    void AfterWindowCreated() override;
+    void OnLinesNotify(int code) override;
+    void OnKeyDown(int key, ui::LParam flags) override;
+    void OnKeyUp(int key, ui::LParam flags) override;
+    // The colours of the field and the list: the combo box answers them itself.
+    const ui::Brush* OnCtlColor(ui::Canvas& canvas, ui::Window* child, int kind) override;
 
 private:
-    class Field;
-    friend class Field;
-
-    // The colours of the field and the list (the combo box answers them itself).
-    const ui::Brush* AnswerColors(ui::Canvas& canvas);
-    // Moves the frame to the rectangle with the list dropped; the frame keeps
-    // the height of the field.
-    void PlaceWindow(ui::Rect full, bool repaint);
     // The screen rectangle of the current layout, no taller than the screen.
     ui::Rect FullRect() const;
+    // The window's rectangle with the list dropped, in its parent's coordinates.
+    ui::Rect DroppedRectInParent();
     void SendHeights();
     bool InLooperRow() const;
     void MarkLooperModified();
@@ -58,7 +56,6 @@ private:
 
     int fieldHeight_ = -1;  // pixels; negative: not set
     int itemHeight_ = -1;
-    int droppedHeight_ = 0;  // the part's height with the list dropped, pixels
 };
 
 }  // namespace wc

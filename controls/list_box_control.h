@@ -5,31 +5,33 @@
 #pragma once
 
 #include "controls/list_control_base.h"
+#include "platform/ui/widgets/list_box.h"
 
 namespace wc {
 
-class CMyListBox : public ListControlBase {
+class CMyListBox : public ListControlOf<ui::ListBox> {
 public:
     CMyListBox();
 
     Text GetText() override;
-    int GetItemCount() override { return PartLineCount(); }
+    int GetItemCount() override { return lines_.WindowLineCount(); }
     void ApplyPageRow(const PageControlRow& row) override;
 
     // The line height set on the list box; -1 leaves the list's own.
     void SetItemHeight(int height);
 
 protected:
-    std::unique_ptr<ui::Window> MakePart() override;
-    bool CreatePart(ui::Window& part, const ui::Rect& rect, int windowId) override;
-    void AfterPartCreated() override;
-    void OnPartNotify(int code) override;
-    const ui::Brush* OnCtlColor(ui::Canvas& canvas, ui::Window* child, int kind) override;
+    std::uint32_t ExtraStyle() const override;
+    void AfterWindowCreated() override;
+    void OnLinesNotify(int code) override;
+    void OnLButtonDown(ui::WParam keys, ui::Point p) override;
+    void OnLButtonUp(ui::WParam keys, ui::Point p) override;
+    void OnSetFocus(ui::WindowHandle previous) override;
+    void OnKillFocus(ui::WindowHandle next) override;
+    void OnKeyDown(int key, ui::LParam flags) override;
+    void OnKeyUp(int key, ui::LParam flags) override;
 
 private:
-    class Lines;
-    friend class Lines;
-
     int lineHeight_ = -1;
     // A recognised hold swallows the release that follows.
     bool skipNextClick_ = false;

@@ -4,25 +4,22 @@
 // and value kept over a destroyed window, and the drawn row look
 // (alternating colours, selection colours, row height, word wrap).
 //
-// The control's own window is a frame that holds the window showing the
-// lines (the part: a list box or a combo box of the window layer), so the
-// shared window operations of every control apply to the frame and the
-// part's own behaviour stays the window layer's. The part reports to the
-// frame (its parent): selection notifications, owner-draw requests, colours.
+// ListLines holds the lines and their rules for one control and talks to the
+// control's window through the window's line messages; ListControlOf joins
+// it to a window control whose window is the window layer's list box or
+// combo box.
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include "controls/control_input.h"
 #include "controls/list_source.h"
 #include "forms/window_control.h"
 #include "platform/ui/widgets/owner_draw.h"
 
 namespace wc {
 
-// The messages of the part that the shared code sends.
-struct LinePartMessages {
+// The line messages of the window (LB_... or CB_...).
+struct LineMessages {
     ui::MessageId reset, insert, count, getCurSel, setCurSel, getText;
 };
 
@@ -37,117 +34,94 @@ struct RowLook {
     bool wordWrap = false;
 };
 
-class ListControlBase : public WindowControl, public ListSourceControl {
+class ListLines {
 public:
-    ListControlBase(std::vector<std::u16string_view> eventCodes, const LinePartMessages& messages);
-    ~ListControlBase() override;
+    ListLines(ControlInterface& control, const LineMessages& messages, bool highlightOnFocus);
 
-    void ApplyFont() override;
-    void SetForeColor(const Text& color) override;
-    void SetBackColor(const Text& color) override;
-    void SetEnabled(bool on) override;
-    void SetValue(const Text& newValue) override;
-    Text GetValue() override;
-    void SetText(const Text& newText) override { text = newText; }
-    Text GetText() override;
-    bool Create(ui::Window* parent, int windowId) override;
-    void Destroy() override;
-    void ApplyPageRow(const PageControlRow& row) override;
-    void FillAtBuild() override;
-    bool RefillList(int fillMode, Text& error) override;
-    int GetSelection() override;
-    void Redraw() override;
-
-    // Fills the lines from the list source; "" or the failure's text.
-    Text FillList();
-    // Selects line n (from 1); outside 1..count clears the value and, with a
-    // window, the selection.
-    void SelectItem(int n);
-    // The selected line from 0, -1 for none.
-    int GetCurSel();
+    // The list-source columns and the row look of the control's row.
+    void ApplyPageRow(const PageControlRow& row);
     void SetRowColors(bool on, int rowHeight, ui::ColorRef oddRows, ui::ColorRef evenRows, ui::ColorRef selectedBack,
                       ui::ColorRef selectedText, bool wordWrap);
-    // Writes the value into VAR(n) and LVAR(n) when bound.
-    void StoreValueInVariables();
-    ListItems CurrentItems() override;
 
-    // The window showing the lines, null without a window.
-    ui::Window* Part() { return part_ && part_->IsCreated() ? part_.get() : nullptr; }
+    Text FillList();
+    void SelectItem(int n);
+    int GetCurSel();
+    Text GetValue();
+    void SetValue(const Text& newValue);
+    // The display text of the selected line ("" for none) with a window.
+    Text SelectedText();
+    void StoreValueInVariables();
+    ListItems CurrentItems();
+    int WindowLineCount();
+
+    // Before the window goes: the value and the display texts are kept.
+    void KeepForNewWindow();
+    // After a window was made: the kept lines go into it, the value selects.
+    void ShowInNewWindow();
+
+    int MeasureRow(const ui::FontRef& font) const;
+    void DrawRow(ui::DrawItemStruct& item, const ui::FontRef& font);
+
     const std::vector<Text>& Keys() const { return keys_; }
 
-    ListSourceSettings listSource;
+    ListSourceSettings source;
     RowLook look;
 
-protected:
-    // The part object (made once, its window made by CreatePart).
-    virtual std::unique_ptr<ui::Window> MakePart() = 0;
-    virtual bool CreatePart(ui::Window& part, const ui::Rect& rect, int windowId) = 0;
-    // Sizes the part after the frame was created or resized.
-    virtual void PlacePart();
-    // Steps of Create between the stored colours and the lines.
-    virtual void AfterPartCreated() {}
-    // A notification of the part (LBN_..., CBN_...).
-    virtual void OnPartNotify(int code) = 0;
-
-    // The line texts of the part.
+private:
+    ui::Window* Window() { return control_.GetWindow(); }
     Text LineText(int index);
-    int PartLineCount();
     void AppendLine(const Text& line);
-    // Draws one row of the drawn look (a line, or a combo box's field).
-    void DrawRow(ui::DrawItemStruct& item);
-    int MeasureRow();
-    void MarkModified();
-    // Repaints the part (the frame under it shows nothing of its own).
-    void InvalidatePart();
 
-    std::uint32_t ExtraStyle() const override { return ui::WS_TABSTOP; }
-    ui::LResult WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) override;
-    bool OnCommand(ui::WParam wParam, ui::LParam lParam) override;
-    bool OnEraseBackground(ui::Canvas& canvas) override;
-    void OnSetFocus(ui::WindowHandle previous) override;
-    void OnSize(int kind, int width, int height) override;
-
+    ControlInterface& control_;
+    LineMessages messages_;
+    bool highlightOnFocus_;
     std::vector<Text> keys_;
     // The display texts while there is no window.
     std::vector<Text> pendingTexts_;
-    std::unique_ptr<ui::Window> part_;
-    bool highlightOnFocus_ = false;
-
-    // The focus given to the frame goes straight on to the part; when the
-    // part had it already, losing and regaining it is no change for the
-    // project's events.
-    void PartLosingFocus(ui::WindowHandle next) { focusBounce_ = next == Handle(); }
-    bool FocusBouncing() const { return focusBounce_; }
-    bool TakeFocusBounce() {
-        bool bounce = focusBounce_;
-        focusBounce_ = false;
-        return bounce;
-    }
-
-private:
-    LinePartMessages messages_;
-    bool focusBounce_ = false;
 };
 
-// The window that shows the lines (a list box or a combo box of the window
-// layer) inside the frame of its control: keys go on to the form first.
+// A window control whose window is a list box or a combo box of the window
+// layer, with its lines.
 template <class Widget>
-class LinePart : public Widget {
+class ListControlOf : public WindowControlOf<Widget>, public ListSourceControl {
 public:
-    explicit LinePart(ListControlBase& owner) : owner_(owner) {}
+    ListControlOf(std::vector<std::u16string_view> eventCodes, const LineMessages& messages, bool highlightOnFocus);
+
+    void SetValue(const Text& newValue) override { lines_.SetValue(newValue); }
+    Text GetValue() override { return lines_.GetValue(); }
+    void SetText(const Text& newText) override { this->text = newText; }
+    bool Create(ui::Window* parent, int windowId) override;
+    void Destroy() override;
+    void ApplyPageRow(const PageControlRow& row) override { lines_.ApplyPageRow(row); }
+    void FillAtBuild() override;
+    bool RefillList(int fillMode, Text& error) override;
+    int GetSelection() override { return lines_.GetCurSel(); }
+    ListItems CurrentItems() override { return lines_.CurrentItems(); }
+
+    // Fills the lines from the list source; "" or the failure's text.
+    Text FillList() { return lines_.FillList(); }
+    // Selects line n (from 1); outside 1..count clears the value and, with a
+    // window, the selection.
+    void SelectItem(int n) { lines_.SelectItem(n); }
+    // The selected line from 0, -1 for none.
+    int GetCurSel() { return lines_.GetCurSel(); }
+    void SetRowColors(bool on, int rowHeight, ui::ColorRef oddRows, ui::ColorRef evenRows, ui::ColorRef selectedBack,
+                      ui::ColorRef selectedText, bool wordWrap) {
+        lines_.SetRowColors(on, rowHeight, oddRows, evenRows, selectedBack, selectedText, wordWrap);
+    }
+    // Writes the value into VAR(n) and LVAR(n) when bound.
+    void StoreValueInVariables() { lines_.StoreValueInVariables(); }
+    const std::vector<Text>& Keys() const { return lines_.Keys(); }
+    ListLines& Lines() { return lines_; }
 
 protected:
-    void OnKeyDown(int key, ui::LParam flags) override {
-        ForwardKeyToForm(owner_, key, false);
-        // The form's key actions may have closed the page with this control.
-        if (this->IsCreated()) Widget::OnKeyDown(key, flags);
-    }
-    void OnKeyUp(int key, ui::LParam flags) override {
-        ForwardKeyToForm(owner_, key, true);
-        if (this->IsCreated()) Widget::OnKeyUp(key, flags);
-    }
+    // Steps of Create between the stored colours and the lines.
+    virtual void AfterWindowCreated() {}
+    // A notification of the window to its parent (LBN_..., CBN_...).
+    virtual void OnLinesNotify(int code) = 0;
+    bool OnChildNotify(ui::MessageId message, ui::WParam wParam, ui::LParam lParam, ui::LResult* result) override;
 
-    ListControlBase& owner_;
+    ListLines lines_;
 };
 
 }  // namespace wc

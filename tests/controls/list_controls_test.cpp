@@ -97,7 +97,12 @@ protected:
         Insert("MFPGR", {{"PGRIDJ", 1}, {"PGRIDC", id}, {"PGRPOS", 2}, {"PGRRSP", "B"}, {"PGRSCR", "Banana"}});
         Insert("MFPGR", {{"PGRIDJ", 1}, {"PGRIDC", id}, {"PGRPOS", 1}, {"PGRRSP", "A"}, {"PGRSCR", "Apple"}});
     }
-    ListControlBase& List(int id) { return dynamic_cast<ListControlBase&>(Control(id)); }
+    static ListLines& LinesOf(ControlInterface& c) {
+        if (auto* list = dynamic_cast<CMyListBox*>(&c)) return list->Lines();
+        return dynamic_cast<CMyCombo&>(c).Lines();
+    }
+    ListLines& Lines(int id) { return LinesOf(Control(id)); }
+    ui::Window& WindowOf(int id) { return *Control(id).GetWindow(); }
 };
 
 TEST_F(ListControlsTest, ItemsComeFromAnswersTablesAndSqlInEveryMode) {
@@ -138,12 +143,11 @@ TEST_F(ListControlsTest, ItemsComeFromAnswersTablesAndSqlInEveryMode) {
         for (const Case& c : cases) {
             for (int type : {kControlComboBox, kControlList}) {
                 ++n;
-                ListControlBase& list = List(n);
-                EXPECT_EQ(list.FillList(), u"") << c.name;
-                ListItems items = list.CurrentItems();
+                EXPECT_EQ(Lines(n).FillList(), u"") << c.name;
+                ListItems items = Lines(n).CurrentItems();
                 EXPECT_EQ(Utf8(items.keys), c.keys) << c.name << " type " << type;
                 EXPECT_EQ(Utf8(items.texts), c.texts) << c.name << " type " << type;
-                EXPECT_EQ(list.GetItemCount(), static_cast<int>(c.keys.size())) << c.name;
+                EXPECT_EQ(Control(n).GetItemCount(), static_cast<int>(c.keys.size())) << c.name;
             }
         }
     });
@@ -181,14 +185,14 @@ TEST_F(ListControlsTest, FormatTwoFourFiltersAndFailureTexts) {
             for (int type : {kControlComboBox, kControlList}) {
                 ++n;
                 Text error;
-                bool filled = List(n).RefillList(0, error);
+                bool filled = Control(n).RefillList(0, error);
                 EXPECT_EQ(filled, c.error.empty()) << c.name;
                 EXPECT_EQ(error.Left(static_cast<int>(c.error.size())).ToUtf8(), c.error) << c.name;
                 if (!c.error.empty()) {
                     EXPECT_GT(error.GetLength(), static_cast<int>(c.error.size())) << c.name;
                 }
-                EXPECT_EQ(Utf8(List(n).CurrentItems().texts), c.texts) << c.name << " type " << type;
-                EXPECT_EQ(List(n).GetItemCount(), static_cast<int>(c.texts.size())) << c.name;
+                EXPECT_EQ(Utf8(Lines(n).CurrentItems().texts), c.texts) << c.name << " type " << type;
+                EXPECT_EQ(Control(n).GetItemCount(), static_cast<int>(c.texts.size())) << c.name;
             }
         }
         // The refresh walk gathers the failures under the controls' names.
@@ -218,27 +222,27 @@ TEST_F(ListControlsTest, ValueRulesAndBoundVariables) {
     }
     struct Step {
         const char* name;
-        std::function<void(ListControlBase&)> act;
+        std::function<void(ControlInterface&, ListLines&)> act;
         const char* valueText;  // value for a text control ("" when none)
         bool noneSelected;      // the numeric control then shows "0"
         const char* shown;
     };
     const Step script[] = {
-        {"filled at build, nothing chosen", [](ListControlBase&) {}, "", true, ""},
-        {"a known key", [](ListControlBase& l) { l.SetValue(Text(u"B")); }, "B", false, "Banana"},
-        {"an unknown key keeps the selection", [](ListControlBase& l) { l.SetValue(Text(u"C")); }, "B", false,
+        {"filled at build, nothing chosen", [](ControlInterface&, ListLines&) {}, "", true, ""},
+        {"a known key", [](ControlInterface& c, ListLines&) { c.SetValue(Text(u"B")); }, "B", false, "Banana"},
+        {"an unknown key keeps the selection", [](ControlInterface& c, ListLines&) { c.SetValue(Text(u"C")); }, "B", false,
          "Banana"},
-        {"the first item", [](ListControlBase& l) { l.SelectItem(1); }, "A", false, "Apple"},
-        {"item 0 clears", [](ListControlBase& l) { l.SelectItem(0); }, "", true, ""},
-        {"item 2", [](ListControlBase& l) { l.SelectItem(2); }, "B", false, "Banana"},
-        {"item 3 is out of range", [](ListControlBase& l) { l.SelectItem(3); }, "", true, ""},
+        {"the first item", [](ControlInterface&, ListLines& l) { l.SelectItem(1); }, "A", false, "Apple"},
+        {"item 0 clears", [](ControlInterface&, ListLines& l) { l.SelectItem(0); }, "", true, ""},
+        {"item 2", [](ControlInterface&, ListLines& l) { l.SelectItem(2); }, "B", false, "Banana"},
+        {"item 3 is out of range", [](ControlInterface&, ListLines& l) { l.SelectItem(3); }, "", true, ""},
     };
     StepDriver steps;
     steps.Then([&] {
         for (const Step& s : script) {
             for (int n = 1; n <= id; ++n) {
-                ListControlBase& list = List(n);
-                s.act(list);
+                ControlInterface& list = Control(n);
+                s.act(list, Lines(n));
                 bool numeric = n % 2 == 0;
                 std::string expected = numeric && s.noneSelected ? "0" : s.valueText;
                 EXPECT_EQ(list.GetValue().ToUtf8(), expected) << s.name << " control " << n;
@@ -268,17 +272,17 @@ TEST_F(ListControlsTest, ANewWindowKeepsTheLinesAndTheValue) {
         EXPECT_EQ(combo.LayoutRect().Height(), 120) << "the dropped list below the field";
         EXPECT_LT(ScreenRectOf(1).Height(), 40) << "closed, the window is the field's height";
         for (int n : {1, 2}) {
-            ListControlBase& list = List(n);
-            list.FillList();
+            ControlInterface& list = Control(n);
+            Lines(n).FillList();
             list.SetValue(Text(u"B"));
-            ui::Window* parent = list.Parent();
-            int windowId = list.GetDlgCtrlID();
+            ui::Window* parent = WindowOf(n).Parent();
+            int windowId = WindowOf(n).GetDlgCtrlID();
             list.Destroy();
             EXPECT_EQ(list.GetWindow(), nullptr);
             EXPECT_EQ(list.GetValue(), u"B") << n;
-            EXPECT_EQ(Utf8(list.CurrentItems().texts), (std::vector<std::string>{"Apple", "Banana"})) << n;
+            EXPECT_EQ(Utf8(Lines(n).CurrentItems().texts), (std::vector<std::string>{"Apple", "Banana"})) << n;
             ASSERT_TRUE(list.Create(parent, windowId));
-            EXPECT_EQ(list.GetCurSel(), 1) << n;
+            EXPECT_EQ(Lines(n).GetCurSel(), 1) << n;
             EXPECT_EQ(list.GetText(), u"Banana") << n;
             EXPECT_EQ(list.GetItemCount(), 2) << n;
         }
@@ -300,15 +304,15 @@ TEST_F(ListControlsTest, DrawnRowsAlternateAndShowTheSelection) {
     Answers(3);
     StepDriver steps;
     steps.Then([&] {
-        List(3).FillList();
-        const ui::TextMetrics& metrics = List(3).GetFont()->Metrics();
-        auto* lines = dynamic_cast<ui::ListBox*>(List(3).Part());
+        Lines(3).FillList();
+        const ui::TextMetrics& metrics = WindowOf(3).GetFont()->Metrics();
+        auto* lines = dynamic_cast<ui::ListBox*>(&WindowOf(3));
         ASSERT_NE(lines, nullptr);
         EXPECT_EQ(lines->ItemRect(1).Height(), metrics.height + metrics.externalLeading + 1);
         EXPECT_GT(metrics.height, 14);
-        List(1).FillList();
-        List(1).SelectItem(3);
-        List(2).FillList();
+        Lines(1).FillList();
+        Lines(1).SelectItem(3);
+        Lines(2).FillList();
         Current().UpdateWindow();
         Drain();
     });
@@ -317,7 +321,7 @@ TEST_F(ListControlsTest, DrawnRowsAlternateAndShowTheSelection) {
         EXPECT_EQ(PixelOf(1, 80, 30), ui::Rgb(0, 255, 0)) << "line 2";
         EXPECT_EQ(PixelOf(1, 80, 50), ui::Rgb(0, 0, 255)) << "line 3, selected";
         // The combo box's dropped list draws its rows the same way.
-        auto* field = dynamic_cast<ui::ComboBox*>(List(2).Part());
+        auto* field = dynamic_cast<ui::ComboBox*>(&WindowOf(2));
         ASSERT_NE(field, nullptr);
         field->ShowDropDown(true);
         Drain();
@@ -356,7 +360,7 @@ TEST_F(ListControlsTest, TapsSelectAndHoldsRunX18WithoutAClick) {
     }
     StepDriver steps;
     steps.Then([&] {
-        for (int n = 1; n <= id; ++n) List(n).FillList();
+        for (int n = 1; n <= id; ++n) Lines(n).FillList();
     });
     for (int n = 1; n <= id; ++n) {
         const Case& c = cases[n - 1];
@@ -372,7 +376,7 @@ TEST_F(ListControlsTest, TapsSelectAndHoldsRunX18WithoutAClick) {
         });
         steps.Wait(1500).Then([&, n] {
             EXPECT_EQ(trace, c.expected) << c.name;
-            EXPECT_EQ(List(n).GetValue().ToUtf8(), c.value) << c.name;
+            EXPECT_EQ(Control(n).GetValue().ToUtf8(), c.value) << c.name;
             EXPECT_EQ(GetProjectVariableStore(app, u"").Get(n).ToUtf8(), c.value) << c.name;
         });
     }
@@ -393,13 +397,13 @@ TEST_F(ListControlsTest, FocusDoubleTapsAndKeys) {
     Action(1, -2, "X15", 1, test::kTraceAction, "\"key \"" + test::kPlus + "KEYPRESSED");
     StepDriver steps;
     steps.Then([&] {
-        List(1).FillList();
-        List(2).FillList();
-        List(1).SelectItem(2);
+        Lines(1).FillList();
+        Lines(2).FillList();
+        Lines(1).SelectItem(2);
         trace.clear();
-        List(1).SetFocus();
-        List(2).SetFocus();
-        List(1).SetFocus();
+        WindowOf(1).SetFocus();
+        WindowOf(2).SetFocus();
+        WindowOf(1).SetFocus();
         // The list has the first focus: focusing it again changes nothing.
         EXPECT_EQ(trace, (std::vector<std::string>{"X3 1", "X2 2", "X3 2", "X2 1"}));
         EXPECT_EQ(GetProjectVariableStore(app, u"").Get(1), u"B") << "losing the focus stores the value";
@@ -426,7 +430,7 @@ TEST_F(ListControlsTest, FocusDoubleTapsAndKeys) {
         for (const Case& c : cases) {
             steps.Then([&, id] {
                 app.KeyEventMode = c.mode;
-                List(id).SetFocus();
+                WindowOf(id).SetFocus();
                 trace.clear();
                 ui::InjectKeyPress(c.key);
             });
@@ -454,8 +458,8 @@ TEST_F(ListControlsTest, ARemoteTableThatAsksForItIsReadWithNoLock) {
     StepDriver steps;
     steps.Then([&] {
         for (int type : {kControlComboBox, kControlList}) {
-            EXPECT_EQ(List(type).FillList(), u"");
-            EXPECT_EQ(Utf8(List(type).Keys()), (std::vector<std::string>{"F", "L"}));
+            EXPECT_EQ(Lines(type).FillList(), u"");
+            EXPECT_EQ(Utf8(Lines(type).Keys()), (std::vector<std::string>{"F", "L"}));
         }
         ASSERT_EQ(remote.executed.size(), 2u);
         EXPECT_EQ(remote.executed[0].second, statement);
@@ -511,7 +515,7 @@ TEST_F(ListControlsTest, ALooperRowTakesThePreviousRowsLinesWhenAsked) {
                 c->SetRefreshMode(0, 1, 0, rc.reuse);
                 Text error;
                 EXPECT_TRUE(c->RefillList(0, error)) << error.ToUtf8();
-                EXPECT_EQ(Utf8(dynamic_cast<ListControlBase&>(*c).Keys()), rc.keys) << "row " << rc.row << " id " << id;
+                EXPECT_EQ(Utf8(LinesOf(*c).Keys()), rc.keys) << "row " << rc.row << " id " << id;
             }
             Data("Delete From FRUIT");
         }
@@ -568,8 +572,8 @@ TEST_F(ListControlsTest, ChoosingInTheDroppedListStoresTheValueAndRunsX6) {
     Action(1, 1, "X6", 1, test::kTraceAction, "\"chose \"" + test::kPlus + "LVAR(3)");
     StepDriver steps;
     steps.Then([&] {
-        List(1).FillList();
-        auto* field = dynamic_cast<ui::ComboBox*>(List(1).Part());
+        Lines(1).FillList();
+        auto* field = dynamic_cast<ui::ComboBox*>(&WindowOf(1));
         ASSERT_NE(field, nullptr);
         field->ShowDropDown(true);
         ui::ListBox* dropped = field->DroppedList();
@@ -580,8 +584,8 @@ TEST_F(ListControlsTest, ChoosingInTheDroppedListStoresTheValueAndRunsX6) {
     });
     steps.Then([&] {
         EXPECT_EQ(trace, (std::vector<std::string>{"chose B"}));
-        EXPECT_EQ(List(1).GetValue(), u"B");
-        EXPECT_EQ(List(1).GetText(), u"Banana");
+        EXPECT_EQ(Control(1).GetValue(), u"B");
+        EXPECT_EQ(Control(1).GetText(), u"Banana");
     });
     RunPage(steps);
 }
