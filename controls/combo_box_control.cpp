@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "controls/control_input.h"
 #include "forms/control_collection.h"
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
@@ -166,17 +165,6 @@ const ui::Brush* CMyCombo::OnCtlColor(ui::Canvas& canvas, ui::Window* child, int
     canvas.SetBkColor(ParseColorTextWhite(backColor));
     canvas.SetBkMode(ui::OPAQUE);
     return &ownBrush;
-}
-
-void CMyCombo::OnKeyDown(int key, ui::LParam flags) {
-    ForwardKeyToForm(*this, key, false);
-    // The form's key actions may have closed the page with this combo box.
-    if (IsCreated()) ListControlOf::OnKeyDown(key, flags);
-}
-
-void CMyCombo::OnKeyUp(int key, ui::LParam flags) {
-    ForwardKeyToForm(*this, key, true);
-    if (IsCreated()) ListControlOf::OnKeyUp(key, flags);
 }
 
 void CMyCombo::OnLinesNotify(int code) {

@@ -38,8 +38,6 @@ protected:
     std::uint32_t ExtraStyle() const override;
     void AfterWindowCreated() override;
     void OnLinesNotify(int code) override;
-    void OnKeyDown(int key, ui::LParam flags) override;
-    void OnKeyUp(int key, ui::LParam flags) override;
     // The colours of the field and the list: the combo box answers them itself.
     const ui::Brush* OnCtlColor(ui::Canvas& canvas, ui::Window* child, int kind) override;
 

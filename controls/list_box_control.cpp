@@ -91,15 +91,4 @@ void CMyListBox::OnKillFocus(ui::WindowHandle next) {
     FireEvent(u"X3");
 }
 
-void CMyListBox::OnKeyDown(int key, ui::LParam flags) {
-    ForwardKeyToForm(*this, key, false);
-    // The form's key actions may have closed the page with this list.
-    if (IsCreated()) ListControlOf::OnKeyDown(key, flags);
-}
-
-void CMyListBox::OnKeyUp(int key, ui::LParam flags) {
-    ForwardKeyToForm(*this, key, true);
-    if (IsCreated()) ListControlOf::OnKeyUp(key, flags);
-}
-
 }  // namespace wc

@@ -28,8 +28,6 @@ protected:
     void OnLButtonUp(ui::WParam keys, ui::Point p) override;
     void OnSetFocus(ui::WindowHandle previous) override;
     void OnKillFocus(ui::WindowHandle next) override;
-    void OnKeyDown(int key, ui::LParam flags) override;
-    void OnKeyUp(int key, ui::LParam flags) override;
 
 private:
     int lineHeight_ = -1;

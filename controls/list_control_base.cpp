@@ -2,6 +2,7 @@
 // share.
 #include "controls/list_control_base.h"
 
+#include "controls/control_input.h"
 #include "forms/control_font.h"
 #include "forms/form_dialog.h"
 #include "forms/page_builder.h"
@@ -275,6 +276,19 @@ bool ListControlOf<Widget>::OnChildNotify(ui::MessageId message, ui::WParam wPar
     }
     if (result) *result = 1;
     return true;
+}
+
+template <class Widget>
+void ListControlOf<Widget>::OnKeyDown(int key, ui::LParam flags) {
+    ForwardKeyToForm(*this, key, false);
+    // The form's key actions may have closed the page with this control.
+    if (this->IsCreated()) Widget::OnKeyDown(key, flags);
+}
+
+template <class Widget>
+void ListControlOf<Widget>::OnKeyUp(int key, ui::LParam flags) {
+    ForwardKeyToForm(*this, key, true);
+    if (this->IsCreated()) Widget::OnKeyUp(key, flags);
 }
 
 template class ListControlOf<ui::ListBox>;

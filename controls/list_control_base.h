@@ -120,6 +120,9 @@ protected:
     // A notification of the window to its parent (LBN_..., CBN_...).
     virtual void OnLinesNotify(int code) = 0;
     bool OnChildNotify(ui::MessageId message, ui::WParam wParam, ui::LParam lParam, ui::LResult* result) override;
+    // Keys go on to the form's key handling first.
+    void OnKeyDown(int key, ui::LParam flags) override;
+    void OnKeyUp(int key, ui::LParam flags) override;
 
     ListLines lines_;
 };
