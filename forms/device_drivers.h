@@ -48,12 +48,12 @@ public:
     virtual int GetScanData(Text& data, Text& code) = 0;
 };
 
-// Intermec (message 1036): takes the oldest queued result; false when the
-// queue was empty.
+// Intermec (message 1036): takes a queued result (the message's wParam is
+// the key the driver queued it under); false when there was none.
 class IntermecScanSource {
 public:
     virtual ~IntermecScanSource() = default;
-    virtual bool GetScanData(Text& data, std::int32_t& code) = 0;
+    virtual bool GetScanData(ui::WParam key, Text& data, std::int32_t& code) = 0;
 };
 
 // Unitech (message 1037 with wParam 5): reads the waiting scan into the kept

@@ -38,6 +38,7 @@
 
 namespace wc {
 
+class KeptScanSource;
 class NamedEventWatch;
 struct FlashState;
 
@@ -343,6 +344,8 @@ private:
     // not the form's or its driver is not open.
     ui::LResult DriverMessage(ui::MessageId message, ui::WParam wParam, ui::LParam lParam);
     void DeliverScan(const ApplicationState::ScanReferences& refs, const Text& data, const Text& code);
+    // The text and code a driver kept of its last scan.
+    void DeliverKeptScan(const ApplicationState::ScanReferences& refs, const KeptScanSource& driver);
     void OnBluetoothReaderScan(ui::WParam count);
     void OnSpeechResult();
     ui::LResult OnM3ScanMessage();

@@ -25,12 +25,6 @@ namespace {
 // pattern (a vendor code without a mapping, -14, becomes 4294967282).
 Text UnsignedCodeText(std::int32_t code) { return UIntToText(static_cast<std::uint32_t>(code)); }
 
-// The data of a driver that keeps its last scan.
-struct KeptScan {
-    Text data;
-    Text code;
-};
-KeptScan KeptScanOf(const KeptScanSource& driver) { return {driver.LastData(), UnsignedCodeText(driver.LastCode())}; }
 
 // The CipherLab decode exports; every length is that of the bytes the
 // library put into the buffer, negative when it has nothing.
@@ -78,7 +72,7 @@ ui::LResult CMyFormDlg::DriverMessage(ui::MessageId message, ui::WParam wParam, 
         case kMsgIntermecScan: {
             if (!drivers.intermec) return 0;
             std::int32_t symbology = 0;
-            if (drivers.intermec->GetScanData(data, symbology)) {
+            if (drivers.intermec->GetScanData(wParam, data, symbology)) {
                 DeliverScan(app_.IntermecScan, data, UnsignedCodeText(symbology));
             }
             return 1;
@@ -86,17 +80,12 @@ ui::LResult CMyFormDlg::DriverMessage(ui::MessageId message, ui::WParam wParam, 
         case kMsgUnitechScan:
             if (!drivers.unitech) return 0;
             if (wParam != kUnitechScanReady) return 1;
-            if (drivers.unitech->GetScanData() == 0) {
-                KeptScan scan = KeptScanOf(*drivers.unitech);
-                DeliverScan(app_.UnitechScan, scan.data, scan.code);
-            }
+            if (drivers.unitech->GetScanData() == 0) DeliverKeptScan(app_.UnitechScan, *drivers.unitech);
             return 1;
-        case kMsgDecoderScan: {
+        case kMsgDecoderScan:
             if (!drivers.decoder) return 0;
-            KeptScan scan = KeptScanOf(*drivers.decoder);
-            DeliverScan(app_.DecoderScan, scan.data, scan.code);
+            DeliverKeptScan(app_.DecoderScan, *drivers.decoder);
             return 1;
-        }
         case kMsgDecodeApiScan:
             if (!drivers.decodeApi) return 0;
             if (drivers.decodeApi->GetScanData(wParam, lParam, data, code) == 0) {
@@ -107,10 +96,7 @@ ui::LResult CMyFormDlg::DriverMessage(ui::MessageId message, ui::WParam wParam, 
             if (!drivers.bht) return 0;
             // The driver's blocking read takes this label itself.
             if (drivers.bht->ReadInProgress()) return 1;
-            if (drivers.bht->GetScanData() == 0) {
-                KeptScan scan = KeptScanOf(*drivers.bht);
-                DeliverScan(app_.BhtScan, scan.data, scan.code);
-            }
+            if (drivers.bht->GetScanData() == 0) DeliverKeptScan(app_.BhtScan, *drivers.bht);
             return 1;
         case kMsgNdsiScan: {
             // Sent, not posted: the text is the sender's, lent for the call.
@@ -118,12 +104,10 @@ ui::LResult CMyFormDlg::DriverMessage(ui::MessageId message, ui::WParam wParam, 
             if (lent) DeliverScan(app_.NdsiScan, *lent, IntToText(static_cast<std::int32_t>(lParam)));
             return 1;
         }
-        case kMsgNordicIdScan: {
+        case kMsgNordicIdScan:
             if (!drivers.nordicId) return 0;
-            KeptScan scan = KeptScanOf(*drivers.nordicId);
-            DeliverScan(app_.NordicIdScan, scan.data, scan.code);
+            DeliverKeptScan(app_.NordicIdScan, *drivers.nordicId);
             return 1;
-        }
         case kMsgBbAppScan:
             if (!drivers.bbApp) return 0;
             if (drivers.bbApp->GetScanData(data, code) == 0) DeliverScan(app_.BbAppScan, data, code);
@@ -142,6 +126,10 @@ ui::LResult CMyFormDlg::DriverMessage(ui::MessageId message, ui::WParam wParam, 
 void CMyFormDlg::DeliverScan(const ApplicationState::ScanReferences& refs, const Text& data, const Text& code) {
     StoreScan(refs, data, code);
     OnScanned();
+}
+
+void CMyFormDlg::DeliverKeptScan(const ApplicationState::ScanReferences& refs, const KeptScanSource& driver) {
+    DeliverScan(refs, driver.LastData(), UnsignedCodeText(driver.LastCode()));
 }
 
 // The recognised word in the speech client's buffer, with the recognition

@@ -45,8 +45,8 @@ public:
         calls.push_back("fetch");
         return TypeTextFetch(data, code);
     }
-    bool GetScanData(Text& data, std::int32_t& code) override {
-        calls.push_back("fetch");
+    bool GetScanData(ui::WParam key, Text& data, std::int32_t& code) override {
+        calls.push_back("fetch " + std::to_string(key));
         if (!fetchOk) return false;
         data = Text(kData);
         code = kCode;
@@ -140,8 +140,8 @@ TEST_F(DriverMessagesTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNoth
     const Case cases[] = {
         {"ScnApi", kMsgScnApiScan, 7, true, false, "fetch 7 9", kScan, "12"},
         {"ScnApi fails", kMsgScnApiScan, 7, false, false, "fetch 7 9", "old", "old"},
-        {"Intermec", kMsgIntermecScan, 0, true, false, "fetch", kScan, kUnsigned},
-        {"Intermec queue empty", kMsgIntermecScan, 0, false, false, "fetch", "old", "old"},
+        {"Intermec", kMsgIntermecScan, 4, true, false, "fetch 4", kScan, kUnsigned},
+        {"Intermec queue empty", kMsgIntermecScan, 4, false, false, "fetch 4", "old", "old"},
         {"Unitech", kMsgUnitechScan, 5, true, false, "fetch", kScan, kUnsigned},
         {"Unitech read fails", kMsgUnitechScan, 5, false, false, "fetch", "old", "old"},
         {"Unitech other wParam", kMsgUnitechScan, 4, true, false, "", "old", "old"},
