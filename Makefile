@@ -24,7 +24,7 @@ build: configure
 DEMO := $(BUILD)/demo/demo
 run: build
 	@mkdir -p device/demo device/screens
-	@cp -u $(DEMO)/demo.WPR $(DEMO)/demo.WDB device/demo/
+	@cp -u $(DEMO)/demo.WPR $(DEMO)/demo.WDB $(DEMO)/*.png device/demo/
 	@if [ -n "$(ARGS)" ]; then \
 	  $(BUILD)/app/wclient $(ARGS); \
 	elif [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
