@@ -1,0 +1,135 @@
+// The expansion of SQL fragments with embedded references.
+#include "actions/sql_expansion.h"
+
+#include "data/sql_text.h"
+#include "forms/control_interface.h"
+#include "forms/form_dialog.h"
+#include "forms/form_tables.h"
+#include "foundation/action_records.h"
+#include "foundation/numbers.h"
+#include "foundation/tokenizers.h"
+#include "foundation/variable_store.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+bool StartsNoCase(const Text& text, std::u16string_view prefix) {
+    return text.Left(static_cast<int>(prefix.size())).CompareNoCase(prefix) == 0;
+}
+
+// The text from `from` up to (not including) the first `end` after it; the
+// rest of the text when there is no such character.
+Text Between(const Text& text, int from, char16_t end) {
+    int stop = text.Find(end, from);
+    return stop < 0 ? text.Mid(from) : text.Mid(from, stop - from);
+}
+
+// One of the three variable stores a reference can name.
+struct Store {
+    const VariableStore* store = nullptr;
+    const EventContext* temporaries = nullptr;
+
+    Text Value(int n) const {
+        if (store) return store->Get(n);
+        if (temporaries && n >= 0 && n < EventContext::kLocalVariableCount) {
+            return temporaries->localVariables[static_cast<std::size_t>(n)];
+        }
+        return Text();
+    }
+    bool IsText(int n) const {
+        if (store) return store->Flag(n) == VariableStore::kText;
+        if (temporaries && n >= 0 && n < EventContext::kLocalVariableCount) {
+            return temporaries->localVariableFlags[static_cast<std::size_t>(n)] == VariableStore::kText;
+        }
+        return true;
+    }
+};
+
+Store ProjectStore(CMyFormDlg& form, const EventContext* context) {
+    if (context && context->variables) return {context->variables, nullptr};
+    return {&form.App().ProjectVariables, nullptr};
+}
+
+// The store a reference word names and where its number starts; false for
+// words that are no variable reference. VAR is tested first, so a word such
+// as VARCHAR(10) counts as one, as projects have always had it.
+bool VariableReference(CMyFormDlg& form, const Text& word, const EventContext* context, Store& store, int& start) {
+    if (StartsNoCase(word, u"VAR")) {
+        store = ProjectStore(form, context);
+        start = 4;
+    } else if (StartsNoCase(word, u"LVAR")) {
+        store = {&form.LocalVariables(), nullptr};
+        start = 5;
+    } else if (StartsNoCase(word, u"TVAR")) {
+        store = {nullptr, context};
+        start = 5;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+Text ExpandWord(CMyFormDlg& form, const Text& word, Text* statement, bool quote, bool noLock, const Text& prefix,
+                const EventContext* context) {
+    if (word.IsEmpty()) return Text();
+    if (StartsNoCase(word, u"FIELD")) {
+        int comma = word.Find(u',', 6);
+        Text table = comma < 0 ? word.Mid(6) : word.Mid(6, comma - 6);
+        Text column = comma < 0 ? Text() : Between(word, comma + 1, u')');
+        if (statement) AddTableToFromList(*statement, table, quote, noLock, prefix);
+        if (quote) return prefix + u"\"" + table + u"\".\"" + column + u"\"";
+        return prefix + table + u"." + column;
+    }
+    Store store;
+    int start = 0;
+    if (VariableReference(form, word, context, store, start)) {
+        int n = TextToInt(Between(word, start, u')'));
+        Text value = store.Value(n);
+        // A text variable becomes a literal; its apostrophes are doubled so
+        // that a typed value cannot end the literal early.
+        if (store.IsText(n)) return u"'" + DoubleApostrophes(value) + u"'";
+        return value;
+    }
+    if (StartsNoCase(word, u"CTRL")) {
+        ControlInterface* control = form.FindControl(TextToInt(Between(word, 5, u')')));
+        return control ? control->GetSqlValue(true) : Text();
+    }
+    return u" " + word + u" ";
+}
+
+}  // namespace
+
+Text ExpandSqlText(CMyFormDlg& form, const Text& text, Text* statement, bool quote, bool noLock, const Text& prefix,
+                   EventContext* context) {
+    Text source = text;
+    source.Trim();
+    if (source.IsEmpty()) return Text();
+    source.Replace(u"\x05", u"'");
+
+    // A fragment that is one variable reference alone is the variable's text
+    // as stored: a whole filter may be kept in a variable.
+    if (source.Find(u' ') < 0) {
+        Store store;
+        int start = 0;
+        int close = source.Find(u')');
+        if (VariableReference(form, source, context, store, start) && close == source.GetLength() - 1) {
+            return store.Value(TextToInt(source.Mid(start, close - start)));
+        }
+    }
+
+    QuotedTokenizer words(source);
+    words.openMarker = Text(u"FIELD(");
+    words.closeMarker = Text(u")");
+    words.SetSeparator(Text(u" "));
+    Text result;
+    while (words.HasMoreTokens()) {
+        Text word = words.NextToken();
+        word.Trim();
+        result += ExpandWord(form, word, statement, quote, noLock, prefix, context);
+    }
+    return result;
+}
+
+}  // namespace wc

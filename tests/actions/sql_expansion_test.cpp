@@ -1,0 +1,126 @@
+// The expansion of SQL fragments: variable, control and column references
+// inside a page's filters, and the FROM list the column references grow.
+#include <gtest/gtest.h>
+
+#include "actions/sql_expansion.h"
+#include "forms/control_interface.h"
+#include "forms/form_dialog.h"
+#include "forms/form_tables.h"
+#include "forms/forms_fixture.h"
+#include "foundation/action_records.h"
+
+namespace wc {
+namespace {
+
+using test::StepDriver;
+
+class SqlExpansionTest : public test::FormsTest {
+protected:
+    SqlExpansionTest() {
+        Page(1, "Filter", 240, 320);
+        Control(1, 7, kControlLabel, 0, 0, 50, 20);
+        Control(1, 8, kControlLabel, 0, 30, 50, 20);
+    }
+
+    // Runs page 1 and calls the check inside it, with the form.
+    void InForm(const std::function<void(CMyFormDlg&)>& check) {
+        StepDriver steps;
+        steps.Then([&] { check(Current()); }).Then([&] { Current().EndPage(5, ActionCall()); });
+        EXPECT_EQ(RunMain(1), 5);
+    }
+};
+
+TEST_F(SqlExpansionTest, ReferencesBecomeLiteralsAndPlainWordsAreFramed) {
+    app.ProjectVariables.Set(1, Text(u"ABC"), true, VariableStore::kText);
+    app.ProjectVariables.Set(2, Text(u"42"), true, VariableStore::kNumeric);
+    app.ProjectVariables.Set(3, Text(u"O'Brien"), true, VariableStore::kText);
+    app.ProjectVariables.Set(4, Text(u"CITY = 'Porto'"), true, VariableStore::kText);
+    app.ProjectVariables.Set(150, Text(u"7"), true, VariableStore::kNumeric);
+    EventContext context;
+    context.localVariables[2] = Text(u"T2");
+    context.localVariableFlags.fill(VariableStore::kText);
+
+    InForm([&](CMyFormDlg& form) {
+        form.LocalVariables().Set(5, Text(u"L5"), true, VariableStore::kText);
+        form.FindControl(7)->SetValue(Text(u"O'Brien"));
+        form.FindControl(8)->valueType = 2;
+        form.FindControl(8)->SetValue(Text());
+        struct Case {
+            const char16_t* fragment;
+            EventContext* context;
+            const char16_t* expected;
+        };
+        const Case cases[] = {
+            {u"NAME = VAR(1)", nullptr, u" NAME  = 'ABC'"},
+            {u"QTY > VAR(2)", nullptr, u" QTY  > 42"},
+            {u"VAR(150)", nullptr, u"7"},
+            // A variable alone is its raw text: a whole filter kept in a variable.
+            {u"VAR(4)", nullptr, u"CITY = 'Porto'"},
+            {u"  VAR(1)  ", nullptr, u"ABC"},
+            // Inside a fragment a text variable is a literal that a typed
+            // apostrophe cannot end.
+            {u"NAME = VAR(3)", nullptr, u" NAME  = 'O''Brien'"},
+            {u"NAME = CTRL(7)", nullptr, u" NAME  = 'O''Brien'"},
+            {u"QTY = CTRL(8)", nullptr, u" QTY  = 0"},
+            {u"QTY = CTRL(99)", nullptr, u" QTY  = "},
+            {u"A = LVAR(5)", nullptr, u" A  = 'L5'"},
+            {u"LVAR(5)", nullptr, u"L5"},
+            {u"A = TVAR(2)", &context, u" A  = 'T2'"},
+            {u"A = TVAR(2)", nullptr, u" A  = ''"},
+            {u"TVAR(2)", nullptr, u""},
+            {u"CITY = 'A B'", nullptr, u" CITY  =  'A B' "},
+            {u"NAME = \x05X\x05", nullptr, u" NAME  =  'X' "},
+            {u"   ", nullptr, u""},
+            {u"", nullptr, u""},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(ExpandSqlText(form, Text(c.fragment), nullptr, false, false, Text(), c.context).ToUtf8(),
+                      Text(c.expected).ToUtf8())
+                << Text(c.fragment).ToUtf8();
+        }
+    });
+}
+
+TEST_F(SqlExpansionTest, ColumnReferencesAreQualifiedAndJoinTheFromList) {
+    InForm([&](CMyFormDlg& form) {
+        Text statement(u"Select * From DB1.\"ORDERS\"");
+        EXPECT_EQ(ExpandSqlText(form, Text(u"FIELD(CLIENTS,NAME) = 'X'"), &statement, true, false, Text(u"DB1."),
+                                nullptr)
+                      .ToUtf8(),
+                  "DB1.\"CLIENTS\".\"NAME\" =  'X' ");
+        EXPECT_EQ(statement, Text(u"Select * From DB1.\"ORDERS\", DB1.\"CLIENTS\""));
+        // Named already: not added again.
+        ExpandSqlText(form, Text(u"FIELD(CLIENTS, CITY)"), &statement, true, false, Text(u"DB1."), nullptr);
+        EXPECT_EQ(statement, Text(u"Select * From DB1.\"ORDERS\", DB1.\"CLIENTS\""));
+
+        Text plain(u"SELECT A FROM ORDERS");
+        EXPECT_EQ(ExpandSqlText(form, Text(u"FIELD(clients,NAME)"), &plain, false, true, Text(), nullptr),
+                  Text(u"clients.NAME"));
+        EXPECT_EQ(plain, Text(u"SELECT A FROM ORDERS, clients(nolock)"));
+    });
+}
+
+TEST(FromListTest, TablesAfterTheLastFromOnly) {
+    struct Case {
+        const char16_t* statement;
+        bool quote;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {u"Select X From ORDERS", false, u"Select X From ORDERS, ITEMS"},
+        {u"Select X From ORDERS,ITEMS", false, u"Select X From ORDERS,ITEMS"},
+        {u"Select X From DB.items", false, u"Select X From DB.items"},
+        // The table named before the last FROM (a sub-select) does not count.
+        {u"Select (Select 1 From ITEMS) From ORDERS", false, u"Select (Select 1 From ITEMS) From ORDERS, ITEMS"},
+        {u"Select X From \"ORDERS\"", true, u"Select X From \"ORDERS\", \"ITEMS\""},
+        {u"Select X From \"items\"", true, u"Select X From \"items\""},
+    };
+    for (const Case& c : cases) {
+        Text statement(c.statement);
+        AddTableToFromList(statement, Text(u"ITEMS"), c.quote, false, Text());
+        EXPECT_EQ(statement, Text(c.expected)) << Text(c.statement).ToUtf8();
+    }
+}
+
+}  // namespace
+}  // namespace wc
