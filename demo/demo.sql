@@ -47,7 +47,7 @@ VALUES
     (1, 1, 1, 10, 16, 220, 28, '1', '1', 'Tahoma', 12, '020040100', 4, 1, '-1', '1',
      'Welcome to WClient for Linux', 0, 'lblTitle', '', 0, 0),
     (1, 2, 1, 10, 56, 220, 80, '1', '1', 'Tahoma', 9, '000000000', 0, 0, '-1', '2',
-     'This demo project was built from SQL text. Its buttons run action lists of the project.',
+     'This demo project was built from SQL text. Its buttons run action lists of the project; Customers shows the tables of its data database.',
      0, 'lblIntro', '', 0, 1),
     (1, 5, 5, 30, 150, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 4, 1, '200230210', '3',
      'Customers', 0, 'btnCustomers', 'X1', 1, 0),
