@@ -36,6 +36,7 @@ constexpr MessageId WM_MEASUREITEM = 0x002C;
 constexpr MessageId WM_DELETEITEM = 0x002D;
 constexpr MessageId WM_SETFONT = 0x0030;
 constexpr MessageId WM_GETFONT = 0x0031;
+constexpr MessageId WM_COMPAREITEM = 0x0039;
 constexpr MessageId WM_WINDOWPOSCHANGED = 0x0047;
 constexpr MessageId WM_NOTIFY = 0x004E;
 constexpr MessageId WM_CONTEXTMENU = 0x007B;

@@ -795,6 +795,7 @@ LResult Window::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     }
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
+    case WM_COMPAREITEM:
     case WM_DELETEITEM: {
         LResult r = 0;
         if (Reflect(this, GetDlgItem(static_cast<int>(wParam)), message, wParam, lParam, &r)) return r;

@@ -131,6 +131,45 @@ TEST_F(ListTest, OwnerDrawnListsAreMeasuredAndDrawnByTheParent) {
     }
 }
 
+TEST_F(ListTest, OwnerDrawnListsShowTheParentNewTextsAndLetItOrderTheirData) {
+    std::vector<Text> measured;
+    std::vector<std::pair<int, int>> compared;  // the new line's data against a line's
+    form.onMessage = [&](MessageId m, WParam, LParam l) -> std::optional<LResult> {
+        if (m == WM_MEASUREITEM) {
+            auto* mi = reinterpret_cast<MeasureItemStruct*>(l);
+            if (mi->itemData) measured.push_back(*reinterpret_cast<const Text*>(mi->itemData));
+            mi->itemHeight = 12;
+            return 1;
+        }
+        if (m == WM_COMPAREITEM) {
+            const auto* c = reinterpret_cast<const CompareItemStruct*>(l);
+            EXPECT_EQ(c->itemId1, -1);
+            compared.emplace_back(static_cast<int>(c->itemData1), static_cast<int>(c->itemData2));
+            return c->itemData1 < c->itemData2 ? -1 : (c->itemData1 > c->itemData2 ? 1 : 0);
+        }
+        return std::nullopt;
+    };
+    ListBox strings;
+    ASSERT_TRUE(
+        strings.CreateControl(&form, {10, 10, 200, 100}, WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, 6));
+    strings.AddString(u"First");
+    strings.InsertString(0, u"");
+    EXPECT_EQ(measured, (std::vector<Text>{u"First", u""}));
+
+    ListBox sorted;
+    ASSERT_TRUE(sorted.CreateControl(&form, {10, 110, 200, 200}, WS_VISIBLE | LBS_OWNERDRAWFIXED | LBS_SORT, 7));
+    std::vector<int> places;
+    for (int data : {30, 10, 20, 10})
+        places.push_back(static_cast<int>(sorted.SendMessage(LB_ADDSTRING, 0, static_cast<LParam>(data))));
+    EXPECT_EQ(places, (std::vector<int>{0, 0, 1, 1})) << "an equal goes after its equals";
+    std::vector<int> order;
+    for (int i = 0; i < sorted.GetCount(); ++i)
+        order.push_back(static_cast<int>(sorted.SendMessage(LB_GETITEMDATA, static_cast<WParam>(i))));
+    EXPECT_EQ(order, (std::vector<int>{10, 10, 20, 30}));
+    EXPECT_EQ(compared.back(), (std::pair<int, int>{10, 20}));
+    form.onMessage = nullptr;
+}
+
 class ComboTest : public ListTest {
 protected:
     void SetUp() override {

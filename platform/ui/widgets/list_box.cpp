@@ -212,7 +212,8 @@ void ListBox::UpdateScrollBar() {
 int ListBox::InsertItem(int index, ListItem item) {
     int count = static_cast<int>(items_.size());
     if (index < 0 || index > count) index = count;
-    if (GetStyle() & LBS_OWNERDRAWVARIABLE) item.height = AskMeasureItem(index, item.data);
+    if (GetStyle() & LBS_OWNERDRAWVARIABLE)
+        item.height = AskMeasureItem(index, HasStrings() ? reinterpret_cast<std::uintptr_t>(&item.text) : item.data);
     items_.insert(items_.begin() + index, std::move(item));
     if (selection_ >= index) ++selection_;
     if (caret_ >= index) ++caret_;
@@ -237,6 +238,11 @@ LResult ListBox::WindowProc(MessageId message, WParam wParam, LParam lParam) {
                         Invalidate();
                     },
                     [this](int at) { SendMessage(LB_SETCURSEL, static_cast<WParam>(at)); }};
+    if (message == LB_ADDSTRING && IsOwnerDrawn() && !HasStrings() && (GetStyle() & LBS_SORT)) {
+        ListItem item;
+        item.data = static_cast<std::uintptr_t>(lParam);
+        return InsertItem(ParentSortedIndex(item.data), std::move(item));
+    }
     if (auto answer = AnswerLineMessage(kLines, items_, selection_, HasStrings(), (GetStyle() & LBS_SORT) != 0, message,
                                         wParam, lParam, hooks))
         return *answer;
@@ -324,6 +330,23 @@ int ListBox::AskMeasureItem(int index, std::uintptr_t data) {
     measure.itemData = data;
     parent->SendMessage(WM_MEASUREITEM, static_cast<WParam>(GetDlgCtrlID()), reinterpret_cast<LParam>(&measure));
     return measure.itemHeight;
+}
+
+int ListBox::ParentSortedIndex(std::uintptr_t data) {
+    Window* parent = Parent();
+    int index = 0;
+    for (; parent && index < static_cast<int>(items_.size()); ++index) {
+        CompareItemStruct compare;
+        compare.ctlType = ODT_LISTBOX;
+        compare.ctlId = GetDlgCtrlID();
+        compare.item = Handle();
+        compare.itemData1 = data;
+        compare.itemId2 = index;
+        compare.itemData2 = items_[static_cast<std::size_t>(index)].data;
+        if (parent->SendMessage(WM_COMPAREITEM, static_cast<WParam>(GetDlgCtrlID()), reinterpret_cast<LParam>(&compare)) < 0)
+            break;
+    }
+    return parent ? index : static_cast<int>(items_.size());
 }
 
 void ListBox::NotifyParent(int code) { NotifyCommand(*this, code); }

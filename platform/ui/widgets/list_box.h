@@ -4,8 +4,9 @@
 // tap LBN_DBLCLK; selections made by the program (LB_SETCURSEL) tell
 // nothing. Owner-drawn lists ask their parent for the line heights
 // (WM_MEASUREITEM: once for fixed heights, per line for variable ones) and
-// to draw each line (WM_DRAWITEM). Plain lists take their colours from the
-// parent on WM_CTLCOLORLISTBOX.
+// to draw each line (WM_DRAWITEM); a sorted owner-drawn list without strings
+// asks it where a new line goes (WM_COMPAREITEM). Plain lists take their
+// colours from the parent on WM_CTLCOLORLISTBOX.
 #pragma once
 
 #include <cstdint>
@@ -147,6 +148,8 @@ protected:
 
 private:
     int InsertItem(int index, ListItem item);
+    // Where the parent sorts a new line's data among the lines: after its equals.
+    int ParentSortedIndex(std::uintptr_t data);
     void EnsureVisible(int index);
     int FullyVisibleFrom(int top);
     void UpdateScrollBar();

@@ -1,8 +1,8 @@
 // The records a control hands its parent when the parent draws the control's
 // items itself (owner draw) and when it paints in stages the parent may take
-// over (custom draw), with their numbers. A parent receives WM_MEASUREITEM
-// and WM_DRAWITEM with the control's id in wParam; the window layer offers
-// them back to the control first, as it does every notification.
+// over (custom draw), with their numbers. A parent receives WM_MEASUREITEM,
+// WM_DRAWITEM and WM_COMPAREITEM with the control's id in wParam; the window
+// layer offers them back to the control first, as it does every notification.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +48,8 @@ struct DrawItemStruct {
 };
 
 // lParam of WM_MEASUREITEM; the parent fills itemHeight (and itemWidth).
+// For a new line of a list with strings, itemData points to the line's Text
+// for the time of the call (the list keeps its own copy).
 struct MeasureItemStruct {
     int ctlType = 0;
     int ctlId = 0;
@@ -55,6 +57,19 @@ struct MeasureItemStruct {
     int itemWidth = 0;
     int itemHeight = 0;
     std::uintptr_t itemData = 0;
+};
+
+// lParam of WM_COMPAREITEM, which a sorted owner-drawn list without strings
+// sends to place a new line: the parent answers -1, 0 or 1 as item 1 sorts
+// before, with or after item 2. The new line has the id -1.
+struct CompareItemStruct {
+    int ctlType = 0;
+    int ctlId = 0;
+    WindowHandle item = WindowHandle::None;  // the control's window
+    int itemId1 = -1;
+    std::uintptr_t itemData1 = 0;
+    int itemId2 = -1;
+    std::uintptr_t itemData2 = 0;
 };
 
 // --- Custom draw (NM_CUSTOMDRAW): the stages and the answers.
