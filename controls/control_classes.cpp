@@ -6,6 +6,7 @@
 #include "controls/button_control.h"
 #include "controls/check_box_control.h"
 #include "controls/image_control.h"
+#include "controls/input_control.h"
 #include "controls/label_control.h"
 #include "forms/control_interface.h"
 
@@ -17,6 +18,7 @@ void RegisterControlClasses() {
     RegisterControlClass(kControlDataLabel, [] { return std::make_unique<CMyLabel>(); });
     RegisterControlClass(kControlCheckBox, [] { return std::make_unique<CMyCheckBox>(); });
     RegisterControlClass(kControlImage, [] { return std::make_unique<CMyImage>(); });
+    RegisterControlClass(kControlInput, [] { return std::make_unique<CMyEdit>(); });
 }
 
 }  // namespace wc

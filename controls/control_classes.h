@@ -4,7 +4,7 @@
 
 namespace wc {
 
-// Registers the button, label (types 1 and 14), image and check box classes.
+// Registers the button, label (types 1 and 14), image, check box and input classes.
 // Called once at start-up, before the first page is built.
 void RegisterControlClasses();
 

@@ -3,6 +3,7 @@
 
 #include "forms/form_dialog.h"
 #include "platform/ui/gesture.h"
+#include "platform/ui/widgets/edit.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -14,7 +15,8 @@ void ForwardKeyToForm(ControlInterface& control, int key, bool keyUp) {
     if (wanted) control.form->KeyPressed(key);
 }
 
-bool RunHoldIfRecognised(WindowControl& control, ui::Point point) {
+template <class W>
+bool RunHoldIfRecognised(WindowControlOf<W>& control, ui::Point point) {
     if (!control.HasEvent(u"X18")) return false;
     if (ui::RecognizeGesture(control, point, ui::SHRG_RETURNCMD) != ui::GN_CONTEXTMENU) return false;
     control.FireEvent(u"X18");
@@ -41,7 +43,8 @@ void DrawPushEdge(ui::Canvas& canvas, const ui::Rect& r, bool sunken) {
     canvas.FillSolidRect({r.right - 1, r.top, r.right, r.bottom}, dark);
 }
 
-void RepaintFormUnder(WindowControl& control) {
+template <class W>
+void RepaintFormUnder(WindowControlOf<W>& control) {
     if (!IsTransparentColor(control.backColor)) return;
     ui::Window* parent = control.Parent();
     if (!parent) return;
@@ -49,5 +52,10 @@ void RepaintFormUnder(WindowControl& control) {
     parent->InvalidateRect(&r, true);
     parent->UpdateWindow();
 }
+
+template bool RunHoldIfRecognised(WindowControlOf<ui::Window>&, ui::Point);
+template bool RunHoldIfRecognised(WindowControlOf<ui::Edit>&, ui::Point);
+template void RepaintFormUnder(WindowControlOf<ui::Window>&);
+template void RepaintFormUnder(WindowControlOf<ui::Edit>&);
 
 }  // namespace wc

@@ -15,7 +15,8 @@ void ForwardKeyToForm(ControlInterface& control, int key, bool keyUp);
 
 // With X18 bound, watches the press for a tap-and-hold and runs X18 on one.
 // True when the hold was recognised (the press must not be passed on).
-bool RunHoldIfRecognised(WindowControl& control, ui::Point point);
+template <class W>
+bool RunHoldIfRecognised(WindowControlOf<W>& control, ui::Point point);
 
 // A window control whose keys go on to the form's key handling.
 class KeyForwardingControl : public WindowControl {
@@ -32,6 +33,7 @@ void DrawPushEdge(ui::Canvas& canvas, const ui::Rect& r, bool sunken);
 
 // With a transparent back colour, repaints the part of the form under the
 // control at once (the control's look depends on what lies behind it).
-void RepaintFormUnder(WindowControl& control);
+template <class W>
+void RepaintFormUnder(WindowControlOf<W>& control);
 
 }  // namespace wc

@@ -1,16 +1,21 @@
-// The refresh of data-bound controls.
+// The refresh of data-bound controls. The walk runs in a fixed order: the
+// items of lists, radio groups, tables, charts and loopers first, then the
+// values (table-slot columns, looked-up values, input defaults,
+// expressions), each only for controls whose mark says so.
 #include "controls/refresh_controls.h"
 
 #include <array>
-#include <optional>
 
 #include "data/data_source.h"
+#include "data/result_table.h"
 #include "data/sql_text.h"
 #include "forms/control_collection.h"
+#include "forms/form_commands.h"
 #include "forms/form_dialog.h"
 #include "foundation/action_records.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/numbers.h"
+#include "foundation/text_fields.h"
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
 #include "platform/message_box.h"
@@ -39,13 +44,15 @@ void AppendFillError(Text& errors, const char16_t* kind, const ControlInterface&
     errors += Text(u"\r\nError refreshing ") + kind + u"(" + c.name + u")!\r\n\t" + indented;
 }
 
+// A failed fill counts as filled too: the next walk does not try it again
+// unless an action marks it.
 void Refill(ControlInterface& c, const char16_t* kind, int fillMode, Text& errors) {
     c.listCurrent = true;
     Text message;
     if (!c.RefillList(fillMode, message)) AppendFillError(errors, kind, c, message);
 }
 
-// A looked-up value converted by the control's data type.
+// A value read from a table converted by the control's data type.
 Text ConvertByDataType(const ControlInterface& c, const Text& value) {
     switch (c.columnType) {
         case 4: return ParseDate(value, c.columnMask);
@@ -55,33 +62,75 @@ Text ConvertByDataType(const ControlInterface& c, const Text& value) {
     }
 }
 
-}  // namespace
-
-void RefreshControls(CMyFormDlg& form, ActionError* error, int fillMode, int actionId, ControlCollection& controls) {
-    Text errors;
+void RefillLists(ControlCollection& controls, int fillMode, Text& errors) {
     for (const ListKind& kind : kListKinds) {
         for (ControlInterface* c : controls.OfType(kind.type)) {
             if (!c->listCurrent) Refill(*c, kind.name, fillMode, errors);
         }
     }
-    for (ControlInterface* looper : controls.OfType(kControlLooper)) {
-        if (ControlCollection* row = looper->CurrentRowControls()) {
-            RefreshControls(form, error, fillMode, actionId, *row);
+}
+
+// The controls bound to a slot take the columns of its current row in
+// control order: the slot's statement names their columns in that order, so
+// every bound control counts, refreshed or not.
+void SetTableSlotValues(CMyFormDlg& form, ControlCollection& controls) {
+    for (const TableSlot& slot : form.TableSlots()) {
+        // A slot left without a name (its profile could not be read) is bound
+        // to nothing; matching it would blank every unbound control.
+        if (slot.tableName.IsEmpty()) continue;
+        int column = 0;
+        for (ControlInterface* c : controls.All()) {
+            if (c->sourceTable != slot.tableName || !c->sourceField.IsEmpty()) continue;
+            int index = column++;
+            if (c->valueSet) continue;
+            c->SetValue(slot.queried ? ConvertByDataType(*c, ResultTable::CellText(slot.result.get(), index, -1))
+                                     : Text());
+            c->valueSet = true;
         }
-        if (!looper->listCurrent) Refill(*looper, u"Table", fillMode, errors);
     }
+}
+
+void SetLookedUpValues(CMyFormDlg& form, ControlCollection& controls) {
     for (ControlInterface* c : controls.All()) {
         if (c->valueSet || c->sourceTable.IsEmpty() || c->sourceField.IsEmpty()) continue;
         Text found = FillInputFromQuery(form, c->sourceTable, c->displayField, c->sourceField, c->valueExpression);
         c->SetValue(ConvertByDataType(*c, found));
         c->valueSet = true;
     }
+}
+
+// Inputs that take the current moment or a generated code make it anew;
+// other inputs stay unmarked.
+void RefreshInputDefaults(ControlCollection& controls) {
+    for (ControlInterface* c : controls.OfType(kControlInput)) {
+        if (!c->valueSet && c->RefreshDefaultValue()) c->valueSet = true;
+    }
+}
+
+void SetExpressionValues(CMyFormDlg& form, ControlCollection& controls) {
     for (ControlInterface* c : controls.All()) {
         if (c->valueSet || c->valueExpression.IsEmpty() || !c->sourceTable.IsEmpty()) continue;
         c->SetValue(c->valueType == 2 ? EvaluateArithmetic(form, c->valueExpression.view(), nullptr)
                                       : EvaluateText(form, c->valueExpression.view(), nullptr));
         c->valueSet = true;
     }
+}
+
+}  // namespace
+
+void RefreshControls(CMyFormDlg& form, ActionError* error, int fillMode, int actionId, ControlCollection& controls) {
+    Text errors;
+    RefillLists(controls, fillMode, errors);
+    for (ControlInterface* looper : controls.OfType(kControlLooper)) {
+        if (ControlCollection* row = looper->CurrentRowControls()) {
+            RefreshControls(form, error, fillMode, actionId, *row);
+        }
+        if (!looper->listCurrent) Refill(*looper, u"Table", fillMode, errors);
+    }
+    SetTableSlotValues(form, controls);
+    SetLookedUpValues(form, controls);
+    RefreshInputDefaults(controls);
+    SetExpressionValues(form, controls);
     if (errors.IsEmpty()) {
         ActionError::Clear(error);
     } else {
@@ -113,6 +162,7 @@ Text FillInputFromQuery(CMyFormDlg& form, const Text& table, const Text& display
     Text mask;
     form.GetColumnTypeAndMask(table, keyColumn, type, mask);
     if (type == 2 || type == 3) {
+        // An arithmetic value is always a number text.
         sql += EvaluateArithmetic(form, keyExpression.view(), nullptr);
     } else {
         // The key is a value, not SQL: its apostrophes are doubled.
@@ -128,34 +178,21 @@ Text FillInputFromQuery(CMyFormDlg& form, const Text& table, const Text& display
     return result;
 }
 
-}  // namespace wc
-
-namespace wc {
-
 namespace {
 
-// The pieces of an action's parameters (separated by U+0002); missing
-// pieces are empty.
-Text Piece(const Text& parameters, int index) {
-    int start = 0;
-    for (int i = 0; i < index; ++i) {
-        int cut = parameters.Find(u'\x02', start);
-        if (cut < 0) return Text();
-        start = cut + 1;
-    }
-    int end = parameters.Find(u'\x02', start);
-    return end < 0 ? parameters.Mid(start) : parameters.Mid(start, end - start);
-}
+// Piece n of an action's parameters (separated by U+0002); "" when missing.
+Text Piece(const ActionCall& call, int index) { return GetFieldByChar(call.parameters, index, u'\x02'); }
 
 int Arithmetic(CMyFormDlg& form, const ActionCall& call, int index) {
-    return TextToInt(EvaluateArithmetic(form, Piece(call.parameters, index).view(), call.context));
+    return TextToInt(EvaluateArithmetic(form, Piece(call, index).view(), call.context));
 }
 
-// The part between "KEYWORD(" and ")", or nothing when the piece is not so framed.
-std::optional<Text> Framed(const Text& piece, std::u16string_view keyword) {
-    if (piece.Left(static_cast<int>(keyword.size())) != Text(keyword) || piece.Right(1) != u")") return std::nullopt;
-    int inner = piece.GetLength() - static_cast<int>(keyword.size()) - 1;
-    return piece.Mid(static_cast<int>(keyword.size()), inner < 0 ? 0 : inner);
+// Controls, variable stores and the interpreter belong to the form's thread:
+// a call from elsewhere is sent there and waits until it has run.
+bool HandedToFormThread(CMyFormDlg& form, int command, const ActionCall& call) {
+    if (form.OnFormThread()) return false;
+    SendActionCommand(form, command, call);
+    return true;
 }
 
 void Walk(CMyFormDlg& form, const ActionCall& call, int fillMode) {
@@ -164,55 +201,68 @@ void Walk(CMyFormDlg& form, const ActionCall& call, int fillMode) {
     }
 }
 
+}  // namespace
+
 int RefreshFormAction(FormHost& host, const ActionCall& call, const ActionArgs&) {
     CMyFormDlg* form = AsForm(host);
-    if (!form) return 0;
+    if (!form || HandedToFormThread(*form, kCmdRefreshForm, call)) return 0;
     int listMode = Arithmetic(*form, call, 0);
     int refreshValue = Arithmetic(*form, call, 1) == 1;
+    int fillMode = Arithmetic(*form, call, 2);
     form->SetRefreshModeAll(refreshValue, listMode, 0, 0, form->Controls());
-    Walk(*form, call, Arithmetic(*form, call, 2));
+    Walk(*form, call, fillMode);
     return 0;
 }
 
 int RefreshPlaneAction(FormHost& host, const ActionCall& call, const ActionArgs&) {
     CMyFormDlg* form = AsForm(host);
-    if (!form) return 0;
-    Text piece = Piece(call.parameters, 0);
-    int plane = 0;
-    if (auto inner = Framed(piece, u"PLANE(")) {
-        plane = TextToInt(EvaluateArithmetic(*form, inner->view(), call.context));
-    } else if (piece.Left(6) != u"PLANE(") {
-        plane = TextToInt(EvaluateArithmetic(*form, piece.view(), call.context));
-    }
+    if (!form || HandedToFormThread(*form, kCmdRefreshPlane, call)) return 0;
+    // "PLANE(" without its ")" leaves nothing to evaluate: plane 0.
+    Text piece = Piece(call, 0);
+    Text expression = piece.Left(6).EqualsNoCase(u"PLANE(") ? ExtractBetween(u"PLANE(", piece, u")", true) : piece;
+    int plane = TextToInt(EvaluateArithmetic(*form, expression.view(), call.context));
     int listMode = Arithmetic(*form, call, 1);
     int refreshValue = Arithmetic(*form, call, 2) == 1;
+    int fillMode = Arithmetic(*form, call, 3);
     form->SetRefreshModeOfPlane(plane, refreshValue, listMode, 0, 0, form->Controls());
-    Walk(*form, call, Arithmetic(*form, call, 3));
+    Walk(*form, call, fillMode);
     return 0;
 }
 
 int RefreshControlAction(FormHost& host, const ActionCall& call, const ActionArgs&) {
     CMyFormDlg* form = AsForm(host);
-    if (!form) return 0;
+    if (!form || HandedToFormThread(*form, kCmdRefreshControl, call)) return 0;
+    Text id = ExtractBetween(u"CTRL(", Piece(call, 0), u")", true);
     int listMode = Arithmetic(*form, call, 1);
     int refreshValue = Arithmetic(*form, call, 2) == 1;
+    int fillMode = Arithmetic(*form, call, 3);
     int option1 = Arithmetic(*form, call, 4);
     int option2 = Arithmetic(*form, call, 5);
-    if (auto id = Framed(Piece(call.parameters, 0), u"CTRL(")) {
-        if (ControlInterface* c = form->FindControl(TextToInt(*id))) {
-            c->SetRefreshMode(refreshValue, listMode, option1, option2);
-        }
+    if (ControlInterface* c = id.IsEmpty() ? nullptr : form->FindControl(TextToInt(id))) {
+        c->SetRefreshMode(refreshValue, listMode, option1, option2);
     }
-    Walk(*form, call, Arithmetic(*form, call, 3));
+    // An unknown control marks nothing, but whatever else is marked is refilled.
+    Walk(*form, call, fillMode);
     return 0;
 }
 
-}  // namespace
-
 void RegisterRefreshActions() {
-    RegisterActionRoutine(21, RefreshFormAction);
-    RegisterActionRoutine(43, RefreshPlaneAction);
-    RegisterActionRoutine(24, RefreshControlAction);
+    struct RefreshAction {
+        int number;
+        int command;
+        int (*routine)(FormHost&, const ActionCall&, const ActionArgs&);
+    };
+    static constexpr std::array<RefreshAction, 3> kRefreshActions = {{
+        {21, kCmdRefreshForm, RefreshFormAction},
+        {43, kCmdRefreshPlane, RefreshPlaneAction},
+        {24, kCmdRefreshControl, RefreshControlAction},
+    }};
+    for (const RefreshAction& action : kRefreshActions) {
+        RegisterActionRoutine(action.number, action.routine);
+        SetFormCommandRoutine(action.command, [routine = action.routine](CMyFormDlg& form, const ActionCall& call) {
+            routine(form, call, ActionArgs());
+        });
+    }
 }
 
 }  // namespace wc

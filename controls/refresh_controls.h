@@ -10,6 +10,9 @@ namespace wc {
 
 class CMyFormDlg;
 class ControlCollection;
+class FormHost;
+struct ActionArgs;
+struct ActionCall;
 struct ActionError;
 
 // Refills what is marked in a collection (the form's, or a looper row's).
@@ -21,7 +24,15 @@ void RefreshControls(CMyFormDlg& form, ActionError* error, int fillMode, int act
 Text FillInputFromQuery(CMyFormDlg& form, const Text& table, const Text& displayColumn, const Text& keyColumn,
                         const Text& keyExpression);
 
-// Registers actions 21, 43 and 24.
+// Actions 21 (the whole form), 43 (one plane) and 24 (one control). Called
+// on another thread than the form's, they hand the call to the form's thread
+// and return when it has run there.
+int RefreshFormAction(FormHost& host, const ActionCall& call, const ActionArgs& args);
+int RefreshPlaneAction(FormHost& host, const ActionCall& call, const ActionArgs& args);
+int RefreshControlAction(FormHost& host, const ActionCall& call, const ActionArgs& args);
+
+// Registers actions 21, 43 and 24 and the form commands that run them on the
+// form's thread.
 void RegisterRefreshActions();
 
 }  // namespace wc

@@ -131,7 +131,9 @@ void ControlInterface::GetInnerRect(int& marginX, int& marginY) {
     int w = r.Width();
     int h = r.Height();
     int lw = form->ScaleFontSize(frameShape->lineWidth);
-    if (frameShape->shapeKind == ShapeControl::kEllipse) {
+    // A circle lies in the square centred in the rectangle: the content keeps
+    // inside the square inscribed in that circle.
+    if (frameShape->shapeKind == ShapeControl::kCircle) {
         int s = std::min(w, h);
         int radius = s / 2 - lw;
         int m = 0;

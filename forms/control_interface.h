@@ -160,6 +160,10 @@ public:
     // takes the current moment gets its default again, a generated code is
     // made anew. True when the input did so (its value counts as set).
     virtual bool RefreshDefaultValue() { return false; }
+    // An Input's default: the current moment for a date, time or date-time
+    // that takes it, a new generated code, the terminal identifier. Called
+    // by the page builder and by the actions that reset a page.
+    virtual void ApplyDefaultValue() {}
     // Current selection of list-like controls, from 0; negative when none.
     virtual int GetSelection() { return -1; }
     // Background fills of tables and loopers: ask it to stop, and whether it runs.

@@ -17,13 +17,16 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "data/result_table.h"
 #include "forms/control_collection.h"
 #include "forms/form_event_codes.h"
 #include "forms/page_settings.h"
@@ -55,6 +58,11 @@ struct TableSlot {
     int currentRow = -1;
     std::array<int, 2> counters{};
     bool state = false;
+    // The rows of the slot's last query with its current row, and whether
+    // that query succeeded (false before the first and after a failed one).
+    // The refresh shows the current row in the controls bound to the slot.
+    bool queried = false;
+    std::unique_ptr<ResultTable> result = std::make_unique<ResultTable>();
 };
 
 // One of the ten project timers of a page (TIMER(1) to TIMER(10)).
@@ -90,6 +98,11 @@ enum FormMessage : ui::MessageId {
 enum FormCommand : int {
     kCmdApplyWindowRect = 6,
     kCmdRfidTag = 1043,
+    // Sent by another thread with a parked action call (forms/form_commands.h):
+    // the refresh actions 21, 43 and 24 run on the form's thread.
+    kCmdRefreshForm = 1125,
+    kCmdRefreshPlane = 1126,
+    kCmdRefreshControl = 1127,
 };
 
 // Window timers of the form.
@@ -233,6 +246,8 @@ public:
     std::array<ProjectTimerSlot, kProjectTimerCount>& ProjectTimers() { return m_timers; }
     bool IdleTimerRunning() const;
     int BusyCount() const;
+    // Whether the caller runs on the thread the form started on.
+    bool OnFormThread() const { return m_threadId.load() == std::this_thread::get_id(); }
 
     // --- Closing and the page stack
     // The closing work; endModal true ends the modal run with 0 afterwards.
@@ -388,6 +403,9 @@ private:
     std::uintptr_t m_idleTimer = 0;
     int m_busyCount = 1;
     std::array<ProjectTimerSlot, kProjectTimerCount> m_timers;
+    // The thread that built the form, recorded again when it starts; other
+    // threads hand their refresh work to it.
+    std::atomic<std::thread::id> m_threadId{std::this_thread::get_id()};
 
     // Named events of the main form.
     std::unique_ptr<NamedEventWatch> m_namedEvents;

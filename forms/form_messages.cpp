@@ -61,15 +61,19 @@ ui::LResult CMyFormDlg::PrivateMessage(ui::MessageId message, ui::WParam wParam,
         case kMsgScanStored: OnScanned(); return 1;
         case kMsgGpiEvent: FireFormEvent(FormEvent::GPIEvent); return 1;
         case kMsgRfidTag: OnRFIDTagFound(); return 1;
+        // A parameter that names no parked text carries no scan: nothing is
+        // stored and no scan event runs as if one had been read.
         case kMsgScanApiData: {
             std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(lParam));
-            StoreScan(app_.ScanApiScan, data.value_or(Text()), UnsignedCode(wParam));
+            if (!data) return 1;
+            StoreScan(app_.ScanApiScan, *data, UnsignedCode(wParam));
             OnScanned();
             return 1;
         }
         case kMsgExternalScan: {
             std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(lParam));
-            AssignReference(*this, app_.ExternalScan.data.view(), data.value_or(Text()), true, 1, nullptr);
+            if (!data) return 1;
+            AssignReference(*this, app_.ExternalScan.data.view(), *data, true, 1, nullptr);
             OnScanned();
             return 1;
         }
@@ -78,7 +82,8 @@ ui::LResult CMyFormDlg::PrivateMessage(ui::MessageId message, ui::WParam wParam,
             return 1;
         case kMsgGenericScan: {
             std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(wParam));
-            StoreScan(app_.GenericScan, data.value_or(Text()), SignedCode(lParam));
+            if (!data) return 1;
+            StoreScan(app_.GenericScan, *data, SignedCode(lParam));
             OnScanned();
             return 1;
         }
@@ -105,7 +110,10 @@ void CMyFormDlg::OnCaptureCharacter(ui::LParam lParam) {
     Text text = std::move(line.buffer);
     line.buffer.Empty();
     if (line.characterMode == 4 || line.characterMode == 5) {
-        std::string bytes = TextToAnsiBuffer(text, true);
+        // Each character holds one received byte: the bytes come back by
+        // truncation. A code-page conversion would turn the bytes 0x80 to
+        // 0x9F, common inside UTF-8 sequences, into "?".
+        std::string bytes = NarrowCopy(text);
         int count = static_cast<int>(bytes.size());
         text = line.characterMode == 4 ? FromUtf8(bytes.data(), count) : FromUtf7(bytes.data(), count);
     }

@@ -75,7 +75,8 @@ void CMyFormDlg::CreateTableSlots() {
         return;
     }
     if (query.RowCount() == 0) return;
-    m_tableSlots.assign(static_cast<std::size_t>(query.RowCount()), TableSlot());
+    m_tableSlots.clear();
+    m_tableSlots.resize(static_cast<std::size_t>(query.RowCount()));
     std::size_t i = 0;
     for (bool more = query.MoveFirst(); more; more = query.MoveNext(), ++i) {
         TableSlot& slot = m_tableSlots[i];

@@ -35,6 +35,7 @@ bool CMyFormDlg::OnInitDialog() {
     LoadKeyActions();
     CreateTableSlots();
     SetCurrentForm(app_, this);
+    m_threadId = std::this_thread::get_id();
     if (m_isMainForm) StartMainFormServices();
 
     m_ready = true;

@@ -3,6 +3,7 @@
 // form handles itself; the dialog's OK and Cancel never end a page.
 #include <mutex>
 
+#include "forms/form_commands.h"
 #include "forms/form_dialog.h"
 #include "forms/form_timers.h"
 #include "platform/log.h"
@@ -85,6 +86,9 @@ bool CMyFormDlg::OnCommand(ui::WParam wParam, ui::LParam lParam) {
     switch (id) {
         case kCmdApplyWindowRect: ApplyWindowRect(); break;
         case kCmdRfidTag: OnRFIDTagFound(); break;
+        case kCmdRefreshForm:
+        case kCmdRefreshPlane:
+        case kCmdRefreshControl: RunActionCommand(*this, id, lParam); break;
         case ui::IDOK:
             if (code == 0) return true;
             break;

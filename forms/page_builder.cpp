@@ -62,6 +62,17 @@ public:
         if (firstControl && row_.Get(PGDFOR) == u"1") form_.SetFirstFocus(window);
     }
 
+    // The steps of the controls that show a caption (label, button, chart):
+    // the class's own columns come before the caption, the window last.
+    void Captioned(bool createNow, ui::Window* parent, int windowId, bool onTop) {
+        Visible();
+        ForeColor();
+        c_.ApplyPageRow(row_);
+        c_.SetText(row_.Get(PGDTXT));
+        Enabled();
+        Create(createNow, parent, windowId, onTop, true);
+    }
+
 private:
     ControlInterface& c_;
     const PageControlRow& row_;
@@ -154,14 +165,7 @@ void BuildControlFromPageRow(ControlInterface& c, const PageControlRow& row, CMy
     RowSteps step(c, row, form);
     int type = row.Int(PGDTIP);
     switch (type) {
-        case kControlLabel:
-            step.Visible();
-            step.ForeColor();
-            c.ApplyPageRow(row);
-            c.SetText(row.Get(PGDTXT));
-            step.Enabled();
-            step.Create(createNow, parent, windowId, true, true);
-            break;
+        case kControlLabel: step.Captioned(createNow, parent, windowId, true); break;
         case kControlInput: {
             step.ValueType();
             step.SuspendEvents();
@@ -176,6 +180,7 @@ void BuildControlFromPageRow(ControlInterface& c, const PageControlRow& row, CMy
                 step.SourceValues();
             }
             if (!defaultValue.IsEmpty()) c.SetValue(defaultValue);
+            c.ApplyDefaultValue();
             step.Create(createNow, parent, windowId, false, true);
             step.SourceValues();
             step.RestoreEvents();
@@ -208,14 +213,7 @@ void BuildControlFromPageRow(ControlInterface& c, const PageControlRow& row, CMy
             c.listCurrent = true;
             step.RestoreEvents();
             break;
-        case kControlButton:
-            step.Visible();
-            step.ForeColor();
-            c.ApplyPageRow(row);
-            c.SetText(row.Get(PGDTXT));
-            step.Enabled();
-            step.Create(createNow, parent, windowId, false, true);
-            break;
+        case kControlButton: step.Captioned(createNow, parent, windowId, false); break;
         case kControlComboBox:
         case kControlList:
             c.ApplyPageRow(row);
@@ -269,12 +267,7 @@ void BuildControlFromPageRow(ControlInterface& c, const PageControlRow& row, CMy
             step.Create(createNow, parent, windowId, true, false);
             break;
         case kControlChart:
-            step.Visible();
-            step.ForeColor();
-            c.ApplyPageRow(row);
-            c.SetText(row.Get(PGDTXT));
-            step.Enabled();
-            step.Create(createNow, parent, windowId, false, true);
+            step.Captioned(createNow, parent, windowId, false);
             c.listCurrent = true;
             break;
         case kControlLooper:

@@ -5,6 +5,7 @@
 #include "forms/control_font.h"
 #include "forms/form_dialog.h"
 #include "foundation/colour_texts.h"
+#include "platform/ui/widgets/edit.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -18,62 +19,72 @@ constexpr int kEdgeHeight = 3;
 
 }  // namespace
 
-WindowControl::WindowControl(std::vector<std::u16string_view> eventCodes) : events_(std::move(eventCodes)) {}
+template <class W>
+WindowControlOf<W>::WindowControlOf(std::vector<std::u16string_view> eventCodes) : events_(std::move(eventCodes)) {}
 
-void WindowControl::Show(bool show) {
-    if (IsCreated()) ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
+template <class W>
+void WindowControlOf<W>::Show(bool show) {
+    if (this->IsCreated()) this->ShowWindow(show ? ui::SW_SHOW : ui::SW_HIDE);
 }
 
-void WindowControl::ApplyFont() {
-    if (!IsCreated()) return;
+template <class W>
+void WindowControlOf<W>::ApplyFont() {
+    if (!this->IsCreated()) return;
     font_ = CreateControlFont(form, fontName, fontSize[static_cast<std::size_t>(CurrentLayout())], fontStyle);
-    ui::Window::SetFont(font_, true);
+    W::SetFont(font_, true);
 }
 
-void WindowControl::SetForeColor(const Text& color) {
+template <class W>
+void WindowControlOf<W>::SetForeColor(const Text& color) {
     foreColor = color;
     RepaintAfterChange();
 }
 
-void WindowControl::SetBackColor(const Text& color) {
+template <class W>
+void WindowControlOf<W>::SetBackColor(const Text& color) {
     backColor = color;
     hasOwnBrush = !IsTransparentColor(color);
     ownBrush = hasOwnBrush ? ui::Brush::Solid(ParseColorTextWhite(color)) : ui::Brush::Null();
     RepaintAfterChange();
 }
 
-void WindowControl::SetBorder(int mode) {
+template <class W>
+void WindowControlOf<W>::SetBorder(int mode) {
     borderMode = mode;
-    if (!IsCreated()) return;
+    if (!this->IsCreated()) return;
     constexpr std::uint32_t frame = ui::SWP_FRAMECHANGED | ui::SWP_NOMOVE | ui::SWP_NOSIZE | ui::SWP_NOZORDER;
     if (mode == 1) {
-        ModifyStyle(0, ui::WS_BORDER, frame);
+        this->ModifyStyle(0, ui::WS_BORDER, frame);
     } else {
-        ModifyStyle(ui::WS_BORDER, 0, frame);
+        this->ModifyStyle(ui::WS_BORDER, 0, frame);
     }
 }
 
-void WindowControl::SetEnabled(bool on) {
+template <class W>
+void WindowControlOf<W>::SetEnabled(bool on) {
     enabled = on;
-    if (IsCreated()) EnableWindow(on);
+    if (this->IsCreated()) this->EnableWindow(on);
 }
 
-void WindowControl::Relayout() {
-    if (!IsCreated()) return;
+template <class W>
+void WindowControlOf<W>::Relayout() {
+    if (!this->IsCreated()) return;
     ApplyFont();
-    MoveWindow(ScreenRect(), true);
+    this->MoveWindow(ScreenRect(), true);
 }
 
-void WindowControl::SetText(const Text& newText) {
+template <class W>
+void WindowControlOf<W>::SetText(const Text& newText) {
     text = newText;
-    if (!IsCreated()) return;
-    SetWindowText(newText);
+    if (!this->IsCreated()) return;
+    this->SetWindowText(newText);
     RepaintAfterChange();
 }
 
-void WindowControl::MoveEdge(int edge, int value) {
-    if (!IsCreated() || !form) return;
-    ui::Rect r = GetRectInParent();
+template <class W>
+void WindowControlOf<W>::MoveEdge(int edge, int value) {
+    if (!this->IsCreated() || !form) return;
+    ui::Rect r = this->GetRectInParent();
     switch (edge) {
         case kEdgeLeft: r = r.Offset(form->Scale(value, 1) - form->ScrollX() - r.left, 0); break;
         case kEdgeTop: r = r.Offset(0, form->Scale(value, 2) - form->ScrollY() - r.top); break;
@@ -81,7 +92,7 @@ void WindowControl::MoveEdge(int edge, int value) {
         case kEdgeHeight: r.bottom = r.top + form->Scale(value, 2); break;
         default: break;
     }
-    MoveWindow(r, true);
+    this->MoveWindow(r, true);
 }
 
 namespace {
@@ -96,21 +107,24 @@ int StoredValue(const ControlInterface& control, int value, bool xAxis) {
 
 }  // namespace
 
-void WindowControl::SetLeft(int left) {
+template <class W>
+void WindowControlOf<W>::SetLeft(int left) {
     left = StoredValue(*this, left, true);
     ui::Rect& r = LayoutRect();
     r = r.Offset(left - r.left, 0);
     MoveEdge(kEdgeLeft, left);
 }
 
-void WindowControl::SetTop(int top) {
+template <class W>
+void WindowControlOf<W>::SetTop(int top) {
     top = StoredValue(*this, top, false);
     ui::Rect& r = LayoutRect();
     r = r.Offset(0, top - r.top);
     MoveEdge(kEdgeTop, top);
 }
 
-void WindowControl::SetWidth(int width) {
+template <class W>
+void WindowControlOf<W>::SetWidth(int width) {
     width = StoredValue(*this, width, true);
     ui::Rect& r = LayoutRect();
     r.right = r.left + width;
@@ -118,7 +132,8 @@ void WindowControl::SetWidth(int width) {
     if (form) form->MarkModified(id);
 }
 
-void WindowControl::SetHeight(int height) {
+template <class W>
+void WindowControlOf<W>::SetHeight(int height) {
     height = StoredValue(*this, height, false);
     ui::Rect& r = LayoutRect();
     r.bottom = r.top + height;
@@ -126,8 +141,9 @@ void WindowControl::SetHeight(int height) {
     if (form) form->MarkModified(id);
 }
 
-bool WindowControl::Create(ui::Window* parent, int windowId) {
-    if (IsCreated()) {
+template <class W>
+bool WindowControlOf<W>::Create(ui::Window* parent, int windowId) {
+    if (this->IsCreated()) {
         Relayout();
         return true;
     }
@@ -135,33 +151,40 @@ bool WindowControl::Create(ui::Window* parent, int windowId) {
     if (borderMode == 1) style |= ui::WS_BORDER;
     if (!enabled) style |= ui::WS_DISABLED;
     if (visible && OnShownPlane()) style |= ui::WS_VISIBLE;
-    if (!ui::Window::Create(parent, ScreenRect(), style, windowId, text)) return false;
+    if (!this->W::Create(parent, ScreenRect(), style, windowId, text)) return false;
     ApplyFont();
     return true;
 }
 
-void WindowControl::Destroy() {
-    if (IsCreated()) DestroyWindow();
+template <class W>
+void WindowControlOf<W>::Destroy() {
+    if (this->IsCreated()) this->DestroyWindow();
     font_.reset();
     behindBrush = ui::Brush::Null();
     hasBehindBrush = false;
 }
 
-bool WindowControl::FireEvent(std::u16string_view code) {
+template <class W>
+bool WindowControlOf<W>::FireEvent(std::u16string_view code) {
     if (!events_.Has(code) || !form) return false;
     return form->RunEvent(id, code);
 }
 
-ui::LResult WindowControl::WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) {
+template <class W>
+ui::LResult WindowControlOf<W>::WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) {
     if (message == kControlBlinkMessage) {
         HandleControlBlinkStep(wParam, lParam);
         return 0;
     }
-    return ui::Window::WindowProc(message, wParam, lParam);
+    return W::WindowProc(message, wParam, lParam);
 }
 
-const ui::Brush& WindowControl::RequestColors(ui::Canvas& canvas, ui::MessageId ctlColorMessage) {
+template <class W>
+const ui::Brush& WindowControlOf<W>::RequestColors(ui::Canvas& canvas, ui::MessageId ctlColorMessage) {
     return ui::RequestControlColors(*this, canvas, ctlColorMessage);
 }
+
+template class WindowControlOf<ui::Window>;
+template class WindowControlOf<ui::Edit>;
 
 }  // namespace wc

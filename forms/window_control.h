@@ -4,7 +4,8 @@
 // state, caption, geometry by layout and scroll offset, creation with every
 // stored property applied, and destruction. A class derives from it, sets its
 // event codes and overrides what it does differently (its value, its items,
-// its drawing, its events).
+// its drawing, its events). The window class underneath is a parameter, so a
+// control can also be one of the platform's own controls (an edit field).
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,11 @@
 
 namespace wc {
 
-class WindowControl : public ui::Window, public ControlInterface {
+template <class WindowBase>
+class WindowControlOf : public WindowBase, public ControlInterface {
 public:
     // The event codes the class can fire (all set until SetEvents runs).
-    explicit WindowControl(std::vector<std::u16string_view> eventCodes = {});
+    explicit WindowControlOf(std::vector<std::u16string_view> eventCodes = {});
 
     void Show(bool show) override;
     void ApplyFont() override;
@@ -28,7 +30,7 @@ public:
     void SetBorder(int mode) override;
     void SetEnabled(bool on) override;
     void SetEvents(const Text& list) override { events_.Load(list); }
-    ui::Window* GetWindow() override { return IsCreated() ? this : nullptr; }
+    ui::Window* GetWindow() override { return this->IsCreated() ? this : nullptr; }
     void Relayout() override;
     void SetValue(const Text& newValue) override { value = newValue; }
     Text GetValue() override { return value; }
@@ -63,5 +65,8 @@ protected:
     EventFlags events_;
     ui::FontRef font_;
 };
+
+// The control whose window is a plain window of its own drawing.
+using WindowControl = WindowControlOf<ui::Window>;
 
 }  // namespace wc

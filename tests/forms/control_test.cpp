@@ -30,18 +30,7 @@ public:
     void SetClassProperty(int code, const Text& v) override { classProperties.push_back({code, v.ToUtf8()}); }
 };
 
-class ControlTest : public test::FormsTest {
-protected:
-    // Runs page 1 and one step inside it, then ends it.
-    void WithPage(const std::function<void(CMyFormDlg&)>& check) {
-        StepDriver steps;
-        steps.Then([&] {
-            check(Current());
-            Current().EndPage(5, ActionCall());
-        });
-        EXPECT_EQ(RunMain(1), 5);
-    }
-};
+class ControlTest : public test::FormsTest {};
 
 TEST(ControlInterfaceTest, SqlValues) {
     struct Case {
@@ -175,6 +164,44 @@ TEST_F(ControlTest, TheBuilderReadsVisibilityEnabledStateFirstFocusAndFrames) {
     });
 }
 
+// A control that keeps the row its class was handed.
+class RowKeepingControl final : public WindowControl {
+public:
+    static PageControlRow* kept;
+    void ApplyPageRow(const PageControlRow& row) override { *kept = row; }
+};
+PageControlRow* RowKeepingControl::kept = nullptr;
+
+TEST_F(ControlTest, TheClassGetsEveryColumnOfItsRowInItsPlace) {
+    PageControlRow kept;
+    RowKeepingControl::kept = &kept;
+    RegisterControlClass(kControlChart, [] { return std::make_unique<RowKeepingControl>(); });
+    Page(1, "P", 240, 320);
+    // Every column holds its own name, but those the statement selects by.
+    std::vector<Col> cols;
+    for (std::u16string_view name : kPageColumnNames) {
+        std::string column = Text(name).ToUtf8();
+        if (column != "PGDIDC" && column != "PGDTIP" && column != "PGDPID" && column != "PGDFOR") {
+            cols.push_back({column, column});
+        }
+    }
+    Control(1, 9, kControlChart, 0, 0, 50, 20, cols);
+    WithPage([&](CMyFormDlg& form) { EXPECT_NE(form.FindControl(9), nullptr); });
+    RegisterControlClass(kControlChart, nullptr);
+    for (int i = 0; i < kPageColumnCount; ++i) {
+        std::u16string_view name = kPageColumnNames[static_cast<std::size_t>(i)];
+        Text expected = name == u"PGDIDC" ? Text(u"9") : name == u"PGDTIP" ? Text(u"12")
+                        : name == u"PGDPID" ? Text(u"0") : name == u"PGDFOR" ? Text(u"9") : Text(name);
+        EXPECT_EQ(kept.cells[static_cast<std::size_t>(i)], expected) << "column " << i;
+    }
+    // The names the classes read by agree with the statement's order.
+    const std::pair<PageColumn, const char16_t*> named[] = {
+        {PGDEDT, u"PGDEDT"}, {PGDSTP, u"PGDSTP"}, {PGDLEP, u"PGDLEP"}, {PGDIM2, u"PGDIM2"}, {PGDELH, u"PGDELH"},
+        {PGDCRL, u"PGDCRL"}, {PGDDBP, u"PGDDBP"}, {PGDTX0, u"PGDTX0"}, {PGDHTX, u"PGDHTX"}, {PGDACL, u"PGDACL"},
+    };
+    for (const auto& [column, name] : named) EXPECT_EQ(kept.Get(column), Text(name)) << Text(name).ToUtf8();
+}
+
 TEST_F(ControlTest, LooperRowWindowIdsWrapFrom60000To10000) {
     Page(1, "P", 240, 320);
     Control(1, 1, kControlButton, 0, 0, 50, 20);
@@ -260,6 +287,30 @@ TEST_F(ControlTest, ThePropertySetterClampsPlanesAndHandsClassPropertiesOn) {
     RegisterControlClass(kControlList, nullptr);
 }
 
+TEST_F(ControlTest, TheBorderAndBackColourOfAShapeFramedControlGoToItsFrame) {
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlShape, 0, 0, 100, 40, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}});
+    Control(1, 2, kControlButton, 0, 0, 100, 40, {{"PGDBDR", 2}, {"PGDBCR", "000000255"}});
+    WithPage([&](CMyFormDlg& form) {
+        ControlCollection& controls = *form.Controls();
+        ControlInterface& button = *controls.FindControl(2);
+        ControlInterface& frame = *controls.FindControl(1);
+        ASSERT_EQ(button.frameShape, &frame);
+        controls.SetControlProperty(2, 6, u"255000000");
+        EXPECT_EQ(button.backColor, u"000000255") << "a framed control keeps its colour";
+        EXPECT_EQ(frame.backColor, u"255000000") << "the frame takes it";
+        controls.SetControlProperty(2, 11, u"0");
+        EXPECT_EQ(button.borderMode, 0);
+        EXPECT_FALSE(frame.visible) << "no border hides the frame";
+        controls.SetControlProperty(2, 6, u"000255000");
+        EXPECT_EQ(button.backColor, u"000255000") << "without a border the control takes it too";
+        EXPECT_EQ(frame.backColor, u"000255000");
+        controls.SetControlProperty(2, 11, u"1");
+        EXPECT_EQ(button.borderMode, 2) << "a control with a frame is framed again";
+        EXPECT_TRUE(frame.visible);
+    });
+}
+
 TEST_F(ControlTest, SelectionsAndItemCountsOfListLikeControls) {
     RegisterControlClass(kControlList, [] { return std::make_unique<TestList>(); });
     Page(1, "P", 240, 320);
@@ -271,6 +322,24 @@ TEST_F(ControlTest, SelectionsAndItemCountsOfListLikeControls) {
         EXPECT_EQ(form.GetItemCount(1, form.Controls()), 4);
         EXPECT_EQ(form.GetSelectedIndex(2, form.Controls()), -1) << "a button is no list";
         EXPECT_EQ(form.GetItemCount(9, form.Controls()), -1);
+    });
+    RegisterControlClass(kControlList, nullptr);
+}
+
+TEST_F(ControlTest, RefreshMarksOfAPlaneReachItsControlsAndThoseOfPlaneZero) {
+    RegisterControlClass(kControlList, [] { return std::make_unique<TestList>(); });
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlList, 0, 0, 100, 40, {{"PGDPLN", 0}});
+    Control(1, 2, kControlList, 0, 50, 100, 40, {{"PGDPLN", 1}});
+    Control(1, 3, kControlList, 0, 100, 100, 40, {{"PGDPLN", 2}});
+    WithPage([&](CMyFormDlg& form) {
+        form.SetRefreshModeOfPlane(1, 0, 1, 0, 1, form.Controls());
+        EXPECT_FALSE(form.FindControl(1)->listCurrent) << "plane 0 belongs to every plane";
+        EXPECT_FALSE(form.FindControl(2)->listCurrent);
+        EXPECT_TRUE(form.FindControl(2)->refreshOptionB);
+        EXPECT_TRUE(form.FindControl(3)->listCurrent) << "another plane's list stays";
+        form.SetRefreshModeAll(0, 1, 0, 0, form.Controls());
+        EXPECT_FALSE(form.FindControl(3)->listCurrent);
     });
     RegisterControlClass(kControlList, nullptr);
 }
@@ -309,9 +378,11 @@ TEST_F(ControlTest, FrameMarginsOfShapeFramedControls) {
         {"rectangle", ShapeControl::kRectangle, 3, false, 0, 100, 40, 3, 3},
         {"rounded corners", ShapeControl::kRectangle, 3, true, 8, 100, 40, 8, 3},
         {"narrow", ShapeControl::kRectangle, 30, false, 0, 40, 100, 20, 30},
-        // ellipse 100 x 40: s = 40, r = 20 - 2 = 18, m = int(18 - sqrt(162) + 2) = 7
-        {"wide ellipse", ShapeControl::kEllipse, 2, false, 0, 100, 40, 37, 7},
-        {"tall ellipse", ShapeControl::kEllipse, 2, false, 0, 40, 100, 7, 37},
+        // circle in 100 x 40: s = 40, r = 20 - 2 = 18, m = int(18 - sqrt(162) + 2) = 7
+        {"wide circle", ShapeControl::kCircle, 2, false, 0, 100, 40, 37, 7},
+        {"tall circle", ShapeControl::kCircle, 2, false, 0, 40, 100, 7, 37},
+        // an ellipse fills the rectangle: only the line width is kept
+        {"ellipse", ShapeControl::kEllipse, 2, false, 0, 100, 40, 2, 2},
     };
     for (const Case& c : cases) {
         ShapeControl shape;

@@ -71,6 +71,13 @@ TEST_F(FormEventsTest, ARotatedScreenSwitchesToTheOtherLayout) {
         EXPECT_EQ(c->rect[1], (ui::Rect{40, 30, 120, 45}));
         EXPECT_EQ(c->GetWindow()->GetRectInParent(), (ui::Rect{40, 30, 120, 45}));
         EXPECT_EQ(form.GetWindowRect().Width(), 320);
+        // A position set now is given in layout-0 units and stored for layout 1.
+        c->SetLeft(15);
+        c->SetTop(80);
+        c->SetWidth(30);
+        EXPECT_EQ(c->rect[1], (ui::Rect{20, 60, 60, 75}));
+        EXPECT_EQ(c->GetWindow()->GetRectInParent(), (ui::Rect{20, 60, 60, 75}));
+        EXPECT_EQ(c->rect[0], (ui::Rect{30, 40, 90, 60})) << "layout 0 stays";
         form.EndPage(5, ActionCall());
     });
     EXPECT_EQ(RunMain(1), 5);

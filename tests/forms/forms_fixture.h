@@ -246,6 +246,16 @@ protected:
     // Runs a page as the project's first page and gives its result code.
     int RunMain(int pageId) { return RunMainForm(app, SettingsOf(pageId)); }
 
+    // Runs page 1 as the first page and one step inside it, then ends it.
+    void WithPage(const std::function<void(CMyFormDlg&)>& check) {
+        StepDriver steps;
+        steps.Then([&] {
+            check(Current());
+            Current().EndPage(5, ActionCall());
+        });
+        EXPECT_EQ(RunMain(1), 5);
+    }
+
     CMyFormDlg& Current() { return *app.CurrentForm; }
     // The screen centre of a control's window.
     ui::Point CentreOf(int controlId) {

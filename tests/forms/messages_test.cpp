@@ -62,15 +62,23 @@ TEST_F(MessagesTest, AWorkersScanIsStoredAndItsEventRunsOnTheInterfaceThread) {
     EXPECT_EQ(threads[0], std::this_thread::get_id());
 }
 
-TEST_F(MessagesTest, AMessageParameterThatNamesNoParkedTextStoresAnEmptyScan) {
+TEST_F(MessagesTest, AMessageParameterThatNamesNoParkedTextIsNoScan) {
     app.ExternalScan = {Text(u"VAR(3)"), Text()};
+    app.ScanApiScan = {Text(u"VAR(3)"), Text(u"VAR(4)")};
+    app.GenericScan = {Text(u"VAR(3)"), Text(u"VAR(4)")};
     app.ProjectVariables.Set(3, Text(u"old"), true, 1);
-    Page(1, "P", 240, 320);
+    Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
+    Trace(1, -2, "S_(6)", 1, "scanned");
     StepDriver steps;
-    steps.Then([&] { ui::PostMessage(CurrentFormWindow(), kMsgExternalScan, 0, 0x7FFF1234); })
-        .Then([&] { Current().EndPage(5, ActionCall()); });
+    steps.Then([&] {
+        ui::PostMessage(CurrentFormWindow(), kMsgExternalScan, 0, 0x7FFF1234);
+        ui::PostMessage(CurrentFormWindow(), kMsgScanApiData, 3, 0x7FFF1235);
+        ui::PostMessage(CurrentFormWindow(), kMsgGenericScan, 0x7FFF1236, 3);
+    }).Then([&] { Current().EndPage(5, ActionCall()); });
     EXPECT_EQ(RunMain(1), 5);
-    EXPECT_EQ(app.ProjectVariables.Get(3), u"");
+    EXPECT_EQ(app.ProjectVariables.Get(3), u"old");
+    EXPECT_EQ(app.ProjectVariables.Get(4), u"");
+    EXPECT_TRUE(trace.empty());
 }
 
 TEST_F(MessagesTest, AScanThatItsDriverStoredRunsTheScanEvent) {
@@ -119,6 +127,34 @@ TEST_F(MessagesTest, CapturedCharactersMakeLinesForTheMonitorEvent) {
     });
     EXPECT_EQ(RunMain(1), 5);
     EXPECT_EQ(trace, (std::vector<std::string>{"line AB", "line "}));
+}
+
+TEST_F(MessagesTest, CapturedBytesOfAUtf8OrUtf7LineAreDecoded) {
+    app.CaptureLine.reference = Text(u"VAR(4)");
+    Page(1, "P", 240, 320);
+    struct Case {
+        int mode;
+        std::string bytes;
+        std::u16string line;
+    };
+    // Continuation bytes from 0x80 to 0x9F too ("\u20AC" is E2 82 AC).
+    const Case cases[] = {
+        {4, "\xE2\x82\xAC 5 \xC5\x8D", u"\u20AC 5 \u014D"},
+        {5, "1 +IKw-", u"1 \u20AC"},
+        {1, "\xE9t\xE9", u"\u00E9t\u00E9"},
+    };
+    StepDriver steps;
+    steps.Then([&] {
+        CMyFormDlg& form = Current();
+        for (const Case& c : cases) {
+            app.CaptureLine.characterMode = c.mode;
+            for (char byte : c.bytes) form.PrivateMessage(kMsgCaptureCharacter, 0, static_cast<unsigned char>(byte));
+            form.PrivateMessage(kMsgCaptureCharacter, 0, 0);
+            EXPECT_EQ(app.ProjectVariables.Get(4), Text(c.line)) << "mode " << c.mode;
+        }
+        form.EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
 }
 
 TEST_F(MessagesTest, UnknownPrivateNumbersAreNotTheForms) {

@@ -22,6 +22,13 @@ protected:
             return 0;
         });
     }
+    // Pages 1 to count, each with after-open and close events, tracing its close.
+    void PagesThatTraceTheirClose(int count) {
+        for (int page = 1; page <= count; ++page) {
+            Page(page, "P" + std::to_string(page), 240, 320, {{"PAGEVN", Events({"X13", "X5"})}});
+            Trace(page, -2, "X5", 1, "close " + std::to_string(page));
+        }
+    }
     std::vector<std::uint32_t> ticks;
 };
 
@@ -87,10 +94,7 @@ class UnwindTest : public PageStackTest, public ::testing::WithParamInterface<in
 
 TEST_P(UnwindTest, ResultCodesFiveToNineEndEveryPageDownToTheFirst) {
     int code = GetParam();
-    for (int page = 1; page <= 3; ++page) {
-        Page(page, "P" + std::to_string(page), 240, 320, {{"PAGEVN", Events({"X13", "X5"})}});
-        Trace(page, -2, "X5", 1, "close " + std::to_string(page));
-    }
+    PagesThatTraceTheirClose(3);
     Action(1, -2, "X13", 1, 1, "FORM(2)");
     Trace(1, -2, "X13", 2, "after 1");
     Action(2, -2, "X13", 1, 1, "FORM(3)");
@@ -109,10 +113,7 @@ TEST_P(UnwindTest, ResultCodesFiveToNineEndEveryPageDownToTheFirst) {
 INSTANTIATE_TEST_SUITE_P(Codes, UnwindTest, ::testing::Values(5, 6, 7, 8, 9));
 
 TEST_F(PageStackTest, EndPageOnALowerPageEndsTheTopmostPageFirst) {
-    for (int page = 1; page <= 2; ++page) {
-        Page(page, "P" + std::to_string(page), 240, 320, {{"PAGEVN", Events({"X13", "X5"})}});
-        Trace(page, -2, "X5", 1, "close " + std::to_string(page));
-    }
+    PagesThatTraceTheirClose(2);
     Action(1, -2, "X13", 1, 1, "FORM(2)");
     StepDriver steps;
     steps.Wait(1000).Then([&] {
@@ -124,10 +125,7 @@ TEST_F(PageStackTest, EndPageOnALowerPageEndsTheTopmostPageFirst) {
 }
 
 TEST_F(PageStackTest, ReturnToAPageClosesThePagesAboveItAndItsListGoesOn) {
-    for (int page = 1; page <= 3; ++page) {
-        Page(page, "P" + std::to_string(page), 240, 320, {{"PAGEVN", Events({"X13", "X5"})}});
-        Trace(page, -2, "X5", 1, "close " + std::to_string(page));
-    }
+    PagesThatTraceTheirClose(3);
     Action(1, -2, "X13", 1, 1, "FORM(2)" + std::string("\x02\x02") + "VAR(7)");
     Trace(1, -2, "X13", 2, "back on 1");
     Action(2, -2, "X13", 1, 1, "FORM(3)");
@@ -143,6 +141,17 @@ TEST_F(PageStackTest, ReturnToAPageClosesThePagesAboveItAndItsListGoesOn) {
     EXPECT_EQ(trace, (std::vector<std::string>{"close 3", "close 2", "back on 1", "close 1"}));
     EXPECT_EQ(app.ReturnTargetPageId, u"1");
     EXPECT_EQ(app.ProjectVariables.Get(7), u"from 3") << "the return values travel down to the target";
+}
+
+TEST_F(PageStackTest, ReturnToTheRunningPagesOwnIdClosesItAndEveryPageBelowWithoutThatId) {
+    PagesThatTraceTheirClose(2);
+    Action(1, -2, "X13", 1, 1, "FORM(2)");
+    Trace(1, -2, "X13", 2, "never");
+    Action(2, -2, "X13", 1, 253, "FORM(2)");
+    StepDriver steps;
+    EXPECT_EQ(RunMain(1), 10) << "the first page hands 10 to the project opener";
+    EXPECT_EQ(trace, (std::vector<std::string>{"close 2", "close 1"}));
+    EXPECT_FALSE(steps.RanOut());
 }
 
 TEST_F(PageStackTest, AMissingPageIsReportedAndTheListGoesOn) {
