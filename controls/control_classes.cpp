@@ -5,9 +5,11 @@
 
 #include "controls/button_control.h"
 #include "controls/check_box_control.h"
+#include "controls/combo_box_control.h"
 #include "controls/image_control.h"
 #include "controls/input_control.h"
 #include "controls/label_control.h"
+#include "controls/list_box_control.h"
 #include "forms/control_interface.h"
 
 namespace wc {
@@ -19,6 +21,8 @@ void RegisterControlClasses() {
     RegisterControlClass(kControlCheckBox, [] { return std::make_unique<CMyCheckBox>(); });
     RegisterControlClass(kControlImage, [] { return std::make_unique<CMyImage>(); });
     RegisterControlClass(kControlInput, [] { return std::make_unique<CMyEdit>(); });
+    RegisterControlClass(kControlComboBox, [] { return std::make_unique<CMyCombo>(); });
+    RegisterControlClass(kControlList, [] { return std::make_unique<CMyListBox>(); });
 }
 
 }  // namespace wc

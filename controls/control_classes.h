@@ -4,7 +4,8 @@
 
 namespace wc {
 
-// Registers the button, label (types 1 and 14), image, check box and input classes.
+// Registers the button, label (types 1 and 14), image, check box, input,
+// combo box and list classes.
 // Called once at start-up, before the first page is built.
 void RegisterControlClasses();
 

@@ -4,6 +4,7 @@
 #include "forms/form_dialog.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/widgets/edit.h"
+#include "platform/ui/widgets/list_box.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -55,6 +56,7 @@ void RepaintFormUnder(WindowControlOf<W>& control) {
 
 template bool RunHoldIfRecognised(WindowControlOf<ui::Window>&, ui::Point);
 template bool RunHoldIfRecognised(WindowControlOf<ui::Edit>&, ui::Point);
+template bool RunHoldIfRecognised(WindowControlOf<ui::ListBox>&, ui::Point);
 template void RepaintFormUnder(WindowControlOf<ui::Window>&);
 template void RepaintFormUnder(WindowControlOf<ui::Edit>&);
 

@@ -4,8 +4,8 @@
 // the field is left, and the field's key event with its key actions.
 #include "controls/input_control.h"
 
-#include "data/query.h"
 #include "forms/form_dialog.h"
+#include "forms/key_actions.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/numbers.h"
 #include "interpreter/actions.h"
@@ -180,26 +180,12 @@ void CMyEdit::CheckLeftText() {
 
 void CMyEdit::LoadKeyActions() {
     if (!appState || !form) return;
-    Query query(appState->ProjectConnection.get());
-    Text sql = u"Select ACTEVN, ACTACT, ACTPAR, ACTORD, ACTIDA From " + form->TablePrefix() +
-               u"MFACT Where ACTIDJ = " + IntToText(TextToInt(form->PageId())) + u" And ACTIDC = " + IntToText(id) +
-               u" And ACTEVN Not Like 'X%' COLLATE NOCASE And ACTEVN Not Like 'V%' COLLATE NOCASE"
-               u" And ACTEVN Not Like 'S%' COLLATE NOCASE Order By ACTORD Asc";
-    if (!query.Execute(sql)) {
-        ShowMessageBox(Text(u"Error reading the actions of the page!"), Text(), kMbOk);
-        return;
-    }
-    keyCodes_.clear();
-    actionNumbers_.clear();
-    keyActions_.clear();
-    for (bool more = query.MoveFirst(); more; more = query.MoveNext()) {
-        ActionCall call;
-        call.parameters = query.GetFieldText(2);
-        call.actionId = TextToInt(query.GetFieldText(4));
-        keyActions_.push_back(std::move(call));
-        actionNumbers_.push_back(TextToInt(query.GetFieldText(1)));
-        keyCodes_.push_back(TextToInt(query.GetFieldText(0)));
-    }
+    KeyActionList list;
+    // A failed read leaves the count at -1, so the next key tries again.
+    if (!ReadKeyActions(*appState, form->TablePrefix(), IntToText(TextToInt(form->PageId())), id, list)) return;
+    keyActions_ = std::move(list.calls);
+    actionNumbers_ = std::move(list.numbers);
+    keyCodes_ = std::move(list.keys);
     keyActionCount_ = static_cast<int>(keyActions_.size());
 }
 

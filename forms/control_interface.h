@@ -173,6 +173,9 @@ public:
     // animations of every row.
     virtual ControlCollection* CurrentRowControls() { return nullptr; }
     virtual ControlCollection* RowControls(int row) { (void)row; return nullptr; }
+    // Loopers: the index of the current row (the row being filled or
+    // refreshed), -1 when there is none.
+    virtual int CurrentRowIndex() { return -1; }
     virtual void StopRowAnimations() {}
     // Repaints the control after a run changed it (window controls: the
     // window with erasing; a radio group its buttons; a looper resets its

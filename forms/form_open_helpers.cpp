@@ -10,6 +10,7 @@
 #include "forms/capture_drivers.h"
 #include "forms/form_dialog.h"
 #include "forms/form_tables.h"
+#include "forms/key_actions.h"
 #include "foundation/numbers.h"
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
@@ -41,27 +42,38 @@ int GetTableColumnType(CMyFormDlg& form, const Text& table, const Text& column, 
     return TextToInt(query.GetFieldText(0));
 }
 
-void CMyFormDlg::LoadKeyActions() {
-    m_keyActions.clear();
-    m_keyActionNumbers.clear();
-    m_keyActionKeys.clear();
-    Query query(app_.ProjectConnection.get());
-    Text sql = u"Select ACTEVN, ACTACT, ACTPAR, ACTORD, ACTIDA From " + m_tablePrefix + u"MFACT Where ACTIDJ = " +
-               PageNumber(m_pageId) +
-               u" And ACTIDC = -2 And ACTEVN Not Like 'X%' COLLATE NOCASE And ACTEVN Not Like 'V%' COLLATE NOCASE"
+bool ReadKeyActions(ApplicationState& app, const Text& tablePrefix, const Text& pageNumber, int controlId,
+                    KeyActionList& list) {
+    Query query(app.ProjectConnection.get());
+    Text sql = u"Select ACTEVN, ACTACT, ACTPAR, ACTORD, ACTIDA From " + tablePrefix + u"MFACT Where ACTIDJ = " +
+               pageNumber + u" And ACTIDC = " + IntText(controlId) +
+               u" And ACTEVN Not Like 'X%' COLLATE NOCASE And ACTEVN Not Like 'V%' COLLATE NOCASE"
                u" And ACTEVN Not Like 'S%' COLLATE NOCASE Order By ACTORD Asc";
     if (!query.Execute(sql)) {
         ShowMessageBox(Text(kActionsReadError), Text(), kMbOk);
-        return;
+        return false;
     }
+    list = KeyActionList();
     for (bool more = query.MoveFirst(); more; more = query.MoveNext()) {
         ActionCall call;
         call.actionId = TextToInt(query.GetFieldText(4));
         call.parameters = query.GetFieldText(2);
-        m_keyActions.push_back(std::move(call));
-        m_keyActionNumbers.push_back(TextToInt(query.GetFieldText(1)));
-        m_keyActionKeys.push_back(TextToInt(query.GetFieldText(0)));
+        list.calls.push_back(std::move(call));
+        list.numbers.push_back(TextToInt(query.GetFieldText(1)));
+        list.keys.push_back(TextToInt(query.GetFieldText(0)));
     }
+    return true;
+}
+
+void CMyFormDlg::LoadKeyActions() {
+    m_keyActions.clear();
+    m_keyActionNumbers.clear();
+    m_keyActionKeys.clear();
+    KeyActionList list;
+    if (!ReadKeyActions(app_, m_tablePrefix, PageNumber(m_pageId), -2, list)) return;
+    m_keyActions = std::move(list.calls);
+    m_keyActionNumbers = std::move(list.numbers);
+    m_keyActionKeys = std::move(list.keys);
 }
 
 void CMyFormDlg::CreateTableSlots() {

@@ -5,7 +5,9 @@
 #include "forms/control_font.h"
 #include "forms/form_dialog.h"
 #include "foundation/colour_texts.h"
+#include "platform/ui/widgets/combo_box.h"
 #include "platform/ui/widgets/edit.h"
+#include "platform/ui/widgets/list_box.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -186,5 +188,7 @@ const ui::Brush& WindowControlOf<W>::RequestColors(ui::Canvas& canvas, ui::Messa
 
 template class WindowControlOf<ui::Window>;
 template class WindowControlOf<ui::Edit>;
+template class WindowControlOf<ui::ListBox>;
+template class WindowControlOf<ui::ComboBox>;
 
 }  // namespace wc

@@ -1,0 +1,164 @@
+// Reading the items of a combo box or list: possible answers, table or SQL
+// rows, and the copy from the previous looper row.
+#include "controls/list_source.h"
+
+#include <array>
+#include <string_view>
+
+#include "actions/sql_expansion.h"
+#include "data/data_source.h"
+#include "data/query.h"
+#include "forms/control_collection.h"
+#include "forms/form_dialog.h"
+#include "foundation/numbers.h"
+#include "interpreter/expression.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+// Filters that begin with one of these are a clause of their own, not a
+// condition.
+constexpr std::array<std::u16string_view, 4> kClauseStarts = {u"ORDER BY", u"GROUP BY", u"ORDER  BY", u"GROUP  BY"};
+
+// A name written between double quotes: a double quote inside it is doubled
+// so the name cannot end the identifier early.
+Text QuotedName(const Text& name) {
+    Text inner = name;
+    inner.Replace(u"\"", u"\"\"");
+    return u"\"" + inner + u"\"";
+}
+
+Text AnswersStatement(const CMyFormDlg& form, int controlId) {
+    return u"Select PGRRSP, PGRSCR, PGRPOS From " + form.TablePrefix() + u"MFPGR Where PGRIDJ = " + form.PageId() +
+           u" And PGRIDC = " + IntText(controlId) + u" Order By PGRPOS";
+}
+
+// The answers of the control, in PGRPOS order.
+Text ReadAnswers(CMyFormDlg& form, int controlId, ListItems& answers) {
+    Query query(form.App().ProjectConnection.get());
+    if (!query.Execute(AnswersStatement(form, controlId))) return kAnswersReadFailed + query.lastError;
+    for (bool more = query.MoveFirst(); more && !query.IsEof(); more = query.MoveNext()) {
+        answers.keys.push_back(query.GetFieldText(0));
+        answers.texts.push_back(query.GetFieldText(1));
+    }
+    return Text();
+}
+
+// The statement of a table or SQL source on an opened data source.
+Text SourceStatement(CMyFormDlg& form, const ListSourceSettings& settings, const DataSource& source) {
+    if (settings.sourceKind == 3) return EvaluateText(form, settings.sqlText.view(), nullptr);
+    const DataSourceProfile& profile = source.profile;
+    Text sql = TableSourceSelect(settings, profile.tablePrefix, profile.quoteIdentifiers, profile.noLock);
+    if (settings.formatVersion == u"2.4") {
+        Text order = ExpandSqlText(form, settings.order, &sql, profile.quoteIdentifiers, profile.noLock,
+                                   profile.tablePrefix, nullptr);
+        Text filter = ExpandSqlText(form, settings.filter, &sql, profile.quoteIdentifiers, profile.noLock,
+                                    profile.tablePrefix, nullptr);
+        AppendExpandedFilterAndOrder(sql, filter, order);
+        return sql;
+    }
+    Text filter = EvaluateText(form, settings.filter.view(), nullptr);
+    if (!filter.IsEmpty()) sql += u" Where " + filter;
+    Text order = EvaluateText(form, settings.order.view(), nullptr);
+    if (!order.IsEmpty()) sql += u" Order By " + order;
+    return sql;
+}
+
+// The rows of a table or SQL source: the first column is the display text,
+// the second the key when the statement names one.
+Text ReadQueryRows(CMyFormDlg& form, const ListSourceSettings& settings, ListItems& rows) {
+    DataSource source(form.App());
+    bool opened = settings.sourceKind == 2
+                      ? source.Open(form.TablePrefix(), Text(), settings.table, true)
+                      : source.Open(settings.databasePrefix, settings.databaseProfile, Text(), true);
+    if (!opened) return source.errorText;
+    if (!source.Execute(SourceStatement(form, settings, source))) {
+        Text error = kListFillFailed + source.errorText;
+        source.Close();
+        return error;
+    }
+    bool keyColumn = settings.sourceKind == 3 || !settings.keyColumn.IsEmpty();
+    for (bool more = source.MoveFirst(); more && !source.IsEof(); more = source.MoveNext()) {
+        Text display = source.GetFieldText(0);
+        rows.keys.push_back(keyColumn ? source.GetFieldText(1) : display);
+        rows.texts.push_back(std::move(display));
+    }
+    source.Close();
+    return Text();
+}
+
+void Append(ListItems& to, ListItems& from) {
+    for (std::size_t i = 0; i < from.keys.size(); ++i) {
+        to.keys.push_back(std::move(from.keys[i]));
+        to.texts.push_back(std::move(from.texts[i]));
+    }
+}
+
+}  // namespace
+
+Text TableSourceSelect(const ListSourceSettings& settings, const Text& tablePrefix, bool quote, bool noLock) {
+    Text sql(u"Select ");
+    sql += quote ? QuotedName(settings.textColumn) : settings.textColumn;
+    if (!settings.keyColumn.IsEmpty()) sql += u", " + (quote ? QuotedName(settings.keyColumn) : settings.keyColumn);
+    sql += u" From " + tablePrefix + (quote ? QuotedName(settings.table) : settings.table);
+    if (noLock) sql += u" (nolock)";
+    return sql;
+}
+
+void AppendExpandedFilterAndOrder(Text& sql, Text filter, Text order) {
+    if (!filter.IsEmpty()) {
+        filter.TrimLeft();
+        bool clause = false;
+        for (std::u16string_view start : kClauseStarts) {
+            if (filter.view().substr(0, start.size()) == start) clause = true;
+        }
+        sql += (clause ? u" " : u" Where ") + filter;
+    }
+    if (!order.IsEmpty()) {
+        order.TrimLeft();
+        sql += u" Order By " + order;
+    }
+}
+
+bool CopyItemsFromPreviousRow(ControlInterface& control, ListItems& items) {
+    if (!control.refreshOptionB || !control.collection || !control.collection->looper) return false;
+    ControlInterface& looper = *control.collection->looper;
+    int row = looper.CurrentRowIndex();
+    if (row < 1) return false;
+    ControlCollection* previous = looper.RowControls(row - 1);
+    if (!previous) return false;
+    for (ControlInterface* other : previous->OfType(control.controlType)) {
+        if (other->id != control.id) continue;
+        auto* source = dynamic_cast<ListSourceControl*>(other);
+        if (!source) return false;
+        items = source->CurrentItems();
+        return true;
+    }
+    return false;
+}
+
+Text ReadListItems(ControlInterface& control, const ListSourceSettings& settings, ListItems& items) {
+    items = {};
+    if (CopyItemsFromPreviousRow(control, items)) return Text();
+    if (!control.form) return Text();
+    CMyFormDlg& form = *control.form;
+    bool withAnswers = settings.answersMode == 2 || settings.answersMode == 3;
+    ListItems answers;
+    if (withAnswers) {
+        Text error = ReadAnswers(form, control.id, answers);
+        if (!error.IsEmpty()) return error;
+    }
+    ListItems rows;
+    if (settings.sourceKind == 2 || settings.sourceKind == 3) {
+        Text error = ReadQueryRows(form, settings, rows);
+        if (!error.IsEmpty()) return error;
+    }
+    if (settings.answersMode == 2) Append(items, answers);
+    Append(items, rows);
+    if (settings.answersMode == 3) Append(items, answers);
+    return Text();
+}
+
+}  // namespace wc
