@@ -223,7 +223,26 @@ INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPG
     (27, 1, 'Back', 'PGDTXT', 3, 2, 0, 0, -1),
     (28, 2, 'Voltar', 'PGDTXT', 3, 2, 0, 0, -1),
     (29, 1, 'Customers', 'PLNTIT', 3, 0, 0, 0, 1),
-    (30, 2, 'Clientes', 'PLNTIT', 3, 0, 0, 0, 1);
+    (30, 2, 'Clientes', 'PLNTIT', 3, 0, 0, 0, 1),
+    (31, 1, 'No.', 'PGDTXT', 3, 4, 0, 0, -1),
+    (32, 2, 'N.º', 'PGDTXT', 3, 4, 0, 0, -1),
+    (33, 1, 'Name', 'PGDTXT', 3, 6, 0, 0, -1),
+    (34, 2, 'Nome', 'PGDTXT', 3, 6, 0, 0, -1),
+    (35, 1, 'City', 'PGDTXT', 3, 8, 0, 0, -1),
+    (36, 2, 'Cidade', 'PGDTXT', 3, 8, 0, 0, -1),
+    (37, 1, 'Category', 'PGDTXT', 3, 17, 0, 0, -1),
+    (38, 2, 'Categoria', 'PGDTXT', 3, 17, 0, 0, -1),
+    (39, 1, 'Phone', 'PGDTXT', 3, 10, 0, 0, -1),
+    (40, 2, 'Telefone', 'PGDTXT', 3, 10, 0, 0, -1),
+    (41, 1, 'Credit limit', 'PGDTXT', 3, 12, 0, 0, -1),
+    (42, 2, 'Crédito', 'PGDTXT', 3, 12, 0, 0, -1),
+    (43, 1, 'Last visit', 'PGDTXT', 3, 15, 0, 0, -1),
+    (44, 2, 'Última visita', 'PGDTXT', 3, 15, 0, 0, -1),
+    (45, 1, 'Active customer', 'PGDTXT', 3, 19, 0, 0, -1),
+    (46, 2, 'Cliente ativo', 'PGDTXT', 3, 19, 0, 0, -1),
+    -- The fixed value "(none)" of the category combo box (answer 1).
+    (47, 1, '(none)', 'PGRSCR', 3, 18, 0, 1, -1),
+    (48, 2, '(nenhuma)', 'PGRSCR', 3, 18, 0, 1, -1);
 
 -- The tables of the data database with their columns. TBCTYP: 1 text,
 -- 2 number, 4 date (kept as TBCMSK says); TBCKEY marks the key.
