@@ -112,7 +112,8 @@ VALUES
 -- input starts at customer 1 (its default fills VAR(2) when the page is
 -- built) and then shows VAR(2). The hidden input keeps the customer's
 -- category code in VAR(3) for the combo box and the picture; it comes before
--- them in PGDFOR order so that a refresh looks it up first.
+-- them in PGDFOR order so that a refresh looks it up first. PGDSVR and
+-- PGDSLV -1: the value goes to no VAR(n) and no LVAR(n).
 INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
                    PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
                    PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDDEC, PGDMSK, PGDMKV, PGDMXL, PGDDFV,
