@@ -30,6 +30,7 @@ run: build
 	elif [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/app/wclient demo; \
 	else \
+	  cp $(DEMO)/demo.WPR $(DEMO)/demo.WDB device/demo/ && rm -f device/screens/*.png && \
 	  $(BUILD)/app/wclient --display=headless --script demo/tour.txt demo && \
 	  echo "wclient: no display; the demo's screens are in device/screens/"; \
 	fi
