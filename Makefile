@@ -24,12 +24,13 @@ build: configure
 DEMO := $(BUILD)/demo/demo
 run: build
 	@mkdir -p device/demo device/screens
-	@cp -u $(DEMO)/demo.WPR $(DEMO)/demo.WDB device/demo/
+	@cp -u $(DEMO)/demo.WPR $(DEMO)/demo.WDB $(DEMO)/*.png device/demo/
 	@if [ -n "$(ARGS)" ]; then \
 	  $(BUILD)/app/wclient $(ARGS); \
 	elif [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/app/wclient demo; \
 	else \
+	  cp $(DEMO)/demo.WPR $(DEMO)/demo.WDB device/demo/ && rm -f device/screens/*.png && \
 	  $(BUILD)/app/wclient --display=headless --script demo/tour.txt demo && \
 	  echo "wclient: no display; the demo's screens are in device/screens/"; \
 	fi

@@ -9,6 +9,7 @@
 #include "foundation/numbers.h"
 #include "interpreter/expression.h"
 #include "platform/ui/system.h"
+#include "platform/ui/widgets/button.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -241,7 +242,7 @@ void CMyCheckBox::PaintBox(ui::Canvas& canvas, const ui::Rect& r) {
     canvas.FrameRect(box, ui::Brush::Solid(ui::Rgb(0, 0, 0)));
     if (checkState_ != 0) {
         ui::ColorRef mark = checkState_ == 1 ? ui::Rgb(0, 0, 0) : ui::Rgb(128, 128, 128);
-        canvas.FillSolidRect(box.Inflate(-3, -3), mark);
+        ui::DrawCheckTick(canvas, box, mark);
     }
     ui::Rect textRect{box.right + 4, r.top, r.right, r.bottom};
     unsigned format = ui::DT_WORDBREAK | ui::DT_NOPREFIX;

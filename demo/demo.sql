@@ -1,6 +1,7 @@
--- The demo project: two pages with labels and buttons, a project variable
--- set when the first page opens, and the labels of two languages that the
--- second page switches between. Layout in design units of 240 x 320.
+-- The demo project: a start page with labels and buttons, a second page
+-- whose texts follow the language of the project (two languages), and a
+-- customers page that lists, looks up and shows the customers of the data
+-- database (demo_data.sql). Layout in design units of 240 x 320.
 
 INSERT INTO MFPRJ (PRJIDF) VALUES ('DEMO');
 
@@ -24,15 +25,21 @@ INSERT INTO MFPAG (PAGIDJ, PAGFSC, PAGWDT, PAGHGT, PAGDSC, PAGFPG, PAGTIT, PAGPO
                    PAGTBR, PAGSBR)
 VALUES
     (1, 1, 240, 320, 'Welcome page', 1, 'WClient demo', 0, 0, 0, '235240250', 1, 0,
-     'X4', 0, 0, 0, 0),
+     '', 0, 0, 0, 0),
     (2, 1, 240, 320, 'Second page', 0, 'Second page', 0, 0, 0, '250245230', 1, 0,
-     '', 0, 0, 0, 0);
+     '', 0, 0, 0, 0),
+    -- The customers page fills its list and the details when it opens (X4).
+    (3, 1, 240, 320, 'Customers', 0, 'Customers', 0, 0, 0, '245245240', 1, 0,
+     'X4', 0, 0, 0, 0);
 
 INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES
     (1, 1, 'WClient demo'),
-    (2, 1, 'Second page');
+    (2, 1, 'Second page'),
+    (3, 1, 'Customers');
 
--- Controls: 1 label, 5 button.
+-- Labels (type 1) and buttons (type 5) of every page. PGDFOR orders the
+-- controls as text: the build order, the tab order and the order in which a
+-- refresh looks values up.
 INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
                    PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDFOR,
                    PGDTXT, PGDPLN, PGDNOM, PGDEVN, PGDBDR, PGDWRP)
@@ -40,38 +47,151 @@ VALUES
     (1, 1, 1, 10, 16, 220, 28, '1', '1', 'Tahoma', 12, '020040100', 4, 1, '-1', '1',
      'Welcome to WClient for Linux', 0, 'lblTitle', '', 0, 0),
     (1, 2, 1, 10, 56, 220, 80, '1', '1', 'Tahoma', 9, '000000000', 0, 0, '-1', '2',
-     'This demo project was built from SQL text. Its buttons run action lists of the project.',
+     'This demo project was built from SQL text. Its buttons run action lists of the project; Customers shows the tables of its data database.',
      0, 'lblIntro', '', 0, 1),
-    (1, 3, 5, 30, 200, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 4, 1, '200210230', '3',
+    (1, 5, 5, 30, 150, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 4, 1, '200230210', '3',
+     'Customers', 0, 'btnCustomers', 'X1', 1, 0),
+    (1, 3, 5, 30, 200, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '200210230', '4',
      'Next page', 0, 'btnNext', 'X1', 1, 0),
-    (1, 4, 5, 30, 250, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '200210230', '4',
+    (1, 4, 5, 30, 250, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '200210230', '5',
      'Exit', 0, 'btnExit', 'X1', 1, 0),
     (2, 1, 1, 10, 16, 220, 28, '1', '1', 'Tahoma', 12, '100040020', 4, 1, '-1', '1',
      'Second page', 0, 'lblTitle', '', 0, 0),
     (2, 2, 1, 10, 56, 220, 60, '1', '1', 'Tahoma', 9, '000000000', 0, 0, '-1', '2',
-     'The texts of this page follow the language of the project.', 0, 'lblLanguage', '', 0, 1),
+     'Choose a language: the pages opened afterwards show their texts in it.', 0, 'lblLanguage', '', 0, 1),
     (2, 3, 5, 30, 150, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '230220200', '3',
      'Português', 0, 'btnPortuguese', 'X1', 1, 0),
     (2, 4, 5, 30, 195, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '230220200', '4',
      'English', 0, 'btnEnglish', 'X1', 1, 0),
     (2, 5, 5, 30, 250, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 4, 1, '230220200', '5',
-     'Back', 0, 'btnBack', 'X1', 1, 0);
+     'Back', 0, 'btnBack', 'X1', 1, 0),
+    -- Customers page: a title bar with a button that closes the page, and
+    -- the captions of the detail fields.
+    (3, 22, 1, 0, 0, 240, 24, '1', '1', 'Tahoma', 8, '255255255', 0, 1, '020040100', '10',
+     '', 0, 'lblTitleBar', '', 0, 0),
+    (3, 1, 1, 6, 4, 170, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '11',
+     'Customers', 0, 'lblTitle', '', 0, 0),
+    (3, 2, 5, 186, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200210230', '12',
+     'Back', 0, 'btnBack', 'X1', 1, 0),
+    (3, 4, 1, 4, 133, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '13',
+     'No.', 0, 'lblNumber', '', 0, 0),
+    (3, 6, 1, 4, 155, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '15',
+     'Name', 0, 'lblName', '', 0, 0),
+    (3, 8, 1, 4, 177, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '17',
+     'City', 0, 'lblCity', '', 0, 0),
+    (3, 17, 1, 4, 199, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '19',
+     'Category', 0, 'lblCategory', '', 0, 0),
+    (3, 10, 1, 4, 223, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '22',
+     'Phone', 0, 'lblPhone', '', 0, 0),
+    (3, 12, 1, 4, 245, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '24',
+     'Credit limit', 0, 'lblCredit', '', 0, 0),
+    (3, 14, 1, 148, 245, 40, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '26',
+     'EUR', 0, 'lblCurrency', '', 0, 0),
+    (3, 15, 1, 4, 267, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '27',
+     'Last visit', 0, 'lblVisit', '', 0, 0);
 
-INSERT INTO MFVAR (VARIDV, VARNOM) VALUES (1, 'VISITOR');
-INSERT INTO MFLVR (LVRIDJ, LVRIDV, LVRNOM) VALUES (2, 1, 'CHOSEN_LANGUAGE');
+-- The customers list (type 8): filled by SQL (source kind 3, an expression
+-- giving the statement; first column the text, second the key), drawn with
+-- alternating row colours. Its value, the selected customer's id, goes to
+-- VAR(2) (PGDSVR); a refresh selects the line of VAR(2) again (PGDLEP). A new
+-- selection (X6) refreshes the values of the page.
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDSVR, PGDSLV, PGDTOS, PGDSQA, PGDOPT,
+                   PGDLEP, PGDADS, PGDRHT, PGDORC, PGDERC, PGDSRB, PGDSTC)
+VALUES
+    (3, 3, 8, 4, 28, 232, 96, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '1',
+     0, 'lstCustomers', 'X6', 2, 2, -1, 3,
+     '"Select CUSNAM, CUSIDN From CUSTOMERS Order By CUSNAM"', 0,
+     'VAR(2)', 1, 18, '255255255', '235240248', '020040100', '255255255');
+
+-- Inputs (type 2). Each detail input looks its value up in CUSTOMERS: the
+-- column PGDDFD of the row whose key column PGDSFD equals the expression
+-- PGDLEP. Value types: 1 text, 2 number (PGDDEC decimals), 3 date shown by
+-- the mask PGDMSK and kept in the value format PGDMKV. The read-only number
+-- input starts at customer 1 (its default fills VAR(2) when the page is
+-- built) and then shows VAR(2). The hidden input keeps the customer's
+-- category code in VAR(3) for the combo box and the picture; it comes before
+-- them in PGDFOR order so that a refresh looks it up first. PGDSVR and
+-- PGDSLV -1: the value goes to no VAR(n) and no LVAR(n).
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDDEC, PGDMSK, PGDMKV, PGDMXL, PGDDFV,
+                   PGDSVR, PGDSLV, PGDSID, PGDSFD, PGDDFD, PGDLEP)
+VALUES
+    (3, 5, 2, 64, 130, 40, 18, '1', '2', 'Tahoma', 9, '000000000', 0, 3, '235235235', 1, '14',
+     0, 'txtNumber', '', 2, '0', '', '', '', '1', 2, -1, '', '', '', 'VAR(2)'),
+    (3, 7, 2, 64, 152, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '16',
+     0, 'txtName', '', 1, '', '', '', '40', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSNAM', 'VAR(2)'),
+    (3, 9, 2, 64, 174, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '18',
+     0, 'txtCity', '', 1, '', '', '', '30', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCTY', 'VAR(2)'),
+    (3, 11, 2, 64, 220, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '23',
+     0, 'txtPhone', '', 1, '', '', '', '20', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSPHN', 'VAR(2)'),
+    (3, 13, 2, 64, 242, 80, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 3, '255255255', 1, '25',
+     0, 'txtCredit', '', 2, '2', '', '', '', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCRL', 'VAR(2)'),
+    (3, 16, 2, 64, 264, 80, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '28',
+     0, 'txtLastVisit', '', 3, '', 'DD/MM/YYYY', 'YYYYMMDD', '', '', -1, -1,
+     'CUSTOMERS', 'CUSIDN', 'CUSLVD', 'VAR(2)'),
+    (3, 20, 2, 196, 0, 40, 18, '0', '2', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '31',
+     0, 'txtCategoryCode', '', 1, '', '', '', '', '', 3, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCAT', 'VAR(2)');
+
+-- The category combo box (type 6): "(none)" from the possible answers
+-- (MFPGR, answers mode 2: before the rows), then the rows of the table
+-- CATEGORIES (source kind 2): text column CATNAM, key column CATCOD. Its
+-- value is the category code of the customer, VAR(3). The open list is 90
+-- units high.
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDSVR, PGDSLV, PGDTOS, PGDCTB, PGDCCL,
+                   PGDSFD, PGDOPT, PGDLEP, PGDELH)
+VALUES
+    (3, 18, 6, 64, 196, 172, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '21',
+     0, 'cboCategory', '', 1, -1, -1, 2, 'CATEGORIES', 'CATNAM', 'CATCOD', 2, 'VAR(3)', 90);
+
+INSERT INTO MFPGR (PGRIDJ, PGRIDC, PGRPOS, PGRRSP, PGRSCR) VALUES
+    (3, 18, 1, '', '(none)');
+
+-- The check box (type 3) shows whether the customer is active: CUSACT
+-- looked up like the inputs' values (1 checked, 0 not).
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDTXT, PGDSTP, PGDIPT, PGDSVR, PGDSLV,
+                   PGDSID, PGDSFD, PGDDFD, PGDLEP)
+VALUES
+    (3, 19, 3, 64, 290, 172, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '-1', 0, '29',
+     0, 'chkActive', '', 'Active customer', 1, 2, -1, -1,
+     'CUSTOMERS', 'CUSIDN', 'CUSACT', 'VAR(2)');
+
+-- The picture (type 11) of the customer's category: the file named by
+-- CATPIC of the category VAR(3), from the project folder, fitted to the
+-- control with its aspect kept (PGDSTP 3).
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDSTP, PGDTPM, PGDSID, PGDSFD, PGDDFD, PGDLEP)
+VALUES
+    (3, 21, 11, 196, 130, 40, 40, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '-1', 0, '32',
+     0, 'imgCategory', '', 3, 1, 'CATEGORIES', 'CATCOD', 'CATPIC', 'VAR(3)');
+
+INSERT INTO MFVAR (VARIDV, VARNOM) VALUES
+    (2, 'CUSTOMER_ID'),
+    (3, 'CUSTOMER_CATEGORY');
 
 -- Action lists. Parameters are separated by U+0002; text literals are quoted.
---   1 open a page, 16 end the project, 23 close the page, 33 assign a value,
---   280 switch the project's language.
+--   1 open a page, 16 end the project, 21 refresh the page (list mode,
+--   refresh values when 1, fill mode), 23 close the page, 280 switch the
+--   project's language.
 INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUES
-    (1, -2, 'X4', 1, 33, 'VAR(1)' || char(2) || '1' || char(2) || '"guest"', 101),
+    (1, 5, 'X1', 1, 1, 'FORM(3)', 101),
     (1, 3, 'X1', 1, 1, 'FORM(2)', 102),
     (1, 4, 'X1', 1, 16, '', 103),
-    (2, 3, 'X1', 1, 33, 'LVAR(1)' || char(2) || '0' || char(2) || '2', 201),
-    (2, 3, 'X1', 2, 280, '2', 202),
-    (2, 4, 'X1', 1, 33, 'LVAR(1)' || char(2) || '0' || char(2) || '1', 203),
-    (2, 4, 'X1', 2, 280, '1', 204),
-    (2, 5, 'X1', 1, 23, '', 205);
+    (2, 3, 'X1', 1, 280, '2', 202),
+    (2, 4, 'X1', 1, 280, '1', 204),
+    (2, 5, 'X1', 1, 23, '', 205),
+    -- Opening: fill every list and look every value up.
+    (3, -2, 'X4', 1, 21, '1' || char(2) || '1' || char(2) || '0', 301),
+    -- Another customer: the lists stay, the values are looked up again.
+    (3, 3, 'X6', 1, 21, '0' || char(2) || '1' || char(2) || '0', 302),
+    (3, 2, 'X1', 1, 23, '', 303);
 
 -- Labels: language 1 English, language 2 Portuguese.
 INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPGR, LBLPLN) VALUES
@@ -81,7 +201,7 @@ INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPG
     (4, 1, 'Next page', 'PGDTXT', 1, 3, 0, 0, -1),
     (5, 1, 'Exit', 'PGDTXT', 1, 4, 0, 0, -1),
     (6, 1, 'Second page', 'PGDTXT', 2, 1, 0, 0, -1),
-    (7, 1, 'The texts of this page follow the language of the project.', 'PGDTXT', 2, 2, 0, 0, -1),
+    (7, 1, 'Choose a language: the pages opened afterwards show their texts in it.', 'PGDTXT', 2, 2, 0, 0, -1),
     (8, 1, 'Back', 'PGDTXT', 2, 5, 0, 0, -1),
     (9, 1, 'WClient demo', 'PLNTIT', 1, 0, 0, 0, 1),
     (10, 1, 'Second page', 'PLNTIT', 2, 0, 0, 0, 1),
@@ -91,17 +211,62 @@ INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPG
     (14, 2, 'Página seguinte', 'PGDTXT', 1, 3, 0, 0, -1),
     (15, 2, 'Sair', 'PGDTXT', 1, 4, 0, 0, -1),
     (16, 2, 'Segunda página', 'PGDTXT', 2, 1, 0, 0, -1),
-    (17, 2, 'Os textos desta página seguem a língua do projeto.', 'PGDTXT', 2, 2, 0, 0, -1),
+    (17, 2, 'Escolha uma língua: as páginas abertas depois mostram os textos nela.', 'PGDTXT', 2, 2, 0, 0, -1),
     (18, 2, 'Voltar', 'PGDTXT', 2, 5, 0, 0, -1),
     (19, 2, 'Demonstração WClient', 'PLNTIT', 1, 0, 0, 0, 1),
-    (20, 2, 'Segunda página', 'PLNTIT', 2, 0, 0, 0, 1);
+    (20, 2, 'Segunda página', 'PLNTIT', 2, 0, 0, 0, 1),
+    (21, 1, 'Customers', 'PGDTXT', 1, 5, 0, 0, -1),
+    (22, 2, 'Clientes', 'PGDTXT', 1, 5, 0, 0, -1),
+    (23, 1, 'Customers', 'PAGTIT', 3, 0, 0, 0, -1),
+    (24, 2, 'Clientes', 'PAGTIT', 3, 0, 0, 0, -1),
+    (25, 1, 'Customers', 'PGDTXT', 3, 1, 0, 0, -1),
+    (26, 2, 'Clientes', 'PGDTXT', 3, 1, 0, 0, -1),
+    (27, 1, 'Back', 'PGDTXT', 3, 2, 0, 0, -1),
+    (28, 2, 'Voltar', 'PGDTXT', 3, 2, 0, 0, -1),
+    (29, 1, 'Customers', 'PLNTIT', 3, 0, 0, 0, 1),
+    (30, 2, 'Clientes', 'PLNTIT', 3, 0, 0, 0, 1),
+    (31, 1, 'No.', 'PGDTXT', 3, 4, 0, 0, -1),
+    (32, 2, 'N.º', 'PGDTXT', 3, 4, 0, 0, -1),
+    (33, 1, 'Name', 'PGDTXT', 3, 6, 0, 0, -1),
+    (34, 2, 'Nome', 'PGDTXT', 3, 6, 0, 0, -1),
+    (35, 1, 'City', 'PGDTXT', 3, 8, 0, 0, -1),
+    (36, 2, 'Cidade', 'PGDTXT', 3, 8, 0, 0, -1),
+    (37, 1, 'Category', 'PGDTXT', 3, 17, 0, 0, -1),
+    (38, 2, 'Categoria', 'PGDTXT', 3, 17, 0, 0, -1),
+    (39, 1, 'Phone', 'PGDTXT', 3, 10, 0, 0, -1),
+    (40, 2, 'Telefone', 'PGDTXT', 3, 10, 0, 0, -1),
+    (41, 1, 'Credit limit', 'PGDTXT', 3, 12, 0, 0, -1),
+    (42, 2, 'Crédito', 'PGDTXT', 3, 12, 0, 0, -1),
+    (43, 1, 'Last visit', 'PGDTXT', 3, 15, 0, 0, -1),
+    (44, 2, 'Última visita', 'PGDTXT', 3, 15, 0, 0, -1),
+    (45, 1, 'Active customer', 'PGDTXT', 3, 19, 0, 0, -1),
+    (46, 2, 'Cliente ativo', 'PGDTXT', 3, 19, 0, 0, -1),
+    -- The fixed value "(none)" of the category combo box (answer 1).
+    (47, 1, '(none)', 'PGRSCR', 3, 18, 0, 1, -1),
+    (48, 2, '(nenhuma)', 'PGRSCR', 3, 18, 0, 1, -1);
 
--- The data table of the data database.
-INSERT INTO MFTAB (TABIDO, TABTAB, TABIDP, TABSYN) VALUES (1, 'NOTES', 0, 'Y');
-INSERT INTO MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCSIZ, TBCDEC, TBCKEY, TBCORD, TBCTPD, TBCSYN) VALUES
-    (1, 'NOTIDN', 2, 10, 0, 1, 1, 1, 'Y'),
-    (1, 'NOTTXT', 1, 100, 0, 0, 2, 1, 'Y'),
-    (1, 'NOTDAT', 4, 8, 0, 0, 3, 1, 'Y');
+-- The tables of the data database with their columns. TBCTYP: 1 text,
+-- 2 number, 4 date (kept as TBCMSK says); TBCKEY marks the key.
+INSERT INTO MFTAB (TABIDO, TABTAB, TABIDP, TABSYN) VALUES
+    (1, 'NOTES', 0, 'Y'),
+    (2, 'CUSTOMERS', 0, 'Y'),
+    (3, 'CATEGORIES', 0, 'Y');
+INSERT INTO MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCSIZ, TBCDEC, TBCKEY, TBCORD, TBCMSK, TBCTPD, TBCSYN) VALUES
+    (1, 'NOTIDN', 2, 10, 0, 1, 1, '', 1, 'Y'),
+    (1, 'NOTTXT', 1, 100, 0, 0, 2, '', 1, 'Y'),
+    (1, 'NOTDAT', 4, 8, 0, 0, 3, 'YYYYMMDD', 1, 'Y'),
+    (2, 'CUSIDN', 2, 10, 0, 1, 1, '', 1, 'Y'),
+    (2, 'CUSNAM', 1, 40, 0, 0, 2, '', 1, 'Y'),
+    (2, 'CUSCTY', 1, 30, 0, 0, 3, '', 1, 'Y'),
+    (2, 'CUSPHN', 1, 20, 0, 0, 4, '', 1, 'Y'),
+    (2, 'CUSCRL', 2, 12, 2, 0, 5, '', 1, 'Y'),
+    (2, 'CUSLVD', 4, 8, 0, 0, 6, 'YYYYMMDD', 1, 'Y'),
+    (2, 'CUSACT', 2, 1, 0, 0, 7, '', 1, 'Y'),
+    (2, 'CUSCAT', 1, 3, 0, 0, 8, '', 1, 'Y'),
+    (3, 'CATCOD', 1, 3, 0, 1, 1, '', 1, 'Y'),
+    (3, 'CATNAM', 1, 30, 0, 0, 2, '', 1, 'Y'),
+    (3, 'CATPIC', 1, 40, 0, 0, 3, '', 1, 'Y'),
+    (3, 'CATCLR', 1, 9, 0, 0, 4, '', 1, 'Y');
 
 INSERT INTO MFMLV (MLVIDL, MLVIDR, MLVTYP, MLVVAL) VALUES
     (1, 1, 1, 'Hello'),

@@ -1,6 +1,7 @@
 // The wclient program driven by scripts: a headless session that saves a
 // screenshot, errors for bad scripts and options, the headless start without
-// a script, and the SDL window under a virtual X display. Every run is
+// a script, the demo project's customers page, and the SDL window under a
+// virtual X display. Every run is
 // bounded by `timeout`.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -100,6 +101,25 @@ TEST_F(WclientTest, WithoutDisplayOrScriptItShowsTheScreenOnceAndEnds) {
     std::filesystem::path shot = dir() / "device" / "screens" / "start.png";
     EXPECT_TRUE(std::filesystem::exists(shot));
     EXPECT_NE(r.out.find("start.png"), std::string::npos);
+}
+
+// The demo project as `make run` lays it out, opened on its customers page:
+// the list's selection, the lookups of the refresh and the category picture
+// work together on the demo's own data.
+TEST_F(WclientTest, TheDemoCustomersPageFollowsTheSelectedCustomer) {
+    std::filesystem::create_directories(dir() / "device" / "demo");
+    std::filesystem::copy(WC_DEMO_PROJECT, dir() / "device" / "demo", std::filesystem::copy_options::recursive);
+    RunResult r = Wclient("--display=headless --script s.txt demo",
+                          "wait 100\ntap 120 166\nwait 100\nscreenshot first.png\n"
+                          "tap 120 55\nwait 100\nscreenshot second.png\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ui::Bitmap first = ui::Bitmap::FromPngFile((dir() / "first.png").string());
+    ui::Bitmap second = ui::Bitmap::FromPngFile((dir() / "second.png").string());
+    ASSERT_TRUE(first.IsValid() && second.IsValid()) << r.err;
+    EXPECT_EQ(first.GetPixel(120, 2), ui::Rgb(20, 40, 100)) << "the customers page's title bar";
+    // A point inside the category badge, beside its letter.
+    EXPECT_EQ(first.GetPixel(200, 150), ui::Rgb(200, 80, 40)) << "customer 1 is in retail";
+    EXPECT_EQ(second.GetPixel(200, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
 }
 
 TEST_F(WclientTest, TheSdlWindowShowsTheScreenUnderAVirtualDisplay) {

@@ -209,6 +209,20 @@ TEST_F(ComboTest, ChoosingALineInTheDroppedListReportsInOrder) {
     EXPECT_EQ(Commands(5), (std::vector<int>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
 }
 
+TEST_F(ComboTest, TheScrollBarBelongsToTheDroppedListAndOnlyWhenLinesOverflow) {
+    EXPECT_EQ(combo.GetStyle() & WS_VSCROLL, 0u) << "the field draws no scroll bar";
+    EXPECT_EQ(combo.GetClientRect().Width(), combo.GetWindowRect().Width()) << "no room kept for a bar";
+    combo.ShowDropDown(true);
+    ASSERT_NE(combo.DroppedList(), nullptr);
+    EXPECT_EQ(combo.DroppedList()->GetStyle() & WS_VSCROLL, 0u) << "four lines fit";
+    combo.ShowDropDown(false);
+    for (int i = 0; i < 20; ++i) combo.AddString(u"More");
+    combo.ShowDropDown(true);
+    ASSERT_NE(combo.DroppedList(), nullptr);
+    EXPECT_NE(combo.DroppedList()->GetStyle() & WS_VSCROLL, 0u);
+    combo.ShowDropDown(false);
+}
+
 TEST_F(ComboTest, ATapOutsideOrEscapeClosesTheListWithoutChoosing) {
     combo.SetCurSel(0);
     Tap(combo, {10, 5});

@@ -238,19 +238,7 @@ void Button::PaintCheck(Canvas& canvas) {
         canvas.FillSolidRect(box, fill);
         canvas.FrameRect(box, Brush::Solid(GetSysColor(COLOR_WINDOWFRAME)));
         if (check_ != BST_UNCHECKED) {
-            // A tick of two strokes, two pixels thick.
-            ColorRef tick = check_ == BST_CHECKED ? mark : GetSysColor(COLOR_GRAYTEXT);
-            Pen oldPen = canvas.SelectPen(Pen::Solid(tick));
-            int l = box.left + size / 5;
-            int m = box.left + size * 2 / 5;
-            int r = box.right - size / 5;
-            int y = box.top + size / 2;
-            for (int dy = 0; dy < 2; ++dy) {
-                canvas.MoveTo({l, y + dy - 1});
-                canvas.LineTo({m, y + dy + (m - l) - 1});
-                canvas.LineTo({r + 1, y + dy + (m - l) - 1 - (r + 1 - m)});
-            }
-            canvas.SelectPen(oldPen);
+            DrawCheckTick(canvas, box, check_ == BST_CHECKED ? mark : GetSysColor(COLOR_GRAYTEXT));
         }
     }
     canvas.SetTextColor(textColor);
@@ -297,6 +285,21 @@ void Button::PaintOwnerDrawn(Canvas& canvas) {
     item.canvas = &canvas;
     item.rcItem = client;
     parent->SendMessage(WM_DRAWITEM, static_cast<WParam>(GetDlgCtrlID()), reinterpret_cast<LParam>(&item));
+}
+
+void DrawCheckTick(Canvas& canvas, const Rect& box, ColorRef color) {
+    int size = box.Width();
+    Pen oldPen = canvas.SelectPen(Pen::Solid(color));
+    int l = box.left + size / 5;
+    int m = box.left + size * 2 / 5;
+    int r = box.right - size / 5;
+    int y = box.top + size / 2;
+    for (int dy = 0; dy < 2; ++dy) {
+        canvas.MoveTo({l, y + dy - 1});
+        canvas.LineTo({m, y + dy + (m - l) - 1});
+        canvas.LineTo({r + 1, y + dy + (m - l) - 1 - (r + 1 - m)});
+    }
+    canvas.SelectPen(oldPen);
 }
 
 }  // namespace wc::ui

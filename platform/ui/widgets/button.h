@@ -94,4 +94,7 @@ private:
     bool spaceDown_ = false;
 };
 
+// The tick of a checked box: two strokes, two pixels thick, inside the box.
+void DrawCheckTick(Canvas& canvas, const Rect& box, ColorRef color);
+
 }  // namespace wc::ui

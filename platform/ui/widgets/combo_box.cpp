@@ -90,6 +90,15 @@ Text ComboBox::GetLBText(int index) {
 ListBox* ComboBox::DroppedList() { return dropped_ ? list_.get() : nullptr; }
 
 int ComboBox::OnCreate() {
+    // A scroll bar style is the dropped list's; the selection field has none.
+    if (GetStyle() & WS_VSCROLL) {
+        listScrolls_ = true;
+        // Only the frame changes here; the heights stay as they were given.
+        bool wasResizing = resizing_;
+        resizing_ = true;
+        ModifyStyle(WS_VSCROLL, 0, SWP_FRAMECHANGED);
+        resizing_ = wasResizing;
+    }
     if (IsOwnerDrawn()) {
         fieldHeight_ = Measure(-1);
         itemHeight_ = Measure(0);
@@ -257,6 +266,7 @@ void ComboBox::Drop() {
     else height = std::min(height, std::max(ItemHeight() + border, bounds.bottom - y));
     Rect screen{field.left, y, field.left + std::max(field.Width(), droppedWidth_), y + height};
     std::uint32_t style = WS_CHILD | WS_VISIBLE | WS_BORDER;
+    if (listScrolls_ && content > height) style |= WS_VSCROLL;
     if (IsOwnerDrawn()) style |= LBS_OWNERDRAWFIXED | (HasStrings() ? LBS_HASSTRINGS : 0u);
     list_->SetFont(GetFont(), false);
     if (!list_->Create(top, top->ScreenToClient(screen), style, 0)) return;

@@ -116,6 +116,8 @@ private:
     bool resizing_ = false;
     std::unique_ptr<DropList> list_;
     bool dropped_ = false;
+    // WS_VSCROLL asked of the combo: it belongs to the dropped list.
+    bool listScrolls_ = false;
 };
 
 }  // namespace wc::ui
