@@ -5,8 +5,8 @@
 // project never sees a failed read as a scan. A driver that is not open
 // leaves its message unhandled.
 #include <algorithm>
-#include <array>
 #include <cstring>
+#include <vector>
 
 #include "forms/device_drivers.h"
 #include "forms/form_dialog.h"
