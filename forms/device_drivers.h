@@ -85,6 +85,16 @@ public:
     virtual int EngineKind() const = 0;
     virtual bool BlockingReadInProgress() const = 0;
     virtual void OnScanMessage() = 0;
+
+    // The scan keys (hot keys 273 to 275): a press starts a scan, a release
+    // stops it; in toggle mode (1) presses start and stop in turn.
+    virtual int TriggerMode() const = 0;
+    virtual bool KeepScanning() const = 0;
+    virtual void OnKeyDown(int hotKeyId) = 0;
+    virtual void OnKeyUp() = 0;
+    // A scan key is held down; in toggle mode, a scan was started by a press.
+    bool keyHeld = false;
+    bool toggledOn = false;
 };
 
 // PmDecode: the library posts the message number the driver keeps while open

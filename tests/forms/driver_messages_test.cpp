@@ -62,6 +62,10 @@ public:
     int EngineKind() const override { return engineKind; }
     bool BlockingReadInProgress() const override { return readInProgress; }
     void OnScanMessage() override { calls.push_back("m3 fetch"); }
+    int TriggerMode() const override { return triggerMode; }
+    bool KeepScanning() const override { return keepScanning; }
+    void OnKeyDown(int hotKeyId) override { calls.push_back("start " + std::to_string(hotKeyId)); }
+    void OnKeyUp() override { calls.push_back("stop"); }
     ui::MessageId MessageNumber() const override { return pmDecodeMessage; }
     void OnScanMessage(ui::MessageId, ui::WParam, ui::LParam, CMyFormDlg& form) override {
         calls.push_back("pm");
@@ -85,6 +89,8 @@ public:
     bool fetchOk = true;
     bool readInProgress = false;
     int engineKind = 1;
+    int triggerMode = 0;
+    bool keepScanning = false;
     ui::MessageId pmDecodeMessage = kPmDecodeMessage;
     ui::MessageId triggerMessage = 0;
     std::string speechBuffer;
@@ -220,6 +226,50 @@ TEST_F(DriverMessagesTest, AnM3ScanComesBackAsAGenericScanUnlessABlockingReadTak
         EXPECT_EQ(Var(1), "4006381333931");
         EXPECT_EQ(Var(2), "-14") << "re-posted codes are signed";
         EXPECT_EQ(trace, std::vector<std::string>{"scanned"}) << "one scan, the blocking read's is not delivered";
+        Current().EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+}
+
+TEST_F(DriverMessagesTest, ScanKeysStartAndStopTheM3ScansInEachTriggerMode) {
+    constexpr ui::LParam kDown = 0;
+    constexpr ui::LParam kUp = 4096;
+    struct Key {
+        int id;
+        ui::LParam flags;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        bool keepScanning;
+        std::vector<Key> keys;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"press and release", 0, false, {{274, kDown}, {274, kUp}}, {"start 274", "stop"}},
+        {"a repeated press while held is ignored", 0, false, {{273, kDown}, {273, kDown}, {273, kUp}},
+         {"start 273", "stop"}},
+        {"a release without a press is ignored", 0, false, {{275, kUp}}, {}},
+        {"other ids and flags are ignored", 0, false, {{272, kDown}, {276, kDown}, {274, 2}}, {}},
+        {"keep scanning: a release does not stop", 0, true, {{274, kDown}, {274, kUp}}, {"start 274"}},
+        {"toggle, keep scanning: presses start and stop in turn", 1, true,
+         {{274, kDown}, {274, kUp}, {274, kDown}, {274, kUp}}, {"start 274", "stop"}},
+        {"toggle: every release stops, so the next press starts again", 1, false,
+         {{274, kDown}, {274, kUp}, {274, kDown}, {274, kUp}}, {"start 274", "stop", "start 274", "stop"}},
+    };
+    StepDriver steps;
+    steps.Then([&] {
+        EXPECT_EQ(Current().OnHotKey(274, kDown), 0) << "no driver open";
+        drivers.OpenAll(app.Drivers);
+        for (const Case& c : cases) {
+            drivers.calls.clear();
+            drivers.keyHeld = false;
+            drivers.toggledOn = false;
+            drivers.triggerMode = c.mode;
+            drivers.keepScanning = c.keepScanning;
+            for (const Key& k : c.keys) EXPECT_EQ(Current().OnHotKey(static_cast<ui::WParam>(k.id), k.flags), 0);
+            EXPECT_EQ(drivers.calls, c.calls) << c.name;
+        }
         Current().EndPage(5, ActionCall());
     });
     EXPECT_EQ(RunMain(1), 5);
