@@ -45,6 +45,8 @@ int VirtualKey(SDL_Keycode k) {
 class SdlDisplay final : public Display {
 public:
     ~SdlDisplay() override {
+        for (SDL_Cursor* cursor : cursors_)
+            if (cursor) SDL_FreeCursor(cursor);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -115,6 +117,31 @@ public:
         return shot.SavePng(path, error);
     }
 
+    void ShowCursor(CursorShape shape) override {
+        std::size_t index = shape == CursorShape::Wait ? 1 : 0;
+        if (!cursors_[index]) {
+            cursors_[index] = SDL_CreateSystemCursor(shape == CursorShape::Wait ? SDL_SYSTEM_CURSOR_WAIT
+                                                                                : SDL_SYSTEM_CURSOR_ARROW);
+        }
+        if (cursors_[index]) SDL_SetCursor(cursors_[index]);
+    }
+
+    void ShowWindowIcon(const Bitmap& icon) override {
+        if (!window_ || !icon.IsValid() || icon.Height() < 1) return;
+        icon.Flush();
+        int stride = icon.Height() > 1 ? static_cast<int>(reinterpret_cast<const std::uint8_t*>(icon.Row(1)) -
+                                                          reinterpret_cast<const std::uint8_t*>(icon.Row(0)))
+                                       : icon.Width() * 4;
+        // The surface only borrows the rows; SDL copies them into the window icon.
+        void* pixels = const_cast<std::uint32_t*>(icon.Row(0));
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            pixels, icon.Width(), icon.Height(), 32, stride,
+            icon.HasAlpha() ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
+    }
+
 private:
     bool Fail(std::string* error) {
         if (error) *error = SDL_GetError();
@@ -182,6 +209,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Cursor* cursors_[2] = {nullptr, nullptr};  // arrow, wait; made on first use
     Size size_;
     std::uint32_t wakeEvent_ = 0;
     bool stylus_ = false;
