@@ -42,6 +42,13 @@ int VirtualKey(SDL_Keycode k) {
     return 0;
 }
 
+// Bytes from one row of a bitmap to the next.
+int RowStride(const Bitmap& bitmap) {
+    if (bitmap.Height() < 2) return bitmap.Width() * 4;
+    return static_cast<int>(reinterpret_cast<const std::uint8_t*>(bitmap.Row(1)) -
+                            reinterpret_cast<const std::uint8_t*>(bitmap.Row(0)));
+}
+
 class SdlDisplay final : public Display {
 public:
     ~SdlDisplay() override {
@@ -72,10 +79,7 @@ public:
         if (!texture_ || screen.Width() != size_.cx || screen.Height() != size_.cy) return;
         SDL_Rect r{dirty.left, dirty.top, dirty.Width(), dirty.Height()};
         const std::uint32_t* first = screen.Row(dirty.top) + dirty.left;
-        int stride = static_cast<int>(reinterpret_cast<const std::uint8_t*>(screen.Row(1 % screen.Height())) -
-                                      reinterpret_cast<const std::uint8_t*>(screen.Row(0)));
-        if (screen.Height() == 1) stride = screen.Width() * 4;
-        SDL_UpdateTexture(texture_, &r, first, stride);
+        SDL_UpdateTexture(texture_, &r, first, RowStride(screen));
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
@@ -106,10 +110,7 @@ public:
         // What the window shows, read back from the renderer.
         Bitmap shot(screen.Width(), screen.Height());
         shot.Flush();
-        int stride = screen.Height() > 1 ? static_cast<int>(reinterpret_cast<std::uint8_t*>(shot.Row(1)) -
-                                                            reinterpret_cast<std::uint8_t*>(shot.Row(0)))
-                                         : screen.Width() * 4;
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Row(0), stride) != 0) {
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Row(0), RowStride(shot)) != 0) {
             if (error) *error = SDL_GetError();
             return false;
         }
@@ -129,13 +130,10 @@ public:
     void ShowWindowIcon(const Bitmap& icon) override {
         if (!window_ || !icon.IsValid() || icon.Height() < 1) return;
         icon.Flush();
-        int stride = icon.Height() > 1 ? static_cast<int>(reinterpret_cast<const std::uint8_t*>(icon.Row(1)) -
-                                                          reinterpret_cast<const std::uint8_t*>(icon.Row(0)))
-                                       : icon.Width() * 4;
         // The surface only borrows the rows; SDL copies them into the window icon.
         void* pixels = const_cast<std::uint32_t*>(icon.Row(0));
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-            pixels, icon.Width(), icon.Height(), 32, stride,
+            pixels, icon.Width(), icon.Height(), 32, RowStride(icon),
             icon.HasAlpha() ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
         if (!surface) return;
         SDL_SetWindowIcon(window_, surface);
