@@ -12,8 +12,8 @@
 // it). The implementation is split by concern: form_dialog.cpp (object,
 // controls, repaint list, colour requests, scrolling), form_layout.cpp,
 // form_planes.cpp, form_events.cpp, form_open_helpers.cpp, form_start.cpp,
-// form_close.cpp, form_messages.cpp, form_input.cpp, form_timers.cpp,
-// form_devices.cpp.
+// form_close.cpp, form_messages.cpp, form_driver_messages.cpp,
+// form_input.cpp, form_timers.cpp, form_devices.cpp.
 #pragma once
 
 #include <array>
@@ -38,6 +38,7 @@
 
 namespace wc {
 
+class KeptScanSource;
 class NamedEventWatch;
 class Query;
 struct FlashState;
@@ -80,20 +81,37 @@ struct ProjectTimerSlot {
 
 // Private messages of the form (numbers the senders rely on).
 enum FormMessage : ui::MessageId {
+    kMsgSpeechResult = 1028,
     kMsgCaptureCharacter = 1029,
     kMsgTrayIcon = 1030,
     kMsgNetConnect = 1031,
     kMsgNetDisconnect = 1032,
     kMsgWakeUp = 1033,
+    kMsgBluetoothReaderScan = 1034,
+    kMsgScnApiScan = 1035,
+    kMsgIntermecScan = 1036,
+    kMsgUnitechScan = 1037,
+    kMsgDecoderScan = 1038,
+    kMsgDecodeApiScan = 1039,
     kMsgScanTrigger = 1040,
     kMsgScanStored = 1041,
     kMsgGpiEvent = 1042,
     kMsgRfidTag = 1043,
+    kMsgBhtScan = 1044,
     kMsgScanApiData = 1045,
     kMsgExternalScan = 1047,
     kMsgMoveToOrigin = 1049,
+    kMsgNdsiScan = 1048,
     kMsgGenericScan = 1050,
+    kMsgNordicIdScan = 1051,
+    kMsgBbAppScan = 1726,
 };
+
+// The wParam with which the Unitech library announces a scan.
+constexpr ui::WParam kUnitechScanReady = 5;
+// The first parameter of the CipherLab decode message: a barcode or an RFID tag.
+constexpr ui::WParam kCipherLabBarcode = 7;
+constexpr ui::WParam kCipherLabRfidTag = 32;
 
 // Commands of the form (WM_COMMAND ids).
 enum FormCommand : int {
@@ -327,6 +345,24 @@ private:
     // Messages (form_messages.cpp).
     void OnCaptureCharacter(ui::LParam lParam);
     void StoreScan(const ApplicationState::ScanReferences& refs, const Text& data, const Text& code);
+    // The scan messages of the device drivers and the speech result
+    // (form_driver_messages.cpp): 1 when handled, 0 when the message is
+    // not the form's or its driver is not open.
+    ui::LResult DriverMessage(ui::MessageId message, ui::WParam wParam, ui::LParam lParam);
+    void DeliverScan(const ApplicationState::ScanReferences& refs, const Text& data, const Text& code);
+    // The text and code a driver kept of its last scan.
+    void DeliverKeptScan(const ApplicationState::ScanReferences& refs, const KeptScanSource& driver);
+    void OnBluetoothReaderScan(ui::WParam count);
+    void OnSpeechResult();
+    ui::LResult OnM3ScanMessage();
+    // The registered scan messages of the pre-translation.
+    bool IsPmDecodeMessage(ui::MessageId message) const;
+    bool IsCipherLabDecodeMessage(ui::MessageId message) const;
+    // True when the decode message was consumed.
+    bool OnCipherLabDecode(ui::WParam kind);
+    void OnCipherLabBarcode();
+    void OnCipherLabRfidTag();
+    bool OnScanApiTrigger(const ui::Message& message);
     // Planes (form_planes.cpp).
     void OnFlashStep(ui::WParam step);
     // Closing (form_close.cpp).

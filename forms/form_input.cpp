@@ -169,9 +169,19 @@ bool CMyFormDlg::PreTranslateMessage(ui::Message& message) {
         }
         return false;
     }
-    if (message.window == Handle() && ((message.message >= ui::WM_USER && message.message <= 0x7FFF) ||
-                                       message.message == kScannerEngineMessage)) {
-        return PrivateMessage(message.message, message.wParam, message.lParam) == 1;
+    if (message.window == Handle()) {
+        if (IsCipherLabDecodeMessage(message.message)) {
+            if (OnCipherLabDecode(message.wParam)) return true;
+        } else if (OnScanApiTrigger(message)) {
+            // The trigger message goes on to the framework as well.
+        } else if ((message.message >= ui::WM_USER && message.message <= 0x7FFF) ||
+                   message.message == kScannerEngineMessage) {
+            // The PmDecode driver's message reports "not handled", so it goes
+            // on to the window procedure: it is left to that one call, or the
+            // scan would be stored and its event run twice.
+            if (IsPmDecodeMessage(message.message)) return false;
+            return PrivateMessage(message.message, message.wParam, message.lParam) == 1;
+        }
     }
     return ui::Dialog::PreTranslateMessage(message);
 }

@@ -87,7 +87,7 @@ ui::LResult CMyFormDlg::PrivateMessage(ui::MessageId message, ui::WParam wParam,
             OnScanned();
             return 1;
         }
-        default: return 0;
+        default: return DriverMessage(message, wParam, lParam);
     }
 }
 

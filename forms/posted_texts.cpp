@@ -41,6 +41,13 @@ std::optional<Text> TakeParkedText(std::uintptr_t token) {
     return text;
 }
 
+std::optional<Text> ReadParkedText(std::uintptr_t token) {
+    std::lock_guard<std::mutex> lock(parkedMutex);
+    auto it = Parked().find(token);
+    if (it == Parked().end()) return std::nullopt;
+    return it->second;
+}
+
 bool PostMessageWithText(ui::WindowHandle window, ui::MessageId message, ui::WParam wParam, Text text) {
     std::uintptr_t token = ParkText(std::move(text));
     if (ui::PostMessage(window, message, wParam, static_cast<ui::LParam>(token))) return true;
@@ -53,6 +60,14 @@ bool PostMessageWithTextInWParam(ui::WindowHandle window, ui::MessageId message,
     if (ui::PostMessage(window, message, static_cast<ui::WParam>(token), lParam)) return true;
     TakeParkedText(token);
     return false;
+}
+
+ui::LResult SendMessageWithTextInWParam(ui::WindowHandle window, ui::MessageId message, const Text& text,
+                                        ui::LParam lParam) {
+    std::uintptr_t token = ParkText(text);
+    ui::LResult result = ui::SendMessage(window, message, static_cast<ui::WParam>(token), lParam);
+    TakeParkedText(token);
+    return result;
 }
 
 }  // namespace wc

@@ -16,9 +16,15 @@ namespace wc {
 std::uintptr_t ParkText(Text text);
 // Takes a parked text out; nothing for an unknown or used token.
 std::optional<Text> TakeParkedText(std::uintptr_t token);
+// A copy of a parked text, which stays parked; nothing for an unknown token.
+std::optional<Text> ReadParkedText(std::uintptr_t token);
 // Posts a message whose lParam (or wParam) carries a parked text; false (and
 // the text is dropped) when the window is gone.
 bool PostMessageWithText(ui::WindowHandle window, ui::MessageId message, ui::WParam wParam, Text text);
 bool PostMessageWithTextInWParam(ui::WindowHandle window, ui::MessageId message, Text text, ui::LParam lParam);
+// Sends a message whose wParam lends the receiver a text for the time of the
+// call; the text is taken back when the receiver has handled it.
+ui::LResult SendMessageWithTextInWParam(ui::WindowHandle window, ui::MessageId message, const Text& text,
+                                        ui::LParam lParam);
 
 }  // namespace wc
