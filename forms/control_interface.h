@@ -169,6 +169,12 @@ public:
     // Background fills of tables and loopers: ask it to stop, and whether it runs.
     virtual void StopFill() {}
     virtual bool IsFillRunning() const { return false; }
+    // Tables: whether the advanced style (rows drawn by the table) is on,
+    // whether the background is transparent, and the platform's automatic
+    // gestures of the table's window.
+    virtual bool UsesAdvancedStyle() const { return false; }
+    virtual bool HasTransparentBackground() const { return false; }
+    virtual void SetAutoGesture(bool enabled) { (void)enabled; }
     // Loopers: the collection of the current row, of a row; stopping the
     // animations of every row.
     virtual ControlCollection* CurrentRowControls() { return nullptr; }

@@ -7,6 +7,7 @@
 #include "forms/form_flash.h"
 #include "forms/named_event_watch.h"
 #include "forms/popup_message_window.h"
+#include "interpreter/actions.h"
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/ui/shell.h"
@@ -18,6 +19,9 @@ namespace {
 
 // Longest wait for a background fill to end after it was asked to stop.
 constexpr int kFillWaitRounds = 100;
+
+// The action that closes the reader or printer link of the project.
+constexpr int kCloseResourceAction = 85;
 
 }  // namespace
 
@@ -64,6 +68,11 @@ void CMyFormDlg::CloseForm(bool endModal, const ActionCall& call) {
         if (m_trayIconAdded && IsCreated()) ui::Shell::RemoveTrayIcon(Handle(), 1);
         m_trayIconAdded = false;
         StopNamedEventWatch();
+        // Until the routine is built there is no link to close; nothing is
+        // reported here, so closing the project shows no message.
+        if (ActionRoutine closeLink = RoutineOf(kCloseResourceAction)) {
+            closeLink(*this, ActionCall::Copy(call), ActionArgs());
+        }
     }
     if (endModal) EndDialog(0);
 }

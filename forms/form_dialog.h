@@ -40,6 +40,7 @@ namespace wc {
 
 class KeptScanSource;
 class NamedEventWatch;
+class Query;
 struct FlashState;
 
 // One TBL(n) slot of a page, as the form prepares it when it opens.
@@ -316,8 +317,13 @@ protected:
 private:
     friend class NamedEventWatch;
 
-    // Start steps (form_start.cpp).
-    void StartMainFormServices();
+    // Start steps (form_start.cpp). The first page's services: false when
+    // its speech recognition could not be set up.
+    bool StartMainFormServices();
+    void SetProjectIcon();
+    // The speech set-up of the first page (form_speech.cpp): false when
+    // recognition was asked for and failed.
+    bool SetUpSpeech(Query& parameters);
     // The layout that fits the screen's present orientation.
     int PresentLayout() const;
     // The network-capture drivers of the first page (form_open_helpers.cpp).

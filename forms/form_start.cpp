@@ -1,12 +1,16 @@
 // The start of a form: the page description it holds becomes a working
-// window (layout, controls, background, key actions, table slots), the first
-// page sets up what lives as long as the project runs (capture drivers, tray
-// icon, named-event watch), the events are enabled, the open event runs, and
-// the window is placed with its scroll bars and its after-open timer.
+// window (icon, layout, controls, background, key actions, table slots), the
+// first page sets up what lives as long as the project runs (capture drivers,
+// speech, tray icon, named-event watch), the events are enabled, the open
+// event runs, and the window is placed with its scroll bars and its
+// after-open timer. The wait cursor shows while the page is built.
+#include "data/query.h"
 #include "forms/current_form.h"
 #include "forms/form_dialog.h"
 #include "forms/named_event_watch.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/desktop.h"
+#include "platform/ui/image_bitmap.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/system.h"
 #include "shell/application_state.h"
@@ -26,6 +30,8 @@ bool CMyFormDlg::OnInitDialog() {
     if (app_.RotationMode == 2 || app_.RotationMode == 3) m_layout = PresentLayout();
     ComputeLayout();
     SetWindowText(m_caption);
+    SetProjectIcon();
+    ui::SetCursorShape(ui::CursorShape::Wait);
     ResetPaintState();
     if (!CreateControls()) {
         // The form ends with 0 as soon as its loop runs; the start goes on.
@@ -36,8 +42,15 @@ bool CMyFormDlg::OnInitDialog() {
     CreateTableSlots();
     SetCurrentForm(app_, this);
     m_threadId = std::this_thread::get_id();
-    if (m_isMainForm) StartMainFormServices();
+    if (m_isMainForm && !StartMainFormServices()) {
+        // Speech recognition could not be set up: the page ends with 0
+        // before its open event and its timers.
+        ui::SetCursorShape(ui::CursorShape::Arrow);
+        EndDialog(0);
+        return false;
+    }
 
+    ui::SetCursorShape(ui::CursorShape::Arrow);
     m_ready = true;
     {
         std::lock_guard<std::mutex> lock(m_busyLock);
@@ -56,9 +69,19 @@ bool CMyFormDlg::OnInitDialog() {
     return m_defaultFocus && !FirstFocus();
 }
 
-void CMyFormDlg::StartMainFormServices() {
+void CMyFormDlg::SetProjectIcon() {
+    if (!app_.ProjectIcon || !app_.ProjectIcon->IsValid()) return;
+    if (app_.ProjectIconSize == 1) SetIcon(ui::IconKind::Small, ui::BitmapFromImage(*app_.ProjectIcon));
+    if (app_.ProjectIconSize == 2) SetIcon(ui::IconKind::Big, ui::BitmapFromImage(*app_.ProjectIcon));
+}
+
+bool CMyFormDlg::StartMainFormServices() {
     app_.MainForm = this;
     if (ProjectUsesNetworkCapture()) OpenCaptureDrivers();
+    {
+        Query parameters(app_.ProjectConnection.get());
+        if (!SetUpSpeech(parameters)) return false;
+    }
     ui::SetForegroundWindow(this);
     if (HasFormEvent(FormEvent::OnSysTrayClick)) {
         m_trayIconAdded = ui::Shell::AddTrayIcon({Handle(), 1, kMsgTrayIcon, app_.MainProjectName});
@@ -66,6 +89,7 @@ void CMyFormDlg::StartMainFormServices() {
     m_namedEvents = std::make_unique<NamedEventWatch>([] { return CurrentFormWindow(); });
     m_namedEvents->Start(HasFormEvent(FormEvent::OnNetConnect), HasFormEvent(FormEvent::OnNetDisconnect),
                          HasFormEvent(FormEvent::OnWakeup));
+    return true;
 }
 
 void CMyFormDlg::PlaceWindow() {

@@ -49,6 +49,13 @@ void CMyFormDlg::OnAfterOpenTimer() {
     ApplyWindowStyle();
     m_afterOpenTimer = 0;
     if (!m_visible) ShowWindow(ui::SW_HIDE);
+    // Tables that draw their own rows over an opaque background take the
+    // platform's automatic gestures; transparent ones leave them off.
+    if (m_controls) {
+        for (ControlInterface* table : m_controls->OfType(kControlTable)) {
+            if (table->UsesAdvancedStyle()) table->SetAutoGesture(!table->HasTransparentBackground());
+        }
+    }
     FireFormEvent(FormEvent::AfterOpenForm);
 }
 

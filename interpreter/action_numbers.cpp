@@ -687,8 +687,8 @@ bool IsActionRoutineRegistered(int number) {
     return static_cast<bool>(Routines().routines[static_cast<std::size_t>(number)]);
 }
 
-// The routine of a number for one call; empty when none is registered.
 ActionRoutine RoutineOf(int number) {
+    if (!FindActionNumber(number)) return nullptr;
     std::lock_guard<std::mutex> lock(Routines().mutex);
     return Routines().routines[static_cast<std::size_t>(number)];
 }

@@ -85,6 +85,9 @@ bool RegisterActionRoutine(int number, ActionRoutine routine);
 // Removes a registration (tests).
 void UnregisterActionRoutine(int number);
 bool IsActionRoutineRegistered(int number);
+// The registered routine of a number; empty when none is registered, so a
+// caller outside an action list can skip a routine that is not built yet.
+ActionRoutine RoutineOf(int number);
 
 // The list of action numbers with what each does and whether its routine is
 // built, as Markdown.

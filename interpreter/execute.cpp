@@ -16,8 +16,6 @@
 
 namespace wc {
 
-ActionRoutine RoutineOf(int number);
-
 namespace {
 
 enum Flow : int {

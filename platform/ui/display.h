@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/ui/bitmap.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/types.h"
 
 namespace wc::ui {
@@ -32,6 +33,11 @@ public:
     virtual bool SaveScreenshot(const Bitmap& screen, const std::string& path, std::string* error) {
         return screen.SavePng(path, error);
     }
+    // The mouse cursor over the screen (ui/cursor.h keeps which one it is).
+    virtual void ShowCursor(CursorShape shape) { (void)shape; }
+    // The icon of the active top-level window, for the backend's own window
+    // (the title bar or task switcher of the desktop).
+    virtual void ShowWindowIcon(const Bitmap& icon) { (void)icon; }
 };
 
 // The in-memory display: nothing is shown; screenshots are the screen bitmap.
@@ -42,6 +48,12 @@ public:
         (void)screen;
         (void)dirty;
     }
+    void ShowWindowIcon(const Bitmap& icon) override { shownIconSize_ = icon.GetSize(); }
+    // The size of the icon last shown (0 x 0 before any), for tests.
+    Size ShownIconSize() const { return shownIconSize_; }
+
+private:
+    Size shownIconSize_;
 };
 
 // An SDL2 window showing the screen: the mouse is the stylus, the keyboard

@@ -42,9 +42,18 @@ int VirtualKey(SDL_Keycode k) {
     return 0;
 }
 
+// Bytes from one row of a bitmap to the next.
+int RowStride(const Bitmap& bitmap) {
+    if (bitmap.Height() < 2) return bitmap.Width() * 4;
+    return static_cast<int>(reinterpret_cast<const std::uint8_t*>(bitmap.Row(1)) -
+                            reinterpret_cast<const std::uint8_t*>(bitmap.Row(0)));
+}
+
 class SdlDisplay final : public Display {
 public:
     ~SdlDisplay() override {
+        for (SDL_Cursor* cursor : cursors_)
+            if (cursor) SDL_FreeCursor(cursor);
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
@@ -70,10 +79,7 @@ public:
         if (!texture_ || screen.Width() != size_.cx || screen.Height() != size_.cy) return;
         SDL_Rect r{dirty.left, dirty.top, dirty.Width(), dirty.Height()};
         const std::uint32_t* first = screen.Row(dirty.top) + dirty.left;
-        int stride = static_cast<int>(reinterpret_cast<const std::uint8_t*>(screen.Row(1 % screen.Height())) -
-                                      reinterpret_cast<const std::uint8_t*>(screen.Row(0)));
-        if (screen.Height() == 1) stride = screen.Width() * 4;
-        SDL_UpdateTexture(texture_, &r, first, stride);
+        SDL_UpdateTexture(texture_, &r, first, RowStride(screen));
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);
     }
@@ -104,15 +110,34 @@ public:
         // What the window shows, read back from the renderer.
         Bitmap shot(screen.Width(), screen.Height());
         shot.Flush();
-        int stride = screen.Height() > 1 ? static_cast<int>(reinterpret_cast<std::uint8_t*>(shot.Row(1)) -
-                                                            reinterpret_cast<std::uint8_t*>(shot.Row(0)))
-                                         : screen.Width() * 4;
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Row(0), stride) != 0) {
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Row(0), RowStride(shot)) != 0) {
             if (error) *error = SDL_GetError();
             return false;
         }
         shot.MarkDirty({0, 0, shot.Width(), shot.Height()});
         return shot.SavePng(path, error);
+    }
+
+    void ShowCursor(CursorShape shape) override {
+        std::size_t index = shape == CursorShape::Wait ? 1 : 0;
+        if (!cursors_[index]) {
+            cursors_[index] = SDL_CreateSystemCursor(shape == CursorShape::Wait ? SDL_SYSTEM_CURSOR_WAIT
+                                                                                : SDL_SYSTEM_CURSOR_ARROW);
+        }
+        if (cursors_[index]) SDL_SetCursor(cursors_[index]);
+    }
+
+    void ShowWindowIcon(const Bitmap& icon) override {
+        if (!window_ || !icon.IsValid() || icon.Height() < 1) return;
+        icon.Flush();
+        // The surface only borrows the rows; SDL copies them into the window icon.
+        void* pixels = const_cast<std::uint32_t*>(icon.Row(0));
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            pixels, icon.Width(), icon.Height(), 32, RowStride(icon),
+            icon.HasAlpha() ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
+        if (!surface) return;
+        SDL_SetWindowIcon(window_, surface);
+        SDL_FreeSurface(surface);
     }
 
 private:
@@ -182,6 +207,7 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Cursor* cursors_[2] = {nullptr, nullptr};  // arrow, wait; made on first use
     Size size_;
     std::uint32_t wakeEvent_ = 0;
     bool stylus_ = false;

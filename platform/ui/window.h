@@ -15,6 +15,7 @@
 // the child likewise and then answers with the system colours.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +39,9 @@ struct ScrollInfo {
     int pos = 0;
     int trackPos = 0;
 };
+
+// The two pictures of a top-level window (WM_SETICON's ICON_SMALL, ICON_BIG).
+enum class IconKind { Small = 0, Big = 1 };
 
 // A subclass hook sees every message before the window procedure. `next`
 // hands the message on (to an older hook, then to WindowProc).
@@ -114,6 +118,13 @@ public:
     Text GetWindowText() const;
     void SetFont(FontRef font, bool redraw = true);
     FontRef GetFont() const;
+
+    // --- Icons (WM_SETICON). The display shows the active top-level
+    // window's icon, the big one when it has both.
+    // An invalid bitmap removes the icon of that kind.
+    void SetIcon(IconKind kind, Bitmap icon);
+    // Null when the window has no icon of that kind.
+    const Bitmap* GetIcon(IconKind kind) const;
 
     // --- States
     // Returns whether the window was disabled before.
@@ -238,6 +249,7 @@ private:
     bool iconic_ = false;
     Text text_;
     FontRef font_;
+    std::array<std::shared_ptr<const Bitmap>, 2> icons_;
     Brush background_ = Brush::Null();
     bool doubleClicks_ = false;
     ScrollInfo scroll_[2];

@@ -396,6 +396,7 @@ Window* SetActiveWindow(Window* window) {
     }
     if (old != WindowHandle::None) SendMessage(old, WM_ACTIVATE, WA_INACTIVE, HandleToLParam(now));
     if (now != WindowHandle::None) SendMessage(now, WM_ACTIVATE, WA_ACTIVE, HandleToLParam(old));
+    ShowIconOfActiveWindow();
     return Window::FromHandle(old);
 }
 

@@ -155,6 +155,10 @@ public:
 // The system's answer to a colour request of that kind (CTLCOLOR_...).
 const Brush* DefaultControlColors(Canvas& canvas, int kind);
 
+// Hands the icon of the active top-level window to the display (the big one
+// when it has both); a window without an icon leaves the shown one.
+void ShowIconOfActiveWindow();
+
 // Drops the hot keys of a destroyed window.
 void UnregisterHotKeysOf(WindowHandle window);
 

@@ -3,6 +3,7 @@
 // notifications, invalidation and painting, frame scroll bars, destruction.
 #include <gtest/gtest.h>
 
+#include "platform/ui/cursor.h"
 #include "platform/ui/input.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window.h"
@@ -299,6 +300,32 @@ TEST_F(WindowTest, FrameScrollBarsFollowTheirRangeAndSendScrollCodes) {
     list.SetScrollInfo(SB_VERT, {0, 0, 0, 0});
     EXPECT_FALSE(list.GetStyle() & WS_VSCROLL) << "an empty range removes the bar";
     EXPECT_EQ(list.GetClientRect().Width(), 60);
+}
+
+TEST_F(WindowTest, TheDisplayShowsTheIconOfTheActiveWindowTheBigOneFirst) {
+    auto& display = dynamic_cast<HeadlessDisplay&>(CurrentDisplay());
+    ASSERT_EQ(GetActiveWindow(), &top);
+    RecordingWindow other;
+    ASSERT_TRUE(other.CreateTopLevel({0, 0, 50, 50}, WS_POPUP | WS_VISIBLE));
+    other.SetIcon(IconKind::Big, Bitmap(32, 32));
+    EXPECT_EQ(display.ShownIconSize(), (Size{32, 32}));
+    other.SetIcon(IconKind::Small, Bitmap(16, 16));
+    EXPECT_EQ(display.ShownIconSize(), (Size{32, 32})) << "the big icon goes first";
+    top.SetIcon(IconKind::Small, Bitmap(16, 16));
+    EXPECT_EQ(display.ShownIconSize(), (Size{32, 32})) << "an inactive window's icon waits for its activation";
+    SetActiveWindow(&top);
+    EXPECT_EQ(display.ShownIconSize(), (Size{16, 16}));
+    ASSERT_NE(top.GetIcon(IconKind::Small), nullptr);
+    EXPECT_EQ(top.GetIcon(IconKind::Big), nullptr);
+    top.SetIcon(IconKind::Small, Bitmap());
+    EXPECT_EQ(top.GetIcon(IconKind::Small), nullptr) << "an invalid bitmap removes the icon";
+}
+
+TEST_F(WindowTest, TheCursorShapeIsKeptAndTheOldOneReturned) {
+    EXPECT_EQ(CurrentCursorShape(), CursorShape::Arrow);
+    EXPECT_EQ(SetCursorShape(CursorShape::Wait), CursorShape::Arrow);
+    EXPECT_EQ(CurrentCursorShape(), CursorShape::Wait);
+    EXPECT_EQ(SetCursorShape(CursorShape::Arrow), CursorShape::Wait);
 }
 
 TEST_F(WindowTest, DestroyingAParentDestroysItsChildrenAndTheirHandles) {
