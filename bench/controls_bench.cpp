@@ -10,7 +10,6 @@
 namespace {
 
 using namespace wc;
-using bench::EndAtOnce;
 using bench::PageProject;
 
 constexpr int kCustomers = 2000;
@@ -40,17 +39,7 @@ PageProject& Project() {
     return *project;
 }
 
-void BM_OpenAndCloseAPageOf200RealControls(benchmark::State& state) {
-    PageProject& project = Project();
-    EndAtOnce ender(project.app);
-    ui::SetIdleSource(&ender);
-    for (auto _ : state) {
-        int result = RunMainForm(project.app, project.page);
-        benchmark::DoNotOptimize(result);
-        ui::PumpUntilIdle();
-    }
-    ui::SetIdleSource(nullptr);
-}
+void BM_OpenAndCloseAPageOf200RealControls(benchmark::State& state) { bench::OpenAndCloseThePage(Project(), state); }
 BENCHMARK(BM_OpenAndCloseAPageOf200RealControls)->Unit(benchmark::kMillisecond);
 
 // Runs the benchmark loop inside the open page, then ends it.

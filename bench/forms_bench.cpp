@@ -8,7 +8,6 @@
 namespace {
 
 using namespace wc;
-using bench::EndAtOnce;
 using bench::PageProject;
 
 PageProject& Project() {
@@ -16,17 +15,7 @@ PageProject& Project() {
     return project;
 }
 
-void BM_OpenAndCloseAPageOf200Controls(benchmark::State& state) {
-    PageProject& project = Project();
-    EndAtOnce ender(project.app);
-    ui::SetIdleSource(&ender);
-    for (auto _ : state) {
-        int result = RunMainForm(project.app, project.page);
-        benchmark::DoNotOptimize(result);
-        ui::PumpUntilIdle();
-    }
-    ui::SetIdleSource(nullptr);
-}
+void BM_OpenAndCloseAPageOf200Controls(benchmark::State& state) { bench::OpenAndCloseThePage(Project(), state); }
 BENCHMARK(BM_OpenAndCloseAPageOf200Controls)->Unit(benchmark::kMillisecond);
 
 void BM_ReadThePageRowsOf200Controls(benchmark::State& state) {

@@ -3,6 +3,8 @@
 // headless screen, and an idle source that ends the page at once.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -110,5 +112,17 @@ public:
 private:
     ApplicationState& app_;
 };
+
+// Opens the project's page and closes it again at once, once per iteration.
+inline void OpenAndCloseThePage(PageProject& project, benchmark::State& state) {
+    EndAtOnce ender(project.app);
+    ui::SetIdleSource(&ender);
+    for (auto _ : state) {
+        int result = RunMainForm(project.app, project.page);
+        benchmark::DoNotOptimize(result);
+        ui::PumpUntilIdle();
+    }
+    ui::SetIdleSource(nullptr);
+}
 
 }  // namespace wc::bench
