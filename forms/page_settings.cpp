@@ -37,14 +37,7 @@ PageLayout PageLayoutOfRow(const ApplicationState& app, const PageRow& row, cons
     int extra = page.showTaskBar ? 0 : app.ExtraPageHeight;
     page.height[0] += extra;
     if (app.RotationMode == 2 || app.RotationMode == 3) {
-        if (app.RotationMode == 2) {
-            DeriveSecondLayout(app, page);
-        } else {
-            page.left[1] = TextToInt(row[kPagXp2]);
-            page.top[1] = TextToInt(row[kPagYp2]);
-            page.width[1] = TextToInt(row[kPagWd2]);
-            page.height[1] = TextToInt(row[kPagHg2]);
-        }
+        ReadSecondLayout(app, row, page);
         page.height[1] += extra;
         page.layout1Set = true;
         page.layout = LayoutForScreen(app);

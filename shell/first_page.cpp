@@ -19,6 +19,17 @@ int Truncate(double value) { return static_cast<int>(value); }
 
 }  // namespace
 
+void ReadSecondLayout(const ApplicationState& app, const PageRow& row, PageLayout& page) {
+    if (app.RotationMode == 2) {
+        DeriveSecondLayout(app, page);
+    } else if (app.RotationMode == 3) {
+        page.left[1] = TextToInt(row[kPagXp2]);
+        page.top[1] = TextToInt(row[kPagYp2]);
+        page.width[1] = TextToInt(row[kPagWd2]);
+        page.height[1] = TextToInt(row[kPagHg2]);
+    }
+}
+
 void DeriveSecondLayout(const ApplicationState& app, PageLayout& page) {
     // Without a design size there is no ratio to turn by: the second layout
     // keeps the first one's values.
@@ -85,14 +96,7 @@ PageLayout FillFirstPage(ApplicationState& app, const PageRow& row) {
     if (app.ResizeMode == 3 && app.RotationMode != 3) app.RotationMode = 2;
 
     if (app.RotationMode == 2 || app.RotationMode == 3) {
-        if (app.RotationMode == 2) {
-            DeriveSecondLayout(app, page);
-        } else {
-            page.left[1] = TextToInt(row[kPagXp2]);
-            page.top[1] = TextToInt(row[kPagYp2]);
-            page.height[1] = TextToInt(row[kPagHg2]);
-            page.width[1] = TextToInt(row[kPagWd2]);
-        }
+        ReadSecondLayout(app, row, page);
         page.layout1Set = true;
         bool screenLandscape = app.ScreenHeight < app.ScreenWidth;
         bool designLandscape = app.DesignHeight < app.DesignWidth;

@@ -61,6 +61,10 @@ struct PageLayout {
 // The second layout derived from the first (second-layout mode 2): positions
 // and sizes turned into the rotated design space, DH wide and DW high.
 void DeriveSecondLayout(const ApplicationState& app, PageLayout& page);
+// The second layout of a page for rotation modes 2 and 3: derived from the
+// first (mode 2) or read from the row's PAGXP2, PAGYP2, PAGWD2 and PAGHG2
+// columns (mode 3). Nothing for the other modes.
+void ReadSecondLayout(const ApplicationState& app, const PageRow& row, PageLayout& page);
 // The per-layout scale factors of resize mode 3 from the design size and the
 // screen; when all four come out 1.0 the resize mode becomes 0.
 void ComputeScaleFactors(ApplicationState& app);
