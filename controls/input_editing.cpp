@@ -22,8 +22,6 @@ constexpr char16_t kBackspace = 8;
 constexpr char16_t kPaste = 22;
 constexpr char16_t kCut = 24;
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 Text WithoutMinus(const Text& text) {
     Text t = text;
     t.Remove(u'-');
@@ -37,7 +35,7 @@ Text WithoutMinus(const Text& text) {
 void CMyEdit::OnChar(char16_t unit, ui::LParam flags) {
     Text current = GetWindowText();
     if (valueType == kNumber) {
-        bool accepted = unit == kCopy || unit == kBackspace || unit == kPaste || unit == kCut || IsDigit(unit);
+        bool accepted = unit == kCopy || unit == kBackspace || unit == kPaste || unit == kCut || IsDigitUnit(unit);
         if (unit == u'-') {
             int start = 0;
             int end = 0;
@@ -96,7 +94,7 @@ Text CMyEdit::DateCharacters(const Text& current) const {
     Text kept;
     for (char16_t c : current.view()) {
         if (kept.GetLength() >= length) break;
-        if (IsDigit(c) || displayMask.Find(c) >= 0) kept += c;
+        if (IsDigitUnit(c) || displayMask.Find(c) >= 0) kept += c;
     }
     return kept;
 }
@@ -165,7 +163,8 @@ void CMyEdit::CheckLeftText() {
     }
     // A time typed with a one-digit hour gets its leading zero.
     Text t = current;
-    if (t.GetLength() >= 2 && IsDigit(t[0]) && !IsDigit(t[1]) && displayMask.GetLength() >= 3 && t[1] == displayMask[2]) {
+    if (t.GetLength() >= 2 && IsDigitUnit(t[0]) && !IsDigitUnit(t[1]) && displayMask.GetLength() >= 3 &&
+        t[1] == displayMask[2]) {
         t = u"0" + t;
     }
     if (!IsValidTime(t, displayMask)) {

@@ -8,6 +8,7 @@
 #include "actions/sql_expansion.h"
 #include "data/data_source.h"
 #include "data/query.h"
+#include "data/sql_text.h"
 #include "forms/control_collection.h"
 #include "forms/form_dialog.h"
 #include "foundation/numbers.h"
@@ -21,14 +22,6 @@ namespace {
 // Filters that begin with one of these are a clause of their own, not a
 // condition.
 constexpr std::array<std::u16string_view, 4> kClauseStarts = {u"ORDER BY", u"GROUP BY", u"ORDER  BY", u"GROUP  BY"};
-
-// A name written between double quotes: a double quote inside it is doubled
-// so the name cannot end the identifier early.
-Text QuotedName(const Text& name) {
-    Text inner = name;
-    inner.Replace(u"\"", u"\"\"");
-    return u"\"" + inner + u"\"";
-}
 
 Text AnswersStatement(const CMyFormDlg& form, int controlId) {
     return u"Select PGRRSP, PGRSCR, PGRPOS From " + form.TablePrefix() + u"MFPGR Where PGRIDJ = " + form.PageId() +
@@ -100,9 +93,9 @@ void Append(ListItems& to, ListItems& from) {
 
 Text TableSourceSelect(const ListSourceSettings& settings, const Text& tablePrefix, bool quote, bool noLock) {
     Text sql(u"Select ");
-    sql += quote ? QuotedName(settings.textColumn) : settings.textColumn;
-    if (!settings.keyColumn.IsEmpty()) sql += u", " + (quote ? QuotedName(settings.keyColumn) : settings.keyColumn);
-    sql += u" From " + tablePrefix + (quote ? QuotedName(settings.table) : settings.table);
+    sql += quote ? QuotedIdentifier(settings.textColumn) : settings.textColumn;
+    if (!settings.keyColumn.IsEmpty()) sql += u", " + (quote ? QuotedIdentifier(settings.keyColumn) : settings.keyColumn);
+    sql += u" From " + tablePrefix + (quote ? QuotedIdentifier(settings.table) : settings.table);
     if (noLock) sql += u" (nolock)";
     return sql;
 }

@@ -43,9 +43,9 @@ bool RunAttachStatement(ApplicationState& state, const Text& name, const Text& f
         *reason = u"The project's data database is not open!";
         return false;
     }
-    Text quotedFile = Text::FromUtf8(ToHostPath(file).string());
-    quotedFile.Replace(u"\"", u"\"\"");
-    return state.DataConnection->AttachKeyed(u"Attach Database \"" + quotedFile + u"\" As " + name, key, reason);
+    Text hostFile = Text::FromUtf8(ToHostPath(file).string());
+    return state.DataConnection->AttachKeyed(u"Attach Database " + QuotedIdentifier(hostFile) + u" As " + name, key,
+                                             reason);
 }
 
 bool RunDetachStatement(ApplicationState& state, const Text& name, Text* reason) {

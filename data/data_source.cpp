@@ -295,20 +295,20 @@ void DataSource::DetachResult(ResultTable& table) {
 
 bool DataSource::BeginTransaction(const Text& name) {
     if (name.IsEmpty()) return Execute(u"Begin Transaction");
-    if (profile.local) return Execute(u"Savepoint " + QuotedSavepointName(name));
+    if (profile.local) return Execute(u"Savepoint " + QuotedIdentifier(name));
     return Execute(u"Begin Transaction " + name);
 }
 
 bool DataSource::CommitTransaction(const Text& name) {
     if (name.IsEmpty()) return Execute(u"Commit Transaction");
-    if (profile.local) return Execute(u"Release Savepoint " + QuotedSavepointName(name));
+    if (profile.local) return Execute(u"Release Savepoint " + QuotedIdentifier(name));
     return Execute(u"Commit Transaction " + name);
 }
 
 bool DataSource::RollbackTransaction(const Text& name) {
     if (name.IsEmpty()) return Execute(u"Rollback Transaction");
     if (!profile.local) return Execute(u"Rollback Transaction " + name);
-    Text savepoint = QuotedSavepointName(name);
+    Text savepoint = QuotedIdentifier(name);
     return Execute(u"Rollback To Savepoint " + savepoint) && Execute(u"Release Savepoint " + savepoint);
 }
 

@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "data/database_connection.h"
+#include "data/sql_text.h"
 
 namespace wc {
 
@@ -49,12 +50,6 @@ bool HasStatementSeparator(const Text& sql) {
         separator = work.Find(u';');
     }
     return false;
-}
-
-Text QuotedSavepointName(const Text& name) {
-    Text quoted = name;
-    quoted.Replace(u"\"", u"\"\"");
-    return u"\"" + quoted + u"\"";
 }
 
 Query::Query(DatabaseConnection* connection)
@@ -148,17 +143,17 @@ ResultCells Query::DetachResult() {
 
 bool Query::BeginTransaction(const Text& savepoint) {
     if (savepoint.IsEmpty()) return Execute(u"Begin Transaction");
-    return Execute(u"Savepoint " + QuotedSavepointName(savepoint));
+    return Execute(u"Savepoint " + QuotedIdentifier(savepoint));
 }
 
 bool Query::CommitTransaction(const Text& savepoint) {
     if (savepoint.IsEmpty()) return Execute(u"Commit Transaction");
-    return Execute(u"Release Savepoint " + QuotedSavepointName(savepoint));
+    return Execute(u"Release Savepoint " + QuotedIdentifier(savepoint));
 }
 
 bool Query::RollbackTransaction(const Text& savepoint) {
     if (savepoint.IsEmpty()) return Execute(u"Rollback Transaction");
-    Text name = QuotedSavepointName(savepoint);
+    Text name = QuotedIdentifier(savepoint);
     if (!Execute(u"Rollback To Savepoint " + name)) return false;
     return Execute(u"Release Savepoint " + name);
 }

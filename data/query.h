@@ -73,8 +73,4 @@ private:
 // literal (a statement that merely ends with ";" included).
 bool HasStatementSeparator(const Text& sql);
 
-// A savepoint name framed as an identifier between double quotes, with the
-// double quotes inside it doubled.
-Text QuotedSavepointName(const Text& name);
-
 }  // namespace wc

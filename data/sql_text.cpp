@@ -9,6 +9,12 @@ Text DoubleApostrophes(const Text& value) {
     return doubled;
 }
 
+Text QuotedIdentifier(const Text& name) {
+    Text inner = name;
+    inner.Replace(u"\"", u"\"\"");
+    return u"\"" + inner + u"\"";
+}
+
 bool IsSafeIdentifier(const Text& name) {
     for (char16_t unit : name.view()) {
         bool safe = (unit >= u'A' && unit <= u'Z') || (unit >= u'a' && unit <= u'z') ||

@@ -9,6 +9,10 @@ namespace wc {
 // value is stored and compared as typed.
 Text DoubleApostrophes(const Text& value);
 
+// A name between double quotes, each double quote inside it doubled, so the
+// name cannot end the identifier early.
+Text QuotedIdentifier(const Text& name);
+
 // True when a name taken from project or server data may stand in SQL as an
 // identifier or a "name." prefix: letters A-Z, a-z, digits, "_" and ".".
 bool IsSafeIdentifier(const Text& name);
