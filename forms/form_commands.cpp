@@ -2,11 +2,11 @@
 #include "forms/form_commands.h"
 
 #include <array>
-#include <map>
 #include <mutex>
 #include <optional>
 
 #include "forms/form_dialog.h"
+#include "forms/parked_objects.h"
 #include "platform/ui/message_loop.h"
 
 namespace wc {
@@ -25,9 +25,8 @@ int CommandIndex(int command) {
 struct CommandTable {
     std::mutex mutex;
     std::array<FormCommandRoutine, kActionCommands.size()> routines;
-    // Calls waiting for the form's thread, by token; tokens are never reused.
-    std::map<std::uintptr_t, ActionCall> parked;
-    std::uintptr_t nextToken = 1;
+    // Calls waiting for the form's thread.
+    ParkedObjects<ActionCall> parked;
 };
 
 CommandTable& Table() {
@@ -35,23 +34,9 @@ CommandTable& Table() {
     return table;
 }
 
-std::uintptr_t Park(const ActionCall& call) {
-    CommandTable& table = Table();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    std::uintptr_t token = table.nextToken++;
-    table.parked.emplace(token, ActionCall::Copy(call));
-    return token;
-}
+std::uintptr_t Park(const ActionCall& call) { return Table().parked.Park(ActionCall::Copy(call)); }
 
-std::optional<ActionCall> TakeParked(std::uintptr_t token) {
-    CommandTable& table = Table();
-    std::lock_guard<std::mutex> lock(table.mutex);
-    auto it = table.parked.find(token);
-    if (it == table.parked.end()) return std::nullopt;
-    ActionCall call = std::move(it->second);
-    table.parked.erase(it);
-    return call;
-}
+std::optional<ActionCall> TakeParked(std::uintptr_t token) { return Table().parked.Take(token); }
 
 FormCommandRoutine RoutineOf(int index) {
     CommandTable& table = Table();

@@ -1,9 +1,7 @@
 // The parked texts of posted messages.
 #include "forms/posted_texts.h"
 
-#include <map>
-#include <mutex>
-
+#include "forms/parked_objects.h"
 #include "platform/ui/message_loop.h"
 
 namespace wc {
@@ -14,39 +12,18 @@ namespace {
 // oldest first beyond this many.
 constexpr std::size_t kMaxParked = 4096;
 
-std::mutex parkedMutex;
-std::uintptr_t nextToken = 1;
-std::map<std::uintptr_t, Text>& Parked() {
-    static std::map<std::uintptr_t, Text> parked;
+ParkedObjects<Text>& Parked() {
+    static ParkedObjects<Text> parked(kMaxParked);
     return parked;
 }
 
 }  // namespace
 
-std::uintptr_t ParkText(Text text) {
-    std::lock_guard<std::mutex> lock(parkedMutex);
-    std::map<std::uintptr_t, Text>& parked = Parked();
-    if (parked.size() >= kMaxParked) parked.erase(parked.begin());
-    std::uintptr_t token = nextToken++;
-    parked.emplace(token, std::move(text));
-    return token;
-}
+std::uintptr_t ParkText(Text text) { return Parked().Park(std::move(text)); }
 
-std::optional<Text> TakeParkedText(std::uintptr_t token) {
-    std::lock_guard<std::mutex> lock(parkedMutex);
-    auto it = Parked().find(token);
-    if (it == Parked().end()) return std::nullopt;
-    Text text = std::move(it->second);
-    Parked().erase(it);
-    return text;
-}
+std::optional<Text> TakeParkedText(std::uintptr_t token) { return Parked().Take(token); }
 
-std::optional<Text> ReadParkedText(std::uintptr_t token) {
-    std::lock_guard<std::mutex> lock(parkedMutex);
-    auto it = Parked().find(token);
-    if (it == Parked().end()) return std::nullopt;
-    return it->second;
-}
+std::optional<Text> ReadParkedText(std::uintptr_t token) { return Parked().Read(token); }
 
 bool PostMessageWithText(ui::WindowHandle window, ui::MessageId message, ui::WParam wParam, Text text) {
     std::uintptr_t token = ParkText(std::move(text));
