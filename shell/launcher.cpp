@@ -20,6 +20,7 @@
 #include "shell/application_state.h"
 #include "shell/first_page.h"
 #include "shell/first_start_install.h"
+#include "shell/info_dialog.h"
 #include "shell/project_sync.h"
 #include "shell/resource_bundle.h"
 #include "shell/shell_messages.h"
@@ -330,7 +331,11 @@ void LauncherDialog::OnSynchronize() {
     FillProjectList();
 }
 
-void LauncherDialog::OnInfo() { SetNavigationText(u"Wendrel"); }
+void LauncherDialog::OnInfo() {
+    InfoDialog info(app_);
+    info.RunModal(this);
+    SetNavigationText(u"Wendrel");
+}
 
 void LauncherDialog::OnExit() {
     if (ShowShellMessage(u"Do you wish to exit the application?", kMbYesNo | kMbIconQuestion) == kIdYes) {

@@ -12,6 +12,7 @@
 #include "platform/ui/input.h"
 #include "shell/application_state.h"
 #include "shell/first_page.h"
+#include "shell/info_dialog.h"
 #include "shell/project_sync.h"
 #include "shell/resource_bundle.h"
 #include "shell_fixture.h"
@@ -229,6 +230,25 @@ TEST_F(LauncherTest, ShortcutForTheSelectedProject) {
     auto text = ReadWholeFile(u"\\Programs\\Ação.lnk");
     ASSERT_TRUE(text);
     EXPECT_EQ(Text::FromUtf8(std::string(text->begin(), text->end())), ShortcutText(u"", u"Ação"));
+}
+
+TEST_F(LauncherTest, InfoShowsTheInfoDialogOverTheLauncher) {
+    InfoDialog* shown = nullptr;
+    steps.steps = {
+        [&] { Command(kLauncherInfo); },
+        [&] {
+            // The Info dialog runs modally over the launcher; OK ends it.
+            shown = dynamic_cast<InfoDialog*>(ui::GetActiveWindow());
+            ASSERT_NE(shown, nullptr);
+            ui::PostMessage(shown->Handle(), ui::WM_COMMAND, ui::MakeWParam(kInfoOkId, ui::BN_CLICKED), 0);
+        },
+        [&] {
+            EXPECT_TRUE(launcher_->IsWindowVisible());
+            Command(ui::IDCANCEL);
+        },
+    };
+    RunLauncher(u"");
+    EXPECT_NE(shown, nullptr);
 }
 
 TEST(ShortcutTextTest, CountsTheCharactersAfterTheHash) {
