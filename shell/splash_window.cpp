@@ -2,6 +2,7 @@
 #include "shell/splash_window.h"
 
 #include "foundation/colour_texts.h"
+#include "foundation/graphics.h"
 #include "foundation/numbers.h"
 #include "foundation/pictures.h"
 #include "platform/clock.h"
@@ -55,13 +56,12 @@ void SplashWindow::LoadSplashImage() {
 }
 
 ui::FontRef SplashWindow::MakeFont() const {
-    int size = settings_.fontSize;
-    int height = app_.FontSizeMode == -1 ? -(size * ui::ScreenDpi() / 72) : app_.FontSizeMode == -2 ? -size : size;
-    int style = settings_.fontProperties;
-    ui::LogFont font{settings_.fontName, height};
-    if (style >= 4 && style <= 6) font.weight = ui::FW_BOLD;
-    font.italic = style >= 5 && style <= 7;
-    return ui::Font::Create(font);
+    // The project's font style table and size mode, at the resolution the
+    // application state measured, as every other text of the project.
+    ui::FontRef font;
+    CreateFontForDevice(FontSizeSettings{app_.FontSizeMode, app_.ScreenDpi}, settings_.fontName, settings_.fontSize,
+                        settings_.fontProperties, &font);
+    return font;
 }
 
 bool SplashWindow::OnInitDialog() {

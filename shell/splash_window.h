@@ -22,6 +22,8 @@ public:
     bool HasImage() const { return image_.IsValid(); }
     bool IsTransparent() const { return transparent_; }
     ui::ColorRef TransparencyColour() const { return transparencyColour_; }
+    // The font of the splash text; null without a text.
+    const ui::FontRef& TextFont() const { return font_; }
 
 protected:
     bool OnInitDialog() override;

@@ -87,5 +87,41 @@ TEST_F(SplashTest, ImageThatDoesNotLoadLeavesTheDefaultAndNoWait) {
     EXPECT_EQ(clock.NowUnixMillis(), before);
 }
 
+TEST_F(SplashTest, TheTextFontFollowsTheStyleTableAndTheStatesResolution) {
+    WritePicture(u"\\splash.bmp");
+    struct Case {
+        int properties;
+        int weight;
+        bool italic;
+        bool underline;
+    };
+    // Style codes of the project's font table, not just bold and italic.
+    const Case cases[] = {
+        {0, ui::FW_NORMAL, false, false},
+        {1, ui::FW_BOLD, false, false},
+        {2, ui::FW_NORMAL, false, true},
+        {4, ui::FW_BOLD, true, false},
+        {5, ui::FW_BOLD, false, true},
+        {7, ui::FW_NORMAL, true, true},
+    };
+    app.FontSizeMode = -1;
+    app.ScreenDpi = 192;   // points at the measured resolution, not the screen's
+    for (const Case& c : cases) {
+        SplashSettings settings;
+        settings.image = u"\\splash.bmp";
+        settings.fontName = u"Arial";
+        settings.fontSize = 9;
+        settings.fontProperties = c.properties;
+        SplashWindow splash(app, settings, u"Hello");
+        splash.RunModal();
+        ASSERT_TRUE(splash.TextFont()) << c.properties;
+        const ui::LogFont& font = splash.TextFont()->Description();
+        EXPECT_EQ(font.height, -24) << c.properties;
+        EXPECT_EQ(font.weight, c.weight) << c.properties;
+        EXPECT_EQ(font.italic, c.italic) << c.properties;
+        EXPECT_EQ(font.underline, c.underline) << c.properties;
+    }
+}
+
 }  // namespace
 }  // namespace wc
