@@ -385,8 +385,13 @@ TEST(TableHints, AddsMissingTables) {
 }
 
 TEST_F(ExpressionTest, UnbuiltFunctionSaysSo) {
-    if (IsBuiltinRegistered(u"GETGUID()")) GTEST_SKIP() << "GETGUID() is built";
-    EXPECT_EQ(EvaluateTerm(form, u"GETGUID()", context.get()), Text());
+    // Every function of the language is built; take one away for the test.
+    BuiltinFunction built = FindBuiltinFunction(u"GETGUID()");
+    ASSERT_NE(built, nullptr);
+    RegisterBuiltinFunction(u"GETGUID()", nullptr);
+    Text value = EvaluateTerm(form, u"GETGUID()", context.get());
+    RegisterBuiltinFunction(u"GETGUID()", built);
+    EXPECT_EQ(value, Text());
     ASSERT_EQ(presenter.messages.size(), 1u);
     EXPECT_NE(presenter.messages[0].find("GETGUID() is not available"), std::string::npos);
 }
