@@ -11,6 +11,7 @@
 #include "interpreter/evaluation.h"
 #include "interpreter/services.h"
 #include "interpreter/table_hints.h"
+#include "platform/device_fs.h"
 
 namespace wc {
 
@@ -221,7 +222,7 @@ Text ConstantValue(const Env& env, Constant id) {
             return card + u"\\" + app.MainProjectName;
         }
         case Constant::DFolder: return Text();
-        case Constant::TFolder: return Text(u"\\Temp");
+        case Constant::TFolder: return TemporaryFolder();
         case Constant::TSeparator: return app.ThousandSeparator;
         case Constant::DSeparator: return app.DecimalSeparator;
         case Constant::CcyDPlaces: return IntToText(app.CurrencyDecimalPlaces);

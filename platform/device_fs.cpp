@@ -89,6 +89,13 @@ Text ProgramFolder() {
 
 Text ModuleFileName() { return ProgramFolder() + u"WClient.exe"; }
 
+Text TemporaryFolder() {
+    const Text folder(u"\\Temp");
+    std::error_code ec;
+    fs::create_directories(ToHostPath(folder), ec);
+    return folder;
+}
+
 fs::path ToHostPath(const Text& devicePath) {
     fs::path current = DeviceRoot();
     std::vector<fs::path> trail;

@@ -26,6 +26,9 @@ void SetDeviceRoot(const std::filesystem::path& root);
 Text ProgramFolder();
 // The program's own file as a device path: the program folder + "WClient.exe".
 Text ModuleFileName();
+// The system's temporary folder as a device path without a trailing "\":
+// "\Temp", made when it is missing, as the device always has it.
+Text TemporaryFolder();
 
 // Device path to host path. Both "\" and "/" separate; a relative path is
 // taken from the root, since the device has no current folder.

@@ -3,9 +3,13 @@
 // the frame of the built-in functions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "fixtures.h"
 #include "interpreter/builtin_functions.h"
+#include "interpreter/services.h"
 #include "interpreter/table_hints.h"
+#include "platform/device_fs.h"
 
 namespace wc {
 namespace {
@@ -273,6 +277,60 @@ TEST_F(ExpressionTest, TermsLiteralsReferencesAndConstants) {
     EXPECT_EQ(EvaluateTerm(form, u"ERRORMSG", nullptr), Text());
     EXPECT_EQ(EvaluateTerm(form, u"TVAR(5)", nullptr), Text());
     EXPECT_TRUE(presenter.messages.empty());
+}
+
+TEST_F(ExpressionTest, ConstantsOfTheStateTheDeviceAndTheProject) {
+    test::ProjectDb project(app);
+    project.SetParameter("PRJ_VERSION", "1.10");
+    app.KeyPressed = 13;
+    app.ClickedColumn = 2;
+    app.CommandLine = Text(u"Sales?x");
+    app.RecognitionConfidence = 40;
+    app.RecognitionExtraEvent = true;
+    app.RecognitionAccuracy = 75;
+    app.MainProjectName = Text(u"Sales");
+    struct Case {
+        const char16_t* term;
+        const char16_t* value;
+    };
+    const Case cases[] = {
+        {u"KEYPRESSED", u"13"},     {u"CLICKEDCOLUMN", u"2"},  {u"COMMANDLINE", u"Sales?x"},
+        {u"RECCONFIDENCE", u"40"},  {u"RECEXTRAEVENT", u"1"},  {u"RECACCURACY", u"75"},
+        {u"PRJ_VERSION", u"1.10"},  {u"DB_VERSION", u""},      {u"TFOLDER", u"\\Temp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EvaluateTerm(form, c.term, context.get()), Text(c.value)) << Text(c.term).ToUtf8();
+    // The temporary folder exists, as it does on the device.
+    EXPECT_TRUE(std::filesystem::is_directory(ToHostPath(u"\\Temp")));
+
+    // Storage cards: none gives ""; a card without the system mark wins over
+    // the first one.
+    SetStorageCardEnumerator([] { return std::vector<StorageCard>{}; });
+    EXPECT_EQ(EvaluateTerm(form, u"SDFOLDER", context.get()), Text());
+    EXPECT_EQ(EvaluateTerm(form, u"PSDFOLDER", context.get()), Text());
+    SetStorageCardEnumerator([] {
+        return std::vector<StorageCard>{{Text(u"\\System Card"), true}, {Text(), false}, {Text(u"\\SD"), false}};
+    });
+    EXPECT_EQ(EvaluateTerm(form, u"SDFOLDER", context.get()), Text(u"\\SD"));
+    EXPECT_EQ(EvaluateTerm(form, u"PSDFOLDER", context.get()), Text(u"\\SD\\Sales"));
+    SetStorageCardEnumerator(nullptr);
+}
+
+TEST_F(ExpressionTest, ReportVariablesAreReadInsideTheirArrayOnly) {
+    const Text variables[] = {Text(u"a"), Text(u"b"), Text(u"c"), Text(u"d"), Text(u"e")};
+    ReportContext report{variables, 5};
+    struct Case {
+        const char16_t* term;
+        const char16_t* value;
+    };
+    const Case cases[] = {{u"RVAR(0)", u"a"}, {u"rvar(4)", u"e"}, {u"RVAR(5)", u""}, {u"RVAR(-1)", u""},
+                          {u"RVAR(2", u""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(EvaluateText(form, c.term, context.get(), 1, ExpressionKind::Text, {}, {}, report),
+                  Text(c.value))
+            << Text(c.term).ToUtf8();
+    }
+    EXPECT_EQ(EvaluateText(form, u"RVAR(0)", context.get()), Text());   // no report variables
 }
 
 TEST_F(ExpressionTest, ParenthesisedTermsFollowTheKindOfTheirExpression) {
