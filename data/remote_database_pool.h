@@ -57,6 +57,9 @@ public:
     virtual void GetLastError(int slot, Text* error) = 0;
     // Marks the slot free; the link stays for reuse.
     virtual void ReleaseSlot(int slot) = 0;
+    // Ends the session of every link and empties every slot (a project
+    // closing); links made later start anew.
+    virtual void CloseAll() = 0;
     virtual int GetRowCount(int slot) = 0;
     virtual int GetFieldCount(int slot) = 0;
     virtual bool MoveFirst(int slot) = 0;

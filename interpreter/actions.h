@@ -96,7 +96,8 @@ Text ActionListMarkdown();
 // --- Error records the interpreter writes itself
 
 constexpr int kActionNotAvailableCode = -10;
-// An action list whose blocks do not nest, or runs nested too deeply.
+// An action list that opens more nested blocks than the bound, or runs nested
+// too deeply.
 constexpr int kActionListStructureCode = -11;
 constexpr int kActionListDepthCode = -12;
 

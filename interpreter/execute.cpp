@@ -5,14 +5,20 @@
 //
 // Block ends are found by scanning the action numbers forward each time a
 // block is skipped; the parameter texts are not touched by the scan. Before
-// a list runs, its nesting is checked once, so that a block end never meets
-// a block of another kind.
+// a list runs, its nesting is checked once: blocks left open at the end are
+// closed when the list ends, while an ELSE, END IF, END WHILE or NEXT that
+// meets no block of its kind is passed over, and the project designer is
+// told once which list and row is wrong. Only a list nested beyond the
+// block bound is refused.
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include "interpreter/actions.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/expression.h"
 #include "interpreter/record_loops.h"
+#include "platform/log.h"
 
 namespace wc {
 
@@ -78,13 +84,18 @@ public:
     ~RunDepthGuard() { --runDepth; }
 };
 
-// Checks that the blocks of the entries that pass the filter nest: every
-// ELSE and ELSE IF inside an IF, every END IF, END WHILE and NEXT closing a
-// block of its own kind, and nothing left open at the end. An END IF with no
-// block open is allowed (it does nothing). On a fault, the text names the
-// entry; empty when the list is sound.
-Text CheckNesting(std::span<const ActionCall> calls, std::span<const int> numbers,
-                  int filterValue, std::span<const int> filterValues) {
+// The first entry of the entries that pass the filter whose block end or
+// ELSE meets no block of its kind (an END IF with no block open is allowed:
+// it does nothing), as a text naming the entry; empty when every end meets
+// its block. Blocks left open at the end are no fault. tooDeep is set when
+// the list opens more blocks at once than the bound.
+struct NestingFault {
+    Text text;
+    bool tooDeep = false;
+};
+
+NestingFault FindNestingFault(std::span<const ActionCall> calls, std::span<const int> numbers,
+                              int filterValue, std::span<const int> filterValues) {
     struct Open {
         BlockType type;
         std::size_t index;
@@ -104,7 +115,7 @@ Text CheckNesting(std::span<const ActionCall> calls, std::span<const int> number
         BlockType closes;
         if (IsIfOpen(n) || n == kWhile || n == kForEach) {
             if (open.size() >= static_cast<std::size_t>(kMaxBlockDepth)) {
-                return where(i) + u" opens more than " + IntText(kMaxBlockDepth) + u" nested blocks";
+                return {where(i) + u" opens more than " + IntText(kMaxBlockDepth) + u" nested blocks", true};
             }
             open.push_back({IsIfOpen(n) ? BlockType::If : n == kWhile ? BlockType::While
                                                                        : BlockType::ForEach,
@@ -113,8 +124,8 @@ Text CheckNesting(std::span<const ActionCall> calls, std::span<const int> number
         }
         if (n == kElse || n == kElseIf) {
             if (open.empty() || open.back().type != BlockType::If) {
-                return where(i) + (open.empty() ? Text(u" has no IF block open")
-                                                : u" meets a " + kindName(open.back().type) + u" block");
+                return {where(i) + (open.empty() ? Text(u" has no IF block open")
+                                                 : u" meets a " + kindName(open.back().type) + u" block")};
             }
             continue;
         }
@@ -128,20 +139,29 @@ Text CheckNesting(std::span<const ActionCall> calls, std::span<const int> number
         } else {
             continue;
         }
-        if (open.empty()) return where(i) + u" has no " + kindName(closes) + u" block open";
+        if (open.empty()) return {where(i) + u" has no " + kindName(closes) + u" block open"};
         if (open.back().type != closes) {
-            return where(i) + u" meets a " + kindName(open.back().type) + u" block opened by " +
-                   where(open.back().index);
+            return {where(i) + u" meets a " + kindName(open.back().type) + u" block opened by " +
+                    where(open.back().index)};
         }
         open.pop_back();
     }
-    if (!open.empty()) {
-        const char16_t* end = open.back().type == BlockType::If      ? u"END IF"
-                              : open.back().type == BlockType::While ? u"END WHILE"
-                                                                     : u"NEXT";
-        return where(open.back().index) + u" has no " + end;
+    return {};
+}
+
+// Tells the project designer about a badly nested list, once per fault for
+// the whole run of the client, so that a list run by every tap does not
+// bring the message back each time.
+void ReportNestingFault(const Text& fault) {
+    static std::mutex reportedMutex;
+    static std::set<std::u16string> reported;
+    {
+        std::lock_guard<std::mutex> lock(reportedMutex);
+        if (!reported.insert(std::u16string(fault.view())).second) return;
     }
-    return Text();
+    Text message = u"The action list is not well nested: " + fault + u"! The entry is passed over.";
+    LogLine("interpreter", message);
+    interp::ShowEvaluatorMessage(message.view());
 }
 
 class Run {
@@ -334,13 +354,13 @@ int Run::FlowStep(int i, int n) {
             return holds ? i + 1 : ScanIf(i);
         }
         case kElse: {
-            if (blocks_.empty()) return i + 1;
+            if (blocks_.empty() || blocks_.back().type != BlockType::If) return i + 1;
             ActionBlock& top = blocks_.back();
             top.ifSkip = !top.ifSkip;
             return top.ifSkip ? ScanEndIf(i) : i + 1;
         }
         case kElseIf: {
-            if (blocks_.empty()) return i + 1;
+            if (blocks_.empty() || blocks_.back().type != BlockType::If) return i + 1;
             ActionBlock& top = blocks_.back();
             top.ifSkip = !top.ifSkip;
             if (top.ifSkip) return ScanEndIf(i);
@@ -352,7 +372,8 @@ int Run::FlowStep(int i, int n) {
         }
         case kEndIf:
         case kEndIfError:
-            PopBlock();
+            // An END IF that meets a loop block leaves the loop alone.
+            if (!blocks_.empty() && blocks_.back().type == BlockType::If) PopBlock();
             return i + 1;
         case kWhile: {
             bool holds = Condition(call.parameters);
@@ -493,13 +514,14 @@ bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const
                          Text(u"1.9002"), calls[0].actionId);
         return false;
     }
-    Text fault = CheckNesting(calls, actionNumbers, filterValue, filterValues);
-    if (!fault.IsEmpty()) {
+    NestingFault fault = FindNestingFault(calls, actionNumbers, filterValue, filterValues);
+    if (fault.tooDeep) {
         ActionError::Set(context->error, kActionListStructureCode,
-                         u"The action list was not run: " + fault + u"!", Text(u"1.9001"),
+                         u"The action list was not run: " + fault.text + u"!", Text(u"1.9001"),
                          calls[0].actionId);
         return false;
     }
+    if (!fault.text.IsEmpty()) ReportNestingFault(fault.text);
 
     if (form.HasIdleActions() && app.IdleTime > 0) form.SuspendIdleTimer();
     Run run(form, calls, actionNumbers, controlId, *context, returnValues);

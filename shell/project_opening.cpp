@@ -195,6 +195,7 @@ void ProjectOpener::Close() {
 
     app_.CloseSerialPortHandles();
     app_.CloseSocketSlots();
+    if (app_.RemoteDatabasePool) app_.RemoteDatabasePool->CloseAll();
     DetachAttachedDatabases(app_);
     ReleaseProjectImageLibraries(app_);
 
@@ -210,6 +211,9 @@ void ProjectOpener::Close() {
     app_.ProductCode = u"WC40";
     app_.ProjectConnection.reset();
     app_.DataConnection.reset();
+    // The QVX request events belong to the project that made them.
+    app_.ClientWaitEvent.reset();
+    app_.QvxWaitEvent.reset();
 }
 
 void ProjectOpener::ActOnResult(int result) {

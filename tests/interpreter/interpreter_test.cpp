@@ -309,30 +309,58 @@ TEST_F(InterpreterTest, PageResultsCloseTheStack) {
     EXPECT_FALSE(cancelled);
 }
 
-TEST_F(InterpreterTest, IllNestedListsAreRefusedWithTheRow) {
+TEST_F(InterpreterTest, IllNestedListsRunWhatCanRunAndTellTheRowOnce) {
     struct Case {
         const char* name;
         std::vector<Entry> entries;
-        const char* message;
+        const char* trace;
+        const char* message;   // nullptr: nothing to tell
     };
     const std::vector<Case> cases = {
-        {"next meets if", {{31, Param(u"1")}, {kTrace, Param(u"\"x\"")}, {71, {}}},
-         "The action list was not run: NEXT at row 3 (action id 103) meets a IF block opened by IF at "
-         "row 1 (action id 101)!"},
-        {"missing end if", {{31, Param(u"1")}, {kTrace, Param(u"\"x\"")}},
-         "The action list was not run: IF at row 1 (action id 101) has no END IF!"},
-        {"end while without while", {{kTrace, Param(u"\"x\"")}, {76, {}}},
-         "The action list was not run: END WHILE at row 2 (action id 102) has no WHILE block open!"},
-        {"else outside if", {{75, Param(u"0")}, {25, {}}, {76, {}}},
-         "The action list was not run: ELSE at row 2 (action id 102) meets a WHILE block!"},
+        {"next meets if", {{31, Param(u"1")}, {kTrace, Param(u"\"x\"")}, {71, {}}, {kTrace, Param(u"\"y\"")}},
+         "x;y;",
+         "The action list is not well nested: NEXT at row 3 (action id 103) meets a IF block opened by IF at "
+         "row 1 (action id 101)! The entry is passed over."},
+        {"missing end if", {{31, Param(u"1")}, {kTrace, Param(u"\"x\"")}}, "x;", nullptr},
+        {"missing end while", {{75, Param(u"1")}, {kTrace, Param(u"\"x\"")}}, "x;", nullptr},
+        {"end while without while", {{kTrace, Param(u"\"x\"")}, {76, {}}, {kTrace, Param(u"\"y\"")}}, "x;y;",
+         "The action list is not well nested: END WHILE at row 2 (action id 102) has no WHILE block open! "
+         "The entry is passed over."},
+        {"else outside if", {{75, Param(u"0")}, {25, {}}, {kTrace, Param(u"\"x\"")}, {76, {}}, {kTrace, Param(u"\"y\"")}},
+         "y;",
+         "The action list is not well nested: ELSE at row 2 (action id 102) meets a WHILE block! The entry is "
+         "passed over."},
     };
     for (const Case& c : cases) {
         traceLog.clear();
-        EXPECT_FALSE(Run(c.entries)) << c.name;
-        EXPECT_EQ(traceLog, "") << c.name;
-        EXPECT_EQ(app.SharedActionError.code, kActionListStructureCode) << c.name;
-        EXPECT_EQ(app.SharedActionError.message.ToUtf8(), c.message) << c.name;
+        presenter.messages.clear();
+        EXPECT_TRUE(Run(c.entries)) << c.name;
+        EXPECT_EQ(traceLog, c.trace) << c.name;
+        EXPECT_EQ(app.SharedActionError.code, 0) << c.name;
+        if (!c.message) {
+            EXPECT_TRUE(presenter.messages.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(presenter.messages.size(), 1u) << c.name;
+        EXPECT_EQ(presenter.messages[0].substr(0, std::string(c.message).size()), c.message) << c.name;
+        // The same list again runs without telling it twice.
+        presenter.messages.clear();
+        traceLog.clear();
+        Run(c.entries);
+        EXPECT_EQ(traceLog, c.trace) << c.name;
+        EXPECT_TRUE(presenter.messages.empty()) << c.name;
     }
+}
+
+TEST_F(InterpreterTest, AnEndIfThatMeetsALoopLeavesTheLoopRunning) {
+    // The stray END IF inside the WHILE must not end the loop's block.
+    Run({{kAssign, Param(Text(u"TVAR(1)"), Text(u"2"))},
+         {75, Cond(u"TVAR(1)", u">", u"0")},
+         {kTrace, Param(u"TVAR(1)")},
+         {32, {}},
+         {kAssign, Param(Text(u"TVAR(1)"), Text(u"TVAR(1)") + Op(u"-") + Text(u"1"))},
+         {76, {}}});
+    EXPECT_EQ(traceLog, "2;1;");
 }
 
 TEST_F(InterpreterTest, UnavailableAndUnbuiltActionsReportAndGoOn) {

@@ -18,12 +18,14 @@
 #include "interpreter/expression.h"
 #include "interpreter/services.h"
 #include "platform/device_fs.h"
+#include "platform/named_event.h"
 #include "shell/application_state.h"
 #include "shell/first_page.h"
 #include "shell/launcher_window.h"
 #include "shell/project_stack.h"
 #include "shell/project_sync.h"
 #include "shell_fixture.h"
+#include "support/fake_remote_database_pool.h"
 
 namespace wc {
 namespace {
@@ -131,6 +133,31 @@ TEST_F(ProjectOpeningTest, OpensTheFirstPageWithTheProjectSettingsAndReleasesEve
     EXPECT_EQ(app_.ProjectVariables.Get(5), u"");   // result 5 clears the variables
     std::vector<Text> expected = {u"title Sales main", u"hide", u"front", u"title Wendrel"};
     EXPECT_EQ(launcher_.events, expected);
+}
+
+TEST_F(ProjectOpeningTest, ClosingEndsTheRemoteLinksAndReleasesTheQvxEvents) {
+    MakeProject(u"Sales");
+    auto pool = std::make_unique<test::FakeRemoteDatabasePool>();
+    test::FakeRemoteDatabasePool& remote = *pool;
+    app_.RemoteDatabasePool = std::move(pool);
+    pages_.onRun = [&](ApplicationState& app) {
+        int slot = -1;
+        ASSERT_EQ(remote.OpenDatabase(&slot, {}, nullptr), 0);
+        // The QVX events exist once a request was waited for.
+        app.ClientWaitEvent = NamedEvent::Create(u"wclient-test-close-client");
+        app.QvxWaitEvent = NamedEvent::Create(u"wclient-test-close-qvx");
+        ASSERT_TRUE(app.ClientWaitEvent && app.QvxWaitEvent);
+    };
+    app_.ProgramFolder = Text();
+    ProjectOpener opener = Opener();
+    opener.RunProjectLoop(u"Sales");
+    NamedEvent::Remove(u"wclient-test-close-client");
+    NamedEvent::Remove(u"wclient-test-close-qvx");
+
+    EXPECT_EQ(remote.closeAllCount, 1);
+    EXPECT_FALSE(remote.SlotInUse(0));
+    EXPECT_FALSE(app_.ClientWaitEvent);
+    EXPECT_FALSE(app_.QvxWaitEvent);
 }
 
 TEST_F(ProjectOpeningTest, PagesReadTheProjectTablesThroughTheInterpreter) {

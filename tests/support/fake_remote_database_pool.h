@@ -31,6 +31,7 @@ public:
     // Record.
     std::vector<RemoteDatabaseParameters> opened;
     std::vector<std::pair<int, Text>> executed;
+    int closeAllCount = 0;
 
     int OpenDatabase(int* handle, const RemoteDatabaseParameters& parameters, Text* error) override {
         opened.push_back(parameters);
@@ -70,6 +71,10 @@ public:
     }
     void ReleaseSlot(int slot) override {
         if (Valid(slot)) slots_[slot].inUse = false;
+    }
+    void CloseAll() override {
+        ++closeAllCount;
+        slots_.fill(Slot{});
     }
     int GetRowCount(int slot) override { return Valid(slot) ? static_cast<int>(slots_[slot].rows.size()) : 0; }
     int GetFieldCount(int slot) override { return Valid(slot) ? slots_[slot].columns : 0; }
