@@ -1,4 +1,5 @@
-// The expansion of SQL fragments with embedded references.
+// The expansion of SQL fragments with embedded references, and the FROM list
+// that their column references grow.
 #include "interpreter/sql_expansion.h"
 
 #include "data/sql_text.h"
