@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "data/data_source.h"
+#include "data/data_state.h"
 #include "interpreter/functions/builtin_functions.h"
-#include "shell/application_state.h"
 
 namespace wc {
 
@@ -16,7 +16,7 @@ using builtins::TableSqlForm;
 
 class DataSourceLookup final : public TableLookupSource {
 public:
-    explicit DataSourceLookup(ApplicationState& app) : source_(app) {}
+    explicit DataSourceLookup(DataState& app) : source_(app) {}
     ~DataSourceLookup() override { source_.Close(); }
 
     bool Open(const Text& tablePrefix, const Text& table, Text& error) override {
@@ -47,7 +47,7 @@ private:
 
 void InstallDataSourceLookup() {
     builtins::SetTableLookupSourceFactory(
-        [](ApplicationState& app) { return std::make_unique<DataSourceLookup>(app); });
+        [](InterpreterState& app) { return std::make_unique<DataSourceLookup>(app); });
 }
 
 }  // namespace wc

@@ -33,7 +33,7 @@ std::u16string Parameters(int i) {
 }
 
 struct Fixture {
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form{app};
     test::ProjectDb db{app};
     std::vector<ActionCall> calls;
@@ -86,7 +86,7 @@ BENCHMARK(BM_ReadMfactOf1000Rows)->Unit(benchmark::kMicrosecond);
 
 // VAR(1) > 10 AND LVAR(2) = "open" OR TVAR(3) + 1 >= 5
 void BM_TypicalCondition(benchmark::State& state) {
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form{app};
     auto context = MakeEventContext(form);
     app.ProjectVariables.Set(1, Text(u"12"), true, 0);

@@ -5,7 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "actions/sql_expansion.h"
 #include "data/data_source.h"
 #include "data/query.h"
 #include "data/sql_text.h"
@@ -13,6 +12,7 @@
 #include "forms/form_dialog.h"
 #include "foundation/numbers.h"
 #include "interpreter/expression.h"
+#include "interpreter/sql_expansion.h"
 #include "shell/application_state.h"
 
 namespace wc {

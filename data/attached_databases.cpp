@@ -2,12 +2,12 @@
 // names attached (U+0002 + name + U+0003 per item, in the order attached).
 #include "data/attached_databases.h"
 
+#include "data/data_state.h"
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "data/qvx_database.h"
 #include "data/sql_text.h"
 #include "platform/device_fs.h"
-#include "shell/application_state.h"
 
 namespace wc {
 
@@ -29,11 +29,7 @@ Text DetachFailure(const Text& name, const Text& reason) {
 
 }  // namespace
 
-bool IsAttachedDatabase(const ApplicationState& state, const Text& name) {
-    return state.AttachedDatabaseList.Find(Item(name).view()) >= 0;
-}
-
-bool RunAttachStatement(ApplicationState& state, const Text& name, const Text& file, const Text& key,
+bool RunAttachStatement(DataState& state, const Text& name, const Text& file, const Text& key,
                         Text* reason) {
     if (!IsUsableName(name)) {
         *reason = u"Invalid database name \"" + name + u"\"!";
@@ -48,7 +44,7 @@ bool RunAttachStatement(ApplicationState& state, const Text& name, const Text& f
                                              reason);
 }
 
-bool RunDetachStatement(ApplicationState& state, const Text& name, Text* reason) {
+bool RunDetachStatement(DataState& state, const Text& name, Text* reason) {
     if (!IsUsableName(name)) {
         *reason = u"Invalid database name \"" + name + u"\"!";
         return false;
@@ -59,10 +55,10 @@ bool RunDetachStatement(ApplicationState& state, const Text& name, Text* reason)
     return false;
 }
 
-Text AttachDatabase(ApplicationState& state, const Text& name, const Text& file, const Text& key) {
+Text AttachDatabase(DataState& state, const Text& name, const Text& file, const Text& key) {
     if (name.IsEmpty()) return u"No database name specified!";
     if (file.IsEmpty()) return u"No file name specified for database \"" + name + u"\"!";
-    if (IsAttachedDatabase(state, name)) return u"A DataBase named \"" + name + u"\" is already connected!";
+    if (state.IsInList(name)) return u"A DataBase named \"" + name + u"\" is already connected!";
     Text fileKey = key;
     if (key.Left(4) == kQvxKeyMark) {
         Text refused = VerifyQvxAdministrator(file, key.Mid(4));
@@ -77,16 +73,16 @@ Text AttachDatabase(ApplicationState& state, const Text& name, const Text& file,
     return Text();
 }
 
-Text DetachDatabase(ApplicationState& state, const Text& name) {
+Text DetachDatabase(DataState& state, const Text& name) {
     if (name.IsEmpty()) return u"No database name specified!";
-    if (!IsAttachedDatabase(state, name)) return u"A DataBase named \"" + name + u"\" is not connected!";
+    if (!state.IsInList(name)) return u"A DataBase named \"" + name + u"\" is not connected!";
     Text reason;
     if (!RunDetachStatement(state, name, &reason)) return DetachFailure(name, reason);
     state.AttachedDatabaseList.Replace(Item(name), u"");
     return Text();
 }
 
-Text DetachAllDatabases(ApplicationState& state) {
+Text DetachAllDatabases(DataState& state) {
     for (;;) {
         Text& list = state.AttachedDatabaseList;
         int start = list.Find(kItemStart);

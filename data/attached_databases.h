@@ -11,33 +11,28 @@
 
 namespace wc {
 
-class ApplicationState;
-
-// True when the name is in the state's list of attached databases (exact,
-// case-sensitive); what ApplicationState::IsInList answers, usable below the
-// shell library.
-bool IsAttachedDatabase(const ApplicationState& state, const Text& name);
+class DataState;
 
 // Attaches the file (a device path) under the name. A key that begins with
 // "QVX:" is the QVX administrator password: it is checked, and the file is
 // attached with the QVX database key. Names are identifiers of letters,
 // digits, "_" and ".".
-Text AttachDatabase(ApplicationState& state, const Text& name, const Text& file, const Text& key);
+Text AttachDatabase(DataState& state, const Text& name, const Text& file, const Text& key);
 
 // Detaches a name attached by AttachDatabase.
-Text DetachDatabase(ApplicationState& state, const Text& name);
+Text DetachDatabase(DataState& state, const Text& name);
 
 // Detaches every name of the list from the front; stops at the first failure,
 // which keeps that item and those after it.
-Text DetachAllDatabases(ApplicationState& state);
+Text DetachAllDatabases(DataState& state);
 
 // The statements the client attaches and detaches with, on the data
 // connection of the state, with the Query's failure text in *reason. The
 // file name goes into the statement as its host path; the key goes to the
 // encrypting layer directly and never into the statement text, which error
 // texts repeat.
-bool RunAttachStatement(ApplicationState& state, const Text& name, const Text& file, const Text& key,
+bool RunAttachStatement(DataState& state, const Text& name, const Text& file, const Text& key,
                         Text* reason);
-bool RunDetachStatement(ApplicationState& state, const Text& name, Text* reason);
+bool RunDetachStatement(DataState& state, const Text& name, Text* reason);
 
 }  // namespace wc

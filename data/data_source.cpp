@@ -6,6 +6,7 @@
 #include "data/data_source.h"
 
 #include "data/attached_databases.h"
+#include "data/data_state.h"
 #include "data/database_connection.h"
 #include "data/remote_database_pool.h"
 #include "data/result_table.h"
@@ -13,7 +14,6 @@
 #include "foundation/numbers.h"
 #include "foundation/text_cipher.h"
 #include "foundation/tokenizers.h"
-#include "shell/application_state.h"
 
 namespace wc {
 
@@ -74,7 +74,7 @@ void LoadLinkColumns(const Query& row, int first, DataSourceProfile& p) {
 
 }  // namespace
 
-DataSource::DataSource(ApplicationState& state) : state_(state) {}
+DataSource::DataSource(DataState& state) : state_(state) {}
 
 DataSource::~DataSource() { Close(); }
 
@@ -165,7 +165,7 @@ bool DataSource::OpenStoredProcedure(const Text& prefix, const Text& procedureId
 }
 
 bool DataSource::AttachProfileDatabase() {
-    if (IsAttachedDatabase(state_, profile.databaseName)) return true;
+    if (state_.IsInList(profile.databaseName)) return true;
     Text error = AttachDatabase(state_, profile.databaseName, profile.filePath, profile.password);
     if (error.IsEmpty()) return true;
     return Fail(-101, u"Error connecting to SQLite Database\r\n" + error);
@@ -317,7 +317,7 @@ void DataSource::Close() {
     localQuery_.reset();
 }
 
-Text FindTableDatabase(ApplicationState& state, const Text& table) {
+Text FindTableDatabase(DataState& state, const Text& table) {
     if (state.SubProjectAliases.IsEmpty()) return Text();
     Query query(state.ProjectConnection.get());
     Text where = u"MFTAB Where TABTAB=" + Quoted(table);

@@ -19,7 +19,7 @@
 
 namespace wc {
 
-class ApplicationState;
+class DataState;
 class ResultTable;
 
 // A database profile (MFODB) and, for a remote one, its link (MFSYN), as
@@ -53,7 +53,7 @@ struct DataSourceProfile {
 
 class DataSource {
 public:
-    explicit DataSource(ApplicationState& state);
+    explicit DataSource(DataState& state);
     virtual ~DataSource();
     DataSource(const DataSource&) = delete;
     DataSource& operator=(const DataSource&) = delete;
@@ -103,13 +103,13 @@ private:
     bool OpenRemote();
     void ReleaseRemote();
 
-    ApplicationState& state_;
+    DataState& state_;
     std::unique_ptr<Query> localQuery_;
 };
 
 // Which project database defines a table: "" for the main project (also
 // when unknown or on a failed read), else the alias of the linked
 // sub-project followed by ".".
-Text FindTableDatabase(ApplicationState& state, const Text& table);
+Text FindTableDatabase(DataState& state, const Text& table);
 
 }  // namespace wc

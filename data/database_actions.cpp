@@ -5,6 +5,7 @@
 #include "data/database_actions.h"
 
 #include "data/attached_databases.h"
+#include "data/data_state.h"
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "data/qvx_database.h"
@@ -14,7 +15,6 @@
 #include "foundation/text_cipher.h"
 #include "foundation/text_fields.h"
 #include "foundation/tokenizers.h"
-#include "shell/application_state.h"
 
 namespace wc {
 

@@ -16,11 +16,11 @@
 
 namespace wc {
 
-class ApplicationState;
+class DataState;
 
 // What a routine takes from the form that runs it and from the interpreter.
 struct DatabaseActionHost {
-    ApplicationState& state;
+    DataState& state;
     // The form's table prefix, for calls without an event context.
     Text formTablePrefix;
     ExpressionEvaluator evaluateText;

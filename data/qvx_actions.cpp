@@ -3,8 +3,8 @@
 // the reference pieces only when the operation succeeded.
 #include "data/database_actions.h"
 
+#include "data/data_state.h"
 #include "foundation/numbers.h"
-#include "shell/application_state.h"
 
 namespace wc {
 

@@ -2,6 +2,7 @@
 // events, and the request and answer rows of MSTER.
 #include "data/qvx_link.h"
 
+#include "data/data_state.h"
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "data/qvx_database.h"
@@ -9,7 +10,6 @@
 #include "foundation/system_services.h"
 #include "platform/named_event.h"
 #include "platform/process_window.h"
-#include "shell/application_state.h"
 
 namespace wc {
 
@@ -51,7 +51,7 @@ Text Fail(QvxFailure& failure, int code, int idNumber, const Text& text) {
 
 Text FieldName(const char16_t* stem, int index) { return Text(stem) + IntToText(index + 1); }
 
-Text CheckInitialised(const ApplicationState& state, const InitialisedIds& ids, QvxFailure& failure) {
+Text CheckInitialised(const DataState& state, const InitialisedIds& ids, QvxFailure& failure) {
     if (!state.ClientWaitEvent) return Fail(failure, -1, ids.clientEvent, kNotInitialised);
     if (!state.QvxWaitEvent) return Fail(failure, -1, ids.qvxEvent, kNotInitialised);
     if (!state.QvxConnection) return Fail(failure, -1, ids.connection, kNotInitialised);
@@ -79,7 +79,7 @@ std::unique_ptr<DatabaseConnection> OpenQvxDatabase(const Text& file, bool* keye
 }
 
 // Events and connection of the link, for a first wait or another file.
-Text OpenLink(ApplicationState& state, const Text& file, QvxFailure& failure) {
+Text OpenLink(DataState& state, const Text& file, QvxFailure& failure) {
     Text error = MakeEvent(state.ClientWaitEvent, kClientWaitEventName, 1, failure);
     if (error.IsEmpty()) error = MakeEvent(state.QvxWaitEvent, kQvxWaitEventName, 2, failure);
     if (!error.IsEmpty()) return error;
@@ -98,7 +98,7 @@ Text OpenLink(ApplicationState& state, const Text& file, QvxFailure& failure) {
 }
 
 // Waits on the client's event; "" when it was set.
-Text WaitForSignal(ApplicationState& state, const FormWindowActivator& formToFront, int timeoutMs,
+Text WaitForSignal(DataState& state, const FormWindowActivator& formToFront, int timeoutMs,
                    int timeoutId, int failedId, QvxFailure& failure) {
     std::uint32_t bound = timeoutMs <= 0 ? kQvxLongestWaitMs : static_cast<std::uint32_t>(timeoutMs);
     switch (state.ClientWaitEvent->Wait(bound, &state.QvxWaitCancel)) {
@@ -156,7 +156,7 @@ Text ReadNumberField(Query& query, const Text& name, int* number, int idNumber, 
 
 // The request rows of the client, in one transaction; QVX is signalled only
 // when every row is on disk.
-Text WriteRequest(ApplicationState& state, int requestCode, const QvxTexts& texts, QvxFailure& failure) {
+Text WriteRequest(DataState& state, int requestCode, const QvxTexts& texts, QvxFailure& failure) {
     Query query(state.QvxConnection.get());
     if (!query.BeginTransaction(Text())) return Fail(failure, -103, 28, query.lastError);
     Text error = WriteField(query, u"WRequestAnswerCode", u"-2", 28, failure);
@@ -175,7 +175,7 @@ Text WriteRequest(ApplicationState& state, int requestCode, const QvxTexts& text
 }
 
 // QVX's reply: an answer, or a nested request when the answer code is "-2".
-Text ReadReply(ApplicationState& state, int* resultCode, int* resultType, QvxTexts& texts, QvxFailure& failure) {
+Text ReadReply(DataState& state, int* resultCode, int* resultType, QvxTexts& texts, QvxFailure& failure) {
     Query query(state.QvxConnection.get());
     if (!query.BeginTransaction(Text())) return Fail(failure, -103, 37, query.lastError);
     int answerCode = 0;
@@ -203,7 +203,7 @@ Text ReadReply(ApplicationState& state, int* resultCode, int* resultType, QvxTex
 
 }  // namespace
 
-Text WaitForQVXRequest(ApplicationState& state, const FormWindowActivator& formToFront, const Text& file,
+Text WaitForQVXRequest(DataState& state, const FormWindowActivator& formToFront, const Text& file,
                        int timeoutMs, int* requestCode, int* requestType, QvxTexts& texts,
                        QvxFailure& failure) {
     Text error = OpenLink(state, file, failure);
@@ -218,7 +218,7 @@ Text WaitForQVXRequest(ApplicationState& state, const FormWindowActivator& formT
     return error;
 }
 
-Text AnswerQvxRequest(ApplicationState& state, int answerCode, const QvxTexts& texts, QvxFailure& failure) {
+Text AnswerQvxRequest(DataState& state, int answerCode, const QvxTexts& texts, QvxFailure& failure) {
     Text error = CheckInitialised(state, {16, 17, 18}, failure);
     if (!error.IsEmpty()) return error;
     Query query(state.QvxConnection.get());
@@ -229,7 +229,7 @@ Text AnswerQvxRequest(ApplicationState& state, int answerCode, const QvxTexts& t
     return Text();
 }
 
-Text SendQvxRequest(ApplicationState& state, const FormWindowActivator& formToFront, int timeoutMs,
+Text SendQvxRequest(DataState& state, const FormWindowActivator& formToFront, int timeoutMs,
                     bool waitOnly, int requestCode, const QvxTexts& texts, int* resultCode, int* resultType,
                     QvxTexts& resultTexts, QvxFailure& failure) {
     Text error = CheckInitialised(state, {25, 26, 27}, failure);
@@ -255,7 +255,7 @@ Text SendQvxRequest(ApplicationState& state, const FormWindowActivator& formToFr
     return ReadReply(state, resultCode, resultType, resultTexts, failure);
 }
 
-void BringQvxWindowToFront(ApplicationState& state) {
+void BringQvxWindowToFront(DataState& state) {
     if (!state.QvxConnection) return;
     Query query(state.QvxConnection.get());
     Text value;

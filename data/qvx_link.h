@@ -12,7 +12,7 @@
 // Every operation answers an error text ("" on success) and, on failure
 // only, fills the code and id of a QvxFailure. The waits block the calling
 // thread, always with a bound: a time-out of 0 (no limit) waits at most
-// kQvxLongestWaitMs, and ApplicationState::QvxWaitCancel ends any wait.
+// kQvxLongestWaitMs, and DataState::QvxWaitCancel ends any wait.
 #pragma once
 
 #include <array>
@@ -23,7 +23,7 @@
 
 namespace wc {
 
-class ApplicationState;
+class DataState;
 
 inline constexpr char16_t kClientWaitEventName[] = u"WendrelWaitForQVXEventHandle";
 inline constexpr char16_t kQvxWaitEventName[] = u"QVXWaitForWendrelEventHandle";
@@ -46,21 +46,21 @@ using FormWindowActivator = std::function<void()>;
 // Opens the link (events and the QVX database at the device path) and waits
 // for a request of QVX, read into the places given (code and type may be
 // null).
-Text WaitForQVXRequest(ApplicationState& state, const FormWindowActivator& formToFront, const Text& file,
+Text WaitForQVXRequest(DataState& state, const FormWindowActivator& formToFront, const Text& file,
                        int timeoutMs, int* requestCode, int* requestType, QvxTexts& texts,
                        QvxFailure& failure);
 
 // Writes the answer to QVX's request and signals QVX.
-Text AnswerQvxRequest(ApplicationState& state, int answerCode, const QvxTexts& texts, QvxFailure& failure);
+Text AnswerQvxRequest(DataState& state, int answerCode, const QvxTexts& texts, QvxFailure& failure);
 
 // Writes a request and signals QVX (unless waitOnly), then waits for QVX's
 // reply: an answer (result code = its answer code, type 0, texts A1 ... A9)
 // or a nested request (its code, type and texts P1 ... P9).
-Text SendQvxRequest(ApplicationState& state, const FormWindowActivator& formToFront, int timeoutMs,
+Text SendQvxRequest(DataState& state, const FormWindowActivator& formToFront, int timeoutMs,
                     bool waitOnly, int requestCode, const QvxTexts& texts, int* resultCode, int* resultType,
                     QvxTexts& resultTexts, QvxFailure& failure);
 
 // Brings the window of the running QVX program (MSTER QVX_PID) to the front.
-void BringQvxWindowToFront(ApplicationState& state);
+void BringQvxWindowToFront(DataState& state);
 
 }  // namespace wc

@@ -3,11 +3,11 @@
 // key or value that holds one is stored and found as typed.
 #include "data/terminal_parameters.h"
 
+#include "data/data_state.h"
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "data/sql_text.h"
 #include "platform/log.h"
-#include "shell/application_state.h"
 
 namespace wc {
 
@@ -77,7 +77,7 @@ bool WriteTerminalParameter(Query& query, const Text& key, const Text& value, bo
     return true;
 }
 
-void SetTerminalNumberAction(ApplicationState& state, const ActionCall& call,
+void SetTerminalNumberAction(DataState& state, const ActionCall& call,
                              const ArithmeticEvaluator& evaluate) {
     Text value = evaluate(call.parameters, call.context);
     Query query(&state.TerminalConnection);

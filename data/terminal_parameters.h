@@ -11,7 +11,7 @@
 
 namespace wc {
 
-class ApplicationState;
+class DataState;
 class Query;
 
 // The value of a parameter of the query's main database; "" when there is no
@@ -42,7 +42,7 @@ using ArithmeticEvaluator = ExpressionEvaluator;
 // number (COD) in the terminal database and in the application state. The
 // interpreter builds on this layer, so it hands its evaluator in when it
 // registers the routine.
-void SetTerminalNumberAction(ApplicationState& state, const ActionCall& call,
+void SetTerminalNumberAction(DataState& state, const ActionCall& call,
                              const ArithmeticEvaluator& evaluate);
 
 }  // namespace wc

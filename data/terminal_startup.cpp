@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/data_state.h"
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "data/terminal_parameters.h"
@@ -13,7 +14,6 @@
 #include "foundation/secrets.h"
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
-#include "shell/application_state.h"
 
 namespace wc {
 
@@ -34,7 +34,7 @@ bool CreateParameterTable(DatabaseConnection& connection) {
 
 }  // namespace
 
-bool PrepareSyncFolders(ApplicationState& state) {
+bool PrepareSyncFolders(DataState& state) {
     const Text module = ModuleFileName();
     Text folder = state.ProgramFolder;
     Text fileName;
@@ -61,7 +61,7 @@ bool PrepareSyncFolders(ApplicationState& state) {
     return true;
 }
 
-bool ReadClientIni(ApplicationState& state) {
+bool ReadClientIni(DataState& state) {
     Query query(&state.TerminalConnection);
     IniFile ini;
     ini.SetFileName(state.ProgramFolder + u"\\WClient.ini");
@@ -73,7 +73,7 @@ bool ReadClientIni(ApplicationState& state) {
     return true;
 }
 
-bool ConnectTerminalDatabase(ApplicationState& state) {
+bool ConnectTerminalDatabase(DataState& state) {
     if (!PrepareSyncFolders(state)) return false;
     const Text path = state.ProgramFolder + kTerminalDatabase;
     const bool created = !FileExists(path);

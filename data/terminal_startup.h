@@ -7,20 +7,20 @@
 
 namespace wc {
 
-class ApplicationState;
+class DataState;
 
 // The whole step; true when the terminal database is open and the ini file
 // has been read. From then on the secrets file is read beside the terminal
 // database. A failure has been shown to the user; the client stops.
-bool ConnectTerminalDatabase(ApplicationState& state);
+bool ConnectTerminalDatabase(DataState& state);
 
 // The program folder (the folder of Wendrel.wdb: beside the program, else the
 // root), its \ToPDA, \ToPC, \Temp and \TempR folders and the paths of the
 // synchronisation files.
-bool PrepareSyncFolders(ApplicationState& state);
+bool PrepareSyncFolders(DataState& state);
 
 // The [WConfig] keys Terminal (default: the terminal database's COD) and
 // Encoding (default "Unicode"), and the QOR-CBD code. Always true.
-bool ReadClientIni(ApplicationState& state);
+bool ReadClientIni(DataState& state);
 
 }  // namespace wc

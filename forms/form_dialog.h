@@ -33,6 +33,7 @@
 #include "foundation/action_records.h"
 #include "foundation/message_redirector.h"
 #include "interpreter/form_host.h"
+#include "shell/application_state.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/dialog.h"
 

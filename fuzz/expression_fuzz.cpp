@@ -7,16 +7,20 @@
 
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
+#include "interpreter/interpreter_state.h"
 #include "platform/message_box.h"
 
 namespace {
 
 using namespace wc;
 
+// The interpreter's part of the state, standing on its own for the fuzzer.
+struct FuzzState final : InterpreterState {};
+
 class FuzzForm : public FormHost {
 public:
-    explicit FuzzForm(ApplicationState& app) : app_(app) {}
-    ApplicationState& App() override { return app_; }
+    explicit FuzzForm(InterpreterState& app) : app_(app) {}
+    InterpreterState& App() override { return app_; }
     const Text& PageId() const override { return pageId_; }
     const Text& TablePrefix() const override { return prefix_; }
     VariableStore& LocalVariables() override { return locals_; }
@@ -35,7 +39,7 @@ public:
     }
 
 private:
-    ApplicationState& app_;
+    InterpreterState& app_;
     Text pageId_{u"7"};
     Text prefix_;
     Text control_{u"3"};
@@ -45,7 +49,7 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static ApplicationState app;
+    static FuzzState app;
     // The evaluators' message boxes are answered at once, without output.
     static const MessageBoxHandler previous =
         SetMessageBoxHandler([](const Text&, const Text&, unsigned) { return kIdOk; });

@@ -4,10 +4,10 @@
 // afresh, so a list always runs as the project holds it at that moment.
 #include <vector>
 
+#include "data/sql_text.h"
 #include "interpreter/actions.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/services.h"
-#include "interpreter/sql_text.h"
 
 namespace wc {
 
@@ -24,7 +24,7 @@ enum class ReadResult { Rows, NoRows, Failed };
 // Where <condition> Order By ACTORD Asc".
 ReadResult ReadList(const Text& tablePrefix, const Text& condition, ActionList& list) {
     ProjectTableReader* reader = GetProjectTableReader();
-    if (!reader || !interp::IsSafeTablePrefix(tablePrefix)) return ReadResult::Failed;
+    if (!reader || !IsSafeIdentifier(tablePrefix)) return ReadResult::Failed;
     Text statement = u"Select ACTACT, ACTPAR, ACTORD, ACTIDA From " + tablePrefix +
                      u"MFACT Where " + condition + u" Order By ACTORD Asc";
     std::vector<std::vector<Text>> rows;
@@ -53,7 +53,7 @@ bool RunEventActions(FormHost& form, const Text& pageId, int controlId, const Te
                      bool* cancelled, bool flushRepaints) {
     if (!form.IsReady()) return false;
     Text condition = PageCondition(pageId) + u" And ACTIDC = " + IntToText(controlId) +
-                     u" And ACTEVN = '" + interp::QuotedSqlValue(eventCode) + u"' COLLATE NOCASE";
+                     u" And ACTEVN = '" + DoubleApostrophes(eventCode) + u"' COLLATE NOCASE";
     ActionList list;
     switch (ReadList(form.TablePrefix(), condition, list)) {
         case ReadResult::Failed:
@@ -70,7 +70,7 @@ bool RunActionSet(FormHost& form, const Text& setName, const Text& pageId, int c
                   std::unique_ptr<EventContext> context, ActionSetResult* returnValues,
                   bool flushRepaints) {
     if (!context) return false;
-    Text condition = PageCondition(pageId) + u" And ACTEVN = '" + interp::QuotedSqlValue(setName) +
+    Text condition = PageCondition(pageId) + u" And ACTEVN = '" + DoubleApostrophes(setName) +
                      u"' COLLATE NOCASE";
     ActionList list;
     switch (ReadList(context->tablePrefix, condition, list)) {

@@ -317,7 +317,7 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
     int result = routine(form_, call, args);
     switch (info.outcome) {
         case ActionOutcome::PageResult: {
-            ApplicationState& app = form_.App();
+            InterpreterState& app = form_.App();
             if (result == 10) {
                 if (app.ReturnTargetPageId == form_.PageId() &&
                     app.ReturnTargetPrefix == form_.TablePrefix()) {
@@ -455,7 +455,7 @@ struct OwnRecords {
 };
 
 void BindRecords(FormHost& form, EventContext& context, OwnRecords& own) {
-    ApplicationState& app = form.App();
+    InterpreterState& app = form.App();
     if (app.GlobalKeywordState) {
         context.error = &app.SharedActionError;
         context.recordCount = &app.SharedRecordCount;
@@ -497,7 +497,7 @@ bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const
     if (cancelled) *cancelled = false;
     if (count == 0) return false;
 
-    ApplicationState& app = form.App();
+    InterpreterState& app = form.App();
     if (!context) context = MakeEventContext(form);
     if (!context->variables) {
         context->variables = &GetProjectVariableStore(app, context->tablePrefix.view());

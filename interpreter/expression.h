@@ -105,13 +105,13 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& v
 
 // Stores into the page's LVAR when a form is given, else into the context's
 // TVAR, else into the project's VAR of the table prefix. Out of range: nothing.
-void SetVariableValue(ApplicationState& app, FormHost* form, EventContext* context, int index,
+void SetVariableValue(InterpreterState& app, FormHost* form, EventContext* context, int index,
                       const Text& value, bool setFlag, std::uint8_t typeFlag,
                       const Text& tablePrefix);
 
 // The VAR store of the project that a table prefix names ("" the main
 // project, "ALIAS." a linked sub-project; an unknown alias the main project).
-VariableStore& GetProjectVariableStore(ApplicationState& app, std::u16string_view tablePrefix);
+VariableStore& GetProjectVariableStore(InterpreterState& app, std::u16string_view tablePrefix);
 
 // The number of a project variable (MFVAR) or of a local variable of the
 // form's page (MFLVR) by name; -1 when there is none.

@@ -9,8 +9,8 @@
 
 #include "foundation/date_time_texts.h"
 #include "foundation/variable_store.h"
+#include "interpreter/interpreter_state.h"
 #include "platform/text.h"
-#include "shell/application_state.h"
 
 namespace wc {
 
@@ -34,7 +34,7 @@ public:
 
     virtual ~FormHost() = default;
 
-    virtual ApplicationState& App() = 0;
+    virtual InterpreterState& App() = 0;
     // PAGIDJ of the page as text.
     virtual const Text& PageId() const = 0;
     // "" for a page of the main project, alias + "." for a linked sub-project.

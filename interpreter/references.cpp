@@ -1,9 +1,9 @@
 // References as targets: storing a value into TVAR, CTRL, VAR, LVAR and their
 // dynamic forms, the choice of variable store, and the look-up of variable
 // numbers by name in the project tables.
+#include "data/sql_text.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/services.h"
-#include "interpreter/sql_text.h"
 
 namespace wc {
 
@@ -44,7 +44,7 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& g
             value = Text(u"0");
         }
     }
-    ApplicationState& app = form.App();
+    InterpreterState& app = form.App();
     int index = 0;
     if (StartsWithNoCase(reference, u"TVAR")) {
         if (!context || !TargetIndex(reference, 4, index) || index < 0 ||
@@ -91,7 +91,7 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& g
     return 0;
 }
 
-void SetVariableValue(ApplicationState& app, FormHost* form, EventContext* context, int index,
+void SetVariableValue(InterpreterState& app, FormHost* form, EventContext* context, int index,
                       const Text& value, bool setFlag, std::uint8_t typeFlag,
                       const Text& tablePrefix) {
     if (form) {
@@ -103,7 +103,7 @@ void SetVariableValue(ApplicationState& app, FormHost* form, EventContext* conte
     }
 }
 
-VariableStore& GetProjectVariableStore(ApplicationState& app, std::u16string_view tablePrefix) {
+VariableStore& GetProjectVariableStore(InterpreterState& app, std::u16string_view tablePrefix) {
     if (tablePrefix.empty()) return app.ProjectVariables;
     std::u16string_view alias = tablePrefix.substr(0, tablePrefix.find(u'.'));
     FieldCutter items(app.SubProjectAliases.view(), u";");
@@ -124,15 +124,15 @@ VariableStore& GetProjectVariableStore(ApplicationState& app, std::u16string_vie
 
 int LookupVariableId(FormHost& form, const Text& name, bool local, const Text& tablePrefix) {
     ProjectTableReader* reader = GetProjectTableReader();
-    if (!reader || !IsSafeTablePrefix(tablePrefix)) return -1;
+    if (!reader || !IsSafeIdentifier(tablePrefix)) return -1;
     Text statement;
     if (local) {
         statement = u"Select LVRIDV From " + tablePrefix + u"MFLVR Where LVRIDJ=" +
                     IntToText(TextToInt(form.PageId())) + u" And LVRNOM='" +
-                    QuotedSqlValue(name) + u"'";
+                    DoubleApostrophes(name) + u"'";
     } else {
         statement = u"Select VARIDV From " + tablePrefix + u"MFVAR Where VARNOM='" +
-                    QuotedSqlValue(name) + u"'";
+                    DoubleApostrophes(name) + u"'";
     }
     std::vector<std::vector<Text>> rows;
     Text error;

@@ -5,11 +5,11 @@
 #include <filesystem>
 #include <mutex>
 
+#include "data/data_state.h"
 #include "data/query.h"
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
 #include "platform/ui/ui_thread.h"
-#include "shell/application_state.h"
 
 namespace wc {
 
@@ -34,11 +34,11 @@ void ShowOkBox(const Text& message) { ShowMessageBox(message, Text(u"WClient"), 
 // Reads the project tables through the project connection of a state.
 class ProjectConnectionReader final : public ProjectTableReader {
 public:
-    std::atomic<ApplicationState*> app{nullptr};
+    std::atomic<DataState*> app{nullptr};
 
     bool Select(const Text& statement, std::vector<std::vector<Text>>& rows, Text& error) override {
         rows.clear();
-        ApplicationState* state = app.load();
+        DataState* state = app.load();
         Query query(state ? state->ProjectConnection.get() : nullptr);
         if (!query.Execute(statement, true)) {
             error = query.lastError;
@@ -77,7 +77,7 @@ void ShowInterpreterMessage(const Text& message) {
 void SetProjectTableReader(ProjectTableReader* reader) { installedReader.store(reader); }
 ProjectTableReader* GetProjectTableReader() { return installedReader.load(); }
 
-void InstallProjectConnectionReader(ApplicationState* app) {
+void InstallProjectConnectionReader(DataState* app) {
     static ProjectConnectionReader reader;
     reader.app.store(app);
     SetProjectTableReader(app ? &reader : nullptr);

@@ -12,7 +12,7 @@
 
 namespace wc {
 
-class ApplicationState;
+class DataState;
 
 // The thread that owns forms, variable stores and the interpreter.
 class UiThread {
@@ -55,7 +55,7 @@ ProjectTableReader* GetProjectTableReader();
 // project connection that the state holds at that moment, so a project opened
 // or closed later is seen; without one every statement fails. The project
 // loop installs it for as long as it runs; null removes it.
-void InstallProjectConnectionReader(ApplicationState* app);
+void InstallProjectConnectionReader(DataState* app);
 
 // One storage card of the device: its folder as a device path, and whether
 // the system marks it as its own (such a card is taken only when no other is).

@@ -191,7 +191,7 @@ Text ReadProjectParameter(std::u16string_view key) {
 }
 
 Text ConstantValue(const Env& env, Constant id) {
-    ApplicationState& app = env.form.App();
+    InterpreterState& app = env.form.App();
     switch (id) {
         case Constant::True:
         case Constant::Yes: return Text(u"1");

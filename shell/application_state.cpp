@@ -5,7 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "foundation/device_identity.h"
+#include "foundation/terminal_identifier.h"
 
 namespace wc {
 

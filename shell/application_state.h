@@ -1,14 +1,15 @@
 // The global state of the running client: one object, owned by the launcher,
-// alive from start to exit. It holds the project settings, the open project's
-// database connections, the drivers, slots and texts that every subsystem
-// reaches through the form it runs on.
+// alive from start to exit. It holds the project settings, the drivers, slots
+// and texts that every subsystem reaches through the form it runs on.
 //
-// Fields are grouped by the part of the client that owns them. Each group adds
-// its own fields (and the includes they need) as that part is built.
+// Each layer owns its part: the data layer's connections and names
+// (data/data_state.h) and the interpreter's variable stores and shared
+// records (interpreter/interpreter_state.h) are bases of this state, and the
+// lower layers receive only their part. Fields here are grouped by the part
+// of the client above the interpreter that owns them.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -16,14 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "data/database_connection.h"
-#include "data/remote_database_pool.h"
+#include "interpreter/interpreter_state.h"
 #include "foundation/action_records.h"
 #include "forms/device_drivers.h"
 #include "foundation/variable_store.h"
 #include "platform/image/image.h"
 #include "platform/image/resource_module.h"
-#include "platform/named_event.h"
 #include "platform/shared_library.h"
 #include "platform/text.h"
 #include "platform/ui/types.h"
@@ -71,7 +70,7 @@ struct PopupLook {
     int height = 0;
 };
 
-class ApplicationState {
+class ApplicationState : public InterpreterState {
 public:
     ApplicationState();
     ~ApplicationState();
@@ -79,87 +78,12 @@ public:
     ApplicationState& operator=(const ApplicationState&) = delete;
 
     // --- Start-up, terminal and synchronisation settings
-    Text ProgramFolder;            // the folder holding the terminal database
-    Text TerminalNumber;           // the terminal code: [WConfig] Terminal, else MFTER COD
-    bool UnicodeFlag = true;
-    Text CbdCode;
-    int SyncMode = 2;
-    Text ClientVersionText;
     Text DeviceIdentifier;         // "" only when the device has no identity
     Text IdentificationText;       // what the terminal sends to identify itself
-    // The synchronisation files, beside the terminal database.
-    struct SyncFiles {
-        Text toPdaTransfer;        // \ToPDA\TRD_A_B.txt
-        Text toPdaTemporary;       // \ToPDA\TRF_A_B.tmp
-        Text toPcTransfer;         // \ToPC\TRF_B_A.txt
-        Text log;                  // LogSinc.txt
-        Text status;               // SincStatus.txt
-    } SyncFilePaths;
 
-    // --- Databases: the terminal configuration database, open for the whole
-    // run with its exclusive transaction held; the open project's definition
-    // and data databases; the server links of remote databases.
-    DatabaseConnection TerminalConnection;
-    std::unique_ptr<DatabaseConnection> ProjectConnection;
-    std::unique_ptr<DatabaseConnection> DataConnection;
-    std::unique_ptr<wc::RemoteDatabasePool> RemoteDatabasePool;
-
-    // --- The open project
-    Text MainProjectName;
-    Text SubProjectAliases;        // aliases of linked sub-projects, ";"-separated
-    // The attached databases: U+0002 + name + U+0003 per database, in the
-    // order of attaching.
-    Text AttachedDatabaseList;
-    bool SqlInjectionFlag = false;  // MFTER SQL_INJECTION_ON = 1: guard handed to remote databases
-    bool GlobalKeywordState = true;
-    Text ProfileChangeStamp;
+    // --- The open project (its names are in the data layer's part)
     int FontSizeMode = 0;
     int ScreenDpi = 96;
-    Text ProjectFolder;
-    Text CommandLine;              // the command line given at start
-    int IdleTime = 0;              // PRJ_IDLE_TIME: period of a form's idle timer
-    Text DecimalSeparator = Text(u".");
-    Text ThousandSeparator;
-    Text CurrencySymbol;
-    int CurrencyDecimalPlaces = -1;
-
-    // --- The link with the QVX program on the device: the two named events
-    // (the client waits on the first, QVX on the second), the connection to
-    // the QVX database and its file. Made by the first wait for a request and
-    // kept for the rest of the run.
-    std::unique_ptr<NamedEvent> ClientWaitEvent;
-    std::unique_ptr<NamedEvent> QvxWaitEvent;
-    std::unique_ptr<DatabaseConnection> QvxConnection;
-    Text QvxDatabasePath;
-    // Set when a wait for QVX ended by its time-out while a request of the
-    // client was out: a late answer or an unread request may still be
-    // signalled, and the next request clears them first.
-    bool QvxExchangeAbandoned = false;
-    // Any thread may set this to end every wait for QVX (the client closing).
-    std::atomic<bool> QvxWaitCancel{false};
-
-    // --- Variables and the state that action lists share
-    // VAR of the main project, and one store per linked sub-project in the
-    // order of the non-empty items of SubProjectAliases.
-    static constexpr int kProjectVariableCount = 1000;
-    VariableStore ProjectVariables{kProjectVariableCount};
-    std::vector<std::unique_ptr<VariableStore>> LinkedProjectVariables;
-    // The page a form closing with result 10 returns to (page id, table prefix).
-    Text ReturnTargetPageId;
-    Text ReturnTargetPrefix;
-
-    // --- Input and speech values read by the expression language
-    int KeyPressed = 0;            // KEYPRESSED: code of the last key of a form
-    int ClickedColumn = 0;         // CLICKEDCOLUMN: last table header clicked, from 1
-    int RecognitionConfidence = 0;
-    bool RecognitionExtraEvent = false;
-    int RecognitionAccuracy = 0;
-
-    // --- Records shared by every event run while the global keyword state is
-    // on: the error record, the record count and the last popup choice.
-    ActionError SharedActionError;
-    int SharedRecordCount = 0;
-    int SharedLastChoice = 0;
 
     // --- Project loop: what the launcher opens, and how projects follow each
     // other. The stack holds names each preceded by U+0002; the last is next.
@@ -203,7 +127,6 @@ public:
     PopupLook PopupListLook;
 
     // --- Language, screen geometry and scaling
-    int DefaultLanguage = 1;                  // DEF_LANG: the language of label texts, from 1
     int FontResizeMode = 2;                   // APP_RESIZE_FONT
     int ResizeMode = 2;                       // APP_RESIZE
     double UniformScale = 1.0;
@@ -242,8 +165,6 @@ public:
     Text GetSlotText(int index) const;
     // Replaces a slot text; an index outside the table is ignored.
     void SetSlotText(int index, const Text& text);
-    // True when the name is an attached database (exact, case-sensitive).
-    bool IsInList(const Text& name) const;
 
     // --- Forms: the pages on the stack and the window that drivers post to.
     // (The current form and the timer form are in the project loop's group.)

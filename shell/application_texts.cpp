@@ -128,8 +128,4 @@ void ApplicationState::SetSlotText(int index, const Text& text) {
     if (InTable(index, kSlotTextCount)) SlotTexts[index] = text;
 }
 
-bool ApplicationState::IsInList(const Text& name) const {
-    return AttachedDatabaseList.Find(u'\x0002' + name + u'\x0003') >= 0;
-}
-
 }  // namespace wc

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "foundation/device_identity.h"
 #include "foundation/ini_file.h"
+#include "foundation/terminal_identifier.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/system.h"

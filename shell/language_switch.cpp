@@ -11,7 +11,7 @@
 #include "foundation/text_fields.h"
 #include "foundation/tokenizers.h"
 #include "interpreter/expression.h"
-#include "shell/application_state.h"
+#include "shell/application_of.h"
 #include "shell/shell_actions.h"
 
 namespace wc {
@@ -99,7 +99,7 @@ bool CopyLabels(Query& select, Query& update, const Text& prefix, const Text& la
 }  // namespace
 
 int SwitchLanguageAction(FormHost& form, const ActionCall& call) {
-    ApplicationState& app = form.App();
+    ApplicationState& app = ApplicationOf(form);
     StringTokenizer pieces(call.parameters, u'\u0002');
     Text expression = pieces.HasMoreTokens() ? pieces.NextToken() : Text();
     // The language stands unquoted in the SQL: only its integer value goes in.

@@ -24,7 +24,7 @@
 #include "shell/project_sync.h"
 #include "shell/resource_bundle.h"
 #include "shell/shell_messages.h"
-#include "shell/startup.h"
+#include "shell/start_decision.h"
 
 namespace wc {
 

@@ -8,7 +8,7 @@
 #include "foundation/text_fields.h"
 #include "foundation/tokenizers.h"
 #include "interpreter/expression.h"
-#include "shell/application_state.h"
+#include "shell/application_of.h"
 #include "shell/project_opening.h"
 #include "shell/project_stack.h"
 #include "shell/shell_actions.h"
@@ -40,7 +40,7 @@ bool IsNumericSetting(const Text& name) {
 }  // namespace
 
 int SwitchProjectAction(FormHost& form, const ActionCall& call) {
-    ApplicationState& app = form.App();
+    ApplicationState& app = ApplicationOf(form);
     Pieces pieces(call.parameters);
     Text project = EvaluateText(form, pieces.Next(), call.context);
     int returnHere = TextToInt(EvaluateArithmetic(form, pieces.Next(), call.context));
@@ -55,7 +55,7 @@ int SwitchProjectAction(FormHost& form, const ActionCall& call) {
 }
 
 int RunConfigurationProgramAction(FormHost& form, const ActionCall& call) {
-    form.App().ConfigurationCommandLine = EvaluateText(form, call.parameters, call.context);
+    ApplicationOf(form).ConfigurationCommandLine = EvaluateText(form, call.parameters, call.context);
     form.EndPage(kResultConfigurationProgram);
     return 0;
 }
@@ -82,7 +82,7 @@ int ReadDefaultLanguageAction(FormHost& form, const ActionCall& call) {
 }
 
 int ReadProjectParameterAction(FormHost& form, const ActionCall& call) {
-    ApplicationState& app = form.App();
+    ApplicationState& app = ApplicationOf(form);
     Pieces pieces(call.parameters);
     Text name = pieces.Next();
     Text target = pieces.Next();
@@ -103,7 +103,7 @@ int ReadProjectParameterAction(FormHost& form, const ActionCall& call) {
 }
 
 int SetProjectParameterAction(FormHost& form, const ActionCall& call) {
-    ApplicationState& app = form.App();
+    ApplicationState& app = ApplicationOf(form);
     Pieces pieces(call.parameters);
     Text name = pieces.Next();
     Text expression = pieces.Next();

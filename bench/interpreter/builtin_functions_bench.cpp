@@ -13,7 +13,7 @@ using test::Mark;
 using test::Op;
 
 struct Form {
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form{app};
 };
 

@@ -192,7 +192,7 @@ public:
     // Runs a select; false with the reason, else whether it gave a row.
     virtual bool FindsRow(const Text& statement, bool& found, Text& error) = 0;
 };
-using TableLookupSourceFactory = std::function<std::unique_ptr<TableLookupSource>(ApplicationState&)>;
+using TableLookupSourceFactory = std::function<std::unique_ptr<TableLookupSource>(InterpreterState&)>;
 // Installs the factory of table data sources (an empty one restores the
 // default: the tables of the project's data database, names quoted, no hint).
 void SetTableLookupSourceFactory(TableLookupSourceFactory factory);
@@ -200,13 +200,13 @@ void SetTableLookupSourceFactory(TableLookupSourceFactory factory);
 // Whether the table holds a row meeting every condition. A source that does
 // not open or a statement that fails is reported in a message box and
 // answers false.
-bool ValueExistsInTable(ApplicationState& app, const Text& table,
+bool ValueExistsInTable(InterpreterState& app, const Text& table,
                         const std::vector<TableCondition>& conditions, const Text& tablePrefix);
 
 // The label's text in the application's language, read from the project's
 // label table: "" when there is none, the placeholder when the label id is
 // no number or the table cannot be read.
-Text MultiLanguageText(ApplicationState& app, const Text& tablePrefix, const Text& labelId);
+Text MultiLanguageText(InterpreterState& app, const Text& tablePrefix, const Text& labelId);
 
 // Asks a yes-or-no question in a modal box on the user-interface thread,
 // whatever thread asks; true for Yes.

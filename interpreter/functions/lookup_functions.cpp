@@ -111,7 +111,7 @@ namespace {
 // The tables of the project's data database: quoted names, no hints.
 class DataDatabaseSource final : public TableLookupSource {
 public:
-    explicit DataDatabaseSource(ApplicationState& app) : app_(app) {}
+    explicit DataDatabaseSource(InterpreterState& app) : app_(app) {}
 
     bool Open(const Text&, const Text&, Text& error) override {
         if (app_.DataConnection) return true;
@@ -130,13 +130,13 @@ public:
     }
 
 private:
-    ApplicationState& app_;
+    InterpreterState& app_;
 };
 
 std::mutex sourceMutex;
 TableLookupSourceFactory sourceFactory;
 
-std::unique_ptr<TableLookupSource> MakeTableLookupSource(ApplicationState& app) {
+std::unique_ptr<TableLookupSource> MakeTableLookupSource(InterpreterState& app) {
     {
         std::lock_guard<std::mutex> lock(sourceMutex);
         if (sourceFactory) return sourceFactory(app);
@@ -151,7 +151,7 @@ void SetTableLookupSourceFactory(TableLookupSourceFactory factory) {
     sourceFactory = std::move(factory);
 }
 
-bool ValueExistsInTable(ApplicationState& app, const Text& table,
+bool ValueExistsInTable(InterpreterState& app, const Text& table,
                         const std::vector<TableCondition>& conditions, const Text& tablePrefix) {
     std::unique_ptr<TableLookupSource> source = MakeTableLookupSource(app);
     Text error;
@@ -168,7 +168,7 @@ bool ValueExistsInTable(ApplicationState& app, const Text& table,
     return found;
 }
 
-Text MultiLanguageText(ApplicationState& app, const Text& tablePrefix, const Text& labelId) {
+Text MultiLanguageText(InterpreterState& app, const Text& tablePrefix, const Text& labelId) {
     ProjectTableReader* reader = GetProjectTableReader();
     Text language = IntToText(app.DefaultLanguage < 1 ? 1 : app.DefaultLanguage);
     // The label id goes into the statement bare, so it must be a number.

@@ -14,6 +14,7 @@
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
 #include "platform/named_event.h"
+#include "shell/application_state.h"
 #include "support/action_pieces.h"
 #include "support/temp_root.h"
 

@@ -6,6 +6,7 @@
 
 #include "data/project_fixture.h"
 #include "interpreter/functions/builtin_functions.h"
+#include "shell/application_state.h"
 
 namespace wc {
 namespace {
@@ -14,10 +15,10 @@ using builtins::SetTableLookupSourceFactory;
 using builtins::TableCondition;
 using builtins::ValueExistsInTable;
 
-class TableLookupSourceTest : public test::ProjectTest {
+class TableLookupSourceTest : public test::ProjectTestOn<ApplicationState> {
 protected:
     void SetUp() override {
-        ProjectTest::SetUp();
+        ProjectTestOn::SetUp();
         InstallDataSourceLookup();
     }
     void TearDown() override { SetTableLookupSourceFactory(nullptr); }

@@ -34,6 +34,16 @@ protected:
     std::string Read(const Text& sql) { return Value(*state_.DataConnection, sql); }
 };
 
+TEST(AttachedDatabaseList, NamesAreFoundAsWholeItems) {
+    test::TestDataState state;
+    EXPECT_FALSE(state.IsInList(u"DB"));
+    state.AttachedDatabaseList = Item(u"DB2") + Item(u"DB");
+    EXPECT_TRUE(state.IsInList(u"DB"));
+    EXPECT_TRUE(state.IsInList(u"DB2"));
+    EXPECT_FALSE(state.IsInList(u"B"));
+    EXPECT_FALSE(state.IsInList(u"db"));
+}
+
 TEST_F(AttachedDatabasesTest, AttachAddsTheNameAndDetachRemovesIt) {
     EXPECT_EQ(AttachDatabase(state_, u"Sales", u"\\Sales.db", u""), u"");
     EXPECT_EQ(state_.AttachedDatabaseList, Item(u"Sales"));

@@ -10,11 +10,11 @@
 #include <memory>
 #include <utility>
 
+#include "data/data_state_fixture.h"
 #include "data/database_actions.h"
 #include "database_fixture.h"
-#include "support/action_pieces.h"
 #include "foundation/text_cipher.h"
-#include "shell/application_state.h"
+#include "support/action_pieces.h"
 
 namespace wc {
 
@@ -49,7 +49,10 @@ struct Stored {
     bool operator==(const Stored&) const = default;
 };
 
-class ProjectTest : public DatabaseTest {
+// On the data layer's part of the state by default; tests of layers above
+// may run it on theirs.
+template <typename State>
+class ProjectTestOn : public DatabaseTest {
 protected:
     void SetUp() override { OpenProject(true); }
 
@@ -112,7 +115,7 @@ protected:
     }
     void ExpectSuccess() { EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8() << " " << error_.errorId.ToUtf8(); }
 
-    ApplicationState state_;
+    State state_;
     FakeEvaluator evaluate_;
     Text formPrefix_;
     Text contextPrefix_;
@@ -122,6 +125,8 @@ protected:
     int formBroughtForward_ = 0;
     std::unique_ptr<DatabaseActionHost> host_;
 };
+
+class ProjectTest : public ProjectTestOn<TestDataState> {};
 
 }  // namespace test
 }  // namespace wc

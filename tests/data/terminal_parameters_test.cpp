@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "data/crypt_vfs.h"
+#include "data/data_state_fixture.h"
 #include "data/sql_text.h"
 #include "database_fixture.h"
 #include "platform/log.h"
-#include "shell/application_state.h"
 
 namespace wc {
 namespace {
@@ -72,7 +72,7 @@ protected:
         return ReadTerminalParameter(query, key).ToUtf8();
     }
 
-    ApplicationState state_;
+    test::TestDataState state_;
     std::vector<Text> logged_;
     LogSink previousSink_;
 };

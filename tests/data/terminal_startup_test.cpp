@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "data/data_state_fixture.h"
 #include "data/terminal_parameters.h"
 #include "database_fixture.h"
 #include "foundation/ini_file.h"
 #include "foundation/secrets.h"
 #include "platform/message_box.h"
-#include "shell/application_state.h"
 
 namespace wc {
 namespace {
@@ -62,7 +62,7 @@ protected:
 };
 
 TEST_F(TerminalStartup, AFreshRootGetsItsFoldersAndANewTerminalDatabase) {
-    ApplicationState state;
+    test::TestDataState state;
     state.SyncMode = 0;
     ASSERT_TRUE(ConnectTerminalDatabase(state));
     EXPECT_TRUE(shown_.empty());
@@ -91,7 +91,7 @@ TEST_F(TerminalStartup, TheDatabaseBesideTheProgramComesFirst) {
     ProgramIn("\\Program Files\\App");
     MakeTerminalDatabase(u"\\Program Files\\App\\Wendrel.wdb", u"12", u"CBD-9");
     MakeTerminalDatabase(u"\\Wendrel.wdb", u"99", u"ROOT");
-    ApplicationState state;
+    test::TestDataState state;
     ASSERT_TRUE(ConnectTerminalDatabase(state));
     EXPECT_EQ(state.ProgramFolder, Text(u"\\Program Files\\App"));
     EXPECT_TRUE(fs::is_directory(root_.path() / "Program Files/App/ToPDA"));
@@ -105,7 +105,7 @@ TEST_F(TerminalStartup, TheDatabaseBesideTheProgramComesFirst) {
 TEST_F(TerminalStartup, WithoutADatabaseBesideTheProgramTheRootIsUsed) {
     ProgramIn("\\Program Files\\App");
     MakeTerminalDatabase(u"\\Wendrel.wdb", u"99", u"ROOT");
-    ApplicationState state;
+    test::TestDataState state;
     ASSERT_TRUE(ConnectTerminalDatabase(state));
     EXPECT_EQ(state.ProgramFolder, Text(u""));
     EXPECT_EQ(state.TerminalNumber, Text(u"99"));
@@ -131,7 +131,7 @@ TEST_F(TerminalStartup, ClientIniKeys) {
     for (const Case& c : cases) {
         fs::remove(root_.path() / "WClient.ini");
         WriteIni(u"\\WClient.ini", c.unicodeFile, c.key, c.value);
-        ApplicationState state;
+        test::TestDataState state;
         ASSERT_TRUE(ConnectTerminalDatabase(state)) << c.name;
         EXPECT_EQ(state.TerminalNumber, Text(c.terminal)) << c.name;
         EXPECT_EQ(state.UnicodeFlag, c.unicodeFlag) << c.name;
@@ -157,7 +157,7 @@ TEST_F(TerminalStartup, SecretsAreReadBesideTheTerminalDatabase) {
             << "[Secrets]\nStoredPasswordKey=program folder key\n";
         std::ofstream(root.path() / "wclient-secrets.ini") << "[Secrets]\nStoredPasswordKey=root key\n";
         MakeTerminalDatabase(Text(c.databaseFolder) + u"\\Wendrel.wdb", u"1", u"");
-        ApplicationState state;
+        test::TestDataState state;
         ASSERT_TRUE(ConnectTerminalDatabase(state)) << c.name;
         EXPECT_EQ(SecretsFolder().ToUtf8(), Text(c.databaseFolder).ToUtf8()) << c.name;
         EXPECT_EQ(ReadSecret(u"StoredPasswordKey", u"built-in").ToUtf8(), c.secret) << c.name;
@@ -168,7 +168,7 @@ TEST_F(TerminalStartup, SecretsAreReadBesideTheTerminalDatabase) {
 TEST_F(TerminalStartup, ABrokenTerminalDatabaseStopsTheStart) {
     // Something that is no database where the terminal database should be.
     std::ofstream(root_.path() / "Wendrel.wdb", std::ios::binary) << std::string(4096, 'x');
-    ApplicationState state;
+    test::TestDataState state;
     EXPECT_FALSE(ConnectTerminalDatabase(state));
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0], Text(u"Error. Unable to connect to the terminal configuration Data Base."));

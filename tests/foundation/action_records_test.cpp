@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/application_state.h"
-
 namespace wc {
 namespace {
 
@@ -77,15 +75,6 @@ TEST(EventContext, StartsWithEmptyVariablesAndPrefix) {
     EXPECT_EQ(context.error, nullptr);
     EXPECT_EQ(context.recordCount, nullptr);
     EXPECT_EQ(context.lastChoice, nullptr);
-}
-
-TEST(ActionError, SharedRecordOfTheApplicationStateStartsCleared) {
-    ApplicationState state;
-    EXPECT_EQ(state.SharedActionError.code, 0);
-    EXPECT_EQ(state.SharedActionError.actionId, 0);
-    EXPECT_TRUE(state.SharedActionError.message.IsEmpty());
-    EXPECT_EQ(state.SharedRecordCount, 0);
-    EXPECT_EQ(state.SharedLastChoice, 0);
 }
 
 }  // namespace

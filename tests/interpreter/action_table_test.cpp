@@ -13,7 +13,7 @@ namespace {
 
 class ActionTableTest : public ::testing::Test {
 protected:
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form{app};
     std::map<int, int> calls;
     std::map<int, ActionArgs> seen;

@@ -39,7 +39,7 @@ public:
 
 class BuiltinCalls : public ::testing::Test {
 protected:
-    ApplicationState app;
+    test::TestInterpreterState app;
     TableForm form{app};
     test::RecordingPresenter presenter;
     std::unique_ptr<EventContext> context = MakeEventContext(form);
@@ -279,7 +279,7 @@ TEST_F(LabelTexts, LabelIdsThatAreNoNumberNeverReachTheStatement) {
 }
 
 TEST(LabelTextsWithoutTable, ShowThePlaceholder) {
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form(app);
     test::ProjectDb project;
     EXPECT_EQ(EvaluateTerm(form, u"MLTEXT(5)", nullptr), u"#MultiLanguageText(5)#");
@@ -366,7 +366,7 @@ TEST_F(TableLookups, TheTablesDataSourceDecidesTheSqlForm) {
         }
     };
     Text statement, prefix;
-    builtins::SetTableLookupSourceFactory([&](ApplicationState&) {
+    builtins::SetTableLookupSourceFactory([&](InterpreterState&) {
         auto source = std::make_unique<Remote>();
         source->seen = &statement;
         source->prefix = &prefix;

@@ -20,7 +20,7 @@ using test::Op;
 
 class ExpressionTest : public ::testing::Test {
 protected:
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form{app};
     test::RecordingPresenter presenter;
     std::unique_ptr<EventContext> context = MakeEventContext(form);

@@ -16,9 +16,9 @@
 #include "data/query.h"
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
+#include "interpreter/interpreter_state.h"
 #include "interpreter/services.h"
 #include "platform/message_box.h"
-#include "shell/application_state.h"
 #include "tests/support/temp_root.h"
 
 namespace wc {
@@ -29,6 +29,10 @@ inline void PrintTo(const Text& text, std::ostream* os) { *os << '"' << text.ToU
 }  // namespace wc
 
 namespace wc::test {
+
+// The interpreter's part of the application state, standing on its own for
+// tests of the interpreter (in the client it is a base of the whole state).
+struct TestInterpreterState final : InterpreterState {};
 
 // Marker of a class and level: U+0011, the class digit, the level in two digits.
 inline Text Mark(int markerClass, int level = 1) {
@@ -58,10 +62,10 @@ struct FakeControl {
 
 class FakeForm : public FormHost {
 public:
-    explicit FakeForm(ApplicationState& app, Text pageId = Text(u"7"), Text prefix = Text())
+    explicit FakeForm(InterpreterState& app, Text pageId = Text(u"7"), Text prefix = Text())
         : app_(app), pageId_(std::move(pageId)), prefix_(std::move(prefix)) {}
 
-    ApplicationState& App() override { return app_; }
+    InterpreterState& App() override { return app_; }
     const Text& PageId() const override { return pageId_; }
     const Text& TablePrefix() const override { return prefix_; }
     VariableStore& LocalVariables() override { return locals_; }
@@ -111,7 +115,7 @@ public:
     int closedWith = -1;
 
 private:
-    ApplicationState& app_;
+    InterpreterState& app_;
     Text pageId_;
     Text prefix_;
     VariableStore locals_{kLocalVariables};
@@ -162,8 +166,8 @@ struct ActionRow {
 class ProjectDb : public ProjectTableReader {
 public:
     // On a state of its own, for tests whose form state does not matter.
-    ProjectDb() : ownState_(std::make_unique<ApplicationState>()), app_(*ownState_) { Open(); }
-    explicit ProjectDb(ApplicationState& app) : app_(app) { Open(); }
+    ProjectDb() : ownState_(std::make_unique<TestInterpreterState>()), app_(*ownState_) { Open(); }
+    explicit ProjectDb(InterpreterState& app) : app_(app) { Open(); }
     ~ProjectDb() override {
         InstallProjectConnectionReader(nullptr);
         app_.ProjectConnection.reset();
@@ -240,8 +244,8 @@ private:
     }
 
     TempRoot root_;
-    std::unique_ptr<ApplicationState> ownState_;
-    ApplicationState& app_;
+    std::unique_ptr<TestInterpreterState> ownState_;
+    InterpreterState& app_;
     ProjectTableReader* reader_ = nullptr;
 };
 

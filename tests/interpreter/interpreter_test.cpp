@@ -99,7 +99,7 @@ struct Entry {
 
 class InterpreterTest : public ::testing::Test {
 protected:
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form{app};
     test::RecordingPresenter presenter;
 
@@ -491,7 +491,7 @@ TEST_F(EventListTest, SetsFromOtherThreadsRunOnTheUserInterfaceThread) {
 // The client's reader under the fixture: rows of the keyed project file
 // through the state's project connection, whichever connection it holds now.
 TEST(ProjectConnectionReader, ReadsThroughTheStatesProjectConnection) {
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::ProjectDb db{app};
     db.AddAction({7, 12, "O'Neil", 1, 5, u"VAR(1)\x02" u"\"it's\"", 1001});
     db.Exec("Insert Into MFACT (ACTIDJ, ACTEVN) Values (8, 'NULLS')");
@@ -519,7 +519,7 @@ TEST(ProjectConnectionReader, ReadsThroughTheStatesProjectConnection) {
 }
 
 TEST(ProjectConnectionReader, RemovedItLeavesNoReader) {
-    ApplicationState app;
+    test::TestInterpreterState app;
     InstallProjectConnectionReader(&app);
     ASSERT_NE(GetProjectTableReader(), nullptr);
     InstallProjectConnectionReader(nullptr);

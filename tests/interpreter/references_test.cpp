@@ -8,7 +8,7 @@ namespace {
 
 class ReferencesTest : public ::testing::Test {
 protected:
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form{app};
     test::RecordingPresenter presenter;
     std::unique_ptr<EventContext> context = MakeEventContext(form);

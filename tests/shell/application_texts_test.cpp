@@ -1,4 +1,4 @@
-// The application state's text tables and its list of attached databases.
+// The application state's text tables.
 #include <gtest/gtest.h>
 
 #include "shell/application_state.h"
@@ -40,16 +40,6 @@ TEST(ApplicationTexts, SlotTextsStartInEnglishAndTakeReplacements) {
     state.SetSlotText(-1, u"before");
     EXPECT_EQ(state.SlotTexts[59], Text(u"last"));
     EXPECT_EQ(state.SlotTexts[0], Text(u"Establishing local connection..."));
-}
-
-TEST(ApplicationTexts, AttachedDatabasesAreFoundAsWholeItems) {
-    ApplicationState state;
-    EXPECT_FALSE(state.IsInList(u"DB"));
-    state.AttachedDatabaseList = u"\x0002" u"DB2\x0003\x0002" u"DB\x0003";
-    EXPECT_TRUE(state.IsInList(u"DB"));
-    EXPECT_TRUE(state.IsInList(u"DB2"));
-    EXPECT_FALSE(state.IsInList(u"B"));
-    EXPECT_FALSE(state.IsInList(u"db"));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "foundation/device_identity.h"
+#include "foundation/terminal_identifier.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/device_identity.h"
 #include "foundation/digests.h"
+#include "foundation/terminal_identifier.h"
 #include "platform/device_identity.h"
 
 namespace wc {

@@ -1,15 +1,14 @@
-// The expansion of SQL fragments with embedded references.
-#include "actions/sql_expansion.h"
+// The expansion of SQL fragments with embedded references, and the FROM list
+// that their column references grow.
+#include "interpreter/sql_expansion.h"
 
 #include "data/sql_text.h"
-#include "forms/control_interface.h"
-#include "forms/form_dialog.h"
-#include "forms/form_tables.h"
 #include "foundation/action_records.h"
 #include "foundation/numbers.h"
 #include "foundation/tokenizers.h"
 #include "foundation/variable_store.h"
-#include "shell/application_state.h"
+#include "interpreter/form_host.h"
+#include "interpreter/interpreter_state.h"
 
 namespace wc {
 
@@ -47,7 +46,18 @@ struct Store {
     }
 };
 
-Store ProjectStore(CMyFormDlg& form, const EventContext* context) {
+// A control's value as an SQL literal: apostrophes doubled, between
+// apostrophes; a numeric control's value bare, "0" when empty; "" when the
+// form has no such control.
+Text ControlSqlValue(FormHost& form, int id) {
+    Text value;
+    if (!form.GetControlValue(id, value)) return Text();
+    value = DoubleApostrophes(value);
+    if (form.GetValueType(id) == ControlValueType::Numeric) return value.IsEmpty() ? Text(u"0") : value;
+    return u"'" + value + u"'";
+}
+
+Store ProjectStore(FormHost& form, const EventContext* context) {
     if (context && context->variables) return {context->variables, nullptr};
     return {&form.App().ProjectVariables, nullptr};
 }
@@ -55,7 +65,7 @@ Store ProjectStore(CMyFormDlg& form, const EventContext* context) {
 // The store a reference word names and where its number starts; false for
 // words that are no variable reference. VAR is tested first, so a word such
 // as VARCHAR(10) counts as one, as projects have always had it.
-bool VariableReference(CMyFormDlg& form, const Text& word, const EventContext* context, Store& store, int& start) {
+bool VariableReference(FormHost& form, const Text& word, const EventContext* context, Store& store, int& start) {
     if (StartsNoCase(word, u"VAR")) {
         store = ProjectStore(form, context);
         start = 4;
@@ -71,7 +81,7 @@ bool VariableReference(CMyFormDlg& form, const Text& word, const EventContext* c
     return true;
 }
 
-Text ExpandWord(CMyFormDlg& form, const Text& word, Text* statement, bool quote, bool noLock, const Text& prefix,
+Text ExpandWord(FormHost& form, const Text& word, Text* statement, bool quote, bool noLock, const Text& prefix,
                 const EventContext* context) {
     if (word.IsEmpty()) return Text();
     if (StartsNoCase(word, u"FIELD")) {
@@ -92,16 +102,13 @@ Text ExpandWord(CMyFormDlg& form, const Text& word, Text* statement, bool quote,
         if (store.IsText(n)) return u"'" + DoubleApostrophes(value) + u"'";
         return value;
     }
-    if (StartsNoCase(word, u"CTRL")) {
-        ControlInterface* control = form.FindControl(TextToInt(Between(word, 5, u')')));
-        return control ? control->GetSqlValue(true) : Text();
-    }
+    if (StartsNoCase(word, u"CTRL")) return ControlSqlValue(form, TextToInt(Between(word, 5, u')')));
     return u" " + word + u" ";
 }
 
 }  // namespace
 
-Text ExpandSqlText(CMyFormDlg& form, const Text& text, Text* statement, bool quote, bool noLock, const Text& prefix,
+Text ExpandSqlText(FormHost& form, const Text& text, Text* statement, bool quote, bool noLock, const Text& prefix,
                    EventContext* context) {
     Text source = text;
     source.Trim();
@@ -130,6 +137,20 @@ Text ExpandSqlText(CMyFormDlg& form, const Text& text, Text* statement, bool quo
         result += ExpandWord(form, word, statement, quote, noLock, prefix, context);
     }
     return result;
+}
+
+void AddTableToFromList(Text& statement, const Text& table, bool quote, bool noLock, const Text& prefix) {
+    Text upper = statement.Upper();
+    int from = -1;
+    for (int at = upper.Find(u" FROM "); at >= 0; at = upper.Find(u" FROM ", at + 1)) from = at;
+    Text named = from < 0 ? upper : upper.Mid(from);
+    Text name = table.Upper();
+    bool present = quote ? named.Find(u"\"" + name + u"\"") >= 0
+                         : named.Find(u" " + name) >= 0 || named.Find(u"," + name) >= 0 ||
+                               named.Find(u"." + name) >= 0;
+    if (present) return;
+    statement += quote ? u", " + prefix + u"\"" + table + u"\"" : u", " + prefix + table;
+    if (noLock) statement += u"(nolock)";
 }
 
 }  // namespace wc

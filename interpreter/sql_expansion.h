@@ -8,7 +8,7 @@
 
 namespace wc {
 
-class CMyFormDlg;
+class FormHost;
 struct EventContext;
 
 // The fragment made ready to be put into a statement. statement, when given,
@@ -16,7 +16,13 @@ struct EventContext;
 // list. quote writes identifiers in double quotes, noLock adds "(nolock)" to
 // added tables, prefix goes before table names. Never fails: references that
 // cannot be resolved give empty texts.
-Text ExpandSqlText(CMyFormDlg& form, const Text& text, Text* statement, bool quote, bool noLock, const Text& prefix,
+Text ExpandSqlText(FormHost& form, const Text& text, Text* statement, bool quote, bool noLock, const Text& prefix,
                    EventContext* context);
+
+// Adds a table to the FROM list at the end of a statement being built, when
+// the part after the statement's last " FROM " (compared in upper case) does
+// not name it yet: ", " + prefix + table (in double quotes when quote is
+// set), followed by "(nolock)" when noLock is set.
+void AddTableToFromList(Text& statement, const Text& table, bool quote, bool noLock, const Text& prefix);
 
 }  // namespace wc

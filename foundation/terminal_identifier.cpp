@@ -1,5 +1,5 @@
 // The device identifier from the platform's identity services.
-#include "foundation/device_identity.h"
+#include "foundation/terminal_identifier.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 // The start decision of the launcher.
-#include "shell/startup.h"
+#include "shell/start_decision.h"
 
 #include "foundation/text_fields.h"
 

@@ -1,5 +1,5 @@
 // The launcher's start decision and the project stack.
-#include "shell/startup.h"
+#include "shell/start_decision.h"
 
 #include <gtest/gtest.h>
 
