@@ -1,0 +1,102 @@
+// Set-up, measuring and pattern drawing shared by the one-dimensional symbols.
+#include "printing/barcodes/barcode_symbol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace wc {
+
+void ImageBarcodeSurface::FillRect(int x, int y, int width, int height, bool dark) {
+    const int x1 = std::max(x, 0);
+    const int x2 = std::min(x + width, image_.Width());
+    const int y1 = std::max(y, 0);
+    const int y2 = std::min(y + height, image_.Height());
+    if (x1 >= x2 || y1 >= y2)
+        return;
+    const std::uint8_t level = dark ? 0 : 255;
+    if (image_.BitsPerPixel() == 24) {
+        // Bars are one grey level in every channel: whole row spans at once.
+        for (int row = y1; row < y2; ++row)
+            std::memset(image_.Row(row) + std::size_t(x1) * 3, level, std::size_t(x2 - x1) * 3);
+        return;
+    }
+    const Rgba colour{level, level, level, 255};
+    for (int row = y1; row < y2; ++row)
+        for (int column = x1; column < x2; ++column)
+            image_.SetPixel(column, row, colour);
+}
+
+bool BarcodeSymbol::Setup(std::u16string_view text, const BarcodeGeometry& geometry) {
+    text_.assign(text);
+    failure_.clear();
+    symbolWidth_ = 0;
+    ready_ = false;
+    penX_ = geometry.left;
+    topY_ = geometry.top;
+    barHeight_ = static_cast<int>(geometry.barHeight);
+    narrow_ = static_cast<int>(geometry.moduleWidth);
+    wide_ = static_cast<int>(double(narrow_) * geometry.ratio);
+    if (!Prepare(text_))
+        return false;
+    symbolWidth_ = MeasureWidth();
+    imageWidth_ = std::max(symbolWidth_ + 2 * geometry.left, geometry.minWidth);
+    imageHeight_ = std::max(static_cast<int>(2.0 * geometry.top + geometry.barHeight),
+                            geometry.minHeight);
+    ready_ = true;
+    return true;
+}
+
+bool BarcodeSymbol::CreateImage(Image& image) const {
+    image.Clear();
+    if (!ready_ || imageWidth_ <= 0 || imageHeight_ <= 0)
+        return false;
+    if (!image.Create(imageWidth_, imageHeight_, 24))
+        return false;
+    for (int row = 0; row < image.Height(); ++row)
+        std::memset(image.Row(row), 255, std::size_t(image.Width()) * 3);
+    return true;
+}
+
+void BarcodeSymbol::Encode(BarcodeSurface& surface) {
+    if (!ready_)
+        return;
+    surface_ = &surface;
+    Draw();
+    surface_ = nullptr;
+}
+
+bool BarcodeSymbol::Fail(std::string text) {
+    failure_ = std::move(text);
+    return false;
+}
+
+void BarcodeSymbol::DrawElement(int width, bool dark, int extraHeight) {
+    surface_->FillRect(penX_, topY_, width, barHeight_ + extraHeight, dark);
+    penX_ += width;
+}
+
+void BarcodeSymbol::DrawRuns(std::string_view widths, bool firstDark, int extraHeight) {
+    bool dark = firstDark;
+    for (char modules : widths) {
+        DrawElement((modules - '0') * narrow_, dark, extraHeight);
+        dark = !dark;
+    }
+}
+
+void BarcodeSymbol::DrawElements(std::string_view pattern) {
+    bool dark = true;
+    for (char element : pattern) {
+        DrawElement(element == 'n' ? narrow_ : wide_, dark, 0);
+        dark = !dark;
+    }
+}
+
+std::string DescribeCharacter(char16_t character, std::size_t position) {
+    char text[48];
+    std::snprintf(text, sizeof text, "U+%04X at position %zu", unsigned(character), position + 1);
+    return text;
+}
+
+}  // namespace wc
