@@ -28,6 +28,17 @@ void ImageBarcodeSurface::FillRect(int x, int y, int width, int height, bool dar
             image_.SetPixel(column, row, colour);
 }
 
+namespace {
+
+// A size in whole pixels, truncated, kept within what a picture may hold.
+int WholePixels(double value) {
+    if (!(value > 0.0))
+        return 0;
+    return value >= double(kMaxImageSide) ? kMaxImageSide : int(value);
+}
+
+}  // namespace
+
 bool BarcodeSymbol::Setup(std::u16string_view text, const BarcodeGeometry& geometry) {
     text_.assign(text);
     failure_.clear();
@@ -35,24 +46,28 @@ bool BarcodeSymbol::Setup(std::u16string_view text, const BarcodeGeometry& geome
     ready_ = false;
     penX_ = geometry.left;
     topY_ = geometry.top;
-    barHeight_ = static_cast<int>(geometry.barHeight);
-    narrow_ = static_cast<int>(geometry.moduleWidth);
-    wide_ = static_cast<int>(double(narrow_) * geometry.ratio);
+    barHeight_ = WholePixels(geometry.barHeight);
+    narrow_ = WholePixels(geometry.moduleWidth);
+    wide_ = WholePixels(double(narrow_) * geometry.ratio);
     if (!Prepare(text_))
         return false;
-    symbolWidth_ = MeasureWidth();
-    imageWidth_ = std::max(symbolWidth_ + 2 * geometry.left, geometry.minWidth);
-    imageHeight_ = std::max(static_cast<int>(2.0 * geometry.top + geometry.barHeight),
-                            geometry.minHeight);
+    const std::int64_t width = MeasureWidth();
+    if (width > kMaxImageSide)
+        return Fail("The symbol would be wider than " + std::to_string(kMaxImageSide) + " pixels");
+    symbolWidth_ = int(width);
+    imageWidth_ = std::max<std::int64_t>(width + 2 * std::int64_t(geometry.left), geometry.minWidth);
+    imageHeight_ = std::max<std::int64_t>(
+        std::int64_t(2.0 * geometry.top + double(barHeight_)), geometry.minHeight);
     ready_ = true;
     return true;
 }
 
 bool BarcodeSymbol::CreateImage(Image& image) const {
     image.Clear();
-    if (!ready_ || imageWidth_ <= 0 || imageHeight_ <= 0)
+    if (!ready_ || imageWidth_ <= 0 || imageHeight_ <= 0 || imageWidth_ > kMaxImageSide ||
+        imageHeight_ > kMaxImageSide)
         return false;
-    if (!image.Create(imageWidth_, imageHeight_, 24))
+    if (!image.Create(int(imageWidth_), int(imageHeight_), 24))
         return false;
     for (int row = 0; row < image.Height(); ++row)
         std::memset(image.Row(row), 255, std::size_t(image.Width()) * 3);

@@ -12,6 +12,7 @@
 // other symbol values; a refused symbol measures 0 and draws nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -75,7 +76,7 @@ public:
 protected:
     // Checks the text and keeps what drawing needs; false after Fail().
     virtual bool Prepare(std::u16string& text) = 0;
-    virtual int MeasureWidth() const = 0;
+    virtual std::int64_t MeasureWidth() const = 0;
     virtual void Draw() = 0;
 
     bool Fail(std::string text);
@@ -99,8 +100,8 @@ private:
     int barHeight_ = 0;
     int penX_ = 0;
     int topY_ = 0;
-    int imageWidth_ = 0;
-    int imageHeight_ = 0;
+    std::int64_t imageWidth_ = 0;
+    std::int64_t imageHeight_ = 0;
     bool ready_ = false;
 };
 

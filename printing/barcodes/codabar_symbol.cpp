@@ -35,8 +35,8 @@ bool CodabarSymbol::Prepare(std::u16string& text) {
     return true;
 }
 
-int CodabarSymbol::MeasureWidth() const {
-    int width = 0;
+std::int64_t CodabarSymbol::MeasureWidth() const {
+    std::int64_t width = 0;
     for (char16_t c : text_) {
         const std::string_view pattern = ElementPattern(c);
         for (char element : pattern)

@@ -91,9 +91,9 @@ bool Code128Symbol::Prepare(std::u16string& text) {
     return true;
 }
 
-int Code128Symbol::MeasureWidth() const {
+std::int64_t Code128Symbol::MeasureWidth() const {
     // Start (11 modules), the values, the check character (11) and stop (13).
-    return narrow_ * (11 * int(values_.size()) + 35);
+    return std::int64_t(narrow_) * (11 * std::int64_t(values_.size()) + 35);
 }
 
 int Code128Symbol::ComputeCheckValue() const {

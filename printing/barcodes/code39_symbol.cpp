@@ -64,8 +64,8 @@ bool Code39Symbol::Prepare(std::u16string& text) {
     return true;
 }
 
-int Code39Symbol::MeasureWidth() const {
-    return CountCharacters(text_) * (3 * wide_ + 7 * narrow_);
+std::int64_t Code39Symbol::MeasureWidth() const {
+    return std::int64_t(CountCharacters(text_)) * (3 * wide_ + 7 * narrow_);
 }
 
 void Code39Symbol::Draw() {

@@ -24,7 +24,7 @@ public:
 
 private:
     bool Prepare(std::u16string& text) override;
-    int MeasureWidth() const override;
+    std::int64_t MeasureWidth() const override;
     void Draw() override;
 };
 

@@ -97,8 +97,8 @@ void Code93Symbol::CheckValues(int& first, int& second) const {
     second = WeightedCheck(values, 15);
 }
 
-int Code93Symbol::MeasureWidth() const {
-    return narrow_ * (9 * (int(values_.size()) + 4) + 1);
+std::int64_t Code93Symbol::MeasureWidth() const {
+    return std::int64_t(narrow_) * (9 * (std::int64_t(values_.size()) + 4) + 1);
 }
 
 void Code93Symbol::Draw() {

@@ -43,7 +43,7 @@ bool EanSymbol::Prepare(std::u16string& text) {
     return true;
 }
 
-int EanSymbol::MeasureWidth() const { return 95 * narrow_; }
+std::int64_t EanSymbol::MeasureWidth() const { return 95 * std::int64_t(narrow_); }
 
 void EanSymbol::Draw() {
     const auto digit = [this](std::size_t i) { return std::size_t(text_[i] - '0'); };

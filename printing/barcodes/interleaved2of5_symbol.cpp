@@ -35,8 +35,8 @@ bool Interleaved2of5Symbol::Prepare(std::u16string& text) {
     return true;
 }
 
-int Interleaved2of5Symbol::MeasureWidth() const {
-    return int(text_.size()) * (3 * narrow_ + 2 * wide_) + 6 * narrow_ + wide_;
+std::int64_t Interleaved2of5Symbol::MeasureWidth() const {
+    return std::int64_t(text_.size()) * (3 * narrow_ + 2 * wide_) + 6 * narrow_ + wide_;
 }
 
 void Interleaved2of5Symbol::Draw() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <set>
@@ -122,6 +123,21 @@ TEST(BarcodeSymbol, RefusesWhatTheSymbologyCannotCarry) {
         Image image;
         EXPECT_FALSE(symbol->CreateImage(image)) << c.name;
     }
+}
+
+TEST(BarcodeSymbol, SizesStayWithinAPicture) {
+    Code128Symbol symbol;
+    // A module width beyond any picture, or none at all, is no undefined cast.
+    EXPECT_FALSE(symbol.Setup(u"ABC", Geometry(1e15)));
+    EXPECT_EQ(symbol.FailureText(), "The symbol would be wider than 65535 pixels");
+    ASSERT_TRUE(symbol.Setup(u"ABC", Geometry(std::nan(""))));
+    EXPECT_EQ(symbol.GetResult(), 0);
+    // Offsets that would overflow the picture's size make no picture.
+    BarcodeGeometry g = Geometry(1);
+    g.left = 2000000000;
+    ASSERT_TRUE(symbol.Setup(u"ABC", g));
+    Image image;
+    EXPECT_FALSE(symbol.CreateImage(image));
 }
 
 TEST(Code128Symbol, ChoosesSetsAndCheckValues) {

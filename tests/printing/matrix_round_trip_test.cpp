@@ -11,6 +11,14 @@ namespace {
 
 enum class Kind { Pdf417, QrCode, DataMatrix };
 
+// Several hundred bytes of every kind: many columns and a high check level.
+std::string LongMixed() {
+    std::string text;
+    for (int i = 0; i < 12; ++i)
+        text += "Line " + std::to_string(i) + ": 9780201379624123 qty\t" + char(0x80 + i) + "ok; ";
+    return text;
+}
+
 std::string AllBytes() {
     std::string bytes;
     for (int i = 0; i < 256; ++i)
@@ -33,6 +41,7 @@ const MatrixCase kCases[] = {
     {"six_bytes", std::string("\x80\x81\x82\x83\x84\x85", 6)},
     {"mixed", std::string("Name:\tJo\xe3o\r\nTotal 000012345678901 EUR\x01\x02\x03 ok", 44)},
     {"single_byte_in_text", std::string("ABC\x7f" "DEF", 7)},
+    {"long_mixed", LongMixed()},
     {"empty", ""},
 };
 
