@@ -46,6 +46,7 @@ void PaintModuleGrid(const ModuleGrid& grid, const MatrixPlacement& placement, B
             column = end;
         }
     }
+    surface.Finish();
 }
 
 bool NarrowBarcodeBytes(std::u16string_view text, std::string& bytes, std::string& failure) {

@@ -17,9 +17,16 @@ void ImageBarcodeSurface::FillRect(int x, int y, int width, int height, bool dar
         return;
     const std::uint8_t level = dark ? 0 : 255;
     if (image_.BitsPerPixel() == 24) {
-        // Bars are one grey level in every channel: whole row spans at once.
-        for (int row = y1; row < y2; ++row)
-            std::memset(image_.Row(row) + std::size_t(x1) * 3, level, std::size_t(x2 - x1) * 3);
+        const bool continuesRun = top_ == y1 && bottom_ == y2 && (x1 == right_ || x2 == left_);
+        if (!continuesRun) {
+            Finish();
+            top_ = y1;
+            bottom_ = y2;
+            left_ = right_ = x1;
+        }
+        left_ = std::min(left_, x1);
+        right_ = std::max(right_, x2);
+        std::memset(image_.Row(y1) + std::size_t(x1) * 3, level, std::size_t(x2 - x1) * 3);
         return;
     }
     const Rgba colour{level, level, level, 255};
@@ -38,6 +45,14 @@ int WholePixels(double value) {
 }
 
 }  // namespace
+
+void ImageBarcodeSurface::Finish() {
+    const std::size_t offset = std::size_t(left_) * 3;
+    const std::size_t bytes = std::size_t(right_ - left_) * 3;
+    for (int row = top_ + 1; row < bottom_ && bytes > 0; ++row)
+        std::memcpy(image_.Row(row) + offset, image_.Row(top_) + offset, bytes);
+    top_ = bottom_ = left_ = right_ = 0;
+}
 
 bool BarcodeSymbol::Setup(std::u16string_view text, const BarcodeGeometry& geometry) {
     text_.assign(text);
@@ -79,6 +94,7 @@ void BarcodeSymbol::Encode(BarcodeSurface& surface) {
         return;
     surface_ = &surface;
     Draw();
+    surface.Finish();
     surface_ = nullptr;
 }
 

@@ -27,16 +27,28 @@ public:
     // A solid rectangle, dark (black) or light (white); the part outside the
     // surface is left out.
     virtual void FillRect(int x, int y, int width, int height, bool dark) = 0;
+    // The symbol is complete: whatever the surface held back is drawn now.
+    virtual void Finish() {}
 };
 
 // Draws into a picture of any depth (24 bits as the symbols make them).
+// Bars side by side share their rows, so in a 24-bit picture the surface
+// paints the top row of a run of adjacent rectangles of equal height and
+// copies it down once the run ends.
 class ImageBarcodeSurface final : public BarcodeSurface {
 public:
     explicit ImageBarcodeSurface(Image& image) : image_(image) {}
+    ~ImageBarcodeSurface() override { Finish(); }
     void FillRect(int x, int y, int width, int height, bool dark) override;
+    void Finish() override;
 
 private:
     Image& image_;
+    // The run being painted: rows [top, bottom), columns [left, right).
+    int top_ = 0;
+    int bottom_ = 0;
+    int left_ = 0;
+    int right_ = 0;
 };
 
 // Size and place of a symbol, in pixels.
