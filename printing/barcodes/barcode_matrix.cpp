@@ -2,7 +2,6 @@
 #include "printing/barcodes/barcode_matrix.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "printing/barcodes/pdf417_symbol.h"
 
@@ -17,19 +16,12 @@ int MatrixSymbolWidth(const ModuleGrid& grid, const MatrixPlacement& placement) 
 }
 
 bool CreateMatrixImage(const ModuleGrid& grid, const MatrixPlacement& placement, Image& image) {
-    image.Clear();
     const std::int64_t m = MatrixModulePixels(placement.moduleWidth);
     const std::int64_t width =
         std::max<std::int64_t>(2 * std::int64_t(placement.left) + grid.width * m, placement.minWidth);
     const std::int64_t height =
         std::max<std::int64_t>(grid.height * m + 2 * std::int64_t(placement.top), placement.minHeight);
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
-        return false;
-    if (!image.Create(int(width), int(height), 24))
-        return false;
-    for (int row = 0; row < image.Height(); ++row)
-        std::memset(image.Row(row), 255, std::size_t(image.Width()) * 3);
-    return true;
+    return CreateWhiteImage(image, width, height);
 }
 
 void PaintModuleGrid(const ModuleGrid& grid, const MatrixPlacement& placement, BarcodeSurface& surface) {

@@ -78,11 +78,18 @@ bool BarcodeSymbol::Setup(std::u16string_view text, const BarcodeGeometry& geome
 }
 
 bool BarcodeSymbol::CreateImage(Image& image) const {
-    image.Clear();
-    if (!ready_ || imageWidth_ <= 0 || imageHeight_ <= 0 || imageWidth_ > kMaxImageSide ||
-        imageHeight_ > kMaxImageSide)
+    if (!ready_) {
+        image.Clear();
         return false;
-    if (!image.Create(int(imageWidth_), int(imageHeight_), 24))
+    }
+    return CreateWhiteImage(image, imageWidth_, imageHeight_);
+}
+
+bool CreateWhiteImage(Image& image, std::int64_t width, std::int64_t height) {
+    image.Clear();
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
+        return false;
+    if (!image.Create(int(width), int(height), 24))
         return false;
     for (int row = 0; row < image.Height(); ++row)
         std::memset(image.Row(row), 255, std::size_t(image.Width()) * 3);

@@ -117,6 +117,9 @@ private:
     bool ready_ = false;
 };
 
+// A new white 24-bit picture; false when the size is not one a picture may have.
+bool CreateWhiteImage(Image& image, std::int64_t width, std::int64_t height);
+
 // "U+00E9 at position 3": how a refused character is named in failure texts.
 std::string DescribeCharacter(char16_t character, std::size_t position);
 

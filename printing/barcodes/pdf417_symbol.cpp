@@ -92,6 +92,33 @@ void CutByClass(std::string_view text, int start, int end, std::vector<Pdf417Seg
 
 int Length(const Pdf417Segment& s) { return s.end - s.start; }
 
+// Segments first..last become one segment of a type.
+void Merge(std::vector<Pdf417Segment>& segments, std::size_t first, std::size_t last, char type) {
+    segments[first].type = type;
+    segments[first].end = segments[last].end;
+    segments.erase(segments.begin() + std::ptrdiff_t(first) + 1,
+                   segments.begin() + std::ptrdiff_t(last) + 1);
+}
+
+// Each segment of the type that `grows` accepts takes in the neighbours that
+// `joins` accepts; the scan starts again after every merge.
+template <typename Grows, typename Joins>
+void MergeNeighbours(std::vector<Pdf417Segment>& segments, char type, Grows grows, Joins joins) {
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < segments.size() && !merged; ++i) {
+            if (segments[i].type != type || !grows(segments[i]))
+                continue;
+            const std::size_t first = i > 0 && joins(segments[i - 1]) ? i - 1 : i;
+            const std::size_t last = i + 1 < segments.size() && joins(segments[i + 1]) ? i + 1 : i;
+            if (first != last) {
+                Merge(segments, first, last, type);
+                merged = true;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Pdf417Segment> Pdf417Symbol::SplitSegments(std::string_view text) {
@@ -115,12 +142,6 @@ std::vector<Pdf417Segment> Pdf417Symbol::SplitSegments(std::string_view text) {
     }
     CutByClass(text, stretch, length, segments);
 
-    const auto merge = [&segments](std::size_t first, std::size_t last, char type) {
-        segments[first].type = type;
-        segments[first].end = segments[last].end;
-        segments.erase(segments.begin() + std::ptrdiff_t(first) + 1,
-                       segments.begin() + std::ptrdiff_t(last) + 1);
-    };
     // A single byte between text runs of three or more characters joins them.
     for (bool merged = true; merged;) {
         merged = false;
@@ -128,52 +149,20 @@ std::vector<Pdf417Segment> Pdf417Symbol::SplitSegments(std::string_view text) {
             if (segments[i].type == 'B' && Length(segments[i]) == 1 && segments[i - 1].type == 'T' &&
                 segments[i + 1].type == 'T' &&
                 Length(segments[i - 1]) + Length(segments[i + 1]) >= 3) {
-                merge(i - 1, i + 1, 'T');
+                Merge(segments, i - 1, i + 1, 'T');
                 merged = true;
             }
     }
-    // Long text runs take in neighbouring text and single bytes.
-    const auto joinsText = [](const Pdf417Segment& s) {
-        return s.type == 'T' || (s.type == 'B' && Length(s) == 1);
-    };
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < segments.size() && !merged; ++i) {
-            if (segments[i].type != 'T' || Length(segments[i]) < 5)
-                continue;
-            std::size_t first = i;
-            std::size_t last = i;
-            if (i > 0 && joinsText(segments[i - 1]))
-                first = i - 1;
-            if (i + 1 < segments.size() && joinsText(segments[i + 1]))
-                last = i + 1;
-            if (first != last) {
-                merge(first, last, 'T');
-                merged = true;
-            }
-        }
-    }
-    // Byte runs take in neighbouring bytes and short text runs.
-    const auto joinsBytes = [](const Pdf417Segment& s) {
-        return s.type == 'B' || (s.type == 'T' && Length(s) < 5);
-    };
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (std::size_t i = 0; i < segments.size() && !merged; ++i) {
-            if (segments[i].type != 'B')
-                continue;
-            std::size_t first = i;
-            std::size_t last = i;
-            if (i > 0 && joinsBytes(segments[i - 1]))
-                first = i - 1;
-            if (i + 1 < segments.size() && joinsBytes(segments[i + 1]))
-                last = i + 1;
-            if (first != last) {
-                merge(first, last, 'B');
-                merged = true;
-            }
-        }
-    }
+    // Long text runs take in neighbouring text and single bytes; byte runs
+    // take in neighbouring bytes and short text runs.
+    MergeNeighbours(segments, 'T', [](const Pdf417Segment& s) { return Length(s) >= 5; },
+                    [](const Pdf417Segment& s) {
+                        return s.type == 'T' || (s.type == 'B' && Length(s) == 1);
+                    });
+    MergeNeighbours(segments, 'B', [](const Pdf417Segment&) { return true; },
+                    [](const Pdf417Segment& s) {
+                        return s.type == 'B' || (s.type == 'T' && Length(s) < 5);
+                    });
     if (segments.size() == 1 && segments[0].type == 'T' && Length(segments[0]) >= 8) {
         bool digits = true;
         for (int i = segments[0].start; i < segments[0].end; ++i)

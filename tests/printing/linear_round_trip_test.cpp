@@ -2,37 +2,15 @@
 // decoder: quiet zones of ten modules, modules of two and three pixels.
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "barcode_oracle.h"
-#include "printing/barcodes/codabar_symbol.h"
-#include "printing/barcodes/code128_symbol.h"
-#include "printing/barcodes/code39_symbol.h"
-#include "printing/barcodes/code93_symbol.h"
-#include "printing/barcodes/ean_symbol.h"
-#include "printing/barcodes/interleaved2of5_symbol.h"
+#include "printing/barcodes/barcode_types.h"
 
 namespace wc {
 namespace {
 
-enum class Kind { Code128, Gs1Code128, Code39, Code93, Ean13, Itf, Codabar };
-
-std::unique_ptr<BarcodeSymbol> MakeSymbol(Kind kind) {
-    switch (kind) {
-    case Kind::Code128: return std::make_unique<Code128Symbol>();
-    case Kind::Gs1Code128: return std::make_unique<Code128Symbol>(true);
-    case Kind::Code39: return std::make_unique<Code39Symbol>();
-    case Kind::Code93: return std::make_unique<Code93Symbol>();
-    case Kind::Ean13: return std::make_unique<EanSymbol>();
-    case Kind::Itf: return std::make_unique<Interleaved2of5Symbol>();
-    case Kind::Codabar: return std::make_unique<CodabarSymbol>();
-    }
-    return nullptr;
-}
-
 struct RoundTrip {
     const char* name;
-    Kind kind;
+    BarcodeType type;
     std::u16string text;
     const char* zbar;   // what zbarimg reads (nullptr: not asked)
     const char* zxing;  // ZXingReader format and what it reads (nullptr: not asked)
@@ -42,7 +20,7 @@ struct RoundTrip {
 // Draws the symbol with a quiet zone of ten wide elements on each side.
 std::filesystem::path DrawToFile(test::PictureFolder& folder, const RoundTrip& c, int module,
                                  ImageFormat format) {
-    auto symbol = MakeSymbol(c.kind);
+    auto symbol = MakeLinearSymbol(c.type);
     BarcodeGeometry geometry;
     geometry.moduleWidth = module;
     geometry.ratio = 3.0;
@@ -61,25 +39,25 @@ std::filesystem::path DrawToFile(test::PictureFolder& folder, const RoundTrip& c
 }
 
 const RoundTrip kCases[] = {
-    {"code128_digits", Kind::Code128, u"1234567890", "1234567890", "1234567890", "Code128"},
-    {"code128_odd_digits", Kind::Code128, u"12345", "12345", "12345", "Code128"},
-    {"code128_letters", Kind::Code128, u"ABC", "ABC", "ABC", "Code128"},
-    {"code128_mixed", Kind::Code128, u"A12B", "A12B", "A12B", "Code128"},
-    {"code128_lower", Kind::Code128, u"wclient-2026", "wclient-2026", "wclient-2026", "Code128"},
-    {"code128_control", Kind::Code128, u"\tAB\x01" u"c", nullptr, "\tAB\x01" "c", "Code128"},
-    {"code128_sets", Kind::Code128, u"ab\tCD12ef3", nullptr, "ab\tCD12ef3", "Code128"},
-    {"code39_upper", Kind::Code39, u"CODE39", "CODE39", "CODE39", "Code39"},
-    {"code39_full_ascii", Kind::Code39, u"a$", "+A/D", nullptr},
-    {"code39_symbols", Kind::Code39, u"A-1. 2", "A-1. 2", "A-1. 2", "Code39"},
-    {"code93_upper", Kind::Code93, u"TEST93", "TEST93", "TEST93", "Code93"},
-    {"code93_full_ascii", Kind::Code93, u"Code 93+x!", nullptr, "Code 93+x!", "Code93"},
-    {"ean13", Kind::Ean13, u"590123412345", "5901234123457", "5901234123457", "EAN-13"},
-    {"ean13_zeros", Kind::Ean13, u"000000000000", "0000000000000", "0000000000000", "EAN-13"},
-    {"itf_even", Kind::Itf, u"12345678", "12345678", "12345678", "ITF"},
-    {"itf_odd", Kind::Itf, u"1234567", "01234567", "01234567", "ITF"},
-    {"codabar_plain", Kind::Codabar, u"1234", "A1234B", nullptr},
-    {"codabar_own_start", Kind::Codabar, u"C12.5$-D", "C12.5$-D", nullptr},
-    {"codabar_symbols", Kind::Codabar, u"31:17/2+9", "A31:17/2+9B", nullptr},
+    {"code128_digits", BarcodeType::Code128, u"1234567890", "1234567890", "1234567890", "Code128"},
+    {"code128_odd_digits", BarcodeType::Code128, u"12345", "12345", "12345", "Code128"},
+    {"code128_letters", BarcodeType::Code128, u"ABC", "ABC", "ABC", "Code128"},
+    {"code128_mixed", BarcodeType::Code128, u"A12B", "A12B", "A12B", "Code128"},
+    {"code128_lower", BarcodeType::Code128, u"wclient-2026", "wclient-2026", "wclient-2026", "Code128"},
+    {"code128_control", BarcodeType::Code128, u"\tAB\x01" u"c", nullptr, "\tAB\x01" "c", "Code128"},
+    {"code128_sets", BarcodeType::Code128, u"ab\tCD12ef3", nullptr, "ab\tCD12ef3", "Code128"},
+    {"code39_upper", BarcodeType::Code39, u"CODE39", "CODE39", "CODE39", "Code39"},
+    {"code39_full_ascii", BarcodeType::Code39, u"a$", "+A/D", nullptr},
+    {"code39_symbols", BarcodeType::Code39, u"A-1. 2", "A-1. 2", "A-1. 2", "Code39"},
+    {"code93_upper", BarcodeType::Code93, u"TEST93", "TEST93", "TEST93", "Code93"},
+    {"code93_full_ascii", BarcodeType::Code93, u"Code 93+x!", nullptr, "Code 93+x!", "Code93"},
+    {"ean13", BarcodeType::Ean13, u"590123412345", "5901234123457", "5901234123457", "EAN-13"},
+    {"ean13_zeros", BarcodeType::Ean13, u"000000000000", "0000000000000", "0000000000000", "EAN-13"},
+    {"itf_even", BarcodeType::Interleaved2of5, u"12345678", "12345678", "12345678", "ITF"},
+    {"itf_odd", BarcodeType::Interleaved2of5, u"1234567", "01234567", "01234567", "ITF"},
+    {"codabar_plain", BarcodeType::Codabar, u"1234", "A1234B", nullptr},
+    {"codabar_own_start", BarcodeType::Codabar, u"C12.5$-D", "C12.5$-D", nullptr},
+    {"codabar_symbols", BarcodeType::Codabar, u"31:17/2+9", "A31:17/2+9B", nullptr},
 };
 
 class LinearRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
