@@ -381,11 +381,12 @@ void Pdf417Symbol::Paint() {
     errorLevel = std::min(errorLevel, MaxLevel(kMaxCodewords - codewordCount));
     const int total = codewordCount + (2 << errorLevel);
 
-    const float ratio = std::clamp(aspectRatio, 0.001f, 1000.0f);
+    const float ratio = std::isnan(aspectRatio) ? 0.5f : std::clamp(aspectRatio, 0.001f, 1000.0f);
     const float b = 73.0f * ratio - 4.0f;
     const double d = double(b) * double(b) + double(68.0f * float(total) * ratio * rowHeight);
-    columns = int((std::sqrt(d) - double(b)) / double(34.0f * ratio) + 0.5);
-    columns = std::clamp(columns, 1, 30);
+    // A row height that is no number or negative must not reach the cast.
+    const double wanted = (std::sqrt(d) - double(b)) / double(34.0f * ratio) + 0.5;
+    columns = !(wanted >= 1.0) ? 1 : wanted >= 30.0 ? 30 : int(wanted);
     rows = (total - 1) / columns + 1;
     if (rows < 3) {
         rows = 3;

@@ -58,16 +58,15 @@ std::filesystem::path Draw(test::PictureFolder& folder, Kind kind, const MatrixC
         if (symbol.error != 0)
             return {};
         grid = Pdf417Grid(symbol);
-        placement.left = placement.top = 2 * 3 * 2;
     } else if (kind == Kind::QrCode) {
         if (!EncodeQrCode(c.data, QrLevel::M, grid, failure))
             return {};
-        placement.left = placement.top = 4 * 3;
     } else {
         if (!EncodeDataMatrix(c.data, true, grid, failure))
             return {};
-        placement.left = placement.top = 2 * 3;
     }
+    // A quiet zone of ten modules all round.
+    placement.left = placement.top = 10 * 3;
     Image image;
     if (!CreateMatrixImage(grid, placement, image))
         return {};

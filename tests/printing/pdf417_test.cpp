@@ -2,6 +2,7 @@
 // row layout, without a decoder (matrix_round_trip_test.cpp reads symbols back).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "printing/barcodes/pdf417_symbol.h"
@@ -143,6 +144,23 @@ TEST(Pdf417Symbol, StaysWithinTheLimitsAndRefusesTooMuch) {
         const Pdf417Symbol symbol = Painted(text);
         EXPECT_EQ(symbol.error, 1) << text.size();
         EXPECT_TRUE(symbol.bitmap.empty()) << text.size();
+    }
+}
+
+TEST(Pdf417Symbol, OddShapesStillGiveASymbol) {
+    for (float ratio : {0.0f, -1.0f, std::nanf(""), 1e9f}) {
+        for (float rowHeight : {3.0f, -5.0f, std::nanf(""), 1e9f}) {
+            Pdf417Symbol symbol;
+            symbol.text = std::string(300, 'W');
+            symbol.aspectRatio = ratio;
+            symbol.rowHeight = rowHeight;
+            symbol.Paint();
+            ASSERT_EQ(symbol.error, 0);
+            EXPECT_GE(symbol.columns, 1);
+            EXPECT_LE(symbol.columns, 30);
+            EXPECT_LE(symbol.rows, 90);
+            EXPECT_EQ(symbol.codewordCount, symbol.columns * symbol.rows);
+        }
     }
 }
 
