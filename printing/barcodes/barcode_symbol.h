@@ -7,9 +7,9 @@
 // zone of its own. The only margins are the caller's left and top offsets,
 // which an image made for the symbol repeats on the right and at the bottom.
 //
-// Unlike the bar drawing of old, a text that the symbology cannot carry is
-// refused by Setup with a failure text instead of being drawn short or with
-// other symbol values; a refused symbol measures 0 and draws nothing.
+// A text that the symbology cannot carry is refused by Setup with a failure
+// text, never drawn short or with other symbol values; a refused symbol
+// measures 0 and draws nothing.
 #pragma once
 
 #include <cstdint>
