@@ -1,0 +1,103 @@
+// Data Matrix ECC 200 through libiec16022.
+//
+// The library picks the encodation of the data and the smallest symbol,
+// square or rectangular. Two of its limits are worked around here: its
+// automatic encodation gives up on bytes above 127 (ASCII encodation with
+// upper shifts carries them), and it cannot be asked for square sizes only,
+// so a square symbol is asked for size by size from the data length.
+extern "C" {
+#include <iec16022/iec16022ecc200.h>
+}
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+#include "printing/barcodes/barcode_matrix.h"
+
+namespace wc {
+namespace {
+
+struct SquareSize {
+    int side;
+    int dataCodewords;
+};
+constexpr std::array<SquareSize, 24> kSquareSizes = {{
+    {10, 3},    {12, 5},    {14, 8},    {16, 12},   {18, 18},   {20, 22},   {22, 30},   {24, 36},
+    {26, 44},   {32, 62},   {36, 86},   {40, 114},  {44, 144},  {48, 174},  {52, 204},  {64, 280},
+    {72, 368},  {80, 456},  {88, 576},  {96, 696},  {104, 816}, {120, 1050}, {132, 1304}, {144, 1558},
+}};
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+using LibraryGrid = std::unique_ptr<unsigned char, FreeDeleter>;
+
+// One call of the encoder; `encoding` is the encodation per byte or null to
+// have the library choose (it then hands back its choice in `chosen`).
+LibraryGrid Encode(std::string& data, int& width, int& height, const char* encoding, std::string& chosen,
+                   int& length) {
+    std::string hint = encoding ? std::string(encoding) : std::string();
+    char* encodingText = encoding ? hint.data() : nullptr;
+    length = 0;
+    LibraryGrid grid(iec16022ecc200(&width, &height, &encodingText, int(data.size()),
+                                    reinterpret_cast<unsigned char*>(data.data()), &length, nullptr,
+                                    nullptr));
+    if (encoding == nullptr && encodingText != nullptr) {
+        chosen = encodingText;
+        std::free(encodingText);  // the library's own choice is allocated for us
+    } else {
+        chosen = hint;
+    }
+    return grid;
+}
+
+}  // namespace
+
+bool EncodeDataMatrix(std::string_view bytes, bool square, ModuleGrid& grid, std::string& failure) {
+    grid = ModuleGrid{};
+    failure = "Error generating barcode!";
+    if (bytes.size() > MAXBARCODE)
+        return false;
+    std::string data(bytes);
+    int width = 0;
+    int height = 0;
+    int length = 0;
+    std::string encoding;
+    LibraryGrid modules;
+    if (!data.empty())
+        modules = Encode(data, width, height, nullptr, encoding, length);
+    if (!modules) {
+        // ASCII encodation carries every byte (an empty text included).
+        const std::string ascii(data.size(), 'A');
+        width = height = 0;
+        modules = Encode(data, width, height, ascii.c_str(), encoding, length);
+    }
+    if (modules && square && width != height) {
+        modules.reset();
+        for (const SquareSize& size : kSquareSizes) {
+            if (size.dataCodewords < length)
+                continue;
+            width = height = size.side;
+            std::string unused;
+            int squareLength = 0;
+            modules = Encode(data, width, height, encoding.c_str(), unused, squareLength);
+            if (modules)
+                break;
+        }
+    }
+    if (!modules || width <= 0 || height <= 0)
+        return false;
+    // The library lays rows out from the bottom of the symbol.
+    grid.width = width;
+    grid.height = height;
+    grid.modules.resize(std::size_t(width) * std::size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            grid.modules[std::size_t(row * width + column)] =
+                modules.get()[std::size_t((height - 1 - row) * width + column)] ? 1 : 0;
+    failure.clear();
+    return true;
+}
+
+}  // namespace wc
