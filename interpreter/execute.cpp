@@ -9,6 +9,7 @@
 // a block of another kind.
 #include <vector>
 
+#include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/expression.h"
@@ -294,7 +295,8 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
         default: break;
     }
     if (info.outcome == ActionOutcome::ExitCancelBefore) exit_ = cancelled_ = true;
-    int result = routine(form_, call, args);
+    ActionCallReader action(form_, call, args);
+    int result = routine(action);
     switch (info.outcome) {
         case ActionOutcome::PageResult: {
             ApplicationState& app = form_.App();

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "interpreter/builtin_functions.h"
+#include "interpreter/builtin_call.h"
 #include "interpreter/table_hints.h"
 
 namespace wc {
