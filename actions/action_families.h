@@ -8,10 +8,10 @@ namespace wc {
 
 void RegisterActionFamilies();
 
-void RegisterDatabaseActions();  // 134, 222, 300, 301 and the table value test
-void RegisterQvxActions();       // 317 to 320
-void RegisterProjectActions();   // 17, 223, 280, 296, 435, 479, 480
-void RegisterPageActions();      // 1, 16, 23, 253, 491
-void RegisterRefreshActions();   // 21, 24, 43 and the form commands that run them
+void RegisterDatabaseActions();
+void RegisterQvxActions();
+void RegisterProjectActions();
+void RegisterPageActions();
+void RegisterRefreshActions();
 
 }  // namespace wc

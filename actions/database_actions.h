@@ -13,13 +13,13 @@ namespace wc {
 // the run.
 Text ProjectSelectorPrefix(ActionCallReader& action, const Text& selector);
 
-int SetDatabaseProfileFieldAction(ActionCallReader& action);  // 134
-int SetTerminalNumberAction(ActionCallReader& action);        // 222
-int AttachDatabaseAction(ActionCallReader& action);           // 300
-int DetachDatabaseAction(ActionCallReader& action);           // 301
-int WaitForQvxRequestAction(ActionCallReader& action);        // 317
-int AnswerQvxRequestAction(ActionCallReader& action);         // 318
-int SendQvxRequestAction(ActionCallReader& action);           // 319
-int WaitForQvxAnswerAction(ActionCallReader& action);         // 320
+int SetDatabaseProfileFieldAction(ActionCallReader& action);
+int SetTerminalNumberAction(ActionCallReader& action);
+int AttachDatabaseAction(ActionCallReader& action);
+int DetachDatabaseAction(ActionCallReader& action);
+int WaitForQvxRequestAction(ActionCallReader& action);
+int AnswerQvxRequestAction(ActionCallReader& action);
+int SendQvxRequestAction(ActionCallReader& action);
+int WaitForQvxAnswerAction(ActionCallReader& action);
 
 }  // namespace wc
