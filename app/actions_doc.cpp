@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "app/action_catalogue.h"
+#include "actions/action_families.h"
 #include "interpreter/actions.h"
-#include "interpreter/builtin_functions.h"
+#include "interpreter/builtin_call.h"
 
 int main(int argc, char** argv) {
     bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const char* path = argv[argc - 1];
-    wc::RegisterAllActionRoutines();
+    wc::RegisterActionFamilies();
     std::string text = (wc::ActionListMarkdown() + u"\n" + wc::BuiltinListMarkdown()).ToUtf8();
     if (check) {
         std::ifstream in(path, std::ios::binary);

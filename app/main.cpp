@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/action_catalogue.h"
+#include "actions/action_families.h"
 #include "controls/control_classes.h"
 #include "forms/page_runner.h"
 #include "platform/device_fs.h"
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     }
     std::printf("wclient: device root %s\n", root.c_str());
     std::fflush(stdout);
-    wc::RegisterAllActionRoutines();
+    wc::RegisterActionFamilies();
     wc::RegisterControlClasses();
 
     if (!options.scriptPath.empty()) {

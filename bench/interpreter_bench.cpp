@@ -3,6 +3,7 @@
 // one typical condition evaluated again and again.
 #include <benchmark/benchmark.h>
 
+#include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
 #include "tests/interpreter/fixtures.h"
@@ -15,11 +16,11 @@ using test::Op;
 constexpr int kAssign = 33;
 constexpr int kActions = 1000;
 
-int Assign(FormHost& form, const ActionCall& call, const ActionArgs&) {
-    int cut = call.parameters.Find(u'\x02');
-    Text value = EvaluateArithmetic(form, call.parameters.Mid(cut + 1), call.context);
-    AssignReference(form, call.parameters.Left(cut), value, true, 0, call.context);
-    ActionError::Clear(call.Error());
+// Reference U+0002 expression, read as the action routines read their calls.
+int Assign(ActionCallReader& action) {
+    Text reference = action.NextPiece();
+    action.Assign(reference, action.NextArithmetic(), VariableStore::kNumeric);
+    action.Succeed();
     return 0;
 }
 

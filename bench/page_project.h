@@ -14,7 +14,6 @@
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "demo/project_builder.h"
-#include "forms/form_actions.h"
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
 #include "forms/page_runner.h"
@@ -71,7 +70,6 @@ public:
         }
         Exec("Commit");
         InstallProjectConnectionReader(&app);
-        RegisterFormActions();
         PageRow row;
         Query query(app.ProjectConnection.get());
         query.Execute(Text(kPageRowSelect) + u"MFPAG Where PAGIDJ = 1");

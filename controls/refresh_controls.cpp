@@ -16,6 +16,7 @@
 #include "foundation/date_time_patterns.h"
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
+#include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
 #include "platform/message_box.h"
@@ -180,87 +181,29 @@ Text FillInputFromQuery(CMyFormDlg& form, const Text& table, const Text& display
 
 namespace {
 
-// Piece n of an action's parameters (separated by U+0002); "" when missing.
-Text Piece(const ActionCall& call, int index) { return GetFieldByChar(call.parameters, index, u'\x02'); }
-
-int Arithmetic(CMyFormDlg& form, const ActionCall& call, int index) {
-    return TextToInt(EvaluateArithmetic(form, Piece(call, index).view(), call.context));
-}
-
-// Controls, variable stores and the interpreter belong to the form's thread:
-// a call from elsewhere is sent there and waits until it has run.
-bool HandedToFormThread(CMyFormDlg& form, int command, const ActionCall& call) {
-    if (form.OnFormThread()) return false;
-    SendActionCommand(form, command, call);
-    return true;
-}
-
-void Walk(CMyFormDlg& form, const ActionCall& call, int fillMode) {
-    if (ControlCollection* controls = form.Controls()) {
-        RefreshControls(form, call.Error(), fillMode, call.actionId, *controls);
-    }
-}
+struct RefreshCommand {
+    int action;
+    int command;
+};
+constexpr std::array<RefreshCommand, 3> kRefreshCommands = {{
+    {kRefreshFormAction, kCmdRefreshForm},
+    {kRefreshPlaneAction, kCmdRefreshPlane},
+    {kRefreshControlAction, kCmdRefreshControl},
+}};
 
 }  // namespace
 
-int RefreshFormAction(FormHost& host, const ActionCall& call, const ActionArgs&) {
-    CMyFormDlg* form = AsForm(host);
-    if (!form || HandedToFormThread(*form, kCmdRefreshForm, call)) return 0;
-    int listMode = Arithmetic(*form, call, 0);
-    int refreshValue = Arithmetic(*form, call, 1) == 1;
-    int fillMode = Arithmetic(*form, call, 2);
-    form->SetRefreshModeAll(refreshValue, listMode, 0, 0, form->Controls());
-    Walk(*form, call, fillMode);
-    return 0;
-}
-
-int RefreshPlaneAction(FormHost& host, const ActionCall& call, const ActionArgs&) {
-    CMyFormDlg* form = AsForm(host);
-    if (!form || HandedToFormThread(*form, kCmdRefreshPlane, call)) return 0;
-    // "PLANE(" without its ")" leaves nothing to evaluate: plane 0.
-    Text piece = Piece(call, 0);
-    Text expression = piece.Left(6).EqualsNoCase(u"PLANE(") ? ExtractBetween(u"PLANE(", piece, u")", true) : piece;
-    int plane = TextToInt(EvaluateArithmetic(*form, expression.view(), call.context));
-    int listMode = Arithmetic(*form, call, 1);
-    int refreshValue = Arithmetic(*form, call, 2) == 1;
-    int fillMode = Arithmetic(*form, call, 3);
-    form->SetRefreshModeOfPlane(plane, refreshValue, listMode, 0, 0, form->Controls());
-    Walk(*form, call, fillMode);
-    return 0;
-}
-
-int RefreshControlAction(FormHost& host, const ActionCall& call, const ActionArgs&) {
-    CMyFormDlg* form = AsForm(host);
-    if (!form || HandedToFormThread(*form, kCmdRefreshControl, call)) return 0;
-    Text id = ExtractBetween(u"CTRL(", Piece(call, 0), u")", true);
-    int listMode = Arithmetic(*form, call, 1);
-    int refreshValue = Arithmetic(*form, call, 2) == 1;
-    int fillMode = Arithmetic(*form, call, 3);
-    int option1 = Arithmetic(*form, call, 4);
-    int option2 = Arithmetic(*form, call, 5);
-    if (ControlInterface* c = id.IsEmpty() ? nullptr : form->FindControl(TextToInt(id))) {
-        c->SetRefreshMode(refreshValue, listMode, option1, option2);
+int RefreshCommandOf(int actionNumber) {
+    for (const RefreshCommand& entry : kRefreshCommands) {
+        if (entry.action == actionNumber) return entry.command;
     }
-    // An unknown control marks nothing, but whatever else is marked is refilled.
-    Walk(*form, call, fillMode);
     return 0;
 }
 
-void RegisterRefreshActions() {
-    struct RefreshAction {
-        int number;
-        int command;
-        int (*routine)(FormHost&, const ActionCall&, const ActionArgs&);
-    };
-    static constexpr std::array<RefreshAction, 3> kRefreshActions = {{
-        {21, kCmdRefreshForm, RefreshFormAction},
-        {43, kCmdRefreshPlane, RefreshPlaneAction},
-        {24, kCmdRefreshControl, RefreshControlAction},
-    }};
-    for (const RefreshAction& action : kRefreshActions) {
-        RegisterActionRoutine(action.number, action.routine);
-        SetFormCommandRoutine(action.command, [routine = action.routine](CMyFormDlg& form, const ActionCall& call) {
-            routine(form, call, ActionArgs());
+void RegisterRefreshCommands() {
+    for (const RefreshCommand& entry : kRefreshCommands) {
+        SetFormCommandRoutine(entry.command, [action = entry.action](CMyFormDlg& form, const ActionCall& call) {
+            if (ActionRoutine routine = RoutineOf(action)) RunActionRoutine(routine, form, call);
         });
     }
 }

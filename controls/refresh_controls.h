@@ -1,7 +1,8 @@
-// The refresh of data-bound controls: the actions that mark controls of a
-// form, of a plane or one control for refreshing (21, 43, 24), and the walk
-// that refills every marked control's items and value and gathers the
-// failures into one action error.
+// The refresh of data-bound controls: the walk that refills every marked
+// control's items and value and gathers the failures into one action error,
+// behind the refresh actions that mark controls of a form, of a plane or one
+// control (21, 43, 24), and the form commands that run those actions on the
+// form's thread.
 #pragma once
 
 #include "platform/text.h"
@@ -10,9 +11,6 @@ namespace wc {
 
 class CMyFormDlg;
 class ControlCollection;
-class FormHost;
-struct ActionArgs;
-struct ActionCall;
 struct ActionError;
 
 // Refills what is marked in a collection (the form's, or a looper row's).
@@ -24,15 +22,17 @@ void RefreshControls(CMyFormDlg& form, ActionError* error, int fillMode, int act
 Text FillInputFromQuery(CMyFormDlg& form, const Text& table, const Text& displayColumn, const Text& keyColumn,
                         const Text& keyExpression);
 
-// Actions 21 (the whole form), 43 (one plane) and 24 (one control). Called
-// on another thread than the form's, they hand the call to the form's thread
-// and return when it has run there.
-int RefreshFormAction(FormHost& host, const ActionCall& call, const ActionArgs& args);
-int RefreshPlaneAction(FormHost& host, const ActionCall& call, const ActionArgs& args);
-int RefreshControlAction(FormHost& host, const ActionCall& call, const ActionArgs& args);
+// The refresh actions: the whole form, one plane, one control.
+constexpr int kRefreshFormAction = 21;
+constexpr int kRefreshPlaneAction = 43;
+constexpr int kRefreshControlAction = 24;
 
-// Registers actions 21, 43 and 24 and the form commands that run them on the
-// form's thread.
-void RegisterRefreshActions();
+// The form command that runs a refresh action on the form's thread; 0 for
+// another number.
+int RefreshCommandOf(int actionNumber);
+
+// Installs the form commands 1125 to 1127: each runs the registered routine
+// of its refresh action on the form's thread with a copy of the call.
+void RegisterRefreshCommands();
 
 }  // namespace wc

@@ -1,9 +1,8 @@
-// Reading and writing MFTER rows, and the terminal-number action. Keys and
+// Reading and writing MFTER rows. Keys and
 // values are framed between apostrophes with their apostrophes doubled, so a
 // key or value that holds one is stored and found as typed.
 #include "data/terminal_parameters.h"
 
-#include "data/data_state.h"
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "data/sql_text.h"
@@ -75,18 +74,6 @@ bool WriteTerminalParameter(Query& query, const Text& key, const Text& value, bo
             return true;
     }
     return true;
-}
-
-void SetTerminalNumberAction(DataState& state, const ActionCall& call,
-                             const ArithmeticEvaluator& evaluate) {
-    Text value = evaluate(call.parameters, call.context);
-    Query query(&state.TerminalConnection);
-    if (!WriteTerminalParameter(query, u"COD", value, true)) {
-        ActionError::Set(call.Error(), -103, query.lastError, u"1.797", call.actionId);
-        return;
-    }
-    state.TerminalNumber = value;
-    ActionError::Clear(call.Error());
 }
 
 }  // namespace wc

@@ -1,17 +1,12 @@
 // The key-value table MFTER that holds the settings of the terminal
 // configuration database and of every project definition database: reading
-// and writing a parameter through a caller's Query, and action 222, which
-// sets the terminal number of the device.
+// and writing a parameter through a caller's Query.
 #pragma once
 
-#include <functional>
-
-#include "foundation/action_records.h"
 #include "platform/text.h"
 
 namespace wc {
 
-class DataState;
 class Query;
 
 // The value of a parameter of the query's main database; "" when there is no
@@ -32,17 +27,5 @@ bool WriteTerminalParameter(Query& query, const Text& key, const Text& value, bo
 // failure is in query.lastError.
 enum class RenewOutcome { kDone, kCommitFailed, kRestartFailed };
 RenewOutcome CommitAndRenewExclusive(Query& query);
-
-// The value of a parameter expression, as the interpreter's EvaluateText or
-// EvaluateArithmetic gives it for the form that runs the action.
-using ExpressionEvaluator = std::function<Text(const Text& expression, EventContext* context)>;
-using ArithmeticEvaluator = ExpressionEvaluator;
-
-// Action 222: stores the value of the parameter expression as the terminal
-// number (COD) in the terminal database and in the application state. The
-// interpreter builds on this layer, so it hands its evaluator in when it
-// registers the routine.
-void SetTerminalNumberAction(DataState& state, const ActionCall& call,
-                             const ArithmeticEvaluator& evaluate);
 
 }  // namespace wc

@@ -2,11 +2,12 @@
 // stopped, return values set, the close event, the first page's services
 // removed) and the end of the topmost page with a result code, which then
 // travels down the page stack.
-#include "forms/form_actions.h"
+#include "forms/page_opening.h"
 #include "forms/form_dialog.h"
 #include "forms/form_flash.h"
 #include "forms/named_event_watch.h"
 #include "forms/popup_message_window.h"
+#include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -71,7 +72,7 @@ void CMyFormDlg::CloseForm(bool endModal, const ActionCall& call) {
         // Until the routine is built there is no link to close; nothing is
         // reported here, so closing the project shows no message.
         if (ActionRoutine closeLink = RoutineOf(kCloseResourceAction)) {
-            closeLink(*this, ActionCall::Copy(call), ActionArgs());
+            RunActionRoutine(closeLink, *this, ActionCall::Copy(call));
         }
     }
     if (endModal) EndDialog(0);

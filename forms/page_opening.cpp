@@ -1,14 +1,14 @@
-// Opening a page on the stack (action 1) and the actions that end pages and
-// hand values back (16, 23, 253, 491). A page opened by action 1 runs its own
-// modal loop on top of the calling form; its result code unwinds the stack:
-// 5 to 9 end every page down to the first, 10 ends pages down to the return
-// target that action 253 stored.
+// Opening a page on the stack and returning to a page of it. A page opened
+// on top of the calling form runs its own modal loop; its result code
+// unwinds the stack: 5 to 9 end every page down to the first, 10 ends pages
+// down to the return target stored by a return to a page.
+#include "forms/page_opening.h"
+
 #include <vector>
 
 #include "data/query.h"
 #include "data/sql_text.h"
 #include "forms/current_form.h"
-#include "forms/form_actions.h"
 #include "forms/form_dialog.h"
 #include "forms/popup_message_window.h"
 #include "foundation/numbers.h"
@@ -21,20 +21,6 @@
 namespace wc {
 
 namespace {
-
-// The pieces of an action's parameters (separated by U+0002).
-std::vector<Text> Pieces(const Text& parameters, std::size_t count) {
-    std::vector<Text> pieces;
-    std::u16string_view rest = parameters.view();
-    for (;;) {
-        std::size_t cut = rest.find(u'\x02');
-        pieces.emplace_back(rest.substr(0, cut));
-        if (cut == std::u16string_view::npos) break;
-        rest.remove_prefix(cut + 1);
-    }
-    pieces.resize(std::max(pieces.size(), count));
-    return pieces;
-}
 
 // Items of a list piece (separated by U+0004) and their fields (U+0005).
 std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separator) {
@@ -52,10 +38,10 @@ std::vector<std::u16string_view> Split(std::u16string_view text, char16_t separa
 // The table prefix of a "PRJ(alias)" piece: the running prefix for no alias,
 // none for the main project, the alias and "." otherwise. False for an alias
 // that cannot stand in SQL as a name.
-bool ProjectPrefix(const CMyFormDlg& form, const ActionCall& call, const Text& piece, Text& prefix) {
+bool ProjectPrefix(const CMyFormDlg& form, EventContext* context, const Text& piece, Text& prefix) {
     Text alias = ExtractBetween(u"PRJ(", piece, u")", true);
     if (alias.IsEmpty()) {
-        prefix = call.context ? call.context->tablePrefix : form.TablePrefix();
+        prefix = context ? context->tablePrefix : form.TablePrefix();
         return true;
     }
     if (alias == form.AppState().MainProjectName) {
@@ -82,27 +68,23 @@ bool ReadPageRow(ApplicationState& app, const Text& prefix, int pageId, PageRow&
     return true;
 }
 
-int InitialPlane(CMyFormDlg& form, const ActionCall& call, const Text& piece) {
+int InitialPlane(CMyFormDlg& form, EventContext* context, const Text& piece) {
     Text expression = piece.Left(6).EqualsNoCase(u"PLANE(") ? ExtractBetween(u"PLANE(", piece, u")", true) : piece;
-    return TextToInt(EvaluateArithmetic(form, expression.view(), call.context));
+    return TextToInt(EvaluateArithmetic(form, expression.view(), context));
 }
 
 }  // namespace
 
-int OpenPage(FormHost& host, const ActionCall& call) {
-    CMyFormDlg* caller = AsForm(host);
-    if (!caller) return 0;
-    CMyFormDlg& form = *caller;
+int OpenPageOnStack(CMyFormDlg& form, const PageOpening& opening, EventContext* context) {
     ApplicationState& app = form.App();
     ClosePopupMessageWindow(app);
     form.StopBackgroundFills();
 
-    std::vector<Text> p = Pieces(call.parameters, 5);
-    int plane = InitialPlane(form, call, p[3]);
+    int plane = InitialPlane(form, context, opening.plane);
     Text prefix;
-    int pageId = TextToInt(ExtractBetween(u"FORM(", p[0], u")", true));
+    int pageId = TextToInt(ExtractBetween(u"FORM(", opening.page, u")", true));
     PageRow row;
-    if (!ProjectPrefix(form, call, p[4], prefix)) {
+    if (!ProjectPrefix(form, context, opening.project, prefix)) {
         ShowMessageBox(Text(u"Error reading the page of the Data Base!"), Text(), kMbOk);
         return 0;
     }
@@ -110,12 +92,12 @@ int OpenPage(FormHost& host, const ActionCall& call) {
 
     CMyFormDlg page(app);
     // Values handed to the new page, evaluated in the calling form.
-    for (std::u16string_view item : Split(p[1].view(), u'\x04')) {
+    for (std::u16string_view item : Split(opening.values.view(), u'\x04')) {
         std::vector<std::u16string_view> fields = Split(item, u'\x05');
         fields.resize(3);
         bool isText = fields[1] == u"1";
-        Text value = isText ? EvaluateText(form, fields[2], call.context) : EvaluateArithmetic(form, fields[2], call.context);
-        AssignReference(page, fields[0], value, true, isText ? 1 : 0, call.context);
+        Text value = isText ? EvaluateText(form, fields[2], context) : EvaluateArithmetic(form, fields[2], context);
+        AssignReference(page, fields[0], value, true, isText ? 1 : 0, context);
     }
     PageLayout settings = PageLayoutOfRow(app, row, prefix);
     page.FillFromPage(settings);
@@ -133,12 +115,12 @@ int OpenPage(FormHost& host, const ActionCall& call) {
 
     int result = page.Run(&form);
 
-    std::vector<std::u16string_view> targets = Split(p[2].view(), u'\x04');
+    std::vector<std::u16string_view> targets = Split(opening.targets.view(), u'\x04');
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (i < page.m_returnValues.size()) {
-            AssignReference(form, targets[i], page.m_returnValues[i], true, page.m_returnTypes[i], call.context);
+            AssignReference(form, targets[i], page.m_returnValues[i], true, page.m_returnTypes[i], context);
         } else {
-            AssignReference(form, targets[i], Text(), false, 1, call.context);
+            AssignReference(form, targets[i], Text(), false, 1, context);
         }
     }
     form.SetChildForm(nullptr);
@@ -155,33 +137,19 @@ int OpenPage(FormHost& host, const ActionCall& call) {
     return result >= 5 && result <= 9 ? result : 0;
 }
 
-int EndPageAction(FormHost& host, const ActionCall& call, const ActionArgs& args) {
-    if (CMyFormDlg* form = AsForm(host)) form->EndPage(args.constant, call);
-    return 0;
-}
-
-int CloseFormAction(FormHost& host, const ActionCall& call, const ActionArgs& args) {
-    (void)args;
-    if (CMyFormDlg* form = AsForm(host)) form->CloseForm(true, call);
-    return 0;
-}
-
-int ReturnToPageAction(FormHost& host, const ActionCall& call) {
-    CMyFormDlg* form = AsForm(host);
-    if (!form) return 0;
-    ApplicationState& app = form->App();
+void ReturnToPage(CMyFormDlg& form, const Text& page, const Text& items, const Text& project,
+                  EventContext* context) {
+    ApplicationState& app = form.App();
     ClosePopupMessageWindow(app);
-    if (form->FlashUsed()) form->StopFlash();
-    std::vector<Text> p = Pieces(call.parameters, 3);
-    Text target = EvaluateArithmetic(*form, ExtractBetween(u"FORM(", p[0], u")", true).view(), call.context);
-    if (!p[1].IsEmpty()) form->SetReturnValuesFromItems(p[1], call.context);
+    if (form.FlashUsed()) form.StopFlash();
+    Text target = EvaluateArithmetic(form, ExtractBetween(u"FORM(", page, u")", true).view(), context);
+    if (!items.IsEmpty()) form.SetReturnValuesFromItems(items, context);
     Text prefix;
-    if (!ProjectPrefix(*form, call, p[2], prefix)) prefix = form->TablePrefix();
+    if (!ProjectPrefix(form, context, project, prefix)) prefix = form.TablePrefix();
     app.ReturnTargetPrefix = prefix;
     app.ReturnTargetPageId = target;
-    form->CloseForm(false, ActionCall());
-    form->EndDialog(10);
-    return 0;
+    form.CloseForm(false, ActionCall());
+    form.EndDialog(10);
 }
 
 void EvaluateReturnItems(FormHost& form, const Text& items, EventContext* context, std::vector<Text>& values,
@@ -196,26 +164,6 @@ void EvaluateReturnItems(FormHost& form, const Text& items, EventContext* contex
         values.push_back(isText ? EvaluateText(form, fields[1], context) : EvaluateArithmetic(form, fields[1], context));
         flags.push_back(isText ? 1 : 0);
     }
-}
-
-int ReturnFromActionSetAction(FormHost& host, const ActionCall& call, ActionSetResult* result) {
-    if (!result || call.parameters.IsEmpty()) return 0;
-    Text first = Pieces(call.parameters, 1)[0];
-    if (first.IsEmpty()) return 0;
-    EvaluateReturnItems(host, first, call.context, result->values, result->flags);
-    return 0;
-}
-
-void RegisterFormActions() {
-    RegisterActionRoutine(1, [](FormHost& form, const ActionCall& call, const ActionArgs&) { return OpenPage(form, call); });
-    RegisterActionRoutine(16, EndPageAction);
-    RegisterActionRoutine(23, CloseFormAction);
-    RegisterActionRoutine(253, [](FormHost& form, const ActionCall& call, const ActionArgs&) {
-        return ReturnToPageAction(form, call);
-    });
-    RegisterActionRoutine(491, [](FormHost& form, const ActionCall& call, const ActionArgs& args) {
-        return ReturnFromActionSetAction(form, call, args.returnValues);
-    });
 }
 
 }  // namespace wc

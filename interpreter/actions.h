@@ -3,8 +3,8 @@
 // Every entry of an action list carries an action number from 1 to 622: a
 // control-flow step the interpreter carries out itself (IF, WHILE, FOR EACH
 // ...), nothing, a report that the action is not available, or the routine of
-// the subsystem that implements it. Subsystems register their routines into
-// the table from their own folders; a number whose routine is not registered
+// the subsystem that implements it. The routines live in actions/ and
+// register into the table one family at a time; a number whose routine is not registered
 // yet reports in the error record that it is not built, so no project skips
 // work silently.
 #pragma once
@@ -52,14 +52,67 @@ enum class ActionExtra : std::uint8_t {
     ReturnValues,        // the values a named set hands back
 };
 
+// The subsystems that number action routines.
+enum class Subsystem : std::uint8_t {
+    None = 0,
+    Foundation = 1,               // runtime foundation
+    Database = 2,                 // database access and configuration store
+    Shell = 3,                    // application shell, launcher and first-start install
+    Interpreter = 4,              // action interpreter and expression language
+    FormRuntime = 5,              // form runtime
+    ButtonAndInputControls = 6,   // controls: button, chart, check box, combo box, input
+    ListAndTableControls = 7,     // controls: image, label, list, radio, draw, table, looper
+    TableActions = 8,             // table and database actions
+    FormActions = 9,              // form, control and screen actions
+    PrintEngine = 10,             // print engine and page outputs
+    PrinterLanguages = 11,        // printer command languages and barcode symbols
+    ScannerDrivers = 12,          // barcode scanner drivers
+    ScannerActions = 13,          // barcode scanner configuration and actions
+    RfidDrivers = 14,             // RFID reader drivers
+    RfidActions = 15,             // RFID reader actions
+    NetworkClients = 16,          // network clients: mail, FTP, sockets
+    SerialAndMessaging = 17,      // serial ports, telephony, messaging and connections
+    WebServices = 18,             // web services, HTTP, XML and JSON data exchange
+    Security = 19,                // document security, fiscal submission and encryption
+    ServerLink = 20,              // server link
+    SyncTransfer = 21,            // synchronisation data transfer and project transfer
+    SyncActions = 22,             // synchronisation commands, dialogs and actions
+    SpeechEngines = 23,           // speech engine libraries
+    SpeechClient = 24,            // speech client
+    SystemServices = 25,          // system and device services and file actions
+    Navigation = 26,              // navigation, GPS and personal information
+};
+constexpr int kSubsystemCount = 26;
+
+// The name of a subsystem, for reports.
+std::u16string_view SubsystemName(Subsystem subsystem);
+
 struct ActionNumberInfo {
-    ActionClass actionClass;
-    int subsystem;                // the subsystem that implements a routine
-    std::u16string_view name;     // the routine or step, for reports
-    ActionOutcome outcome;
-    ActionExtra extra;
-    int constant;                 // the fixed argument of ActionExtra::Constant
-    std::u16string_view errorId;  // the error id of a not-available number
+    ActionClass actionClass = ActionClass::NoRoutine;
+    Subsystem subsystem = Subsystem::None;  // the subsystem that implements a routine
+    std::u16string_view name;               // the routine or step, for reports
+    ActionOutcome outcome = ActionOutcome::None;
+    ActionExtra extra = ActionExtra::None;
+    int constant = 0;                       // the fixed argument of ActionExtra::Constant
+    std::u16string_view errorId;            // the error id of a not-available number
+
+    // The rows of the table are written as Routine(...).WithOutcome(...) and
+    // so on (action_numbers.cpp).
+    constexpr ActionNumberInfo WithOutcome(ActionOutcome value) const {
+        ActionNumberInfo info = *this;
+        info.outcome = value;
+        return info;
+    }
+    constexpr ActionNumberInfo WithExtra(ActionExtra value) const {
+        ActionNumberInfo info = *this;
+        info.extra = value;
+        return info;
+    }
+    constexpr ActionNumberInfo WithConstant(int value) const {
+        ActionNumberInfo info = WithExtra(ActionExtra::Constant);
+        info.constant = value;
+        return info;
+    }
 };
 
 // The entry of a number; null outside 1 to 622.
@@ -74,10 +127,15 @@ struct ActionArgs {
     ActionSetResult* returnValues = nullptr; // of the run of a named set
 };
 
-// An action routine: takes the form and a copy of the entry's call (whose
-// context is the run's), reports through call.Error(). Its result is read
-// only for the numbers whose outcome needs it (a page's result code, a bool).
-using ActionRoutine = std::function<int(FormHost& form, const ActionCall& call, const ActionArgs& args)>;
+class ActionCallReader;
+
+// An action routine: reads the form, a copy of the entry's call (whose
+// context is the run's) and the extra arguments through its reader, and
+// reports through the reader's Fail and Succeed. Its result is read only for
+// the numbers whose outcome needs it (a page's result code, a bool). The
+// routines are plain functions registered by family (action_call_reader.h);
+// a tests' routine may capture.
+using ActionRoutine = std::function<int(ActionCallReader& action)>;
 
 // Registers the routine of a number; false when the number is not one whose
 // class is Routine. A later registration replaces an earlier one.

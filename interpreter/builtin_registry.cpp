@@ -1,7 +1,7 @@
 // The one place that calls the registration of every family of built-in
 // functions (a family adds its call here when it is built), and the list of
 // the built-ins for the documentation.
-#include "interpreter/builtin_functions.h"
+#include "interpreter/builtin_call.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc {

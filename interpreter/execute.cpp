@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/expression.h"
@@ -314,7 +315,8 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
         default: break;
     }
     if (info.outcome == ActionOutcome::ExitCancelBefore) exit_ = cancelled_ = true;
-    int result = routine(form_, call, args);
+    ActionCallReader action(form_, call, args);
+    int result = routine(action);
     switch (info.outcome) {
         case ActionOutcome::PageResult: {
             InterpreterState& app = form_.App();

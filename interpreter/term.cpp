@@ -7,7 +7,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "interpreter/builtin_functions.h"
+#include "interpreter/builtin_call.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/services.h"
 #include "interpreter/table_hints.h"

@@ -9,10 +9,8 @@
 #include "data/terminal_parameters.h"
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
-#include "foundation/tokenizers.h"
-#include "interpreter/expression.h"
-#include "shell/application_of.h"
-#include "shell/shell_actions.h"
+#include "shell/application_state.h"
+#include "shell/language_switch.h"
 
 namespace wc {
 
@@ -47,12 +45,6 @@ constexpr LabelKind kLabelKinds[] = {
      {{{u"PLNIDJ", 2}, {u"PLNIDV", 3}, {u"", 0}}}, u"1.2108", u"1.2109", u"Error updating planes titles!\r\n"},
 };
 
-struct Failure {
-    int code;
-    Text message;
-    Text errorId;
-};
-
 // The update of one label row. The column it names comes from the project's
 // data, so it must be a plain name; the text is framed with its apostrophes
 // doubled.
@@ -77,7 +69,7 @@ bool UpdateLabel(Query& update, const LabelKind& kind, const Text& prefix, Query
 }
 
 // Copies every label of the language into one project's tables.
-bool CopyLabels(Query& select, Query& update, const Text& prefix, const Text& language, Failure& failure) {
+bool CopyLabels(Query& select, Query& update, const Text& prefix, const Text& language, LanguageSwitchFailure& failure) {
     for (const LabelKind& kind : kLabelKinds) {
         Text sql = u"Select LBLVAL, LBLFLD, " + Text(kind.selectList) + u" From " + prefix + u"MFLBL Where LBLIDL=" +
                    language + Text(kind.condition);
@@ -98,23 +90,15 @@ bool CopyLabels(Query& select, Query& update, const Text& prefix, const Text& la
 
 }  // namespace
 
-int SwitchLanguageAction(FormHost& form, const ActionCall& call) {
-    ApplicationState& app = ApplicationOf(form);
-    StringTokenizer pieces(call.parameters, u'\u0002');
-    Text expression = pieces.HasMoreTokens() ? pieces.NextToken() : Text();
-    // The language stands unquoted in the SQL: only its integer value goes in.
-    int number = TextToInt(EvaluateArithmetic(form, expression, call.context));
-    if (number < 1) number = 1;
+bool SwitchLanguage(ApplicationState& app, int number, LanguageSwitchFailure& failure) {
     Text language = IntText(number);
 
     Query select(app.ProjectConnection.get());
     Query update(app.ProjectConnection.get());
     if (!select.BeginTransaction(kSavepoint)) {
-        ActionError::Set(call.Error(), -105, u"Error initializing transaction!\r\n" + select.lastError, u"1.918",
-                         call.actionId);
-        return 0;
+        failure = {-105, u"Error initializing transaction!\r\n" + select.lastError, u"1.918"};
+        return false;
     }
-    Failure failure{0, Text(), Text()};
     bool copied = CopyLabels(select, update, Text(), language, failure);
     int start = 0;
     while (copied) {
@@ -136,28 +120,23 @@ int SwitchLanguageAction(FormHost& form, const ActionCall& call) {
     }
     if (!copied) {
         select.RollbackTransaction(kSavepoint);
-        ActionError::Set(call.Error(), failure.code, failure.message, failure.errorId, call.actionId);
-        return 0;
+        return false;
     }
     if (!select.CommitTransaction(kSavepoint)) {
-        ActionError::Set(call.Error(), -106, u"Error commiting transaction!\r\n" + select.lastError, u"1.928",
-                         call.actionId);
-        return 0;
+        failure = {-106, u"Error commiting transaction!\r\n" + select.lastError, u"1.928"};
+        return false;
     }
     if (!select.CommitExclusiveTransaction()) {
-        ActionError::Set(call.Error(), -106, u"Error commiting transaction!\r\n" + select.lastError, u"1.929",
-                         call.actionId);
-        return 0;
+        failure = {-106, u"Error commiting transaction!\r\n" + select.lastError, u"1.929"};
+        return false;
     }
     if (!select.BeginExclusiveTransaction()) {
-        ActionError::Set(call.Error(), -105,
-                         u"Error initializing exclusive transaction on project database!\r\n" + select.lastError,
-                         u"1.930", call.actionId);
-        return 0;
+        failure = {-105, u"Error initializing exclusive transaction on project database!\r\n" + select.lastError,
+                   u"1.930"};
+        return false;
     }
     app.DefaultLanguage = number;
-    ActionError::Clear(call.Error());
-    return 0;
+    return true;
 }
 
 }  // namespace wc

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-#include "interpreter/builtin_functions.h"
+#include "interpreter/builtin_call.h"
 
 namespace wc::builtins {
 

@@ -1,7 +1,7 @@
 // The database actions as the interpreter runs them: registered under their
 // numbers, with parameters evaluated by the expression language and results
 // stored into variables.
-#include "actions/database_actions.h"
+#include "actions/action_families.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -39,7 +39,7 @@ private:
 class DatabaseActionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterDatabaseActions();
+        RegisterActionFamilies();
         app_.DataConnection = std::make_unique<DatabaseConnection>();
         ASSERT_TRUE(app_.DataConnection->Open(u"\\Main.WDB", u"", 1000, false));
     }

@@ -1,6 +1,5 @@
 // Attaching and detaching databases on the data connection: the list of
-// attached names, keyed files, the QVX administrator check, and actions 300
-// and 301 in their direct and profile forms.
+// attached names, keyed files and the QVX administrator check.
 #include "data/attached_databases.h"
 
 #include "data/qvx_database.h"
@@ -140,117 +139,6 @@ TEST_F(AttachedDatabasesTest, DetachAllStopsAtTheFirstFailureAndKeepsTheRest) {
     state_.AttachedDatabaseList = Item(u"Price");
     EXPECT_EQ(DetachAllDatabases(state_), u"");
     EXPECT_EQ(state_.AttachedDatabaseList, u"");
-}
-
-// --- Actions 300 and 301
-
-TEST_F(AttachedDatabasesTest, DirectFormsAttachAndDetachOutsideTheList) {
-    AttachDatabaseAction(ActionHost(), Call({u"", u"Sales", u"\\Sales.db", u""}));
-    ExpectSuccess();
-    EXPECT_EQ(state_.AttachedDatabaseList, u"");
-    EXPECT_EQ(Read(u"Select VAL From Sales.ORDERS"), "order 1");
-
-    AttachDatabaseAction(ActionHost(), Call({u"", u"Sales", u"\\Sales.db", u""}));
-    ExpectError(-101, "1.1077");
-    EXPECT_TRUE(error_.message.StartsWith(u"Error connecting to SQLite Database\r\nError attaching database \"Sales\""));
-    EXPECT_EQ(error_.actionId, 77);
-
-    DetachDatabaseAction(ActionHost(), Call({u"", u"Sales"}));
-    ExpectSuccess();
-    DetachDatabaseAction(ActionHost(), Call({u"", u"Sales"}));
-    ExpectError(-102, "1.1085");
-}
-
-TEST_F(AttachedDatabasesTest, DirectFormRefusals) {
-    MakeQvxDatabase(u"\\Qvx.db");
-    struct Case {
-        std::initializer_list<Text> pieces;
-        int code;
-        const char* id;
-    };
-    const Case cases[] = {
-        {{u"", u"", u"\\Sales.db", u""}, -6, "1.1074"},
-        {{u"", u"Sales", u"", u""}, -6, "1.1075"},
-        {{u"", u"Q", u"\\Qvx.db", EncipherText(u"QVX:wrong", StoredPasswordKey())}, -109, "1.1076"},
-    };
-    for (const Case& c : cases) {
-        AttachDatabaseAction(ActionHost(), Call(c.pieces));
-        ExpectError(c.code, c.id);
-    }
-    DetachDatabaseAction(ActionHost(), Call({u"", u""}));
-    ExpectError(-6, "1.1084");
-
-    // The key piece is stored enciphered and evaluated after deciphering.
-    evaluate_.values[u"KEYEXPR"] = u"QVX:Adm1n";
-    AttachDatabaseAction(ActionHost(), Call({u"", u"Q", u"\\Qvx.db", EncipherText(u"KEYEXPR", StoredPasswordKey())}));
-    ExpectSuccess();
-    EXPECT_EQ(Read(u"Select Count(*) From Q.MSTER"), "1");
-}
-
-TEST_F(AttachedDatabasesTest, ProfileFormsGoThroughTheList) {
-    AddProfile(4, u"3", u"", u"Sales", u"\\Sales.db");
-    evaluate_.values[u"VAR(1)"] = u"4";
-    AttachDatabaseAction(ActionHost(), Call({u"DBPRF(VAR(1))", u"", u"", u"", u""}));
-    ExpectSuccess();
-    EXPECT_EQ(state_.AttachedDatabaseList, Item(u"Sales"));
-
-    AttachDatabaseAction(ActionHost(), Call({u"DBPRF(4)"}));
-    ExpectError(-101, "1.1083");
-    EXPECT_EQ(error_.message, u"Error connecting to SQLite Database\r\nA DataBase named \"Sales\" is already connected!");
-
-    DetachDatabaseAction(ActionHost(), Call({u"DBPRF(4)", u""}));
-    ExpectSuccess();
-    EXPECT_EQ(state_.AttachedDatabaseList, u"");
-
-    // A database the direct form attached is not in the list.
-    AttachDatabaseAction(ActionHost(), Call({u"", u"Sales", u"\\Sales.db", u""}));
-    DetachDatabaseAction(ActionHost(), Call({u"DBPRF(4)", u""}));
-    ExpectError(-102, "1.1090");
-    EXPECT_EQ(error_.message, u"Error disconnecting from SQLite Database\r\nA DataBase named \"Sales\" is not connected!");
-}
-
-TEST_F(AttachedDatabasesTest, UnusableProfilesAreRefusedBeforeAnyAttach) {
-    AddProfile(1, u"1", u"dsn", u"Remote", u"\\Sales.db");
-    AddProfile(2, u"3", u"", u"", u"\\Sales.db");
-    AddProfile(3, u"3", u"", u"NoFile", u"");
-    struct Case {
-        const char16_t* selector;
-        int attachCode;
-        const char* attachId;
-        int detachCode;
-        const char* detachId;
-    };
-    const Case cases[] = {
-        {u"DBPRF(9)", -402, "1.1079", -402, "1.1087"},
-        {u"DBPRF(1)", -110, "1.1080", -110, "1.1088"},
-        {u"DBPRF(2)", -110, "1.1081", -110, "1.1089"},
-        {u"DBPRF(3)", -110, "1.1082", -102, "1.1090"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Text(c.selector).ToUtf8());
-        AttachDatabaseAction(ActionHost(), Call({c.selector}));
-        ExpectError(c.attachCode, c.attachId);
-        DetachDatabaseAction(ActionHost(), Call({c.selector}));
-        ExpectError(c.detachCode, c.detachId);
-    }
-    // A project selector that is no name fails as a read of the profile.
-    AttachDatabaseAction(ActionHost(), Call({u"DBPRF(1)", u"", u"", u"", u"PRJ(x y)"}));
-    ExpectError(-401, "1.1078");
-    DetachDatabaseAction(ActionHost(), Call({u"DBPRF(1)", u"", u"PRJ(x y)"}));
-    ExpectError(-401, "1.1086");
-    EXPECT_EQ(state_.AttachedDatabaseList, u"");
-}
-
-TEST_F(AttachedDatabasesTest, ProjectSelectorChoosesTheTablePrefix) {
-    state_.MainProjectName = u"Main";
-    formPrefix_ = u"FORM.";
-    contextPrefix_ = u"CTX.";
-    ActionCall withContext = Call({});
-    ActionCall withoutContext{1, Text(), nullptr};
-    EXPECT_EQ(ProjectSelectorPrefix(ActionHost(), withContext, u"PRJ(Main)"), u"");
-    EXPECT_EQ(ProjectSelectorPrefix(ActionHost(), withContext, u"PRJ(Sub)"), u"Sub.");
-    EXPECT_EQ(ProjectSelectorPrefix(ActionHost(), withContext, u""), u"CTX.");
-    EXPECT_EQ(ProjectSelectorPrefix(ActionHost(), withoutContext, u"Sub"), u"FORM.");
 }
 
 }  // namespace

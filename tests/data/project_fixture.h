@@ -2,17 +2,16 @@
 // and the database actions: the definition database \Main.WPR (held in an
 // exclusive transaction, as the client holds it, unless a test asks for a
 // linked sub-project, which must be attached first) with its profile tables,
-// the data database \Main.WDB, the application state, and an action host
-// whose evaluators give each expression its own text unless told otherwise.
+// the data database \Main.WDB, the state, and calls of actions in a run
+// whose error record the tests read.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <utility>
 
 #include "data/data_state_fixture.h"
-#include "data/database_actions.h"
 #include "database_fixture.h"
+#include "foundation/action_records.h"
 #include "foundation/text_cipher.h"
 #include "support/action_pieces.h"
 
@@ -31,22 +30,6 @@ inline constexpr const char16_t* kProjectSchema[] = {
     u"SYNMPW Text, SYNENC Text)",
     u"Create Table MFSPH(SPHIDS Integer, SPHIDP Integer, SPHNOM Text)",
     u"Create Table MFMLV(MLVIDL Integer, MLVTYP Integer, MLVIDR Integer, MLVVAL Text)",
-};
-
-// Evaluates the expressions it knows; any other evaluates to itself.
-struct FakeEvaluator {
-    std::map<Text, Text> values;
-    Text operator()(const Text& expression, EventContext*) const {
-        auto found = values.find(expression);
-        return found == values.end() ? expression : found->second;
-    }
-};
-
-// What an action stored into a reference: the value and whether as text.
-struct Stored {
-    Text value;
-    bool text = false;
-    bool operator==(const Stored&) const = default;
 };
 
 // On the data layer's part of the state by default; tests of layers above
@@ -85,22 +68,6 @@ protected:
                 enciphered + u"', '" + syncNumber + u"', '" + path + u"')");
     }
 
-    DatabaseActionHost& ActionHost() {
-        if (!host_) {
-            host_ = std::make_unique<DatabaseActionHost>(DatabaseActionHost{
-                state_,
-                formPrefix_,
-                [this](const Text& e, EventContext* c) { return evaluate_(e, c); },
-                [this](const Text& e, EventContext* c) { return evaluate_(e, c); },
-                [this](const Text& reference, const Text& value, bool textValue, EventContext*) {
-                    if (!reference.IsEmpty()) stored_[reference] = Stored{value, textValue};
-                },
-                [this] { ++formBroughtForward_; },
-            });
-        }
-        return *host_;
-    }
-
     // A call of an action with the pieces joined by U+0002, in a run whose
     // error record is error_.
     ActionCall Call(std::initializer_list<Text> pieces, int actionId = 77) {
@@ -116,14 +83,9 @@ protected:
     void ExpectSuccess() { EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8() << " " << error_.errorId.ToUtf8(); }
 
     State state_;
-    FakeEvaluator evaluate_;
-    Text formPrefix_;
     Text contextPrefix_;
     EventContext context_;
     ActionError error_;
-    std::map<Text, Stored> stored_;
-    int formBroughtForward_ = 0;
-    std::unique_ptr<DatabaseActionHost> host_;
 };
 
 class ProjectTest : public ProjectTestOn<TestDataState> {};

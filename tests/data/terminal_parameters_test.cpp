@@ -1,11 +1,10 @@
-// Terminal parameters in MFTER and action 222, on a terminal database held
-// in an exclusive transaction as the client holds it.
+// Terminal parameters in MFTER, on a terminal database held in an exclusive
+// transaction as the client holds it.
 #include "data/terminal_parameters.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
-#include <map>
 #include <vector>
 
 #include "data/crypt_vfs.h"
@@ -18,15 +17,6 @@ namespace wc {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Evaluates the expressions it knows; any other evaluates to itself.
-struct FakeEvaluator {
-    std::map<Text, Text> values;
-    Text operator()(const Text& expression, EventContext*) const {
-        auto found = values.find(expression);
-        return found == values.end() ? expression : found->second;
-    }
-};
 
 // Fails the writes or locks of the terminal database a given number of times.
 std::atomic<int> failuresLeft{0};
@@ -118,45 +108,6 @@ TEST_F(TerminalParametersTest, AFailedReadIsToldApartFromAMissingKey) {
     EXPECT_EQ(ReadTerminalParameterIn(terminal, u"COD", u"main.", &failed), Text(u"3"));
     EXPECT_EQ(ReadTerminalParameterIn(terminal, u"COD", u"x Where 1=1 --.", &failed), Text());
     EXPECT_TRUE(failed);
-}
-
-TEST_F(TerminalParametersTest, Action222StoresTheTerminalNumberAndCommitsAtOnce) {
-    FakeEvaluator evaluate;
-    evaluate.values[u"3+4"] = u"7";
-    ActionError error;
-    ActionError::Set(&error, -5, u"old", u"1.1", 9);
-    EventContext context;
-    context.error = &error;
-    ActionCall call;
-    call.actionId = 42;
-    call.parameters = u"3+4";
-    call.context = &context;
-
-    SetTerminalNumberAction(state_, ActionCall::Copy(call), evaluate);
-    EXPECT_EQ(error.code, 0);
-    EXPECT_EQ(error.errorId, Text());
-    EXPECT_EQ(state_.TerminalNumber, Text(u"7"));
-    EXPECT_EQ(OnDisk(u"COD"), "7");
-    EXPECT_TRUE(state_.TerminalConnection.InTransaction());  // the hold is renewed
-    EXPECT_EQ(Value(state_.TerminalConnection, u"Select Count(*) From MFTER Where TERPAR = 'COD'"), "1");
-}
-
-TEST_F(TerminalParametersTest, Action222ReportsAFailedWrite) {
-    Run(state_.TerminalConnection, u"Drop Table MFTER");
-    state_.TerminalNumber = u"3";
-    ActionError error;
-    EventContext context;
-    context.error = &error;
-    ActionCall call;
-    call.actionId = 42;
-    call.parameters = u"8";
-    call.context = &context;
-    SetTerminalNumberAction(state_, call, FakeEvaluator{});
-    EXPECT_EQ(error.code, -103);
-    EXPECT_EQ(error.errorId, Text(u"1.797"));
-    EXPECT_EQ(error.actionId, 42);
-    EXPECT_TRUE(Contains(error.message.ToUtf8(), "no such table: Main.MFTER"));
-    EXPECT_EQ(state_.TerminalNumber, Text(u"3"));
 }
 
 TEST_F(TerminalParametersTest, AWriteOnDiskAnswersTrueWhenTheNewHoldCannotBegin) {

@@ -13,14 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "actions/action_families.h"
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "demo/project_builder.h"
 #include "forms/current_form.h"
-#include "forms/form_actions.h"
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
 #include "forms/page_runner.h"
+#include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
 #include "interpreter/expression.h"
 #include "interpreter/services.h"
@@ -165,15 +166,15 @@ protected:
             messages.push_back(text.ToUtf8());
             return DefaultMessageBoxAnswer(type);
         });
-        RegisterFormActions();
-        RegisterActionRoutine(kTraceAction, [this](FormHost& form, const ActionCall& call, const ActionArgs&) {
-            trace.push_back(EvaluateText(form, call.parameters.view(), call.context).ToUtf8());
+        RegisterPageActions();
+        RegisterActionRoutine(kTraceAction, [this](ActionCallReader& action) {
+            trace.push_back(action.EvaluateText(action.Parameters()).ToUtf8());
             return 0;
         });
-        RegisterActionRoutine(kAssignAction, [](FormHost& form, const ActionCall& call, const ActionArgs&) {
-            int cut = call.parameters.Find(u'\x02');
-            Text value = EvaluateText(form, call.parameters.Mid(cut + 1).view(), call.context);
-            AssignReference(form, call.parameters.Left(cut).view(), value, true, 1, call.context);
+        RegisterActionRoutine(kAssignAction, [](ActionCallReader& action) {
+            int cut = action.Parameters().Find(u'\x02');
+            Text value = action.EvaluateText(action.Parameters().Mid(cut + 1));
+            action.Assign(action.Parameters().Left(cut), value, VariableStore::kText);
             return 0;
         });
     }

@@ -35,8 +35,8 @@ bool AwaitMessage(ui::WindowHandle window, ui::MessageId message) {
 class MessagesTest : public test::FormsTest {
 protected:
     MessagesTest() {
-        RegisterActionRoutine(test::kTraceAction, [this](FormHost& form, const ActionCall& call, const ActionArgs&) {
-            trace.push_back(EvaluateText(form, call.parameters.view(), call.context).ToUtf8());
+        RegisterActionRoutine(test::kTraceAction, [this](ActionCallReader& action) {
+            trace.push_back(action.EvaluateText(action.Parameters()).ToUtf8());
             threads.push_back(std::this_thread::get_id());
             return 0;
         });

@@ -75,8 +75,8 @@ TEST_F(PlanesTest, ControlsBuiltForAPlaneOtherThanTheCurrentOneAreCreatedHidden)
 constexpr int kSwitchPlaneAction = 30;
 
 TEST_F(PlanesTest, ThePlaneChangeOfTheStartRunsOnlyWhenTheOpenEventKeptThePlane) {
-    RegisterActionRoutine(kSwitchPlaneAction, [](FormHost& form, const ActionCall& call, const ActionArgs&) {
-        AsForm(form)->SwitchPlane(TextToInt(call.parameters));
+    RegisterActionRoutine(kSwitchPlaneAction, [](ActionCallReader& action) {
+        AsForm(action.Form())->SwitchPlane(TextToInt(action.Parameters()));
         return 0;
     });
     Exec("Update MFPAG Set PAGEVN = '" + Events({"X4", "X13", "S_(14)"}) + "'");
@@ -96,8 +96,8 @@ TEST_F(PlanesTest, ThePlaneChangeOfTheStartRunsOnlyWhenTheOpenEventKeptThePlane)
 class IdleTest : public test::FormsTest {
 protected:
     IdleTest() {
-        RegisterActionRoutine(test::kTraceAction, [this](FormHost& form, const ActionCall& call, const ActionArgs&) {
-            trace.push_back(EvaluateText(form, call.parameters.view(), call.context).ToUtf8() + "@" +
+        RegisterActionRoutine(test::kTraceAction, [this](ActionCallReader& action) {
+            trace.push_back(action.EvaluateText(action.Parameters()).ToUtf8() + "@" +
                             std::to_string(GetClock().TickCount() - start));
             return 0;
         });

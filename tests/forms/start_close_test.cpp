@@ -140,7 +140,7 @@ TEST_F(StartCloseTest, TheWaitCursorShowsWhileThePageIsBuiltAndTheArrowFromTheOp
     RegisterControlClass(kControlLabel, [] { return std::make_unique<CursorWatchingControl>(); });
     Control(1, 10, kControlLabel, 0, 0, 50, 20);
     std::vector<ui::CursorShape> inOpenEvent;
-    RegisterActionRoutine(kCursorAction, [&](FormHost&, const ActionCall&, const ActionArgs&) {
+    RegisterActionRoutine(kCursorAction, [&](ActionCallReader&) {
         inOpenEvent.push_back(ui::CurrentCursorShape());
         return 0;
     });
@@ -252,8 +252,8 @@ TEST_F(StartCloseTest, ClosingTheFirstPageClosesTheLinkThroughItsRoutineWhenOneI
     EXPECT_TRUE(messages.empty()) << "no routine: nothing is reported";
 
     std::vector<std::string> closes;
-    RegisterActionRoutine(kCloseResourceAction, [&](FormHost& form, const ActionCall& call, const ActionArgs&) {
-        closes.push_back(form.PageId().ToUtf8() + ":" + call.parameters.ToUtf8());
+    RegisterActionRoutine(kCloseResourceAction, [&](ActionCallReader& action) {
+        closes.push_back(action.Form().PageId().ToUtf8() + ":" + action.Parameters().ToUtf8());
         return 0;
     });
     Page(2, "Second", 240, 320, {{"PAGEVN", "X4"}});

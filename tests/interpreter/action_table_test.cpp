@@ -7,6 +7,7 @@
 #include <map>
 
 #include "fixtures.h"
+#include "interpreter/action_call_reader.h"
 
 namespace wc {
 namespace {
@@ -20,9 +21,9 @@ protected:
 
     void SetUp() override {
         for (int n = 1; n <= kActionNumberCount; ++n) {
-            RegisterActionRoutine(n, [this, n](FormHost&, const ActionCall&, const ActionArgs& args) {
+            RegisterActionRoutine(n, [this, n](ActionCallReader& action) {
                 ++calls[n];
-                seen[n] = args;
+                seen[n] = action.Args();
                 return 0;
             });
         }
@@ -90,9 +91,9 @@ TEST_F(ActionTableTest, NumbersOutsideTheTableTouchNothing) {
         EXPECT_TRUE(calls.empty()) << n;
         EXPECT_EQ(app.SharedActionError.code, -77) << n;
         EXPECT_EQ(FindActionNumber(n), nullptr) << n;
-        EXPECT_FALSE(RegisterActionRoutine(n, [](FormHost&, const ActionCall&, const ActionArgs&) { return 0; }));
+        EXPECT_FALSE(RegisterActionRoutine(n, [](ActionCallReader&) { return 0; }));
     }
-    EXPECT_FALSE(RegisterActionRoutine(31, [](FormHost&, const ActionCall&, const ActionArgs&) { return 0; }));
+    EXPECT_FALSE(RegisterActionRoutine(31, [](ActionCallReader&) { return 0; }));
 }
 
 TEST_F(ActionTableTest, RoutinesReceiveTheirExtraArguments) {

@@ -11,7 +11,7 @@
 #include "data/query.h"
 #include "fixtures.h"
 #include "function_cases.h"
-#include "interpreter/builtin_functions.h"
+#include "interpreter/builtin_call.h"
 #include "interpreter/functions/builtin_functions.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"

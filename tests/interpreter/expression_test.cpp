@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "fixtures.h"
-#include "interpreter/builtin_functions.h"
+#include "interpreter/builtin_call.h"
 #include "interpreter/services.h"
 #include "interpreter/table_hints.h"
 #include "platform/device_fs.h"

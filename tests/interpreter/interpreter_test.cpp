@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "fixtures.h"
+#include "interpreter/action_call_reader.h"
 #include "interpreter/record_loops.h"
 #include "platform/ui/message_loop.h"
 
@@ -29,38 +30,34 @@ int loopsClosed = 0;
 Text Param(std::u16string_view a) { return Text(a); }
 Text Param(const Text& a, const Text& b) { return a + u'\x02' + b; }
 
-int Trace(FormHost& form, const ActionCall& call, const ActionArgs&) {
-    traceLog += EvaluateText(form, call.parameters, call.context).ToUtf8() + ";";
+int Trace(ActionCallReader& action) {
+    traceLog += action.EvaluateText(action.Parameters()).ToUtf8() + ";";
     return 0;
 }
 
-int Assign(FormHost& form, const ActionCall& call, const ActionArgs&) {
-    int cut = call.parameters.Find(u'\x02');
-    Text reference = call.parameters.Left(cut);
-    Text value = EvaluateArithmetic(form, call.parameters.Mid(cut + 1), call.context);
-    AssignReference(form, reference, value, true, 0, call.context);
-    ActionError::Clear(call.Error());
+int Assign(ActionCallReader& action) {
+    int cut = action.Parameters().Find(u'\x02');
+    action.Assign(action.Parameters().Left(cut), action.EvaluateArithmetic(action.Parameters().Mid(cut + 1)), VariableStore::kNumeric);
+    action.Succeed();
     return 0;
 }
 
-int Fail(FormHost&, const ActionCall& call, const ActionArgs&) {
-    ActionError::Set(call.Error(), -5, Text(u"boom"), Text(u"1.77"), call.actionId);
+int Fail(ActionCallReader& action) {
+    action.Fail(-5, Text(u"boom"), Text(u"1.77"));
     return 0;
 }
 
-int Succeed(FormHost&, const ActionCall& call, const ActionArgs&) {
-    ActionError::Clear(call.Error());
+int Succeed(ActionCallReader& action) {
+    action.Succeed();
     return 0;
 }
 
-int OpenPage(FormHost& form, const ActionCall& call, const ActionArgs&) {
-    return TextToInt(EvaluateText(form, call.parameters, call.context));
-}
+int OpenPage(ActionCallReader& action) { return TextToInt(action.EvaluateText(action.Parameters())); }
 
-int CallSet(FormHost& form, const ActionCall& call, const ActionArgs& args) {
-    auto context = MakeEventContext(form);
-    return RunActionSet(form, call.parameters, args.setPageId, args.controlId, std::move(context),
-                        nullptr, false)
+int CallSet(ActionCallReader& action) {
+    auto context = MakeEventContext(action.Form());
+    return RunActionSet(action.Form(), action.Parameters(), action.Args().setPageId, action.Args().controlId,
+                        std::move(context), nullptr, false)
                ? 1
                : 0;
 }

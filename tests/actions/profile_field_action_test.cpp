@@ -2,8 +2,8 @@
 // definition database, committed at once, and the profile-change stamp.
 #include <filesystem>
 
+#include "database_action_fixture.h"
 #include "platform/clock.h"
-#include "project_fixture.h"
 #include "support/scoped_tz.h"
 
 namespace wc {
@@ -11,10 +11,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ProfileFieldActionTest : public test::ProjectTest {
+class ProfileFieldActionTest : public test::DatabaseActionTest {
 protected:
     void SetUp() override {
-        ProjectTest::SetUp();
+        DatabaseActionTest::SetUp();
         SetClock(&clock_);
         clock_.SetNow(1709647629000LL);  // 2024-03-05 14:07:09 UTC
         AddProfile(5, u"2", u"server", u"ERP", u"", u"old password");
@@ -39,7 +39,7 @@ protected:
     }
 
     void SetField(const Text& field, const Text& value, const Text& selector = Text()) {
-        SetDatabaseProfileFieldAction(ActionHost(), Call({u"DBPRF(5)", field, value, selector}));
+        Act(SetDatabaseProfileFieldAction, Call({u"DBPRF(5)", field, value, selector}));
     }
 
     test::ScopedTz tz_{"UTC0"};
@@ -102,7 +102,7 @@ TEST_F(ProfileFieldActionTest, RefusalsChangeNothing) {
         {{u"DBPRF(5)", u"2", u"x", u"PRJ(no name)"}, -401, "1.454"},
     };
     for (const Case& c : cases) {
-        SetDatabaseProfileFieldAction(ActionHost(), Call(c.pieces));
+        Act(SetDatabaseProfileFieldAction, Call(c.pieces));
         ExpectError(c.code, c.id);
     }
     EXPECT_EQ(OnDisk(u"ODBOUS || ODBODB"), "userserver");

@@ -3,7 +3,7 @@
 // that unwind the stack.
 #include <gtest/gtest.h>
 
-#include "forms_fixture.h"
+#include "forms/forms_fixture.h"
 
 namespace wc {
 namespace {
@@ -16,8 +16,8 @@ using test::StepDriver;
 class PageStackTest : public test::FormsTest {
 protected:
     PageStackTest() {
-        RegisterActionRoutine(test::kTraceAction, [this](FormHost& form, const ActionCall& call, const ActionArgs&) {
-            trace.push_back(EvaluateText(form, call.parameters.view(), call.context).ToUtf8());
+        RegisterActionRoutine(test::kTraceAction, [this](ActionCallReader& action) {
+            trace.push_back(action.EvaluateText(action.Parameters()).ToUtf8());
             ticks.push_back(GetClock().TickCount());
             return 0;
         });

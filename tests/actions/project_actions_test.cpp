@@ -1,21 +1,29 @@
-// The shell's action routines: switching project, the configuration
+// The project's action routines: switching project, the configuration
 // program, the project-setting actions and the language switch, run on a
 // project opened as project opening leaves it.
-#include "shell/shell_actions.h"
-
 #include <filesystem>
 
+#include "actions/action_families.h"
 #include "data/query.h"
+#include "interpreter/action_call_reader.h"
 #include "interpreter/expression.h"
 #include "shell/application_state.h"
 #include "shell/linked_projects.h"
 #include "shell/project_keys.h"
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 namespace wc {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kSwitchProject = 17;
+constexpr int kStoreTerminalCode = 223;
+constexpr int kSwitchLanguage = 280;
+constexpr int kConfigurationProgram = 296;
+constexpr int kReadDefaultLanguage = 435;
+constexpr int kReadProjectParameter = 479;
+constexpr int kSetProjectParameter = 480;
 
 class RecordingForm : public FormHost {
 public:
@@ -77,7 +85,9 @@ protected:
         }
     }
 
-    int Run(int (*routine)(FormHost&, const ActionCall&), const Text& parameters, const Text& prefix = Text()) {
+    // Runs the registered routine of an action number.
+    int Run(int number, const Text& parameters, const Text& prefix = Text()) {
+        RegisterProjectActions();
         RecordingForm form(app_, prefix);
         ActionCall call;
         call.actionId = 77;
@@ -85,7 +95,7 @@ protected:
         call.context = &context_;
         context_.error = &error_;
         context_.tablePrefix = prefix;
-        routine(form, call);
+        RunActionRoutine(RoutineOf(number), form, call);
         endedWith_ = form.endedWith;
         return form.endedWith;
     }
@@ -106,14 +116,14 @@ TEST_F(ShellActionsTest, SwitchProjectPushesAndEndsTheProject) {
     OpenProject();
     app_.ProjectVariables.Set(1, u"kept", true, 1);
     error_.code = -5;
-    EXPECT_EQ(Run(SwitchProjectAction, Params({u"\"Stock\"", u"1", u"1"})), 8);
+    EXPECT_EQ(Run(kSwitchProject, Params({u"\"Stock\"", u"1", u"1"})), 8);
     EXPECT_EQ(app_.ProjectStack, u"\u0002Sales\u0002Stock");
     EXPECT_TRUE(app_.KeepVariables);
     EXPECT_EQ(app_.ProjectVariables.Get(1), u"kept");
     EXPECT_EQ(error_.code, 0);
 
     app_.ProjectStack.Empty();
-    EXPECT_EQ(Run(SwitchProjectAction, Params({Plus(u"\"Sto\"", u"\"ck\""), u"0", u"0"})), 8);
+    EXPECT_EQ(Run(kSwitchProject, Params({Plus(u"\"Sto\"", u"\"ck\""), u"0", u"0"})), 8);
     EXPECT_EQ(app_.ProjectStack, u"\u0002Stock");
     EXPECT_FALSE(app_.KeepVariables);
     EXPECT_EQ(app_.ProjectVariables.Get(1), u"");
@@ -126,24 +136,24 @@ TEST_F(ShellActionsTest, SwitchFromASubProjectPageClearsThatProjectsVariables) {
     ASSERT_EQ(app_.LinkedProjectVariables.size(), 1u);
     app_.ProjectVariables.Set(1, u"main", true, 1);
     app_.LinkedProjectVariables[0]->Set(1, u"stock", true, 1);
-    Run(SwitchProjectAction, Params({u"\"Other\"", u"0", u"0"}), u"Stock.");
+    Run(kSwitchProject, Params({u"\"Other\"", u"0", u"0"}), u"Stock.");
     EXPECT_EQ(app_.ProjectVariables.Get(1), u"main");
     EXPECT_EQ(app_.LinkedProjectVariables[0]->Get(1), u"");
 }
 
 TEST_F(ShellActionsTest, ConfigurationProgramTakesTheEvaluatedCommandLine) {
-    EXPECT_EQ(Run(RunConfigurationProgramAction, Plus(u"\"-p \"", u"\"Sales\"")), 9);
+    EXPECT_EQ(Run(kConfigurationProgram, Plus(u"\"-p \"", u"\"Sales\"")), 9);
     EXPECT_EQ(app_.ConfigurationCommandLine, u"-p Sales");
-    EXPECT_EQ(Run(RunConfigurationProgramAction, u""), 9);
+    EXPECT_EQ(Run(kConfigurationProgram, u""), 9);
     EXPECT_EQ(app_.ConfigurationCommandLine, u"");
 }
 
 TEST_F(ShellActionsTest, TerminalCodeIntoATarget) {
     app_.TerminalNumber = u"0042";
     error_.code = -3;
-    Run(StoreTerminalCodeAction, u"");
+    Run(kStoreTerminalCode, u"");
     EXPECT_EQ(error_.code, -3);   // nothing happens, the record is untouched
-    Run(StoreTerminalCodeAction, u"VAR(3)");
+    Run(kStoreTerminalCode, u"VAR(3)");
     EXPECT_EQ(app_.ProjectVariables.Get(3), u"0042");
     EXPECT_EQ(app_.ProjectVariables.Flag(3), VariableStore::kText);
     EXPECT_EQ(error_.code, -3);
@@ -151,16 +161,16 @@ TEST_F(ShellActionsTest, TerminalCodeIntoATarget) {
 
 TEST_F(ShellActionsTest, DefaultLanguageRead) {
     OpenProject();
-    Run(ReadDefaultLanguageAction, u"VAR(1)");
+    Run(kReadDefaultLanguage, u"VAR(1)");
     EXPECT_EQ(app_.ProjectVariables.Get(1), u"0");
     EXPECT_EQ(app_.ProjectVariables.Flag(1), VariableStore::kNumeric);
     Value(u"Select 1");
     Query(app_.ProjectConnection.get()).Execute(u"Insert Into MFTER (TERPAR, TERVAL) Values ('DEF_LANG', '3')");
-    Run(ReadDefaultLanguageAction, u"VAR(1)");
+    Run(kReadDefaultLanguage, u"VAR(1)");
     EXPECT_EQ(app_.ProjectVariables.Get(1), u"3");
     EXPECT_EQ(app_.DefaultLanguage, 1);   // the state's language is neither read nor changed
     Query(app_.ProjectConnection.get()).Execute(u"Drop Table MFTER");
-    Run(ReadDefaultLanguageAction, u"VAR(1)");
+    Run(kReadDefaultLanguage, u"VAR(1)");
     EXPECT_EQ(error_.code, -103);
     EXPECT_EQ(error_.errorId, u"1.927");
     EXPECT_TRUE(error_.message.StartsWith(u"Error reading default language ID!\r\n"));
@@ -189,13 +199,13 @@ TEST_F(ShellActionsTest, ProjectParameterReadFromTheProjectOrASubProject) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         error_.code = -9;
-        Run(ReadProjectParameterAction, c.parameters);
+        Run(kReadProjectParameter, c.parameters);
         EXPECT_EQ(app_.ProjectVariables.Get(1), c.value);
         EXPECT_EQ(app_.ProjectVariables.Flag(1), c.flag);
         EXPECT_EQ(error_.code, 0);
     }
     app_.ProjectVariables.Set(1, u"before", true, 1);
-    Run(ReadProjectParameterAction, Params({u"NOTE", u"VAR(1)", u"PRJ(Nowhere)"}));
+    Run(kReadProjectParameter, Params({u"NOTE", u"VAR(1)", u"PRJ(Nowhere)"}));
     EXPECT_EQ(error_.code, -1);
     EXPECT_EQ(error_.errorId, u"1.1792");
     EXPECT_EQ(app_.ProjectVariables.Get(1), u"before");
@@ -216,7 +226,7 @@ TEST_F(ShellActionsTest, ProjectParameterWrittenAndKeptInStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Run(SetProjectParameterAction, c.parameters);
+        Run(kSetProjectParameter, c.parameters);
         EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8();
         Text name = c.parameters.Left(c.parameters.Find(u'\u0002'));
         EXPECT_EQ(Value(u"Select TERVAL From MFTER Where TERPAR='" + name + u"'"), c.stored);
@@ -231,14 +241,14 @@ TEST_F(ShellActionsTest, ProjectParameterWrittenAndKeptInStep) {
 
 TEST_F(ShellActionsTest, ProjectParameterFailures) {
     OpenProject();
-    Run(SetProjectParameterAction, Params({u"QOR_PRODUCT_CODE", u"\"WX\""}), u"Stock.");
+    Run(kSetProjectParameter, Params({u"QOR_PRODUCT_CODE", u"\"WX\""}), u"Stock.");
     EXPECT_EQ(error_.code, -1);
     EXPECT_EQ(error_.errorId, u"1.2343");
     EXPECT_EQ(error_.message, u"Error setting project parameter!\r\nQOR Product Code can only be set in main project!");
     EXPECT_EQ(Value(u"Select count(*) From MFTER Where TERPAR='QOR_PRODUCT_CODE'"), u"0");
 
     Query(app_.ProjectConnection.get()).Execute(u"Drop Table MFTER");
-    Run(SetProjectParameterAction, Params({u"CURRENCY_SYMBOL", u"\"USD\""}));
+    Run(kSetProjectParameter, Params({u"CURRENCY_SYMBOL", u"\"USD\""}));
     EXPECT_EQ(error_.code, -1);
     EXPECT_EQ(error_.errorId, u"1.1791");
     EXPECT_EQ(app_.CurrencySymbol, u"");
@@ -268,7 +278,7 @@ protected:
 
 TEST_F(LanguageSwitchTest, CopiesTheLanguageIntoEveryProject) {
     OpenWithTwoSubProjects("");
-    Run(SwitchLanguageAction, u"2");
+    Run(kSwitchLanguage, u"2");
     EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8();
     EXPECT_EQ(Value(u"Select PAGTIT From MFPAG Where PAGIDJ=1"), u"Olá Sales");
     EXPECT_EQ(Value(u"Select PGDTXT From MFPGD Where PGDIDC=1"), u"It's Sales");
@@ -284,7 +294,7 @@ TEST_F(LanguageSwitchTest, FailingUpdateInTheSecondSubProjectRollsEverythingBack
     OpenWithTwoSubProjects("INSERT INTO MFLBL (LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPGR, LBLPLN) "
                            "VALUES (2, 'x', 'NOSUCHCOLUMN', 1, 1, 0, 0, -1);");
     app_.DefaultLanguage = 1;
-    Run(SwitchLanguageAction, u"2");
+    Run(kSwitchLanguage, u"2");
     EXPECT_EQ(error_.code, -103);
     EXPECT_EQ(error_.errorId, u"1.922");
     EXPECT_TRUE(error_.message.StartsWith(u"Error updating control labels!\r\n"));
@@ -306,7 +316,7 @@ TEST_F(LanguageSwitchTest, LanguageIsAnIntegerOfAtLeastOne) {
         const char16_t* language;
     } cases[] = {{u"0", u"1"}, {u"-3", u"1"}, {u"\"abc\"", u"1"}, {u"2.7", u"2"}, {u"3", u"3"}};
     for (const Case& c : cases) {
-        Run(SwitchLanguageAction, c.expression);
+        Run(kSwitchLanguage, c.expression);
         EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8();
         EXPECT_EQ(IntText(app_.DefaultLanguage), c.language);
         EXPECT_EQ(Value(u"Select TERVAL From MFTER Where TERPAR='DEF_LANG'"), c.language);

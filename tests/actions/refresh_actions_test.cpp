@@ -7,12 +7,14 @@
 #include <atomic>
 #include <thread>
 
+#include "actions/action_families.h"
+#include "controls/controls_fixture.h"
 #include "controls/refresh_controls.h"
-#include "controls_fixture.h"
 #include "data/result_table.h"
 #include "forms/form_commands.h"
 #include "forms/window_control.h"
 #include "foundation/action_records.h"
+#include "interpreter/action_call_reader.h"
 #include "platform/ui/message_loop.h"
 
 namespace wc {
@@ -236,14 +238,14 @@ TEST_F(RefreshTest, InputsMakeTheirDefaultsAnewAndOnlyThoseCountAsSet) {
 TEST_F(RefreshTest, ACallFromAnotherThreadRunsOnTheFormsThreadWhileTheCallerWaits) {
     struct Case {
         const char* name;
-        int (*routine)(FormHost&, const ActionCall&, const ActionArgs&);
+        int number;
         std::string params;
         std::vector<int> expected;
     };
     const std::vector<Case> cases = {
-        {"21 (1125)", RefreshFormAction, Params({"1", "0", "0"}), {1, 2, 4}},
-        {"43 (1126)", RefreshPlaneAction, Params({"PLANE(3)", "1", "0", "0"}), {1, 2, 4}},
-        {"24 (1127)", RefreshControlAction, Params({"CTRL(1)", "1", "0", "0", "0", "0"}), {1}},
+        {"21 (1125)", kRefreshFormAction, Params({"1", "0", "0"}), {1, 2, 4}},
+        {"43 (1126)", kRefreshPlaneAction, Params({"PLANE(3)", "1", "0", "0"}), {1, 2, 4}},
+        {"24 (1127)", kRefreshControlAction, Params({"CTRL(1)", "1", "0", "0", "0", "0"}), {1}},
     };
     StepDriver steps;
     steps.Then([&] {
@@ -266,7 +268,7 @@ TEST_F(RefreshTest, ACallFromAnotherThreadRunsOnTheFormsThreadWhileTheCallerWait
                 call.actionId = 42;
                 call.parameters = Text::FromUtf8(c.params);
                 call.context = &context;
-                c.routine(form, call, ActionArgs());
+                RunActionRoutine(RoutineOf(c.number), form, call);
                 seenWhenReturned = refilled;
                 finished = true;
                 ui::PostMessage(form.Handle(), ui::WM_NULL);

@@ -12,7 +12,7 @@
 #include "data/qvx_database.h"
 #include "platform/named_event.h"
 #include "platform/process_window.h"
-#include "project_fixture.h"
+#include "database_action_fixture.h"
 
 namespace wc {
 namespace {
@@ -63,10 +63,10 @@ private:
     std::unique_ptr<NamedEvent> readEvent_;
 };
 
-class QvxLinkTest : public test::ProjectTest {
+class QvxLinkTest : public test::DatabaseActionTest {
 protected:
     void SetUp() override {
-        ProjectTest::SetUp();
+        DatabaseActionTest::SetUp();
         SetNamedEventScope("qvxtest" + std::to_string(getpid()));
         MakeQvx(u"\\Qvx.db", u"");
         previousActivator_ = SetProcessWindowActivator([this](int pid) {
@@ -139,7 +139,7 @@ protected:
 
     // A wait that ends at once, to make the link.
     void Initialise() {
-        WaitForQvxRequestAction(ActionHost(), Call({u"\\Qvx.db", u"1"}));
+        Act(WaitForQvxRequestAction, Call({u"\\Qvx.db", u"1"}));
         ExpectError(-1, "1.1122;6.7");
     }
 
@@ -181,14 +181,14 @@ TEST_F(QvxLinkTest, RequestsBothWaysWithANestedRequest) {
         return 0;
     });
 
-    WaitForQvxRequestAction(ActionHost(), With(Call({u"\\Qvx.db", u"5000", u"CODE", u"TYPE"}), Nine(u"P")));
+    Act(WaitForQvxRequestAction, With(Call({u"\\Qvx.db", u"5000", u"CODE", u"TYPE"}), Nine(u"P")));
     ExpectSuccess();
     ExpectStored(u"CODE", u"12", false);
     ExpectStored(u"TYPE", u"1", false);
     ExpectStored(u"P3", u"it's 'quoted'", true);
     ExpectStored(u"P9", u"p9", true);
 
-    AnswerQvxRequestAction(ActionHost(), With(Call({u"7"}), Nine(u"a")));
+    Act(AnswerQvxRequestAction, With(Call({u"7"}), Nine(u"a")));
     ExpectSuccess();
     AwaitPeerRead();
 
@@ -197,16 +197,16 @@ TEST_F(QvxLinkTest, RequestsBothWaysWithANestedRequest) {
     std::vector<Text> results = {u"RCODE", u"RTYPE"};
     for (const Text& reference : Nine(u"R")) results.push_back(reference);
     request.insert(request.end(), results.begin(), results.end());
-    SendQvxRequestAction(ActionHost(), With(Call({u"5000", u"3"}), request));
+    Act(SendQvxRequestAction, With(Call({u"5000", u"3"}), request));
     ExpectSuccess();
     ExpectStored(u"RCODE", u"21", false);
     ExpectStored(u"RTYPE", u"3", false);
     ExpectNine(u"R", u"n");
 
-    AnswerQvxRequestAction(ActionHost(), With(Call({u"1"}), Nine(u"r")));
+    Act(AnswerQvxRequestAction, With(Call({u"1"}), Nine(u"r")));
     ExpectSuccess();
     stored_.clear();
-    WaitForQvxAnswerAction(ActionHost(), With(Call({u"5000", u"RCODE", u"RTYPE"}), Nine(u"R")));
+    Act(WaitForQvxAnswerAction, With(Call({u"5000", u"RCODE", u"RTYPE"}), Nine(u"R")));
     ExpectSuccess();
     ExpectStored(u"RCODE", u"5", false);
     ExpectStored(u"RTYPE", u"0", false);
@@ -229,14 +229,14 @@ TEST_F(QvxLinkTest, AnEmptyAnswerCodeIsAnAnswerAndMissingReferencesReceiveNothin
         qvx.SignalClient();
         return 0;
     });
-    WaitForQvxRequestAction(ActionHost(), Call({u"\\Qvx.db", u"5000", u"CODE", u"TYPE"}));
+    Act(WaitForQvxRequestAction, Call({u"\\Qvx.db", u"5000", u"CODE", u"TYPE"}));
     ExpectSuccess();
     EXPECT_EQ(stored_.size(), 2u);
     ExpectStored(u"TYPE", u"4", false);
 
     std::vector<Text> pieces = Nine(u"q");
     pieces.insert(pieces.end(), {u"RCODE", u"RTYPE", u"R1"});
-    SendQvxRequestAction(ActionHost(), With(Call({u"5000", u"6"}), pieces));
+    Act(SendQvxRequestAction, With(Call({u"5000", u"6"}), pieces));
     ExpectSuccess();
     ExpectStored(u"RCODE", u"0", false);
     ExpectStored(u"RTYPE", u"0", false);
@@ -245,12 +245,12 @@ TEST_F(QvxLinkTest, AnEmptyAnswerCodeIsAnAnswerAndMissingReferencesReceiveNothin
 }
 
 TEST_F(QvxLinkTest, AnswerAndSendNeedAWaitFirst) {
-    AnswerQvxRequestAction(ActionHost(), With(Call({u"7"}), Nine(u"a")));
+    Act(AnswerQvxRequestAction, With(Call({u"7"}), Nine(u"a")));
     ExpectError(-1, "1.1123;6.16");
     EXPECT_EQ(error_.message, u"At least one successful call to WaitForQVXRequest must be made to initialize QVX interface!");
-    SendQvxRequestAction(ActionHost(), Call({u"1", u"3"}));
+    Act(SendQvxRequestAction, Call({u"1", u"3"}));
     ExpectError(-1, "1.1124;6.25");
-    WaitForQvxAnswerAction(ActionHost(), Call({u"1"}));
+    Act(WaitForQvxAnswerAction, Call({u"1"}));
     ExpectError(-1, "1.1202;6.25");
     EXPECT_EQ(Value(*state_.DataConnection, u"Select 1"), "1");
     DatabaseConnection qvx;
@@ -260,18 +260,18 @@ TEST_F(QvxLinkTest, AnswerAndSendNeedAWaitFirst) {
 
 TEST_F(QvxLinkTest, ATimedOutWaitLeavesTheLinkInitialisedAndTheReferencesAlone) {
     stored_[u"CODE"] = test::Stored{u"before", true};
-    WaitForQvxRequestAction(ActionHost(), Call({u"\\Qvx.db", u"20", u"CODE", u"TYPE"}));
+    Act(WaitForQvxRequestAction, Call({u"\\Qvx.db", u"20", u"CODE", u"TYPE"}));
     ExpectError(-1, "1.1122;6.7");
     EXPECT_EQ(error_.message, u"TimeOut waiting for QVX request");
     EXPECT_EQ(stored_.size(), 1u);
     EXPECT_NE(state_.QvxConnection, nullptr);
-    AnswerQvxRequestAction(ActionHost(), Call({u"1"}));
+    Act(AnswerQvxRequestAction, Call({u"1"}));
     ExpectSuccess();
 }
 
 TEST_F(QvxLinkTest, AWaitWithoutLimitEndsWhenCancelled) {
     state_.QvxWaitCancel = true;
-    WaitForQvxRequestAction(ActionHost(), Call({u"\\Qvx.db", u""}));
+    Act(WaitForQvxRequestAction, Call({u"\\Qvx.db", u""}));
     ExpectError(-1, "1.1122;6.8");
     EXPECT_EQ(error_.message, u"Error waiting for QVX request!\r\nThe wait was cancelled.");
 }
@@ -283,15 +283,15 @@ TEST_F(QvxLinkTest, TheDatabaseOpensPlainOrWithTheQvxKeyAndOnlyAnotherFileReopen
     Initialise();
     EXPECT_EQ(state_.QvxConnection.get(), first);
 
-    WaitForQvxRequestAction(ActionHost(), Call({u"\\Keyed.db", u"1"}));
+    Act(WaitForQvxRequestAction, Call({u"\\Keyed.db", u"1"}));
     ExpectError(-1, "1.1122;6.7");
     EXPECT_EQ(state_.QvxDatabasePath, u"\\Keyed.db");
     EXPECT_EQ(Value(*state_.QvxConnection, u"Select Count(*) From MSTER"), "0");
 
-    WaitForQvxRequestAction(ActionHost(), Call({u"\\No\\Such\\Folder.db", u"1"}));
+    Act(WaitForQvxRequestAction, Call({u"\\No\\Such\\Folder.db", u"1"}));
     ExpectError(-101, "1.1122;6.5");
     EXPECT_EQ(state_.QvxConnection, nullptr);
-    AnswerQvxRequestAction(ActionHost(), Call({u"1"}));
+    Act(AnswerQvxRequestAction, Call({u"1"}));
     ExpectError(-1, "1.1123;6.18");
 }
 
@@ -307,10 +307,10 @@ TEST_F(QvxLinkTest, OnlyRequestsOtherThanFourAndSevenBringQvxForward) {
                           Case{u"320", u"", true}}) {
         activated_.clear();
         if (Text(c.action) == u"319") {
-            SendQvxRequestAction(ActionHost(), Call({u"1", c.code}));
+            Act(SendQvxRequestAction, Call({u"1", c.code}));
             ExpectError(-1, "1.1124;6.35");
         } else {
-            WaitForQvxAnswerAction(ActionHost(), Call({u"1"}));
+            Act(WaitForQvxAnswerAction, Call({u"1"}));
             ExpectError(-1, "1.1202;6.35");
         }
         EXPECT_EQ(activated_, c.forward ? std::vector<int>{4242} : std::vector<int>{}) << Text(c.code).ToUtf8();
@@ -319,7 +319,7 @@ TEST_F(QvxLinkTest, OnlyRequestsOtherThanFourAndSevenBringQvxForward) {
 
 TEST_F(QvxLinkTest, ALateReplyToAnAbandonedRequestIsNotTakenForTheNext) {
     Initialise();
-    SendQvxRequestAction(ActionHost(), Call({u"1", u"3"}));
+    Act(SendQvxRequestAction, Call({u"1", u"3"}));
     ExpectError(-1, "1.1124;6.35");
     // QVX answers the abandoned request late.
     PutParameter(u"WRequestAnswerCode", u"9");
@@ -328,7 +328,7 @@ TEST_F(QvxLinkTest, ALateReplyToAnAbandonedRequestIsNotTakenForTheNext) {
     ASSERT_TRUE(clientEvent && qvxEvent);
     clientEvent->Set();
 
-    SendQvxRequestAction(ActionHost(), Call({u"1", u"8", u"new"}));
+    Act(SendQvxRequestAction, Call({u"1", u"8", u"new"}));
     ExpectError(-1, "1.1124;6.35");
     // The new request is written and signalled once.
     EXPECT_EQ(qvxEvent->Wait(0), NamedEvent::WaitResult::kSignalled);

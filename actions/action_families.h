@@ -1,0 +1,17 @@
+// The families of action routines, one file each (actions/<family>_actions.cpp):
+// each family is one table of {number, routine} registered with one call,
+// and RegisterActionFamilies calls every family's registration once, before
+// the first action list runs. A family adds its call here when it is built.
+#pragma once
+
+namespace wc {
+
+void RegisterActionFamilies();
+
+void RegisterDatabaseActions();
+void RegisterQvxActions();
+void RegisterProjectActions();
+void RegisterPageActions();
+void RegisterRefreshActions();
+
+}  // namespace wc

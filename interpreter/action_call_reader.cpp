@@ -1,0 +1,84 @@
+// The reader of an action call. Pieces are cut where they are asked for,
+// without a copy of the whole list, so that a routine that reads two pieces
+// of a long parameter text pays for two.
+#include "interpreter/action_call_reader.h"
+
+#include "foundation/numbers.h"
+#include "foundation/text_fields.h"
+#include "interpreter/expression.h"
+#include "platform/ui/window.h"
+
+namespace wc {
+
+Text ActionCallReader::NextPiece() {
+    std::u16string_view all = call_.parameters.view();
+    if (nextPiece_ > all.size()) return Text();
+    std::u16string_view rest = all.substr(nextPiece_);
+    std::size_t cut = rest.find(kPieceSeparator);
+    if (cut == std::u16string_view::npos) {
+        nextPiece_ = all.size() + 1;
+        return Text(rest);
+    }
+    nextPiece_ += cut + 1;
+    return Text(rest.substr(0, cut));
+}
+
+Text ActionCallReader::Piece(int index) const {
+    return GetFieldByChar(call_.parameters, index, kPieceSeparator);
+}
+
+std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
+    std::vector<Text> pieces;
+    std::u16string_view rest = call_.parameters.view();
+    for (;;) {
+        std::size_t cut = rest.find(kPieceSeparator);
+        pieces.emplace_back(rest.substr(0, cut));
+        if (cut == std::u16string_view::npos) break;
+        rest.remove_prefix(cut + 1);
+    }
+    if (pieces.size() < count) pieces.resize(count);
+    return pieces;
+}
+
+Text ActionCallReader::EvaluateText(const Text& expression) {
+    return wc::EvaluateText(form_, expression.view(), call_.context);
+}
+
+Text ActionCallReader::EvaluateArithmetic(const Text& expression) {
+    return wc::EvaluateArithmetic(form_, expression.view(), call_.context);
+}
+
+int ActionCallReader::EvaluateInt(const Text& expression) { return TextToInt(EvaluateArithmetic(expression)); }
+
+void ActionCallReader::Assign(const Text& reference, const Text& value, std::uint8_t typeFlag) {
+    if (reference.IsEmpty()) return;
+    AssignReference(form_, reference.view(), value, true, typeFlag, call_.context);
+}
+
+void ActionCallReader::BringFormToFront() {
+    // A form that is a window of the window layer comes back to the front.
+    if (auto* window = dynamic_cast<ui::Window*>(&form_)) ui::SetForegroundWindow(window);
+}
+
+const Text& ActionCallReader::TablePrefix() const {
+    return call_.context ? call_.context->tablePrefix : form_.TablePrefix();
+}
+
+void ActionCallReader::Fail(int code, const Text& message, const Text& errorId) const {
+    ActionError::Set(call_.Error(), code, message, errorId, call_.actionId);
+}
+
+void ActionCallReader::Succeed() const { ActionError::Clear(call_.Error()); }
+
+bool RegisterActionFamily(std::span<const ActionRoutineEntry> family) {
+    bool all = true;
+    for (const ActionRoutineEntry& entry : family) all = RegisterActionRoutine(entry.number, entry.routine) && all;
+    return all;
+}
+
+int RunActionRoutine(const ActionRoutine& routine, FormHost& form, const ActionCall& call, const ActionArgs& args) {
+    ActionCallReader action(form, call, args);
+    return routine(action);
+}
+
+}  // namespace wc

@@ -1,0 +1,106 @@
+// The one door through which an action routine reads its call: the form that
+// runs it, the entry's call and the run's extra arguments; the parameter
+// pieces (separated by U+0002) one after the other or by position, each as
+// it stands or evaluated in the expression language; results stored into
+// the variables and controls that references name; the table prefix of the
+// run; failure or success in the run's error record.
+//
+// Every routine has one shape, `int Routine(ActionCallReader& action)`, and a
+// family of routines is one table of {number, routine} registered with one
+// call. A reader is made by the interpreter for each call; the evaluation,
+// the assignment and the activation of the form are virtual so that the
+// tests of a routine can give expressions known values and watch what the
+// routine stores.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "foundation/action_records.h"
+#include "interpreter/actions.h"
+#include "platform/text.h"
+
+namespace wc {
+
+class ActionCallReader {
+public:
+    static constexpr char16_t kPieceSeparator = u'\x0002';
+
+    ActionCallReader(FormHost& form, const ActionCall& call, const ActionArgs& args)
+        : form_(form), call_(call), args_(args) {}
+    virtual ~ActionCallReader() = default;
+    ActionCallReader(const ActionCallReader&) = delete;
+    ActionCallReader& operator=(const ActionCallReader&) = delete;
+
+    FormHost& Form() const { return form_; }
+    const ActionCall& Call() const { return call_; }
+    const ActionArgs& Args() const { return args_; }
+    EventContext* Context() const { return call_.context; }
+    // The whole parameter text, for the routines that take it as one piece.
+    const Text& Parameters() const { return call_.parameters; }
+
+    // The next piece, from the first on. A missing piece reads as "", as do
+    // an empty piece and the piece after a trailing separator.
+    Text NextPiece();
+    // Piece `index` (from 0); "" when there is none.
+    Text Piece(int index) const;
+    // The pieces, at least `count` of them: the missing ones are "".
+    std::vector<Text> Pieces(std::size_t count) const;
+
+    // The next piece evaluated as a text, as arithmetic, as an integer.
+    Text NextText() { return EvaluateText(NextPiece()); }
+    Text NextArithmetic() { return EvaluateArithmetic(NextPiece()); }
+    int NextInt() { return EvaluateInt(NextPiece()); }
+
+    // An expression evaluated in the run's context.
+    virtual Text EvaluateText(const Text& expression);
+    virtual Text EvaluateArithmetic(const Text& expression);
+    int EvaluateInt(const Text& expression);
+
+    // Stores a value into the variable or control a reference names, setting
+    // its type flag (VariableStore::kText or kNumeric; with kNumeric the
+    // texts true/yes and false/no become "1" and "0"). An empty reference
+    // stores nothing.
+    virtual void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag);
+
+    // Brings the form's window back to the front (after a wait that another
+    // program's window may have covered).
+    virtual void BringFormToFront();
+
+    // The table prefix of the run: its context's, else the form's.
+    const Text& TablePrefix() const;
+
+    // The outcome in the run's error record (nothing when the call has none).
+    void Fail(int code, const Text& message, const Text& errorId) const;
+    void Succeed() const;
+
+private:
+    FormHost& form_;
+    const ActionCall& call_;
+    const ActionArgs& args_;
+    // Where the next piece starts; past the end once the last piece is read.
+    std::size_t nextPiece_ = 0;
+};
+
+// An action routine. Its result is read only for the numbers whose outcome
+// needs it (a page's result code, a flag).
+using ActionRoutineFunction = int (*)(ActionCallReader& action);
+
+// One row of a family's table.
+struct ActionRoutineEntry {
+    int number;
+    ActionRoutineFunction routine;
+};
+
+// Registers every routine of a family's table; false when a number is not
+// one whose class is Routine (the others are still registered).
+bool RegisterActionFamily(std::span<const ActionRoutineEntry> family);
+
+// Runs a routine outside an action list (a form command, the closing of a
+// form) with a reader of its own.
+int RunActionRoutine(const ActionRoutine& routine, FormHost& form, const ActionCall& call,
+                     const ActionArgs& args = ActionArgs());
+
+}  // namespace wc

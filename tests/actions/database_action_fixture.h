@@ -1,0 +1,88 @@
+// The database action routines on the running project of the data tests,
+// read through a reader whose expressions evaluate to their own text unless
+// a test gives them a value, and whose stores into references are recorded
+// with their type instead of landing in variables.
+#pragma once
+
+#include <map>
+
+#include "actions/database_actions.h"
+#include "data/project_fixture.h"
+#include "interpreter/action_call_reader.h"
+
+namespace wc::test {
+
+// Evaluates the expressions it knows; any other evaluates to itself.
+struct FakeEvaluator {
+    std::map<Text, Text> values;
+    Text operator()(const Text& expression) const {
+        auto found = values.find(expression);
+        return found == values.end() ? expression : found->second;
+    }
+};
+
+// What an action stored into a reference: the value and whether as text.
+struct Stored {
+    Text value;
+    bool text = false;
+    bool operator==(const Stored&) const = default;
+};
+
+class ProjectForm : public FormHost {
+public:
+    ProjectForm(ApplicationState& app, const Text& prefix) : app_(app), prefix_(prefix) {}
+    ApplicationState& App() override { return app_; }
+    const Text& PageId() const override { return page_; }
+    const Text& TablePrefix() const override { return prefix_; }
+    VariableStore& LocalVariables() override { return locals_; }
+
+private:
+    ApplicationState& app_;
+    const Text& prefix_;
+    Text page_{u"1"};
+    VariableStore locals_{kLocalVariables};
+};
+
+struct ReaderRecord {
+    FakeEvaluator evaluate;
+    std::map<Text, Stored> stored;
+    int formBroughtForward = 0;
+};
+
+class RecordingReader : public ActionCallReader {
+public:
+    RecordingReader(FormHost& form, const ActionCall& call, ReaderRecord& record)
+        : ActionCallReader(form, call, args_), record_(record) {}
+    Text EvaluateText(const Text& expression) override { return record_.evaluate(expression); }
+    Text EvaluateArithmetic(const Text& expression) override { return record_.evaluate(expression); }
+    void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag) override {
+        if (!reference.IsEmpty()) record_.stored[reference] = Stored{value, typeFlag == VariableStore::kText};
+    }
+    void BringFormToFront() override { ++record_.formBroughtForward; }
+
+private:
+    static inline const ActionArgs args_{};
+    ReaderRecord& record_;
+};
+
+class DatabaseActionTest : public ProjectTestOn<ApplicationState> {
+protected:
+    int Act(ActionRoutineFunction routine, const ActionCall& call) {
+        ProjectForm form(state_, formPrefix_);
+        RecordingReader reader(form, call, record_);
+        return routine(reader);
+    }
+    Text SelectorPrefix(const ActionCall& call, const Text& selector) {
+        ProjectForm form(state_, formPrefix_);
+        RecordingReader reader(form, call, record_);
+        return ProjectSelectorPrefix(reader, selector);
+    }
+
+    Text formPrefix_;
+    ReaderRecord record_;
+    FakeEvaluator& evaluate_ = record_.evaluate;
+    std::map<Text, Stored>& stored_ = record_.stored;
+    int& formBroughtForward_ = record_.formBroughtForward;
+};
+
+}  // namespace wc::test

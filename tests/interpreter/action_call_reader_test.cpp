@@ -1,0 +1,117 @@
+// The reader of an action call: its pieces however the parameter text ends,
+// evaluation and assignment in the run's context, the run's table prefix,
+// the error record, and the registration of a family's table.
+#include "interpreter/action_call_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "interpreter/expression.h"
+
+namespace wc {
+namespace {
+
+class ActionCallReaderTest : public ::testing::Test {
+protected:
+    ActionCall Call(const Text& parameters, EventContext* context) { return ActionCall{31, parameters, context}; }
+
+    ApplicationState app;
+    test::FakeForm form{app, Text(u"7"), Text(u"FORM.")};
+    ActionArgs args;
+};
+
+TEST_F(ActionCallReaderTest, PiecesReadAloneByPositionOrAllAgree) {
+    struct Case {
+        const char* name;
+        std::u16string parameters;
+        std::vector<std::u16string> pieces;  // the first five, missing ones ""
+    };
+    const Case cases[] = {
+        {"empty text", u"", {u"", u"", u"", u"", u""}},
+        {"one piece", u"a", {u"a", u"", u"", u"", u""}},
+        {"two pieces", u"a\x02" u"b", {u"a", u"b", u"", u"", u""}},
+        {"trailing separator", u"a\x02", {u"a", u"", u"", u"", u""}},
+        {"empty first piece", u"\x02" u"b", {u"", u"b", u"", u"", u""}},
+        {"empty middle piece", u"a\x02\x02" u"c", {u"a", u"", u"c", u"", u""}},
+        {"only separators", u"\x02\x02\x02", {u"", u"", u"", u"", u""}},
+        {"other controls stay", u"a\x04" u"b\x05\x02" u"c", {u"a\x04" u"b\x05", u"c", u"", u"", u""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionCall call = Call(Text(c.parameters), nullptr);
+        ActionCallReader action(form, call, args);
+        std::vector<Text> all = action.Pieces(5);
+        ASSERT_GE(all.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            Text expected(c.pieces[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(action.NextPiece(), expected) << i;
+            EXPECT_EQ(action.Piece(i), expected) << i;
+            EXPECT_EQ(all[static_cast<std::size_t>(i)], expected) << i;
+        }
+        EXPECT_EQ(action.NextPiece(), Text());
+        EXPECT_EQ(action.Parameters(), Text(c.parameters));
+    }
+}
+
+TEST_F(ActionCallReaderTest, PiecesAreEvaluatedAndAssignedInTheRunsContext) {
+    auto context = MakeEventContext(form);
+    ActionError error;
+    context->error = &error;
+    context->localVariables[2] = Text(u"from the run");
+    ActionCall call = Call(u"TVAR(2)\x02" u"7\x02VAR(1)\x02\x02" u"yes", context.get());
+    ActionCallReader action(form, call, args);
+    EXPECT_EQ(action.NextText(), u"from the run");
+    EXPECT_EQ(action.NextInt(), 7);
+    Text target = action.NextPiece();
+    // An empty piece is 0 as arithmetic.
+    action.Assign(target, action.NextArithmetic(), VariableStore::kText);
+    EXPECT_EQ(EvaluateText(form, u"VAR(1)", context.get()), u"0");
+    // A number value takes true and yes as 1; an empty reference stores nothing.
+    action.Assign(target, action.Piece(4), VariableStore::kNumeric);
+    EXPECT_EQ(EvaluateText(form, u"VAR(1)", context.get()), u"1");
+    action.Assign(Text(), u"lost", VariableStore::kText);
+    EXPECT_EQ(EvaluateText(form, u"VAR(1)", context.get()), u"1");
+}
+
+TEST_F(ActionCallReaderTest, TablePrefixAndErrorRecordAreTheRunsElseTheForms) {
+    auto context = MakeEventContext(form, Text(u"RUN."));
+    ActionError error;
+    context->error = &error;
+    ActionCall inRun = Call(Text(), context.get());
+    ActionCallReader action(form, inRun, args);
+    EXPECT_EQ(action.TablePrefix(), u"RUN.");
+    action.Fail(-7, u"refused", u"1.42");
+    EXPECT_EQ(error.code, -7);
+    EXPECT_EQ(error.message, u"refused");
+    EXPECT_EQ(error.errorId, u"1.42");
+    EXPECT_EQ(error.actionId, 31);
+    action.Succeed();
+    EXPECT_EQ(error.code, 0);
+    EXPECT_EQ(error.errorId, Text());
+
+    // Without a run there is no record to write; the form gives the prefix.
+    ActionCall alone = Call(Text(), nullptr);
+    ActionCallReader outside(form, alone, args);
+    EXPECT_EQ(outside.TablePrefix(), u"FORM.");
+    outside.Fail(-7, u"nowhere", u"1.42");
+    outside.Succeed();
+}
+
+int CountCalls(ActionCallReader& action) { return TextToInt(action.Piece(0)) + 1; }
+
+TEST_F(ActionCallReaderTest, AFamilyRegistersEveryRoutineRowAndSaysWhenARowIsNot) {
+    constexpr ActionRoutineEntry kFamily[] = {{6, CountCalls}, {31, CountCalls}, {7, CountCalls}};
+    EXPECT_FALSE(RegisterActionFamily(kFamily));  // 31 is IF, run by the interpreter
+    EXPECT_TRUE(IsActionRoutineRegistered(6));
+    EXPECT_TRUE(IsActionRoutineRegistered(7));
+    ActionCall call = Call(u"4", nullptr);
+    EXPECT_EQ(RunActionRoutine(RoutineOf(7), form, call), 5);
+    UnregisterActionRoutine(6);
+    UnregisterActionRoutine(7);
+}
+
+}  // namespace
+}  // namespace wc
