@@ -7,6 +7,7 @@
 #include <map>
 
 #include "actions/database_actions.h"
+#include "shell/application_state.h"
 #include "data/project_fixture.h"
 #include "interpreter/action_call_reader.h"
 

@@ -18,7 +18,7 @@ class ActionCallReaderTest : public ::testing::Test {
 protected:
     ActionCall Call(const Text& parameters, EventContext* context) { return ActionCall{31, parameters, context}; }
 
-    ApplicationState app;
+    test::TestInterpreterState app;
     test::FakeForm form{app, Text(u"7"), Text(u"FORM.")};
     ActionArgs args;
 };

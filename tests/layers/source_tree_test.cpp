@@ -29,12 +29,8 @@ const std::set<std::pair<std::string, std::string>> kTemporaryUpwardIncludes = {
     {"shell/application_state.h", "forms/device_drivers.h"},
 };
 
-// Base names that two folders share for now, each pair renamed by the
-// routine move into actions/; the entry goes with it.
-const std::set<std::string> kTemporarySharedBaseNames = {
-    "builtin_functions",
-    "database_actions",
-};
+// Base names that two folders share for now; the entry goes with the rename.
+const std::set<std::string> kTemporarySharedBaseNames = {};
 
 std::vector<std::string> Layers() {
     std::vector<std::string> layers;
