@@ -217,6 +217,23 @@ ListControlOf<Widget>::ListControlOf(std::vector<std::u16string_view> eventCodes
     : WindowControlOf<Widget>(std::move(eventCodes)), lines_(*this, messages, highlightOnFocus) {}
 
 template <class Widget>
+void ListControlOf<Widget>::BuildFromRow(ControlBuild& build) {
+    build.ClassColumns();
+    build.SuspendEvents();
+    build.Visible();
+    build.ValueType();
+    build.Binding(true);
+    build.ForeColor();
+    build.Mandatory();
+    build.Enabled();
+    build.Create(false, true);
+    build.SourceValues();
+    build.FillIfAsked();
+    build.control.listCurrent = true;
+    build.RestoreEvents();
+}
+
+template <class Widget>
 bool ListControlOf<Widget>::Create(ui::Window* parent, int windowId) {
     if (this->IsCreated()) {
         this->Relayout();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "controls/list_source.h"
+#include "forms/control_families.h"
 #include "forms/window_control.h"
 #include "platform/ui/widgets/owner_draw.h"
 
@@ -83,9 +84,13 @@ private:
 // A window control whose window is a list box or a combo box of the window
 // layer, with its lines.
 template <class Widget>
-class ListControlOf : public WindowControlOf<Widget>, public ListSourceControl {
+class ListControlOf : public WindowControlOf<Widget>, public ListSourceControl, public ListLikeControl {
 public:
     ListControlOf(std::vector<std::u16string_view> eventCodes, const LineMessages& messages, bool highlightOnFocus);
+
+    // A bound field whose PGDSFD names the key column of its lines; filled
+    // at once when the project asks for it.
+    static void BuildFromRow(ControlBuild& build);
 
     void SetValue(const Text& newValue) override { lines_.SetValue(newValue); }
     Text GetValue() override { return lines_.GetValue(); }

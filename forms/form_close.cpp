@@ -3,6 +3,7 @@
 // removed) and the end of the topmost page with a result code, which then
 // travels down the page stack.
 #include "forms/form_actions.h"
+#include "forms/control_families.h"
 #include "forms/form_dialog.h"
 #include "forms/form_flash.h"
 #include "forms/named_event_watch.h"
@@ -36,10 +37,12 @@ void CMyFormDlg::StopFills() {
     Clock& clock = GetClock();
     for (int type : {kControlTable, kControlLooper}) {
         for (ControlInterface* c : m_controls->OfType(type)) {
-            c->StopFill();
+            auto* fill = c->As<BackgroundFillControl>();
+            if (!fill) continue;
+            fill->StopFill();
             int rounds = 0;
-            while (c->IsFillRunning() && rounds++ < kFillWaitRounds) clock.Sleep(100);
-            if (c->IsFillRunning()) LogLine("forms", u"The fill of control " + IntText(c->id) + u" did not stop in time.");
+            while (fill->IsFillRunning() && rounds++ < kFillWaitRounds) clock.Sleep(100);
+            if (fill->IsFillRunning()) LogLine("forms", u"The fill of control " + IntText(c->id) + u" did not stop in time.");
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "forms/placeholder_control.h"
 
 #include "forms/form_dialog.h"
+#include "forms/page_builder.h"
 #include "foundation/colour_texts.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/system.h"
@@ -11,6 +12,23 @@ namespace wc {
 
 PlaceholderControl::PlaceholderControl(int type) : WindowControl({u"X1", u"X18"}), type_(type) {
     controlType = type == kControlDataLabel ? kControlLabel : type;
+}
+
+void PlaceholderControl::BuildFromRow(ControlBuild& build) {
+    build.ValueType();
+    build.SuspendEvents();
+    build.Visible();
+    build.Mandatory();
+    build.Binding();
+    build.ForeColor();
+    build.ClassColumns();
+    build.Enabled();
+    const Text& defaultValue = build.row.Get(PGDDFV);
+    if (!defaultValue.IsEmpty()) build.control.SetValue(defaultValue);
+    build.Caption();
+    build.Create(false, true);
+    build.SourceValues();
+    build.RestoreEvents();
 }
 
 Text PlaceholderControl::DisplayText() const {

@@ -13,6 +13,10 @@ class PlaceholderControl : public WindowControl {
 public:
     explicit PlaceholderControl(int type);
 
+    // The builder of the types with no class (and of a class registered
+    // without one): what a row gives every type, caption and default value.
+    static void BuildFromRow(ControlBuild& build);
+
     // What the window shows: "[Type] caption".
     Text DisplayText() const;
     int StandsFor() const { return type_; }

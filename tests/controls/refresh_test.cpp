@@ -11,6 +11,7 @@
 #include "controls_fixture.h"
 #include "data/result_table.h"
 #include "forms/form_commands.h"
+#include "forms/control_families.h"
 #include "forms/window_control.h"
 #include "foundation/action_records.h"
 #include "platform/ui/message_loop.h"
@@ -23,13 +24,15 @@ using test::StepDriver;
 
 // A list-like control that counts its refills, notes the thread they ran on
 // and fails with a two-line message when told to.
-class CountingList final : public WindowControl {
+class CountingList final : public WindowControl, public ListLikeControl {
 public:
     static inline std::vector<int>* refilled = nullptr;
     int items = 0;
     bool fails = false;
     std::thread::id filledOn;
     int GetItemCount() override { return items; }
+    void FillAtBuild() override {}
+    int GetSelection() override { return -1; }
     bool RefillList(int fillMode, Text& error) override {
         (void)fillMode;
         filledOn = std::this_thread::get_id();
@@ -40,7 +43,7 @@ public:
 };
 
 // An input that makes its default anew on refresh when it has one.
-class DefaultingInput final : public WindowControl {
+class DefaultingInput final : public WindowControl, public DefaultValueControl {
 public:
     bool hasMomentDefault = false;
     int asked = 0;
