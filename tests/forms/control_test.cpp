@@ -235,6 +235,37 @@ TEST_F(ControlTest, AStandInStartsWithItsDefaultAndValueType) {
     });
 }
 
+TEST_F(ControlTest, AStandInBindsAsItsTypeDoes) {
+    struct Case {
+        const char* name;
+        int type;
+        const char16_t* sourceTable;
+        const char16_t* sourceField;
+        const char16_t* caption;
+    };
+    const Case cases[] = {
+        {"an input binds a field", kControlInput, u"T", u"F", u""},
+        {"a radio group keeps its key column apart", kControlRadioGroup, u"T", u"", u""},
+        {"a table binds nothing", kControlTable, u"", u"", u""},
+        {"a chart binds nothing and shows its caption", kControlChart, u"", u"", u"Caption"},
+    };
+    Page(1, "P", 240, 320);
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        Control(1, id, c.type, 0, 30 * id, 100, 20, {{"PGDSID", "T"}, {"PGDSFD", "F"}, {"PGDTXT", "Caption"}});
+    }
+    WithPage([&](CMyFormDlg& form) {
+        int n = 0;
+        for (const Case& c : cases) {
+            ControlInterface& control = *form.FindControl(++n);
+            EXPECT_EQ(control.sourceTable, Text(c.sourceTable)) << c.name;
+            EXPECT_EQ(control.sourceField, Text(c.sourceField)) << c.name;
+            EXPECT_EQ(control.GetText(), Text(c.caption)) << c.name;
+        }
+    });
+}
+
 TEST_F(ControlTest, ListsTakeTheirTablePrefixFromTheDatabaseColumn) {
     app.MainProjectName = u"DEMO";
     CMyFormDlg form(app);
