@@ -9,11 +9,31 @@
 #include "forms/page_row.h"
 #include "foundation/colour_texts.h"
 #include "interpreter/expression.h"
+#include "platform/ui/system.h"
 #include "platform/ui/widgets/combo_box.h"
 #include "platform/ui/widgets/list_box.h"
 #include "shell/application_state.h"
 
 namespace wc {
+
+ListStyle ListStyleOfRow(const CMyFormDlg& form, const PageControlRow& row) {
+    ListStyle style;
+    const Text& selectedBack = row.Get(PGDSRB);
+    style.selectedBack = selectedBack.IsEmpty() || IsTransparentColor(selectedBack) ? ui::GetSysColor(ui::COLOR_HIGHLIGHT)
+                                                                                    : ParseColorText(selectedBack);
+    const Text& selectedText = row.Get(PGDSTC);
+    if (selectedText.IsEmpty()) {
+        style.selectedText = row.Colour(PGDFNC);
+    } else if (IsTransparentColor(selectedText)) {
+        style.selectedText = ui::GetSysColor(ui::COLOR_HIGHLIGHTTEXT);
+    } else {
+        style.selectedText = ParseColorText(selectedText);
+    }
+    style.rowHeight = form.Scale(row.Int(PGDRHT), 2);
+    style.oddRows = row.Colour(PGDORC);
+    style.evenRows = row.Colour(PGDERC);
+    return style;
+}
 
 ListLines::ListLines(ControlInterface& control, const LineMessages& messages, bool highlightOnFocus)
     : control_(control), messages_(messages), highlightOnFocus_(highlightOnFocus) {}

@@ -10,6 +10,7 @@
 // combo box.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "controls/list_source.h"
@@ -34,6 +35,16 @@ struct RowLook {
     ui::ColorRef selectedText = 0;
     bool wordWrap = false;
 };
+
+// The colours and row height of a styled list (combo box, list, table).
+struct ListStyle {
+    std::uint32_t selectedBack = 0;
+    std::uint32_t selectedText = 0;
+    int rowHeight = 0;
+    std::uint32_t oddRows = 0;
+    std::uint32_t evenRows = 0;
+};
+ListStyle ListStyleOfRow(const CMyFormDlg& form, const PageControlRow& row);
 
 class ListLines {
 public:

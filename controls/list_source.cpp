@@ -12,6 +12,7 @@
 #include "forms/control_collection.h"
 #include "forms/control_families.h"
 #include "forms/form_dialog.h"
+#include "forms/page_row.h"
 #include "foundation/numbers.h"
 #include "interpreter/expression.h"
 #include "shell/application_state.h"
@@ -132,6 +133,13 @@ bool CopyItemsFromPreviousRow(ControlInterface& control, ListItems& items) {
         return true;
     }
     return false;
+}
+
+Text ListTablePrefix(const CMyFormDlg& form, const PageControlRow& row) {
+    const Text& database = row.Get(PGDDBP);
+    if (database.IsEmpty()) return form.TablePrefix();
+    if (database == form.AppState().MainProjectName) return Text();
+    return database + u".";
 }
 
 Text ReadListItems(ControlInterface& control, const ListSourceSettings& settings, ListItems& items) {

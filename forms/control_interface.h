@@ -160,6 +160,7 @@ public:
     // The control as one of the family interfaces, or null.
     template <class Family>
     Family* As() { return dynamic_cast<Family*>(this); }
+    // Position and width in design units of the current layout.
     int GetLeft() { return LayoutRect().left; }
     int GetTop() { return LayoutRect().top; }
     int GetWidth() { return LayoutRect().Width(); }

@@ -1,10 +1,10 @@
-// Building one control from its MFPGD row.
+// Building one control from its MFPGD row: the steps every control shares,
+// and the steps the classes' builders share.
 #include "forms/page_builder.h"
 
 #include "forms/control_collection.h"
 #include "forms/control_families.h"
 #include "forms/form_dialog.h"
-#include "foundation/colour_texts.h"
 #include "platform/ui/system.h"
 #include "shell/application_state.h"
 
@@ -123,32 +123,6 @@ void CommonSteps(ControlInterface& c, const PageControlRow& row, CMyFormDlg& for
 }
 
 }  // namespace
-
-Text ListTablePrefix(const CMyFormDlg& form, const PageControlRow& row) {
-    const Text& database = row.Get(PGDDBP);
-    if (database.IsEmpty()) return form.TablePrefix();
-    if (database == form.AppState().MainProjectName) return Text();
-    return database + u".";
-}
-
-ListStyle ListStyleOfRow(const CMyFormDlg& form, const PageControlRow& row) {
-    ListStyle style;
-    const Text& selectedBack = row.Get(PGDSRB);
-    style.selectedBack = selectedBack.IsEmpty() || IsTransparentColor(selectedBack) ? ui::GetSysColor(ui::COLOR_HIGHLIGHT)
-                                                                                    : ParseColorText(selectedBack);
-    const Text& selectedText = row.Get(PGDSTC);
-    if (selectedText.IsEmpty()) {
-        style.selectedText = row.Colour(PGDFNC);
-    } else if (IsTransparentColor(selectedText)) {
-        style.selectedText = ui::GetSysColor(ui::COLOR_HIGHLIGHTTEXT);
-    } else {
-        style.selectedText = ParseColorText(selectedText);
-    }
-    style.rowHeight = form.Scale(row.Int(PGDRHT), 2);
-    style.oddRows = row.Colour(PGDORC);
-    style.evenRows = row.Colour(PGDERC);
-    return style;
-}
 
 void BuildControlFromPageRow(ControlInterface& c, const PageControlRow& row, CMyFormDlg& form,
                              ControlCollection& collection, bool createNow, ui::Window* parent, int windowId,

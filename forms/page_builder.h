@@ -6,8 +6,6 @@
 // own columns, and creates the window when the build asks for it.
 #pragma once
 
-#include <cstdint>
-
 #include "forms/page_row.h"
 #include "platform/text.h"
 
@@ -76,19 +74,5 @@ private:
 void BuildControlFromPageRow(ControlInterface& control, const PageControlRow& row, CMyFormDlg& form,
                              ControlCollection& collection, bool createNow, ui::Window* parent, int windowId,
                              ControlInterface* frameCandidate);
-
-// The table prefix of a list's SQL (PGDDBP): the form's prefix when empty, ""
-// for the project's own name, else the name followed by ".".
-Text ListTablePrefix(const CMyFormDlg& form, const PageControlRow& row);
-
-// The colours and row height of a styled list (combo box, list, table).
-struct ListStyle {
-    std::uint32_t selectedBack = 0;
-    std::uint32_t selectedText = 0;
-    int rowHeight = 0;
-    std::uint32_t oddRows = 0;
-    std::uint32_t evenRows = 0;
-};
-ListStyle ListStyleOfRow(const CMyFormDlg& form, const PageControlRow& row);
 
 }  // namespace wc

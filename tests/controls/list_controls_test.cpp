@@ -624,5 +624,22 @@ TEST_F(ListControlsTest, BackColoursOnScreen) {
     RunPage(steps);
 }
 
+TEST_F(ListControlsTest, ListsTakeTheirTablePrefixFromTheDatabaseColumn) {
+    app.MainProjectName = u"DEMO";
+    CMyFormDlg form(app);
+    PageLayout page;
+    page.tablePrefix = u"SUB.";
+    form.FillFromPage(page);
+    struct Case {
+        const char* database;
+        const char16_t* prefix;
+    };
+    for (Case c : {Case{"", u"SUB."}, Case{"DEMO", u""}, Case{"OTHER", u"OTHER."}}) {
+        PageControlRow row;
+        row.cells[PGDDBP] = Text::FromUtf8(c.database);
+        EXPECT_EQ(ListTablePrefix(form, row), Text(c.prefix)) << c.database;
+    }
+}
+
 }  // namespace
 }  // namespace wc

@@ -266,23 +266,6 @@ TEST_F(ControlTest, AStandInBindsAsItsTypeDoes) {
     });
 }
 
-TEST_F(ControlTest, ListsTakeTheirTablePrefixFromTheDatabaseColumn) {
-    app.MainProjectName = u"DEMO";
-    CMyFormDlg form(app);
-    PageLayout page;
-    page.tablePrefix = u"SUB.";
-    form.FillFromPage(page);
-    struct Case {
-        const char* database;
-        const char16_t* prefix;
-    };
-    for (Case c : {Case{"", u"SUB."}, Case{"DEMO", u""}, Case{"OTHER", u"OTHER."}}) {
-        PageControlRow row;
-        row.cells[PGDDBP] = Text::FromUtf8(c.database);
-        EXPECT_EQ(ListTablePrefix(form, row), Text(c.prefix)) << c.database;
-    }
-}
-
 TEST_F(ControlTest, ThePropertySetterClampsPlanesAndHandsClassPropertiesOn) {
     RegisterControlClass(kControlList, [] { return std::make_unique<TestList>(); });
     Page(1, "P", 240, 320);
