@@ -14,7 +14,8 @@ public:
     explicit PlaceholderControl(int type);
 
     // The builder of the types with no class (and of a class registered
-    // without one): what a row gives every type, caption and default value.
+    // without one): it reads the binding, value type, default and caption
+    // as a control of the row's type does, so a refresh treats it alike.
     static void BuildFromRow(ControlBuild& build);
 
     // What the window shows: "[Type] caption".
