@@ -5,6 +5,7 @@
 
 #include "controls/control_classes.h"
 #include "forms/control_collection.h"
+#include "forms/control_families.h"
 #include "page_project.h"
 
 namespace {
@@ -49,9 +50,10 @@ public:
     bool OnIdle(std::optional<std::uint32_t>&) override {
         if (!app_.CurrentForm) return false;
         ControlInterface* list = app_.CurrentForm->FindControl(kListId);
+        auto* lines = list ? list->As<ListLikeControl>() : nullptr;
         for (auto _ : state_) {
             Text error;
-            bool filled = list && list->RefillList(0, error);
+            bool filled = lines && lines->RefillList(0, error);
             benchmark::DoNotOptimize(filled);
         }
         if (list) state_.counters["lines"] = list->GetItemCount();

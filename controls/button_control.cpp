@@ -3,6 +3,7 @@
 
 #include "controls/control_input.h"
 #include "forms/form_dialog.h"
+#include "forms/page_builder.h"
 #include "foundation/colour_texts.h"
 #include "foundation/numbers.h"
 #include "platform/ui/system.h"
@@ -20,6 +21,8 @@ CMyButton::CMyButton() : KeyForwardingControl({u"X1", u"X18"}) {
     controlType = kControlButton;
     backColor = Text(u"255255255");
 }
+
+void CMyButton::BuildFromRow(ControlBuild& build) { build.Captioned(false); }
 
 std::uint32_t CMyButton::ExtraStyle() const { return ui::WS_TABSTOP; }
 

@@ -11,6 +11,8 @@ class CMyButton : public KeyForwardingControl {
 public:
     CMyButton();
 
+    static void BuildFromRow(ControlBuild& build);
+
     void SetBackColor(const Text& color) override;
     // The value of a button is its caption.
     void SetValue(const Text& newValue) override;

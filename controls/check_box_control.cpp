@@ -4,6 +4,7 @@
 
 #include "controls/control_input.h"
 #include "forms/form_dialog.h"
+#include "forms/page_builder.h"
 #include "forms/page_row.h"
 #include "foundation/colour_texts.h"
 #include "foundation/numbers.h"
@@ -39,6 +40,18 @@ CMyCheckBox::CMyCheckBox() : KeyForwardingControl({u"X2", u"X3", u"X8", u"X9"}) 
     backColor = Text(u"-1");
     hasOwnBrush = false;
     ownBrush = ui::Brush::Null();
+}
+
+void CMyCheckBox::BuildFromRow(ControlBuild& build) {
+    build.Visible();
+    build.ForeColor();
+    build.Binding();
+    build.ValueType();
+    build.ClassColumns();
+    build.Caption();
+    build.Enabled();
+    build.Create(false, true);
+    build.SourceValues();
 }
 
 void CMyCheckBox::ApplyPageRow(const PageControlRow& row) {

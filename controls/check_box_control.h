@@ -18,6 +18,8 @@ public:
 
     CMyCheckBox();
 
+    static void BuildFromRow(ControlBuild& build);
+
     void SetAlignment(int code) override;
     void SetBackColor(const Text& color) override;
     void SetBorder(int mode) override;

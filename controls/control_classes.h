@@ -1,11 +1,12 @@
 // The control classes of this folder and their registration: each class
-// replaces the placeholder of its control type in the forms' factory registry.
+// replaces the placeholder of its control type in the forms' registry, with
+// the builder that reads its page row.
 #pragma once
 
 namespace wc {
 
-// Registers the button, label (types 1 and 14), image, check box, input,
-// combo box and list classes.
+// Registers the label (types 1 and 14), input, check box, button, combo box,
+// list, shape and image classes.
 // Called once at start-up, before the first page is built.
 void RegisterControlClasses();
 

@@ -7,11 +7,12 @@
 #include <cstdlib>
 
 #include "controls/control_input.h"
+#include "controls/shape_control.h"
 #include "forms/control_collection.h"
 #include "forms/control_font.h"
 #include "forms/form_dialog.h"
+#include "forms/page_builder.h"
 #include "forms/page_row.h"
-#include "forms/shape_control.h"
 #include "foundation/colour_texts.h"
 #include "foundation/numbers.h"
 #include "foundation/pictures.h"
@@ -59,6 +60,23 @@ CMyImage::CMyImage() : WindowControl({u"X1", u"X18"}) {
 
 CMyImage::~CMyImage() {
     if (pressTimer_ && IsCreated()) KillTimer(kPressTimer);
+}
+
+void CMyImage::BuildFromRow(ControlBuild& build) {
+    ControlInterface& c = build.control;
+    const PageControlRow& row = build.row;
+    c.sourceTable = row.Get(PGDSID);
+    c.sourceField = row.Get(PGDSFD);
+    c.displayField = row.Get(PGDDFD);
+    build.LookUpColumn();
+    c.valueExpression = row.Get(PGDLEP);
+    build.Visible();
+    build.Enabled();
+    build.ClassColumns();
+    c.SetValue(EvaluateText(build.form, c.valueExpression.view(), nullptr));
+    build.Caption();
+    build.ForeColor();
+    build.Create(true, false);
 }
 
 void CMyImage::ApplyPageRow(const PageControlRow& row) {
@@ -135,9 +153,9 @@ void CMyImage::ComputeAutomaticAreas() {
     int y = dy;
     int right = dx;
     int bottom = dy;
-    if (borderMode == 2 && frameShape && frameShape->shapeKind == ShapeControl::kRectangle &&
-        frameShape->sides != u"1111") {
-        auto counts = [&](int side) { return frameShape->sides.Mid(side, 1) == u"1"; };
+    auto* frame = borderMode == 2 && frameShape ? dynamic_cast<ShapeControl*>(frameShape) : nullptr;
+    if (frame && frame->shapeKind == ShapeControl::kRectangle && frame->sides != u"1111") {
+        auto counts = [&](int side) { return frame->sides.Mid(side, 1) == u"1"; };
         x = counts(0) ? dx : 0;
         y = counts(1) ? dy : 0;
         right = counts(2) ? dx : 0;

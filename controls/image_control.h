@@ -23,6 +23,8 @@ public:
     CMyImage();
     ~CMyImage() override;
 
+    static void BuildFromRow(ControlBuild& build);
+
     void ApplyFont() override;
     void SetAlignment(int code) override;
     void SetForeColor(const Text& color) override;

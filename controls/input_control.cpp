@@ -5,6 +5,7 @@
 #include "controls/input_control.h"
 
 #include "forms/form_dialog.h"
+#include "forms/page_builder.h"
 #include "forms/page_row.h"
 #include "foundation/colour_texts.h"
 #include "foundation/date_time_patterns.h"
@@ -52,6 +53,29 @@ CMyEdit::CMyEdit() : WindowControlOf({u"X1", u"X2", u"X3", u"X6", u"X7", u"X15",
 }
 
 // --- Properties from the page row and the property actions
+
+void CMyEdit::BuildFromRow(ControlBuild& build) {
+    ControlInterface& c = build.control;
+    build.ValueType();
+    build.SuspendEvents();
+    build.Visible();
+    build.Mandatory();
+    build.Binding();
+    build.ForeColor();
+    build.ClassColumns();
+    Text defaultValue = c.valueType == kTerminalId ? build.App().TerminalNumber : build.row.Get(PGDDFV);
+    build.Enabled();
+    // The bound variables take a default that is set now.
+    if (!defaultValue.IsEmpty() || build.row.Int(PGDATF) == 1 || c.valueType == kGeneratedCode ||
+        c.valueType == kTerminalId) {
+        build.SourceValues();
+    }
+    if (!defaultValue.IsEmpty()) c.SetValue(defaultValue);
+    if (auto* edit = dynamic_cast<CMyEdit*>(&c)) edit->ApplyDefaultValue();
+    build.Create(false, true);
+    build.SourceValues();
+    build.RestoreEvents();
+}
 
 void CMyEdit::ApplyPageRow(const PageControlRow& row) {
     multiLine = row.IsOne(PGDSTP);

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "controls/control_input.h"
+#include "forms/control_families.h"
 #include "foundation/action_records.h"
 #include "platform/ui/widgets/edit.h"
 
 namespace wc {
 
-class CMyEdit : public WindowControlOf<ui::Edit> {
+class CMyEdit : public WindowControlOf<ui::Edit>, public KeyActionControl, public DefaultValueControl {
 public:
     // Value types (PGDIPT).
     static constexpr int kText = 1;
@@ -28,6 +29,8 @@ public:
     static constexpr int kDateTime = 8;
 
     CMyEdit();
+
+    static void BuildFromRow(ControlBuild& build);
 
     // --- The control interface
     void SetAlignment(int code) override;
@@ -42,11 +45,14 @@ public:
     void Destroy() override;
     void ApplyPageRow(const PageControlRow& row) override;
     void SetClassProperty(int code, const Text& newValue) override;
+    // Its own key actions, then X15.
     bool KeyPressed(int key) override;
     bool RefreshDefaultValue() override;
-    void ApplyDefaultValue() override;
 
     // --- Own operations
+    // The default: the current moment for a date, time or date-time that
+    // takes it, a new generated code, the terminal identifier.
+    void ApplyDefaultValue();
     void SetReadOnly(bool on);
     void SetExtraText(const Text& newText) { extraText = newText; }
     const Text& GetExtraText() const { return extraText; }

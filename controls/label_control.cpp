@@ -3,6 +3,7 @@
 
 #include "controls/control_input.h"
 #include "forms/form_dialog.h"
+#include "forms/page_builder.h"
 #include "forms/page_row.h"
 #include "foundation/colour_texts.h"
 #include "foundation/numbers.h"
@@ -10,6 +11,23 @@
 namespace wc {
 
 CMyLabel::CMyLabel() : WindowControl({u"X1", u"X18"}) { controlType = kControlLabel; }
+
+void CMyLabel::BuildFromRow(ControlBuild& build) { build.Captioned(true); }
+
+void CMyLabel::BuildDataLabelFromRow(ControlBuild& build) {
+    ControlInterface& c = build.control;
+    build.ValueType();
+    build.Visible();
+    build.EnabledField();
+    build.Binding();
+    build.ForeColor();
+    build.ClassColumns();
+    c.SetEnabled(c.enabled);
+    c.SetValue(build.row.Get(PGDDFV));
+    build.Caption();
+    build.Create(false, true);
+    build.SourceValues();
+}
 
 void CMyLabel::ApplyPageRow(const PageControlRow& row) { wordWrap = row.Int(PGDWRP); }
 

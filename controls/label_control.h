@@ -12,6 +12,11 @@ class CMyLabel : public WindowControl {
 public:
     CMyLabel();
 
+    // The plain label reads its row as every captioned control, on top of
+    // its siblings; the data-bound label as a bound field with a default.
+    static void BuildFromRow(ControlBuild& build);
+    static void BuildDataLabelFromRow(ControlBuild& build);
+
     void SetAlignment(int code) override;
     void SetBackColor(const Text& color) override;
     void SetBorder(int mode) override;

@@ -9,11 +9,31 @@
 #include "forms/page_row.h"
 #include "foundation/colour_texts.h"
 #include "interpreter/expression.h"
+#include "platform/ui/system.h"
 #include "platform/ui/widgets/combo_box.h"
 #include "platform/ui/widgets/list_box.h"
 #include "shell/application_state.h"
 
 namespace wc {
+
+ListStyle ListStyleOfRow(const CMyFormDlg& form, const PageControlRow& row) {
+    ListStyle style;
+    const Text& selectedBack = row.Get(PGDSRB);
+    style.selectedBack = selectedBack.IsEmpty() || IsTransparentColor(selectedBack) ? ui::GetSysColor(ui::COLOR_HIGHLIGHT)
+                                                                                    : ParseColorText(selectedBack);
+    const Text& selectedText = row.Get(PGDSTC);
+    if (selectedText.IsEmpty()) {
+        style.selectedText = row.Colour(PGDFNC);
+    } else if (IsTransparentColor(selectedText)) {
+        style.selectedText = ui::GetSysColor(ui::COLOR_HIGHLIGHTTEXT);
+    } else {
+        style.selectedText = ParseColorText(selectedText);
+    }
+    style.rowHeight = form.Scale(row.Int(PGDRHT), 2);
+    style.oddRows = row.Colour(PGDORC);
+    style.evenRows = row.Colour(PGDERC);
+    return style;
+}
 
 ListLines::ListLines(ControlInterface& control, const LineMessages& messages, bool highlightOnFocus)
     : control_(control), messages_(messages), highlightOnFocus_(highlightOnFocus) {}
@@ -215,6 +235,23 @@ template <class Widget>
 ListControlOf<Widget>::ListControlOf(std::vector<std::u16string_view> eventCodes, const LineMessages& messages,
                                      bool highlightOnFocus)
     : WindowControlOf<Widget>(std::move(eventCodes)), lines_(*this, messages, highlightOnFocus) {}
+
+template <class Widget>
+void ListControlOf<Widget>::BuildFromRow(ControlBuild& build) {
+    build.ClassColumns();
+    build.SuspendEvents();
+    build.Visible();
+    build.ValueType();
+    build.Binding(true);
+    build.ForeColor();
+    build.Mandatory();
+    build.Enabled();
+    build.Create(false, true);
+    build.SourceValues();
+    build.FillIfAsked();
+    build.control.listCurrent = true;
+    build.RestoreEvents();
+}
 
 template <class Widget>
 bool ListControlOf<Widget>::Create(ui::Window* parent, int windowId) {

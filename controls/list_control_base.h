@@ -10,9 +10,11 @@
 // combo box.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "controls/list_source.h"
+#include "forms/control_families.h"
 #include "forms/window_control.h"
 #include "platform/ui/widgets/owner_draw.h"
 
@@ -33,6 +35,16 @@ struct RowLook {
     ui::ColorRef selectedText = 0;
     bool wordWrap = false;
 };
+
+// The colours and row height of a styled list (combo box, list, table).
+struct ListStyle {
+    std::uint32_t selectedBack = 0;
+    std::uint32_t selectedText = 0;
+    int rowHeight = 0;
+    std::uint32_t oddRows = 0;
+    std::uint32_t evenRows = 0;
+};
+ListStyle ListStyleOfRow(const CMyFormDlg& form, const PageControlRow& row);
 
 class ListLines {
 public:
@@ -83,9 +95,13 @@ private:
 // A window control whose window is a list box or a combo box of the window
 // layer, with its lines.
 template <class Widget>
-class ListControlOf : public WindowControlOf<Widget>, public ListSourceControl {
+class ListControlOf : public WindowControlOf<Widget>, public ListSourceControl, public ListLikeControl {
 public:
     ListControlOf(std::vector<std::u16string_view> eventCodes, const LineMessages& messages, bool highlightOnFocus);
+
+    // A bound field whose PGDSFD names the key column of its lines; filled
+    // at once when the project asks for it.
+    static void BuildFromRow(ControlBuild& build);
 
     void SetValue(const Text& newValue) override { lines_.SetValue(newValue); }
     Text GetValue() override { return lines_.GetValue(); }

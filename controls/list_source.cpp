@@ -9,7 +9,9 @@
 #include "data/query.h"
 #include "data/sql_text.h"
 #include "forms/control_collection.h"
+#include "forms/control_families.h"
 #include "forms/form_dialog.h"
+#include "forms/page_row.h"
 #include "foundation/numbers.h"
 #include "interpreter/expression.h"
 #include "interpreter/sql_expansion.h"
@@ -117,10 +119,11 @@ void AppendExpandedFilterAndOrder(Text& sql, Text filter, Text order) {
 
 bool CopyItemsFromPreviousRow(ControlInterface& control, ListItems& items) {
     if (!control.refreshOptionB || !control.collection || !control.collection->looper) return false;
-    ControlInterface& looper = *control.collection->looper;
-    int row = looper.CurrentRowIndex();
+    auto* looper = control.collection->looper->As<LooperControl>();
+    if (!looper) return false;
+    int row = looper->CurrentRowIndex();
     if (row < 1) return false;
-    ControlCollection* previous = looper.RowControls(row - 1);
+    ControlCollection* previous = looper->RowControls(row - 1);
     if (!previous) return false;
     for (ControlInterface* other : previous->OfType(control.controlType)) {
         if (other->id != control.id) continue;
@@ -130,6 +133,13 @@ bool CopyItemsFromPreviousRow(ControlInterface& control, ListItems& items) {
         return true;
     }
     return false;
+}
+
+Text ListTablePrefix(const CMyFormDlg& form, const PageControlRow& row) {
+    const Text& database = row.Get(PGDDBP);
+    if (database.IsEmpty()) return form.TablePrefix();
+    if (database == form.AppState().MainProjectName) return Text();
+    return database + u".";
 }
 
 Text ReadListItems(ControlInterface& control, const ListSourceSettings& settings, ListItems& items) {

@@ -13,6 +13,7 @@ namespace wc {
 
 class CMyFormDlg;
 class ControlInterface;
+struct PageControlRow;
 
 // The source columns of a list-like control's MFPGD row.
 struct ListSourceSettings {
@@ -42,6 +43,10 @@ public:
     virtual ~ListSourceControl() = default;
     virtual ListItems CurrentItems() = 0;
 };
+
+// The table prefix of a list's SQL (PGDDBP): the form's prefix when empty, ""
+// for the project's own name, else the name followed by ".".
+Text ListTablePrefix(const CMyFormDlg& form, const PageControlRow& row);
 
 // The texts a failed fill reports.
 inline constexpr char16_t kAnswersReadFailed[] = u"Error reading possible answers from the Data Base!\r\n";

@@ -10,6 +10,7 @@
 #include "data/result_table.h"
 #include "data/sql_text.h"
 #include "forms/control_collection.h"
+#include "forms/control_families.h"
 #include "forms/form_commands.h"
 #include "forms/form_dialog.h"
 #include "foundation/action_records.h"
@@ -50,7 +51,8 @@ void AppendFillError(Text& errors, const char16_t* kind, const ControlInterface&
 void Refill(ControlInterface& c, const char16_t* kind, int fillMode, Text& errors) {
     c.listCurrent = true;
     Text message;
-    if (!c.RefillList(fillMode, message)) AppendFillError(errors, kind, c, message);
+    auto* list = c.As<ListLikeControl>();
+    if (list && !list->RefillList(fillMode, message)) AppendFillError(errors, kind, c, message);
 }
 
 // A value read from a table converted by the control's data type.
@@ -104,7 +106,8 @@ void SetLookedUpValues(CMyFormDlg& form, ControlCollection& controls) {
 // other inputs stay unmarked.
 void RefreshInputDefaults(ControlCollection& controls) {
     for (ControlInterface* c : controls.OfType(kControlInput)) {
-        if (!c->valueSet && c->RefreshDefaultValue()) c->valueSet = true;
+        auto* input = c->As<DefaultValueControl>();
+        if (!c->valueSet && input && input->RefreshDefaultValue()) c->valueSet = true;
     }
 }
 
@@ -123,7 +126,7 @@ void RefreshControls(CMyFormDlg& form, ActionError* error, int fillMode, int act
     Text errors;
     RefillLists(controls, fillMode, errors);
     for (ControlInterface* looper : controls.OfType(kControlLooper)) {
-        if (ControlCollection* row = looper->CurrentRowControls()) {
+        if (ControlCollection* row = CurrentRowControlsOf(*looper)) {
             RefreshControls(form, error, fillMode, actionId, *row);
         }
         if (!looper->listCurrent) Refill(*looper, u"Table", fillMode, errors);

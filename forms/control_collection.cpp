@@ -2,10 +2,10 @@
 #include "forms/control_collection.h"
 
 #include "data/query.h"
+#include "forms/control_families.h"
 #include "forms/form_dialog.h"
 #include "forms/page_builder.h"
 #include "forms/page_row.h"
-#include "forms/shape_control.h"
 #include "foundation/numbers.h"
 #include "platform/clock.h"
 #include "platform/log.h"
@@ -103,7 +103,7 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
     all_.reserve(static_cast<std::size_t>(total));
 
     // Second pass: every row in PGDFOR order.
-    ShapeControl* frameShape = nullptr;
+    ControlInterface* frameShape = nullptr;
     int windowId = kFirstPageWindowId;
     for (bool more = rowsQuery->MoveFirst(); more; more = rowsQuery->MoveNext(), ++windowId) {
         PageControlRow row = PageControlRow::FromQuery(*rowsQuery);
@@ -119,7 +119,7 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
         owned_.push_back(std::move(control));
         all_.push_back(c);
         list.push_back(c);
-        if (type == kControlShape) frameShape = static_cast<ShapeControl*>(c);
+        if (type == kControlShape) frameShape = c;
         if (owner) BuildControlFromPageRow(*c, row, *owner, *this, immediate, parent, windowId, frameShape);
         if (TakesFocus(type)) focusOrder_.push_back(c->id);
     }
@@ -149,7 +149,7 @@ void ControlCollection::Relayout() {
 template <class Visit>
 ControlInterface* ControlCollection::SearchLoopers(Visit visit) {
     for (ControlInterface* looperControl : OfType(kControlLooper)) {
-        ControlCollection* row = looperControl->CurrentRowControls();
+        ControlCollection* row = CurrentRowControlsOf(*looperControl);
         if (!row) continue;
         if (ControlInterface* found = visit(*row)) return found;
     }
@@ -182,7 +182,9 @@ ControlInterface* ControlCollection::FindControlInRow(int id, int row) {
         if (c->id == id) return c;
     }
     for (ControlInterface* looperControl : OfType(kControlLooper)) {
-        ControlCollection* rowControls = row < 0 ? looperControl->CurrentRowControls() : looperControl->RowControls(row);
+        auto* looper = looperControl->As<LooperControl>();
+        if (!looper) continue;
+        ControlCollection* rowControls = row < 0 ? looper->CurrentRowControls() : looper->RowControls(row);
         if (!rowControls) continue;
         if (ControlInterface* found = rowControls->FindControl(id)) return found;
     }
@@ -194,7 +196,7 @@ int ControlCollection::FindControlIdByName(const Text& controlName) {
         if (c->name.EqualsNoCase(controlName.view())) return c->id;
     }
     for (ControlInterface* looperControl : OfType(kControlLooper)) {
-        ControlCollection* row = looperControl->CurrentRowControls();
+        ControlCollection* row = CurrentRowControlsOf(*looperControl);
         if (!row) continue;
         int found = row->FindControlIdByName(controlName);
         if (found != -1) return found;
@@ -257,13 +259,15 @@ void ControlCollection::RedrawModified(int id, bool all) {
     }
     if (all) return;
     for (ControlInterface* looperControl : OfType(kControlLooper)) {
-        if (ControlCollection* row = looperControl->CurrentRowControls()) row->RedrawModified(id, false);
+        if (ControlCollection* row = CurrentRowControlsOf(*looperControl)) row->RedrawModified(id, false);
     }
 }
 
 void ControlCollection::StopAnimations() {
     for (ControlInterface* c : all_) c->Animate(false, Text(), Text(), 0, 0);
-    for (ControlInterface* looperControl : OfType(kControlLooper)) looperControl->StopRowAnimations();
+    for (ControlInterface* looperControl : OfType(kControlLooper)) {
+        if (auto* looper = looperControl->As<LooperControl>()) looper->StopRowAnimations();
+    }
     for (ControlInterface* c : all_) c->JoinBlink();
     // Classes that blink their own way are polled, within a bound.
     Clock& clock = GetClock();

@@ -2,13 +2,12 @@
 // and the registry of control classes.
 #include "forms/control_interface.h"
 
-#include <cmath>
 #include <mutex>
 
 #include "forms/control_blink.h"
+#include "forms/control_families.h"
 #include "forms/form_dialog.h"
 #include "forms/placeholder_control.h"
-#include "forms/shape_control.h"
 #include "foundation/numbers.h"
 #include "platform/ui/window.h"
 #include "shell/application_state.h"
@@ -22,10 +21,15 @@ constexpr std::u16string_view kTypeNames[] = {
     u"List",  u"Table", u"Shape", u"Image", u"Chart", u"Looper", u"Label",
 };
 
+struct ControlClass {
+    ControlFactory factory;
+    ControlBuilder builder = nullptr;
+};
+
 std::mutex registryMutex;
-std::array<ControlFactory, kLastControlType + 1>& Factories() {
-    static std::array<ControlFactory, kLastControlType + 1> factories;
-    return factories;
+std::array<ControlClass, kLastControlType + 1>& Classes() {
+    static std::array<ControlClass, kLastControlType + 1> classes;
+    return classes;
 }
 
 }  // namespace
@@ -127,34 +131,12 @@ void ControlInterface::RepaintAfterChange() {
 
 void ControlInterface::GetInnerRect(int& marginX, int& marginY) {
     if (borderMode != 2 || !frameShape || !form) return;
+    auto* frame = frameShape->As<FrameShapeControl>();
+    if (!frame) return;
     ui::Rect r = ScreenRect();
     int w = r.Width();
     int h = r.Height();
-    int lw = form->ScaleFontSize(frameShape->lineWidth);
-    // A circle lies in the square centred in the rectangle: the content keeps
-    // inside the square inscribed in that circle.
-    if (frameShape->shapeKind == ShapeControl::kCircle) {
-        int s = std::min(w, h);
-        int radius = s / 2 - lw;
-        int m = 0;
-        if (radius > 0) {
-            double rr = radius;
-            m = static_cast<int>(rr - std::sqrt(rr * rr / 2.0) + lw);
-        }
-        if (h < w) {
-            marginX = (w - h) / 2 + m;
-            marginY = m;
-        } else {
-            marginX = m;
-            marginY = m + (h - w) / 2;
-        }
-    } else {
-        marginX = lw;
-        if (frameShape->rounded) {
-            marginX = std::max(lw, form->ScaleFontSize(frameShape->cornerRadius[static_cast<std::size_t>(CurrentLayout())]));
-        }
-        marginY = lw;
-    }
+    frame->FrameMargins(w, h, CurrentLayout(), marginX, marginY);
     if (marginX > 0 && w < 2 * marginX) marginX = w / 2;
     if (marginY > 0 && h < 2 * marginY) marginY = h / 2;
 }
@@ -222,17 +204,28 @@ void ControlInterface::StopBlinkThread() {
 
 // --- Registry
 
-bool RegisterControlClass(int type, ControlFactory factory) {
+bool RegisterControlClass(int type, ControlFactory factory, ControlBuilder builder) {
     if (type < kFirstControlType || type > kLastControlType) return false;
     std::lock_guard<std::mutex> lock(registryMutex);
-    Factories()[static_cast<std::size_t>(type)] = std::move(factory);
+    ControlClass& entry = Classes()[static_cast<std::size_t>(type)];
+    entry.builder = factory ? builder : nullptr;
+    entry.factory = std::move(factory);
     return true;
 }
 
 bool IsControlClassRegistered(int type) {
     if (type < kFirstControlType || type > kLastControlType) return false;
     std::lock_guard<std::mutex> lock(registryMutex);
-    return static_cast<bool>(Factories()[static_cast<std::size_t>(type)]);
+    return static_cast<bool>(Classes()[static_cast<std::size_t>(type)].factory);
+}
+
+ControlBuilder ControlBuilderOfType(int type) {
+    ControlBuilder builder = nullptr;
+    if (type >= kFirstControlType && type <= kLastControlType) {
+        std::lock_guard<std::mutex> lock(registryMutex);
+        builder = Classes()[static_cast<std::size_t>(type)].builder;
+    }
+    return builder ? builder : &PlaceholderControl::BuildFromRow;
 }
 
 std::unique_ptr<ControlInterface> CreateControlOfType(int type) {
@@ -240,18 +233,12 @@ std::unique_ptr<ControlInterface> CreateControlOfType(int type) {
     ControlFactory factory;
     {
         std::lock_guard<std::mutex> lock(registryMutex);
-        factory = Factories()[static_cast<std::size_t>(type)];
+        factory = Classes()[static_cast<std::size_t>(type)].factory;
         // The data-bound label is a label: without a class of its own it takes the label's.
-        if (!factory && type == kControlDataLabel) factory = Factories()[kControlLabel];
+        if (!factory && type == kControlDataLabel) factory = Classes()[kControlLabel].factory;
     }
-    std::unique_ptr<ControlInterface> control;
-    if (factory) {
-        control = factory();
-    } else if (type == kControlShape) {
-        control = std::make_unique<ShapeControl>();
-    } else {
-        control = std::make_unique<PlaceholderControl>(type);
-    }
+    std::unique_ptr<ControlInterface> control =
+        factory ? factory() : std::make_unique<PlaceholderControl>(type);
     // A type-14 control is a label whose collection keeps it apart; its
     // type field reads 1 like a plain label.
     if (control && control->controlType == kControlNone) control->controlType = type == kControlDataLabel ? kControlLabel : type;

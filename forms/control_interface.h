@@ -1,14 +1,17 @@
 // The control interface: the one door through which the form, the
 // interpreter and every action reach a control of a page, whatever its class.
 // It carries the state all controls share (texts, value, geometry per layout,
-// font, colours, visibility, data-binding columns, blink state) and the 25
+// font, colours, visibility, data-binding columns, blink state) and the
 // operations each control class implements, plus the routines that work on
-// the interface alone (visibility by plane, repaint, frame margins, SQL value,
-// refresh marks, blinking).
+// the interface alone (geometry, visibility by plane, repaint, frame margins,
+// SQL value, refresh marks, blinking). What only one family of controls can
+// do (lists, inputs, tables, loopers, radio groups, shapes) is in the small
+// interfaces of forms/control_families.h, reached through As<Family>().
 //
-// Control classes register a factory per control type (ControlClassRegistry);
-// the page builder asks the registry for a new object of a row's type. A type
-// whose class is not registered is built as a placeholder window.
+// Control classes register per control type a factory and a builder that
+// reads the class's settings from its page row; the page builder asks the
+// registry for a new object of a row's type. A type whose class is not
+// registered is built as a placeholder window.
 #pragma once
 
 #include <array>
@@ -28,7 +31,7 @@ namespace wc {
 class ApplicationState;
 class CMyFormDlg;
 class ControlCollection;
-class ShapeControl;
+class ControlBuild;
 struct PageControlRow;
 struct BlinkState;
 
@@ -88,8 +91,8 @@ public:
     ControlInterface(const ControlInterface&) = delete;
     ControlInterface& operator=(const ControlInterface&) = delete;
 
-    // --- The 25 operations, in slot order. A setter called before Create only
-    // stores the property; Create applies every stored property.
+    // --- The operations every class implements. A setter called before
+    // Create only stores the property; Create applies every stored property.
 
     // Shows or hides the window when it exists; the visible property stays.
     virtual void Show(bool show) = 0;
@@ -119,12 +122,6 @@ public:
     virtual void SetTop(int top) = 0;
     virtual void SetWidth(int width) = 0;
     virtual void SetHeight(int height) = 0;
-    virtual int GetLeft() = 0;
-    virtual int GetTop() = 0;
-    virtual int GetWidth() = 0;
-    virtual int GetHeight() = 0;
-    // Items or rows of list-like controls; 0 for the others.
-    virtual int GetItemCount() = 0;
     // Creates the window under the parent with the id and applies every
     // stored property; when it exists already, only Relayout.
     virtual bool Create(ui::Window* parent, int windowId) = 0;
@@ -134,55 +131,20 @@ public:
     // --- Hooks with defaults, for what only some classes have.
 
     // Takes the class's own columns of its MFPGD row (masks, list texts, chart
-    // texts, table options ...). Called by the page builder after the common
-    // steps and before Create.
+    // texts, table options ...). The class's builder calls it.
     virtual void ApplyPageRow(const PageControlRow& row) { (void)row; }
-    // Fills a radio group, combo box or list while the page is built (the
-    // project setting ALFCLR with PGDTOS 1); called after Create.
-    virtual void FillAtBuild() {}
-    // Fetches the items of a list-like control again for a refresh (combo and
-    // list boxes, radio groups, tables, charts, loopers) with the fill mode of
-    // tables and loopers; false with the fill's message when it failed.
-    virtual bool RefillList(int fillMode, Text& error) { (void)fillMode; (void)error; return true; }
     // The properties of the property setter that only some classes have:
     // code 2 with "3" or not (an Input's read-only state), 14 (an Input's
     // extra text), 18 (an Image's pressed picture), 49 to 52 (an Input's
     // length, minimum, maximum and decimals).
     virtual void SetClassProperty(int code, const Text& value) { (void)code; (void)value; }
-    // A radio group: whether the window is one of its buttons.
-    virtual bool OwnsButton(const ui::Window* window) const { (void)window; return false; }
     // Whether the class has actions bound to an event code (its flag).
     virtual bool HasEvent(std::u16string_view code) const { (void)code; return false; }
-    // The key event of an Input or a Table (X15 and its key actions); true
-    // when its run was not cancelled.
-    virtual bool KeyPressed(int key) { (void)key; return true; }
-    // A refresh of an Input's value: a date, time or date-time input that
-    // takes the current moment gets its default again, a generated code is
-    // made anew. True when the input did so (its value counts as set).
-    virtual bool RefreshDefaultValue() { return false; }
-    // An Input's default: the current moment for a date, time or date-time
-    // that takes it, a new generated code, the terminal identifier. Called
-    // by the page builder and by the actions that reset a page.
-    virtual void ApplyDefaultValue() {}
-    // Current selection of list-like controls, from 0; negative when none.
-    virtual int GetSelection() { return -1; }
-    // Background fills of tables and loopers: ask it to stop, and whether it runs.
-    virtual void StopFill() {}
-    virtual bool IsFillRunning() const { return false; }
-    // Tables: whether the advanced style (rows drawn by the table) is on,
-    // whether the background is transparent, and the platform's automatic
-    // gestures of the table's window.
-    virtual bool UsesAdvancedStyle() const { return false; }
-    virtual bool HasTransparentBackground() const { return false; }
-    virtual void SetAutoGesture(bool enabled) { (void)enabled; }
-    // Loopers: the collection of the current row, of a row; stopping the
-    // animations of every row.
-    virtual ControlCollection* CurrentRowControls() { return nullptr; }
-    virtual ControlCollection* RowControls(int row) { (void)row; return nullptr; }
-    // Loopers: the index of the current row (the row being filled or
-    // refreshed), -1 when there is none.
-    virtual int CurrentRowIndex() { return -1; }
-    virtual void StopRowAnimations() {}
+    // The height in design units of the current layout (a combo box gives
+    // its closed height).
+    virtual int GetHeight() { return LayoutRect().Height(); }
+    // Items or rows of list-like controls; 0 for the others.
+    virtual int GetItemCount() { return 0; }
     // Repaints the control after a run changed it (window controls: the
     // window with erasing; a radio group its buttons; a looper resets its
     // marks and shows its rows again).
@@ -194,6 +156,14 @@ public:
     virtual void Animate(bool start, const Text& color1, const Text& color2, int intervalMs, int count);
 
     // --- Routines on the interface alone.
+
+    // The control as one of the family interfaces, or null.
+    template <class Family>
+    Family* As() { return dynamic_cast<Family*>(this); }
+    // Position and width in design units of the current layout.
+    int GetLeft() { return LayoutRect().left; }
+    int GetTop() { return LayoutRect().top; }
+    int GetWidth() { return LayoutRect().Width(); }
 
     // Stores visible; shows the window only when its plane is 0 or the form's
     // current plane.
@@ -243,7 +213,7 @@ public:
     bool visible = true;
     bool enabled = true;
     int borderMode = 0;
-    ShapeControl* frameShape = nullptr;
+    ControlInterface* frameShape = nullptr;  // the shape that frames it (border mode 2)
     Text backColor = Text(u"255255255");
     Text foreColor = Text(u"000000000");
     int alignment = 0;
@@ -287,17 +257,31 @@ private:
     void StopBlinkThread();
 };
 
-// The registry of control classes: each class registers a factory for its
-// type code; the page builder makes its objects through it.
+// The registry of control classes: each class registers for its type code a
+// factory and a builder; the page builder makes its objects through it.
 using ControlFactory = std::function<std::unique_ptr<ControlInterface>()>;
+// Reads the class's settings from its page row after the steps every control
+// shares, and creates the window when the build asks for it (page_builder.h).
+using ControlBuilder = void (*)(ControlBuild& build);
 
 // Registers (or with an empty factory removes) the class of a type; false for
-// a type outside 1..14.
-bool RegisterControlClass(int type, ControlFactory factory);
-// A new control of that type: the registered class, a shape for type 10, or a
-// placeholder window that names the type; null outside 1..14.
+// a type outside 1..14. A class registered without a builder is built as the
+// placeholder is.
+bool RegisterControlClass(int type, ControlFactory factory, ControlBuilder builder = nullptr);
+// A new control of that type: the registered class or a placeholder window
+// that names the type; null outside 1..14.
 std::unique_ptr<ControlInterface> CreateControlOfType(int type);
+// The builder of a type: the registered one, else the placeholder's.
+ControlBuilder ControlBuilderOfType(int type);
 bool IsControlClassRegistered(int type);
+
+// Registers a class by its type: RegisterControlClass<CMyButton>(kControlButton)
+// makes CMyButton objects built by CMyButton::BuildFromRow.
+template <class Control>
+bool RegisterControlClass(int type, ControlBuilder builder = &Control::BuildFromRow) {
+    return RegisterControlClass(
+        type, [] { return std::unique_ptr<ControlInterface>(std::make_unique<Control>()); }, builder);
+}
 
 // Tells whether a colour text means "no colour of its own" (negative).
 bool IsTransparentColor(const Text& color);

@@ -5,7 +5,6 @@
 
 #include "forms/control_collection.h"
 #include "forms/form_dialog.h"
-#include "forms/shape_control.h"
 #include "foundation/numbers.h"
 
 namespace wc {
@@ -53,7 +52,7 @@ void ControlCollection::SetControlProperty(int id, int code, const Text& value) 
     ControlInterface* found = FindControl(id);
     if (!found) return;
     ControlInterface& c = *found;
-    ShapeControl* frame = c.frameShape;
+    ControlInterface* frame = c.frameShape;
     bool isTrue = value == u"1";
     if (code >= kLeft && code <= kHeight) InvalidateOnParent(c);
     switch (code) {

@@ -2,6 +2,7 @@
 // stopped, return values set, the close event, the first page's services
 // removed) and the end of the topmost page with a result code, which then
 // travels down the page stack.
+#include "forms/control_families.h"
 #include "forms/page_opening.h"
 #include "forms/form_dialog.h"
 #include "forms/form_flash.h"
@@ -37,10 +38,12 @@ void CMyFormDlg::StopFills() {
     Clock& clock = GetClock();
     for (int type : {kControlTable, kControlLooper}) {
         for (ControlInterface* c : m_controls->OfType(type)) {
-            c->StopFill();
+            auto* fill = c->As<BackgroundFillControl>();
+            if (!fill) continue;
+            fill->StopFill();
             int rounds = 0;
-            while (c->IsFillRunning() && rounds++ < kFillWaitRounds) clock.Sleep(100);
-            if (c->IsFillRunning()) LogLine("forms", u"The fill of control " + IntText(c->id) + u" did not stop in time.");
+            while (fill->IsFillRunning() && rounds++ < kFillWaitRounds) clock.Sleep(100);
+            if (fill->IsFillRunning()) LogLine("forms", u"The fill of control " + IntText(c->id) + u" did not stop in time.");
         }
     }
 }

@@ -4,10 +4,10 @@
 
 #include "data/query.h"
 #include "data/sql_text.h"
+#include "forms/control_families.h"
 #include "forms/form_flash.h"
 #include "forms/form_tables.h"
 #include "forms/named_event_watch.h"
-#include "forms/shape_control.h"
 #include "foundation/numbers.h"
 #include "platform/message_box.h"
 #include "shell/application_state.h"
@@ -114,13 +114,14 @@ int CMyFormDlg::GetSelectedIndex(int id, ControlCollection* collection) {
     for (int type : kListLikeTypes) {
         for (ControlInterface* c : collection->OfType(type)) {
             if (c->id != id) continue;
-            int selection = c->GetSelection();
+            auto* list = c->As<ListLikeControl>();
+            int selection = list ? list->GetSelection() : -1;
             result = selection < 0 ? 0 : selection + 1;
         }
     }
     if (result != -1) return result;
     for (ControlInterface* looper : collection->OfType(kControlLooper)) {
-        result = GetSelectedIndex(id, looper->CurrentRowControls());
+        result = GetSelectedIndex(id, CurrentRowControlsOf(*looper));
         if (result != -1) return result;
     }
     return -1;
@@ -136,7 +137,7 @@ int CMyFormDlg::GetItemCount(int id, ControlCollection* collection) {
     }
     if (result != -1) return result;
     for (ControlInterface* looper : collection->OfType(kControlLooper)) {
-        result = GetItemCount(id, looper->CurrentRowControls());
+        result = GetItemCount(id, CurrentRowControlsOf(*looper));
         if (result != -1) return result;
     }
     return -1;
@@ -191,8 +192,8 @@ void CMyFormDlg::FlushRepaints() {
             c->Redraw();
         } else if (ui::Window* window = c->GetWindow()) {
             window->Invalidate(true);
-        } else if (c->controlType == kControlShape) {
-            static_cast<ShapeControl*>(c)->InvalidateArea(false);
+        } else if (auto* surface = c->As<SurfaceControl>()) {
+            surface->InvalidateArea(false);
         }
     }
 }

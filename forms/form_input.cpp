@@ -3,6 +3,7 @@
 // key mode, screen rotation, and the message pre-translation, which converts
 // Tab, routes Enter to the focused Input or Table and then the form, lets the
 // wheel reach loopers, and hands the private messages to the window procedure.
+#include "forms/control_families.h"
 #include "forms/form_dialog.h"
 #include "interpreter/actions.h"
 #include "platform/ui/gesture.h"
@@ -138,7 +139,8 @@ bool CMyFormDlg::RouteEnter(ui::Message& message) {
     if (m_controls) {
         ControlInterface* c = m_controls->FindByWindow(focus, kControlInput);
         if (!c) c = m_controls->FindByWindow(focus, kControlTable);
-        if (c) goOn = c->KeyPressed(ui::VK_RETURN);
+        auto* keyed = c ? c->As<KeyActionControl>() : nullptr;
+        if (keyed) goOn = keyed->KeyPressed(ui::VK_RETURN);
     }
     if (goOn) KeyPressed(ui::VK_RETURN);
     return result;

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "data/query.h"
+#include "forms/control_families.h"
 #include "forms/form_dialog.h"
 #include "forms/form_flash.h"
-#include "forms/shape_control.h"
 #include "foundation/numbers.h"
 #include "foundation/pictures.h"
 #include "platform/ui/image_bitmap.h"
@@ -74,7 +74,7 @@ void CMyFormDlg::SetRefreshModeAll(int refreshValue, int kind, int optionA, int 
     if (!collection) return;
     for (ControlInterface* c : collection->All()) c->SetRefreshMode(refreshValue, kind, optionA, optionB);
     for (ControlInterface* looper : collection->OfType(kControlLooper)) {
-        SetRefreshModeAll(refreshValue, kind, optionA, optionB, looper->CurrentRowControls());
+        SetRefreshModeAll(refreshValue, kind, optionA, optionB, CurrentRowControlsOf(*looper));
     }
 }
 
@@ -86,7 +86,7 @@ void CMyFormDlg::SetRefreshModeOfPlane(int plane, int refreshValue, int kind, in
     }
     for (ControlInterface* looper : collection->OfType(kControlLooper)) {
         if (looper->plane != plane && looper->plane != 0) continue;
-        SetRefreshModeOfPlane(plane, refreshValue, kind, optionA, optionB, looper->CurrentRowControls());
+        SetRefreshModeOfPlane(plane, refreshValue, kind, optionA, optionB, CurrentRowControlsOf(*looper));
     }
 }
 

@@ -3,6 +3,7 @@
 // form handles itself; the dialog's OK and Cancel never end a page.
 #include <mutex>
 
+#include "forms/control_families.h"
 #include "forms/form_commands.h"
 #include "forms/form_dialog.h"
 #include "forms/form_timers.h"
@@ -52,8 +53,9 @@ void CMyFormDlg::OnAfterOpenTimer() {
     // Tables that draw their own rows over an opaque background take the
     // platform's automatic gestures; transparent ones leave them off.
     if (m_controls) {
-        for (ControlInterface* table : m_controls->OfType(kControlTable)) {
-            if (table->UsesAdvancedStyle()) table->SetAutoGesture(!table->HasTransparentBackground());
+        for (ControlInterface* c : m_controls->OfType(kControlTable)) {
+            auto* table = c->As<TableStyleControl>();
+            if (table && table->UsesAdvancedStyle()) table->SetAutoGesture(!table->HasTransparentBackground());
         }
     }
     FireFormEvent(FormEvent::AfterOpenForm);

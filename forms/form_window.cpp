@@ -1,6 +1,7 @@
 // The form's own window handling: the colours it answers for its controls,
 // scrolling of its client area, moving, activation, settings changes and
 // hot keys.
+#include "forms/control_families.h"
 #include "forms/device_drivers.h"
 #include "forms/form_dialog.h"
 #include "forms/placeholder_control.h"
@@ -77,7 +78,8 @@ const ui::Brush* CMyFormDlg::OnCtlColor(ui::Canvas& canvas, ui::Window* child, i
     // The buttons of radio groups take the colours of their group.
     if (kind == ui::CTLCOLOR_STATIC || kind == ui::CTLCOLOR_BTN) {
         for (ControlInterface* group : m_controls->OfType(kControlRadioGroup)) {
-            if (!group->OwnsButton(child)) continue;
+            auto* buttons = group->As<RadioButtonOwner>();
+            if (!buttons || !buttons->OwnsButton(child)) continue;
             if (const ui::Brush* brush = answer(*group, {kControlRadioGroup, true, false, false, false, true})) {
                 return brush;
             }

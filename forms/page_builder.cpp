@@ -1,86 +1,84 @@
-// Building one control from its MFPGD row.
+// Building one control from its MFPGD row: the steps every control shares,
+// and the steps the classes' builders share.
 #include "forms/page_builder.h"
 
 #include "forms/control_collection.h"
+#include "forms/control_families.h"
 #include "forms/form_dialog.h"
-#include "forms/shape_control.h"
-#include "foundation/colour_texts.h"
-#include "interpreter/expression.h"
 #include "platform/ui/system.h"
 #include "shell/application_state.h"
 
 namespace wc {
 
+ControlBuild::ControlBuild(ControlInterface& built, const PageControlRow& pageRow, CMyFormDlg& owner, bool createNow,
+                           ui::Window* parent, int windowId)
+    : control(built), row(pageRow), form(owner), createNow_(createNow), parent_(parent), windowId_(windowId) {}
+
+ApplicationState& ControlBuild::App() const { return form.App(); }
+
+void ControlBuild::Visible() { control.visible = row.IsOne(PGDHDD); }
+void ControlBuild::Enabled() { control.SetEnabled(row.Get(PGDEDT) != u"0"); }
+void ControlBuild::EnabledField() { control.enabled = row.Get(PGDEDT) != u"0"; }
+void ControlBuild::ForeColor() { control.foreColor = row.Get(PGDFNC); }
+void ControlBuild::ValueType() { control.valueType = row.Int16(PGDIPT); }
+void ControlBuild::Mandatory() { control.mandatory = row.Int(PGDMND) == 1; }
+void ControlBuild::ClassColumns() { control.ApplyPageRow(row); }
+void ControlBuild::Caption() { control.SetText(row.Get(PGDTXT)); }
+
+void ControlBuild::SourceValues() {
+    control.sourceValue1 = row.Int(PGDSVR);
+    control.sourceValue2 = row.Int(PGDSLV);
+}
+
+void ControlBuild::Binding(bool sourceFieldIsListValue) {
+    control.sourceValue1 = control.sourceValue2 = -1;
+    control.sourceTable = row.Get(PGDSID);
+    if (!sourceFieldIsListValue) control.sourceField = row.Get(PGDSFD);
+    control.displayField = row.Get(PGDDFD);
+    LookUpColumn();
+    control.targetTable = row.Get(PGDTID);
+    control.targetField = row.Get(PGDTFD);
+    control.valueExpression = row.Get(PGDLEP);
+}
+
+void ControlBuild::LookUpColumn() {
+    int type = 1;
+    Text mask;
+    form.GetColumnTypeAndMask(control.sourceTable, control.displayField, type, mask);
+    control.columnType = type;
+    control.columnMask = mask;
+}
+
+void ControlBuild::SuspendEvents() { control.SetEvents(Text()); }
+void ControlBuild::RestoreEvents() { control.SetEvents(row.Get(PGDEVN)); }
+
+void ControlBuild::Create(bool onTop, bool firstControl) {
+    if (!createNow_) return;
+    control.Create(parent_, windowId_);
+    ui::Window* window = control.GetWindow();
+    if (!window) return;
+    if (onTop) window->SetWindowPos(ui::HWND_TOP, 0, 0, 0, 0, ui::SWP_NOMOVE | ui::SWP_NOSIZE);
+    if (firstControl && row.Get(PGDFOR) == u"1") form.SetFirstFocus(window);
+}
+
+void ControlBuild::Captioned(bool onTop) {
+    Visible();
+    ForeColor();
+    ClassColumns();
+    Caption();
+    Enabled();
+    Create(onTop, true);
+}
+
+void ControlBuild::FillIfAsked() {
+    if (!App().FillListsAtBuild || row.Int(PGDTOS) != 1) return;
+    if (auto* list = control.As<ListLikeControl>()) list->FillAtBuild();
+}
+
 namespace {
 
-// The steps shared by several types.
-class RowSteps {
-public:
-    RowSteps(ControlInterface& control, const PageControlRow& row, CMyFormDlg& form)
-        : c_(control), row_(row), form_(form) {}
-
-    void Visible() { c_.visible = row_.IsOne(PGDHDD); }
-    void Enabled() { c_.SetEnabled(row_.Get(PGDEDT) != u"0"); }
-    void EnabledField() { c_.enabled = row_.Get(PGDEDT) != u"0"; }
-    void ForeColor() { c_.foreColor = row_.Get(PGDFNC); }
-    void ValueType() { c_.valueType = row_.Int16(PGDIPT); }
-    void Mandatory() { c_.mandatory = row_.Int(PGDMND) == 1; }
-    void SourceValues() {
-        c_.sourceValue1 = row_.Int(PGDSVR);
-        c_.sourceValue2 = row_.Int(PGDSLV);
-    }
-    // The binding columns; a list control keeps PGDSFD among its list values
-    // instead of as its source field.
-    void Binding(bool sourceFieldIsListValue = false) {
-        c_.sourceValue1 = c_.sourceValue2 = -1;
-        c_.sourceTable = row_.Get(PGDSID);
-        if (!sourceFieldIsListValue) c_.sourceField = row_.Get(PGDSFD);
-        c_.displayField = row_.Get(PGDDFD);
-        LookUpColumn();
-        c_.targetTable = row_.Get(PGDTID);
-        c_.targetField = row_.Get(PGDTFD);
-        c_.valueExpression = row_.Get(PGDLEP);
-    }
-    void LookUpColumn() {
-        int type = 1;
-        Text mask;
-        form_.GetColumnTypeAndMask(c_.sourceTable, c_.displayField, type, mask);
-        c_.columnType = type;
-        c_.columnMask = mask;
-    }
-    // Events do not run while the page is built; a list filled now must not
-    // report its selection change either, so the flags are off meanwhile.
-    void SuspendEvents() { c_.SetEvents(Text()); }
-    void RestoreEvents() { c_.SetEvents(row_.Get(PGDEVN)); }
-
-    void Create(bool createNow, ui::Window* parent, int windowId, bool onTop, bool firstControl) {
-        if (!createNow) return;
-        c_.Create(parent, windowId);
-        ui::Window* window = c_.GetWindow();
-        if (!window) return;
-        if (onTop) window->SetWindowPos(ui::HWND_TOP, 0, 0, 0, 0, ui::SWP_NOMOVE | ui::SWP_NOSIZE);
-        if (firstControl && row_.Get(PGDFOR) == u"1") form_.SetFirstFocus(window);
-    }
-
-    // The steps of the controls that show a caption (label, button, chart):
-    // the class's own columns come before the caption, the window last.
-    void Captioned(bool createNow, ui::Window* parent, int windowId, bool onTop) {
-        Visible();
-        ForeColor();
-        c_.ApplyPageRow(row_);
-        c_.SetText(row_.Get(PGDTXT));
-        Enabled();
-        Create(createNow, parent, windowId, onTop, true);
-    }
-
-private:
-    ControlInterface& c_;
-    const PageControlRow& row_;
-    CMyFormDlg& form_;
-};
-
 void CommonSteps(ControlInterface& c, const PageControlRow& row, CMyFormDlg& form, ControlCollection& collection,
-                 ShapeControl* frameCandidate) {
+                 ControlInterface* frameCandidate) {
     ApplicationState& app = form.App();
     c.appState = &app;
     c.form = &form;
@@ -117,183 +115,21 @@ void CommonSteps(ControlInterface& c, const PageControlRow& row, CMyFormDlg& for
     c.SetBorder(row.Int(PGDBDR));
     if (c.borderMode == 2) {
         c.frameShape = frameCandidate;
-        if (frameCandidate) frameCandidate->framesControl = true;
+        if (auto* frame = frameCandidate ? frameCandidate->As<FrameShapeControl>() : nullptr) frame->SetFramesControl();
     } else {
         c.frameShape = nullptr;
     }
     c.SetAlignment(row.Int(PGDJTF));
 }
 
-// Fills a list at build time when the project asks for it.
-void FillIfAsked(ControlInterface& c, const PageControlRow& row, const ApplicationState& app) {
-    if (app.FillListsAtBuild && row.Int(PGDTOS) == 1) c.FillAtBuild();
-}
-
 }  // namespace
-
-Text ListTablePrefix(const CMyFormDlg& form, const PageControlRow& row) {
-    const Text& database = row.Get(PGDDBP);
-    if (database.IsEmpty()) return form.TablePrefix();
-    if (database == form.AppState().MainProjectName) return Text();
-    return database + u".";
-}
-
-ListStyle ListStyleOfRow(const CMyFormDlg& form, const PageControlRow& row) {
-    ListStyle style;
-    const Text& selectedBack = row.Get(PGDSRB);
-    style.selectedBack = selectedBack.IsEmpty() || IsTransparentColor(selectedBack) ? ui::GetSysColor(ui::COLOR_HIGHLIGHT)
-                                                                                    : ParseColorText(selectedBack);
-    const Text& selectedText = row.Get(PGDSTC);
-    if (selectedText.IsEmpty()) {
-        style.selectedText = row.Colour(PGDFNC);
-    } else if (IsTransparentColor(selectedText)) {
-        style.selectedText = ui::GetSysColor(ui::COLOR_HIGHLIGHTTEXT);
-    } else {
-        style.selectedText = ParseColorText(selectedText);
-    }
-    style.rowHeight = form.Scale(row.Int(PGDRHT), 2);
-    style.oddRows = row.Colour(PGDORC);
-    style.evenRows = row.Colour(PGDERC);
-    return style;
-}
 
 void BuildControlFromPageRow(ControlInterface& c, const PageControlRow& row, CMyFormDlg& form,
                              ControlCollection& collection, bool createNow, ui::Window* parent, int windowId,
-                             ShapeControl* frameCandidate) {
+                             ControlInterface* frameCandidate) {
     CommonSteps(c, row, form, collection, frameCandidate);
-    ApplicationState& app = form.App();
-    RowSteps step(c, row, form);
-    int type = row.Int(PGDTIP);
-    switch (type) {
-        case kControlLabel: step.Captioned(createNow, parent, windowId, true); break;
-        case kControlInput: {
-            step.ValueType();
-            step.SuspendEvents();
-            step.Visible();
-            step.Mandatory();
-            step.Binding();
-            step.ForeColor();
-            c.ApplyPageRow(row);
-            Text defaultValue = c.valueType == 6 ? app.TerminalNumber : row.Get(PGDDFV);
-            step.Enabled();
-            if (!defaultValue.IsEmpty() || row.Int(PGDATF) == 1 || c.valueType == 5 || c.valueType == 6) {
-                step.SourceValues();
-            }
-            if (!defaultValue.IsEmpty()) c.SetValue(defaultValue);
-            c.ApplyDefaultValue();
-            step.Create(createNow, parent, windowId, false, true);
-            step.SourceValues();
-            step.RestoreEvents();
-            break;
-        }
-        case kControlCheckBox:
-            step.Visible();
-            step.ForeColor();
-            step.Binding();
-            step.ValueType();
-            c.ApplyPageRow(row);
-            c.SetText(row.Get(PGDTXT));
-            step.Enabled();
-            step.Create(createNow, parent, windowId, false, true);
-            step.SourceValues();
-            break;
-        case kControlRadioGroup:
-            step.SuspendEvents();
-            step.Visible();
-            step.ForeColor();
-            step.Binding(true);
-            step.ValueType();
-            step.Mandatory();
-            step.EnabledField();
-            c.ApplyPageRow(row);
-            c.SetEnabled(c.enabled);
-            step.Create(createNow, parent, windowId, false, false);
-            step.SourceValues();
-            FillIfAsked(c, row, app);
-            c.listCurrent = true;
-            step.RestoreEvents();
-            break;
-        case kControlButton: step.Captioned(createNow, parent, windowId, false); break;
-        case kControlComboBox:
-        case kControlList:
-            c.ApplyPageRow(row);
-            step.SuspendEvents();
-            step.Visible();
-            step.ValueType();
-            step.Binding(true);
-            step.ForeColor();
-            step.Mandatory();
-            step.Enabled();
-            step.Create(createNow, parent, windowId, false, true);
-            step.SourceValues();
-            FillIfAsked(c, row, app);
-            c.listCurrent = true;
-            step.RestoreEvents();
-            break;
-        case kControlDraw:
-            step.Visible();
-            step.EnabledField();
-            c.ApplyPageRow(row);
-            step.Create(createNow, parent, windowId, false, true);
-            break;
-        case kControlTable:
-            c.ApplyPageRow(row);
-            step.SuspendEvents();
-            step.Visible();
-            c.listCurrent = true;
-            step.ForeColor();
-            c.SetForeColor(c.foreColor);
-            step.Enabled();
-            step.Create(createNow, parent, windowId, false, true);
-            step.RestoreEvents();
-            break;
-        case kControlShape:
-            step.Visible();
-            c.ApplyPageRow(row);
-            step.Create(createNow, parent, windowId, false, false);
-            break;
-        case kControlImage:
-            c.sourceTable = row.Get(PGDSID);
-            c.sourceField = row.Get(PGDSFD);
-            c.displayField = row.Get(PGDDFD);
-            step.LookUpColumn();
-            c.valueExpression = row.Get(PGDLEP);
-            step.Visible();
-            step.Enabled();
-            c.ApplyPageRow(row);
-            c.SetValue(EvaluateText(form, c.valueExpression.view(), nullptr));
-            c.SetText(row.Get(PGDTXT));
-            step.ForeColor();
-            step.Create(createNow, parent, windowId, true, false);
-            break;
-        case kControlChart:
-            step.Captioned(createNow, parent, windowId, false);
-            c.listCurrent = true;
-            break;
-        case kControlLooper:
-            step.Visible();
-            c.listCurrent = true;
-            step.ForeColor();
-            c.SetForeColor(c.foreColor);
-            step.Enabled();
-            c.ApplyPageRow(row);
-            step.Create(createNow, parent, windowId, false, true);
-            break;
-        case kControlDataLabel:
-            step.ValueType();
-            step.Visible();
-            step.EnabledField();
-            step.Binding();
-            step.ForeColor();
-            c.ApplyPageRow(row);
-            c.SetEnabled(c.enabled);
-            c.SetValue(row.Get(PGDDFV));
-            c.SetText(row.Get(PGDTXT));
-            step.Create(createNow, parent, windowId, false, true);
-            step.SourceValues();
-            break;
-        default: break;
-    }
+    ControlBuild build(c, row, form, createNow, parent, windowId);
+    ControlBuilderOfType(row.Int(PGDTIP))(build);
 }
 
 }  // namespace wc

@@ -2,6 +2,7 @@
 #include "forms/placeholder_control.h"
 
 #include "forms/form_dialog.h"
+#include "forms/page_builder.h"
 #include "foundation/colour_texts.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/system.h"
@@ -11,6 +12,67 @@ namespace wc {
 
 PlaceholderControl::PlaceholderControl(int type) : WindowControl({u"X1", u"X18"}), type_(type) {
     controlType = type == kControlDataLabel ? kControlLabel : type;
+}
+
+namespace {
+
+enum class StandInBinding { None, Field, List };
+
+// What a stand-in reads of its row beyond the steps every control shares:
+// what a control of its type binds and shows, so that a refresh treats it as
+// it treats that type (a list keeps PGDSFD as its key column, not as a
+// source field).
+struct StandInReading {
+    StandInBinding binding;
+    bool valueType;
+    bool mandatory;
+    bool defaultValue;
+    bool caption;
+    bool onTop;
+    bool firstFocus;
+};
+
+constexpr StandInBinding kNone = StandInBinding::None;
+constexpr StandInBinding kField = StandInBinding::Field;
+constexpr StandInBinding kList = StandInBinding::List;
+
+constexpr StandInReading kStandInReadings[kLastControlType + 1] = {
+    {kNone, false, false, false, false, false, true},   // 0: not a type
+    {kNone, false, false, false, true, true, true},     // 1 label
+    {kField, true, true, true, false, false, true},     // 2 input
+    {kField, true, false, false, true, false, true},    // 3 check box
+    {kList, true, true, false, false, false, false},    // 4 radio group
+    {kNone, false, false, false, true, false, true},    // 5 button
+    {kList, true, true, false, false, false, true},     // 6 combo box
+    {kNone, false, false, false, false, false, true},   // 7 draw area
+    {kList, true, true, false, false, false, true},     // 8 list
+    {kNone, false, false, false, false, false, true},   // 9 table
+    {kNone, false, false, false, false, false, false},  // 10 shape
+    {kField, false, false, false, true, true, false},   // 11 image
+    {kNone, false, false, false, true, false, true},    // 12 chart
+    {kNone, false, false, false, false, false, true},   // 13 looper
+    {kField, true, false, true, true, false, true},     // 14 data-bound label
+};
+
+}  // namespace
+
+void PlaceholderControl::BuildFromRow(ControlBuild& build) {
+    int type = build.row.Int(PGDTIP);
+    const StandInReading& reading =
+        kStandInReadings[type >= kFirstControlType && type <= kLastControlType ? type : 0];
+    build.SuspendEvents();
+    build.Visible();
+    if (reading.valueType) build.ValueType();
+    if (reading.mandatory) build.Mandatory();
+    if (reading.binding != StandInBinding::None) build.Binding(reading.binding == StandInBinding::List);
+    build.ForeColor();
+    build.ClassColumns();
+    build.Enabled();
+    if (reading.defaultValue && !build.row.IsEmpty(PGDDFV)) build.control.SetValue(build.row.Get(PGDDFV));
+    if (reading.caption) build.Caption();
+    build.Create(reading.onTop, reading.firstFocus);
+    if (reading.binding != StandInBinding::None) build.SourceValues();
+    build.RestoreEvents();
 }
 
 Text PlaceholderControl::DisplayText() const {

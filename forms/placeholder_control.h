@@ -13,6 +13,11 @@ class PlaceholderControl : public WindowControl {
 public:
     explicit PlaceholderControl(int type);
 
+    // The builder of the types with no class (and of a class registered
+    // without one): it reads the binding, value type, default and caption
+    // as a control of the row's type does, so a refresh treats it alike.
+    static void BuildFromRow(ControlBuild& build);
+
     // What the window shows: "[Type] caption".
     Text DisplayText() const;
     int StandsFor() const { return type_; }

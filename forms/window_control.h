@@ -40,11 +40,6 @@ public:
     void SetTop(int top) override;
     void SetWidth(int width) override;
     void SetHeight(int height) override;
-    int GetLeft() override { return LayoutRect().left; }
-    int GetTop() override { return LayoutRect().top; }
-    int GetWidth() override { return LayoutRect().Width(); }
-    int GetHeight() override { return LayoutRect().Height(); }
-    int GetItemCount() override { return 0; }
     bool Create(ui::Window* parent, int windowId) override;
     void Destroy() override;
     bool HasEvent(std::u16string_view code) const override { return events_.Has(code); }

@@ -12,6 +12,7 @@
 #include "controls/refresh_controls.h"
 #include "data/result_table.h"
 #include "forms/form_commands.h"
+#include "forms/control_families.h"
 #include "forms/window_control.h"
 #include "foundation/action_records.h"
 #include "interpreter/action_call_reader.h"
@@ -25,13 +26,15 @@ using test::StepDriver;
 
 // A list-like control that counts its refills, notes the thread they ran on
 // and fails with a two-line message when told to.
-class CountingList final : public WindowControl {
+class CountingList final : public WindowControl, public ListLikeControl {
 public:
     static inline std::vector<int>* refilled = nullptr;
     int items = 0;
     bool fails = false;
     std::thread::id filledOn;
     int GetItemCount() override { return items; }
+    void FillAtBuild() override {}
+    int GetSelection() override { return -1; }
     bool RefillList(int fillMode, Text& error) override {
         (void)fillMode;
         filledOn = std::this_thread::get_id();
@@ -42,7 +45,7 @@ public:
 };
 
 // An input that makes its default anew on refresh when it has one.
-class DefaultingInput final : public WindowControl {
+class DefaultingInput final : public WindowControl, public DefaultValueControl {
 public:
     bool hasMomentDefault = false;
     int asked = 0;

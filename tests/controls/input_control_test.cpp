@@ -515,5 +515,17 @@ TEST_F(InputControlTest, WindowStylesFollowTheRow) {
     RunPage(steps);
 }
 
+TEST_F(InputControlTest, AnInputOfTheTerminalCodeTypeStartsWithTheTerminalCode) {
+    app.TerminalNumber = u"T042";
+    Input(1, {{"PGDIPT", 6}});
+    Input(2, {{"PGDDFV", "given"}});
+    StepDriver steps;
+    steps.Then([&] {
+        EXPECT_EQ(Control(1).GetValue(), u"T042");
+        EXPECT_EQ(Control(2).GetValue(), u"given");
+    });
+    RunPage(steps);
+}
+
 }  // namespace
 }  // namespace wc

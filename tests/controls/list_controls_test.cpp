@@ -185,7 +185,7 @@ TEST_F(ListControlsTest, FormatTwoFourFiltersAndFailureTexts) {
             for (int type : {kControlComboBox, kControlList}) {
                 ++n;
                 Text error;
-                bool filled = Control(n).RefillList(0, error);
+                bool filled = Control(n).As<ListLikeControl>()->RefillList(0, error);
                 EXPECT_EQ(filled, c.error.empty()) << c.name;
                 EXPECT_EQ(error.Left(static_cast<int>(c.error.size())).ToUtf8(), c.error) << c.name;
                 if (!c.error.empty()) {
@@ -468,7 +468,7 @@ TEST_F(ListControlsTest, ARemoteTableThatAsksForItIsReadWithNoLock) {
 }
 
 // A looper as far as its rows go: row collections and the current row.
-class FakeLooper final : public WindowControl {
+class FakeLooper final : public WindowControl, public LooperControl {
 public:
     FakeLooper() { controlType = kControlLooper; }
     ControlCollection* RowControls(int row) override {
@@ -476,6 +476,7 @@ public:
     }
     ControlCollection* CurrentRowControls() override { return RowControls(current); }
     int CurrentRowIndex() override { return current; }
+    void StopRowAnimations() override {}
 
     std::vector<std::unique_ptr<ControlCollection>> rows;
     int current = -1;
@@ -514,7 +515,7 @@ TEST_F(ListControlsTest, ALooperRowTakesThePreviousRowsLinesWhenAsked) {
                 ASSERT_NE(c, nullptr);
                 c->SetRefreshMode(0, 1, 0, rc.reuse);
                 Text error;
-                EXPECT_TRUE(c->RefillList(0, error)) << error.ToUtf8();
+                EXPECT_TRUE(c->As<ListLikeControl>()->RefillList(0, error)) << error.ToUtf8();
                 EXPECT_EQ(Utf8(LinesOf(*c).Keys()), rc.keys) << "row " << rc.row << " id " << id;
             }
             Data("Delete From FRUIT");
@@ -621,6 +622,23 @@ TEST_F(ListControlsTest, BackColoursOnScreen) {
         }
     });
     RunPage(steps);
+}
+
+TEST_F(ListControlsTest, ListsTakeTheirTablePrefixFromTheDatabaseColumn) {
+    app.MainProjectName = u"DEMO";
+    CMyFormDlg form(app);
+    PageLayout page;
+    page.tablePrefix = u"SUB.";
+    form.FillFromPage(page);
+    struct Case {
+        const char* database;
+        const char16_t* prefix;
+    };
+    for (Case c : {Case{"", u"SUB."}, Case{"DEMO", u""}, Case{"OTHER", u"OTHER."}}) {
+        PageControlRow row;
+        row.cells[PGDDBP] = Text::FromUtf8(c.database);
+        EXPECT_EQ(ListTablePrefix(form, row), Text(c.prefix)) << c.database;
+    }
 }
 
 }  // namespace

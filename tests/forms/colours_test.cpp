@@ -70,32 +70,6 @@ TEST_F(ColoursTest, EachControlClassGetsItsColoursAndBrush) {
     });
 }
 
-TEST_F(ColoursTest, ABorderedTransparentControlsBrushIsShiftedByTheBorder) {
-    // A large border makes the shift plain: the brush starts inside the
-    // border, where the control's client area begins.
-    app.WindowBorderWidth = 10;
-    app.WindowBorderHeight = 10;
-    Page(1, "P", 240, 320, {{"PAGBCR", "000255000"}});
-    Control(1, 1, kControlShape, 0, 0, 100, 100, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}});
-    Control(1, 2, kControlLabel, 50, 50, 100, 60, {{"PGDBCR", "-1"}, {"PGDBDR", 1}});
-    Control(1, 3, kControlLabel, 50, 150, 100, 60, {{"PGDBCR", "-1"}});
-    Control(1, 4, kControlShape, 0, 100, 100, 100, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}});
-    WithPage([&](CMyFormDlg& form) {
-        ui::Bitmap surface(4, 4);
-        ui::Canvas canvas(surface);
-        ControlCollection& controls = *form.Controls();
-        const ui::Brush& bordered = ui::RequestControlColors(*controls.GetControlWindow(2), canvas, ui::WM_CTLCOLORSTATIC);
-        ASSERT_EQ(bordered.GetKind(), ui::Brush::Kind::Pattern);
-        // Brush pixel (45, 5) lies over page point (105, 65) with the shift,
-        // (95, 55) without it.
-        EXPECT_EQ(bordered.PatternBitmap()->GetPixel(45, 5), kGreen);
-        EXPECT_EQ(bordered.PatternBitmap()->GetPixel(35, 5), kBlue);
-        const ui::Brush& plain = ui::RequestControlColors(*controls.GetControlWindow(3), canvas, ui::WM_CTLCOLORSTATIC);
-        ASSERT_EQ(plain.GetKind(), ui::Brush::Kind::Pattern);
-        EXPECT_EQ(plain.PatternBitmap()->GetPixel(45, 5), kBlue) << "no border, no shift";
-    });
-}
-
 TEST_F(ColoursTest, AFullScreenPageWithoutBarsMovesBackToTheWholeScreen) {
     struct Case {
         const char* name;

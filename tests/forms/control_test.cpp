@@ -10,7 +10,6 @@
 #include "forms/control_collection.h"
 #include "forms/page_builder.h"
 #include "forms/placeholder_control.h"
-#include "forms/shape_control.h"
 #include "forms/window_control.h"
 #include "forms_fixture.h"
 
@@ -79,7 +78,7 @@ TEST(ControlInterfaceTest, RefreshMarks) {
 
 TEST(ControlInterfaceTest, ClassesRegisterForTheirTypes) {
     EXPECT_NE(dynamic_cast<PlaceholderControl*>(CreateControlOfType(kControlButton).get()), nullptr);
-    EXPECT_NE(dynamic_cast<ShapeControl*>(CreateControlOfType(kControlShape).get()), nullptr);
+    EXPECT_NE(dynamic_cast<PlaceholderControl*>(CreateControlOfType(kControlShape).get()), nullptr);
     EXPECT_EQ(CreateControlOfType(0), nullptr);
     EXPECT_EQ(CreateControlOfType(15), nullptr);
     EXPECT_FALSE(RegisterControlClass(15, [] { return std::make_unique<TestList>(); }));
@@ -223,36 +222,48 @@ TEST_F(ControlTest, LooperRowWindowIdsWrapFrom60000To10000) {
     });
 }
 
-TEST_F(ControlTest, AnInputOfTheTerminalCodeTypeStartsWithTheTerminalCode) {
-    app.TerminalNumber = u"T042";
+TEST_F(ControlTest, AStandInStartsWithItsDefaultAndValueType) {
     Page(1, "P", 240, 320);
-    Control(1, 1, kControlInput, 0, 0, 100, 20, {{"PGDIPT", 6}});
     Control(1, 2, kControlInput, 0, 30, 100, 20, {{"PGDIPT", 1}, {"PGDDFV", "given"}});
     Control(1, 3, kControlDataLabel, 0, 60, 100, 20, {{"PGDDFV", "data"}, {"PGDIPT", 2}});
     WithPage([&](CMyFormDlg& form) {
-        EXPECT_EQ(form.FindControl(1)->GetValue(), u"T042");
         EXPECT_EQ(form.FindControl(2)->GetValue(), u"given");
         EXPECT_EQ(form.FindControl(3)->GetValue(), u"data");
+        EXPECT_EQ(form.GetValueType(2), ControlValueType::Text);
         EXPECT_EQ(form.GetValueType(3), ControlValueType::Numeric);
         EXPECT_EQ(form.GetValueType(99), ControlValueType::None);
     });
 }
 
-TEST_F(ControlTest, ListsTakeTheirTablePrefixFromTheDatabaseColumn) {
-    app.MainProjectName = u"DEMO";
-    CMyFormDlg form(app);
-    PageLayout page;
-    page.tablePrefix = u"SUB.";
-    form.FillFromPage(page);
+TEST_F(ControlTest, AStandInBindsAsItsTypeDoes) {
     struct Case {
-        const char* database;
-        const char16_t* prefix;
+        const char* name;
+        int type;
+        const char16_t* sourceTable;
+        const char16_t* sourceField;
+        const char16_t* caption;
     };
-    for (Case c : {Case{"", u"SUB."}, Case{"DEMO", u""}, Case{"OTHER", u"OTHER."}}) {
-        PageControlRow row;
-        row.cells[PGDDBP] = Text::FromUtf8(c.database);
-        EXPECT_EQ(ListTablePrefix(form, row), Text(c.prefix)) << c.database;
+    const Case cases[] = {
+        {"an input binds a field", kControlInput, u"T", u"F", u""},
+        {"a radio group keeps its key column apart", kControlRadioGroup, u"T", u"", u""},
+        {"a table binds nothing", kControlTable, u"", u"", u""},
+        {"a chart binds nothing and shows its caption", kControlChart, u"", u"", u"Caption"},
+    };
+    Page(1, "P", 240, 320);
+    int id = 0;
+    for (const Case& c : cases) {
+        ++id;
+        Control(1, id, c.type, 0, 30 * id, 100, 20, {{"PGDSID", "T"}, {"PGDSFD", "F"}, {"PGDTXT", "Caption"}});
     }
+    WithPage([&](CMyFormDlg& form) {
+        int n = 0;
+        for (const Case& c : cases) {
+            ControlInterface& control = *form.FindControl(++n);
+            EXPECT_EQ(control.sourceTable, Text(c.sourceTable)) << c.name;
+            EXPECT_EQ(control.sourceField, Text(c.sourceField)) << c.name;
+            EXPECT_EQ(control.GetText(), Text(c.caption)) << c.name;
+        }
+    });
 }
 
 TEST_F(ControlTest, ThePropertySetterClampsPlanesAndHandsClassPropertiesOn) {
@@ -358,56 +369,6 @@ TEST_F(ControlTest, ATransparentControlRepaintsAtOnceAndAnOpaqueOneIsMarked) {
         form.FlushRepaints();
         EXPECT_EQ(form.ModifiedList(), u"");
     });
-}
-
-TEST_F(ControlTest, FrameMarginsOfShapeFramedControls) {
-    Page(1, "P", 240, 320);
-    CMyFormDlg form(app);
-    form.FillFromPage(SettingsOf(1));
-    form.ComputeLayout();
-    struct Case {
-        const char* name;
-        int kind;
-        int lineWidth;
-        bool rounded;
-        int radius;
-        int w, h;
-        int mx, my;
-    };
-    const Case cases[] = {
-        {"rectangle", ShapeControl::kRectangle, 3, false, 0, 100, 40, 3, 3},
-        {"rounded corners", ShapeControl::kRectangle, 3, true, 8, 100, 40, 8, 3},
-        {"narrow", ShapeControl::kRectangle, 30, false, 0, 40, 100, 20, 30},
-        // circle in 100 x 40: s = 40, r = 20 - 2 = 18, m = int(18 - sqrt(162) + 2) = 7
-        {"wide circle", ShapeControl::kCircle, 2, false, 0, 100, 40, 37, 7},
-        {"tall circle", ShapeControl::kCircle, 2, false, 0, 40, 100, 7, 37},
-        // an ellipse fills the rectangle: only the line width is kept
-        {"ellipse", ShapeControl::kEllipse, 2, false, 0, 100, 40, 2, 2},
-    };
-    for (const Case& c : cases) {
-        ShapeControl shape;
-        shape.form = &form;
-        shape.shapeKind = c.kind;
-        shape.lineWidth = c.lineWidth;
-        shape.rounded = c.rounded;
-        shape.cornerRadius = {c.radius, c.radius};
-        PlaceholderControl control(kControlLabel);
-        control.form = &form;
-        control.rect[0] = {0, 0, c.w, c.h};
-        control.borderMode = 2;
-        control.frameShape = &shape;
-        int mx = -1;
-        int my = -1;
-        control.GetInnerRect(mx, my);
-        EXPECT_EQ(mx, c.mx) << c.name;
-        EXPECT_EQ(my, c.my) << c.name;
-    }
-    PlaceholderControl unframed(kControlLabel);
-    int mx = 11;
-    int my = 12;
-    unframed.GetInnerRect(mx, my);
-    EXPECT_EQ(mx, 11);
-    EXPECT_EQ(my, 12);
 }
 
 // A button that records every background colour it is given.

@@ -3,6 +3,7 @@
 // mode, and a tap-and-hold swallows the tap that follows it.
 #include <gtest/gtest.h>
 
+#include "forms/control_families.h"
 #include "forms/window_control.h"
 #include "forms_fixture.h"
 
@@ -13,7 +14,7 @@ using test::Events;
 using test::StepDriver;
 
 // An Input whose own key event is recorded and cancels when asked.
-class TestInput final : public WindowControl {
+class TestInput final : public WindowControl, public KeyActionControl {
 public:
     static std::vector<std::string>* log;
     static bool cancel;

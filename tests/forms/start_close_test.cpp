@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "forms/form_speech.h"
+#include "forms/control_families.h"
 #include "forms/window_control.h"
 #include "forms_fixture.h"
 #include "platform/ui/cursor.h"
@@ -63,7 +64,7 @@ public:
 // A table whose style and background follow its control id: 1 advanced and
 // opaque, 2 advanced and transparent, 3 plain.
 std::vector<std::pair<int, bool>> autoGestures;
-class FakeTable final : public WindowControl {
+class FakeTable final : public WindowControl, public TableStyleControl {
 public:
     bool UsesAdvancedStyle() const override { return id != 3; }
     bool HasTransparentBackground() const override { return id == 2; }

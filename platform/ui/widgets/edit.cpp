@@ -53,42 +53,15 @@ LResult Edit::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     case WM_SETTEXT:
         SetTextFromProgram(lParam ? *reinterpret_cast<const Text*>(lParam) : Text());
         return 1;
-    case WM_GETDLGCODE: {
-        LResult code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
-        if (IsMultiLine() && (GetStyle() & ES_WANTRETURN) && wParam == static_cast<WParam>(VK_RETURN))
-            code |= DLGC_WANTALLKEYS;
-        return code;
-    }
-    case WM_SETFONT:
-        InvalidateLayout();
-        Window::WindowProc(message, wParam, lParam);
-        EnsureCaretVisible();
-        return 0;
+    case WM_GETDLGCODE: return OnGetDlgCode(wParam);
+    case WM_SETFONT: return OnSetFont(message, wParam, lParam);
     case WM_ENABLE: Invalidate(); return 0;
     case WM_MOUSEWHEEL:
         if (!IsMultiLine()) break;
         ScrollLines(-static_cast<std::int16_t>(HighWord(wParam)) / WHEEL_DELTA * 3);
         return 0;
-    case EM_GETSEL: {
-        if (wParam) *reinterpret_cast<std::uint32_t*>(wParam) = static_cast<std::uint32_t>(SelStart());
-        if (lParam) *reinterpret_cast<std::uint32_t*>(lParam) = static_cast<std::uint32_t>(SelEnd());
-        return PackPair(SelStart(), SelEnd());
-    }
-    case EM_SETSEL: {
-        int length = text_.GetLength();
-        int start = static_cast<int>(static_cast<std::intptr_t>(wParam));
-        int end = static_cast<int>(lParam);
-        if (start == -1) {
-            anchor_ = caret_;
-        } else {
-            anchor_ = std::clamp(start, 0, length);
-            caret_ = end < 0 ? length : std::clamp(end, 0, length);
-        }
-        typingRun_ = false;
-        preferredX_ = -1;
-        Invalidate();
-        return 0;
-    }
+    case EM_GETSEL: return OnGetSel(reinterpret_cast<std::uint32_t*>(wParam), reinterpret_cast<std::uint32_t*>(lParam));
+    case EM_SETSEL: return OnSetSel(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam));
     case EM_REPLACESEL:
         ReplaceSelection(lParam ? *reinterpret_cast<const Text*>(lParam) : Text(), false, wParam == 0);
         return 0;
@@ -96,61 +69,20 @@ LResult Edit::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     case EM_GETRECT:
         if (lParam) *reinterpret_cast<Rect*>(lParam) = FormatRect();
         return 0;
-    case EM_SCROLL: {
-        if (!IsMultiLine()) return 0;
-        int page = VisibleLines();
-        int delta = wParam == SB_LINEUP ? -1 : wParam == SB_LINEDOWN ? 1 : wParam == SB_PAGEUP ? -page
-                    : wParam == SB_PAGEDOWN ? page : 0;
-        int before = firstLine_;
-        ScrollLines(delta);
-        return MakeLParam(firstLine_ - before, 1);
-    }
-    case EM_LINESCROLL:
-        if (!IsMultiLine()) return 0;
-        ScrollLines(static_cast<int>(lParam));
-        if (wParam && (GetStyle() & ES_AUTOHSCROLL)) {
-            scrollX_ = std::max(0, scrollX_ + static_cast<int>(static_cast<std::intptr_t>(wParam)) *
-                                                   GetFont()->Metrics().aveCharWidth);
-            Invalidate();
-        }
-        return 1;
+    case EM_SCROLL: return OnScroll(wParam);
+    case EM_LINESCROLL: return OnLineScroll(static_cast<int>(static_cast<std::intptr_t>(wParam)), static_cast<int>(lParam));
     case EM_GETMODIFY: return modified_ ? 1 : 0;
     case EM_SETMODIFY: modified_ = wParam != 0; return 0;
     case EM_GETLINECOUNT: return static_cast<LResult>(Lines().size());
-    case EM_LINEINDEX: {
-        int line = static_cast<int>(static_cast<std::intptr_t>(wParam));
-        if (line == -1) line = LineOf(caret_);
-        if (line < 0 || line >= static_cast<int>(Lines().size())) return -1;
-        return Lines()[static_cast<std::size_t>(line)].start;
-    }
-    case EM_LINELENGTH: {
-        int position = static_cast<int>(static_cast<std::intptr_t>(wParam));
-        const Line& line = Lines()[static_cast<std::size_t>(LineOf(position < 0 ? caret_ : position))];
-        return line.end - line.start;
-    }
+    case EM_LINEINDEX: return OnLineIndex(static_cast<int>(static_cast<std::intptr_t>(wParam)));
+    case EM_LINELENGTH: return OnLineLength(static_cast<int>(static_cast<std::intptr_t>(wParam)));
     case EM_LINEFROMCHAR: {
         int position = static_cast<int>(static_cast<std::intptr_t>(wParam));
         return LineOf(position < 0 ? SelStart() : position);
     }
-    case EM_GETLINE: {
-        int index = static_cast<int>(wParam);
-        if (index < 0 || index >= static_cast<int>(Lines().size())) return 0;
-        const Line& line = Lines()[static_cast<std::size_t>(index)];
-        if (lParam) *reinterpret_cast<Text*>(lParam) = text_.Mid(line.start, line.end - line.start);
-        return line.end - line.start;
-    }
-    case EM_GETFIRSTVISIBLELINE: {
-        if (IsMultiLine()) return firstLine_;
-        std::vector<int> edges = Edges(Lines().front());
-        int first = 0;
-        while (first + 1 < static_cast<int>(edges.size()) && edges[static_cast<std::size_t>(first)] < scrollX_) ++first;
-        return first;
-    }
-    case EM_LIMITTEXT: {
-        int limit = static_cast<int>(std::min<WParam>(wParam, static_cast<WParam>(kLargestEditLimit)));
-        limit_ = limit <= 0 ? kLargestEditLimit : limit;
-        return 0;
-    }
+    case EM_GETLINE: return OnGetLine(static_cast<int>(wParam), reinterpret_cast<Text*>(lParam));
+    case EM_GETFIRSTVISIBLELINE: return OnGetFirstVisibleLine();
+    case EM_LIMITTEXT: return OnLimitText(wParam);
     case EM_GETLIMITTEXT: return limit_;
     case EM_CANUNDO: return canUndo_ ? 1 : 0;
     case EM_UNDO:
@@ -159,32 +91,13 @@ LResult Edit::WindowProc(MessageId message, WParam wParam, LParam lParam) {
         Undo();
         return 1;
     case EM_EMPTYUNDOBUFFER: canUndo_ = false; return 0;
-    case EM_SETPASSWORDCHAR:
-        if (IsMultiLine()) return 0;
-        passwordChar_ = static_cast<char16_t>(wParam);
-        SetStyle(passwordChar_ ? (GetStyle() | ES_PASSWORD) : (GetStyle() & ~ES_PASSWORD));
-        InvalidateLayout();
-        EnsureCaretVisible();
-        Invalidate();
-        return 0;
+    case EM_SETPASSWORDCHAR: return OnSetPasswordChar(static_cast<char16_t>(wParam));
     case EM_GETPASSWORDCHAR: return passwordChar_;
     case EM_SETREADONLY:
         SetStyle(wParam ? (GetStyle() | ES_READONLY) : (GetStyle() & ~ES_READONLY));
         Invalidate();
         return 1;
-    case EM_SETMARGINS: {
-        int aveWidth = GetFont()->Metrics().aveCharWidth;
-        if (wParam == EC_USEFONTINFO) {
-            marginLeft_ = marginRight_ = std::max(1, aveWidth / 2);
-        } else {
-            if (wParam & EC_LEFTMARGIN) marginLeft_ = std::max(0, LowWord(static_cast<std::uintptr_t>(lParam)));
-            if (wParam & EC_RIGHTMARGIN) marginRight_ = std::max(0, HighWord(static_cast<std::uintptr_t>(lParam)));
-        }
-        InvalidateLayout();
-        EnsureCaretVisible();
-        Invalidate();
-        return 0;
-    }
+    case EM_SETMARGINS: return OnSetMargins(wParam, lParam);
     case EM_GETMARGINS: return MakeLParam(marginLeft_, marginRight_);
     case EM_POSFROMCHAR: {
         Point p = PositionOf(std::clamp(static_cast<int>(wParam), 0, text_.GetLength()));
@@ -203,6 +116,115 @@ LResult Edit::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     default: break;
     }
     return Window::WindowProc(message, wParam, lParam);
+}
+
+LResult Edit::OnGetDlgCode(WParam key) {
+    LResult code = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL;
+    if (IsMultiLine() && (GetStyle() & ES_WANTRETURN) && key == static_cast<WParam>(VK_RETURN)) code |= DLGC_WANTALLKEYS;
+    return code;
+}
+
+LResult Edit::OnSetFont(MessageId message, WParam wParam, LParam lParam) {
+    InvalidateLayout();
+    Window::WindowProc(message, wParam, lParam);
+    EnsureCaretVisible();
+    return 0;
+}
+
+LResult Edit::OnGetSel(std::uint32_t* start, std::uint32_t* end) {
+    if (start) *start = static_cast<std::uint32_t>(SelStart());
+    if (end) *end = static_cast<std::uint32_t>(SelEnd());
+    return PackPair(SelStart(), SelEnd());
+}
+
+LResult Edit::OnSetSel(int start, int end) {
+    int length = text_.GetLength();
+    if (start == -1) {
+        anchor_ = caret_;
+    } else {
+        anchor_ = std::clamp(start, 0, length);
+        caret_ = end < 0 ? length : std::clamp(end, 0, length);
+    }
+    typingRun_ = false;
+    preferredX_ = -1;
+    Invalidate();
+    return 0;
+}
+
+LResult Edit::OnScroll(WParam code) {
+    if (!IsMultiLine()) return 0;
+    int page = VisibleLines();
+    int delta = code == SB_LINEUP ? -1 : code == SB_LINEDOWN ? 1 : code == SB_PAGEUP ? -page
+                : code == SB_PAGEDOWN ? page : 0;
+    int before = firstLine_;
+    ScrollLines(delta);
+    return MakeLParam(firstLine_ - before, 1);
+}
+
+LResult Edit::OnLineScroll(int columns, int lines) {
+    if (!IsMultiLine()) return 0;
+    ScrollLines(lines);
+    if (columns && (GetStyle() & ES_AUTOHSCROLL)) {
+        scrollX_ = std::max(0, scrollX_ + columns * GetFont()->Metrics().aveCharWidth);
+        Invalidate();
+    }
+    return 1;
+}
+
+LResult Edit::OnLineIndex(int line) {
+    if (line == -1) line = LineOf(caret_);
+    if (line < 0 || line >= static_cast<int>(Lines().size())) return -1;
+    return Lines()[static_cast<std::size_t>(line)].start;
+}
+
+LResult Edit::OnLineLength(int position) {
+    const Line& line = Lines()[static_cast<std::size_t>(LineOf(position < 0 ? caret_ : position))];
+    return line.end - line.start;
+}
+
+LResult Edit::OnGetLine(int index, Text* out) {
+    if (index < 0 || index >= static_cast<int>(Lines().size())) return 0;
+    const Line& line = Lines()[static_cast<std::size_t>(index)];
+    if (out) *out = text_.Mid(line.start, line.end - line.start);
+    return line.end - line.start;
+}
+
+LResult Edit::OnGetFirstVisibleLine() {
+    if (IsMultiLine()) return firstLine_;
+    std::vector<int> edges = Edges(Lines().front());
+    int first = 0;
+    while (first + 1 < static_cast<int>(edges.size()) && edges[static_cast<std::size_t>(first)] < scrollX_) ++first;
+    return first;
+}
+
+LResult Edit::OnLimitText(WParam asked) {
+    int limit = static_cast<int>(std::min<WParam>(asked, static_cast<WParam>(kLargestEditLimit)));
+    limit_ = limit <= 0 ? kLargestEditLimit : limit;
+    return 0;
+}
+
+LResult Edit::OnSetPasswordChar(char16_t unit) {
+    if (IsMultiLine()) return 0;
+    passwordChar_ = unit;
+    SetStyle(passwordChar_ ? (GetStyle() | ES_PASSWORD) : (GetStyle() & ~ES_PASSWORD));
+    InvalidateLayout();
+    EnsureCaretVisible();
+    Invalidate();
+    return 0;
+}
+
+LResult Edit::OnSetMargins(WParam which, LParam margins) {
+    int aveWidth = GetFont()->Metrics().aveCharWidth;
+    if (which == EC_USEFONTINFO) {
+        marginLeft_ = marginRight_ = std::max(1, aveWidth / 2);
+    } else {
+        if (which & EC_LEFTMARGIN) marginLeft_ = std::max(0, LowWord(static_cast<std::uintptr_t>(margins)));
+        if (which & EC_RIGHTMARGIN) marginRight_ = std::max(0, HighWord(static_cast<std::uintptr_t>(margins)));
+    }
+    InvalidateLayout();
+    EnsureCaretVisible();
+    Invalidate();
+    return 0;
 }
 
 // --- Changing the text

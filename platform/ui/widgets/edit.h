@@ -124,6 +124,23 @@ private:
         int next = 0;
     };
 
+    // --- Handlers of the edit's messages (edit.cpp)
+    LResult OnGetDlgCode(WParam key);
+    LResult OnSetFont(MessageId message, WParam wParam, LParam lParam);
+    LResult OnGetSel(std::uint32_t* start, std::uint32_t* end);
+    // From start to end; start -1 ends the selection at the caret, a
+    // negative end selects to the end.
+    LResult OnSetSel(int start, int end);
+    LResult OnScroll(WParam code);
+    LResult OnLineScroll(int columns, int lines);
+    LResult OnLineIndex(int line);
+    LResult OnLineLength(int position);
+    LResult OnGetLine(int index, Text* out);
+    LResult OnGetFirstVisibleLine();
+    LResult OnLimitText(WParam asked);
+    LResult OnSetPasswordChar(char16_t unit);
+    LResult OnSetMargins(WParam which, LParam margins);
+
     // --- Layout (edit_layout.cpp)
     void Layout();
     void InvalidateLayout() { layoutValid_ = false; }

@@ -111,43 +111,9 @@ LResult HeaderControl::WindowProc(MessageId message, WParam wParam, LParam lPara
     bool valid = index >= 0 && index < count;
     switch (message) {
     case HDM_GETITEMCOUNT: return count;
-    case HDM_INSERTITEM: {
-        const auto* given = reinterpret_cast<const HdItem*>(lParam);
-        if (!given) return -1;
-        Item item;
-        if (given->mask & HDI_WIDTH) item.width = std::max(0, given->cxy);
-        if ((given->mask & HDI_TEXT) && given->pszText) item.text = Text(given->pszText);
-        if (given->mask & HDI_FORMAT) item.fmt = given->fmt;
-        if (given->mask & HDI_LPARAM) item.lParam = given->lParam;
-        int at = std::clamp(index, 0, count);
-        items_.insert(items_.begin() + at, item);
-        for (int& o : order_)
-            if (o >= at) ++o;
-        int place = (given->mask & HDI_ORDER) ? std::clamp(given->iOrder, 0, count) : count;
-        order_.insert(order_.begin() + std::min(place, static_cast<int>(order_.size())), at);
-        Invalidate();
-        return at;
-    }
-    case HDM_DELETEITEM:
-        if (!valid) return 0;
-        items_.erase(items_.begin() + index);
-        order_.erase(std::find(order_.begin(), order_.end(), index));
-        for (int& o : order_)
-            if (o > index) --o;
-        Invalidate();
-        return 1;
-    case HDM_GETITEM: {
-        auto* out = reinterpret_cast<HdItem*>(lParam);
-        if (!valid || !out) return 0;
-        const Item& item = items_[static_cast<std::size_t>(index)];
-        if (out->mask & HDI_WIDTH) out->cxy = item.width;
-        if (out->mask & HDI_TEXT) CopyToBuffer(item.text, out->pszText, out->cchTextMax);
-        if (out->mask & HDI_FORMAT) out->fmt = item.fmt;
-        if (out->mask & HDI_LPARAM) out->lParam = item.lParam;
-        if (out->mask & HDI_ORDER)
-            out->iOrder = static_cast<int>(std::find(order_.begin(), order_.end(), index) - order_.begin());
-        return 1;
-    }
+    case HDM_INSERTITEM: return OnInsertItem(index, reinterpret_cast<const HdItem*>(lParam));
+    case HDM_DELETEITEM: return valid ? OnDeleteItem(index) : 0;
+    case HDM_GETITEM: return valid ? OnGetItem(index, reinterpret_cast<HdItem*>(lParam)) : 0;
     case HDM_SETITEM: {
         const auto* change = reinterpret_cast<const HdItem*>(lParam);
         return valid && change && ChangeItem(index, *change) ? 1 : 0;
@@ -156,15 +122,7 @@ LResult HeaderControl::WindowProc(MessageId message, WParam wParam, LParam lPara
         if (!valid || !lParam) return 0;
         *reinterpret_cast<Rect*>(lParam) = ItemRect(index);
         return 1;
-    case HDM_HITTEST: {
-        auto* info = reinterpret_cast<HdHitTestInfo*>(lParam);
-        if (!info) return -1;
-        int divider = DividerAt(info->pt.x);
-        int item = ItemAtX(info->pt.x);
-        info->iItem = divider >= 0 ? divider : item;
-        info->flags = divider >= 0 ? HHT_ONDIVIDER : item >= 0 ? HHT_ONHEADER : info->pt.x >= TotalWidth() ? HHT_TORIGHT : HHT_NOWHERE;
-        return info->iItem;
-    }
+    case HDM_HITTEST: return OnHitTest(reinterpret_cast<HdHitTestInfo*>(lParam));
     case HDM_ORDERTOINDEX: return valid ? order_[static_cast<std::size_t>(index)] : index;
     case HDM_GETORDERARRAY: {
         auto* out = reinterpret_cast<int*>(lParam);
@@ -172,31 +130,83 @@ LResult HeaderControl::WindowProc(MessageId message, WParam wParam, LParam lPara
         std::copy(order_.begin(), order_.end(), out);
         return 1;
     }
-    case HDM_SETORDERARRAY: {
-        const auto* in = reinterpret_cast<const int*>(lParam);
-        if (!in || index != count) return 0;
-        std::vector<int> order(in, in + count);
-        std::vector<int> sorted = order;
-        std::sort(sorted.begin(), sorted.end());
-        for (int i = 0; i < count; ++i)
-            if (sorted[static_cast<std::size_t>(i)] != i) return 0;  // not a permutation
-        order_ = order;
-        Invalidate();
-        return 1;
-    }
-    case WM_SETFONT: {
-        Window::WindowProc(message, wParam, lParam);
-        // The header keeps the height its font needs; the list below follows.
-        Rect r = GetRectInParent();
-        if (!(GetStyle() & HDS_HIDDEN) && r.Height() != IdealHeight()) {
-            SetWindowPos(WindowHandle::None, 0, 0, r.Width(), IdealHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-            if (Window* parent = Parent()) parent->Invalidate();
-        }
-        return 0;
-    }
+    case HDM_SETORDERARRAY: return index == count ? OnSetOrderArray(reinterpret_cast<const int*>(lParam)) : 0;
+    case WM_SETFONT: return OnSetFont(message, wParam, lParam);
     default: break;
     }
     return Window::WindowProc(message, wParam, lParam);
+}
+
+LResult HeaderControl::OnInsertItem(int index, const HdItem* given) {
+    if (!given) return -1;
+    int count = GetItemCount();
+    Item item;
+    if (given->mask & HDI_WIDTH) item.width = std::max(0, given->cxy);
+    if ((given->mask & HDI_TEXT) && given->pszText) item.text = Text(given->pszText);
+    if (given->mask & HDI_FORMAT) item.fmt = given->fmt;
+    if (given->mask & HDI_LPARAM) item.lParam = given->lParam;
+    int at = std::clamp(index, 0, count);
+    items_.insert(items_.begin() + at, item);
+    for (int& o : order_)
+        if (o >= at) ++o;
+    int place = (given->mask & HDI_ORDER) ? std::clamp(given->iOrder, 0, count) : count;
+    order_.insert(order_.begin() + std::min(place, static_cast<int>(order_.size())), at);
+    Invalidate();
+    return at;
+}
+
+LResult HeaderControl::OnDeleteItem(int index) {
+    items_.erase(items_.begin() + index);
+    order_.erase(std::find(order_.begin(), order_.end(), index));
+    for (int& o : order_)
+        if (o > index) --o;
+    Invalidate();
+    return 1;
+}
+
+LResult HeaderControl::OnGetItem(int index, HdItem* out) const {
+    if (!out) return 0;
+    const Item& item = items_[static_cast<std::size_t>(index)];
+    if (out->mask & HDI_WIDTH) out->cxy = item.width;
+    if (out->mask & HDI_TEXT) CopyToBuffer(item.text, out->pszText, out->cchTextMax);
+    if (out->mask & HDI_FORMAT) out->fmt = item.fmt;
+    if (out->mask & HDI_LPARAM) out->lParam = item.lParam;
+    if (out->mask & HDI_ORDER)
+        out->iOrder = static_cast<int>(std::find(order_.begin(), order_.end(), index) - order_.begin());
+    return 1;
+}
+
+LResult HeaderControl::OnHitTest(HdHitTestInfo* info) const {
+    if (!info) return -1;
+    int divider = DividerAt(info->pt.x);
+    int item = ItemAtX(info->pt.x);
+    info->iItem = divider >= 0 ? divider : item;
+    info->flags = divider >= 0 ? HHT_ONDIVIDER : item >= 0 ? HHT_ONHEADER : info->pt.x >= TotalWidth() ? HHT_TORIGHT : HHT_NOWHERE;
+    return info->iItem;
+}
+
+LResult HeaderControl::OnSetOrderArray(const int* in) {
+    if (!in) return 0;
+    int count = GetItemCount();
+    std::vector<int> order(in, in + count);
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < count; ++i)
+        if (sorted[static_cast<std::size_t>(i)] != i) return 0;  // not a permutation
+    order_ = order;
+    Invalidate();
+    return 1;
+}
+
+LResult HeaderControl::OnSetFont(MessageId message, WParam wParam, LParam lParam) {
+    Window::WindowProc(message, wParam, lParam);
+    // The header keeps the height its font needs; the list below follows.
+    Rect r = GetRectInParent();
+    if (!(GetStyle() & HDS_HIDDEN) && r.Height() != IdealHeight()) {
+        SetWindowPos(WindowHandle::None, 0, 0, r.Width(), IdealHeight(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (Window* parent = Parent()) parent->Invalidate();
+    }
+    return 0;
 }
 
 // --- The stylus

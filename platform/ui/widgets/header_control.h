@@ -126,6 +126,16 @@ private:
         LParam lParam = 0;
     };
 
+    // Handlers of the header's messages; index is a valid item where the
+    // message needs one.
+    LResult OnInsertItem(int index, const HdItem* given);
+    LResult OnDeleteItem(int index);
+    LResult OnGetItem(int index, HdItem* out) const;
+    LResult OnHitTest(HdHitTestInfo* info) const;
+    // A permutation of the items, or nothing changes.
+    LResult OnSetOrderArray(const int* in);
+    LResult OnSetFont(MessageId message, WParam wParam, LParam lParam);
+
     LResult Notify(int code, int index, HdItem* item);
     // Changes an item as HDM_SETITEM does, with HDN_ITEMCHANGING (which may
     // refuse) and HDN_ITEMCHANGED.

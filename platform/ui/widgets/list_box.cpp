@@ -226,6 +226,42 @@ LResult ListBox::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     int count = static_cast<int>(items_.size());
     int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
     bool valid = index >= 0 && index < count;
+    if (auto answer = OnLineMessage(message, wParam, lParam)) return *answer;
+    switch (message) {
+    case LB_SETCURSEL: return OnSetCurSel(valid ? index : -1);
+    case LB_GETSEL: return valid ? (index == selection_ ? 1 : 0) : LB_ERR;
+    case LB_SETSEL: return LB_ERR;  // single selection only
+    case LB_GETTOPINDEX: return top_;
+    case LB_SETTOPINDEX:
+        if (!valid && !(index == 0 && count == 0)) return LB_ERR;
+        SetTop(index);
+        return 0;
+    case LB_GETITEMRECT:
+        if (!valid && !(index == 0 && count == 0)) return LB_ERR;
+        if (lParam) *reinterpret_cast<Rect*>(lParam) = ItemRect(index);
+        return 1;
+    case LB_SETCARETINDEX: return valid ? OnSetCaretIndex(index) : LB_ERR;
+    case LB_GETCARETINDEX: return caret_;
+    case LB_SETITEMHEIGHT: return OnSetItemHeight(valid ? index : -1, static_cast<int>(lParam & 0xFFFF));
+    case LB_GETITEMHEIGHT: return ItemHeight(index);
+    case LB_ITEMFROMPOINT: return OnItemFromPoint({XFromLParam(lParam), YFromLParam(lParam)});
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFONT:
+        Window::WindowProc(message, wParam, lParam);
+        UpdateScrollBar();
+        return 0;
+    case WM_ENABLE: Invalidate(); return 0;
+    case WM_MOUSEWHEEL: {
+        int notches = static_cast<std::int16_t>(HighWord(wParam)) / WHEEL_DELTA;
+        SetTop(top_ - notches * 3);
+        return 0;
+    }
+    default: break;
+    }
+    return Window::WindowProc(message, wParam, lParam);
+}
+
+std::optional<LResult> ListBox::OnLineMessage(MessageId message, WParam wParam, LParam lParam) {
     static constexpr LineMessages kLines{LB_ADDSTRING,  LB_INSERTSTRING, LB_DELETESTRING, LB_RESETCONTENT,
                                          LB_GETCOUNT,   LB_GETCURSEL,    LB_GETTEXT,      LB_GETTEXTLEN,
                                          LB_FINDSTRING, LB_FINDSTRINGEXACT, LB_SELECTSTRING, LB_GETITEMDATA,
@@ -243,71 +279,45 @@ LResult ListBox::WindowProc(MessageId message, WParam wParam, LParam lParam) {
         item.data = static_cast<std::uintptr_t>(lParam);
         return InsertItem(ParentSortedIndex(item.data), std::move(item));
     }
-    if (auto answer = AnswerLineMessage(kLines, items_, selection_, HasStrings(), (GetStyle() & LBS_SORT) != 0, message,
-                                        wParam, lParam, hooks))
-        return *answer;
-    switch (message) {
-    case LB_SETCURSEL:
-        Invalidate();
-        if (!valid) {
-            selection_ = -1;
-            return LB_ERR;
-        }
-        selection_ = caret_ = index;
-        EnsureVisible(index);
-        return index;
-    case LB_GETSEL: return valid ? (index == selection_ ? 1 : 0) : LB_ERR;
-    case LB_SETSEL: return LB_ERR;  // single selection only
-    case LB_GETTOPINDEX: return top_;
-    case LB_SETTOPINDEX:
-        if (!valid && !(index == 0 && count == 0)) return LB_ERR;
-        SetTop(index);
-        return 0;
-    case LB_GETITEMRECT:
-        if (!valid && !(index == 0 && count == 0)) return LB_ERR;
-        if (lParam) *reinterpret_cast<Rect*>(lParam) = ItemRect(index);
-        return 1;
-    case LB_SETCARETINDEX:
-        if (!valid) return LB_ERR;
-        caret_ = index;
-        EnsureVisible(index);
-        Invalidate();
-        return 0;
-    case LB_GETCARETINDEX: return caret_;
-    case LB_SETITEMHEIGHT: {
-        int height = static_cast<int>(lParam & 0xFFFF);
-        if (height <= 0) return LB_ERR;
-        if (GetStyle() & LBS_OWNERDRAWVARIABLE) {
-            if (!valid) return LB_ERR;
-            items_[static_cast<std::size_t>(index)].height = height;
-        } else {
-            itemHeight_ = height;
-        }
-        UpdateScrollBar();
-        Invalidate();
-        return 0;
+    return AnswerLineMessage(kLines, items_, selection_, HasStrings(), (GetStyle() & LBS_SORT) != 0, message, wParam,
+                             lParam, hooks);
+}
+
+LResult ListBox::OnSetCurSel(int index) {
+    Invalidate();
+    if (index < 0) {
+        selection_ = -1;
+        return LB_ERR;
     }
-    case LB_GETITEMHEIGHT: return ItemHeight(index);
-    case LB_ITEMFROMPOINT: {
-        Point p{XFromLParam(lParam), YFromLParam(lParam)};
-        int hit = ItemAt(p);
-        if (hit >= 0) return MakeLParam(hit, 0);
-        return MakeLParam(std::max(0, count - 1), 1);
+    selection_ = caret_ = index;
+    EnsureVisible(index);
+    return index;
+}
+
+LResult ListBox::OnSetCaretIndex(int index) {
+    caret_ = index;
+    EnsureVisible(index);
+    Invalidate();
+    return 0;
+}
+
+LResult ListBox::OnSetItemHeight(int index, int height) {
+    if (height <= 0) return LB_ERR;
+    if (GetStyle() & LBS_OWNERDRAWVARIABLE) {
+        if (index < 0) return LB_ERR;
+        items_[static_cast<std::size_t>(index)].height = height;
+    } else {
+        itemHeight_ = height;
     }
-    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-        Window::WindowProc(message, wParam, lParam);
-        UpdateScrollBar();
-        return 0;
-    case WM_ENABLE: Invalidate(); return 0;
-    case WM_MOUSEWHEEL: {
-        int notches = static_cast<std::int16_t>(HighWord(wParam)) / WHEEL_DELTA;
-        SetTop(top_ - notches * 3);
-        return 0;
-    }
-    default: break;
-    }
-    return Window::WindowProc(message, wParam, lParam);
+    UpdateScrollBar();
+    Invalidate();
+    return 0;
+}
+
+LResult ListBox::OnItemFromPoint(Point p) {
+    int hit = ItemAt(p);
+    if (hit >= 0) return MakeLParam(hit, 0);
+    return MakeLParam(std::max(0, static_cast<int>(items_.size()) - 1), 1);
 }
 
 // --- The parent

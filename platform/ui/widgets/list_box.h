@@ -147,6 +147,16 @@ protected:
     bool tracking_ = false;
 
 private:
+    // --- Handlers of the list box's messages
+    // The line messages the list shares with the combo box's list.
+    std::optional<LResult> OnLineMessage(MessageId message, WParam wParam, LParam lParam);
+    // A valid line, or -1 for none.
+    LResult OnSetCurSel(int index);
+    LResult OnSetCaretIndex(int index);
+    // index is -1 when not a valid line.
+    LResult OnSetItemHeight(int index, int height);
+    LResult OnItemFromPoint(Point p);
+
     int InsertItem(int index, ListItem item);
     // Where the parent sorts a new line's data among the lines: after its equals.
     int ParentSortedIndex(std::uintptr_t data);

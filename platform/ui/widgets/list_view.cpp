@@ -107,110 +107,25 @@ LResult ListView::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     int row = static_cast<int>(static_cast<std::intptr_t>(wParam));
     switch (message) {
     case LVM_GETITEMCOUNT: return count_;
-    case LVM_SETITEMCOUNT:
-        count_ = std::max(0, row);
-        if (selected_ >= count_) selected_ = -1;
-        if (focused_ >= count_) focused_ = -1;
-        if (mark_ >= count_) mark_ = -1;
-        UpdateScrollBars();
-        SetTop(top_);
-        Invalidate();
-        return 1;
-    case LVM_DELETEALLITEMS:
-        count_ = 0;
-        selected_ = focused_ = mark_ = -1;
-        top_ = 0;
-        UpdateScrollBars();
-        Invalidate();
-        return 1;
-    case LVM_GETITEMSTATE: {
-        unsigned state = (row >= 0 && row == selected_ ? LVIS_SELECTED : 0u) | (row >= 0 && row == focused_ ? LVIS_FOCUSED : 0u);
-        return static_cast<LResult>(state & static_cast<unsigned>(lParam));
-    }
+    case LVM_SETITEMCOUNT: return OnSetItemCount(row);
+    case LVM_DELETEALLITEMS: return OnDeleteAllItems();
+    case LVM_GETITEMSTATE: return OnGetItemState(row, static_cast<unsigned>(lParam));
     case LVM_SETITEMSTATE: {
         const auto* item = reinterpret_cast<const LvItem*>(lParam);
         return item && ChangeState(row, item->state, item->stateMask) ? 1 : 0;
     }
-    case LVM_GETNEXTITEM: {
-        unsigned flags = static_cast<unsigned>(lParam);
-        if (flags & (LVNI_SELECTED | LVNI_FOCUSED)) {
-            int candidate = (flags & LVNI_SELECTED) ? selected_ : focused_;
-            if ((flags & LVNI_SELECTED) && (flags & LVNI_FOCUSED) && selected_ != focused_) candidate = -1;
-            return candidate > row ? candidate : -1;
-        }
-        int next = (flags & LVNI_ABOVE) ? row - 1 : row + 1;
-        return next >= 0 && next < count_ ? next : -1;
-    }
+    case LVM_GETNEXTITEM: return OnGetNextItem(row, static_cast<unsigned>(lParam));
     case LVM_GETSELECTEDCOUNT: return selected_ >= 0 ? 1 : 0;
     case LVM_GETSELECTIONMARK: return mark_;
-    case LVM_SETSELECTIONMARK: {
-        int old = mark_;
-        int asked = static_cast<int>(lParam);
-        mark_ = asked >= 0 && asked < count_ ? asked : -1;
-        return old;
-    }
-    case LVM_GETITEMTEXT:
-    case LVM_GETITEM: {
-        auto* item = reinterpret_cast<LvItem*>(lParam);
-        if (!item) return 0;
-        int at = message == LVM_GETITEM ? item->iItem : row;
-        if (at < 0 || at >= count_) return 0;
-        if (message == LVM_GETITEM && (item->mask & LVIF_STATE)) {
-            unsigned state = (at == selected_ ? LVIS_SELECTED : 0u) | (at == focused_ ? LVIS_FOCUSED : 0u);
-            item->state = state & item->stateMask;
-        }
-        unsigned wanted = message == LVM_GETITEMTEXT ? LVIF_TEXT : item->mask & (LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM);
-        if (!wanted) return 1;
-        NmLvDispInfo info;
-        info.item = *item;
-        info.item.mask = wanted;
-        info.item.iItem = at;
-        SendNotify(*this, LVN_GETDISPINFO, info);
-        if (wanted & LVIF_IMAGE) item->iImage = info.item.iImage;
-        if (wanted & LVIF_PARAM) item->lParam = info.item.lParam;
-        if (!(wanted & LVIF_TEXT)) return 1;
-        // The parent may answer with a text of its own instead of filling the buffer.
-        if (info.item.pszText != item->pszText && item->pszText && item->cchTextMax > 0) {
-            Text answer(info.item.pszText ? info.item.pszText : u"");
-            int n = std::min(answer.GetLength(), item->cchTextMax - 1);
-            std::copy(answer.c_str(), answer.c_str() + n, item->pszText);
-            item->pszText[n] = 0;
-        }
-        Text shown(item->pszText ? item->pszText : u"");
-        return message == LVM_GETITEMTEXT ? shown.GetLength() : 1;
-    }
-    case LVM_GETITEMRECT:
-    case LVM_GETSUBITEMRECT: {
-        auto* rect = reinterpret_cast<Rect*>(lParam);
-        if (!rect) return 0;
-        int column = message == LVM_GETITEMRECT ? -1 : rect->top;
-        Rect out;
-        if (!GetRect(row, column, rect->left, out)) return 0;
-        *rect = out;
-        return 1;
-    }
-    case LVM_HITTEST:
-    case LVM_SUBITEMHITTEST: {
-        auto* info = reinterpret_cast<LvHitTestInfo*>(lParam);
-        if (!info) return -1;
-        HitTestInfo(*info);
-        if (message == LVM_HITTEST && info->iSubItem > 0 && !(exStyle_ & LVS_EX_FULLROWSELECT)) {
-            info->flags = LVHT_NOWHERE;
-            info->iItem = -1;
-        }
-        return info->iItem;
-    }
-    case LVM_ENSUREVISIBLE:
-        if (row < 0 || row >= count_) return 0;
-        ScrollToShow(row, lParam != 0);
-        return 1;
-    case LVM_SCROLL: {
-        int dy = static_cast<int>(lParam);
-        int rows = dy / RowHeight() + (dy % RowHeight() != 0 ? (dy > 0 ? 1 : -1) : 0);
-        SetTop(top_ + rows);
-        SetScrollX(scrollX_ + row);
-        return 1;
-    }
+    case LVM_SETSELECTIONMARK: return OnSetSelectionMark(static_cast<int>(lParam));
+    case LVM_GETITEMTEXT: return OnGetItem(row, reinterpret_cast<LvItem*>(lParam), true);
+    case LVM_GETITEM: return OnGetItem(row, reinterpret_cast<LvItem*>(lParam), false);
+    case LVM_GETITEMRECT: return OnGetItemRect(row, reinterpret_cast<Rect*>(lParam), false);
+    case LVM_GETSUBITEMRECT: return OnGetItemRect(row, reinterpret_cast<Rect*>(lParam), true);
+    case LVM_HITTEST: return OnHitTest(reinterpret_cast<LvHitTestInfo*>(lParam), false);
+    case LVM_SUBITEMHITTEST: return OnHitTest(reinterpret_cast<LvHitTestInfo*>(lParam), true);
+    case LVM_ENSUREVISIBLE: return OnEnsureVisible(row, lParam != 0);
+    case LVM_SCROLL: return OnScroll(row, static_cast<int>(lParam));
     case LVM_REDRAWITEMS: InvalidateRows(row, static_cast<int>(lParam)); return 1;
     case LVM_UPDATE:
         InvalidateRows(row, row);
@@ -219,95 +134,27 @@ LResult ListView::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     case LVM_GETTOPINDEX: return top_;
     case LVM_GETCOUNTPERPAGE: return RowsPerPage();
     case LVM_GETEDITCONTROL: return 0;
-    case LVM_INSERTCOLUMN: {
-        const auto* c = reinterpret_cast<const LvColumn*>(lParam);
-        if (!c || !header_) return -1;
-        int at = std::clamp(row, 0, ColumnCount());
-        HdItem hd;
-        hd.mask = HDI_WIDTH | HDI_FORMAT | ((c->mask & LVCF_TEXT) ? HDI_TEXT : 0u);
-        hd.cxy = (c->mask & LVCF_WIDTH) ? c->cx : 0;
-        hd.pszText = c->pszText;
-        // The first column is drawn left-aligned whatever it asks.
-        hd.fmt = HDF_STRING | (at == 0 || !(c->mask & LVCF_FMT) ? HDF_LEFT : (c->fmt & LVCFMT_JUSTIFYMASK));
-        LResult index = header_->SendMessage(HDM_INSERTITEM, static_cast<WParam>(at), reinterpret_cast<LParam>(&hd));
-        PlaceHeader();
-        UpdateScrollBars();
-        Invalidate();
-        return index;
-    }
-    case LVM_SETCOLUMN: {
-        const auto* c = reinterpret_cast<const LvColumn*>(lParam);
-        if (!c || row < 0 || row >= ColumnCount()) return 0;
-        HdItem hd;
-        if (c->mask & LVCF_TEXT) hd.mask |= HDI_TEXT;
-        if (c->mask & LVCF_WIDTH) hd.mask |= HDI_WIDTH;
-        if ((c->mask & LVCF_FMT) && row != 0) hd.mask |= HDI_FORMAT;
-        hd.cxy = c->cx;
-        hd.pszText = c->pszText;
-        hd.fmt = HDF_STRING | (c->fmt & LVCFMT_JUSTIFYMASK);
-        return header_->SendMessage(HDM_SETITEM, static_cast<WParam>(row), reinterpret_cast<LParam>(&hd));
-    }
-    case LVM_GETCOLUMN: {
-        auto* c = reinterpret_cast<LvColumn*>(lParam);
-        if (!c || row < 0 || row >= ColumnCount()) return 0;
-        HdItem hd;
-        hd.mask = HDI_WIDTH | HDI_FORMAT | HDI_ORDER | ((c->mask & LVCF_TEXT) ? HDI_TEXT : 0u);
-        hd.pszText = c->pszText;
-        hd.cchTextMax = c->cchTextMax;
-        header_->SendMessage(HDM_GETITEM, static_cast<WParam>(row), reinterpret_cast<LParam>(&hd));
-        if (c->mask & LVCF_WIDTH) c->cx = hd.cxy;
-        if (c->mask & LVCF_FMT) c->fmt = hd.fmt & LVCFMT_JUSTIFYMASK;
-        if (c->mask & LVCF_SUBITEM) c->iSubItem = row;
-        if (c->mask & LVCF_ORDER) c->iOrder = hd.iOrder;
-        return 1;
-    }
-    case LVM_DELETECOLUMN: {
-        LResult done = header_ ? header_->SendMessage(HDM_DELETEITEM, wParam) : 0;
-        UpdateScrollBars();
-        Invalidate();
-        return done;
-    }
+    case LVM_INSERTCOLUMN: return OnInsertColumn(row, reinterpret_cast<const LvColumn*>(lParam));
+    case LVM_SETCOLUMN: return OnSetColumn(row, reinterpret_cast<const LvColumn*>(lParam));
+    case LVM_GETCOLUMN: return OnGetColumn(row, reinterpret_cast<LvColumn*>(lParam));
+    case LVM_DELETECOLUMN: return OnDeleteColumn(wParam);
     case LVM_GETCOLUMNWIDTH: return header_ ? header_->ItemWidth(row) : 0;
     case LVM_SETCOLUMNWIDTH: return SetColumnWidthTo(row, static_cast<int>(lParam));
     case LVM_SETCOLUMNORDERARRAY:
-    case LVM_GETCOLUMNORDERARRAY: {
-        if (!header_) return 0;
-        LResult done = header_->SendMessage(message == LVM_SETCOLUMNORDERARRAY ? HDM_SETORDERARRAY : HDM_GETORDERARRAY,
-                                            wParam, lParam);
-        if (message == LVM_SETCOLUMNORDERARRAY) Invalidate();
-        return done;
-    }
+    case LVM_GETCOLUMNORDERARRAY: return OnColumnOrderArray(message, wParam, lParam);
     case LVM_GETHEADER: return header_ ? HandleToLParam(header_->Handle()) : 0;
     case LVM_GETBKCOLOR: return bkColor_;
-    case LVM_SETBKCOLOR: bkColor_ = OrDefault(static_cast<ColorRef>(lParam), COLOR_WINDOW); Invalidate(); return 1;
+    case LVM_SETBKCOLOR: return OnSetColour(bkColor_, static_cast<ColorRef>(lParam), COLOR_WINDOW);
     case LVM_GETTEXTCOLOR: return textColor_;
-    case LVM_SETTEXTCOLOR: textColor_ = OrDefault(static_cast<ColorRef>(lParam), COLOR_WINDOWTEXT); Invalidate(); return 1;
+    case LVM_SETTEXTCOLOR: return OnSetColour(textColor_, static_cast<ColorRef>(lParam), COLOR_WINDOWTEXT);
     case LVM_GETTEXTBKCOLOR: return textBkColor_;
-    case LVM_SETTEXTBKCOLOR: textBkColor_ = OrDefault(static_cast<ColorRef>(lParam), COLOR_WINDOW); Invalidate(); return 1;
-    case LVM_SETEXTENDEDLISTVIEWSTYLE: {
-        std::uint32_t old = exStyle_;
-        std::uint32_t mask = wParam ? static_cast<std::uint32_t>(wParam) : 0xFFFFFFFFu;
-        exStyle_ = (exStyle_ & ~mask) | (static_cast<std::uint32_t>(lParam) & mask);
-        Invalidate();
-        return old;
-    }
+    case LVM_SETTEXTBKCOLOR: return OnSetColour(textBkColor_, static_cast<ColorRef>(lParam), COLOR_WINDOW);
+    case LVM_SETEXTENDEDLISTVIEWSTYLE: return OnSetExtendedStyle(wParam, lParam);
     case LVM_GETEXTENDEDLISTVIEWSTYLE: return exStyle_;
     case LVM_GETSTRINGWIDTH: return lParam ? TextWidth(GetFont(), Text(reinterpret_cast<const char16_t*>(lParam))) : 0;
-    case LVM_FINDITEM: {
-        const auto* find = reinterpret_cast<const LvFindInfo*>(lParam);
-        if (!find || count_ == 0) return -1;
-        NmLvFindItem request;
-        request.iStart = row < 0 || row + 1 >= count_ ? 0 : row + 1;
-        request.lvfi = *find;
-        LResult found = SendNotify(*this, LVN_ODFINDITEM, request);
-        return found >= 0 && found < count_ ? found : -1;
-    }
+    case LVM_FINDITEM: return OnFindItem(row, reinterpret_cast<const LvFindInfo*>(lParam));
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFONT:
-        Window::WindowProc(message, wParam, lParam);
-        if (header_) header_->SetFont(GetFont(), lParam != 0);
-        MeasureRows();
-        return 0;
+    case WM_SETFONT: return OnSetFont(message, wParam, lParam);
     case WM_WINDOWPOSCHANGED:
         MeasureRows();
         return 0;
@@ -318,6 +165,195 @@ LResult ListView::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     default: break;
     }
     return Window::WindowProc(message, wParam, lParam);
+}
+
+LResult ListView::OnSetItemCount(int count) {
+    count_ = std::max(0, count);
+    if (selected_ >= count_) selected_ = -1;
+    if (focused_ >= count_) focused_ = -1;
+    if (mark_ >= count_) mark_ = -1;
+    UpdateScrollBars();
+    SetTop(top_);
+    Invalidate();
+    return 1;
+}
+
+LResult ListView::OnDeleteAllItems() {
+    count_ = 0;
+    selected_ = focused_ = mark_ = -1;
+    top_ = 0;
+    UpdateScrollBars();
+    Invalidate();
+    return 1;
+}
+
+LResult ListView::OnGetItemState(int row, unsigned mask) const {
+    unsigned state = (row >= 0 && row == selected_ ? LVIS_SELECTED : 0u) | (row >= 0 && row == focused_ ? LVIS_FOCUSED : 0u);
+    return static_cast<LResult>(state & mask);
+}
+
+LResult ListView::OnGetNextItem(int start, unsigned flags) const {
+    if (flags & (LVNI_SELECTED | LVNI_FOCUSED)) {
+        int candidate = (flags & LVNI_SELECTED) ? selected_ : focused_;
+        if ((flags & LVNI_SELECTED) && (flags & LVNI_FOCUSED) && selected_ != focused_) candidate = -1;
+        return candidate > start ? candidate : -1;
+    }
+    int next = (flags & LVNI_ABOVE) ? start - 1 : start + 1;
+    return next >= 0 && next < count_ ? next : -1;
+}
+
+LResult ListView::OnSetSelectionMark(int asked) {
+    int old = mark_;
+    mark_ = asked >= 0 && asked < count_ ? asked : -1;
+    return old;
+}
+
+LResult ListView::OnGetItem(int row, LvItem* item, bool textOnly) {
+    if (!item) return 0;
+    int at = textOnly ? row : item->iItem;
+    if (at < 0 || at >= count_) return 0;
+    if (!textOnly && (item->mask & LVIF_STATE)) {
+        unsigned state = (at == selected_ ? LVIS_SELECTED : 0u) | (at == focused_ ? LVIS_FOCUSED : 0u);
+        item->state = state & item->stateMask;
+    }
+    unsigned wanted = textOnly ? LVIF_TEXT : item->mask & (LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM);
+    if (!wanted) return 1;
+    NmLvDispInfo info;
+    info.item = *item;
+    info.item.mask = wanted;
+    info.item.iItem = at;
+    SendNotify(*this, LVN_GETDISPINFO, info);
+    if (wanted & LVIF_IMAGE) item->iImage = info.item.iImage;
+    if (wanted & LVIF_PARAM) item->lParam = info.item.lParam;
+    if (!(wanted & LVIF_TEXT)) return 1;
+    // The parent may answer with a text of its own instead of filling the buffer.
+    if (info.item.pszText != item->pszText && item->pszText && item->cchTextMax > 0) {
+        Text answer(info.item.pszText ? info.item.pszText : u"");
+        int n = std::min(answer.GetLength(), item->cchTextMax - 1);
+        std::copy(answer.c_str(), answer.c_str() + n, item->pszText);
+        item->pszText[n] = 0;
+    }
+    Text shown(item->pszText ? item->pszText : u"");
+    return textOnly ? shown.GetLength() : 1;
+}
+
+LResult ListView::OnGetItemRect(int row, Rect* rect, bool ofColumn) const {
+    if (!rect) return 0;
+    int column = ofColumn ? rect->top : -1;
+    Rect out;
+    if (!GetRect(row, column, rect->left, out)) return 0;
+    *rect = out;
+    return 1;
+}
+
+LResult ListView::OnHitTest(LvHitTestInfo* info, bool ofColumn) const {
+    if (!info) return -1;
+    HitTestInfo(*info);
+    if (!ofColumn && info->iSubItem > 0 && !(exStyle_ & LVS_EX_FULLROWSELECT)) {
+        info->flags = LVHT_NOWHERE;
+        info->iItem = -1;
+    }
+    return info->iItem;
+}
+
+LResult ListView::OnEnsureVisible(int row, bool partialOk) {
+    if (row < 0 || row >= count_) return 0;
+    ScrollToShow(row, partialOk);
+    return 1;
+}
+
+LResult ListView::OnScroll(int dx, int dy) {
+    int rows = dy / RowHeight() + (dy % RowHeight() != 0 ? (dy > 0 ? 1 : -1) : 0);
+    SetTop(top_ + rows);
+    SetScrollX(scrollX_ + dx);
+    return 1;
+}
+
+LResult ListView::OnInsertColumn(int column, const LvColumn* c) {
+    if (!c || !header_) return -1;
+    int at = std::clamp(column, 0, ColumnCount());
+    HdItem hd;
+    hd.mask = HDI_WIDTH | HDI_FORMAT | ((c->mask & LVCF_TEXT) ? HDI_TEXT : 0u);
+    hd.cxy = (c->mask & LVCF_WIDTH) ? c->cx : 0;
+    hd.pszText = c->pszText;
+    // The first column is drawn left-aligned whatever it asks.
+    hd.fmt = HDF_STRING | (at == 0 || !(c->mask & LVCF_FMT) ? HDF_LEFT : (c->fmt & LVCFMT_JUSTIFYMASK));
+    LResult index = header_->SendMessage(HDM_INSERTITEM, static_cast<WParam>(at), reinterpret_cast<LParam>(&hd));
+    PlaceHeader();
+    UpdateScrollBars();
+    Invalidate();
+    return index;
+}
+
+LResult ListView::OnSetColumn(int column, const LvColumn* c) {
+    if (!c || column < 0 || column >= ColumnCount()) return 0;
+    HdItem hd;
+    if (c->mask & LVCF_TEXT) hd.mask |= HDI_TEXT;
+    if (c->mask & LVCF_WIDTH) hd.mask |= HDI_WIDTH;
+    if ((c->mask & LVCF_FMT) && column != 0) hd.mask |= HDI_FORMAT;
+    hd.cxy = c->cx;
+    hd.pszText = c->pszText;
+    hd.fmt = HDF_STRING | (c->fmt & LVCFMT_JUSTIFYMASK);
+    return header_->SendMessage(HDM_SETITEM, static_cast<WParam>(column), reinterpret_cast<LParam>(&hd));
+}
+
+LResult ListView::OnGetColumn(int column, LvColumn* c) {
+    if (!c || column < 0 || column >= ColumnCount()) return 0;
+    HdItem hd;
+    hd.mask = HDI_WIDTH | HDI_FORMAT | HDI_ORDER | ((c->mask & LVCF_TEXT) ? HDI_TEXT : 0u);
+    hd.pszText = c->pszText;
+    hd.cchTextMax = c->cchTextMax;
+    header_->SendMessage(HDM_GETITEM, static_cast<WParam>(column), reinterpret_cast<LParam>(&hd));
+    if (c->mask & LVCF_WIDTH) c->cx = hd.cxy;
+    if (c->mask & LVCF_FMT) c->fmt = hd.fmt & LVCFMT_JUSTIFYMASK;
+    if (c->mask & LVCF_SUBITEM) c->iSubItem = column;
+    if (c->mask & LVCF_ORDER) c->iOrder = hd.iOrder;
+    return 1;
+}
+
+LResult ListView::OnDeleteColumn(WParam column) {
+    LResult done = header_ ? header_->SendMessage(HDM_DELETEITEM, column) : 0;
+    UpdateScrollBars();
+    Invalidate();
+    return done;
+}
+
+LResult ListView::OnColumnOrderArray(MessageId message, WParam count, LParam order) {
+    if (!header_) return 0;
+    bool set = message == LVM_SETCOLUMNORDERARRAY;
+    LResult done = header_->SendMessage(set ? HDM_SETORDERARRAY : HDM_GETORDERARRAY, count, order);
+    if (set) Invalidate();
+    return done;
+}
+
+LResult ListView::OnSetColour(ColorRef& colour, ColorRef asked, int systemColour) {
+    colour = OrDefault(asked, systemColour);
+    Invalidate();
+    return 1;
+}
+
+LResult ListView::OnSetExtendedStyle(WParam maskGiven, LParam styles) {
+    std::uint32_t old = exStyle_;
+    std::uint32_t mask = maskGiven ? static_cast<std::uint32_t>(maskGiven) : 0xFFFFFFFFu;
+    exStyle_ = (exStyle_ & ~mask) | (static_cast<std::uint32_t>(styles) & mask);
+    Invalidate();
+    return old;
+}
+
+LResult ListView::OnFindItem(int start, const LvFindInfo* find) {
+    if (!find || count_ == 0) return -1;
+    NmLvFindItem request;
+    request.iStart = start < 0 || start + 1 >= count_ ? 0 : start + 1;
+    request.lvfi = *find;
+    LResult found = SendNotify(*this, LVN_ODFINDITEM, request);
+    return found >= 0 && found < count_ ? found : -1;
+}
+
+LResult ListView::OnSetFont(MessageId message, WParam wParam, LParam lParam) {
+    Window::WindowProc(message, wParam, lParam);
+    if (header_) header_->SetFont(GetFont(), lParam != 0);
+    MeasureRows();
+    return 0;
 }
 
 void ListView::MeasureRows() {

@@ -285,6 +285,28 @@ protected:
     LResult OnNotify(WParam wParam, LParam lParam) override;
 
 private:
+    // --- Handlers of the list view's messages (list_view.cpp)
+    LResult OnSetItemCount(int count);
+    LResult OnDeleteAllItems();
+    LResult OnGetItemState(int row, unsigned mask) const;
+    LResult OnGetNextItem(int start, unsigned flags) const;
+    LResult OnSetSelectionMark(int asked);
+    // LVM_GETITEM, or with textOnly LVM_GETITEMTEXT (which returns the length).
+    LResult OnGetItem(int row, LvItem* item, bool textOnly);
+    LResult OnGetItemRect(int row, Rect* rect, bool ofColumn) const;
+    LResult OnHitTest(LvHitTestInfo* info, bool ofColumn) const;
+    LResult OnEnsureVisible(int row, bool partialOk);
+    LResult OnScroll(int dx, int dy);
+    LResult OnInsertColumn(int column, const LvColumn* c);
+    LResult OnSetColumn(int column, const LvColumn* c);
+    LResult OnGetColumn(int column, LvColumn* c);
+    LResult OnDeleteColumn(WParam column);
+    LResult OnColumnOrderArray(MessageId message, WParam count, LParam order);
+    LResult OnSetColour(ColorRef& colour, ColorRef asked, int systemColour);
+    LResult OnSetExtendedStyle(WParam mask, LParam styles);
+    LResult OnFindItem(int start, const LvFindInfo* find);
+    LResult OnSetFont(MessageId message, WParam wParam, LParam lParam);
+
     // --- State (list_view.cpp)
     bool ChangeState(int row, unsigned state, unsigned mask);
     void NotifyChanged(int row, unsigned oldState, unsigned newState);

@@ -1,20 +1,15 @@
-// Painting the windowless frames of one plane: the shapes (lines,
-// rectangles with all or some sides, ellipses, circles) and the frames of the
-// radio groups. The form paints them over its background, and into the
-// brushes of transparent controls.
+// Painting a shape on the form's surface: lines, rectangles with all or some
+// sides, ellipses, circles.
 #include <algorithm>
 
-#include "forms/control_collection.h"
+#include "controls/shape_control.h"
 #include "forms/form_dialog.h"
-#include "forms/shape_control.h"
 #include "foundation/colour_texts.h"
 #include "platform/ui/system.h"
 
 namespace wc {
 
 namespace {
-
-bool OnPlane(const ControlInterface& c, int plane) { return c.plane == 0 || c.plane == plane; }
 
 // The strokes of one shape. The canvas draws a wide pen inside the figure's
 // rectangle, which is where a pen as wide as the border, centred on the
@@ -113,20 +108,8 @@ void PaintShape(ui::Canvas& canvas, ShapeControl& shape, const CMyFormDlg* form,
 
 }  // namespace
 
-void ControlCollection::PaintShapes(ui::Canvas& canvas, int plane, int scrollX, int scrollY) {
-    for (ControlInterface* c : OfType(kControlShape)) {
-        auto* shape = static_cast<ShapeControl*>(c);
-        if (!shape->visible || !OnPlane(*shape, plane) || !shape->IsControlCreated()) continue;
-        PaintShape(canvas, *shape, form, scrollX, scrollY);
-    }
-    for (ControlInterface* group : OfType(kControlRadioGroup)) {
-        if (!group->IsControlCreated() || !group->visible || !OnPlane(*group, plane)) continue;
-        const ui::Rect& design = group->rect[static_cast<std::size_t>(group->CurrentLayout())];
-        ui::Rect moved = design.Offset(group->offsetX, group->offsetY);
-        ui::Rect r = form ? form->ScaleRect(moved.left, moved.top, moved.right, moved.bottom) : moved;
-        if (!IsTransparentColor(group->backColor)) canvas.FillSolidRect(r, ParseColorTextWhite(group->backColor));
-        if (group->borderMode == 1) canvas.FrameRect(r, ui::Brush::Solid(ui::GetSysColor(ui::COLOR_WINDOWFRAME)));
-    }
+void ShapeControl::PaintOnSurface(ui::Canvas& canvas, int scrollX, int scrollY) {
+    PaintShape(canvas, *this, form, scrollX, scrollY);
 }
 
 }  // namespace wc

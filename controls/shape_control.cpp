@@ -1,13 +1,23 @@
 // The windowless shape control.
-#include "forms/shape_control.h"
+#include "controls/shape_control.h"
+
+#include <algorithm>
+#include <cmath>
 
 #include "forms/form_dialog.h"
+#include "forms/page_builder.h"
 #include "forms/page_row.h"
 #include "shell/application_state.h"
 
 namespace wc {
 
 ShapeControl::ShapeControl() { controlType = kControlShape; }
+
+void ShapeControl::BuildFromRow(ControlBuild& build) {
+    build.Visible();
+    build.ClassColumns();
+    build.Create(false, false);
+}
 
 void ShapeControl::Show(bool show) {
     (void)show;
@@ -112,6 +122,35 @@ void ShapeControl::ApplyPageRow(const PageControlRow& row) {
         double scaleY = form ? form->GetScaleY() : 1.0;
         rect[1].bottom = rect[1].top + static_cast<int>(lineWidth * scaleY + 0.5);
     }
+}
+
+void ShapeControl::FrameMargins(int width, int height, int layout, int& marginX, int& marginY) const {
+    int lw = form ? form->ScaleFontSize(lineWidth) : lineWidth;
+    // A circle lies in the square centred in the rectangle: the content keeps
+    // inside the square inscribed in that circle.
+    if (shapeKind == kCircle) {
+        int s = std::min(width, height);
+        int radius = s / 2 - lw;
+        int m = 0;
+        if (radius > 0) {
+            double rr = radius;
+            m = static_cast<int>(rr - std::sqrt(rr * rr / 2.0) + lw);
+        }
+        if (height < width) {
+            marginX = (width - height) / 2 + m;
+            marginY = m;
+        } else {
+            marginX = m;
+            marginY = m + (height - width) / 2;
+        }
+        return;
+    }
+    marginX = lw;
+    if (rounded) {
+        int radius = cornerRadius[static_cast<std::size_t>(layout)];
+        marginX = std::max(lw, form ? form->ScaleFontSize(radius) : radius);
+    }
+    marginY = lw;
 }
 
 }  // namespace wc

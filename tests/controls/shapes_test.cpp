@@ -1,10 +1,12 @@
 // Shapes of a plane painted by the page: pens inside the figure, rectangles
 // with some sides, circles in the square of their rectangle, the plane rule
-// and fills; the page background behind transparent controls.
+// and fills; the page background behind transparent controls; the margins a
+// shape-framed control keeps.
 #include <gtest/gtest.h>
 
-#include "forms/shape_control.h"
-#include "forms_fixture.h"
+#include "controls/shape_control.h"
+#include "controls_fixture.h"
+#include "forms/placeholder_control.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 
@@ -16,8 +18,9 @@ using test::StepDriver;
 constexpr ui::ColorRef kWhite = ui::Rgb(255, 255, 255);
 constexpr ui::ColorRef kRed = ui::Rgb(255, 0, 0);
 constexpr ui::ColorRef kBlue = ui::Rgb(0, 0, 255);
+constexpr ui::ColorRef kGreen = ui::Rgb(0, 255, 0);
 
-class ShapesTest : public test::FormsTest {
+class ShapesTest : public test::ControlsTest {
 protected:
     // Paints the shapes of a plane of page 1 on a white bitmap.
     ui::Bitmap Paint(int plane) {
@@ -117,55 +120,80 @@ TEST_F(ShapesTest, ATransparentControlsBrushShowsTheBackgroundAndTheShapeBehindI
     EXPECT_EQ(RunMain(1), 5);
 }
 
-}  // namespace
-}  // namespace wc
-
-namespace wc {
-namespace {
-
-class BackgroundTest : public test::FormsTest {};
-
-TEST_F(BackgroundTest, APictureThatFitsKeepsItsAspectAndIsCentred) {
-    ui::Bitmap picture(480, 240);
-    picture.Fill(ui::Rgb(255, 0, 0));
-    ASSERT_TRUE(picture.SavePng((root.path() / "wide.png").string()));
+TEST_F(ShapesTest, FrameMarginsOfShapeFramedControls) {
+    Page(1, "P", 240, 320);
+    CMyFormDlg form(app);
+    form.FillFromPage(SettingsOf(1));
+    form.ComputeLayout();
     struct Case {
-        int mode;
-        int top;     // first red row at x 120
-        int bottom;  // first row below the picture
+        const char* name;
+        int kind;
+        int lineWidth;
+        bool rounded;
+        int radius;
+        int w, h;
+        int mx, my;
     };
-    for (Case c : {Case{3, 100, 220}, Case{2, 0, 320}}) {
-        Exec("Delete From MFPAG");
-        Page(1, "P", 240, 320, {{"PAGIMG", "wide.png"}, {"PAGPTH", "\\"}, {"PAGBIM", c.mode}});
-        test::StepDriver steps;
-        steps.Then([&] {
-            Current().UpdateWindow();
-            EXPECT_TRUE(Current().HasPicture());
-            if (c.top > 0) {
-                EXPECT_EQ(ScreenPixel(120, c.top - 1), kWhite) << "mode " << c.mode;
-            }
-            EXPECT_EQ(ScreenPixel(120, c.top), kRed) << "mode " << c.mode;
-            EXPECT_EQ(ScreenPixel(120, c.bottom - 1), kRed) << "mode " << c.mode;
-            if (c.bottom < 320) {
-                EXPECT_EQ(ScreenPixel(120, c.bottom), kWhite) << "mode " << c.mode;
-            }
-            Current().EndPage(5, ActionCall());
-        });
-        EXPECT_EQ(RunMain(1), 5);
+    const Case cases[] = {
+        {"rectangle", ShapeControl::kRectangle, 3, false, 0, 100, 40, 3, 3},
+        {"rounded corners", ShapeControl::kRectangle, 3, true, 8, 100, 40, 8, 3},
+        {"narrow", ShapeControl::kRectangle, 30, false, 0, 40, 100, 20, 30},
+        // circle in 100 x 40: s = 40, r = 20 - 2 = 18, m = int(18 - sqrt(162) + 2) = 7
+        {"wide circle", ShapeControl::kCircle, 2, false, 0, 100, 40, 37, 7},
+        {"tall circle", ShapeControl::kCircle, 2, false, 0, 40, 100, 7, 37},
+        // an ellipse fills the rectangle: only the line width is kept
+        {"ellipse", ShapeControl::kEllipse, 2, false, 0, 100, 40, 2, 2},
+    };
+    for (const Case& c : cases) {
+        ShapeControl shape;
+        shape.form = &form;
+        shape.shapeKind = c.kind;
+        shape.lineWidth = c.lineWidth;
+        shape.rounded = c.rounded;
+        shape.cornerRadius = {c.radius, c.radius};
+        PlaceholderControl control(kControlLabel);
+        control.form = &form;
+        control.rect[0] = {0, 0, c.w, c.h};
+        control.borderMode = 2;
+        control.frameShape = &shape;
+        int mx = -1;
+        int my = -1;
+        control.GetInnerRect(mx, my);
+        EXPECT_EQ(mx, c.mx) << c.name;
+        EXPECT_EQ(my, c.my) << c.name;
     }
+    PlaceholderControl unframed(kControlLabel);
+    int mx = 11;
+    int my = 12;
+    unframed.GetInnerRect(mx, my);
+    EXPECT_EQ(mx, 11);
+    EXPECT_EQ(my, 12);
 }
 
-TEST_F(BackgroundTest, AMissingPictureLeavesTheColour) {
-    Page(1, "P", 240, 320, {{"PAGIMG", "none.png"}, {"PAGPTH", "\\"}, {"PAGBCR", "000000255"}});
-    test::StepDriver steps;
-    steps.Then([&] {
-        Current().UpdateWindow();
-        EXPECT_FALSE(Current().HasPicture());
-        EXPECT_EQ(ScreenPixel(120, 160), kBlue);
-        Current().EndPage(5, ActionCall());
+TEST_F(ShapesTest, ABorderedTransparentControlsBrushIsShiftedByTheBorder) {
+    // A large border makes the shift plain: the brush starts inside the
+    // border, where the control's client area begins.
+    app.WindowBorderWidth = 10;
+    app.WindowBorderHeight = 10;
+    Page(1, "P", 240, 320, {{"PAGBCR", "000255000"}});
+    Control(1, 1, kControlShape, 0, 0, 100, 100, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}});
+    Control(1, 2, kControlLabel, 50, 50, 100, 60, {{"PGDBCR", "-1"}, {"PGDBDR", 1}});
+    Control(1, 3, kControlLabel, 50, 150, 100, 60, {{"PGDBCR", "-1"}});
+    Control(1, 4, kControlShape, 0, 100, 100, 100, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}});
+    WithPage([&](CMyFormDlg& form) {
+        ui::Bitmap surface(4, 4);
+        ui::Canvas canvas(surface);
+        ControlCollection& controls = *form.Controls();
+        const ui::Brush& bordered = ui::RequestControlColors(*controls.GetControlWindow(2), canvas, ui::WM_CTLCOLORSTATIC);
+        ASSERT_EQ(bordered.GetKind(), ui::Brush::Kind::Pattern);
+        // Brush pixel (45, 5) lies over page point (105, 65) with the shift,
+        // (95, 55) without it.
+        EXPECT_EQ(bordered.PatternBitmap()->GetPixel(45, 5), kGreen);
+        EXPECT_EQ(bordered.PatternBitmap()->GetPixel(35, 5), kBlue);
+        const ui::Brush& plain = ui::RequestControlColors(*controls.GetControlWindow(3), canvas, ui::WM_CTLCOLORSTATIC);
+        ASSERT_EQ(plain.GetKind(), ui::Brush::Kind::Pattern);
+        EXPECT_EQ(plain.PatternBitmap()->GetPixel(45, 5), kBlue) << "no border, no shift";
     });
-    EXPECT_EQ(RunMain(1), 5);
-    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
-// The shape control: a line, rectangle, ellipse or circle drawn by the
-// surface it lies on (it has no window of its own). A shape also serves as the
-// drawn frame of the controls that follow it with border mode 2. The page's
-// control collection paints the shapes of the current plane.
+// The shape control (control type 10): a line, rectangle, ellipse or circle
+// drawn by the surface it lies on (it has no window of its own). A shape also
+// serves as the drawn frame of the controls that follow it with border mode
+// 2. The page's control collection paints the shapes of the current plane.
 #pragma once
 
 #include <array>
 
-#include "forms/control_interface.h"
+#include "forms/control_families.h"
 
 namespace wc {
 
-class ShapeControl : public ControlInterface {
+class ShapeControl : public ControlInterface, public SurfaceControl, public FrameShapeControl {
 public:
     // Shape kinds (PGDSTP).
     static constexpr int kLine = 1;
@@ -19,6 +19,8 @@ public:
     static constexpr int kCircle = 4;
 
     ShapeControl();
+
+    static void BuildFromRow(ControlBuild& build);
 
     void Show(bool show) override;
     void ApplyFont() override {}
@@ -38,23 +40,25 @@ public:
     void SetTop(int top) override;
     void SetWidth(int width) override;
     void SetHeight(int height) override;
-    int GetLeft() override { return LayoutRect().left; }
-    int GetTop() override { return LayoutRect().top; }
-    int GetWidth() override { return LayoutRect().Width(); }
-    int GetHeight() override { return LayoutRect().Height(); }
-    int GetItemCount() override { return 0; }
     bool Create(ui::Window* parent, int windowId) override;
     void Destroy() override;
     bool IsControlCreated() const override { return created; }
     void Redraw() override;
     void ApplyPageRow(const PageControlRow& row) override;
 
+    // --- Drawn on the surface, framing controls
+    void PaintOnSurface(ui::Canvas& canvas, int scrollX, int scrollY) override;
+    // Marks the shape's area on the form for repaint.
+    void InvalidateArea(bool erase) override;
+    void SetFramesControl() override { framesControl = true; }
+    // Inside a circle, the square inscribed in it; otherwise the line width
+    // (the corner radius when rounded and larger).
+    void FrameMargins(int width, int height, int layout, int& marginX, int& marginY) const override;
+
     // Stores the position and, for kinds 2 to 4, the size.
     void SetGeometry(const ui::Rect& designRect);
     // Recomputes the screen rectangle from the current layout.
     void ComputeScreenRect();
-    // Marks the shape's area on the form for repaint.
-    void InvalidateArea(bool erase);
 
     int shapeKind = kRectangle;
     int lineWidth = 0;             // design units
