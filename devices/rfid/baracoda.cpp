@@ -19,4 +19,6 @@ std::optional<Tag> BaracodaReader::FetchTag(const DriverMessage& message) {
     return tag;
 }
 
+std::unique_ptr<DriverAdapter> MakeBaracodaReader() { return std::make_unique<BaracodaReader>(); }
+
 }  // namespace wc

@@ -5,12 +5,21 @@
 
 namespace wc {
 
-void BbAppScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgBbAppScan, *this); }
+namespace {
 
-std::optional<Scan> BbAppScanner::FetchScan(const DriverMessage&) {
-    Scan scan;
-    if (source_->GetScanData(scan.data, scan.type) != 0) return std::nullopt;
-    return scan;
-}
+class BbAppScanner final : public VendorScanner<BbAppScanSource> {
+public:
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgBbAppScan, *this); }
+    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
+    std::optional<Scan> FetchScan(const DriverMessage&) override {
+        Scan scan;
+        if (source_->GetScanData(scan.data, scan.type) != 0) return std::nullopt;
+        return scan;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<DriverAdapter> MakeBbAppScanner() { return std::make_unique<BbAppScanner>(); }
 
 }  // namespace wc

@@ -6,16 +6,23 @@
 
 namespace wc {
 
-void BhtScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgBhtScan, *this); }
+namespace {
 
-MessageTake BhtScanner::Take(const DriverMessage&) {
-    if (!source_) return MessageTake::NotMine;
-    return source_->ReadInProgress() ? MessageTake::Swallow : MessageTake::Fetch;
-}
+class BhtScanner final : public VendorScanner<BhtScanSource> {
+public:
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgBhtScan, *this); }
+    MessageTake Take(const DriverMessage&) override {
+        if (!source_) return MessageTake::NotMine;
+        return source_->ReadInProgress() ? MessageTake::Swallow : MessageTake::Fetch;
+    }
+    std::optional<Scan> FetchScan(const DriverMessage&) override {
+        if (source_->GetScanData() != 0) return std::nullopt;
+        return KeptScan(*source_);
+    }
+};
 
-std::optional<Scan> BhtScanner::FetchScan(const DriverMessage&) {
-    if (source_->GetScanData() != 0) return std::nullopt;
-    return KeptScan(*source_);
-}
+}  // namespace
+
+std::unique_ptr<DriverAdapter> MakeBhtScanner() { return std::make_unique<BhtScanner>(); }
 
 }  // namespace wc

@@ -46,6 +46,8 @@ void CipherLabReader::Register(DeviceDriverRegistry& registry) {
     registry.Register(kRunTimeMessage, tags, MessagePath::OwnWindow);
 }
 
+std::unique_ptr<DriverAdapter> MakeCipherLabReader() { return std::make_unique<CipherLabReader>(); }
+
 // The barcode driver answers every kind but tags, the tag driver tags.
 MessageTake CipherLabReader::TakeDecode(const DriverMessage& message, bool tag) {
     bool isTag = message.wParam == kCipherLabRfidTag;

@@ -5,10 +5,8 @@
 
 namespace wc {
 
-void DecodeApiScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgDecodeApiScan, *this); }
-
-std::optional<Scan> DecodeApiScanner::FetchScan(const DriverMessage& message) {
-    return ScanFromParameters(*source_, message);
+std::unique_ptr<DriverAdapter> MakeDecodeApiScanner() {
+    return std::make_unique<ParameterScanner<DecodeApiScanSource, kMsgDecodeApiScan>>();
 }
 
 }  // namespace wc

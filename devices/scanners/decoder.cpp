@@ -5,8 +5,8 @@
 
 namespace wc {
 
-void DecoderScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgDecoderScan, *this); }
-
-std::optional<Scan> DecoderScanner::FetchScan(const DriverMessage&) { return KeptScan(*source_); }
+std::unique_ptr<DriverAdapter> MakeDecoderScanner() {
+    return std::make_unique<KeptScanner<DecoderScanSource, kMsgDecoderScan>>();
+}
 
 }  // namespace wc

@@ -5,13 +5,22 @@
 
 namespace wc {
 
-void IntermecScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgIntermecScan, *this); }
+namespace {
 
-std::optional<Scan> IntermecScanner::FetchScan(const DriverMessage& message) {
-    Text data;
-    std::int32_t code = 0;
-    if (!source_->GetScanData(message.wParam, data, code)) return std::nullopt;
-    return Scan{data, UnsignedCodeText(code)};
-}
+class IntermecScanner final : public VendorScanner<IntermecScanSource> {
+public:
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgIntermecScan, *this); }
+    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
+    std::optional<Scan> FetchScan(const DriverMessage& message) override {
+        Text data;
+        std::int32_t code = 0;
+        if (!source_->GetScanData(message.wParam, data, code)) return std::nullopt;
+        return Scan{data, UnsignedCodeText(code)};
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<DriverAdapter> MakeIntermecScanner() { return std::make_unique<IntermecScanner>(); }
 
 }  // namespace wc

@@ -7,12 +7,21 @@
 
 namespace wc {
 
-void NdsiScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgNdsiScan, *this); }
+namespace {
 
-std::optional<Scan> NdsiScanner::FetchScan(const DriverMessage& message) {
-    std::optional<Text> lent = ReadParkedText(static_cast<std::uintptr_t>(message.wParam));
-    if (!lent) return std::nullopt;
-    return Scan{*lent, SignedCodeText(static_cast<std::int32_t>(message.lParam))};
-}
+class NdsiScanner final : public ScannerAdapter {
+public:
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgNdsiScan, *this); }
+    MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
+    std::optional<Scan> FetchScan(const DriverMessage& message) override {
+        std::optional<Text> lent = ReadParkedText(static_cast<std::uintptr_t>(message.wParam));
+        if (!lent) return std::nullopt;
+        return Scan{*lent, SignedCodeText(static_cast<std::int32_t>(message.lParam))};
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<DriverAdapter> MakeNdsiScanner() { return std::make_unique<NdsiScanner>(); }
 
 }  // namespace wc

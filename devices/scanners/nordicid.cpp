@@ -5,8 +5,8 @@
 
 namespace wc {
 
-void NordicIdScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgNordicIdScan, *this); }
-
-std::optional<Scan> NordicIdScanner::FetchScan(const DriverMessage&) { return KeptScan(*source_); }
+std::unique_ptr<DriverAdapter> MakeNordicIdScanner() {
+    return std::make_unique<KeptScanner<NordicIdScanSource, kMsgNordicIdScan>>();
+}
 
 }  // namespace wc

@@ -8,26 +8,32 @@
 
 namespace wc {
 
-void ScanApiScanner::Register(DeviceDriverRegistry& registry) {
-    registry.Register(kMsgScanApiData, *this);
-    registry.Register(kRunTimeMessage, *this, MessagePath::OwnWindowPassedOn);
-}
+namespace {
 
-ui::MessageId ScanApiScanner::RunTimeMessage() const { return source_ ? source_->RegisteredMessage() : 0; }
-
-MessageTake ScanApiScanner::Take(const DriverMessage& message) {
-    return message.number == kMsgScanApiData ? MessageTake::Fetch : FetchWhenOpen();
-}
-
-std::optional<Scan> ScanApiScanner::FetchScan(const DriverMessage& message) {
-    if (message.number != kMsgScanApiData) {
-        source_->OnRegisteredMessage(message.wParam, message.lParam);
-        return std::nullopt;
+class ScanApiScanner final : public VendorScanner<ScanApiTriggerSource> {
+public:
+    void Register(DeviceDriverRegistry& registry) override {
+        registry.Register(kMsgScanApiData, *this);
+        registry.Register(kRunTimeMessage, *this, MessagePath::OwnWindowPassedOn);
     }
-    // A parameter that names no parked text carries no scan.
-    std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
-    if (!data) return std::nullopt;
-    return Scan{*data, UnsignedCodeText(static_cast<std::int32_t>(message.wParam))};
-}
+    ui::MessageId RunTimeMessage() const override { return source_ ? source_->RegisteredMessage() : 0; }
+    MessageTake Take(const DriverMessage& message) override {
+        return message.number == kMsgScanApiData ? MessageTake::Fetch : FetchWhenOpen();
+    }
+    std::optional<Scan> FetchScan(const DriverMessage& message) override {
+        if (message.number != kMsgScanApiData) {
+            source_->OnRegisteredMessage(message.wParam, message.lParam);
+            return std::nullopt;
+        }
+        // A parameter that names no parked text carries no scan.
+        std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
+        if (!data) return std::nullopt;
+        return Scan{*data, UnsignedCodeText(static_cast<std::int32_t>(message.wParam))};
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<DriverAdapter> MakeScanApiScanner() { return std::make_unique<ScanApiScanner>(); }
 
 }  // namespace wc

@@ -1,15 +1,16 @@
-// The scanner family: one adapter per vendor driver, each a ScanDriver of
+// The scanner family: one adapter per scanner driver, each a ScanDriver of
 // the form's driver registry over the vendor's contract (scan_sources.h).
 // An adapter says whether a message is its own and fetches the scan the
 // message announced; the form writes the scan through the adapter's
 // references (set by the family's start-scan action) and runs the scan
-// event. Each adapter lives in its own file, scanners/<vendor>.cpp.
+// event. Each adapter lives in its own file, scanners/<vendor>.cpp, which
+// defines its factory; scanners.cpp lists the factories.
 #pragma once
 
 #include <optional>
 
+#include "devices/driver_set.h"
 #include "devices/scanners/scan_sources.h"
-#include "forms/device_driver_registry.h"
 #include "platform/shared_library.h"
 
 namespace wc {
@@ -29,10 +30,14 @@ std::optional<Scan> ScanFromParameters(Source& source, const DriverMessage& mess
     return scan;
 }
 
+// A scanner adapter of the family.
+class ScannerAdapter : public ScanDriver, public DriverAdapter {};
+
 // An adapter over a vendor driver: open while one is attached (the open
-// action attaches it, the close action detaches it before it goes).
+// action attaches it, the close action detaches it before it goes). The
+// open action finds it as FindDriver<VendorScanner<Source>>.
 template <class Source>
-class VendorScanner : public ScanDriver {
+class VendorScanner : public ScannerAdapter {
 public:
     void Attach(Source* source) { source_ = source; }
     Source* Attached() const { return source_; }
@@ -42,131 +47,35 @@ protected:
     Source* source_ = nullptr;
 };
 
-// SCNAPI32, message 1035.
-class ScnApiScanner final : public VendorScanner<ScnApiScanSource> {
+// The shapes several vendors share, each over its own contract and number:
+// the scan comes from the message's own parameters with a type text (0 on
+// success), or the driver kept it before it sent the message.
+template <class Source, ui::MessageId kMessage>
+class ParameterScanner final : public VendorScanner<Source> {
 public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMessage, *this); }
+    MessageTake Take(const DriverMessage&) override { return this->FetchWhenOpen(); }
+    std::optional<Scan> FetchScan(const DriverMessage& message) override {
+        return ScanFromParameters(*this->source_, message);
+    }
 };
 
-// Intermec, message 1036.
-class IntermecScanner final : public VendorScanner<IntermecScanSource> {
+template <class Source, ui::MessageId kMessage>
+class KeptScanner final : public VendorScanner<Source> {
 public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// Unitech, message 1037 with wParam 5.
-class UnitechScanner final : public VendorScanner<UnitechScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage& message) override;
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// decoder.dll, message 1038.
-class DecoderScanner final : public VendorScanner<DecoderScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// DecodeAPI, message 1039.
-class DecodeApiScanner final : public VendorScanner<DecodeApiScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// BHT, message 1044.
-class BhtScanner final : public VendorScanner<BhtScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage& message) override;
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// Nordic ID, message 1051.
-class NordicIdScanner final : public VendorScanner<NordicIdScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// bbappapi, message 1726.
-class BbAppScanner final : public VendorScanner<BbAppScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// The M3 engine: its library message 0x815E, the scans it re-posts as 1050,
-// and the scan keys (hot keys 273 to 275). The references are those of the
-// re-posted scans.
-class M3Scanner final : public VendorScanner<M3ScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage& message) override;
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-    void OnHotKey(ui::WParam hotKeyId, ui::LParam flags) override;
-
-private:
-    // A scan key is held down; in toggle mode, a scan was started by a press.
-    bool keyHeld_ = false;
-    bool toggledOn_ = false;
-};
-
-// PmDecode: the message number the driver keeps while open; the message
-// counts as not handled.
-class PmDecodeScanner final : public VendorScanner<PmDecodeScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    ui::MessageId RunTimeMessage() const override;
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// ScanAPI: its scans (message 1045, a parked text) and the trigger key's
-// registered message to the form's own window, which goes on its way after
-// the driver has seen it.
-class ScanApiScanner final : public VendorScanner<ScanApiTriggerSource> {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    ui::MessageId RunTimeMessage() const override;
-    MessageTake Take(const DriverMessage& message) override;
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// The external scanner (serial, Bluetooth or TCP), message 1047 with a
-// parked text; it reports no symbology, so only the data reference is used.
-class ExternalScanner final : public ScanDriver {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
-};
-
-// ndsice, message 1048, sent with a text the sender lends for the call.
-class NdsiScanner final : public ScanDriver {
-public:
-    void Register(DeviceDriverRegistry& registry);
-    MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override;
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMessage, *this); }
+    MessageTake Take(const DriverMessage&) override { return this->FetchWhenOpen(); }
+    std::optional<Scan> FetchScan(const DriverMessage&) override { return KeptScan(*this->source_); }
 };
 
 // The CipherLab reader: its library's decode message to the form's own
 // window (registered at run time) carries a barcode or an RFID tag. The
 // message is the form's only while the library is loaded and the form is in
-// front; then it is consumed whatever it carries.
-class CipherLabReader {
+// front; then it is consumed whatever it carries. Its reader actions set the
+// library, the message number and the references.
+class CipherLabReader final : public DriverAdapter {
 public:
-    void Register(DeviceDriverRegistry& registry);
+    void Register(DeviceDriverRegistry& registry) override;
 
     LibraryHandle library = nullptr;
     ui::MessageId decodeMessage = 0;      // 0 until registered
@@ -202,26 +111,11 @@ private:
     MessageTake TakeDecode(const DriverMessage& message, bool tag);
 };
 
-// The family's drivers for the whole run.
-struct ScannerDrivers {
-    ScnApiScanner scnApi;
-    IntermecScanner intermec;
-    UnitechScanner unitech;
-    DecoderScanner decoder;
-    DecodeApiScanner decodeApi;
-    BhtScanner bht;
-    NordicIdScanner nordicId;
-    BbAppScanner bbApp;
-    M3Scanner m3;
-    PmDecodeScanner pmDecode;
-    ScanApiScanner scanApi;
-    ExternalScanner external;
-    NdsiScanner ndsi;
-    CipherLabReader cipherLab;
-};
-
-ScannerDrivers& Scanners();
-// Registers every scanner driver of the set (the client's own by default).
-void RegisterScanDrivers(DeviceDriverRegistry& registry, ScannerDrivers& drivers = Scanners());
+// A new set of every scanner driver of the family.
+DriverSet MakeScanDrivers();
+// The client's own set.
+DriverSet& Scanners();
+// Registers every driver of the set (the client's own by default).
+void RegisterScanDrivers(DeviceDriverRegistry& registry, DriverSet& drivers = Scanners());
 
 }  // namespace wc

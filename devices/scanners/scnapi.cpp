@@ -5,10 +5,8 @@
 
 namespace wc {
 
-void ScnApiScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgScnApiScan, *this); }
-
-std::optional<Scan> ScnApiScanner::FetchScan(const DriverMessage& message) {
-    return ScanFromParameters(*source_, message);
+std::unique_ptr<DriverAdapter> MakeScnApiScanner() {
+    return std::make_unique<ParameterScanner<ScnApiScanSource, kMsgScnApiScan>>();
 }
 
 }  // namespace wc

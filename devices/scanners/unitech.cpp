@@ -6,16 +6,23 @@
 
 namespace wc {
 
-void UnitechScanner::Register(DeviceDriverRegistry& registry) { registry.Register(kMsgUnitechScan, *this); }
+namespace {
 
-MessageTake UnitechScanner::Take(const DriverMessage& message) {
-    if (!source_) return MessageTake::NotMine;
-    return message.wParam == kUnitechScanReady ? MessageTake::Fetch : MessageTake::Swallow;
-}
+class UnitechScanner final : public VendorScanner<UnitechScanSource> {
+public:
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgUnitechScan, *this); }
+    MessageTake Take(const DriverMessage& message) override {
+        if (!source_) return MessageTake::NotMine;
+        return message.wParam == kUnitechScanReady ? MessageTake::Fetch : MessageTake::Swallow;
+    }
+    std::optional<Scan> FetchScan(const DriverMessage&) override {
+        if (source_->GetScanData() != 0) return std::nullopt;
+        return KeptScan(*source_);
+    }
+};
 
-std::optional<Scan> UnitechScanner::FetchScan(const DriverMessage&) {
-    if (source_->GetScanData() != 0) return std::nullopt;
-    return KeptScan(*source_);
-}
+}  // namespace
+
+std::unique_ptr<DriverAdapter> MakeUnitechScanner() { return std::make_unique<UnitechScanner>(); }
 
 }  // namespace wc

@@ -16,7 +16,7 @@ using test::StepDriver;
 class RfidReadersTest : public test::FormsTest {
 protected:
     RfidReadersTest() {
-        readers.baracoda.references.data = Text(u"VAR(5)");
+        baracoda.references.data = Text(u"VAR(5)");
         RegisterRfidDrivers(DeviceDrivers(), readers);
         Page(1, "P", 240, 320);
         Trace(1, -2, "S_(6)", 1, "scanned");
@@ -24,11 +24,12 @@ protected:
     }
     ~RfidReadersTest() override { DeviceDrivers().Clear(); }
 
-    RfidReaders readers;
+    DriverSet readers = MakeRfidDrivers();
+    BaracodaReader& baracoda = *FindDriver<BaracodaReader>(readers);
 };
 
 TEST_F(RfidReadersTest, TheBaracodaReadersBytesGoToItsReferenceAndItsOwnEvent) {
-    readers.baracoda.buffer = "AB\xE9Z";
+    baracoda.buffer = "AB\xE9Z";
     struct Case {
         ui::WParam count;
         bool baracodaEvent;

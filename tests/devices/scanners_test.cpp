@@ -80,18 +80,18 @@ public:
         calls.push_back("trigger " + std::to_string(wParam) + " " + std::to_string(lParam));
     }
 
-    void AttachTo(ScannerDrivers& d) {
-        d.scnApi.Attach(this);
-        d.intermec.Attach(this);
-        d.unitech.Attach(this);
-        d.decoder.Attach(this);
-        d.decodeApi.Attach(this);
-        d.bht.Attach(this);
-        d.nordicId.Attach(this);
-        d.bbApp.Attach(this);
-        d.m3.Attach(this);
-        d.pmDecode.Attach(this);
-        d.scanApi.Attach(this);
+    void AttachTo(DriverSet& d) {
+        FindDriver<VendorScanner<ScnApiScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<IntermecScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<UnitechScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<DecoderScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<DecodeApiScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<BhtScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<NordicIdScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<BbAppScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<M3ScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<PmDecodeScanSource>>(d)->Attach(this);
+        FindDriver<VendorScanner<ScanApiTriggerSource>>(d)->Attach(this);
     }
 
     bool fetchOk = true;
@@ -115,14 +115,12 @@ private:
 class ScannersTest : public test::FormsTest {
 protected:
     ScannersTest() {
-        ScanReferences refs{Text(u"VAR(1)"), Text(u"VAR(2)")};
-        for (ScanDriver* d : std::initializer_list<ScanDriver*>{
-                 &drivers->scnApi, &drivers->intermec, &drivers->unitech, &drivers->decoder, &drivers->decodeApi,
-                 &drivers->bht, &drivers->nordicId, &drivers->bbApp, &drivers->m3, &drivers->pmDecode,
-                 &drivers->scanApi, &drivers->external, &drivers->ndsi}) {
-            d->references = refs;
+        for (std::unique_ptr<DriverAdapter>& adapter : drivers) {
+            if (auto* scanner = dynamic_cast<ScanDriver*>(adapter.get())) {
+                scanner->references = {Text(u"VAR(1)"), Text(u"VAR(2)")};
+            }
         }
-        RegisterScanDrivers(DeviceDrivers(), *drivers);
+        RegisterScanDrivers(DeviceDrivers(), drivers);
         Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
         Trace(1, -2, "S_(6)", 1, "scanned");
     }
@@ -135,7 +133,7 @@ protected:
     }
     std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
 
-    std::unique_ptr<ScannerDrivers> drivers = std::make_unique<ScannerDrivers>();
+    DriverSet drivers = MakeScanDrivers();
     FakeSources sources;
 };
 
@@ -172,7 +170,7 @@ TEST_F(ScannersTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothing) {
     };
     StepDriver steps;
     steps.Then([&] {
-        sources.AttachTo(*drivers);
+        sources.AttachTo(drivers);
         for (const Case& c : cases) {
             ResetScan();
             sources.fetchOk = c.fetchOk;
@@ -206,7 +204,7 @@ TEST_F(ScannersTest, WithoutAVendorDriverItsMessageIsNotTheForms) {
         }
         // An M3 driver without an engine open and a closed PmDecode driver
         // are not open either.
-        sources.AttachTo(*drivers);
+        sources.AttachTo(drivers);
         sources.engineKind = 0;
         sources.pmDecodeMessage = 0;
         EXPECT_EQ(Current().PrivateMessage(kScannerEngineMessage, 0, 0), 0);
@@ -223,7 +221,7 @@ TEST_F(ScannersTest, AnM3ScanComesBackAsAGenericScanUnlessABlockingReadTakesIt) 
     StepDriver steps;
     steps.Then([&] {
         ResetScan();
-        sources.AttachTo(*drivers);
+        sources.AttachTo(drivers);
         app.MessageWindow = CurrentFormWindow();
         sources.readInProgress = true;
         EXPECT_EQ(Current().PrivateMessage(kScannerEngineMessage, 0, 0), 1);
@@ -267,20 +265,22 @@ TEST_F(ScannersTest, ScanKeysStartAndStopTheM3ScansInEachTriggerMode) {
          {{274, kDown}, {274, kUp}, {274, kDown}, {274, kUp}}, {"start 274", "stop", "start 274", "stop"}},
     };
     for (const Case& c : cases) {
-        M3Scanner m3;
-        m3.OnHotKey(274, kDown);
-        m3.Attach(&sources);
+        DriverSet fresh = MakeScanDrivers();
+        auto* m3 = FindDriver<VendorScanner<M3ScanSource>>(fresh);
+        ASSERT_NE(m3, nullptr);
+        m3->OnHotKey(274, kDown);
+        m3->Attach(&sources);
         sources.calls.clear();
         sources.triggerMode = c.mode;
         sources.keepScanning = c.keepScanning;
-        for (const Key& k : c.keys) m3.OnHotKey(static_cast<ui::WParam>(k.id), k.flags);
+        for (const Key& k : c.keys) m3->OnHotKey(static_cast<ui::WParam>(k.id), k.flags);
         EXPECT_EQ(sources.calls, c.calls) << c.name;
     }
     // Through the page: the hot keys reach the registered M3 driver.
     StepDriver steps;
     steps.Then([&] {
         EXPECT_EQ(Current().OnHotKey(274, kDown), 0) << "no vendor driver";
-        sources.AttachTo(*drivers);
+        sources.AttachTo(drivers);
         sources.calls.clear();
         sources.triggerMode = 0;
         sources.keepScanning = false;
@@ -295,7 +295,7 @@ TEST_F(ScannersTest, ScanKeysStartAndStopTheM3ScansInEachTriggerMode) {
 TEST_F(ScannersTest, ThePmDecodeScanIsStoredOnceWithASignedCodeAndTheMessageStaysUnhandled) {
     StepDriver steps;
     steps.Then([&] {
-        sources.AttachTo(*drivers);
+        sources.AttachTo(drivers);
         ResetScan();
         EXPECT_EQ(Current().PrivateMessage(kPmDecodeMessage, 1, 2), 0);
         EXPECT_EQ(sources.calls, std::vector<std::string>{"pm 1 2"});
@@ -324,7 +324,7 @@ TEST_F(ScannersTest, TheScanApiTriggerMessageGoesToItsDriver) {
     sources.triggerMessage = ui::RegisterWindowMessage(u"Dev_ScannerMsg");
     StepDriver steps;
     steps.Then([&] {
-        sources.AttachTo(*drivers);
+        sources.AttachTo(drivers);
         ui::PostMessage(CurrentFormWindow(), sources.triggerMessage, 1, 0);
     }).Then([&] {
         EXPECT_EQ(sources.calls, std::vector<std::string>{"trigger 1 0"});
@@ -352,7 +352,11 @@ TEST_F(ScannersTest, AnNdsiScanIsReadFromTheSendersTextForTheCall) {
 }
 
 TEST_F(ScannersTest, PostedTextScansAreStoredAndAParameterThatNamesNoParkedTextIsNoScan) {
-    drivers->external.references = {Text(u"VAR(1)"), Text()};
+    // The external scanner keeps only the data reference.
+    DeviceDrivers().Visit(kMsgExternalScan, [](const DeviceDriverRegistry::Entry& entry) {
+        entry.scan->references.type = Text();
+        return true;
+    });
     struct Case {
         const char* name;
         std::function<void()> post;
