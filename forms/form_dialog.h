@@ -92,9 +92,8 @@ enum FormMessage : ui::MessageId {
     kMsgRfidTag = 1043,
     kMsgMoveToOrigin = 1049,
 };
-// The device drivers' own numbers (1028, 1034 to 1039, 1044 to 1048, 1050,
-// 1051, 1726, 0x815E and the registered ones) reach the form through the
-// driver registry (forms/device_driver_registry.h).
+// The device drivers' own numbers, fixed or registered at run time, reach
+// the form through the driver registry (forms/device_driver_registry.h).
 
 // Commands of the form (WM_COMMAND ids).
 enum FormCommand : int {
