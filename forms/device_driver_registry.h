@@ -85,6 +85,9 @@ struct Scan {
 class ScanDriver : public DeviceDriver {
 public:
     virtual std::optional<Scan> FetchScan(const DriverMessage& message) = 0;
+    // Whether the type is written before the data (the order shows when both
+    // references name one variable).
+    virtual bool WritesTypeFirst() const { return false; }
     // The hardware-button hot keys, for a driver registered under WM_HOTKEY.
     virtual void OnHotKey(ui::WParam hotKeyId, ui::LParam flags) {
         (void)hotKeyId;

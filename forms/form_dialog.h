@@ -339,7 +339,7 @@ private:
     DriverMessage MakeDriverMessage(ui::MessageId number, ui::WParam wParam, ui::LParam lParam) const;
     // False when the driver does not take the message.
     bool DeliverDriverInput(const DeviceDriverRegistry::Entry& entry, const DriverMessage& message);
-    void StoreScan(const ScanReferences& refs, const Scan& scan);
+    void StoreScan(const ScanReferences& refs, const Scan& scan, bool typeFirst);
     void StoreTag(const TagReferences& refs, const Tag& tag);
     void OnSpeechResult(SpeechEngine& engine);
     // Planes (form_planes.cpp).

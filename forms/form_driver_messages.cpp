@@ -66,7 +66,7 @@ bool CMyFormDlg::DeliverDriverInput(const DeviceDriverRegistry::Entry& entry, co
     if (take == MessageTake::Swallow) return true;
     if (entry.scan) {
         if (std::optional<Scan> scan = entry.scan->FetchScan(message)) {
-            StoreScan(entry.scan->references, *scan);
+            StoreScan(entry.scan->references, *scan, entry.scan->WritesTypeFirst());
             OnScanned();
         }
     } else if (std::optional<Tag> tag = entry.rfid->FetchTag(message)) {
@@ -80,9 +80,11 @@ bool CMyFormDlg::DeliverDriverInput(const DeviceDriverRegistry::Entry& entry, co
     return true;
 }
 
-void CMyFormDlg::StoreScan(const ScanReferences& refs, const Scan& scan) {
+void CMyFormDlg::StoreScan(const ScanReferences& refs, const Scan& scan, bool typeFirst) {
+    auto writeType = [&] { AssignReference(*this, refs.type.view(), scan.type, true, 0, nullptr); };
+    if (typeFirst) writeType();
     AssignReference(*this, refs.data.view(), scan.data, true, 1, nullptr);
-    AssignReference(*this, refs.type.view(), scan.type, true, 0, nullptr);
+    if (!typeFirst) writeType();
 }
 
 void CMyFormDlg::StoreTag(const TagReferences& refs, const Tag& tag) {

@@ -88,6 +88,7 @@ public:
         ui::MessageId RunTimeMessage() const override { return reader_.decodeMessage; }
         MessageTake Take(const DriverMessage& message) override { return reader_.TakeDecode(message, false); }
         std::optional<Scan> FetchScan(const DriverMessage& message) override;
+        bool WritesTypeFirst() const override { return true; }
 
     private:
         CipherLabReader& reader_;

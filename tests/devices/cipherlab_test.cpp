@@ -93,6 +93,22 @@ TEST_F(CipherLabTest, DecodeMessagesStoreBarcodesAndTagsThroughTheReadersReferen
     reader.library = nullptr;
 }
 
+TEST_F(CipherLabTest, ABarcodesTypeIsWrittenBeforeItsData) {
+    ASSERT_NE(library, nullptr) << dlerror();
+    reader.barcodes.references = {Text(u"VAR(1)"), Text(u"VAR(1)")};
+    StepDriver steps;
+    steps.Then([&] {
+        set(3, 0, "4711", 4);
+        reader.library = library;
+        ui::PostMessage(CurrentFormWindow(), reader.decodeMessage, 7, 0);
+    }).Then([&] {
+        EXPECT_EQ(Var(1), "4711") << "the data, written last";
+        Current().EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+    reader.library = nullptr;
+}
+
 TEST_F(CipherLabTest, TheDecodeMessageIsOnlyTheFormsInFront) {
     reader.library = library;
     DriverMessage message{reader.decodeMessage, 7, 0, ui::WindowHandle::None, false};

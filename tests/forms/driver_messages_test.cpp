@@ -33,6 +33,7 @@ public:
         return scan;
     }
     ui::MessageId RunTimeMessage() const override { return runTimeMessage; }
+    bool WritesTypeFirst() const override { return typeFirst; }
     void OnHotKey(ui::WParam id, ui::LParam flags) override {
         calls.push_back("key " + std::to_string(id) + " " + std::to_string(flags));
     }
@@ -40,6 +41,7 @@ public:
     MessageTake take = MessageTake::Fetch;
     std::optional<Scan> scan = Scan{Text(kData), Text(u"12")};
     ui::MessageId runTimeMessage = 0;
+    bool typeFirst = false;
     std::vector<DriverMessage> seen;
     std::vector<std::string> calls;
 };
@@ -137,6 +139,19 @@ TEST_F(DriverMessagesTest, AFetchedScanIsWrittenThroughTheDriversReferencesAndRu
                 EXPECT_EQ(app.ProjectVariables.Flag(1), VariableStore::kText) << c.name;
                 EXPECT_EQ(app.ProjectVariables.Flag(2), VariableStore::kNumeric) << c.name;
             }
+        }
+    });
+}
+
+TEST_F(DriverMessagesTest, TheLastWriteWinsWhenBothReferencesNameOneVariable) {
+    scanner.references = {Text(u"VAR(1)"), Text(u"VAR(1)")};
+    DeviceDrivers().Register(kScanMessage, scanner);
+    OnPage([&] {
+        for (bool typeFirst : {false, true}) {
+            ResetScan();
+            scanner.typeFirst = typeFirst;
+            EXPECT_EQ(Current().PrivateMessage(kScanMessage, 0, 0), 1);
+            EXPECT_EQ(Var(1), typeFirst ? "4006381333931" : "12") << typeFirst;
         }
     });
 }
