@@ -11,6 +11,8 @@
 
 #include "actions/action_families.h"
 #include "controls/control_classes.h"
+#include "devices/rfid/rfid_readers.h"
+#include "devices/scanners/scanners.h"
 #include "forms/page_runner.h"
 #include "platform/device_fs.h"
 #include "platform/ui/desktop.h"
@@ -114,6 +116,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     wc::RegisterActionFamilies();
     wc::RegisterControlClasses();
+    wc::RegisterScanDrivers(wc::DeviceDrivers());
+    wc::RegisterRfidDrivers(wc::DeviceDrivers());
 
     if (!options.scriptPath.empty()) {
         ui::ScriptDriver driver(std::move(commands));

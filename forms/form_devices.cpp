@@ -1,6 +1,7 @@
 // Device and monitor events of the form: a scan, an RFID tag, a tap on the
 // tray icon and a line of monitored text. A scan and a monitored line give
 // the focused control the first chance.
+#include "forms/capture_line.h"
 #include "forms/form_dialog.h"
 #include "interpreter/expression.h"
 #include "platform/ui/window.h"
@@ -29,8 +30,8 @@ ui::LResult CMyFormDlg::OnSysTrayClick(ui::WParam wParam, ui::LParam lParam) {
 }
 
 void CMyFormDlg::Monitor(const Text& text) {
-    AssignReference(*this, app_.CaptureLine.reference.view(), text, true, 1, nullptr);
-    if (app_.CaptureLine.wait) return;
+    AssignReference(*this, CaptureLine().reference.view(), text, true, 1, nullptr);
+    if (CaptureLine().wait) return;
     int controlId = 0;
     if (m_controls) {
         ui::Window* focus = ui::GetFocusWindow();

@@ -28,6 +28,7 @@
 
 #include "data/result_table.h"
 #include "forms/control_collection.h"
+#include "forms/device_driver_registry.h"
 #include "forms/form_event_codes.h"
 #include "forms/page_settings.h"
 #include "foundation/action_records.h"
@@ -39,7 +40,6 @@
 
 namespace wc {
 
-class KeptScanSource;
 class NamedEventWatch;
 class Query;
 struct FlashState;
@@ -82,37 +82,19 @@ struct ProjectTimerSlot {
 
 // Private messages of the form (numbers the senders rely on).
 enum FormMessage : ui::MessageId {
-    kMsgSpeechResult = 1028,
     kMsgCaptureCharacter = 1029,
     kMsgTrayIcon = 1030,
     kMsgNetConnect = 1031,
     kMsgNetDisconnect = 1032,
     kMsgWakeUp = 1033,
-    kMsgBluetoothReaderScan = 1034,
-    kMsgScnApiScan = 1035,
-    kMsgIntermecScan = 1036,
-    kMsgUnitechScan = 1037,
-    kMsgDecoderScan = 1038,
-    kMsgDecodeApiScan = 1039,
     kMsgScanTrigger = 1040,
     kMsgScanStored = 1041,
     kMsgGpiEvent = 1042,
     kMsgRfidTag = 1043,
-    kMsgBhtScan = 1044,
-    kMsgScanApiData = 1045,
-    kMsgExternalScan = 1047,
     kMsgMoveToOrigin = 1049,
-    kMsgNdsiScan = 1048,
-    kMsgGenericScan = 1050,
-    kMsgNordicIdScan = 1051,
-    kMsgBbAppScan = 1726,
 };
-
-// The wParam with which the Unitech library announces a scan.
-constexpr ui::WParam kUnitechScanReady = 5;
-// The first parameter of the CipherLab decode message: a barcode or an RFID tag.
-constexpr ui::WParam kCipherLabBarcode = 7;
-constexpr ui::WParam kCipherLabRfidTag = 32;
+// The device drivers' own numbers, fixed or registered at run time, reach
+// the form through the driver registry (forms/device_driver_registry.h).
 
 // Commands of the form (WM_COMMAND ids).
 enum FormCommand : int {
@@ -345,25 +327,22 @@ private:
     bool IsKeyOfFormSurface(int key, bool down) const;
     // Messages (form_messages.cpp).
     void OnCaptureCharacter(ui::LParam lParam);
-    void StoreScan(const ApplicationState::ScanReferences& refs, const Text& data, const Text& code);
-    // The scan messages of the device drivers and the speech result
-    // (form_driver_messages.cpp): 1 when handled, 0 when the message is
-    // not the form's or its driver is not open.
-    ui::LResult DriverMessage(ui::MessageId message, ui::WParam wParam, ui::LParam lParam);
-    void DeliverScan(const ApplicationState::ScanReferences& refs, const Text& data, const Text& code);
-    // The text and code a driver kept of its last scan.
-    void DeliverKeptScan(const ApplicationState::ScanReferences& refs, const KeptScanSource& driver);
-    void OnBluetoothReaderScan(ui::WParam count);
-    void OnSpeechResult();
-    ui::LResult OnM3ScanMessage();
-    // The registered scan messages of the pre-translation.
-    bool IsPmDecodeMessage(ui::MessageId message) const;
-    bool IsCipherLabDecodeMessage(ui::MessageId message) const;
-    // True when the decode message was consumed.
-    bool OnCipherLabDecode(ui::WParam kind);
-    void OnCipherLabBarcode();
-    void OnCipherLabRfidTag();
-    bool OnScanApiTrigger(const ui::Message& message);
+    // The device drivers' messages (form_driver_messages.cpp). The handler's
+    // part: 1 when a registered driver took the message, 0 when none did or
+    // the driver's message counts as not handled.
+    ui::LResult OnDriverMessage(ui::MessageId number, ui::WParam wParam, ui::LParam lParam);
+    // The pre-translation's part: registered messages to the form's own window.
+    enum class DriverPreTranslation { None, Consumed, PassedOn };
+    DriverPreTranslation PreTranslateDriverMessage(const ui::Message& message);
+    // A driver message that the handler reports not handled: the
+    // pre-translation leaves it to the window procedure.
+    bool IsUnhandledDriverMessage(ui::MessageId number) const;
+    DriverMessage MakeDriverMessage(ui::MessageId number, ui::WParam wParam, ui::LParam lParam) const;
+    // False when the driver does not take the message.
+    bool DeliverDriverInput(const DeviceDriverRegistry::Entry& entry, const DriverMessage& message);
+    void StoreScan(const ScanReferences& refs, const Scan& scan, bool typeFirst);
+    void StoreTag(const TagReferences& refs, const Tag& tag);
+    void OnSpeechResult(SpeechEngine& engine);
     // Planes (form_planes.cpp).
     void OnFlashStep(ui::WParam step);
     // Closing (form_close.cpp).

@@ -172,17 +172,20 @@ bool CMyFormDlg::PreTranslateMessage(ui::Message& message) {
         return false;
     }
     if (message.window == Handle()) {
-        if (IsCipherLabDecodeMessage(message.message)) {
-            if (OnCipherLabDecode(message.wParam)) return true;
-        } else if (OnScanApiTrigger(message)) {
-            // The trigger message goes on to the framework as well.
-        } else if ((message.message >= ui::WM_USER && message.message <= 0x7FFF) ||
-                   message.message == kScannerEngineMessage) {
-            // The PmDecode driver's message reports "not handled", so it goes
-            // on to the window procedure: it is left to that one call, or the
-            // scan would be stored and its event run twice.
-            if (IsPmDecodeMessage(message.message)) return false;
-            return PrivateMessage(message.message, message.wParam, message.lParam) == 1;
+        switch (PreTranslateDriverMessage(message)) {
+            case DriverPreTranslation::Consumed: return true;
+            // The driver has seen it; it goes on to the framework as well.
+            case DriverPreTranslation::PassedOn: break;
+            case DriverPreTranslation::None:
+                if ((message.message >= ui::WM_USER && message.message <= 0x7FFF) ||
+                    message.message == kScannerEngineMessage) {
+                    // A driver message that counts as not handled goes on to
+                    // the window procedure: it is left to that one call, or
+                    // the scan would be stored and its event run twice.
+                    if (IsUnhandledDriverMessage(message.message)) return false;
+                    return PrivateMessage(message.message, message.wParam, message.lParam) == 1;
+                }
+                break;
         }
     }
     return ui::Dialog::PreTranslateMessage(message);

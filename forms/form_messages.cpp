@@ -1,15 +1,13 @@
 // The form's window procedure and its private messages: what other threads
 // (the named-event watch, scanner and reader threads, the capture driver)
 // post to the page on top becomes a form event, run on the user-interface
-// thread. The data a message announces is stored into the project variables
-// the device was started with before the event runs.
+// thread. The device drivers' messages go through the driver registry
+// (form_driver_messages.cpp).
+#include "forms/capture_line.h"
 #include "forms/control_blink.h"
 #include "forms/form_dialog.h"
 #include "forms/form_flash.h"
-#include "forms/posted_texts.h"
 #include "foundation/code_pages.h"
-#include "foundation/numbers.h"
-#include "interpreter/expression.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -19,10 +17,6 @@ namespace {
 bool IsPrivateNumber(ui::MessageId message) {
     return (message >= ui::WM_USER && message <= 0x7FFF) || message == kScannerEngineMessage;
 }
-
-// The text of a symbology code as the senders deliver it.
-Text UnsignedCode(std::uintptr_t code) { return UIntToText(static_cast<std::uint32_t>(code)); }
-Text SignedCode(std::intptr_t code) { return IntToText(static_cast<std::int32_t>(code)); }
 
 }  // namespace
 
@@ -61,44 +55,16 @@ ui::LResult CMyFormDlg::PrivateMessage(ui::MessageId message, ui::WParam wParam,
         case kMsgScanStored: OnScanned(); return 1;
         case kMsgGpiEvent: FireFormEvent(FormEvent::GPIEvent); return 1;
         case kMsgRfidTag: OnRFIDTagFound(); return 1;
-        // A parameter that names no parked text carries no scan: nothing is
-        // stored and no scan event runs as if one had been read.
-        case kMsgScanApiData: {
-            std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(lParam));
-            if (!data) return 1;
-            StoreScan(app_.ScanApiScan, *data, UnsignedCode(wParam));
-            OnScanned();
-            return 1;
-        }
-        case kMsgExternalScan: {
-            std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(lParam));
-            if (!data) return 1;
-            AssignReference(*this, app_.ExternalScan.data.view(), *data, true, 1, nullptr);
-            OnScanned();
-            return 1;
-        }
         case kMsgMoveToOrigin:
             SetWindowPos(ui::HWND_TOP, 0, 0, 0, 0, ui::SWP_NOSIZE | ui::SWP_NOZORDER);
             return 1;
-        case kMsgGenericScan: {
-            std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(wParam));
-            if (!data) return 1;
-            StoreScan(app_.GenericScan, *data, SignedCode(lParam));
-            OnScanned();
-            return 1;
-        }
-        default: return DriverMessage(message, wParam, lParam);
+        default: return OnDriverMessage(message, wParam, lParam);
     }
-}
-
-void CMyFormDlg::StoreScan(const ApplicationState::ScanReferences& refs, const Text& data, const Text& code) {
-    AssignReference(*this, refs.data.view(), data, true, 1, nullptr);
-    AssignReference(*this, refs.type.view(), code, true, 0, nullptr);
 }
 
 // One character of a captured network line; 0 ends the line.
 void CMyFormDlg::OnCaptureCharacter(ui::LParam lParam) {
-    ApplicationState::CaptureLineState& line = app_.CaptureLine;
+    CaptureLineState& line = CaptureLine();
     bool wide = line.characterMode == 2;
     auto unit = static_cast<char16_t>(static_cast<std::uintptr_t>(lParam) & (wide ? 0xFFFFu : 0xFFu));
     if (unit != 0) {

@@ -1,8 +1,6 @@
 // The form's own window handling: the colours it answers for its controls,
-// scrolling of its client area, moving, activation, settings changes and
-// hot keys.
+// scrolling of its client area, moving, activation and settings changes.
 #include "forms/control_families.h"
-#include "forms/device_drivers.h"
 #include "forms/form_dialog.h"
 #include "forms/placeholder_control.h"
 #include "foundation/colour_texts.h"
@@ -161,35 +159,6 @@ void CMyFormDlg::OnSettingChange() {
     if (layout == m_layout) return;
     if (app_.ResizeMode == 3) m_layout = layout;
     ScreenRotation(layout);
-}
-
-ui::LResult CMyFormDlg::OnHotKey(ui::WParam wParam, ui::LParam lParam) {
-    // The scan keys of the M3 scanner start and stop its scans; without that
-    // driver open every hot key is ignored.
-    constexpr ui::LParam kKeyDown = 0;
-    constexpr ui::LParam kKeyUp = 4096;
-    M3ScanSource* m3 = app_.Drivers.m3;
-    int id = static_cast<int>(wParam);
-    if (!m3 || id < 273 || id > 275) return 0;
-    ui::LParam flags = lParam & 0xFFFF;
-    if (flags == kKeyDown) {
-        if (m3->keyHeld) return 0;
-        m3->keyHeld = true;
-        if (m3->TriggerMode() == 1 && m3->toggledOn) {
-            m3->toggledOn = false;
-            m3->OnKeyUp();
-        } else {
-            if (m3->TriggerMode() == 1) m3->toggledOn = true;
-            m3->OnKeyDown(id);
-        }
-    } else if (flags == kKeyUp && m3->keyHeld) {
-        m3->keyHeld = false;
-        if (!m3->KeepScanning()) {
-            m3->OnKeyUp();
-            if (m3->TriggerMode() == 1) m3->toggledOn = false;
-        }
-    }
-    return 0;
 }
 
 }  // namespace wc

@@ -19,7 +19,6 @@
 
 #include "interpreter/interpreter_state.h"
 #include "foundation/action_records.h"
-#include "forms/device_drivers.h"
 #include "foundation/variable_store.h"
 #include "platform/image/image.h"
 #include "platform/image/resource_module.h"
@@ -176,56 +175,6 @@ public:
     // The one popup message window of the client; owned elsewhere.
     PopupMessageWindow* PopupWindow = nullptr;
     int ExtraPageHeight = 0;             // added to a page that hides the task bar
-
-    // --- Device input kept for the form: where a driver's scans go (variable
-    // references such as "VAR(3)"), and the line state of the network capture.
-    struct ScanReferences {
-        Text data;
-        Text type;
-    };
-    ScanReferences ScanApiScan;               // the ScanAPI scanner (message 1045)
-    ScanReferences ExternalScan;              // the external scanner (message 1047)
-    ScanReferences GenericScan;               // re-posted scans (message 1050, the M3 engine)
-    ScanReferences ScnApiScan;                // 1035
-    ScanReferences IntermecScan;              // 1036
-    ScanReferences UnitechScan;               // 1037
-    ScanReferences DecoderScan;               // 1038
-    ScanReferences DecodeApiScan;             // 1039
-    ScanReferences BhtScan;                   // 1044
-    ScanReferences NdsiScan;                  // 1048
-    ScanReferences NordicIdScan;              // 1051
-    ScanReferences BbAppScan;                 // 1726
-    // The drivers that are open; their messages reach the form only then.
-    OpenDeviceDrivers Drivers;
-    // The Bluetooth barcode reader: the bytes of its last read (written by
-    // its reader under the lock, then announced with message 1034) and the
-    // reference they go to.
-    struct BluetoothReaderInput {
-        std::mutex lock;
-        std::string buffer;
-        Text dataReference;
-    } BluetoothReader;
-    // The CipherLab reader: its library, the registered number of its decode
-    // message (0 until registered), the flag that drops the decode message
-    // of a scan a blocking read already took, and where decodes go.
-    struct CipherLabReaderState {
-        LibraryHandle library = nullptr;
-        ui::MessageId decodeMessage = 0;
-        bool skipNextDecode = false;
-        Text barcodeTypeTarget;
-        Text barcodeDataTarget;
-        Text rfidTagTypeTarget;
-        Text rfidDataTarget;
-        Text rfidUidTarget;
-        int rfidDataLength = 0;               // tag-data bytes asked of the library
-    } CipherLab;
-    struct CaptureLineState {
-        Text reference;                       // receives each line
-        bool wait = false;                    // the capture action reads the lines itself
-        int characterMode = 0;                // 2 UTF-16, 4 UTF-8, 5 UTF-7, other single bytes
-        Text buffer;
-        bool lineComplete = false;
-    } CaptureLine;
 
     // --- Name/value list of the list actions; emptied at every project open.
     int NameValueCapacity = 10;

@@ -1,14 +1,13 @@
-// The form's side of the scanner drivers, the Bluetooth reader, the speech
-// client and the CipherLab reader: what a message announces is fetched from
-// the driver, stored into the scan references and the scan event runs; a
-// failed fetch stores nothing and runs nothing; a driver that is not open
-// leaves its message unhandled.
+// The form's side of the device drivers: a message goes to the driver
+// registered for its number; what the driver fetched is written through the
+// driver's references and the scan (or the reader's) event runs; a failed
+// fetch writes nothing and runs nothing; a message no driver takes is not the
+// form's. Registered messages to the form's own window are taken in the
+// pre-translation, and a message that counts as not handled reaches its
+// driver once.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include "forms/device_drivers.h"
-#include "forms/posted_texts.h"
+#include "forms/device_driver_registry.h"
 #include "foundation/message_redirector.h"
 #include "forms_fixture.h"
 
@@ -19,426 +18,297 @@ using test::Events;
 using test::StepDriver;
 
 const std::u16string kData = u"4006381333931";
-constexpr std::int32_t kCode = -14;              // a vendor code without a mapping
-constexpr ui::MessageId kPmDecodeMessage = 0x7B77;
+constexpr ui::MessageId kScanMessage = 1036;
+constexpr ui::MessageId kRunTime = 0x7B77;
 
-// Every driver at once, recording what the form asks of it. A fetch gives
-// kData with kCode (or the type text "12") unless fetchOk is cleared.
-class FakeDrivers final : public ScnApiScanSource,
-                          public DecodeApiScanSource,
-                          public BbAppScanSource,
-                          public IntermecScanSource,
-                          public UnitechScanSource,
-                          public DecoderScanSource,
-                          public NordicIdScanSource,
-                          public BhtScanSource,
-                          public M3ScanSource,
-                          public PmDecodeScanSource,
-                          public ScanApiTriggerSource,
-                          public SpeechResultSource {
+class FakeScanner final : public ScanDriver {
 public:
-    int GetScanData(ui::WParam wParam, ui::LParam lParam, Text& data, Text& code) override {
-        calls.push_back("fetch " + std::to_string(wParam) + " " + std::to_string(lParam));
-        return TypeTextFetch(data, code);
+    FakeScanner() { references = {Text(u"VAR(1)"), Text(u"VAR(2)")}; }
+    MessageTake Take(const DriverMessage& message) override {
+        seen.push_back(message);
+        return take;
     }
-    int GetScanData(Text& data, Text& code) override {
+    std::optional<Scan> FetchScan(const DriverMessage&) override {
         calls.push_back("fetch");
-        return TypeTextFetch(data, code);
+        return scan;
     }
-    bool GetScanData(ui::WParam key, Text& data, std::int32_t& code) override {
-        calls.push_back("fetch " + std::to_string(key));
-        if (!fetchOk) return false;
-        data = Text(kData);
-        code = kCode;
-        return true;
+    ui::MessageId RunTimeMessage() const override { return runTimeMessage; }
+    bool WritesTypeFirst() const override { return typeFirst; }
+    void OnHotKey(ui::WParam id, ui::LParam flags) override {
+        calls.push_back("key " + std::to_string(id) + " " + std::to_string(flags));
     }
-    int GetScanData() override {
-        calls.push_back("fetch");
-        return fetchOk ? 0 : -903;
-    }
-    Text LastData() const override { return Text(kData); }
-    std::int32_t LastCode() const override { return kCode; }
-    bool ReadInProgress() const override { return readInProgress; }
-    int EngineKind() const override { return engineKind; }
-    bool BlockingReadInProgress() const override { return readInProgress; }
-    void OnScanMessage() override { calls.push_back("m3 fetch"); }
-    int TriggerMode() const override { return triggerMode; }
-    bool KeepScanning() const override { return keepScanning; }
-    void OnKeyDown(int hotKeyId) override { calls.push_back("start " + std::to_string(hotKeyId)); }
-    void OnKeyUp() override { calls.push_back("stop"); }
-    ui::MessageId MessageNumber() const override { return pmDecodeMessage; }
-    void OnScanMessage(ui::MessageId, ui::WParam, ui::LParam, CMyFormDlg& form) override {
-        calls.push_back("pm");
-        form.OnScanned();
-    }
-    ui::MessageId RegisteredMessage() const override { return triggerMessage; }
-    void OnRegisteredMessage(ui::WParam wParam, ui::LParam lParam) override {
-        calls.push_back("trigger " + std::to_string(wParam) + " " + std::to_string(lParam));
-    }
-    std::string ResultBuffer() const override { return speechBuffer; }
+
+    MessageTake take = MessageTake::Fetch;
+    std::optional<Scan> scan = Scan{Text(kData), Text(u"12")};
+    ui::MessageId runTimeMessage = 0;
+    bool typeFirst = false;
+    std::vector<DriverMessage> seen;
+    std::vector<std::string> calls;
+};
+
+class FakeReader final : public RfidDriver {
+public:
+    FakeReader() { references = {Text(u"VAR(3)"), Text(u"VAR(4)"), Text(u"VAR(5)")}; }
+    MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
+    std::optional<Tag> FetchTag(const DriverMessage&) override { return tag; }
+    bool HasReaderEvent() const override { return readerEvent; }
+
+    std::optional<Tag> tag = Tag{Text(u"yes"), Text(u"E200"), Text(u"04A1")};
+    bool readerEvent = false;
+};
+
+class FakeSpeechEngine final : public SpeechEngine {
+public:
+    std::string ResultBuffer() const override { return buffer; }
     Text HandleRecognitionResult(const Text& word, int confidence, bool raiseEvents, bool synchronous) override {
-        calls.push_back("speech " + word.ToUtf8() + " " + std::to_string(confidence) + " " +
-                        std::to_string(raiseEvents) + " " + std::to_string(synchronous));
+        calls.push_back(word.ToUtf8() + " " + std::to_string(confidence) + " " + std::to_string(raiseEvents) + " " +
+                        std::to_string(synchronous));
         return Text();
     }
-
-    void OpenAll(OpenDeviceDrivers& drivers) {
-        drivers = {this, this, this, this, this, this, this, this, this, this, this, this};
-    }
-
-    bool fetchOk = true;
-    bool readInProgress = false;
-    int engineKind = 1;
-    int triggerMode = 0;
-    bool keepScanning = false;
-    ui::MessageId pmDecodeMessage = kPmDecodeMessage;
-    ui::MessageId triggerMessage = 0;
-    std::string speechBuffer;
+    std::string buffer;
     std::vector<std::string> calls;
-
-private:
-    int TypeTextFetch(Text& data, Text& code) {
-        if (!fetchOk) return -903;
-        data = Text(kData);
-        code = Text(u"12");
-        return 0;
-    }
 };
 
 class DriverMessagesTest : public test::FormsTest {
 protected:
     DriverMessagesTest() {
-        ApplicationState::ScanReferences refs{Text(u"VAR(1)"), Text(u"VAR(2)")};
-        for (ApplicationState::ScanReferences* r :
-             {&app.ScnApiScan, &app.IntermecScan, &app.UnitechScan, &app.DecoderScan, &app.DecodeApiScan,
-              &app.BhtScan, &app.NdsiScan, &app.NordicIdScan, &app.BbAppScan, &app.GenericScan}) {
-            *r = refs;
-        }
         Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)", "S_(7)"})}});
         Trace(1, -2, "S_(6)", 1, "scanned");
-        Trace(1, -2, "S_(7)", 1, "baracoda");
+        Trace(1, -2, "S_(7)", 1, "reader");
     }
-    ~DriverMessagesTest() override { app.Drivers = {}; }
 
     void ResetScan() {
-        for (int n : {1, 2}) app.ProjectVariables.Set(n, Text(u"old"), true, 1);
+        for (int n = 1; n <= 5; ++n) app.ProjectVariables.Set(n, Text(u"old"), true, 1);
         trace.clear();
-        drivers.calls.clear();
+        scanner.calls.clear();
+        scanner.seen.clear();
     }
     std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
+    // Runs the checks on the first page and ends it.
+    void OnPage(const std::function<void()>& checks) {
+        StepDriver steps;
+        steps.Then([&] {
+            checks();
+            Current().EndPage(5, ActionCall());
+        });
+        EXPECT_EQ(RunMain(1), 5);
+    }
 
-    FakeDrivers drivers;
+    FakeScanner scanner;
 };
 
-TEST_F(DriverMessagesTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothing) {
+TEST_F(DriverMessagesTest, AFetchedScanIsWrittenThroughTheDriversReferencesAndRunsTheScanEvent) {
     struct Case {
         const char* name;
-        ui::MessageId message;
-        ui::WParam wParam;
-        bool fetchOk;
-        bool readInProgress;
-        const char* call;      // what the driver was asked, "" for nothing
-        const char* data;      // VAR(1) and VAR(2) afterwards; "old" when untouched
-        const char* code;
+        MessageTake take;
+        std::optional<Scan> scan;
+        ui::LResult result;
+        bool fetched;
+        const char* data;   // VAR(1) and VAR(2) afterwards; "old" when untouched
+        const char* type;
     };
-    const char* kScan = "4006381333931";
-    const char* kUnsigned = "4294967282";
     const Case cases[] = {
-        {"ScnApi", kMsgScnApiScan, 7, true, false, "fetch 7 9", kScan, "12"},
-        {"ScnApi fails", kMsgScnApiScan, 7, false, false, "fetch 7 9", "old", "old"},
-        {"Intermec", kMsgIntermecScan, 4, true, false, "fetch 4", kScan, kUnsigned},
-        {"Intermec queue empty", kMsgIntermecScan, 4, false, false, "fetch 4", "old", "old"},
-        {"Unitech", kMsgUnitechScan, 5, true, false, "fetch", kScan, kUnsigned},
-        {"Unitech read fails", kMsgUnitechScan, 5, false, false, "fetch", "old", "old"},
-        {"Unitech other wParam", kMsgUnitechScan, 4, true, false, "", "old", "old"},
-        {"Decoder", kMsgDecoderScan, 0, true, false, "", kScan, kUnsigned},
-        {"DecodeApi", kMsgDecodeApiScan, 3, true, false, "fetch 3 9", kScan, "12"},
-        {"DecodeApi fails", kMsgDecodeApiScan, 3, false, false, "fetch 3 9", "old", "old"},
-        {"Bht", kMsgBhtScan, 0, true, false, "fetch", kScan, kUnsigned},
-        {"Bht fetch fails", kMsgBhtScan, 0, false, false, "fetch", "old", "old"},
-        {"Bht during a blocking read", kMsgBhtScan, 0, true, true, "", "old", "old"},
-        {"NordicId", kMsgNordicIdScan, 0, true, false, "", kScan, kUnsigned},
-        {"BbApp", kMsgBbAppScan, 0, true, false, "fetch", kScan, "12"},
-        {"BbApp fails", kMsgBbAppScan, 0, false, false, "fetch", "old", "old"},
+        {"fetched", MessageTake::Fetch, Scan{Text(kData), Text(u"12")}, 1, true, "4006381333931", "12"},
+        {"the type is written as a number", MessageTake::Fetch, Scan{Text(u"A"), Text(u"true")}, 1, true, "A", "1"},
+        {"the fetch fails", MessageTake::Fetch, std::nullopt, 1, true, "old", "old"},
+        {"swallowed", MessageTake::Swallow, Scan{Text(kData), Text(u"12")}, 1, false, "old", "old"},
+        {"not the driver's", MessageTake::NotMine, Scan{Text(kData), Text(u"12")}, 0, false, "old", "old"},
     };
-    StepDriver steps;
-    steps.Then([&] {
-        drivers.OpenAll(app.Drivers);
+    DeviceDrivers().Register(kScanMessage, scanner);
+    OnPage([&] {
+        app.MessageWindow = CurrentFormWindow();
         for (const Case& c : cases) {
             ResetScan();
-            drivers.fetchOk = c.fetchOk;
-            drivers.readInProgress = c.readInProgress;
-            EXPECT_EQ(Current().PrivateMessage(c.message, c.wParam, 9), 1) << c.name;
-            std::vector<std::string> asked;
-            if (*c.call) asked.push_back(c.call);
-            EXPECT_EQ(drivers.calls, asked) << c.name;
+            scanner.take = c.take;
+            scanner.scan = c.scan;
+            EXPECT_EQ(Current().PrivateMessage(kScanMessage, 4, 9), c.result) << c.name;
+            ASSERT_EQ(scanner.seen.size(), 1u) << c.name;
+            const DriverMessage& m = scanner.seen[0];
+            EXPECT_EQ(m.number, kScanMessage);
+            EXPECT_EQ(m.wParam, 4u);
+            EXPECT_EQ(m.lParam, 9);
+            EXPECT_EQ(m.messageWindow, CurrentFormWindow());
+            EXPECT_TRUE(m.toFormInFront);
+            EXPECT_EQ(scanner.calls, c.fetched ? std::vector<std::string>{"fetch"} : std::vector<std::string>{})
+                << c.name;
             EXPECT_EQ(Var(1), c.data) << c.name;
-            EXPECT_EQ(Var(2), c.code) << c.name;
+            EXPECT_EQ(Var(2), c.type) << c.name;
             bool stored = std::string(c.data) != "old";
             EXPECT_EQ(trace, stored ? std::vector<std::string>{"scanned"} : std::vector<std::string>{}) << c.name;
             if (stored) {
+                EXPECT_EQ(app.ProjectVariables.Flag(1), VariableStore::kText) << c.name;
                 EXPECT_EQ(app.ProjectVariables.Flag(2), VariableStore::kNumeric) << c.name;
             }
         }
-        Current().EndPage(5, ActionCall());
     });
-    EXPECT_EQ(RunMain(1), 5);
 }
 
-TEST_F(DriverMessagesTest, WithoutAnOpenDriverItsMessageIsNotTheForms) {
-    StepDriver steps;
-    steps.Then([&] {
-        ResetScan();
-        const ui::MessageId messages[] = {kMsgSpeechResult, kMsgScnApiScan,   kMsgIntermecScan, kMsgUnitechScan,
-                                          kMsgDecoderScan,  kMsgDecodeApiScan, kMsgBhtScan,      kMsgNordicIdScan,
-                                          kMsgBbAppScan,    kScannerEngineMessage, kPmDecodeMessage};
-        for (ui::MessageId message : messages) {
-            EXPECT_EQ(Current().PrivateMessage(message, 5, 0), 0) << message;
+TEST_F(DriverMessagesTest, TheLastWriteWinsWhenBothReferencesNameOneVariable) {
+    scanner.references = {Text(u"VAR(1)"), Text(u"VAR(1)")};
+    DeviceDrivers().Register(kScanMessage, scanner);
+    OnPage([&] {
+        for (bool typeFirst : {false, true}) {
+            ResetScan();
+            scanner.typeFirst = typeFirst;
+            EXPECT_EQ(Current().PrivateMessage(kScanMessage, 0, 0), 1);
+            EXPECT_EQ(Var(1), typeFirst ? "4006381333931" : "12") << typeFirst;
         }
-        // An M3 driver without an engine open and a closed PmDecode driver
-        // are not open either.
-        drivers.OpenAll(app.Drivers);
-        drivers.engineKind = 0;
-        drivers.pmDecodeMessage = 0;
-        EXPECT_EQ(Current().PrivateMessage(kScannerEngineMessage, 0, 0), 0);
-        EXPECT_EQ(Current().PrivateMessage(kPmDecodeMessage, 0, 0), 0);
+    });
+}
+
+TEST_F(DriverMessagesTest, TheFirstDriverThatTakesANumberHasItAndAnUntakenNumberIsNotTheForms) {
+    FakeScanner second;
+    second.references = {Text(u"VAR(3)"), Text(u"VAR(4)")};
+    DeviceDrivers().Register(kScanMessage, scanner);
+    DeviceDrivers().Register(kScanMessage, second);
+    OnPage([&] {
+        ResetScan();
+        EXPECT_EQ(Current().PrivateMessage(kScanMessage + 1, 0, 0), 0) << "no driver registered";
+        scanner.take = MessageTake::NotMine;
+        EXPECT_EQ(Current().PrivateMessage(kScanMessage, 0, 0), 1);
         EXPECT_EQ(Var(1), "old");
+        EXPECT_EQ(Var(3), "4006381333931") << "the second driver took it";
+        EXPECT_TRUE(scanner.calls.empty());
+
+        ResetScan();
+        scanner.take = MessageTake::Fetch;
+        EXPECT_EQ(Current().PrivateMessage(kScanMessage, 0, 0), 1);
+        EXPECT_EQ(Var(1), "4006381333931");
+        EXPECT_EQ(Var(3), "old") << "the first driver that takes it has it";
+
+        ResetScan();
+        DeviceDrivers().Unregister(&scanner);
+        DeviceDrivers().Unregister(&second);
+        EXPECT_EQ(Current().PrivateMessage(kScanMessage, 0, 0), 0) << "unregistered";
+        EXPECT_TRUE(scanner.seen.empty());
         EXPECT_TRUE(trace.empty());
-        EXPECT_TRUE(drivers.calls.empty());
-        Current().EndPage(5, ActionCall());
     });
-    EXPECT_EQ(RunMain(1), 5);
 }
 
-TEST_F(DriverMessagesTest, AnM3ScanComesBackAsAGenericScanUnlessABlockingReadTakesIt) {
+TEST_F(DriverMessagesTest, ARunTimeNumberIsTheOneTheDriverHasNow) {
+    DeviceDrivers().Register(kRunTimeMessage, scanner);
+    OnPage([&] {
+        ResetScan();
+        EXPECT_EQ(Current().PrivateMessage(kRunTime, 0, 0), 0) << "the driver has no number yet";
+        EXPECT_TRUE(scanner.seen.empty());
+        scanner.runTimeMessage = kRunTime;
+        EXPECT_EQ(Current().PrivateMessage(kRunTime, 0, 0), 1);
+        EXPECT_EQ(Var(1), "4006381333931");
+    });
+}
+
+TEST_F(DriverMessagesTest, AMessageThatCountsAsNotHandledReachesItsDriverOnce) {
+    scanner.runTimeMessage = kRunTime;
+    DeviceDrivers().Register(kRunTimeMessage, scanner, MessagePath::Unhandled);
     StepDriver steps;
     steps.Then([&] {
         ResetScan();
-        drivers.OpenAll(app.Drivers);
-        app.MessageWindow = CurrentFormWindow();
-        drivers.readInProgress = true;
-        EXPECT_EQ(Current().PrivateMessage(kScannerEngineMessage, 0, 0), 1);
-        drivers.readInProgress = false;
-        EXPECT_EQ(Current().PrivateMessage(kScannerEngineMessage, 0, 0), 1);
-        EXPECT_EQ(drivers.calls, (std::vector<std::string>{"m3 fetch", "m3 fetch"}));
-        EXPECT_TRUE(trace.empty()) << "the scan arrives in a later turn of the loop";
-    }).Then([&] {
-        EXPECT_EQ(Var(1), "4006381333931");
-        EXPECT_EQ(Var(2), "-14") << "re-posted codes are signed";
-        EXPECT_EQ(trace, std::vector<std::string>{"scanned"}) << "one scan, the blocking read's is not delivered";
-        Current().EndPage(5, ActionCall());
-    });
-    EXPECT_EQ(RunMain(1), 5);
-}
-
-TEST_F(DriverMessagesTest, ScanKeysStartAndStopTheM3ScansInEachTriggerMode) {
-    constexpr ui::LParam kDown = 0;
-    constexpr ui::LParam kUp = 4096;
-    struct Key {
-        int id;
-        ui::LParam flags;
-    };
-    struct Case {
-        const char* name;
-        int mode;
-        bool keepScanning;
-        std::vector<Key> keys;
-        std::vector<std::string> calls;
-    };
-    const Case cases[] = {
-        {"press and release", 0, false, {{274, kDown}, {274, kUp}}, {"start 274", "stop"}},
-        {"a repeated press while held is ignored", 0, false, {{273, kDown}, {273, kDown}, {273, kUp}},
-         {"start 273", "stop"}},
-        {"a release without a press is ignored", 0, false, {{275, kUp}}, {}},
-        {"other ids and flags are ignored", 0, false, {{272, kDown}, {276, kDown}, {274, 2}}, {}},
-        {"keep scanning: a release does not stop", 0, true, {{274, kDown}, {274, kUp}}, {"start 274"}},
-        {"toggle, keep scanning: presses start and stop in turn", 1, true,
-         {{274, kDown}, {274, kUp}, {274, kDown}, {274, kUp}}, {"start 274", "stop"}},
-        {"toggle: every release stops, so the next press starts again", 1, false,
-         {{274, kDown}, {274, kUp}, {274, kDown}, {274, kUp}}, {"start 274", "stop", "start 274", "stop"}},
-    };
-    StepDriver steps;
-    steps.Then([&] {
-        EXPECT_EQ(Current().OnHotKey(274, kDown), 0) << "no driver open";
-        drivers.OpenAll(app.Drivers);
-        for (const Case& c : cases) {
-            drivers.calls.clear();
-            drivers.keyHeld = false;
-            drivers.toggledOn = false;
-            drivers.triggerMode = c.mode;
-            drivers.keepScanning = c.keepScanning;
-            for (const Key& k : c.keys) EXPECT_EQ(Current().OnHotKey(static_cast<ui::WParam>(k.id), k.flags), 0);
-            EXPECT_EQ(drivers.calls, c.calls) << c.name;
-        }
-        Current().EndPage(5, ActionCall());
-    });
-    EXPECT_EQ(RunMain(1), 5);
-}
-
-TEST_F(DriverMessagesTest, ThePmDecodeDriverStoresItsScanOnceAndTheMessageStaysUnhandled) {
-    StepDriver steps;
-    steps.Then([&] {
-        drivers.OpenAll(app.Drivers);
-        EXPECT_EQ(Current().PrivateMessage(kPmDecodeMessage, 1, 2), 0);
-        EXPECT_EQ(drivers.calls, std::vector<std::string>{"pm"});
-        drivers.calls.clear();
-        trace.clear();
+        EXPECT_EQ(Current().PrivateMessage(kRunTime, 1, 0), 0);
+        EXPECT_EQ(scanner.calls, std::vector<std::string>{"fetch"});
+        EXPECT_EQ(trace, std::vector<std::string>{"scanned"});
+        ResetScan();
         // Posted to the form's own window it passes the pre-translation and
         // the window procedure: the driver still sees it once.
-        ui::PostMessage(CurrentFormWindow(), kPmDecodeMessage, 1, 2);
+        ui::PostMessage(CurrentFormWindow(), kRunTime, 1, 0);
     }).Then([&] {
-        EXPECT_EQ(drivers.calls, std::vector<std::string>{"pm"});
+        EXPECT_EQ(scanner.calls, std::vector<std::string>{"fetch"});
         EXPECT_EQ(trace, std::vector<std::string>{"scanned"});
         Current().EndPage(5, ActionCall());
     });
     EXPECT_EQ(RunMain(1), 5);
 }
 
-TEST_F(DriverMessagesTest, TheScanApiTriggerMessageGoesToItsDriver) {
-    drivers.triggerMessage = ui::RegisterWindowMessage(u"Dev_ScannerMsg");
-    StepDriver steps;
-    steps.Then([&] {
-        drivers.OpenAll(app.Drivers);
-        ui::PostMessage(CurrentFormWindow(), drivers.triggerMessage, 1, 0);
-    }).Then([&] {
-        EXPECT_EQ(drivers.calls, std::vector<std::string>{"trigger 1 0"});
-        Current().EndPage(5, ActionCall());
-    });
-    EXPECT_EQ(RunMain(1), 5);
-}
-
-TEST_F(DriverMessagesTest, ARecognisedWordGoesToTheSpeechClientWithTheConfidence) {
-    drivers.speechBuffer = std::string("Gr\xC3\xBC\xC3\x9F dich\0old", 16);
-    app.RecognitionConfidence = 73;
-    StepDriver steps;
-    steps.Then([&] {
-        drivers.OpenAll(app.Drivers);
-        EXPECT_EQ(Current().PrivateMessage(kMsgSpeechResult, 0, 0), 1);
-        EXPECT_EQ(drivers.calls, std::vector<std::string>{"speech Gr\xC3\xBC\xC3\x9F dich 73 1 0"});
-        Current().EndPage(5, ActionCall());
-    });
-    EXPECT_EQ(RunMain(1), 5);
-}
-
-TEST_F(DriverMessagesTest, TheBluetoothReadersBytesGoToItsReferenceAndItsOwnEvent) {
-    app.BluetoothReader.buffer = "AB\xE9Z";
-    app.BluetoothReader.dataReference = Text(u"VAR(5)");
-    struct Case {
-        ui::WParam count;
-        bool baracodaEvent;
-        std::u16string data;
-        const char* event;
-    };
-    const Case cases[] = {
-        {3, true, u"AB\u00E9", "baracoda"},
-        {99, false, u"AB\u00E9Z", "scanned"},   // a count beyond the read takes what is there
-    };
-    StepDriver steps;
-    steps.Then([&] {
-        for (const Case& c : cases) {
-            trace.clear();
-            std::string events = c.baracodaEvent ? Events({"S_(6)", "S_(7)"}) : Events({"S_(6)"});
-            Current().LoadFormEventFlags(Text::FromUtf8(events));
-            EXPECT_EQ(Current().PrivateMessage(kMsgBluetoothReaderScan, c.count, 0), 1);
-            EXPECT_EQ(app.ProjectVariables.Get(5), Text(c.data));
-            EXPECT_EQ(trace, std::vector<std::string>{c.event});
-        }
-        Current().EndPage(5, ActionCall());
-    });
-    EXPECT_EQ(RunMain(1), 5);
-}
-
-TEST_F(DriverMessagesTest, AnNdsiScanIsReadFromTheSendersTextForTheCall) {
-    StepDriver steps;
-    steps.Then([&] {
-        ResetScan();
-        EXPECT_EQ(SendMessageWithTextInWParam(CurrentFormWindow(), kMsgNdsiScan, Text(u"NDSI-1"), kCode), 1);
-        EXPECT_EQ(Var(1), "NDSI-1");
-        EXPECT_EQ(Var(2), "-14");
-        EXPECT_EQ(trace, std::vector<std::string>{"scanned"});
-        ResetScan();
-        EXPECT_EQ(Current().PrivateMessage(kMsgNdsiScan, 0x7FFF1234, 3), 1);
-        EXPECT_EQ(Var(1), "old") << "a parameter that lends no text carries no scan";
-        EXPECT_TRUE(trace.empty());
-        Current().EndPage(5, ActionCall());
-    });
-    EXPECT_EQ(RunMain(1), 5);
-}
-
-// The CipherLab reader library is a small fake that answers what the test set.
-class CipherLabTest : public DriverMessagesTest {
-protected:
-    CipherLabTest() {
-        library = dlopen(FAKE_CIPHERLAB_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        set = reinterpret_cast<SetFunction>(dlsym(library, "FakeCipherLabSet"));
-        lastRfidSize = reinterpret_cast<int (*)()>(dlsym(library, "FakeCipherLabLastRfidSize"));
-        ApplicationState::CipherLabReaderState& reader = app.CipherLab;
-        reader.decodeMessage = ui::RegisterWindowMessage(u"WM_DECODEDATA");
-        reader.barcodeTypeTarget = Text(u"VAR(1)");
-        reader.barcodeDataTarget = Text(u"VAR(2)");
-        reader.rfidTagTypeTarget = Text(u"VAR(3)");
-        reader.rfidDataTarget = Text(u"VAR(4)");
-        reader.rfidUidTarget = Text(u"VAR(5)");
-        reader.rfidDataLength = 16;
-    }
-    ~CipherLabTest() override {
-        if (library) dlclose(library);
-    }
-
-    using SetFunction = void (*)(int type, int tag, const char* bytes, int length);
-    void* library = nullptr;
-    SetFunction set = nullptr;
-    int (*lastRfidSize)() = nullptr;
-};
-
-TEST_F(CipherLabTest, DecodeMessagesStoreBarcodesAndTagsThroughTheReadersReferences) {
-    ASSERT_NE(library, nullptr) << dlerror();
-    const std::string longLabel(300, 'x');
+TEST_F(DriverMessagesTest, RegisteredMessagesToTheFormsOwnWindowArePreTranslated) {
     struct Case {
         const char* name;
-        bool loaded;
-        bool skip;
-        ui::WParam kind;
-        int type, tag;
-        std::string bytes;
-        int length;
-        std::vector<std::string> vars;   // VAR(1) to VAR(5) afterwards
-        bool fired;
+        MessagePath path;
+        MessageTake take;
+        bool stored;
     };
-    const std::vector<std::string> untouched(5, "");
     const Case cases[] = {
-        {"barcode", true, false, 7, 3, 0, "4711", 4, {"3", "4711", "", "", ""}, true},
-        {"a length beyond the buffer", true, false, 7, 3, 0, longLabel, 300,
-         {"3", std::string(255, 'x'), "", "", ""}, true},
-        {"negative type", true, false, 7, -1, 0, "4711", 4, untouched, false},
-        {"no data", true, false, 7, 3, 0, "", -1, untouched, false},
-        {"skipped after a blocking read", true, true, 7, 3, 0, "4711", 4, untouched, false},
-        {"tag", true, false, 32, 0, 2, "E200", 4, {"", "", "2", "E200", "E200"}, true},
-        {"tag type negative", true, false, 32, 0, -1, "E200", 4, untouched, false},
-        {"other kind", true, false, 9, 3, 2, "4711", 4, untouched, false},
-        {"library not loaded", false, false, 7, 3, 0, "4711", 4, untouched, false},
+        {"consumed", MessagePath::OwnWindow, MessageTake::Fetch, true},
+        {"passed on", MessagePath::OwnWindowPassedOn, MessageTake::Fetch, true},
+        {"swallowed", MessagePath::OwnWindow, MessageTake::Swallow, false},
+        {"not the driver's", MessagePath::OwnWindow, MessageTake::NotMine, false},
     };
+    const ui::MessageId registered = ui::RegisterWindowMessage(u"WM_DECODEDATA");
+    scanner.runTimeMessage = registered;
     StepDriver steps;
     for (const Case& c : cases) {
         steps.Then([&] {
-            for (int n = 1; n <= 5; ++n) app.ProjectVariables.Set(n, Text(), true, 1);
-            trace.clear();
-            set(c.type, c.tag, c.bytes.c_str(), c.length);
-            app.CipherLab.library = c.loaded ? library : nullptr;
-            app.CipherLab.skipNextDecode = c.skip;
-            ui::PostMessage(CurrentFormWindow(), app.CipherLab.decodeMessage, c.kind, 0);
+            DeviceDrivers().Clear();
+            DeviceDrivers().Register(kRunTimeMessage, scanner, c.path);
+            ResetScan();
+            scanner.take = c.take;
+            EXPECT_EQ(Current().PrivateMessage(registered, 0, 0), 0) << c.name << ": not a private message";
+            EXPECT_TRUE(scanner.seen.empty()) << c.name;
+            ui::PostMessage(CurrentFormWindow(), registered, 7, 0);
         }).Then([&] {
-            for (int n = 1; n <= 5; ++n) EXPECT_EQ(Var(n), c.vars[n - 1]) << c.name << " VAR(" << n << ")";
-            EXPECT_EQ(trace, c.fired ? std::vector<std::string>{"scanned"} : std::vector<std::string>{}) << c.name;
-            EXPECT_FALSE(app.CipherLab.skipNextDecode) << c.name;
+            ASSERT_EQ(scanner.seen.size(), 1u) << c.name;
+            EXPECT_TRUE(scanner.seen[0].toFormInFront) << c.name;
+            EXPECT_EQ(scanner.seen[0].wParam, 7u) << c.name;
+            EXPECT_EQ(Var(1), c.stored ? "4006381333931" : "old") << c.name;
+            EXPECT_EQ(trace, c.stored ? std::vector<std::string>{"scanned"} : std::vector<std::string>{}) << c.name;
         });
     }
-    steps.Then([&] {
-        EXPECT_EQ(lastRfidSize(), 17) << "the tag data is asked with the configured length plus one";
-        Current().EndPage(5, ActionCall());
-    });
+    steps.Then([&] { Current().EndPage(5, ActionCall()); });
     EXPECT_EQ(RunMain(1), 5);
-    app.CipherLab.library = nullptr;
+}
+
+TEST_F(DriverMessagesTest, ATagIsWrittenThroughTheReadersReferencesAndRunsItsEvent) {
+    struct Case {
+        const char* name;
+        bool readerEvent;
+        bool pageHasReaderEvent;
+        bool fetched;
+        const char* event;
+    };
+    const Case cases[] = {
+        {"the reader's own event", true, true, true, "reader"},
+        {"the page has no reader event", true, false, true, "scanned"},
+        {"a reader without its own event", false, true, true, "scanned"},
+        {"nothing fetched", true, true, false, nullptr},
+    };
+    FakeReader reader;
+    DeviceDrivers().Register(kScanMessage, reader);
+    OnPage([&] {
+        for (const Case& c : cases) {
+            ResetScan();
+            reader.readerEvent = c.readerEvent;
+            reader.tag = c.fetched ? std::optional<Tag>(Tag{Text(u"yes"), Text(u"E200"), Text(u"04A1")}) : std::nullopt;
+            std::string events = c.pageHasReaderEvent ? Events({"S_(6)", "S_(7)"}) : Events({"S_(6)"});
+            Current().LoadFormEventFlags(Text::FromUtf8(events));
+            EXPECT_EQ(Current().PrivateMessage(kScanMessage, 0, 0), 1) << c.name;
+            EXPECT_EQ(Var(3), c.fetched ? "1" : "old") << c.name << ": the tag type is a number";
+            EXPECT_EQ(Var(4), c.fetched ? "E200" : "old") << c.name;
+            EXPECT_EQ(Var(5), c.fetched ? "04A1" : "old") << c.name;
+            EXPECT_EQ(trace, c.event ? std::vector<std::string>{c.event} : std::vector<std::string>{}) << c.name;
+        }
+    });
+}
+
+TEST_F(DriverMessagesTest, HotKeysGoToTheDriverRegisteredForThem) {
+    FakeScanner other;
+    DeviceDrivers().Register(kScanMessage, other);
+    OnPage([&] {
+        EXPECT_EQ(Current().OnHotKey(274, 0), 0);
+        EXPECT_TRUE(other.calls.empty()) << "a driver registered for another number";
+        DeviceDrivers().Register(ui::WM_HOTKEY, scanner);
+        EXPECT_EQ(Current().OnHotKey(274, 4096), 0);
+        EXPECT_EQ(scanner.calls, std::vector<std::string>{"key 274 4096"});
+    });
+}
+
+TEST_F(DriverMessagesTest, ARecognisedWordGoesToTheSpeechEngineWithTheConfidence) {
+    FakeSpeechEngine engine;
+    engine.buffer = std::string("Gr\xC3\xBC\xC3\x9F dich\0old", 16);
+    app.RecognitionConfidence = 73;
+    OnPage([&] {
+        EXPECT_EQ(Current().PrivateMessage(kSpeechResultMessage, 0, 0), 0) << "no engine";
+        DeviceDrivers().Register(kSpeechResultMessage, engine);
+        EXPECT_EQ(Current().PrivateMessage(kSpeechResultMessage, 0, 0), 1);
+        EXPECT_EQ(engine.calls, std::vector<std::string>{"Gr\xC3\xBC\xC3\x9F dich 73 1 0"});
+    });
 }
 
 }  // namespace

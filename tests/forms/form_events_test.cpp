@@ -106,7 +106,7 @@ class FocusedControlEventsTest : public test::FormsTest {
 protected:
     FocusedControlEventsTest() {
         RegisterControlClass(kControlInput, [] { return std::make_unique<ScanInput>(); });
-        app.CaptureLine.reference = u"VAR(5)";
+        CaptureLine().reference = u"VAR(5)";
         Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)", "S_(1)"})}});
         Control(1, 1, kControlInput, 0, 0, 100, 20, {{"PGDEVN", Events({"S_(6)", "S_(1)"})}});
         Control(1, 2, kControlInput, 0, 30, 100, 20, {{"PGDEVN", ""}});
@@ -158,7 +158,7 @@ TEST_F(FocusedControlEventsTest, AMonitoredLineGoesToTheFocusedInputThenToTheFor
     for (const Case& c : cases) {
         steps.Then([&] {
             trace.clear();
-            app.CaptureLine.wait = c.wait;
+            CaptureLine().wait = c.wait;
             Current().Controls()->GetControlWindow(c.focus)->SetFocus();
             Current().Monitor(u"a line");
             EXPECT_EQ(trace, c.expected) << "focus on " << c.focus;

@@ -17,7 +17,9 @@
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "demo/project_builder.h"
+#include "forms/capture_line.h"
 #include "forms/current_form.h"
+#include "forms/device_driver_registry.h"
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
 #include "forms/page_runner.h"
@@ -158,6 +160,10 @@ protected:
     explicit FormsTest(ui::Size screen = {240, 320}) : UiTest(screen) {
         app.ScreenWidth = screen.cx;
         app.ScreenHeight = screen.cy;
+        // Drivers and the capture line are the client's own; each test starts
+        // without any.
+        DeviceDrivers().Clear();
+        CaptureLine() = CaptureLineState();
         app.ProjectConnection = std::make_unique<DatabaseConnection>();
         app.ProjectConnection->Open(Text(u"\\project.wpr"), Text(), 1000, false);
         CreateSchema();
@@ -182,6 +188,7 @@ protected:
         Drain();
         InstallProjectConnectionReader(nullptr);
         SetCurrentForm(app, nullptr);
+        DeviceDrivers().Clear();
         for (int n : {1, 16, 23, 253, 491, kTraceAction, kAssignAction}) UnregisterActionRoutine(n);
     }
 

@@ -44,13 +44,28 @@ protected:
     std::vector<std::thread::id> threads;
 };
 
+// A scanner driver whose message carries the code in wParam and a parked
+// text in lParam.
+class ParkedTextScanner final : public ScanDriver {
+public:
+    MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
+    std::optional<Scan> FetchScan(const DriverMessage& message) override {
+        std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
+        if (!data) return std::nullopt;
+        return Scan{*data, Text::FromUtf8(std::to_string(message.wParam))};
+    }
+};
+
 TEST_F(MessagesTest, AWorkersScanIsStoredAndItsEventRunsOnTheInterfaceThread) {
-    app.ScanApiScan = {Text(u"VAR(1)"), Text(u"VAR(2)")};
+    constexpr ui::MessageId kScanMessage = 1045;
+    ParkedTextScanner scanner;
+    scanner.references = {Text(u"VAR(1)"), Text(u"VAR(2)")};
+    DeviceDrivers().Register(kScanMessage, scanner);
     Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
     Action(1, -2, "S_(6)", 1, test::kTraceAction, "VAR(1)" + test::kPlus + "\"/\"" + test::kPlus + "VAR(2)");
     StepDriver steps;
     steps.Then([&] {
-        std::thread worker([] { PostMessageWithText(CurrentFormWindow(), kMsgScanApiData, 12, Text(u"4006381333931")); });
+        std::thread worker([] { PostMessageWithText(CurrentFormWindow(), kScanMessage, 12, Text(u"4006381333931")); });
         worker.join();
     }).Then([&] { Current().EndPage(5, ActionCall()); });
     EXPECT_EQ(RunMain(1), 5);
@@ -60,25 +75,6 @@ TEST_F(MessagesTest, AWorkersScanIsStoredAndItsEventRunsOnTheInterfaceThread) {
     EXPECT_EQ(trace, std::vector<std::string>{"4006381333931/12"});
     ASSERT_EQ(threads.size(), 1u);
     EXPECT_EQ(threads[0], std::this_thread::get_id());
-}
-
-TEST_F(MessagesTest, AMessageParameterThatNamesNoParkedTextIsNoScan) {
-    app.ExternalScan = {Text(u"VAR(3)"), Text()};
-    app.ScanApiScan = {Text(u"VAR(3)"), Text(u"VAR(4)")};
-    app.GenericScan = {Text(u"VAR(3)"), Text(u"VAR(4)")};
-    app.ProjectVariables.Set(3, Text(u"old"), true, 1);
-    Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
-    Trace(1, -2, "S_(6)", 1, "scanned");
-    StepDriver steps;
-    steps.Then([&] {
-        ui::PostMessage(CurrentFormWindow(), kMsgExternalScan, 0, 0x7FFF1234);
-        ui::PostMessage(CurrentFormWindow(), kMsgScanApiData, 3, 0x7FFF1235);
-        ui::PostMessage(CurrentFormWindow(), kMsgGenericScan, 0x7FFF1236, 3);
-    }).Then([&] { Current().EndPage(5, ActionCall()); });
-    EXPECT_EQ(RunMain(1), 5);
-    EXPECT_EQ(app.ProjectVariables.Get(3), u"old");
-    EXPECT_EQ(app.ProjectVariables.Get(4), u"");
-    EXPECT_TRUE(trace.empty());
 }
 
 TEST_F(MessagesTest, AScanThatItsDriverStoredRunsTheScanEvent) {
@@ -111,18 +107,18 @@ TEST_F(MessagesTest, TriggerStatesGivePressedAndReleased) {
 }
 
 TEST_F(MessagesTest, CapturedCharactersMakeLinesForTheMonitorEvent) {
-    app.CaptureLine.reference = Text(u"VAR(4)");
-    app.CaptureLine.characterMode = 2;
+    CaptureLine().reference = Text(u"VAR(4)");
+    CaptureLine().characterMode = 2;
     Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(1)"})}});
     Action(1, -2, "S_(1)", 1, test::kTraceAction, "\"line \"" + test::kPlus + "VAR(4)");
     StepDriver steps;
     steps.Then([&] {
         CMyFormDlg& form = Current();
         for (char16_t c : std::u16string(u"AB\0\0", 4)) form.PrivateMessage(kMsgCaptureCharacter, 0, c);
-        app.CaptureLine.wait = true;
+        CaptureLine().wait = true;
         for (char16_t c : std::u16string(u"CD\0", 3)) form.PrivateMessage(kMsgCaptureCharacter, 0, c);
-        EXPECT_TRUE(app.CaptureLine.lineComplete);
-        EXPECT_EQ(app.CaptureLine.buffer, u"CD") << "with the wait flag the line stays for the capture action";
+        EXPECT_TRUE(CaptureLine().lineComplete);
+        EXPECT_EQ(CaptureLine().buffer, u"CD") << "with the wait flag the line stays for the capture action";
         form.EndPage(5, ActionCall());
     });
     EXPECT_EQ(RunMain(1), 5);
@@ -130,7 +126,7 @@ TEST_F(MessagesTest, CapturedCharactersMakeLinesForTheMonitorEvent) {
 }
 
 TEST_F(MessagesTest, CapturedBytesOfAUtf8OrUtf7LineAreDecoded) {
-    app.CaptureLine.reference = Text(u"VAR(4)");
+    CaptureLine().reference = Text(u"VAR(4)");
     Page(1, "P", 240, 320);
     struct Case {
         int mode;
@@ -147,7 +143,7 @@ TEST_F(MessagesTest, CapturedBytesOfAUtf8OrUtf7LineAreDecoded) {
     steps.Then([&] {
         CMyFormDlg& form = Current();
         for (const Case& c : cases) {
-            app.CaptureLine.characterMode = c.mode;
+            CaptureLine().characterMode = c.mode;
             for (char byte : c.bytes) form.PrivateMessage(kMsgCaptureCharacter, 0, static_cast<unsigned char>(byte));
             form.PrivateMessage(kMsgCaptureCharacter, 0, 0);
             EXPECT_EQ(app.ProjectVariables.Get(4), Text(c.line)) << "mode " << c.mode;

@@ -1,23 +1,18 @@
-// What the form asks of the device drivers when one of their messages
-// arrives: fetch the scan a message announced, read the text and code a
-// driver kept, tell whether a blocking read is waiting for the scan, hand a
-// recognised word to the speech client. The drivers implement these; the
-// application state points at the ones that are open (null for the others,
-// whose messages the form then leaves unhandled).
+// What the scanner adapters ask of the vendors' drivers: fetch the scan a
+// message announced, read the text and code a driver kept, tell whether a
+// blocking read is waiting for the scan. The vendor drivers implement these
+// over their libraries; an adapter is open while one is attached.
 //
 // Symbology codes are the program's own code numbers; negative codes are
 // vendor codes without a mapping.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "platform/text.h"
 #include "platform/ui/types.h"
 
 namespace wc {
-
-class CMyFormDlg;
 
 // A driver that keeps the text and symbology code of its last scan.
 class KeptScanSource {
@@ -70,7 +65,7 @@ class NordicIdScanSource : public KeptScanSource {};
 
 // BHT (message 1044): fetches the label into the kept text and code; 0 on
 // success. While the driver's blocking read runs, the read takes the label
-// itself and the form leaves the message alone.
+// itself.
 class BhtScanSource : public KeptScanSource {
 public:
     virtual bool ReadInProgress() const = 0;
@@ -79,31 +74,30 @@ public:
 
 // M3 engine (message 0x815E): fetches the label into the kept text and code.
 // Engine kind 0 means no engine is open; during a blocking read the read
-// takes the scan and the form does not deliver it again.
+// takes the scan.
 class M3ScanSource : public KeptScanSource {
 public:
     virtual int EngineKind() const = 0;
     virtual bool BlockingReadInProgress() const = 0;
     virtual void OnScanMessage() = 0;
 
-    // The scan keys (hot keys 273 to 275): a press starts a scan, a release
-    // stops it; in toggle mode (1) presses start and stop in turn.
+    // The scan keys: a press starts a scan, a release stops it unless the
+    // driver keeps scanning; trigger mode 1 is the toggle mode.
     virtual int TriggerMode() const = 0;
     virtual bool KeepScanning() const = 0;
     virtual void OnKeyDown(int hotKeyId) = 0;
     virtual void OnKeyUp() = 0;
-    // A scan key is held down; in toggle mode, a scan was started by a press.
-    bool keyHeld = false;
-    bool toggledOn = false;
 };
 
 // PmDecode: the library posts the message number the driver keeps while open
-// (0 when closed); the driver stores the scan and runs the form's scan event.
+// (0 when closed). The label of a decode message, with its code; false when
+// the message carries none for the form (a nonzero lParam, or the driver's
+// blocking read took the label).
 class PmDecodeScanSource {
 public:
     virtual ~PmDecodeScanSource() = default;
     virtual ui::MessageId MessageNumber() const = 0;
-    virtual void OnScanMessage(ui::MessageId message, ui::WParam wParam, ui::LParam lParam, CMyFormDlg& form) = 0;
+    virtual bool GetScanData(ui::WParam wParam, ui::LParam lParam, Text& data, std::int32_t& code) = 0;
 };
 
 // ScanAPI: the system announces the trigger key with a registered message
@@ -113,33 +107,6 @@ public:
     virtual ~ScanApiTriggerSource() = default;
     virtual ui::MessageId RegisteredMessage() const = 0;
     virtual void OnRegisteredMessage(ui::WParam wParam, ui::LParam lParam) = 0;
-};
-
-// The speech client: the recognition library leaves the recognised word in
-// the client's result buffer (UTF-8) and posts message 1028.
-class SpeechResultSource {
-public:
-    virtual ~SpeechResultSource() = default;
-    virtual std::string ResultBuffer() const = 0;
-    // Raises the voice events of the word; gives the client's error text.
-    virtual Text HandleRecognitionResult(const Text& word, int confidence, bool raiseEvents, bool synchronous) = 0;
-};
-
-// The open drivers; owned by the driver layer, which clears an entry before
-// its driver goes.
-struct OpenDeviceDrivers {
-    ScnApiScanSource* scnApi = nullptr;
-    IntermecScanSource* intermec = nullptr;
-    UnitechScanSource* unitech = nullptr;
-    DecoderScanSource* decoder = nullptr;
-    DecodeApiScanSource* decodeApi = nullptr;
-    BhtScanSource* bht = nullptr;
-    NordicIdScanSource* nordicId = nullptr;
-    BbAppScanSource* bbApp = nullptr;
-    M3ScanSource* m3 = nullptr;
-    PmDecodeScanSource* pmDecode = nullptr;
-    ScanApiTriggerSource* scanApi = nullptr;
-    SpeechResultSource* speech = nullptr;
 };
 
 }  // namespace wc
