@@ -21,17 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Includes that break the order for now: each is removed by a change in
-// progress elsewhere, and the entry goes with it. An entry that no longer
-// matches an include fails the test, so the list cannot go stale.
-const std::set<std::pair<std::string, std::string>> kTemporaryUpwardIncludes = {
-    // The drivers' part of the application state moves to the driver layer.
-    {"shell/application_state.h", "forms/device_drivers.h"},
-};
-
-// Base names that two folders share for now; the entry goes with the rename.
-const std::set<std::string> kTemporarySharedBaseNames = {};
-
 std::vector<std::string> Layers() {
     std::vector<std::string> layers;
     std::stringstream order(WC_LAYER_ORDER);
@@ -88,7 +77,6 @@ TEST(SourceTree, TheLayerOrderComesFromTheBuild) {
 TEST(SourceTree, IncludesPointDownTheLayers) {
     const std::vector<std::string> layers = Layers();
     const std::regex include(R"re(^\s*#\s*include\s*"([^"/]+)/([^"]+)")re");
-    std::set<std::pair<std::string, std::string>> excepted;
     std::string upward;
     for (const fs::path& file : SourceFiles(layers)) {
         const std::string folder = TopFolder(file);
@@ -102,18 +90,10 @@ TEST(SourceTree, IncludesPointDownTheLayers) {
             const int targetRank = RankOf(layers, target);
             if (targetRank <= RankOf(layers, folder)) continue;
             const std::string included = target + "/" + match[2].str();
-            if (kTemporaryUpwardIncludes.count({file.generic_string(), included})) {
-                excepted.insert({file.generic_string(), included});
-                continue;
-            }
             upward += file.generic_string() + ":" + std::to_string(lineNumber) + " includes " + included + "\n";
         }
     }
     EXPECT_EQ(upward, "") << "folders include only their own layer and the layers below it";
-    for (const auto& exception : kTemporaryUpwardIncludes) {
-        EXPECT_TRUE(excepted.count(exception)) << exception.first << " no longer includes " << exception.second
-                                               << ": remove it from kTemporaryUpwardIncludes";
-    }
 }
 
 TEST(SourceTree, LibrariesLinkDownTheLayers) {
@@ -146,15 +126,11 @@ TEST(SourceTree, NoTwoFoldersShareABaseName) {
     std::string shared;
     for (const auto& [name, folders] : foldersOf) {
         if (folders.size() < 2) continue;
-        if (kTemporarySharedBaseNames.count(name)) continue;
         shared += name + ":";
         for (const std::string& folder : folders) shared += " " + folder;
         shared += "\n";
     }
     EXPECT_EQ(shared, "");
-    for (const std::string& name : kTemporarySharedBaseNames) {
-        EXPECT_GE(foldersOf[name].size(), 2u) << name << " is no longer shared: remove it from kTemporarySharedBaseNames";
-    }
 }
 
 }  // namespace
