@@ -169,12 +169,15 @@ std::size_t LinkStream::ReadSome(char* buffer, std::size_t n, int timeoutMs) {
     for (;;) {
         ssize_t got = isSocket_ ? ::recv(fd_, buffer, n, 0) : ::read(fd_, buffer, n);
         if (got > 0) return static_cast<std::size_t>(got);
-        if (got == 0) return 0;  // the peer closed
-        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return 0;
+        // A socket that reads 0 was closed by the peer; a serial port in raw
+        // mode reads 0 when nothing has arrived yet.
+        if (got == 0 && isSocket_) return 0;
+        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return 0;
         pollfd p{fd_, POLLIN, 0};
         int ready = ::poll(&p, 1, RemainingMs(deadline));
         if (ready == 0) return 0;
         if (ready < 0 && errno != EINTR) return 0;
+        if (ready > 0 && !(p.revents & POLLIN)) return 0;  // hung up
     }
 }
 
