@@ -2,6 +2,7 @@
 // identification.h.
 #include "comms/identification.h"
 
+#include "comms/link_channel.h"
 #include "comms/link_frame.h"
 #include "foundation/file_cipher.h"
 #include "platform/random.h"
@@ -64,6 +65,37 @@ IdentificationAnswer JudgeIdentificationAnswer(const Text& answer) {
 void SessionKeys(const Text& password, const Text& sessionText, Text& sendKey, Text& receiveKey) {
     sendKey = password.Right(16) + sessionText.Right(16);
     receiveKey = password.Left(16) + sessionText.Left(16);
+}
+
+int ExchangeIdentification(LinkChannel& channel, const IdentificationFields& fields, Text& reason) {
+    Text plain = PlainIdentification(fields);
+    bool sent = false;
+    if (channel.encrypted) {
+        // The request itself is enciphered under the password, not under
+        // session keys: it goes out as a plain frame.
+        std::string payload;
+        if (EncryptedIdentification(plain, fields.password, payload)) {
+            channel.encrypted = false;
+            sent = channel.WriteFrame("01", payload, channel.Parameters().tries);
+            channel.encrypted = true;
+        }
+        if (sent) {
+            channel.sendKey = fields.password;
+            channel.receiveKey = fields.password;
+        }
+    } else {
+        sent = channel.SendServerRequest("01", plain, 0);
+    }
+    if (!sent) return 5;
+    if (!channel.ReadAnswer()) return 6;
+    if (!channel.AnswerIs(u"02")) return 7;
+    IdentificationAnswer answer = JudgeIdentificationAnswer(channel.AnswerAnsiText());
+    if (!answer.accepted) {
+        reason = answer.reason;
+        return 8;
+    }
+    if (channel.encrypted) SessionKeys(fields.password, answer.sessionText, channel.sendKey, channel.receiveKey);
+    return 0;
 }
 
 }  // namespace wc::link

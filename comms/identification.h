@@ -48,4 +48,12 @@ IdentificationAnswer JudgeIdentificationAnswer(const Text& answer);
 // text; receive key: the first 16 of each.
 void SessionKeys(const Text& password, const Text& sessionText, Text& sendKey, Text& receiveKey);
 
+class LinkChannel;
+// Sends "01" on the open channel (enciphered under the password when the
+// channel is encrypted) and judges the "02" answer: 0 accepted, with the
+// session keys set on an encrypted channel; 5 not sent; 6 no answer; 7 an
+// answer other than "02"; 8 refused, with the server's reason. The
+// transport is left as it is.
+int ExchangeIdentification(LinkChannel& channel, const IdentificationFields& fields, Text& reason);
+
 }  // namespace wc::link

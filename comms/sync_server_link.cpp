@@ -212,45 +212,13 @@ int SyncServerLink::IdentifyOnOpenTransport() {
                                 settings_.deviceIdentifier, settings_.clientText,
                                 settings_.password, settings_.timeout, settings_.tries,
                                 settings_.extraText};
-    Text plain = PlainIdentification(fields);
-    bool sent = false;
-    if (channel_.encrypted) {
-        std::string payload;
-        if (EncryptedIdentification(plain, settings_.password, payload)) {
-            channel_.encrypted = false;
-            sent = channel_.WriteFrame("01", payload, settings_.tries);
-            channel_.encrypted = true;
-        }
-        if (sent) {
-            channel_.sendKey = settings_.password;
-            channel_.receiveKey = settings_.password;
-        }
-    } else {
-        sent = SendRequest("01", plain);
-    }
-    if (!sent) {
+    Text reason;  // the server's reason is not shown to the user
+    int result = ExchangeIdentification(channel_, fields, reason);
+    static constexpr int kFailureTexts[] = {3, 4, 5, 7};  // results 5 to 8
+    if (result != 0) {
         channel_.CloseTransport();
-        ShowStatus(2, StatusText(3), true);
-        return 5;
-    }
-    if (!channel_.ReadAnswer()) {
-        channel_.CloseTransport();
-        ShowStatus(2, StatusText(4), true);
-        return 6;
-    }
-    if (!channel_.AnswerIs(u"02")) {
-        channel_.CloseTransport();
-        ShowStatus(2, StatusText(5), true);
-        return 7;
-    }
-    IdentificationAnswer answer = JudgeIdentificationAnswer(channel_.AnswerAnsiText());
-    if (!answer.accepted) {
-        channel_.CloseTransport();
-        ShowStatus(2, StatusText(7), true);
-        return 8;
-    }
-    if (channel_.encrypted) {
-        SessionKeys(settings_.password, answer.sessionText, channel_.sendKey, channel_.receiveKey);
+        ShowStatus(2, StatusText(kFailureTexts[result - 5]), true);
+        return result;
     }
     ShowStatus(2, StatusText(6), false);
     return 0;
