@@ -42,7 +42,9 @@ bool SpeedFor(int baudRate, speed_t& speed) {
     }
 }
 
-void ApplySettings(termios& tio, const SerialSettings& settings) {
+}  // namespace
+
+void ApplySerialSettings(termios& tio, const SerialSettings& settings) {
     tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
                      IXANY | INPCK);
     tio.c_oflag &= ~OPOST;
@@ -74,6 +76,8 @@ void ApplySettings(termios& tio, const SerialSettings& settings) {
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
 }
+
+namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -139,7 +143,7 @@ PortOpenStatus OpenSerialPort(const Text& devicePath, const SerialSettings& sett
     ::ioctl(fd, TIOCEXCL);
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) return PortOpenStatus::NotConfigured;
-    ApplySettings(tio, settings);
+    ApplySerialSettings(tio, settings);
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) return PortOpenStatus::NotConfigured;
     int lines = TIOCM_DTR | TIOCM_RTS;
     ::ioctl(fd, TIOCMBIS, &lines);  // a pseudo-terminal has no lines to raise

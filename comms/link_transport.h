@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <termios.h>
+
 #include "platform/text.h"
 
 namespace wc::link {
@@ -39,6 +41,10 @@ struct SerialSettings {
     Text parity;
     int stopBits = 0;
 };
+
+// Raw binary mode without flow control, parity checking exactly for even
+// and odd parity, and the settings over what the driver reports.
+void ApplySerialSettings(termios& tio, const SerialSettings& settings);
 
 enum class PortOpenStatus { Opened, NotOpened, NotConfigured };
 // Opens the port exclusively for reading and writing, applies the settings

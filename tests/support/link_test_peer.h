@@ -37,7 +37,7 @@ public:
     static constexpr int kWaitMs = 5000;
 
     // A listening loopback socket; Accept takes the client.
-    LinkTestPeer() : serial_(false) {
+    LinkTestPeer() : borrowed_(false) {
         listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -49,8 +49,9 @@ public:
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
     }
-    // The master side of a pseudo-terminal (serial framing).
-    explicit LinkTestPeer(int masterFd) : serial_(true), fd_(masterFd) {}
+    // The master side of a pseudo-terminal (serial framing), or one end of
+    // a socket pair (socket framing, serial false). The caller owns the fd.
+    explicit LinkTestPeer(int fd, bool serial = true) : borrowed_(true), fd_(fd) { socketFraming_ = !serial; }
     ~LinkTestPeer() {
         CloseConnection();
         if (listener_ >= 0) ::close(listener_);
@@ -69,8 +70,8 @@ public:
         return fd_ >= 0;
     }
     void CloseConnection() {
-        if (fd_ >= 0 && !serial_) ::close(fd_);
-        if (!serial_) fd_ = -1;
+        if (fd_ >= 0 && !borrowed_) ::close(fd_);
+        if (!borrowed_) fd_ = -1;
     }
 
     // --- bytes ---
@@ -109,7 +110,7 @@ public:
             char code[2];
             if (!ReadBytes(code, 2)) return frame;
             frame.code.assign(code, 2);
-            if (serial_ && !ReadBytes(&frame.sequence, 1)) return frame;
+            if (Serial() && !ReadBytes(&frame.sequence, 1)) return frame;
             std::string lengthField(1, '\0');
             if (!ReadBytes(lengthField.data(), 1)) return frame;
             std::size_t more = lengthField[0] == link::kLongLength ? 9 : 3;
@@ -120,7 +121,7 @@ public:
                 (lengthField[0] == link::kLongLength ? lengthField.substr(1) : lengthField).c_str(), nullptr, 10);
             frame.payload.assign(length, '\0');
             if (length && !ReadBytes(frame.payload.data(), length)) return frame;
-            if (serial_) {
+            if (Serial()) {
                 char checksum[13] = {};
                 if (!ReadBytes(checksum, 12)) return frame;
                 std::string header = frame.code + frame.sequence + lengthField;
@@ -164,13 +165,13 @@ public:
             EncryptBufferWithPass(body.data(), body.size(), sendKey_, enciphered);
             body = enciphered;
         }
-        return serial_ ? link::SerialFrame(code, sendSequence_, body) : link::SocketFrame(code, body);
+        return borrowed_ && !socketFraming_ ? link::SerialFrame(code, sendSequence_, body) : link::SocketFrame(code, body);
     }
     // Writes a frame; on serial links waits for its ACK and toggles the
     // sequence character (true when acknowledged).
     bool Send(std::string_view code, std::string_view payload) {
         if (!WriteBytes(Encode(code, payload))) return false;
-        if (!serial_) return true;
+        if (!Serial()) return true;
         char ack[4];
         if (!ReadBytes(ack, 3)) return false;
         if (ack[1] != link::kAck) return false;
@@ -279,10 +280,12 @@ public:
     }
 
     int FramesRead() const { return framesRead_; }
+    bool Serial() const { return borrowed_ && !socketFraming_; }
     void SetSequences(char send) { sendSequence_ = send; }
 
 private:
-    bool serial_;
+    bool borrowed_;  // the fd belongs to the caller
+    bool socketFraming_ = false;
     int listener_ = -1;
     int port_ = 0;
     int fd_ = -1;
