@@ -102,7 +102,7 @@ private:
     int ReadTimeoutMs() const;
     bool ReadBytes(char* buffer, std::size_t n);
     bool ReadUntilByte(char byte);
-    bool WriteSerialFrame(std::string_view code, std::string_view payload);
+    int WriteSerialFrame(std::string_view code, std::string_view payload);
     bool ReadSocketFrame();
     // 1 a frame arrived and was acknowledged, 0 a resent or damaged frame
     // (read the next), -1 the read failed.

@@ -46,36 +46,31 @@ bool LinkChannel::WriteFrame(std::string_view code, std::string_view payload, in
         std::string frame = SocketFrame(code, payload);
         return stream_.WriteAll(frame.data(), frame.size(), ReadTimeoutMs());
     }
-    for (;;) {
-        if (WriteSerialFrame(code, payload)) return true;
-        if (!stream_.IsOpen() || tries <= 0) return false;
-        --tries;
+    for (;; --tries) {
+        int sent = WriteSerialFrame(code, payload);
+        if (sent > 0) return true;
+        if (sent < 0 || tries <= 0) return false;
     }
 }
 
-// One attempt: true when acknowledged with the current sequence character.
-bool LinkChannel::WriteSerialFrame(std::string_view code, std::string_view payload) {
+// One attempt: 1 acknowledged with the current sequence character, 0 not
+// acknowledged (worth a resend), -1 not written whole (no resend).
+int LinkChannel::WriteSerialFrame(std::string_view code, std::string_view payload) {
     SetPortReadTimeout(parameters_.timeout);
     std::string header = SerialHeader(code, sendSequence_, payload.size());
     std::string start = kSyn + header;
     std::string end = ChecksumField(FrameChecksum(header, payload)) + kEtb;
     int writeLimit = 1000 + parameters_.timeout * 1000;
-    if (!stream_.WriteAll(start.data(), start.size(), writeLimit)) {
-        stream_.Close();
-        return false;
-    }
-    if (!payload.empty() && !stream_.WriteAll(payload.data(), payload.size(), writeLimit)) {
-        stream_.Close();
-        return false;
-    }
-    if (!stream_.WriteAll(end.data(), end.size(), writeLimit)) {
-        stream_.Close();
-        return false;
+    if (!stream_.WriteAll(start.data(), start.size(), writeLimit) ||
+        (!payload.empty() && !stream_.WriteAll(payload.data(), payload.size(), writeLimit)) ||
+        !stream_.WriteAll(end.data(), end.size(), writeLimit)) {
+        return -1;
     }
     int answer = WaitForAnyText({kAckZero, kAckOne, kNakFrame});
     bool acknowledged = (answer == 1 && sendSequence_ == '0') || (answer == 2 && sendSequence_ == '1');
-    if (acknowledged) sendSequence_ = Toggled(sendSequence_);
-    return acknowledged;
+    if (!acknowledged) return 0;
+    sendSequence_ = Toggled(sendSequence_);
+    return 1;
 }
 
 bool LinkChannel::ReadAnswer() {

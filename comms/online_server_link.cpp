@@ -64,23 +64,21 @@ int OnlineServerLink::IdentifyOnOpenTransport() {
     return result;
 }
 
-int OnlineServerLink::IdentifyCom() {
+// The port is opened and the wait time slept, whether it opened or not.
+bool OnlineServerLink::OpenComPort() {
     bool opened = channel_.OpenLinkComPort();
     GetClock().Sleep(static_cast<std::uint32_t>(std::max(settings_.waitTime, 0)));
-    if (!opened) {
-        channel_.CloseTransport();
-        return 9;
-    }
+    if (!opened) channel_.CloseTransport();
+    return opened;
+}
+
+int OnlineServerLink::IdentifyCom() {
+    if (!OpenComPort()) return 9;
     return IdentifyOnOpenTransport();
 }
 
 int OnlineServerLink::IdentifyGsm() {
-    bool opened = channel_.OpenLinkComPort();
-    GetClock().Sleep(static_cast<std::uint32_t>(std::max(settings_.waitTime, 0)));
-    if (!opened) {
-        channel_.CloseTransport();
-        return 9;
-    }
+    if (!OpenComPort()) return 9;
     if (int dial = channel_.DialGsmModem()) return dial;
     return IdentifyOnOpenTransport();
 }

@@ -88,6 +88,7 @@ public:
     bool injectionGuard = false;
 
 private:
+    bool OpenComPort();
     int IdentifyOnOpenTransport();
 
     OnlineLinkSettings settings_;

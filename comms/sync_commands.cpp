@@ -11,18 +11,20 @@
 
 namespace wc::link {
 
+int SyncServerLink::EndSessionWith(const Text& text, int result) {
+    ShowStatus(2, Text(), false);
+    ShowStatus(1, text, true);
+    HangUp();
+    return result;
+}
+
 int SyncServerLink::RunOnlineRequest(const Text& text1, const Text& text2, const Text& text3,
                                      const Text& text4, const Text& answerPath) {
     if (int identified = Identify()) return identified;
     ResetIdleTimer();
     ShowStatus(1, StatusText(36), false);
     ShowStatus(2, StatusText(37), false);
-    auto fail = [this](int textIndex, int result) {
-        HangUp();
-        ShowStatus(2, Text(), false);
-        ShowStatus(1, StatusText(textIndex), true);
-        return result;
-    };
+    auto fail = [this](int textIndex, int result) { return EndSessionWith(StatusText(textIndex), result); };
     if (!SendRequest("08", text1 + u"|" + text2 + u"|" + text3 + u"|" + text4)) return fail(38, 22);
     ResetIdleTimer();
     ShowStatus(2, StatusText(39), false);
@@ -51,16 +53,12 @@ int SyncServerLink::ListFiles(const Text& pathText, bool flag, Text& list, int& 
     ResetIdleTimer();
     ShowStatus(1, StatusText(28), false);
     ResetIdleTimer();
-    auto fail = [this](const Text& text, int result) {
-        ShowStatus(2, Text(), false);
-        ShowStatus(1, text, true);
-        HangUp();
-        return result;
-    };
-    if (!channel_.SendServerRequest("38", (flag ? u"S" : u"N") + pathText, 1)) return fail(StatusText(38), 18);
-    if (!channel_.ReadAnswer()) return fail(StatusText(40), 19);
-    if (channel_.AnswerIs(u"37")) return fail(StatusText(29) + u"\r\n" + channel_.AnswerUtf8Text(), 20);
-    if (!channel_.AnswerIs(u"39")) return fail(StatusText(42), 21);
+    if (!channel_.SendServerRequest("38", (flag ? u"S" : u"N") + pathText, 1)) {
+        return EndSessionWith(StatusText(38), 18);
+    }
+    if (!channel_.ReadAnswer()) return EndSessionWith(StatusText(40), 19);
+    if (channel_.AnswerIs(u"37")) return EndSessionWith(StatusText(29) + u"\r\n" + channel_.AnswerUtf8Text(), 20);
+    if (!channel_.AnswerIs(u"39")) return EndSessionWith(StatusText(42), 21);
     list = channel_.AnswerUtf8Text();
     count = list.IsEmpty() ? 0 : CountChar(list, u'*') + 1;
     int ended = EndCommunication();
@@ -85,16 +83,12 @@ int SyncServerLink::GetFile(const Text& serverName, const Text& localTarget, int
     ResetIdleTimer();
     ShowStatus(1, StatusText(28), false);
     ResetIdleTimer();
-    auto fail = [this](const Text& text, int result) {
-        ShowStatus(2, Text(), false);
-        ShowStatus(1, text, true);
-        HangUp();
-        return result;
-    };
-    if (!channel_.SendServerRequest("36", (flag ? u"D" : u"N") + serverName, 1)) return fail(StatusText(29), 18);
-    if (!channel_.ReadAnswer()) return fail(StatusText(29), 18);
-    if (channel_.AnswerIs(u"37")) return fail(StatusText(29) + u"\r\n" + channel_.AnswerAnsiText(), 18);
-    if (!channel_.AnswerIs(u"03")) return fail(StatusText(31), 18);
+    if (!channel_.SendServerRequest("36", (flag ? u"D" : u"N") + serverName, 1)) {
+        return EndSessionWith(StatusText(29), 18);
+    }
+    if (!channel_.ReadAnswer()) return EndSessionWith(StatusText(29), 18);
+    if (channel_.AnswerIs(u"37")) return EndSessionWith(StatusText(29) + u"\r\n" + channel_.AnswerAnsiText(), 18);
+    if (!channel_.AnswerIs(u"03")) return EndSessionWith(StatusText(31), 18);
     const Text workFolder = settings_.receiveFolder + u"\\TempR";
     while (channel_.AnswerIs(u"03")) {
         Text header = channel_.AnswerUtf8Text();
@@ -118,9 +112,9 @@ int SyncServerLink::GetFile(const Text& serverName, const Text& localTarget, int
             return ended;
         }
         if (received < 0) break;
-        if (!channel_.ReadAnswer()) return fail(StatusText(29), 18);
+        if (!channel_.ReadAnswer()) return EndSessionWith(StatusText(29), 18);
     }
-    return fail(StatusText(31), 21);
+    return EndSessionWith(StatusText(31), 21);
 }
 
 int SyncServerLink::PrintPdf(const Text& printText, const Text& path, int printNumber) {

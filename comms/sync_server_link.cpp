@@ -140,8 +140,10 @@ int SyncServerLink::Identify() {
     }
 }
 
-int SyncServerLink::IdentifyCom() {
-    ShowStatus(1, StatusText(0), false);
+// Opens the COM port with up to tries repeats, 3000 ms apart, then sleeps
+// the wait time: 0, or 9 with its texts when the port stays closed.
+int SyncServerLink::OpenComPort(int connectingText) {
+    ShowStatus(1, StatusText(connectingText), false);
     ShowStatus(2, StatusText(1) + IntText(settings_.port), false);
     bool opened = channel_.OpenLinkComPort();
     for (int repeat = 0; !opened && repeat < settings_.tries; ++repeat) {
@@ -149,31 +151,21 @@ int SyncServerLink::IdentifyCom() {
         opened = channel_.OpenLinkComPort();
     }
     GetClock().Sleep(static_cast<std::uint32_t>(std::max(settings_.waitTime, 0)));
-    if (!opened) {
-        channel_.CloseTransport();
-        ShowStatus(1, StatusText(8), false);
-        ShowStatus(2, StatusText(9) + IntText(settings_.port), true);
-        return 9;
-    }
+    if (opened) return 0;
+    channel_.CloseTransport();
+    ShowStatus(1, StatusText(8), false);
+    ShowStatus(2, StatusText(9) + IntText(settings_.port), true);
+    return 9;
+}
+
+int SyncServerLink::IdentifyCom() {
+    if (int opened = OpenComPort(0)) return opened;
     ShowStatus(2, StatusText(2) + IntText(settings_.port), false);
     return IdentifyOnOpenTransport();
 }
 
 int SyncServerLink::IdentifyGsm() {
-    ShowStatus(1, StatusText(10), false);
-    ShowStatus(2, StatusText(1) + IntText(settings_.port), false);
-    bool opened = channel_.OpenLinkComPort();
-    for (int repeat = 0; !opened && repeat < settings_.tries; ++repeat) {
-        GetClock().Sleep(kOpenRetryMs);
-        opened = channel_.OpenLinkComPort();
-    }
-    GetClock().Sleep(static_cast<std::uint32_t>(std::max(settings_.waitTime, 0)));
-    if (!opened) {
-        channel_.CloseTransport();
-        ShowStatus(1, StatusText(8), false);
-        ShowStatus(2, StatusText(9) + IntText(settings_.port), true);
-        return 9;
-    }
+    if (int opened = OpenComPort(10)) return opened;
     ShowStatus(2, StatusText(11) + settings_.phone, false);
     int dial = channel_.DialGsmModem();
     switch (dial) {

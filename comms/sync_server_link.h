@@ -134,7 +134,11 @@ public:
     LinkChannel& Channel() { return channel_; }
 
 private:
+    int OpenComPort(int connectingText);
     int IdentifyOnOpenTransport();
+    // Ends a command session: status line 2 emptied, the text on line 1 as
+    // an error, the link hung up; gives the result back.
+    int EndSessionWith(const Text& text, int result);
     int ReplyFileRefused(const Text& reason);
     int CompressForSending(const Text& path, Text& fileName, Text& sourceFolder);
     void ShowProgress(bool visible);
