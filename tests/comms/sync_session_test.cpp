@@ -234,3 +234,39 @@ TEST_F(SyncLinkTest, ProgressReachesAHundredAndSizeZeroDoesNotDivide) {
 
 }  // namespace
 }  // namespace wc::link
+
+namespace wc::link {
+namespace {
+
+TEST_F(SyncLinkTest, BlockTransferCountsThousandByteBlocks) {
+    struct Case {
+        std::size_t size;
+        int blocks;
+    } cases[] = {{0, 0}, {1000, 1}, {1001, 2}, {2500, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        MakeFolder("Out");
+        WriteFile("Out/F.BIN", std::string(c.size, 'b'));
+        std::string header, data, count;
+        int blocks = -1;
+        auto peer = Serve([&](LinkTestPeer& p) {
+            header = p.ReadRequest().payload;
+            return p.ReceiveBlocks(data, blocks);
+        });
+        auto link = MakeLink();
+        ASSERT_TRUE(link->Channel().ConnectLinkSocket(false));
+        EXPECT_EQ(link->SendFileBlocks("03", u"R", u"F.BIN", u"\\Out", 0, Text(), 0, Text()), 1);
+        ASSERT_TRUE(peer.get());
+        char size[11];
+        std::snprintf(size, sizeof size, "%010zu", c.size);
+        EXPECT_EQ(header, std::string("R") + size + "F.BIN");
+        EXPECT_EQ(blocks, c.blocks);
+        EXPECT_EQ(data.size(), c.size);
+        EXPECT_FALSE(Exists("Out/F.BIN"));  // deleted once confirmed
+        link->HangUp();
+        peer_.CloseConnection();
+    }
+}
+
+}  // namespace
+}  // namespace wc::link
