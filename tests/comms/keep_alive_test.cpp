@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "comms/keep_alive.h"
@@ -103,6 +104,29 @@ TEST_F(KeepAliveTest, OnlineLinkFramesReachThePeer) {
     EXPECT_TRUE(link.StopKeepAlive());
     EXPECT_FALSE(link.KeepAliveRunning());
     EXPECT_TRUE(link.IsConnected());
+}
+
+TEST_F(KeepAliveTest, FailedOnlineFrameHangsTheLinkUp) {
+    test::LinkTestPeer peer;
+    OnlineServerLink link;
+    OnlineLinkSettings settings;
+    settings.linkType = kLinkTcp;
+    settings.server = u"127.0.0.1";
+    settings.port = peer.Port();
+    settings.timeout = 15;
+    link.StoreParameters(settings);
+    ASSERT_TRUE(link.Channel().ConnectLinkSocket(false));
+    ASSERT_TRUE(peer.Accept());
+    link.Channel().connected = true;
+    peer.CloseConnection();
+    link.StartKeepAlive();
+    // The frames go out on the fake clock's pace until the closed
+    // connection refuses one; a bounded wait on the real clock for that.
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (link.IsConnected() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_TRUE(link.StopKeepAlive());
+    EXPECT_FALSE(link.Channel().IsOpen());
 }
 
 }  // namespace
