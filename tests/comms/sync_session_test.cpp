@@ -232,12 +232,6 @@ TEST_F(SyncLinkTest, ProgressReachesAHundredAndSizeZeroDoesNotDivide) {
     EXPECT_EQ(ReadFile("ToPDA/ZERO.TXT"), std::string(3000, 'p'));
 }
 
-}  // namespace
-}  // namespace wc::link
-
-namespace wc::link {
-namespace {
-
 TEST_F(SyncLinkTest, BlockTransferCountsThousandByteBlocks) {
     struct Case {
         std::size_t size;
@@ -266,6 +260,30 @@ TEST_F(SyncLinkTest, BlockTransferCountsThousandByteBlocks) {
         link->HangUp();
         peer_.CloseConnection();
     }
+}
+
+TEST_F(SyncLinkTest, ConfirmedFileThatCannotBeDeletedIsNotSentAgain) {
+    WriteFile("ToPC/LOCKED.TXT", "read only");
+    std::filesystem::permissions(root_.path() / "ToPC/LOCKED.TXT", std::filesystem::perms::owner_read |
+                                                                     std::filesystem::perms::group_read |
+                                                                     std::filesystem::perms::others_read);
+    int uploads = 0;
+    auto peer = Serve([&](LinkTestPeer& p) {
+        if (!p.AnswerIdentification(kPassword, true, u"")) return false;
+        for (;;) {
+            PeerFrame header = p.ReadRequest();
+            if (!header.ok || header.code != "03") return true;  // the client gave up
+            std::string data;
+            int blocks = 0;
+            if (!p.ReceiveBlocks(data, blocks)) return false;
+            if (++uploads > 3) return false;
+        }
+    });
+    auto link = MakeLink();
+    EXPECT_EQ(link->Synchronise(1), 17);
+    EXPECT_TRUE(peer.get());
+    EXPECT_EQ(uploads, 1);
+    EXPECT_TRUE(link->LastError().StartsWith(u"Error sending file LOCKED.TXT\r\n"));
 }
 
 }  // namespace
