@@ -1,6 +1,10 @@
 // The keep-alive thread of the server links; see keep_alive.h.
 #include "comms/keep_alive.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -77,6 +81,8 @@ bool KeepAlive::Sleep(int count, std::uint32_t milliseconds) {
 
 void KeepAlive::Run(KeepAliveSchedule schedule, std::function<bool()> send,
                     std::function<void()> onFailure) {
+    // A low priority, so that the owner's compression is not delayed.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
     SeedRandom(GetClock().TickCount());
     std::uint32_t between = std::max(schedule.betweenSleepMs, kMinimumSleepMs);
     if (Sleep(schedule.firstSleeps, schedule.firstSleepMs)) {
