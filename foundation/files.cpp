@@ -19,31 +19,6 @@ namespace {
 
 bool HasWildcard(const Text& name) { return name.FindOneOf(u"*?") >= 0; }
 
-// The device's wildcard match: "*" any run, "?" any one character, letters
-// compared without regard to case. "*.*" matches every name, also one
-// without a dot.
-bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
-    if (pattern == u"*.*") return true;
-    std::size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() &&
-            (pattern[p] == u'?' || ToLowerUnit(pattern[p]) == ToLowerUnit(name[n]))) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starP = p++;
-            starN = n;
-        } else if (starP != std::u16string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
-    return p == pattern.size();
-}
-
 int LastSeparator(const Text& path) {
     return std::max(path.ReverseFind(u'\\'), path.ReverseFind(u'/'));
 }
@@ -81,6 +56,28 @@ bool DeleteHostTree(const fs::path& folder, bool recurse) {
 }
 
 }  // namespace
+
+bool WildcardMatch(std::u16string_view pattern, std::u16string_view name) {
+    if (pattern == u"*.*") return true;
+    std::size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() &&
+            (pattern[p] == u'?' || ToLowerUnit(pattern[p]) == ToLowerUnit(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::u16string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    return p == pattern.size();
+}
 
 int FileExists(const Text& path) {
     if (path.IsEmpty()) return 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
@@ -18,6 +19,10 @@ namespace wc {
 // 1 when the path names a file or folder, or when a pattern with "*" or "?"
 // in its last component matches anything (case-insensitively), else 0.
 int FileExists(const Text& path);
+// The device's wildcard match: "*" any run, "?" any one character, letters
+// compared without regard to case. "*.*" matches every name, also one
+// without a dot.
+bool WildcardMatch(std::u16string_view pattern, std::u16string_view name);
 // The file's size in bytes (low 32 bits); 0 when it cannot be opened.
 std::uint32_t GetFileSize(const Text& path);
 // The whole file; nullopt when it cannot be read completely (also when it

@@ -1,0 +1,104 @@
+// OnlineServerLink: the server link of the running project's online
+// services (remote databases, remote printing, remote programs). Each
+// operation stores its connection parameters, identifies, sends its
+// requests and as a rule hangs up again; links of the remote-database pool
+// stay connected between requests, kept alive by the keep-alive thread.
+//
+// One lock serialises the owner's requests and the keep-alive's "96"
+// frames. Failures leave their text in GetLastError(); operations return
+// the result codes of the identification (5 to 14) and their own.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "comms/keep_alive.h"
+#include "comms/link_channel.h"
+#include "platform/text.h"
+
+namespace wc::link {
+
+// What an operation stores in the link before it connects.
+struct OnlineLinkSettings {
+    int linkType = 0;
+    int port = 0;
+    Text server;
+    Text phone;
+    int timeout = 0;
+    int tries = 0;
+    int waitTime = 0;
+    Text password;
+    bool encrypted = false;
+    SerialSettings serial;  // values, not codes
+    Text flow;
+    Text productCode;
+    int terminalNumber = 0;
+    Text clientText;
+    Text deviceIdentifier;
+};
+
+class OnlineServerLink {
+public:
+    OnlineServerLink() = default;
+    // Stops the keep-alive first: the thread must not outlive the link.
+    virtual ~OnlineServerLink();
+    OnlineServerLink(const OnlineServerLink&) = delete;
+    OnlineServerLink& operator=(const OnlineServerLink&) = delete;
+
+    // Stores the parameters, empties the last error, resets both sequence
+    // characters and the port read time-out.
+    void StoreParameters(const OnlineLinkSettings& settings);
+
+    // --- identification ---
+    int IdentifyCom();
+    int IdentifyGsm();
+    // Connection, send, no-answer and wrong-code failures are repeated
+    // retries times, 250 ms apart; a refusal is final.
+    int IdentifySocket(int retries, bool bluetooth);
+    // The form for the link type (1 for a type outside 1 to 4).
+    int Identify();
+    void HangUpLink();
+
+    // --- requests ---
+    bool SendServerRequest(std::string_view code, const Text& payload, int mode);
+    bool ReadAnswer();
+    LinkChannel& Channel() { return channel_; }
+
+    // --- keep-alive ---
+    int StartKeepAlive();
+    // True when the thread ended within 4000 waits of T x 1000 / 3000 ms.
+    bool StopKeepAlive();
+    bool KeepAliveRunning() const { return keepAlive_.Running(); }
+
+    // --- result of a remote query ---
+    // The header's columns and each row's values are separated by 0x05.
+    void SetResult(const Text& columnHeader, std::vector<Text> rows);
+    bool MoveFirst();
+    bool MoveNext();
+    bool IsEof() const { return endOfRows_; }
+    int GetRowCount() const { return rowCount_; }
+    bool IsConnected() const { return channel_.connected; }
+    // The rows with their ownership; none when there is no result.
+    std::unique_ptr<std::vector<Text>> TakeResultRows();
+    int GetFieldCount() const;
+    Text GetFieldValue(int column) const;
+    Text GetLastError() const { return channel_.lastError; }
+
+    bool injectionGuard = false;
+
+private:
+    bool OpenComPort();
+    int IdentifyOnOpenTransport();
+
+    OnlineLinkSettings settings_;
+    LinkChannel channel_{LinkFlavour::Online};
+    KeepAlive keepAlive_;
+    Text columnHeader_;
+    std::unique_ptr<std::vector<Text>> rows_;
+    int rowCount_ = 0;
+    int currentRow_ = -1;
+    bool endOfRows_ = false;
+};
+
+}  // namespace wc::link
