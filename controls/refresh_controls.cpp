@@ -13,6 +13,7 @@
 #include "forms/control_families.h"
 #include "forms/form_commands.h"
 #include "forms/form_dialog.h"
+#include "forms/form_tables.h"
 #include "foundation/action_records.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/numbers.h"
@@ -162,9 +163,9 @@ Text FillInputFromQuery(CMyFormDlg& form, const Text& table, const Text& display
                       : u"Select " + displayColumn + u" From " + database + table;
     if (source.profile.noLock) sql += u"(nolock)";
     sql += quoted ? u" Where \"" + keyColumn + u"\" = " : u" Where " + keyColumn + u" = ";
-    int type = 1;
-    Text mask;
-    form.GetColumnTypeAndMask(table, keyColumn, type, mask);
+    // The declared type of the key column decides how the key is written; a
+    // column the project does not describe has been reported and is quoted.
+    int type = GetTableColumnType(form, table, keyColumn, database);
     if (type == 2 || type == 3) {
         // An arithmetic value is always a number text.
         sql += EvaluateArithmetic(form, keyExpression.view(), nullptr);

@@ -352,27 +352,28 @@ TEST_F(LookupTest, TheKeyIsANumberOrAQuotedText) {
         const char16_t* key;
         const char16_t* expression;
         const char16_t* expected;
-        const char* messageStart;  // "" when no message box
+        std::vector<const char*> messageStarts;   // the message boxes shown, in order
     };
+    const char* noTable = "The table doesn\u2019t exist in the Data Base!";
     const Case cases[] = {
-        {"text key with an apostrophe", u"CUST", u"CITY", u"NAME", u"\"O'Neil\"", u"Cork", ""},
-        {"text key stays text", u"CUST", u"CITY", u"NAME", u"\"007\"", u"London", ""},
-        {"type 2 key unquoted", u"CUST", u"CITY", u"CODE", u"7", u"Cork", ""},
-        {"type 3 key unquoted", u"CUST", u"CITY", u"NUM", u"80", u"London", ""},
-        {"no row", u"CUST", u"CITY", u"NAME", u"\"nobody\"", u"", ""},
-        {"a failing statement", u"GONE", u"CITY", u"NAME", u"\"007\"", u"", "Error filling an input box!\r\n"},
+        {"text key with an apostrophe", u"CUST", u"CITY", u"NAME", u"\"O'Neil\"", u"Cork", {}},
+        {"text key stays text", u"CUST", u"CITY", u"NAME", u"\"007\"", u"London", {}},
+        {"type 2 key unquoted", u"CUST", u"CITY", u"CODE", u"7", u"Cork", {}},
+        {"type 3 key unquoted", u"CUST", u"CITY", u"NUM", u"80", u"London", {}},
+        {"no row", u"CUST", u"CITY", u"NAME", u"\"nobody\"", u"", {}},
+        // A key column the project does not describe is reported and quoted.
+        {"undescribed key column", u"CUST", u"NAME", u"CITY", u"\"Cork\"", u"O'Neil", {noTable}},
+        {"a failing statement", u"GONE", u"CITY", u"NAME", u"\"007\"", u"",
+         {noTable, "Error filling an input box!\r\n"}},
     };
     StepDriver steps;
     steps.Then([&] {
         for (const Case& c : cases) {
             messages.clear();
             EXPECT_EQ(FillInputFromQuery(Current(), c.table, c.display, c.key, c.expression), c.expected) << c.name;
-            if (*c.messageStart) {
-                ASSERT_EQ(messages.size(), 1u) << c.name;
-                EXPECT_EQ(messages[0].rfind(c.messageStart, 0), 0u) << c.name << ": " << messages[0];
-            } else {
-                EXPECT_TRUE(messages.empty()) << c.name;
-            }
+            ASSERT_EQ(messages.size(), c.messageStarts.size()) << c.name;
+            for (std::size_t i = 0; i < messages.size(); ++i)
+                EXPECT_EQ(messages[i].rfind(c.messageStarts[i], 0), 0u) << c.name << ": " << messages[i];
         }
         // The walk looks the value up for a control with a source field.
         ControlInterface& label = Control(5);
