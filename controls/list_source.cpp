@@ -3,6 +3,7 @@
 #include "controls/list_source.h"
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 #include "data/data_source.h"
@@ -13,6 +14,7 @@
 #include "forms/form_dialog.h"
 #include "forms/page_row.h"
 #include "foundation/numbers.h"
+#include "interpreter/actions.h"
 #include "interpreter/expression.h"
 #include "interpreter/sql_expansion.h"
 #include "shell/application_state.h"
@@ -41,22 +43,25 @@ Text ReadAnswers(CMyFormDlg& form, int controlId, ListItems& answers) {
     return Text();
 }
 
-// The statement of a table or SQL source on an opened data source.
+// The statement of a table or SQL source on an opened data source. The
+// expressions are evaluated in a context of the fill's own, under the form's
+// table prefix, so VAR( on a sub-project's page reads that project's store.
 Text SourceStatement(CMyFormDlg& form, const ListSourceSettings& settings, const DataSource& source) {
-    if (settings.sourceKind == 3) return EvaluateText(form, settings.sqlText.view(), nullptr);
+    std::unique_ptr<EventContext> context = MakeEventContext(form);
+    if (settings.sourceKind == 3) return EvaluateText(form, settings.sqlText.view(), context.get());
     const DataSourceProfile& profile = source.profile;
     Text sql = TableSourceSelect(settings, profile.tablePrefix, profile.quoteIdentifiers, profile.noLock);
     if (settings.formatVersion == u"2.4") {
         Text order = ExpandSqlText(form, settings.order, &sql, profile.quoteIdentifiers, profile.noLock,
-                                   profile.tablePrefix, nullptr);
+                                   profile.tablePrefix, context.get());
         Text filter = ExpandSqlText(form, settings.filter, &sql, profile.quoteIdentifiers, profile.noLock,
-                                    profile.tablePrefix, nullptr);
+                                    profile.tablePrefix, context.get());
         AppendExpandedFilterAndOrder(sql, filter, order);
         return sql;
     }
-    Text filter = EvaluateText(form, settings.filter.view(), nullptr);
+    Text filter = EvaluateText(form, settings.filter.view(), context.get());
     if (!filter.IsEmpty()) sql += u" Where " + filter;
-    Text order = EvaluateText(form, settings.order.view(), nullptr);
+    Text order = EvaluateText(form, settings.order.view(), context.get());
     if (!order.IsEmpty()) sql += u" Order By " + order;
     return sql;
 }
@@ -153,13 +158,15 @@ Text ReadListItems(ControlInterface& control, const ListSourceSettings& settings
         Text error = ReadAnswers(form, control.id, answers);
         if (!error.IsEmpty()) return error;
     }
-    ListItems rows;
+    // Answers that come first are in the list before the query runs: a
+    // failing query leaves them there.
+    if (settings.answersMode == 2) Append(items, answers);
     if (settings.sourceKind == 2 || settings.sourceKind == 3) {
+        ListItems rows;
         Text error = ReadQueryRows(form, settings, rows);
         if (!error.IsEmpty()) return error;
+        Append(items, rows);
     }
-    if (settings.answersMode == 2) Append(items, answers);
-    Append(items, rows);
     if (settings.answersMode == 3) Append(items, answers);
     return Text();
 }

@@ -151,7 +151,8 @@ void SetTemporaryVariable(EventContext& context, int index, const Text& value, b
 
 VariableStore& ProjectStoreOf(FormHost& form, EventContext* context) {
     if (context && context->variables) return *context->variables;
-    return form.App().ProjectVariables;
+    // Outside a run, the store of the project whose page the form shows.
+    return GetProjectVariableStore(form.App(), form.TablePrefix().view());
 }
 
 const Text& PrefixOf(FormHost& form, EventContext* context) {

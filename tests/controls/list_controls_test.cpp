@@ -207,6 +207,28 @@ TEST_F(ListControlsTest, FormatTwoFourFiltersAndFailureTexts) {
     RunPage(steps);
 }
 
+TEST_F(ListControlsTest, AnswersReadBeforeAFailingQueryStayInTheList) {
+    // Answers first (mode 2) are in the list when the query fails; answers
+    // after the rows (mode 3) never get there.
+    Answers(1);
+    Answers(2);
+    Control(1, 1, kControlList, 0, 0, 100, 20,
+            {{"PGDOPT", 2}, {"PGDTOS", 3}, {"PGDSQA", "\"Select NAME From NO_SUCH_TABLE\""}});
+    Control(1, 2, kControlList, 0, 30, 100, 20,
+            {{"PGDOPT", 3}, {"PGDTOS", 3}, {"PGDSQA", "\"Select NAME From NO_SUCH_TABLE\""}});
+    StepDriver steps;
+    steps.Then([&] {
+        Text error;
+        EXPECT_FALSE(Control(1).As<ListLikeControl>()->RefillList(0, error));
+        EXPECT_EQ(error.Left(27), u"Error filling a combo box!\r");
+        EXPECT_EQ(Utf8(Lines(1).CurrentItems().texts), (std::vector<std::string>{"Apple", "Banana"}));
+        EXPECT_EQ(Control(1).GetItemCount(), 2);
+        EXPECT_FALSE(Control(2).As<ListLikeControl>()->RefillList(0, error));
+        EXPECT_TRUE(Lines(2).CurrentItems().texts.empty());
+    });
+    RunPage(steps);
+}
+
 TEST_F(ListControlsTest, ValueRulesAndBoundVariables) {
     app.FillListsAtBuild = true;
     int id = 0;

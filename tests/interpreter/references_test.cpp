@@ -92,6 +92,9 @@ TEST_F(ReferencesTest, SubProjectStoresByAlias) {
     EXPECT_EQ(AssignReference(subForm, u"VAR(1)", Text(u"sub"), true, 1, subContext.get()), 1);
     EXPECT_EQ(app.LinkedProjectVariables[1]->Get(1), Text(u"sub"));
     EXPECT_EQ(EvaluateTerm(subForm, u"VAR(1)", subContext.get()), Text(u"sub"));
+    // Outside a run (a list's fill, a lookup) the form's project is read too.
+    EXPECT_EQ(EvaluateTerm(subForm, u"VAR(1)", nullptr), Text(u"sub"));
+    EXPECT_EQ(IsNumericExpression(subForm, u"VAR(1)", nullptr), 0);
     EXPECT_EQ(app.ProjectVariables.Get(1), Text());
     // An alias that is not linked falls back to the main store.
     test::FakeForm strayForm(app, Text(u"7"), Text(u"GONE."));
