@@ -209,7 +209,7 @@ void CMyEdit::KeyFromKeyboard(int key, bool keyUp) {
     if (!wanted || key == ui::VK_RETURN) return;
     bool goOn = KeyPressed(key);
     if (!IsCreated() || !goOn || !form) return;
-    form->KeyPressed(key);
+    form->KeyPressed(key, valueType == kPassword);
 }
 
 void CMyEdit::OnKeyDown(int key, ui::LParam flags) {

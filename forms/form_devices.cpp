@@ -14,7 +14,7 @@ void CMyFormDlg::OnScanned() {
     if (m_controls) {
         ControlInterface* input = m_controls->FindByWindow(focus, kControlInput);
         if (input && input->HasEvent(u"S_(6)")) {
-            RunEvent(input->id, u"S_(6)");
+            RunEvent(input->id, u"S_(6)", true, MakeEventTraces(ControlTraceName(kControlInput, u"S_(6)"), input->name));
             return;
         }
     }
@@ -40,7 +40,8 @@ void CMyFormDlg::Monitor(const Text& text) {
         if (c) controlId = c->id;
     }
     if (controlId != 0) {
-        bool cancelled = RunEvent(controlId, FormEventCode(FormEvent::Monitor));
+        bool cancelled = RunEvent(controlId, FormEventCode(FormEvent::Monitor), true,
+                                  FormEventTraces(FormEvent::Monitor));
         if (!cancelled) FireFormEvent(FormEvent::Monitor);
         return;
     }

@@ -29,6 +29,7 @@
 #include "data/result_table.h"
 #include "forms/control_collection.h"
 #include "forms/device_driver_registry.h"
+#include "forms/event_traces.h"
 #include "forms/form_event_codes.h"
 #include "forms/page_settings.h"
 #include "foundation/action_records.h"
@@ -223,13 +224,19 @@ public:
 
     // --- Events
     bool HasFormEvent(FormEvent event) const { return m_eventFlags[static_cast<int>(event)]; }
-    // Runs the page's list of an event when its flag is set; true when the
-    // run was cancelled.
+    // Runs the page's list of an event when its flag is set, traced with the
+    // page title (or the given subject); true when the run was cancelled.
     bool FireFormEvent(FormEvent event, bool flushRepaints = true);
+    bool FireFormEvent(FormEvent event, const EventTraces& traces, bool flushRepaints = true);
+    // The traces of a form event with the page title as subject.
+    EventTraces FormEventTraces(FormEvent event) const;
     // Runs the list of an event of the page (control id -2) or of one of its
     // controls, without a flag test; true when the run was cancelled.
-    bool RunEvent(int controlId, std::u16string_view code, bool flushRepaints = true);
-    bool KeyPressed(int key);
+    bool RunEvent(int controlId, std::u16string_view code, bool flushRepaints = true,
+                  const EventTraces& traces = {});
+    // The form's key event. The key code shows in its exit trace unless the
+    // key was typed into a password input.
+    bool KeyPressed(int key, bool secretKey = false);
     void ScreenRotation(int layout);
     void OnScanned();
     void OnRFIDTagFound();

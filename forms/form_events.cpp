@@ -24,15 +24,24 @@ void CMyFormDlg::LoadFormEventFlags(const Text& list) {
     for (int i = 0; i < kFormEventCount; ++i) m_eventFlags[static_cast<std::size_t>(i)] = flags.Has(kFormEventCodes[i]);
 }
 
-bool CMyFormDlg::RunEvent(int controlId, std::u16string_view code, bool flushRepaints) {
+bool CMyFormDlg::RunEvent(int controlId, std::u16string_view code, bool flushRepaints,
+                          const EventTraces& traces) {
     bool cancelled = false;
-    RunEventActions(*this, m_pageId, controlId, Text(code), &cancelled, flushRepaints);
+    RunEventActions(*this, m_pageId, controlId, Text(code), &cancelled, flushRepaints, traces);
     return cancelled;
 }
 
+EventTraces CMyFormDlg::FormEventTraces(FormEvent event) const {
+    return MakeEventTraces(FormTraceName(event), m_caption);
+}
+
 bool CMyFormDlg::FireFormEvent(FormEvent event, bool flushRepaints) {
+    return FireFormEvent(event, FormEventTraces(event), flushRepaints);
+}
+
+bool CMyFormDlg::FireFormEvent(FormEvent event, const EventTraces& traces, bool flushRepaints) {
     if (!HasFormEvent(event)) return false;
-    return RunEvent(FormHost::kFormControlId, FormEventCode(event), flushRepaints);
+    return RunEvent(FormHost::kFormControlId, FormEventCode(event), flushRepaints, traces);
 }
 
 // --- Busy counter and idle timer. The interpreter opens a busy period at the

@@ -5,6 +5,7 @@
 // wheel reach loopers, and hands the private messages to the window procedure.
 #include "forms/control_families.h"
 #include "forms/form_dialog.h"
+#include "foundation/numbers.h"
 #include "interpreter/actions.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/input.h"
@@ -59,9 +60,14 @@ void CMyFormDlg::OnKeyUp(int key, ui::LParam flags) {
     if (IsCreated()) ui::Dialog::OnKeyUp(key, flags);
 }
 
-bool CMyFormDlg::KeyPressed(int key) {
+bool CMyFormDlg::KeyPressed(int key, bool secretKey) {
     app_.KeyPressed = key;
-    bool cancelled = FireFormEvent(FormEvent::KeyPressed);
+    EventTraces traces = FormEventTraces(FormEvent::KeyPressed);
+    if (!secretKey) {
+        Text start(FormTraceName(FormEvent::KeyPressed));
+        traces.exit = start + m_caption + u"::" + IntToText(key) + u") >>";
+    }
+    bool cancelled = FireFormEvent(FormEvent::KeyPressed, traces);
     if (!m_keyActions.empty()) {
         // The run takes its own copy: a key action may reach this form again.
         std::vector<ActionCall> calls = m_keyActions;

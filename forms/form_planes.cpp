@@ -65,7 +65,8 @@ void CMyFormDlg::PlaneChanged(bool runEvent) {
     if (IsCreated()) SetWindowText(title);
     if (m_fullScreen) ui::Shell::SetTitle(title);
     if (runEvent && HasFormEvent(FormEvent::PlaneChanged)) {
-        RunEvent(FormHost::kFormControlId, FormEventCode(FormEvent::PlaneChanged), false);
+        RunEvent(FormHost::kFormControlId, FormEventCode(FormEvent::PlaneChanged), false,
+                 MakeEventTraces(FormTraceName(FormEvent::PlaneChanged), IntToText(m_currentPlane)));
     }
 }
 

@@ -169,7 +169,7 @@ void WindowControlOf<W>::Destroy() {
 template <class W>
 bool WindowControlOf<W>::FireEvent(std::u16string_view code) {
     if (!events_.Has(code) || !form) return false;
-    return form->RunEvent(id, code);
+    return form->RunEvent(id, code, true, MakeEventTraces(ControlTraceName(controlType, code), name));
 }
 
 template <class W>

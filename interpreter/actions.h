@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "foundation/action_records.h"
+#include "interpreter/event_trace.h"
 #include "interpreter/form_host.h"
 #include "platform/text.h"
 
@@ -178,10 +179,11 @@ bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const
                     ActionSetResult* returnValues, bool flushRepaints);
 
 // Reads the rows of an event (page, control -2 for the page, event code in
-// any letter case) from MFACT in ACTORD order and runs them. False when
+// any letter case) from MFACT in ACTORD order and runs them, writing the
+// event's entry trace before and its exit trace after the run. False when
 // nothing ran (form not ready, no rows, read error).
 bool RunEventActions(FormHost& form, const Text& pageId, int controlId, const Text& eventCode,
-                     bool* cancelled, bool flushRepaints);
+                     bool* cancelled, bool flushRepaints, const EventTraces& traces = {});
 
 // Reads the rows of a named action set ("-1" as page for sets of the whole
 // project) and runs them in the given context, which the run takes over.

@@ -50,7 +50,7 @@ Text PageCondition(const Text& pageId) { return u"ACTIDJ = " + IntToText(TextToI
 }  // namespace
 
 bool RunEventActions(FormHost& form, const Text& pageId, int controlId, const Text& eventCode,
-                     bool* cancelled, bool flushRepaints) {
+                     bool* cancelled, bool flushRepaints, const EventTraces& traces) {
     if (!form.IsReady()) return false;
     Text condition = PageCondition(pageId) + u" And ACTIDC = " + IntToText(controlId) +
                      u" And ACTEVN = '" + DoubleApostrophes(eventCode) + u"' COLLATE NOCASE";
@@ -62,8 +62,11 @@ bool RunEventActions(FormHost& form, const Text& pageId, int controlId, const Te
         case ReadResult::NoRows: return false;
         case ReadResult::Rows: break;
     }
-    return ExecuteActions(form, list.calls, list.numbers, controlId, 0, {}, cancelled, nullptr,
-                          nullptr, flushRepaints);
+    WriteEventTrace(traces.entry);
+    bool ran = ExecuteActions(form, list.calls, list.numbers, controlId, 0, {}, cancelled, nullptr, nullptr,
+                              flushRepaints);
+    WriteEventTrace(traces.exit);
+    return ran;
 }
 
 bool RunActionSet(FormHost& form, const Text& setName, const Text& pageId, int controlId,

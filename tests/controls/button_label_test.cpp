@@ -5,6 +5,7 @@
 #include "controls/button_control.h"
 #include "controls/label_control.h"
 #include "controls_fixture.h"
+#include "interpreter/event_trace.h"
 #include "platform/ui/system.h"
 
 namespace wc {
@@ -104,6 +105,42 @@ TEST_F(ButtonLabelTest, KeysReachTheFormByTheKeyMode) {
         }
     }
     RunPage(steps);
+}
+
+TEST_F(ButtonLabelTest, EventsAreTracedOnEntryAndExitAndPasswordKeysAreNot) {
+    std::vector<std::string> traced;
+    EventTraceSink previous = SetEventTraceSink([&](const Text& line) { traced.push_back(line.ToUtf8()); });
+    app.KeyEventMode = 2;
+    Control(1, 1, kControlButton, 0, 0, 100, 30, {{"PGDEVN", Events({"X1"})}});
+    Control(1, 2, kControlInput, 0, 40, 100, 30, {{"PGDIPT", 7}, {"PGDEVN", Events({"X15"})}});
+    Trace(1, 1, "X1", 1, "click");
+    Trace(1, 2, "X15", 1, "input key");
+    Action(1, -2, "X15", 1, test::kTraceAction, "\"form key\"");
+    StepDriver steps;
+    steps.Then([&] {
+        traced.clear();
+        ui::InjectTap(Centre(1));
+    });
+    steps.Wait(1500).Then([&] {
+        EXPECT_EQ(traced, (std::vector<std::string>{"Button::Click (c1) <<", "Button::Click (c1) >>"}));
+        traced.clear();
+        Current().Controls()->GetControlWindow(1)->SetFocus();
+        ui::InjectKeyPress('A');
+    });
+    steps.Then([&] {
+        // The form's key event shows the key code in its exit trace.
+        EXPECT_EQ(traced, (std::vector<std::string>{"Form::KeyPressed (P) <<", "Form::KeyPressed (P::65) >>"}));
+        traced.clear();
+        Current().Controls()->GetControlWindow(2)->SetFocus();
+        ui::InjectKeyPress('S');
+    });
+    steps.Then([&] {
+        // Typed into a password input, it does not.
+        EXPECT_EQ(traced, (std::vector<std::string>{"Input::KeyPressed (c2) <<", "Input::KeyPressed (c2) >>",
+                                                    "Form::KeyPressed (P) <<", "Form::KeyPressed (P) >>"}));
+    });
+    RunPage(steps);
+    SetEventTraceSink(previous);
 }
 
 TEST_F(ButtonLabelTest, BackColoursOnScreen) {
