@@ -3,6 +3,8 @@
 // and writes of database units, journals and temporary files.
 #include "data/crypt_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -114,6 +116,9 @@ int Resolve(FileImpl* f, const Probe& probe) {
                 bool reuse = f->state == DbState::kKeyedNew && f->materialValid && f->materialKey == f->keyText;
                 if (!reuse && !NewMaterial(f)) return SQLITE_NOMEM;
                 f->state = DbState::kKeyedNew;
+                // A keyed file is for its owner only, whatever the umask:
+                // its journals and rekey images take the file's mode.
+                if (f->name) ::chmod(f->name, S_IRUSR | S_IWUSR);
             }
             break;
         case DiskKind::kPlain:

@@ -11,6 +11,8 @@ namespace wc {
 
 namespace {
 
+constexpr char16_t kInjectionRefused[] = u"Unauthorized SQL Injection detected!";
+
 bool IsIdentifierUnit(char16_t unit) {
     return (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z') ||
            (unit >= u'0' && unit <= u'9') || unit == u'_' || unit == u'$' || unit > 0x7F;
@@ -24,6 +26,34 @@ bool IsReadingStatement(const Text& sql) {
     Text head = sql.Left(6);
     if (head.EqualsNoCase(u"select") || head.EqualsNoCase(u"pragma")) return true;
     return sql.Left(4).EqualsNoCase(u"with") && !IsIdentifierUnit(sql.GetAt(4));
+}
+
+enum class StatementCount { One, More, FirstFails };
+
+// How SQLite splits the text: the first statement, then anything but blanks,
+// comments and empty statements after it (which sqlite3_exec would run as a
+// second statement). A first statement that does not compile is reported as
+// it stands, since sqlite3_exec would stop there too.
+StatementCount CountStatements(sqlite3* db, const std::string& utf8) {
+    // Without a ";" SQLite sees one statement at most; no need to compile.
+    if (utf8.find(';') == std::string::npos) return StatementCount::One;
+    const char* rest = utf8.c_str();
+    bool seenStatement = false;
+    while (*rest) {
+        sqlite3_stmt* statement = nullptr;
+        const char* tail = nullptr;
+        int rc = sqlite3_prepare_v2(db, rest, -1, &statement, &tail);
+        bool empty = statement == nullptr;
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK) return seenStatement ? StatementCount::More : StatementCount::FirstFails;
+        if (!empty) {
+            if (seenStatement) return StatementCount::More;
+            seenStatement = true;
+        }
+        if (!tail || tail == rest) break;
+        rest = tail;
+    }
+    return StatementCount::One;
 }
 
 }  // namespace
@@ -71,7 +101,7 @@ bool Query::Execute(const Text& sql, bool readRows) {
         return false;
     }
     if (connection_->injectionGuard && HasStatementSeparator(sql)) {
-        lastError = u"Unauthorized SQL Injection detected!";
+        lastError = kInjectionRefused;
         return false;
     }
     if (!connection_->IsOpen() && !connection_->Reopen()) {
@@ -80,13 +110,24 @@ bool Query::Execute(const Text& sql, bool readRows) {
     }
     Text statement = sql;
     statement.TrimLeft();
+    std::string utf8 = statement.ToUtf8();
+    // Counting apostrophes cannot tell a ";" inside a quoted name or a
+    // comment from a real one; SQLite's own parser can.
+    StatementCount count = connection_->injectionGuard ? CountStatements(*handleRef_, utf8)
+                                                       : StatementCount::One;
+    if (count == StatementCount::More) {
+        lastError = kInjectionRefused;
+        return false;
+    }
     bool reading = readRows || IsReadingStatement(statement);
     FreeCells();
     rowCount_ = 0;
-    std::string utf8 = statement.ToUtf8();
     char* message = nullptr;
-    int rc;
-    if (reading) {
+    int rc = SQLITE_OK;
+    if (count == StatementCount::FirstFails) {
+        rc = sqlite3_errcode(*handleRef_);
+        message = sqlite3_mprintf("%s", sqlite3_errmsg(*handleRef_));
+    } else if (reading) {
         end_ = false;
         currentRow_ = -1;
         rc = sqlite3_get_table(*handleRef_, utf8.c_str(), &cells_, &rowCount_, &columnCount_, &message);

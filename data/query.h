@@ -5,8 +5,10 @@
 //
 // The Query is also the injection guard: while the connection's guard is on,
 // a statement that holds a ";" outside a quoted literal is refused before it
-// runs. And it gives the client's transaction statements: plain transactions
-// or named savepoints, as the caller chooses (no nesting depth is kept).
+// runs, and so is any text that SQLite itself reads as more than one
+// statement (an apostrophe in a quoted name or a comment hides nothing).
+// And it gives the client's transaction statements: plain transactions or
+// named savepoints, as the caller chooses (no nesting depth is kept).
 #pragma once
 
 #include "platform/text.h"

@@ -105,8 +105,11 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
 }
 
 // Runs a stream from one descriptor to another until the library reports
-// the end; total receives the bytes read.
-Outcome Pump(lzma_stream& stream, int in, int out, std::uint64_t& total) {
+// the end; total receives the bytes read. More output than outputLimit is
+// a memory failure, with nothing past the limit written.
+Outcome Pump(lzma_stream& stream, int in, int out, std::uint64_t& total,
+             std::uint64_t outputLimit = UINT64_MAX) {
+    std::uint64_t written = 0;
     std::vector<std::uint8_t> input(kBufferSize), output(kBufferSize);
     lzma_action action = LZMA_RUN;
     stream.next_out = output.data();
@@ -123,7 +126,10 @@ Outcome Pump(lzma_stream& stream, int in, int out, std::uint64_t& total) {
         }
         lzma_ret ret = lzma_code(&stream, action);
         if (stream.avail_out == 0 || ret == LZMA_STREAM_END) {
-            if (!WriteAll(out, output.data(), output.size() - stream.avail_out))
+            std::size_t count = output.size() - stream.avail_out;
+            if (count > outputLimit - written) return {Failure::Memory, 0};
+            written += count;
+            if (!WriteAll(out, output.data(), count))
                 return {Failure::Write, 0};
             stream.next_out = output.data();
             stream.avail_out = output.size();
@@ -159,12 +165,33 @@ Outcome Encode(int in, int out) {
     return {};
 }
 
-Outcome Decode(int in, int out) {
+Outcome Decode(int in, int out, const DecompressionLimits& limits) {
+    // The header first, for its declared size; the decoder reads it again.
+    std::uint8_t header[kHeaderSize];
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        ssize_t n = ReadSome(in, header + got, sizeof header - got);
+        if (n < 0) return {Failure::Read, 0};
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    // A declared size past the limit lets nothing through: the decoder still
+    // judges the header first, so a file that is no LZMA file at all is a
+    // data error, and one whose dictionary is too large a memory failure.
+    std::uint64_t outputLimit = limits.outputBytes;
+    if (got == sizeof header) {
+        std::uint64_t declared = 0;
+        for (int i = 0; i < 8; ++i) declared |= std::uint64_t{header[5 + i]} << (8 * i);
+        // All ones: the size is unknown and an end marker closes the stream.
+        if (declared != UINT64_MAX && declared > limits.outputBytes) outputLimit = 0;
+    }
     lzma_stream stream = LZMA_STREAM_INIT;
-    lzma_ret ret = lzma_alone_decoder(&stream, UINT64_MAX);
+    lzma_ret ret = lzma_alone_decoder(&stream, limits.memoryBytes);
     if (ret != LZMA_OK) return FromLzma(ret);
+    stream.next_in = header;
+    stream.avail_in = got;
     std::uint64_t read = 0;
-    Outcome outcome = Pump(stream, in, out, read);
+    Outcome outcome = Pump(stream, in, out, read, outputLimit);
     lzma_end(&stream);
     return outcome;
 }
@@ -222,8 +249,9 @@ Text CompressFile(const Text& sourcePath, const Text& targetPath) {
     return Convert(sourcePath, targetPath, u"Error compressing file!\r\n", Encode);
 }
 
-Text DecompressFile(const Text& sourcePath, const Text& targetPath) {
-    return Convert(sourcePath, targetPath, u"Error uncompressing file!\r\n", Decode);
+Text DecompressFile(const Text& sourcePath, const Text& targetPath, const DecompressionLimits& limits) {
+    return Convert(sourcePath, targetPath, u"Error uncompressing file!\r\n",
+                   [&limits](int in, int out) { return Decode(in, out, limits); });
 }
 
 }  // namespace wc

@@ -2,7 +2,10 @@
 // they are read from the settings file "wclient-secrets.ini" beside the
 // terminal database, section [Secrets], one "Name=value" line each (UTF-8).
 // When the file or the line is missing, the caller's built-in default
-// applies, so an installation without the file behaves as before.
+// applies, so an installation without the file behaves as before; a missing
+// file is logged once. A file that a user other than its owner can write
+// (group or other write permission, or an owner other than this user or
+// root) is refused with a log line, and the defaults apply.
 //
 // Secret values are never logged or shown; callers must keep it that way.
 #pragma once

@@ -1,44 +1,22 @@
 // Fuzzes the text-file reader. The first two bytes choose the chunk size,
 // the open mode and descrambling; the rest is the file. Byte reads of a file
 // opened as single bytes must deliver the file exactly.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "foundation/text_file_reader.h"
-#include "platform/device_fs.h"
+#include "fuzz/fuzz_files.h"
 
 using namespace wc;
-
-namespace {
-
-std::filesystem::path FuzzRoot() {
-    static const std::filesystem::path root = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wc-fuzz-XXXXXX").string();
-        const char* made = mkdtemp(pattern.data());
-        if (!made) std::abort();
-        SetDeviceRoot(made);
-        return std::filesystem::path(made);
-    }();
-    return root;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const int chunkSize = 1 + data[0] % 64;
     const int mode = data[1] % 4;
     const std::string content(reinterpret_cast<const char*>(data + 2), size - 2);
-    {
-        std::ofstream out(FuzzRoot() / "f.txt", std::ios::binary | std::ios::trunc);
-        out << content;
-    }
+    fuzz::WriteFuzzFile("f.txt", data + 2, size - 2);
 
     TextFileReader reader(chunkSize);
     if (mode & 2) {

@@ -23,6 +23,9 @@ int ReadGif(GifFileType* gif, GifByteType* out, int length) {
     if (length <= 0)
         return 0;
     std::size_t n = std::min(std::size_t(length), in->bytes.size() - in->pos);
+    // Empty input has no buffer at all: memcpy must not see its null pointer.
+    if (n == 0)
+        return 0;
     std::memcpy(out, in->bytes.data() + in->pos, n);
     in->pos += n;
     return int(n);

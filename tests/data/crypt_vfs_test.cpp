@@ -2,6 +2,7 @@
 // only with its key, "" is a plain SQLite file, the key changes in place, and
 // neither a wrong key nor a crash loses or exposes data.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,24 @@ TEST_F(CryptVfsTest, AnEmptyKeyedDatabaseGetsItsHeaderWithTheFirstPage) {
     connection.Close();
     EXPECT_EQ(CountWith(u"\\new.db", u"k2"), "0");
     EXPECT_FALSE(SchemaReadableWith(u"\\new.db", u"k"));
+}
+
+TEST_F(CryptVfsTest, KeyedFilesAreForTheirOwnerOnlyWhateverTheUmask) {
+    const mode_t previous = ::umask(022);
+    struct Case { const char16_t* path; const char16_t* key; unsigned mode; };
+    const Case cases[] = {{u"\\keyed.db", u"k", 0600}, {u"\\plain.db", u"", 0644}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Text(c.path).ToUtf8());
+        Create(c.path, c.key);
+        EXPECT_EQ(unsigned(fs::status(Host(c.path)).permissions()), c.mode);
+        DatabaseConnection connection;
+        ASSERT_TRUE(connection.Open(c.path, c.key, 1000, false));
+        Run(connection, u"Begin Transaction");
+        Run(connection, u"Update T Set B = 'changed'");
+        EXPECT_EQ(unsigned(fs::status(Host(Text(c.path) + u"-journal")).permissions()), c.mode);
+        Run(connection, u"Rollback Transaction");
+    }
+    ::umask(previous);
 }
 
 // The journal holds the old images of the pages a transaction changes.

@@ -49,6 +49,43 @@ TEST_F(QueryTest, TheGuardRefusesASecondStatementOutsideLiterals) {
     EXPECT_TRUE(unguarded.Execute(u"Select 1;"));
 }
 
+// Apostrophes in a quoted name or a comment used to hide the ";" from the
+// guard, while SQLite ran every statement of the text.
+TEST_F(QueryTest, TheGuardSeesStatementsAsSqliteDoes) {
+    struct Case { const char* name; const char16_t* sql; bool runs; };
+    const Case cases[] = {
+        {"apostrophe in a quoted name",
+         u"Select A From T Where A = 0 Or \"'\" = 1; Delete From T; --'", false},
+        {"apostrophe in a quoted name, insert",
+         u"Select A From T Where B = \"'\"; Insert Into T Values('x', 'y'); --'", false},
+        {"apostrophe in a block comment", u"Select A From T /* ' */; Delete From T --'", false},
+        {"apostrophe in a line comment", u"Select A From T Where B = 'x' -- '\n; Delete From T; --'", false},
+        {"second statement that does not compile", u"Select A From T /* ' */; Delete From Missing --'", false},
+        {"literal with ';' and trailing blanks", u"Select A From T Where B = 'x;y'  \t\r\n ", true},
+        {"literal with ';' and a line comment", u"Select A From \"T\" Where B = '1;' -- see ';", true},
+        {"literal with ';' and a block comment", u"Update T Set B = 'a;b' Where A = '9' /* it's done */", true},
+        {"literal with ';' and an open comment", u"Select A From T Where B = ';' /* it's", true},
+    };
+    for (const Case& c : cases) {
+        Query query(&connection_);
+        bool ran = query.Execute(c.sql);
+        EXPECT_EQ(ran, c.runs) << c.name << " -> " << query.lastError.ToUtf8();
+        EXPECT_EQ(query.lastError == u"Unauthorized SQL Injection detected!", !c.runs) << c.name;
+    }
+    EXPECT_EQ(Count(), "2");
+
+    // A first statement that fails says why, as before.
+    Query query(&connection_);
+    EXPECT_FALSE(query.Execute(u"Select A From Missing Where B = ';'"));
+    EXPECT_EQ(query.lastError, Text(u"no such table: Missing\n1:1\nSelect A From Missing Where B = ';'"));
+
+    // Without the guard, the text runs as SQLite reads it.
+    connection_.injectionGuard = false;
+    Query unguarded(&connection_);
+    EXPECT_TRUE(unguarded.Execute(u"Select A From T Where A = 0 Or \"'\" = 1; Delete From T; --'"));
+    EXPECT_EQ(Count(), "0");
+}
+
 TEST_F(QueryTest, ReadingStatementsKeepTheirRows) {
     struct Case { const char16_t* sql; int rows; const char* first; };
     const Case cases[] = {

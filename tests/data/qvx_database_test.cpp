@@ -5,6 +5,7 @@
 
 #include "database_fixture.h"
 #include "foundation/secrets.h"
+#include "support/secrets_file.h"
 
 namespace wc {
 namespace {
@@ -68,10 +69,7 @@ TEST_F(QvxDatabaseTest, TheKeyComesFromTheSecretsFileWhenItSetsOne) {
     Text builtIn = QvxDatabaseKey();
     EXPECT_EQ(builtIn.GetLength(), 64);
     SetSecretsFolder(u"\\");
-    {
-        std::ofstream secrets(Host(u"\\wclient-secrets.ini"));
-        secrets << "[Secrets]\nQvxDatabaseKey=site key\n";
-    }
+    test::WriteSecretsFile(Host(u"\\wclient-secrets.ini"), "[Secrets]\nQvxDatabaseKey=site key\n");
     EXPECT_EQ(QvxDatabaseKey(), u"site key");
     MakeQvx(u"\\Qvx.db", u"site key", u"pw");
     EXPECT_EQ(VerifyQvxAdministrator(u"\\Qvx.db", u"pw"), u"");

@@ -13,6 +13,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/secrets.h"
 #include "platform/message_box.h"
+#include "support/secrets_file.h"
 
 namespace wc {
 namespace {
@@ -153,9 +154,9 @@ TEST_F(TerminalStartup, SecretsAreReadBesideTheTerminalDatabase) {
     for (const Case& c : cases) {
         test::TempRoot root;
         ProgramIn("\\Program Files\\App");
-        std::ofstream(root.path() / "Program Files/App" / "wclient-secrets.ini")
-            << "[Secrets]\nStoredPasswordKey=program folder key\n";
-        std::ofstream(root.path() / "wclient-secrets.ini") << "[Secrets]\nStoredPasswordKey=root key\n";
+        test::WriteSecretsFile(root.path() / "Program Files/App" / "wclient-secrets.ini",
+                               "[Secrets]\nStoredPasswordKey=program folder key\n");
+        test::WriteSecretsFile(root.path() / "wclient-secrets.ini", "[Secrets]\nStoredPasswordKey=root key\n");
         MakeTerminalDatabase(Text(c.databaseFolder) + u"\\Wendrel.wdb", u"1", u"");
         test::TestDataState state;
         ASSERT_TRUE(ConnectTerminalDatabase(state)) << c.name;

@@ -118,6 +118,65 @@ TEST(FileCompression, FailuresReportAndLeaveTargetsAlone) {
     EXPECT_EQ(EntriesIn(root.path()), 7u);
 }
 
+void Put(std::string& bytes, std::size_t offset, std::uint64_t value, int count) {
+    for (int i = 0; i < count; ++i) bytes[offset + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A small file may declare a dictionary or a size far beyond what it holds;
+// the reader stops at its limits before it takes the memory or the disk.
+TEST(FileCompression, DecompressionStaysInsideItsLimits) {
+    test::TempRoot root;
+    // More than one output buffer, so that a write is due before the end.
+    const std::string content = Sample(200000);
+    WriteFile(root.path() / "src.bin", content);
+    ASSERT_EQ(CompressFile(u"\\src.bin", u"\\good.LZM"), u"");
+    const std::string packed = ReadFile(root.path() / "good.LZM");
+
+    std::string hugeDictionary = packed;
+    Put(hugeDictionary, 1, 0x60000000, 4);  // 1.5 GiB
+    WriteFile(root.path() / "dictionary.LZM", hugeDictionary);
+    std::string hugeSize = packed;
+    Put(hugeSize, 5, std::uint64_t{1} << 40, 8);
+    WriteFile(root.path() / "size.LZM", hugeSize);
+    WriteFile(root.path() / "old.bin", "previous contents");
+
+    const Text memoryError = u"Error uncompressing file!\r\n\nError: Can not allocate memory\n";
+    struct Case { const char* name; const char16_t* source; DecompressionLimits limits; bool fits; };
+    const Case cases[] = {
+        {"huge dictionary, default limits", u"\\dictionary.LZM", {}, false},
+        {"huge declared size, default limits", u"\\size.LZM", {}, false},
+        {"size at the output limit", u"\\good.LZM", {.outputBytes = content.size()}, true},
+        {"size one past the output limit", u"\\good.LZM", {.outputBytes = content.size() - 1}, false},
+        {"dictionary past the memory limit", u"\\good.LZM", {.memoryBytes = 1 << 20}, false},
+        {"dictionary under the memory limit", u"\\good.LZM", {.memoryBytes = 8 << 20}, true},
+    };
+    for (const Case& c : cases) {
+        Text result = DecompressFile(c.source, u"\\old.bin", c.limits);
+        EXPECT_EQ(result, c.fits ? Text() : memoryError) << c.name;
+        EXPECT_EQ(ReadFile(root.path() / "old.bin") == content, c.fits) << c.name;
+        WriteFile(root.path() / "old.bin", "previous contents");
+    }
+    EXPECT_EQ(EntriesIn(root.path()), 5u);  // no temporary leftovers
+}
+
+// Files written by xz do not declare their size: the output is counted.
+TEST(FileCompression, AnUndeclaredSizeIsCountedWhileWriting) {
+    if (!HaveXz()) GTEST_SKIP() << "no xz";
+    test::TempRoot root;
+    const std::string dir = root.path().string();
+    ASSERT_EQ(std::system(("head -c 3000000 /dev/zero | xz --format=lzma -c > '" + dir + "/zeros.LZM'").c_str()), 0);
+    std::string packed = ReadFile(root.path() / "zeros.LZM");
+    ASSERT_GE(packed.size(), 13u);
+    EXPECT_EQ(packed.substr(5, 8), std::string(8, '\xFF'));
+
+    EXPECT_EQ(DecompressFile(u"\\zeros.LZM", u"\\zeros.bin", {.outputBytes = 1 << 20}),
+              u"Error uncompressing file!\r\n\nError: Can not allocate memory\n");
+    EXPECT_FALSE(fs::exists(root.path() / "zeros.bin"));
+    EXPECT_EQ(EntriesIn(root.path()), 1u);
+    ASSERT_EQ(DecompressFile(u"\\zeros.LZM", u"\\zeros.bin", {.outputBytes = 3000000}), u"");
+    EXPECT_EQ(fs::file_size(root.path() / "zeros.bin"), 3000000u);
+}
+
 TEST(FileCompression, ReplacesAnExistingTarget) {
     test::TempRoot root;
     WriteFile(root.path() / "src.bin", "new contents");

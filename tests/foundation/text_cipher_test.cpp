@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "foundation/secrets.h"
+#include "platform/log.h"
+#include "support/secrets_file.h"
 #include "support/temp_root.h"
 
 namespace wc {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(TextCipher, EnciphersEachUnitAsFiveDigitsOfItsSumWithTheKey) {
     struct Case { const char16_t* text; const char16_t* key; const char16_t* enciphered; };
@@ -39,16 +46,60 @@ TEST(Secrets, TheFileOverridesTheBuiltInValue) {
     test::TempRoot root;
     SetSecretsFolder(u"\\");
     EXPECT_EQ(StoredPasswordKey(), Text(u"Qp2rTx8mWk4nZb9hJc1L"));  // no file
-    {
-        std::ofstream file(root.path() / "wclient-secrets.ini");
-        file << "; settings of this terminal\n[Other]\nStoredPasswordKey=wrong\n"
-             << "[Secrets]\r\n  storedpasswordkey = n3w-k\xC3\xA9y \r\nPackageKey=p\n";
-    }
+    test::WriteSecretsFile(root.path() / "wclient-secrets.ini",
+                           "; settings of this terminal\n[Other]\nStoredPasswordKey=wrong\n"
+                           "[Secrets]\r\n  storedpasswordkey = n3w-k\xC3\xA9y \r\nPackageKey=p\n");
     EXPECT_EQ(StoredPasswordKey(), Text(u"n3w-k\x00E9y"));
     EXPECT_EQ(ReadSecret(u"PackageKey", u"default"), Text(u"p"));
     EXPECT_EQ(ReadSecret(u"Missing", u"default"), Text(u"default"));
     SetSecretsFolder(u"\\elsewhere");
     EXPECT_EQ(StoredPasswordKey(), Text(u"Qp2rTx8mWk4nZb9hJc1L"));
+}
+
+// A secrets file that another user can change is not trusted; a missing one
+// is said once. Both leave the built-in values in force.
+TEST(Secrets, AFileOthersCanWriteIsRefusedAndAMissingOneIsLoggedOnce) {
+    test::TempRoot root;
+    SetSecretsFolder(u"\\");
+    std::vector<std::string> logged;
+    LogSink previous = SetLogSink([&](std::string_view, const Text& line) { logged.push_back(line.ToUtf8()); });
+    const fs::path file = root.path() / "wclient-secrets.ini";
+    test::WriteSecretsFile(file, "[Secrets]\nPackageKey=from file\n");
+
+    struct Case { const char* name; fs::perms mode; bool trusted; };
+    using P = fs::perms;
+    const Case cases[] = {
+        {"owner only", P::owner_read | P::owner_write, true},
+        {"readable by all", P::owner_read | P::owner_write | P::group_read | P::others_read, true},
+        {"read only", P::owner_read, true},
+        {"group can write", P::owner_read | P::owner_write | P::group_write, false},
+        {"others can write", P::owner_read | P::owner_write | P::others_write, false},
+    };
+    for (const Case& c : cases) {
+        fs::permissions(file, c.mode);
+        logged.clear();
+        EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(c.trusted ? u"from file" : u"built-in")) << c.name;
+        EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(c.trusted ? u"from file" : u"built-in")) << c.name;
+        if (c.trusted) {
+            EXPECT_TRUE(logged.empty()) << c.name;
+        } else {
+            ASSERT_EQ(logged.size(), 1u) << c.name;
+            EXPECT_NE(logged[0].find("wclient-secrets.ini refused: another user can write it"), std::string::npos)
+                << logged[0];
+            EXPECT_EQ(logged[0].find("from file"), std::string::npos);
+        }
+        fs::permissions(file, P::owner_read | P::owner_write);
+        ReadSecret(u"PackageKey", u"built-in");
+    }
+
+    fs::remove(file);
+    logged.clear();
+    EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(u"built-in"));
+    EXPECT_EQ(ReadSecret(u"StoredPasswordKey", u"built-in"), Text(u"built-in"));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("wclient-secrets.ini not found: the built-in defaults are in use"), std::string::npos)
+        << logged[0];
+    SetLogSink(previous);
 }
 
 }  // namespace
