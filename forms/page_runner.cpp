@@ -26,21 +26,31 @@ int RunMainForm(ApplicationState& app, const PageLayout& page, const std::option
     return result;
 }
 
+FormsPageRunner::FormsPageRunner() = default;
+
+FormsPageRunner::~FormsPageRunner() {
+    if (popup_) popup_->Close();
+    if (app_) {
+        app_->PopupWindow = nullptr;
+        app_->MessageRedirector = nullptr;
+        app_->MessageWindow = ui::WindowHandle::None;
+    }
+}
+
 int FormsPageRunner::RunFirstPage(ApplicationState& app, const PageLayout& page,
                                   const std::optional<SplashSettings>& splash) {
-    CTopWindowMessageRedirector redirector;
-    redirector.SetCurrentFormSlot(&app.CurrentForm);
-    app.MessageRedirector = &redirector;
-    app.MessageWindow = redirector.Handle();
-    PopupMessageWindow popup;
-    app.PopupWindow = &popup;
-
+    if (!redirector_) {
+        app_ = &app;
+        redirector_ = std::make_unique<CTopWindowMessageRedirector>();
+        redirector_->SetCurrentFormSlot(&app.CurrentForm);
+        app.MessageRedirector = redirector_.get();
+        app.MessageWindow = redirector_->Handle();
+        popup_ = std::make_unique<PopupMessageWindow>();
+        app.PopupWindow = popup_.get();
+    }
     int result = RunMainForm(app, page, splash);
-
-    popup.Close();
-    app.PopupWindow = nullptr;
-    app.MessageRedirector = nullptr;
-    app.MessageWindow = ui::WindowHandle::None;
+    // A popup message left open by the project ends with it.
+    popup_->Close();
     return result;
 }
 

@@ -281,9 +281,26 @@ TEST_F(MessagesTest, MessagesPostedToTheRedirectorReachThePageOnTop) {
             ui::PostMessage(app.MessageWindow, kMsgNetDisconnect);
         })
         .Then([&] { app.MainForm->EndPage(5, ActionCall()); });
-    FormsPageRunner runner;
-    EXPECT_EQ(runner.RunFirstPage(app, SettingsOf(1), std::nullopt), 5);
-    EXPECT_EQ(trace, std::vector<std::string>{"second disconnected"});
+    {
+        FormsPageRunner runner;
+        EXPECT_EQ(runner.RunFirstPage(app, SettingsOf(1), std::nullopt), 5);
+        EXPECT_EQ(trace, std::vector<std::string>{"second disconnected"});
+        // Between projects the redirector and the popup window stay with the
+        // state, and the next project gets the same ones.
+        CTopWindowMessageRedirector* redirector = app.MessageRedirector;
+        PopupMessageWindow* popup = app.PopupWindow;
+        ASSERT_NE(redirector, nullptr);
+        EXPECT_EQ(app.MessageWindow, redirector->Handle());
+        EXPECT_NE(popup, nullptr);
+        StepDriver again;
+        again.Wait(100).Then([&] {
+            EXPECT_EQ(app.MessageRedirector, redirector);
+            EXPECT_EQ(app.PopupWindow, popup);
+            app.MainForm->EndPage(5, ActionCall());
+        });
+        EXPECT_EQ(runner.RunFirstPage(app, SettingsOf(2), std::nullopt), 5);
+        EXPECT_FALSE(again.RanOut());
+    }
     EXPECT_EQ(app.MessageRedirector, nullptr);
     EXPECT_EQ(app.PopupWindow, nullptr);
 }
