@@ -9,6 +9,9 @@ void RegisterActionFamilies() {
     RegisterProjectActions();
     RegisterPageActions();
     RegisterRefreshActions();
+    RegisterTableActions();
+    RegisterTableWriteActions();
+    RegisterTableStatementActions();
 }
 
 }  // namespace wc

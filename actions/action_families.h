@@ -13,5 +13,8 @@ void RegisterQvxActions();
 void RegisterProjectActions();
 void RegisterPageActions();
 void RegisterRefreshActions();
+void RegisterTableActions();
+void RegisterTableWriteActions();
+void RegisterTableStatementActions();
 
 }  // namespace wc

@@ -171,10 +171,7 @@ bool DataSource::AttachProfileDatabase() {
     return Fail(-101, u"Error connecting to SQLite Database\r\n" + error);
 }
 
-bool DataSource::OpenRemote() {
-    if (!state_.RemoteDatabasePool) {
-        return Fail(-201, kRemoteConnectFailed + Text(u"The server link is not available!"));
-    }
+RemoteDatabaseParameters RemoteParametersOf(const DataSourceProfile& profile, const DataState& state) {
     RemoteDatabaseParameters p;
     p.linkPort = TextToInt(profile.linkPort);
     p.linkServer = profile.linkServer;
@@ -183,8 +180,8 @@ bool DataSource::OpenRemote() {
     p.linkParameterW = TextToInt(profile.linkParameterW);
     p.linkPassword = profile.linkPassword;
     p.linkEncryption = profile.linkEncryption;
-    p.terminalNumber = TextToInt(state_.TerminalNumber);
-    p.clientVersion = state_.ClientVersionText;
+    p.terminalNumber = TextToInt(state.TerminalNumber);
+    p.clientVersion = state.ClientVersionText;
     p.profileType = profile.profileType;
     p.dataSourceName = profile.dataSourceName;
     p.databaseName = profile.databaseName;
@@ -196,7 +193,15 @@ bool DataSource::OpenRemote() {
     p.connectionString = profile.connectionString;
     p.flagLtm = profile.flagLtm;
     p.flagRtm = profile.flagRtm;
-    p.sqlInjectionFlag = state_.SqlInjectionFlag;
+    p.sqlInjectionFlag = state.SqlInjectionFlag;
+    return p;
+}
+
+bool DataSource::OpenRemote() {
+    if (!state_.RemoteDatabasePool) {
+        return Fail(-201, kRemoteConnectFailed + Text(u"The server link is not available!"));
+    }
+    RemoteDatabaseParameters p = RemoteParametersOf(profile, state_);
     Text error;
     int handle = -1;
     if (state_.RemoteDatabasePool->OpenDatabase(&handle, p, &error) != 0) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "data/query.h"
+#include "data/remote_database_pool.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -106,6 +107,11 @@ private:
     DataState& state_;
     std::unique_ptr<Query> localQuery_;
 };
+
+// What opening the remote database of a profile hands the pool: the link,
+// the profile's database settings, and the terminal, version and guard flag
+// of the state.
+RemoteDatabaseParameters RemoteParametersOf(const DataSourceProfile& profile, const DataState& state);
 
 // Which project database defines a table: "" for the main project (also
 // when unknown or on a failed read), else the alias of the linked

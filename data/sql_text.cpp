@@ -24,4 +24,30 @@ bool IsSafeIdentifier(const Text& name) {
     return true;
 }
 
+bool IsSqlNumber(const Text& value) {
+    std::u16string_view v = value.view();
+    std::size_t i = 0;
+    if (i < v.size() && (v[i] == u'-' || v[i] == u'+')) ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < v.size(); ++i) {
+        if (v[i] >= u'0' && v[i] <= u'9') {
+            digits = true;
+        } else if (v[i] == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return false;
+    if (i < v.size() && (v[i] == u'e' || v[i] == u'E')) {
+        ++i;
+        if (i < v.size() && (v[i] == u'-' || v[i] == u'+')) ++i;
+        std::size_t start = i;
+        while (i < v.size() && v[i] >= u'0' && v[i] <= u'9') ++i;
+        if (i == start) return false;
+    }
+    return i == v.size();
+}
+
 }  // namespace wc

@@ -17,4 +17,8 @@ Text QuotedIdentifier(const Text& name);
 // identifier or a "name." prefix: letters A-Z, a-z, digits, "_" and ".".
 bool IsSafeIdentifier(const Text& name);
 
+// True when a value may stand in SQL as a number literal: an optional
+// sign, digits with at most one decimal point, an optional exponent.
+bool IsSqlNumber(const Text& value);
+
 }  // namespace wc

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "data/data_source.h"
 #include "data/result_table.h"
 #include "forms/control_collection.h"
 #include "forms/device_driver_registry.h"
@@ -45,26 +46,33 @@ class NamedEventWatch;
 class Query;
 struct FlashState;
 
-// One TBL(n) slot of a page, as the form prepares it when it opens.
+// One TBL(n) slot of a page: the statement that reads the columns its
+// controls show, the filter and order that actions set, where the table
+// lives, and the rows of its last query with their current row (the
+// result's currentRow). The refresh shows the current row in the controls
+// bound to the slot.
 struct TableSlot {
+    static constexpr char16_t kSqlMarker[] = u"2.4";
+
     Text tableName;
     Text selectText;               // "Select <bound columns> From <table>"
-    Text version = Text(u"3.0");
-    std::array<Text, 4> texts;
+    // "2.4": filter and order are SQL texts with references; anything else:
+    // expressions of the expression language.
+    Text filterMarker = Text(u"3.0");
+    Text filter;
+    Text order;
+    Text expandedFilter;           // as the last query used them
+    Text expandedOrder;
     bool remote = false;
-    bool profile = false;
-    int connectionKind = 0;
+    // The table's profile with its link, as the data source read it: the
+    // database type (3 = an attached local file with its alias, key and
+    // file) and, for a remote table, everything the pool opens it with.
+    DataSourceProfile profile;
     bool quoteNames = true;
     bool noLock = false;
     Text prefix;
-    Text alias;
-    Text attachedDatabase;
-    int currentRow = -1;
-    std::array<int, 2> counters{};
-    bool state = false;
-    // The rows of the slot's last query with its current row, and whether
-    // that query succeeded (false before the first and after a failed one).
-    // The refresh shows the current row in the controls bound to the slot.
+    // Whether the last query succeeded (false before the first and after a
+    // failed one).
     bool queried = false;
     std::unique_ptr<ResultTable> result = std::make_unique<ResultTable>();
 };

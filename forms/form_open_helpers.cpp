@@ -101,15 +101,12 @@ void CMyFormDlg::CreateTableSlots() {
             break;
         }
         const DataSourceProfile& profile = source.profile;
-        slot.remote = slot.profile = !profile.local;
-        slot.connectionKind = profile.profileType;
+        slot.remote = !profile.local;
+        slot.profile = profile;
         slot.quoteNames = profile.local || profile.quoteIdentifiers;
         slot.noLock = !profile.local && profile.noLock;
         slot.prefix = profile.tablePrefix;
-        if (profile.local && profile.profileType == 3) {
-            slot.alias = profile.databaseName;
-            slot.attachedDatabase = profile.filePath;
-        }
+        slot.result->remoteRows = slot.remote;
         Text table = slot.quoteNames ? u"\"" + slot.tableName + u"\"" : slot.tableName;
         slot.selectText = u"Select " + BuildBoundColumnList(slot.tableName, slot.quoteNames, slot.prefix) + u" From " +
                           slot.prefix + table + (slot.noLock ? Text(u" (nolock)") : Text());

@@ -63,16 +63,16 @@ Store ProjectStore(FormHost& form, const EventContext* context) {
 }
 
 // The store a reference word names and where its number starts; false for
-// words that are no variable reference. VAR is tested first, so a word such
-// as VARCHAR(10) counts as one, as projects have always had it.
+// words that are no variable reference. The open parenthesis belongs to the
+// reference, so SQL such as VARCHAR(10) stays SQL.
 bool VariableReference(FormHost& form, const Text& word, const EventContext* context, Store& store, int& start) {
-    if (StartsNoCase(word, u"VAR")) {
+    if (StartsNoCase(word, u"VAR(")) {
         store = ProjectStore(form, context);
         start = 4;
-    } else if (StartsNoCase(word, u"LVAR")) {
+    } else if (StartsNoCase(word, u"LVAR(")) {
         store = {&form.LocalVariables(), nullptr};
         start = 5;
-    } else if (StartsNoCase(word, u"TVAR")) {
+    } else if (StartsNoCase(word, u"TVAR(")) {
         store = {nullptr, context};
         start = 5;
     } else {
@@ -99,7 +99,8 @@ Text ExpandWord(FormHost& form, const Text& word, Text* statement, bool quote, b
         Text value = store.Value(n);
         // A text variable becomes a literal; its apostrophes are doubled so
         // that a typed value cannot end the literal early.
-        if (store.IsText(n)) return u"'" + DoubleApostrophes(value) + u"'";
+        // A number variable stands as a number only when it holds one.
+        if (store.IsText(n) || !IsSqlNumber(value)) return u"'" + DoubleApostrophes(value) + u"'";
         return value;
     }
     if (StartsNoCase(word, u"CTRL")) return ControlSqlValue(form, TextToInt(Between(word, 5, u')')));

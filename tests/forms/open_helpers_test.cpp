@@ -72,7 +72,9 @@ TEST_F(OpenHelpersTest, OneTableSlotPerTableOfTheBoundControls) {
         ASSERT_EQ(slots.size(), 1u) << "two controls on one table; a table without MFTAB row has none";
         EXPECT_EQ(slots[0].tableName, u"ORDERS");
         EXPECT_EQ(slots[0].selectText, u"Select \"ORDERS\".\"ORDNUM\", \"ORDERS\".\"ORDPAID\" From \"ORDERS\"");
-        EXPECT_EQ(slots[0].currentRow, -1);
+        EXPECT_EQ(slots[0].result->currentRow, -1);
+        EXPECT_EQ(slots[0].filterMarker, u"3.0");
+        EXPECT_FALSE(slots[0].remote || slots[0].queried);
         EXPECT_EQ(Current().FindBoundColumnPosition(u"ORDERS", u"ORDPAID"), 1);
         EXPECT_EQ(Current().FindBoundColumnPosition(u"ORDERS", u"ORDLOOK"), -1) << "a looked-up control is no slot's";
         EXPECT_TRUE(messages.empty());

@@ -27,6 +27,7 @@ TEST_F(SqlExpansionTest, ReferencesBecomeLiteralsAndPlainWordsAreFramed) {
     app.ProjectVariables.Set(3, Text(u"O'Brien"), true, VariableStore::kText);
     app.ProjectVariables.Set(4, Text(u"CITY = 'Porto'"), true, VariableStore::kText);
     app.ProjectVariables.Set(150, Text(u"7"), true, VariableStore::kNumeric);
+    app.ProjectVariables.Set(9, Text(u"1 OR 1=1"), true, VariableStore::kNumeric);
     EventContext context;
     context.localVariables[2] = Text(u"T2");
     context.localVariableFlags.fill(VariableStore::kText);
@@ -59,6 +60,11 @@ TEST_F(SqlExpansionTest, ReferencesBecomeLiteralsAndPlainWordsAreFramed) {
         {u"CITY = 'A B'", nullptr, u" CITY  =  'A B' "},
         {u"NAME = \x05X\x05", nullptr, u" NAME  =  'X' "},
         {u"   ", nullptr, u""},
+        // SQL that merely begins like a reference stays SQL.
+        {u"CAST(ID AS VARCHAR(10)) = '7'", nullptr, u" CAST(ID  AS  VARCHAR(10))  =  '7' "},
+        {u"TVARX = 1", nullptr, u" TVARX  =  1 "},
+        // A number variable that holds no number is framed as a text.
+        {u"QTY = VAR(9)", nullptr, u" QTY  = '1 OR 1=1'"},
         {u"", nullptr, u""},
     };
     for (const Case& c : cases) {

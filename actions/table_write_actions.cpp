@@ -1,0 +1,236 @@
+// The row actions that write the page's record into its table: insert (7),
+// update (8) and delete (9) by primary key, and insert-or-update (6). The
+// columns and values come from the controls bound for writing
+// (MapTableColumnsToForm); the statement runs where the table's data source
+// says; afterwards the page's slot of the table is read again, keeping its
+// record position.
+//
+// On a local table the look for an existing key and the write that follows
+// run inside one savepoint, so no other writer can slip a row in between
+// and a failed write leaves nothing half done. A savepoint nests inside a
+// transaction the project opened (actions 211-213).
+#include "actions/action_families.h"
+#include "data/data_source.h"
+#include "data/query.h"
+#include "forms/form_dialog.h"
+#include "forms/form_record_columns.h"
+#include "forms/table_slots.h"
+#include "interpreter/action_call_reader.h"
+#include "shell/application_of.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kWriteSavepoint[] = u"W_INTERNAL_RecordWrite";
+
+// The error ids and messages of one row action's failures.
+struct WriteSites {
+    const char16_t* openFailed;
+    bool openMessageHasHead;   // "Error reading ODBC configuration ..." before the source's text
+    const char16_t* noColumn;  // null: the action writes with no column too
+    const char16_t* noColumnVerb;
+    const char16_t* keyCountFailed;
+    const char16_t* keyIncomplete;
+};
+
+constexpr WriteSites kInsertSites{u"1.10", false, u"1.28", u"insert", u"1.523", nullptr};
+constexpr WriteSites kUpdateSites{u"1.59", false, u"1.77", u"update", u"1.519", u"1.520"};
+constexpr WriteSites kDeleteSites{u"1.39", true, nullptr, nullptr, u"1.521", u"1.522"};
+constexpr WriteSites kStoreSites{u"1.84", true, u"1.102", u"insert", u"1.517", u"1.518"};
+
+// One run of a row action: the table, its data source and the record's
+// pieces, ready once Prepare succeeded.
+class RecordWrite {
+public:
+    RecordWrite(ActionCallReader& action, const WriteSites& sites)
+        : action_(action), sites_(sites), source_(ApplicationOf(action.Form())) {}
+    ~RecordWrite() { source_.Close(); }
+
+    // Opens the data source, maps the record and reads the key count.
+    bool Prepare() {
+        form_ = AsForm(action_.Form());
+        if (!form_) return false;
+        target_.table = TableNameOfSlotParameter(action_.Parameters());
+        if (!source_.Open(action_.TablePrefix(), Text(), target_.table, true)) {
+            Text head = sites_.openMessageHasHead ? Text(u"Error reading ODBC configuration from the database!\r\n")
+                                                  : Text();
+            return Fail(source_.errorCode, head + source_.errorText, sites_.openFailed);
+        }
+        const DataSourceProfile& profile = source_.profile;
+        target_.prefix = profile.tablePrefix;
+        target_.local = profile.local;
+        target_.databaseType = profile.profileType;
+        target_.quote = profile.quoteIdentifiers;
+        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_)) return false;
+        if (sites_.noColumn && pieces_.columns == 0) {
+            return Fail(-303, u"There are no fields to " + Text(sites_.noColumnVerb) + u" on the table " + Table(),
+                        sites_.noColumn);
+        }
+        keyCount_ = CountTableKeyColumns(*form_, Table());
+        if (keyCount_ < 0) return Fail(-408, u"Error reading the fields from the table " + Table(), sites_.keyCountFailed);
+        return true;
+    }
+
+    // Whether the page binds every key column the table has.
+    bool KeyComplete() const { return pieces_.keyColumns >= keyCount_; }
+    bool HasKey() const { return pieces_.keyColumns > 0; }
+    bool RefuseIncompleteKey() {
+        return Fail(-7, u"Primary key for table \"" + Table() + u"\" not specified!", sites_.keyIncomplete);
+    }
+
+    Text InsertStatement() const { return pieces_.insertHead + u")" + pieces_.valuesList + u")"; }
+    Text UpdateStatement() const { return pieces_.updateText + u" Where " + pieces_.keyCondition; }
+    Text DeleteStatement() const { return u"Delete From " + TargetTableName(target_) + u" Where " + pieces_.keyCondition; }
+
+    // Whether a row with the record's key exists: 1 yes, 0 no, -1 failed.
+    int KeyExists(const char16_t* failedId) {
+        Text name = TargetTableName(target_) + (source_.profile.noLock ? Text(u"(nolock)") : Text());
+        if (!source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition)) {
+            Fail(-304, u"Error reading the records from the table " + Table() + u"\n" + source_.errorText, failedId);
+            return -1;
+        }
+        return source_.MoveFirst() ? 1 : 0;
+    }
+
+    bool Run(const Text& statement, int code, const Text& what, const char16_t* failedId) {
+        if (source_.Execute(statement)) return true;
+        return Fail(code, what + Table() + u"\n" + source_.errorText, failedId);
+    }
+
+    // A local check-and-write in one savepoint: begun here, ended by Finish.
+    void BeginAtomic() {
+        if (!target_.local) return;
+        Query query(ApplicationOf(action_.Form()).DataConnection.get());
+        atomic_ = query.BeginTransaction(kWriteSavepoint);
+    }
+
+    // Ends the savepoint (kept on success, undone on failure), closes the
+    // source, reads the slot again and reports success.
+    void Finish(bool written) {
+        if (atomic_) {
+            Query query(ApplicationOf(action_.Form()).DataConnection.get());
+            if (written) {
+                query.CommitTransaction(kWriteSavepoint);
+            } else {
+                query.RollbackTransaction(kWriteSavepoint);
+            }
+            atomic_ = false;
+        }
+        source_.Close();
+        if (!written) return;
+        if (RequeryTableKeepingRow(*form_, action_.Call(), Table())) action_.Succeed();
+    }
+
+    bool Fail(int code, const Text& message, const char16_t* errorId) {
+        action_.Fail(code, message, errorId);
+        return false;
+    }
+
+    const Text& Table() const { return target_.table; }
+
+private:
+    ActionCallReader& action_;
+    const WriteSites& sites_;
+    DataSource source_;
+    CMyFormDlg* form_ = nullptr;
+    RecordTarget target_;
+    FormRecordPieces pieces_;
+    int keyCount_ = 0;
+    bool atomic_ = false;
+};
+
+constexpr char16_t kInsertFailed[] = u"Error inserting a record on the table ";
+constexpr char16_t kUpdateFailed[] = u"Error updating a record from the table ";
+
+// 7: inserts the page's record; with the whole key bound, only when no row
+// has that key.
+int TableInsertFormRecordAction(ActionCallReader& action) {
+    RecordWrite write(action, kInsertSites);
+    if (!write.Prepare()) return 0;
+    if (!write.HasKey() || !write.KeyComplete()) {
+        write.Finish(write.Run(write.InsertStatement(), -305, kInsertFailed, u"1.32"));
+        return 0;
+    }
+    write.BeginAtomic();
+    int exists = write.KeyExists(u"1.29");
+    if (exists == 1) {
+        write.Fail(-306,
+                   u"It's not possible to insert a record in the table \"" + write.Table() +
+                       u"\". It would create duplicate records on primary key!",
+                   u"1.31");
+    }
+    write.Finish(exists == 0 && write.Run(write.InsertStatement(), -305, kInsertFailed, u"1.30"));
+    return 0;
+}
+
+// 8: updates the row with the page's key.
+int TableUpdateRecordAction(ActionCallReader& action) {
+    RecordWrite write(action, kUpdateSites);
+    if (!write.Prepare()) return 0;
+    if (!write.KeyComplete()) {
+        write.RefuseIncompleteKey();
+        return 0;
+    }
+    if (!write.HasKey()) {
+        write.Fail(-308,
+                   u"Not possible to update a record from the table \"" + write.Table() +
+                       u"\". No key found or incomplete key!",
+                   u"1.79");
+        return 0;
+    }
+    write.Finish(write.Run(write.UpdateStatement(), -309, kUpdateFailed, u"1.78"));
+    return 0;
+}
+
+// 9: deletes the row with the page's key.
+int TableDeleteRecordAction(ActionCallReader& action) {
+    RecordWrite write(action, kDeleteSites);
+    if (!write.Prepare()) return 0;
+    if (!write.KeyComplete()) {
+        write.RefuseIncompleteKey();
+        return 0;
+    }
+    if (!write.HasKey()) {
+        write.Fail(-308,
+                   u"Not possible to delete a record from table \"" + write.Table() + u"\". Key not found or incomplete!",
+                   u"1.54");
+        return 0;
+    }
+    write.Finish(write.Run(write.DeleteStatement(), -307, u"Error deleting a record from the table ", u"1.53"));
+    return 0;
+}
+
+// 6: inserts the page's record, or updates the row that has its key.
+int TableInsertRecordAction(ActionCallReader& action) {
+    RecordWrite write(action, kStoreSites);
+    if (!write.Prepare()) return 0;
+    if (!write.KeyComplete()) {
+        write.RefuseIncompleteKey();
+        return 0;
+    }
+    if (!write.HasKey()) {
+        write.Finish(write.Run(write.InsertStatement(), -305, kInsertFailed, u"1.106"));
+        return 0;
+    }
+    write.BeginAtomic();
+    int exists = write.KeyExists(u"1.103");
+    bool written = exists == 0   ? write.Run(write.InsertStatement(), -305, kInsertFailed, u"1.104")
+                   : exists == 1 ? write.Run(write.UpdateStatement(), -309, kUpdateFailed, u"1.105")
+                                 : false;
+    write.Finish(written);
+    return 0;
+}
+
+constexpr ActionRoutineEntry kTableWriteActions[] = {
+    {6, TableInsertRecordAction},
+    {7, TableInsertFormRecordAction},
+    {8, TableUpdateRecordAction},
+    {9, TableDeleteRecordAction},
+};
+
+}  // namespace
+
+void RegisterTableWriteActions() { RegisterActionFamily(kTableWriteActions); }
+
+}  // namespace wc

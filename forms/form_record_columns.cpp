@@ -1,0 +1,145 @@
+// Mapping the controls bound for writing to the columns of their table.
+#include "forms/form_record_columns.h"
+
+#include "data/data_source.h"
+#include "data/query.h"
+#include "data/sql_text.h"
+#include "forms/control_collection.h"
+#include "forms/control_interface.h"
+#include "forms/form_dialog.h"
+#include "foundation/date_time_patterns.h"
+#include "foundation/numbers.h"
+
+namespace wc {
+
+namespace {
+
+// Column types of the definition (TBCTYP); any other is a number.
+constexpr int kTextColumn = 1;
+constexpr int kDateColumn = 4;
+constexpr int kTimeColumn = 5;
+constexpr int kDateTimeColumn = 6;
+
+bool IsTextLike(int type) {
+    return type == kTextColumn || type == kDateColumn || type == kTimeColumn || type == kDateTimeColumn;
+}
+
+Text QuoteName(const Text& name, bool quote) { return quote ? QuotedIdentifier(name) : name; }
+
+void Fail(const ActionCall& call, int code, const Text& message, const char16_t* errorId) {
+    ActionError::Set(call.Error(), code, message, Text(errorId), call.actionId);
+}
+
+// The literal of a text, date or time column; false when a required control
+// is empty.
+Text TextColumnValue(ControlInterface& control, const RecordTarget& target, int type, const Text& pattern) {
+    Text value = control.GetSqlValue(false);
+    if (target.local) return u"'" + value + u"'";
+    if (type != kTextColumn) {
+        value = type == kDateColumn   ? FormatDate(value, pattern)
+                : type == kTimeColumn ? FormatTime(value, pattern)
+                                      : FormatDateTime(value, pattern);
+        // A pattern with parentheses wraps the value in an SQL function of
+        // the server's; the formatted digits stand in it as they are.
+        if (pattern.Find(u'(') >= 0 && pattern.Find(u')') >= 0) return value;
+    }
+    return u"'" + value + u"'";
+}
+
+}  // namespace
+
+Text TargetTableName(const RecordTarget& target) { return target.prefix + QuoteName(target.table, target.quote); }
+
+bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
+                           FormRecordPieces& pieces) {
+    pieces = FormRecordPieces{};
+    const Text& table = target.table;
+    const bool keepsSyncFlag = target.local && target.databaseType != 3;
+    if (!keepsSyncFlag && !target.quote && !IsSafeIdentifier(table)) {
+        Fail(call, -408, u"Error reading the fields from the table " + table, u"1.14");
+        return false;
+    }
+    if (keepsSyncFlag) {
+        Text name = target.prefix + QuotedIdentifier(table);
+        pieces.insertHead = u"Insert Into " + name + u" (M_SYN";
+        pieces.valuesList = u" Values('N'";
+        pieces.updateText = u"Update " + name + u" Set M_SYN = 'N'";
+    } else {
+        pieces.insertHead = u"Insert Into " + TargetTableName(target) + u" (";
+        pieces.valuesList = u" Values(";
+        pieces.updateText = u"Update " + TargetTableName(target) + u" Set ";
+    }
+    const bool quote = keepsSyncFlag || target.quote;
+    ApplicationState& app = form.App();
+    Text definition = FindTableDatabase(app, table);
+    ControlCollection* controls = form.Controls();
+    if (!controls) return true;
+    for (ControlInterface* control : controls->All()) {
+        if (!control->targetTable.EqualsNoCase(table.view()) || control->targetField.IsEmpty()) continue;
+        const Text& column = control->targetField;
+        Query query(app.ProjectConnection.get());
+        if (!query.Execute(u"Select TBCTYP, TBCKEY, TBCIMK From " + definition + u"MFTBC, " + definition +
+                           u"MFTAB Where TABTAB = '" + DoubleApostrophes(table) + u"' And TBCIDO = TABIDO And TBCCOL = '" +
+                           DoubleApostrophes(column) + u"'")) {
+            Fail(call, -408, u"Error reading the fields from the table " + table, u"1.14");
+            return false;
+        }
+        if (!query.MoveFirst() || (!quote && !IsSafeIdentifier(column))) {
+            Fail(call, -409, u"There is no field " + column + u" on the table " + table, u"1.16");
+            return false;
+        }
+        int type = TextToInt(query.GetFieldText(0));
+        bool key = query.GetFieldText(1) == u"1";
+        Text pattern = query.GetFieldText(2);
+        Text written;
+        if (IsTextLike(type)) {
+            if (control->mandatory && control->GetValue().IsEmpty()) {
+                Fail(call, -302,
+                     u"It is necessary to fill the control linked to the field " + column + u" of the table " + table,
+                     u"1.15");
+                return false;
+            }
+            written = TextColumnValue(*control, target, type, pattern);
+        } else {
+            written = control->GetValue();
+            if (written.IsEmpty()) written = u"0";
+            if (written.Left(1) == u".") written = u"0" + written;
+            // A number column takes a number: typed text never becomes SQL.
+            if (!IsSqlNumber(written)) {
+                Fail(call, -302,
+                     u"The control linked to the field " + column + u" of the table " + table +
+                         u" does not hold a number!",
+                     u"1.17");
+                return false;
+            }
+        }
+        if (keepsSyncFlag || pieces.columns > 0) {
+            pieces.insertHead += u", ";
+            pieces.valuesList += u", ";
+            pieces.updateText += u", ";
+        }
+        pieces.insertHead += QuoteName(column, quote);
+        pieces.updateText += QuoteName(column, quote) + u" = " + written;
+        pieces.valuesList += written;
+        if (key) {
+            if (pieces.keyColumns > 0) pieces.keyCondition += u" And ";
+            pieces.keyCondition += u" " + QuoteName(column, quote) + u" = " + written;
+            ++pieces.keyColumns;
+        }
+        ++pieces.columns;
+    }
+    return true;
+}
+
+int CountTableKeyColumns(CMyFormDlg& form, const Text& table) {
+    ApplicationState& app = form.App();
+    Text definition = FindTableDatabase(app, table);
+    Query query(app.ProjectConnection.get());
+    if (!query.Execute(u"Select Count(*) From " + definition + u"MFTBC, " + definition + u"MFTAB Where TABTAB = '" +
+                       DoubleApostrophes(table) + u"' And TBCIDO = TABIDO And TBCKEY = 1")) {
+        return -1;
+    }
+    return query.MoveFirst() ? TextToInt(query.GetFieldText(0)) : 0;
+}
+
+}  // namespace wc

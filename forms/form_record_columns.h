@@ -1,0 +1,53 @@
+// The form's record as SQL pieces: the controls bound for writing to a table
+// (their target table and column), each column's type and key flag from the
+// project definition, and from them the INSERT head with its column list,
+// the VALUES list, the UPDATE text with its SET list and the key condition
+// that the row actions (insert, update, delete, insert-or-update) complete.
+// Local data tables keep the synchronisation flag: inserts and updates write
+// M_SYN = 'N' in the same statement.
+//
+// Every value is written as an SQL literal: texts between apostrophes with
+// their apostrophes doubled, numbers only when they read as a number.
+#pragma once
+
+#include "foundation/action_records.h"
+#include "platform/text.h"
+
+namespace wc {
+
+class CMyFormDlg;
+
+// Where the table lives and how its names are written, as the data source
+// chose for it.
+struct RecordTarget {
+    Text prefix;           // the schema prefix put before the table name
+    Text table;
+    bool local = true;
+    int databaseType = 1;  // 3: a database file attached to the data database
+    bool quote = true;     // identifiers in double quotes
+};
+
+struct FormRecordPieces {
+    Text insertHead;       // "Insert Into ... (" + columns; the caller closes it
+    Text valuesList;       // " Values(" + values; the caller closes it
+    Text updateText;       // "Update ... Set " + assignments
+    Text keyCondition;     // " col = value And ..."; the caller adds " Where "
+    int columns = 0;
+    int keyColumns = 0;
+};
+
+// The table name as a statement names it: prefix + name, in double quotes
+// when the target quotes.
+Text TargetTableName(const RecordTarget& target);
+
+// Builds the pieces; false with the call's error set when a column cannot be
+// read from the definition, a required control is empty or a number column
+// holds something that is not a number.
+bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
+                           FormRecordPieces& pieces);
+
+// The number of key columns the definition gives the table; -1 when the
+// count could not be read.
+int CountTableKeyColumns(CMyFormDlg& form, const Text& table);
+
+}  // namespace wc

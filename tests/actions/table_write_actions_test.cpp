@@ -1,0 +1,290 @@
+// The row actions that write the page's record: the pieces the column
+// mapping builds, the statements of insert, update and delete on a local
+// data table (with the synchronisation flag) and on a remote one through a
+// fake pool, the key checks and their errors, and insert-or-update.
+#include <gtest/gtest.h>
+
+#include "actions/action_families.h"
+#include "data/database_connection.h"
+#include "data/query.h"
+#include "data/result_table.h"
+#include "forms/control_interface.h"
+#include "forms/form_dialog.h"
+#include "forms/form_record_columns.h"
+#include "forms/forms_fixture.h"
+#include "interpreter/action_call_reader.h"
+#include "support/fake_remote_database_pool.h"
+
+namespace wc {
+namespace {
+
+using test::FakeRemoteDatabasePool;
+using test::StepDriver;
+
+// Page 1 edits a customer: CODE (number, key), NAME (text, required) and
+// CITY (text) of CUST, which also has a slot showing CODE and NAME. The
+// data database holds customers 1 and 2, both sent.
+class RecordWriteTest : public test::FormsTest {
+protected:
+    RecordWriteTest() {
+        RegisterTableActions();
+        RegisterTableWriteActions();
+        app.DataConnection = std::make_unique<DatabaseConnection>();
+        EXPECT_TRUE(app.DataConnection->Open(Text(u"\\data.wdb"), Text(), 1000, false));
+        Data("Create Table CUST (CODE Integer, NAME Text, CITY Text, M_SYN NVARCHAR(1))");
+        Data("Insert Into CUST Values (1, 'Ann', 'Cork', 'Y'), (2, 'Bob', 'Lima', 'Y')");
+        Insert("MFTAB", {{"TABIDO", 1}, {"TABTAB", "CUST"}, {"TABIDP", 0}});
+        Column(1, "CODE", 2, 1);
+        Column(1, "NAME", 1, 0);
+        Column(1, "CITY", 1, 0);
+        Page(1, "P", 240, 320);
+        Control(1, 1, kControlInput, 0, 0, 100, 20,
+                {{"PGDSID", "CUST"}, {"PGDSFD", ""}, {"PGDDFD", "CODE"}, {"PGDTID", "CUST"}, {"PGDTFD", "CODE"}});
+        Control(1, 2, kControlInput, 0, 30, 100, 20,
+                {{"PGDSID", "CUST"}, {"PGDSFD", ""}, {"PGDDFD", "NAME"}, {"PGDTID", "CUST"}, {"PGDTFD", "NAME"},
+                 {"PGDMND", 1}});
+        Control(1, 3, kControlInput, 0, 60, 100, 20, {{"PGDTID", "cust"}, {"PGDTFD", "CITY"}});
+        context_.error = &error_;
+    }
+
+    void Column(int table, const std::string& name, int type, int key, const std::string& pattern = "") {
+        Insert("MFTBC", {{"TBCIDO", table}, {"TBCCOL", name}, {"TBCTYP", type}, {"TBCKEY", key}, {"TBCIMK", pattern}});
+    }
+    void Data(const std::string& sql) {
+        Query query(app.DataConnection.get());
+        ASSERT_TRUE(query.Execute(Text::FromUtf8(sql))) << query.lastError.ToUtf8();
+    }
+    Text Rows() {
+        Query query(app.DataConnection.get());
+        EXPECT_TRUE(query.Execute(u"Select CODE, NAME, CITY, M_SYN From CUST Order By CODE"));
+        Text all;
+        for (bool more = query.MoveFirst(); more; more = query.MoveNext()) {
+            if (!all.IsEmpty()) all += u";";
+            for (int i = 0; i < 4; ++i) all += (i ? Text(u",") : Text()) + query.GetFieldText(i);
+        }
+        return all;
+    }
+    void Values(const char16_t* code, const char16_t* name, const char16_t* city) {
+        Current().FindControl(1)->SetValue(code);
+        Current().FindControl(2)->SetValue(name);
+        Current().FindControl(3)->SetValue(city);
+    }
+    void Act(int number, const char* parameters = "TBL(CUST)") {
+        ActionCall call;
+        call.actionId = 500 + number;
+        call.parameters = Text::FromUtf8(parameters);
+        call.context = &context_;
+        error_ = ActionError{};
+        RunActionRoutine(RoutineOf(number), Current(), call);
+    }
+    void ExpectError(int code, const char16_t* errorId, const char* what) {
+        EXPECT_EQ(error_.code, code) << what << ": " << error_.message.ToUtf8();
+        EXPECT_EQ(error_.errorId, Text(errorId)) << what;
+    }
+    ResultTable& SlotRows() { return *Current().TableSlots().at(0).result; }
+
+    EventContext context_;
+    ActionError error_;
+};
+
+TEST_F(RecordWriteTest, PiecesOfTheRecordByWhereTheTableLives) {
+    struct Case {
+        const char* name;
+        RecordTarget target;
+        const char16_t* insert;
+        const char16_t* values;
+        const char16_t* update;
+        const char16_t* key;
+    };
+    const Case cases[] = {
+        {"local data table keeps M_SYN", {Text(), u"CUST", true, 1, true},
+         u"Insert Into \"CUST\" (M_SYN, \"CODE\", \"NAME\", \"CITY\"",
+         u" Values('N', 5, 'O''Brien', '')",
+         u"Update \"CUST\" Set M_SYN = 'N', \"CODE\" = 5, \"NAME\" = 'O''Brien', \"CITY\" = ''",
+         u" \"CODE\" = 5"},
+        {"attached database: no M_SYN", {u"ARCH.", u"CUST", true, 3, true},
+         u"Insert Into ARCH.\"CUST\" (\"CODE\", \"NAME\", \"CITY\"", u" Values(5, 'O''Brien', '')",
+         u"Update ARCH.\"CUST\" Set \"CODE\" = 5, \"NAME\" = 'O''Brien', \"CITY\" = ''", u" \"CODE\" = 5"},
+        {"remote, names unquoted", {u"dbo.", u"CUST", false, 1, false},
+         u"Insert Into dbo.CUST (CODE, NAME, CITY", u" Values(5, 'O''Brien', '')",
+         u"Update dbo.CUST Set CODE = 5, NAME = 'O''Brien', CITY = ''", u" CODE = 5"},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        Values(u"5", u"O'Brien", u"");
+        for (const Case& c : cases) {
+            FormRecordPieces pieces;
+            ActionCall call;
+            ASSERT_TRUE(MapTableColumnsToForm(form, call, c.target, pieces)) << c.name;
+            EXPECT_EQ(pieces.insertHead + u")", Text(c.insert) + u")") << c.name;
+            EXPECT_EQ(pieces.valuesList + u")", Text(c.values)) << c.name;
+            EXPECT_EQ(pieces.updateText, Text(c.update)) << c.name;
+            EXPECT_EQ(pieces.keyCondition, Text(c.key)) << c.name;
+            EXPECT_EQ(pieces.columns, 3) << c.name;
+            EXPECT_EQ(pieces.keyColumns, 1) << c.name;
+        }
+    });
+}
+
+TEST_F(RecordWriteTest, NumberColumnsTakeNumbersOnly) {
+    struct Case {
+        const char16_t* typed;
+        const char16_t* written;  // null: refused
+    };
+    const Case cases[] = {
+        {u"", u"0"}, {u".5", u"0.5"}, {u"-12.25", u"-12.25"}, {u"1e3", u"1e3"},
+        {u"5; Drop Table CUST", nullptr}, {u"5 Or 1=1", nullptr}, {u"abc", nullptr}, {u"1.2.3", nullptr},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        for (const Case& c : cases) {
+            Values(c.typed, u"x", u"");
+            FormRecordPieces pieces;
+            ActionCall call;
+            call.context = &context_;
+            error_ = ActionError{};
+            bool mapped = MapTableColumnsToForm(form, call, RecordTarget{Text(), u"CUST", true, 1, true}, pieces);
+            EXPECT_EQ(mapped, c.written != nullptr) << Text(c.typed).ToUtf8();
+            if (c.written) {
+                EXPECT_EQ(pieces.keyCondition, u" \"CODE\" = " + Text(c.written)) << Text(c.typed).ToUtf8();
+            } else {
+                EXPECT_EQ(error_.code, -302);
+                EXPECT_EQ(error_.errorId, u"1.17");
+            }
+        }
+    });
+}
+
+TEST_F(RecordWriteTest, InsertUpdateDeleteOnALocalDataTable) {
+    WithPage([&](CMyFormDlg&) {
+        Act(12);
+        Act(13);
+        ASSERT_EQ(SlotRows().currentRow, 1);
+        struct Step {
+            const char* name;
+            int number;
+            const char16_t* code;
+            const char16_t* nameValue;
+            const char16_t* city;
+            int errorCode;
+            const char16_t* errorId;
+            const char16_t* rows;
+        };
+        const Step steps[] = {
+            {"insert", 7, u"3", u"O'Brien", u"Rome", 0, u"", u"1,Ann,Cork,Y;2,Bob,Lima,Y;3,O'Brien,Rome,N"},
+            {"insert a duplicate key", 7, u"1", u"Dup", u"", -306, u"1.31",
+             u"1,Ann,Cork,Y;2,Bob,Lima,Y;3,O'Brien,Rome,N"},
+            {"required control empty", 7, u"4", u"", u"", -302, u"1.15", u"1,Ann,Cork,Y;2,Bob,Lima,Y;3,O'Brien,Rome,N"},
+            {"update", 8, u"1", u"Anne", u"Cobh", 0, u"", u"1,Anne,Cobh,N;2,Bob,Lima,Y;3,O'Brien,Rome,N"},
+            {"delete", 9, u"2", u"Bob", u"", 0, u"", u"1,Anne,Cobh,N;3,O'Brien,Rome,N"},
+            {"store an existing key updates", 6, u"3", u"Cy", u"Oslo", 0, u"", u"1,Anne,Cobh,N;3,Cy,Oslo,N"},
+            {"store a new key inserts", 6, u"4", u"Di", u"Nice", 0, u"", u"1,Anne,Cobh,N;3,Cy,Oslo,N;4,Di,Nice,N"},
+        };
+        for (const Step& s : steps) {
+            Values(s.code, s.nameValue, s.city);
+            Act(s.number);
+            ExpectError(s.errorCode, s.errorId, s.name);
+            EXPECT_EQ(Rows(), Text(s.rows)) << s.name;
+        }
+        EXPECT_EQ(error_.actionId, 0);
+        EXPECT_EQ(SlotRows().rowCount, 3) << "the slot was read again";
+        EXPECT_EQ(SlotRows().currentRow, 1) << "and kept its position";
+        EXPECT_EQ(ResultTable::CellText(&SlotRows(), 1, -1), u"Cy");
+        Data("Delete From CUST Where CODE > 1");
+        Values(u"1", u"Ann", u"");
+        Act(9);
+        EXPECT_EQ(SlotRows().rowCount, 0);
+        EXPECT_EQ(SlotRows().currentRow, -1);
+    });
+}
+
+TEST_F(RecordWriteTest, KeyChecks) {
+    Insert("MFTAB", {{"TABIDO", 2}, {"TABTAB", "LINES"}, {"TABIDP", 0}});
+    Column(2, "ORD", 2, 1);
+    Column(2, "LINE", 2, 1);
+    Column(2, "QTY", 2, 0);
+    Insert("MFTAB", {{"TABIDO", 3}, {"TABTAB", "NOTES"}, {"TABIDP", 0}});
+    Column(3, "TXT", 1, 0);
+    Insert("MFTAB", {{"TABIDO", 4}, {"TABTAB", "EMPTY"}, {"TABIDP", 0}});
+    Data("Create Table LINES (ORD Integer, LINE Integer, QTY Integer, M_SYN Text)");
+    Data("Create Table NOTES (TXT Text, M_SYN Text)");
+    Control(1, 4, kControlInput, 0, 90, 100, 20, {{"PGDTID", "LINES"}, {"PGDTFD", "ORD"}});
+    Control(1, 5, kControlInput, 0, 120, 100, 20, {{"PGDTID", "LINES"}, {"PGDTFD", "QTY"}});
+    Control(1, 6, kControlInput, 0, 150, 100, 20, {{"PGDTID", "NOTES"}, {"PGDTFD", "TXT"}});
+    Control(1, 7, kControlInput, 0, 180, 100, 20, {{"PGDTID", "LINES"}, {"PGDTFD", "NOPE"}});
+    struct Case {
+        const char* name;
+        int number;
+        const char* table;
+        int code;
+        const char16_t* errorId;
+    };
+    const Case cases[] = {
+        {"a field the table does not have", 7, "TBL(LINES)", -409, u"1.16"},
+        {"insert into a table without key", 7, "TBL(NOTES)", 0, u""},
+        {"twice gives two rows", 6, "TBL(NOTES)", 0, u""},
+        {"update without key", 8, "TBL(NOTES)", -308, u"1.79"},
+        {"delete without key", 9, "TBL(NOTES)", -308, u"1.54"},
+        {"insert with no column", 7, "TBL(EMPTY)", -303, u"1.28"},
+        {"update with no column", 8, "TBL(EMPTY)", -303, u"1.77"},
+        {"store with no column", 6, "TBL(EMPTY)", -303, u"1.102"},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        form.FindControl(6)->SetValue(u"note");
+        for (const Case& c : cases) {
+            Act(c.number, c.table);
+            ExpectError(c.code, c.errorId, c.name);
+        }
+        Query notes(app.DataConnection.get());
+        ASSERT_TRUE(notes.Execute(u"Select Count(*) From NOTES Where M_SYN = 'N'"));
+        ASSERT_TRUE(notes.MoveFirst());
+        EXPECT_EQ(notes.GetFieldText(0), u"2");
+        // Half the key bound: insert goes straight in, the others refuse.
+        form.FindControl(7)->targetField = u"";
+        form.FindControl(4)->SetValue(u"1");
+        const std::pair<int, const char16_t*> incomplete[] = {{8, u"1.520"}, {9, u"1.522"}, {6, u"1.518"}};
+        for (auto [number, id] : incomplete) {
+            Act(number, "TBL(LINES)");
+            ExpectError(-7, id, "incomplete key");
+            EXPECT_EQ(error_.message, u"Primary key for table \"LINES\" not specified!");
+        }
+        Act(7, "TBL(LINES)");
+        ExpectError(0, u"", "insert with part of the key");
+    });
+}
+
+TEST_F(RecordWriteTest, StatementsOnARemoteTable) {
+    Insert("MFODB", {{"ODBIDP", 5}, {"ODBNUM", 1}, {"ODBTYP", 1}, {"ODBUAQ", 0}, {"ODBNLO", 1}, {"ODBPRF", "dbo"}});
+    Insert("MFSYN", {{"SYNNUM", 1}, {"SYNSRV", "127.0.0.1"}, {"SYNPRT", "7001"}});
+    Exec("Update MFTAB Set TABIDP = 5");
+    auto owned = std::make_unique<FakeRemoteDatabasePool>();
+    FakeRemoteDatabasePool& pool = *owned;
+    app.RemoteDatabasePool = std::move(owned);
+    const Text check = u"Select * From dbo.CUST(nolock) Where  CODE = 7";
+    WithPage([&](CMyFormDlg&) {
+        Values(u"7", u"Zed", u"Oslo");
+        pool.executed.clear();
+        Act(7);
+        ExpectError(0, u"", "insert");
+        Act(8);
+        ExpectError(0, u"", "update");
+        Act(9);
+        ExpectError(0, u"", "delete");
+        std::vector<Text> statements;
+        for (const auto& [slot, sql] : pool.executed) statements.push_back(sql);
+        const std::vector<Text> expected = {
+            check,
+            u"Insert Into dbo.CUST (CODE, NAME, CITY) Values(7, 'Zed', 'Oslo')",
+            u"Select dbo.CUST.CODE, dbo.CUST.NAME From dbo.CUST (nolock)",
+            u"Update dbo.CUST Set CODE = 7, NAME = 'Zed', CITY = 'Oslo' Where  CODE = 7",
+            u"Select dbo.CUST.CODE, dbo.CUST.NAME From dbo.CUST (nolock)",
+            u"Delete From dbo.CUST Where  CODE = 7",
+            u"Select dbo.CUST.CODE, dbo.CUST.NAME From dbo.CUST (nolock)",
+        };
+        EXPECT_EQ(statements, expected);
+        pool.replies[check] = {0, Text(), 3, {Text(u"7\x05" u"Zed\x05" u"Oslo")}};
+        Act(7);
+        ExpectError(-306, u"1.31", "a remote duplicate");
+    });
+}
+
+}  // namespace
+}  // namespace wc
