@@ -143,6 +143,12 @@ public:
     // The row kinds after the data when the totals are shown.
     int SeparatorRow() const { return separatorRow_; }
     int TotalsRow() const { return totalsRow_; }
+    // The rows each statement of the last fill gave, in order (read once the
+    // fill has ended).
+    std::vector<int> FillPages() {
+        rows_.WaitFillDone();
+        return fillPages_;
+    }
 
 protected:
     std::uint32_t ExtraStyle() const override;
@@ -190,6 +196,7 @@ private:
     std::atomic<int> separatorRow_{-1};
     std::atomic<int> totalsRow_{-1};
     std::thread fillThread_;
+    std::vector<int> fillPages_;
     ui::WindowHandle postTarget_ = ui::WindowHandle::None;
 
     int selectedColumn_ = -1;

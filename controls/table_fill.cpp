@@ -226,6 +226,7 @@ bool CMyListCtrl::AddRecords(int mode) {
     int loaded = 0;
     int offset = 0;
     bool ok = true;
+    fillPages_.clear();
     while (!rows_.CancelRequested()) {
         if (!source.MoveFirst() || source.IsEof()) break;
         int pageRows = 0;
@@ -243,6 +244,7 @@ bool CMyListCtrl::AddRecords(int mode) {
             ++pageRows;
             if ((loaded < 10 || loaded % 10 == 0) && mode != 3) PostItemCount(loaded, ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL);
         } while (source.MoveNext() && !source.IsEof());
+        fillPages_.push_back(pageRows);
         if (rows_.CancelRequested() || !source.profile.local || pageRows < kPageSize) break;
         offset += kPageSize;
         bool paged = false;
