@@ -172,7 +172,7 @@ private:
     bool AddRecords(int mode);
     void StartFillThread();
     void JoinFillThread();
-    void PostItemCount(int count, ui::LParam flags);
+    void PostItemCount(int count, ui::LParam flags, int mode);
     void EvaluateColumnExpressions();
     TableRowKind RowKind(int row) const;
 

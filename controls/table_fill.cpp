@@ -214,7 +214,13 @@ void CMyListCtrl::JoinFillThread() {
     if (fillThread_.joinable()) fillThread_.join();
 }
 
-void CMyListCtrl::PostItemCount(int count, ui::LParam flags) {
+void CMyListCtrl::PostItemCount(int count, ui::LParam flags, int mode) {
+    // A fill on the user-interface thread tells the list view at once, so
+    // that what runs next (a selection) sees the rows.
+    if (mode != 1) {
+        if (IsCreated()) SetItemCount(count, flags);
+        return;
+    }
     if (postTarget_ != ui::WindowHandle::None) {
         ui::PostMessage(postTarget_, ui::LVM_SETITEMCOUNT, static_cast<ui::WParam>(count), flags);
     }
@@ -242,7 +248,9 @@ bool CMyListCtrl::AddRecords(int mode) {
             rows_.AppendRow(std::move(cells));
             ++loaded;
             ++pageRows;
-            if ((loaded < 10 || loaded % 10 == 0) && mode != 3) PostItemCount(loaded, ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL);
+            if ((loaded < 10 || loaded % 10 == 0) && mode != 3) {
+                PostItemCount(loaded, ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL, mode);
+            }
         } while (source.MoveNext() && !source.IsEof());
         fillPages_.push_back(pageRows);
         if (rows_.CancelRequested() || !source.profile.local || pageRows < kPageSize) break;
@@ -264,7 +272,7 @@ bool CMyListCtrl::AddRecords(int mode) {
         totalsRow_ = rows_.LoadedRows();
         rows_.AppendRow(std::move(totals));
     }
-    PostItemCount(rows_.LoadedRows(), ui::LVSICF_NOSCROLL);
+    PostItemCount(rows_.LoadedRows(), ui::LVSICF_NOSCROLL, mode);
     return ok;
 }
 
