@@ -12,6 +12,7 @@ void RegisterActionFamilies() {
     RegisterTableActions();
     RegisterTableWriteActions();
     RegisterTableStatementActions();
+    RegisterTableControlActions();
 }
 
 }  // namespace wc

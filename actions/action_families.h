@@ -16,5 +16,6 @@ void RegisterRefreshActions();
 void RegisterTableActions();
 void RegisterTableWriteActions();
 void RegisterTableStatementActions();
+void RegisterTableControlActions();
 
 }  // namespace wc

@@ -9,6 +9,7 @@
 #include "controls/label_control.h"
 #include "controls/list_box_control.h"
 #include "controls/shape_control.h"
+#include "controls/table_control.h"
 #include "forms/control_interface.h"
 
 namespace wc {
@@ -22,6 +23,7 @@ void RegisterControlClasses() {
     RegisterControlClass<CMyListBox>(kControlList);
     RegisterControlClass<ShapeControl>(kControlShape);
     RegisterControlClass<CMyImage>(kControlImage);
+    RegisterControlClass<CMyListCtrl>(kControlTable);
     RegisterControlClass<CMyLabel>(kControlDataLabel, &CMyLabel::BuildDataLabelFromRow);
 }
 

@@ -80,6 +80,16 @@ bool CMyFormDlg::GetControlValue(int id, Text& value) {
     return true;
 }
 
+std::vector<const TableControlRows*> CMyFormDlg::TableControls(int id) {
+    std::vector<const TableControlRows*> tables;
+    if (!m_controls) return tables;
+    for (ControlInterface* c : m_controls->OfType(kControlTable)) {
+        auto* rows = c->As<TableControlRows>();
+        if (rows && c->id == id) tables.push_back(rows);
+    }
+    return tables;
+}
+
 ControlValueType CMyFormDlg::GetValueType(int id) {
     ControlInterface* c = FindControl(id);
     if (!c) return ControlValueType::None;

@@ -146,6 +146,7 @@ public:
     int FindControlIdByName(const Text& name) override;
     bool GetControlValue(int id, Text& value) override;
     ControlValueType GetValueType(int id) override;
+    std::vector<const TableControlRows*> TableControls(int id) override;
     bool SetControlValue(int id, const Text& value) override;
     bool HasIdleActions() const override { return HasFormEvent(FormEvent::OnIdle); }
     void SuspendIdleTimer() override;

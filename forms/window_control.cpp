@@ -8,6 +8,7 @@
 #include "platform/ui/widgets/combo_box.h"
 #include "platform/ui/widgets/edit.h"
 #include "platform/ui/widgets/list_box.h"
+#include "platform/ui/widgets/list_view.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -190,5 +191,6 @@ template class WindowControlOf<ui::Window>;
 template class WindowControlOf<ui::Edit>;
 template class WindowControlOf<ui::ListBox>;
 template class WindowControlOf<ui::ComboBox>;
+template class WindowControlOf<ui::ListView>;
 
 }  // namespace wc

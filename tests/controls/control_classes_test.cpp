@@ -12,6 +12,7 @@
 #include "controls/label_control.h"
 #include "controls/list_box_control.h"
 #include "controls/shape_control.h"
+#include "controls/table_control.h"
 #include "controls_fixture.h"
 #include "forms/placeholder_control.h"
 
@@ -36,7 +37,7 @@ TEST_F(ControlClassesTest, EachTypeMakesItsClassAndTheRestStandIn) {
         {kControlCheckBox, Is<CMyCheckBox>, true},    {kControlRadioGroup, Is<PlaceholderControl>, false},
         {kControlButton, Is<CMyButton>, true},        {kControlComboBox, Is<CMyCombo>, true},
         {kControlDraw, Is<PlaceholderControl>, false}, {kControlList, Is<CMyListBox>, true},
-        {kControlTable, Is<PlaceholderControl>, false}, {kControlShape, Is<ShapeControl>, true},
+        {kControlTable, Is<CMyListCtrl>, true},          {kControlShape, Is<ShapeControl>, true},
         {kControlImage, Is<CMyImage>, true},          {kControlChart, Is<PlaceholderControl>, false},
         {kControlLooper, Is<PlaceholderControl>, false}, {kControlDataLabel, Is<CMyLabel>, true},
     };

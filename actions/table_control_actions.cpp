@@ -1,0 +1,354 @@
+// The actions on the Table controls of the running page: column titles,
+// widths, visibility and order; inserting and deleting lines; reading,
+// writing and searching cells; selecting a cell. Each routine resolves its
+// pieces first, then finds the table by CTRL(n), then checks the line and
+// column, and reports failures in the run's error record.
+#include "actions/action_families.h"
+#include "controls/table_control.h"
+#include "forms/form_dialog.h"
+#include "foundation/numbers.h"
+#include "foundation/text_fields.h"
+#include "foundation/tokenizers.h"
+#include "foundation/variable_store.h"
+#include "interpreter/action_call_reader.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kItemSeparator = u'\x0004';
+constexpr char16_t kFieldSeparator = u'\x0005';
+
+struct TableFailure {
+    int code;
+    const char16_t* errorId;
+    const char16_t* before;  // the message, or its part before the number
+    const char16_t* after;   // the part after the number; null when none
+};
+
+// 217
+constexpr TableFailure kDeleteNoSelection = {-1701, u"1.778",
+                                             u"Trying to delete selected line, but there is no selected line!", nullptr};
+constexpr TableFailure kDeleteNoLine = {-1702, u"1.779", u"Trying to delete line ", u", but this line does not exist!"};
+// 232
+constexpr TableFailure kEditNoCellMode = {-1704, u"1.780",
+                                          u"This table control does not have cell selection mode activated!", nullptr};
+constexpr TableFailure kEditNoDirectEdit = {-1705, u"1.781",
+                                            u"This table control does not have direct edit mode activated!", nullptr};
+constexpr TableFailure kEditNoLine = {-1701, u"1.782", u"Trying to edit selected line, but there is no selected line!",
+                                      nullptr};
+constexpr TableFailure kEditNoColumn = {-1701, u"1.783",
+                                        u"Trying to edit selected column, but there is no selected column!", nullptr};
+// 257
+constexpr TableFailure kSelectNoCellMode = {-1704, u"1.785",
+                                            u"This table control does not have cell selection mode activated!", nullptr};
+// 218
+constexpr TableFailure kGetNoSelection = {
+    -1701, u"1.786", u"Trying to get value from selected line, but there is no selected line!", nullptr};
+constexpr TableFailure kGetNoLine = {-1702, u"1.787", u"Trying to get value from line ",
+                                     u", but this line does not exist!"};
+constexpr TableFailure kGetNoColumn = {-1703, u"1.788", u"Trying to get value from column ",
+                                       u", but this column does not exist!"};
+// 219
+constexpr TableFailure kSetNoSelection = {-1701, u"1.789",
+                                          u"Trying to set value in selected line, but there is no selected line!", nullptr};
+constexpr TableFailure kSetNoLine = {-1702, u"1.790", u"Trying to set value in line ", u", but this line does not exist!"};
+constexpr TableFailure kSetNoColumn = {-1703, u"1.791", u"Trying to set value in column ",
+                                       u", but this column does not exist!"};
+
+void Fail(ActionCallReader& action, const TableFailure& failure, int number = 0) {
+    Text message(failure.before);
+    if (failure.after) message += IntToText(number) + failure.after;
+    action.Fail(failure.code, message, Text(failure.errorId));
+}
+
+// CTRL(n) written out; any other form names no control.
+int ControlIdOf(const Text& piece) { return TextToInt(ExtractBetween(u"CTRL(", piece, u")", true)); }
+
+// COL_IND(expression) evaluated; any other form is column 0.
+int ColumnOf(ActionCallReader& action, const Text& piece) {
+    if (!piece.Left(8).EqualsNoCase(u"COL_IND(") || !piece.EndsWith(u")")) return 0;
+    return action.EvaluateInt(ExtractBetween(u"COL_IND(", piece, u")", true));
+}
+
+CMyListCtrl* FindTable(ActionCallReader& action, int id) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (!form || id == 0) return nullptr;
+    ControlInterface* control = form->FindControl(id);
+    if (!control || control->controlType != kControlTable) return nullptr;
+    return dynamic_cast<CMyListCtrl*>(control);
+}
+
+// Line 0 is the selected line; false (and the failure) when none is selected
+// or the line is not a row of the table once the fill has ended.
+bool ResolveLine(ActionCallReader& action, CMyListCtrl& table, int& line, const TableFailure& noSelection,
+                 const TableFailure& noLine) {
+    if (line == 0) {
+        int mark = table.GetSelectionMark();
+        if (mark < 0) {
+            Fail(action, noSelection);
+            return false;
+        }
+        line = mark + 1;
+    }
+    int row = line - 1;
+    if (row >= 0 && row < table.RowCount()) return true;
+    if (row >= 0 && row < table.GetRowCount()) return true;
+    Fail(action, noLine, line);
+    return false;
+}
+
+// 103: the header title of column c.
+int SetTableColumnTitleAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int column = ColumnOf(action, action.NextPiece());
+    Text title = action.NextText();
+    CMyListCtrl* table = FindTable(action, id);
+    if (table && column >= 1 && column <= table->ColumnCount()) table->SetColumnCaption(column - 1, title);
+    return 0;
+}
+
+// 214: the width of column c (0: every column), in design units or sized to
+// the content (kind 1) or to the content and the header.
+int SetTableColumnWidthAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int column = ColumnOf(action, action.NextPiece());
+    int kind = action.NextInt();
+    Text widthPiece = action.NextPiece();
+    int wait = action.NextInt();
+    int width = widthPiece.IsEmpty() ? 0 : action.EvaluateInt(widthPiece);
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table || column < 0 || column > table->ColumnCount()) return 0;
+    if (widthPiece.IsEmpty()) {
+        if (wait == -1) table->WaitFillDone();
+        if (wait > 0) table->WaitForRows(wait - 10);
+        width = kind == 1 ? ui::LVSCW_AUTOSIZE : ui::LVSCW_AUTOSIZE_USEHEADER;
+    }
+    if (column > 0) {
+        table->SetColumnWidth(column - 1, width);
+        return 0;
+    }
+    for (int c : table->ColumnOrder()) table->SetColumnWidth(c, width);
+    return 0;
+}
+
+// 216: a line inserted before line p (0 or outside the lines: appended),
+// its listed cells filled.
+int InsertTableLineAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int position = action.NextInt();
+    Text cells = action.NextPiece();
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table || table->ColumnCount() == 0) return 0;
+    int row = table->InsertRow(position == 0 ? -1 : position - 1, false);
+    for (StringTokenizer items(cells, kItemSeparator); items.HasMoreTokens();) {
+        Text item = items.NextToken();
+        int cut = item.Find(kFieldSeparator);
+        if (cut < 0) continue;
+        int column = ColumnOf(action, item.Left(cut));
+        Text value = action.EvaluateText(item.Mid(cut + 1));
+        if (column >= 1 && column <= table->ColumnCount()) table->SetCellText(row, column - 1, value, false, false);
+    }
+    table->RedrawRows(false);
+    table->SelectRow(table->GetSelectionMark());
+    return 0;
+}
+
+// 217: deletes line n, the selected line (0) or every line (-1).
+int DeleteTableLineAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int line = action.NextInt();
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table || line < -1) {
+        action.Succeed();
+        return 0;
+    }
+    if (line == -1) {
+        table->DeleteRow(-1);
+        action.Succeed();
+        return 0;
+    }
+    if (!ResolveLine(action, *table, line, kDeleteNoSelection, kDeleteNoLine)) return 0;
+    table->DeleteRow(line - 1);
+    action.Succeed();
+    return 0;
+}
+
+// 218: a cell's text as the table keeps it for its variables; a number
+// column's text is stored as a number.
+int GetTableValueAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int line = action.NextInt();
+    int column = ColumnOf(action, action.NextPiece());
+    Text target = action.NextPiece();
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table) {
+        action.Succeed();
+        return 0;
+    }
+    if (!ResolveLine(action, *table, line, kGetNoSelection, kGetNoLine)) return 0;
+    if (column < 1 || column > table->ColumnCount()) {
+        Fail(action, kGetNoColumn, column);
+        return 0;
+    }
+    Text value = table->GetCellText(line - 1, column - 1);
+    bool number = table->Column(column - 1).inputType == 2;
+    action.Assign(target, value, number ? VariableStore::kNumeric : VariableStore::kText);
+    action.Succeed();
+    return 0;
+}
+
+// 219: a cell's text; the line is redrawn and the selection applied again.
+int SetTableValueAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int line = action.NextInt();
+    int column = ColumnOf(action, action.NextPiece());
+    Text value = action.NextText();
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table || column < 1) {
+        action.Succeed();
+        return 0;
+    }
+    if (!ResolveLine(action, *table, line, kSetNoSelection, kSetNoLine)) return 0;
+    if (column > table->ColumnCount()) {
+        Fail(action, kSetNoColumn, column);
+        return 0;
+    }
+    table->SetCellText(line - 1, column - 1, value, true, true);
+    action.Succeed();
+    return 0;
+}
+
+// 232: selects the cell at a line and a displayed column for editing.
+int EditTableCellAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int line = action.NextInt();
+    int column = ColumnOf(action, action.NextPiece());
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table) {
+        action.Succeed();
+        return 0;
+    }
+    if (table->Options().selectionMode != 3) return Fail(action, kEditNoCellMode), 0;
+    if (!table->Options().directEdit) return Fail(action, kEditNoDirectEdit), 0;
+    if (line == 0) {
+        int mark = table->GetSelectionMark();
+        if (mark < 0) return Fail(action, kEditNoLine), 0;
+        line = mark + 1;
+    }
+    if (column == 0) {
+        if (table->SelectedColumn() < 0) return Fail(action, kEditNoColumn), 0;
+        column = table->SelectedColumn() + 1;
+    }
+    if (line - 1 >= 0 && column - 1 >= 0) {
+        table->SelectRow(line - 1);
+        table->SelectColumn(column - 1);
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 237: the first line from the start line whose cell in column c equals the
+// value (mode 3 as numbers, 2 exactly, others without regard to case).
+int FindTableValueAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int column = ColumnOf(action, action.NextPiece());
+    int mode = action.NextInt();
+    Text valuePiece = action.NextPiece();
+    Text value = mode == 3 ? action.EvaluateArithmetic(valuePiece) : action.EvaluateText(valuePiece);
+    int start = action.NextInt();
+    Text target = action.NextPiece();
+    CMyListCtrl* table = FindTable(action, id);
+    int found = -1;
+    if (table && column >= 1 && column <= table->ColumnCount()) {
+        int startRow = start < 1 ? 0 : start - 1;
+        found = mode == 3 ? table->FindNumber(startRow, column - 1, TextToDouble(value))
+                          : table->FindText(startRow, column - 1, mode == 2, value);
+    }
+    action.Assign(target, found < 0 ? Text(u"-1") : IntToText(found + 1), VariableStore::kNumeric);
+    return 0;
+}
+
+// 257: selects a line (0 keeps the selection) and a displayed column.
+int SelectTableCellAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int line = action.NextInt();
+    int column = ColumnOf(action, action.NextPiece());
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table) {
+        action.Succeed();
+        return 0;
+    }
+    if (table->Options().selectionMode != 3) return Fail(action, kSelectNoCellMode), 0;
+    if (line < 0) {
+        action.Succeed();
+        return 0;
+    }
+    table->SelectRow(line == 0 ? table->GetSelectionMark() : line - 1);
+    if (column != 0) table->SelectColumn(column - 1);
+    action.Succeed();
+    return 0;
+}
+
+// 469: the width of column c in design units of the form's layout.
+int GetTableColumnWidthAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int column = ColumnOf(action, action.NextPiece());
+    Text target = action.NextPiece();
+    CMyListCtrl* table = FindTable(action, id);
+    CMyFormDlg* form = AsForm(action.Form());
+    int width = 0;
+    if (table && form && column >= 1 && column <= table->ColumnCount()) {
+        width = form->UnscaleForLayout(table->GetColumnWidth(column - 1), 1, form->Layout());
+    }
+    action.Assign(target, IntToText(width), VariableStore::kNumeric);
+    return 0;
+}
+
+// 537: mode 1 shows (1) or hides a column; mode 2 moves it to a display
+// position.
+int ArrangeTableColumnAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int column = ColumnOf(action, action.NextPiece());
+    int mode = action.NextInt();
+    Text valuePiece = action.NextPiece();
+    int value = mode == 1 || mode == 2 ? action.EvaluateInt(valuePiece) : 0;
+    if (mode != 1 && mode != 2) action.EvaluateText(valuePiece);
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table || column < 1 || column > table->ColumnCount()) return 0;
+    if (mode == 1) {
+        table->SetColumnVisible(column - 1, value == 1);
+        return 0;
+    }
+    if (mode != 2 || value < 1 || value > table->ColumnCount()) return 0;
+    std::vector<int> order = table->ColumnOrder();
+    int from = 0;
+    while (from < static_cast<int>(order.size()) && order[static_cast<std::size_t>(from)] != column - 1) ++from;
+    int to = value - 1;
+    if (from == to || from >= static_cast<int>(order.size())) return 0;
+    order.erase(order.begin() + from);
+    order.insert(order.begin() + to, column - 1);
+    table->SetColumnOrderArray(order);
+    table->RedrawRows(false);
+    return 0;
+}
+
+constexpr ActionRoutineEntry kTableControlActions[] = {
+    {103, SetTableColumnTitleAction},
+    {214, SetTableColumnWidthAction},
+    {216, InsertTableLineAction},
+    {217, DeleteTableLineAction},
+    {218, GetTableValueAction},
+    {219, SetTableValueAction},
+    {232, EditTableCellAction},
+    {237, FindTableValueAction},
+    {257, SelectTableCellAction},
+    {469, GetTableColumnWidthAction},
+    {537, ArrangeTableColumnAction},
+};
+
+}  // namespace
+
+void RegisterTableControlActions() { RegisterActionFamily(kTableControlActions); }
+
+}  // namespace wc

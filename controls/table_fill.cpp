@@ -1,0 +1,350 @@
+// How a Table control gets its rows: the statement built from MFPTD or taken
+// from the page row, local results read in pages of 200 rows, the fill
+// thread that loads them while the page is already usable, the totals row,
+// and the row operations of the actions. The fill thread writes only through
+// the row store (under its lock) and tells the list view about new rows by
+// posting LVM_SETITEMCOUNT; the destructor cancels and joins it.
+#include "controls/table_control.h"
+
+#include "data/data_source.h"
+#include "data/query.h"
+#include "data/sql_text.h"
+#include "forms/form_dialog.h"
+#include "foundation/numbers.h"
+#include "interpreter/expression.h"
+#include "interpreter/sql_expansion.h"
+#include "platform/message_box.h"
+#include "platform/ui/message_loop.h"
+#include "shell/application_state.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kColumnsReadFailed[] = u"Error reading the columns from the ListView!\r\n";
+
+Text ColumnReference(const DataSourceProfile& profile, const Text& table, const Text& column) {
+    if (column.IsEmpty()) return Text(u"''");
+    if (profile.quoteIdentifiers) return profile.tablePrefix + QuotedIdentifier(table) + u"." + QuotedIdentifier(column);
+    return profile.tablePrefix + table + u"." + column;
+}
+
+// A filter that is itself a clause follows the statement without Where.
+bool IsClause(const Text& filter) {
+    Text eight = filter.Left(8);
+    Text nine = filter.Left(9);
+    return eight.EqualsNoCase(u"ORDER BY") || eight.EqualsNoCase(u"GROUP BY") || nine.EqualsNoCase(u"ORDER  BY") ||
+           nine.EqualsNoCase(u"GROUP  BY");
+}
+
+}  // namespace
+
+Text CMyListCtrl::PrepareSource() {
+    if (ColumnCount() == 0 || prepared_ || source_.kind == 1) return Text();
+    if (dataSource_) dataSource_->Close();
+    dataSource_ = std::make_unique<DataSource>(*appState);
+    selectList_.Empty();
+    tableList_.Empty();
+    joinConditions_.Empty();
+    Text prefix = form->TablePrefix();
+    Text control = IntToText(id);
+    if (source_.kind != 2) {
+        if (!dataSource_->Open(source_.prefix, source_.tableId, Text(), true)) {
+            Text error = dataSource_->errorText;
+            dataSource_.reset();
+            return error;
+        }
+        prepared_ = true;
+        return Text();
+    }
+    auto fail = [this](const Text& error) {
+        if (dataSource_) dataSource_->Close();
+        dataSource_.reset();
+        return kColumnsReadFailed + error;
+    };
+    Query first(appState->ProjectConnection.get());
+    if (!first.Execute(u"Select PTDIDP From " + prefix + u"MFPTD Where PTDIDC = " + control + u" And PTDPAR=0")) {
+        return fail(first.lastError);
+    }
+    if (!first.MoveFirst() || first.IsEof()) return fail(Text(u"No table to use was found!"));
+    if (!dataSource_->Open(prefix, Text(), first.GetFieldText(0), true)) {
+        Text error = dataSource_->errorText;
+        dataSource_.reset();
+        return error;
+    }
+    const DataSourceProfile& profile = dataSource_->profile;
+    // Table and column names come from the project: only plain names may
+    // stand in the statement.
+    auto unsafe = [](const Text& name) { return !name.IsEmpty() && !IsSafeIdentifier(name); };
+    Query columns(appState->ProjectConnection.get());
+    if (!columns.Execute(u"Select PTDIDP, PTDSCI, PTDORD From " + prefix + u"MFPTD Where PTDIDC = " + control +
+                         u" And PTDPAR=0 Order By PTDORD Asc")) {
+        return fail(columns.lastError);
+    }
+    for (bool more = columns.MoveFirst(); more && !columns.IsEof(); more = columns.MoveNext()) {
+        Text table = columns.GetFieldText(0);
+        Text column = columns.GetFieldText(1);
+        if (unsafe(table) || unsafe(column)) return fail(u"Invalid name: " + table + u"." + column);
+        if (!selectList_.IsEmpty()) selectList_ += u", ";
+        selectList_ += ColumnReference(profile, table, column);
+    }
+    Query tables(appState->ProjectConnection.get());
+    if (!tables.Execute(u"Select PTDIDP From " + prefix + u"MFPTD Where PTDIDC = " + control +
+                        u" And PTDIDP<>'' Group By PTDIDP")) {
+        return fail(tables.lastError);
+    }
+    for (bool more = tables.MoveFirst(); more && !tables.IsEof(); more = tables.MoveNext()) {
+        Text table = tables.GetFieldText(0);
+        if (unsafe(table)) return fail(u"Invalid name: " + table);
+        if (!tableList_.IsEmpty()) tableList_ += u", ";
+        tableList_ += profile.tablePrefix + (profile.quoteIdentifiers ? QuotedIdentifier(table) : table);
+        if (profile.noLock) tableList_ += u"(nolock)";
+    }
+    Query joins(appState->ProjectConnection.get());
+    if (!joins.Execute(u"Select PTDIDP, PTDSCI, PTDPAR, PTDORD From " + prefix + u"MFPTD Where PTDIDC = " + control +
+                       u" And PTDPAR > 0 Order By PTDPAR, PTDORD")) {
+        return fail(joins.lastError);
+    }
+    Text previousGroup(u"0");
+    Text previousReference;
+    for (bool more = joins.MoveFirst(); more && !joins.IsEof(); more = joins.MoveNext()) {
+        Text table = joins.GetFieldText(0);
+        Text column = joins.GetFieldText(1);
+        if (unsafe(table) || unsafe(column)) return fail(u"Invalid name: " + table + u"." + column);
+        Text reference = ColumnReference(profile, table, column);
+        Text group = joins.GetFieldText(2);
+        if (group == previousGroup) {
+            if (!joinConditions_.IsEmpty()) joinConditions_ += u" And ";
+            joinConditions_ += reference + u" = " + previousReference;
+        }
+        previousGroup = group;
+        previousReference = reference;
+    }
+    prepared_ = true;
+    return Text();
+}
+
+Text CMyListCtrl::BuildStatement() {
+    if (source_.kind == 3) return EvaluateText(*form, source_.sqlText.view(), nullptr);
+    Text sql = u"Select " + selectList_ + u" From " + tableList_;
+    Text filter;
+    Text order;
+    if (source_.version == u"2.4") {
+        const DataSourceProfile& profile = dataSource_->profile;
+        filter = ExpandSqlText(*form, source_.filter, &sql, profile.quoteIdentifiers, profile.noLock,
+                               profile.tablePrefix, nullptr);
+        order = ExpandSqlText(*form, source_.order, &sql, profile.quoteIdentifiers, profile.noLock,
+                              profile.tablePrefix, nullptr);
+        filter.TrimLeft();
+        if (!joinConditions_.IsEmpty()) sql += u" Where " + joinConditions_;
+        if (!filter.IsEmpty()) {
+            if (IsClause(filter)) {
+                sql += u" " + filter;
+            } else {
+                sql += (joinConditions_.IsEmpty() ? u" Where " : u" And ") + filter;
+            }
+        }
+    } else {
+        filter = EvaluateText(*form, source_.filter.view(), nullptr);
+        order = EvaluateText(*form, source_.order.view(), nullptr);
+        filter.TrimLeft();
+        if (!joinConditions_.IsEmpty()) sql += u" Where " + joinConditions_;
+        if (!filter.IsEmpty()) sql += (joinConditions_.IsEmpty() ? u" Where " : u" And ") + filter;
+    }
+    order.TrimLeft();
+    if (!order.IsEmpty()) sql += u" Order By " + order;
+    return sql;
+}
+
+Text CMyListCtrl::FillRows(int mode) {
+    if (source_.kind == 0 || source_.kind == 1 || !form || !appState) return Text();
+    sql_.Empty();
+    StopFill();
+    if (ColumnCount() == 0) return Text();
+    rows_.DeleteAllRows();
+    separatorRow_ = -1;
+    totalsRow_ = -1;
+    if (IsCreated()) SetItemCount(0, 0);
+    lastReportedRow_ = -1;
+    lastReportedColumn_ = -1;
+    ClearBoundVariables();
+    Text error = PrepareSource();
+    if (!error.IsEmpty()) return error;
+    if (!dataSource_) return Text();
+    sql_ = BuildStatement();
+    totals_ = false;
+    for (TableColumn& c : columns_) {
+        c.aggregate = 0;
+        if (c.calculation > 1) totals_ = true;
+    }
+    EvaluateColumnExpressions();
+    bool paged = false;
+    Text statement = dataSource_->profile.local ? PagedStatement(sql_, kPageSize, 0, paged) : sql_;
+    if (!dataSource_->Execute(statement)) {
+        error = u"Error executing query!\r\n" + dataSource_->errorText;
+        dataSource_->Close();
+        return error;
+    }
+    // The fill thread reaches the window only by its handle, taken here.
+    postTarget_ = IsCreated() ? Handle() : ui::WindowHandle::None;
+    if (mode == 1) {
+        StartFillThread();
+        return Text();
+    }
+    if (!AddRecords(mode)) return Text(u"Error adding records to table control!");
+    return Text();
+}
+
+void CMyListCtrl::StartFillThread() {
+    rows_.ClearCancel();
+    rows_.BeginFill();
+    fillThread_ = std::thread([this] {
+        AddRecords(1);
+        rows_.EndFill();
+    });
+}
+
+void CMyListCtrl::StopFill() {
+    rows_.RequestCancel();
+    JoinFillThread();
+    rows_.ClearCancel();
+}
+
+void CMyListCtrl::JoinFillThread() {
+    if (fillThread_.joinable()) fillThread_.join();
+}
+
+void CMyListCtrl::PostItemCount(int count, ui::LParam flags, int mode) {
+    // A fill on the user-interface thread tells the list view at once, so
+    // that what runs next (a selection) sees the rows.
+    if (mode != 1) {
+        if (IsCreated()) SetItemCount(count, flags);
+        return;
+    }
+    if (postTarget_ != ui::WindowHandle::None) {
+        ui::PostMessage(postTarget_, ui::LVM_SETITEMCOUNT, static_cast<ui::WParam>(count), flags);
+    }
+}
+
+bool CMyListCtrl::AddRecords(int mode) {
+    DataSource& source = *dataSource_;
+    const int columns = ColumnCount();
+    int loaded = 0;
+    int offset = 0;
+    bool ok = true;
+    fillPages_.clear();
+    while (!rows_.CancelRequested()) {
+        if (!source.MoveFirst() || source.IsEof()) break;
+        int pageRows = 0;
+        do {
+            if (rows_.CancelRequested()) break;
+            std::vector<Text> cells(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                TableColumn& column = columns_[static_cast<std::size_t>(c)];
+                int field = source_.kind == 3 ? column.resultColumn : c;
+                cells[static_cast<std::size_t>(c)] = source.GetFieldText(field);
+                AddToAggregate(column, cells[static_cast<std::size_t>(c)], loaded == 0);
+            }
+            rows_.AppendRow(std::move(cells));
+            ++loaded;
+            ++pageRows;
+            if ((loaded < 10 || loaded % 10 == 0) && mode != 3) {
+                PostItemCount(loaded, ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL, mode);
+            }
+        } while (source.MoveNext() && !source.IsEof());
+        fillPages_.push_back(pageRows);
+        if (rows_.CancelRequested() || !source.profile.local || pageRows < kPageSize) break;
+        offset += kPageSize;
+        bool paged = false;
+        Text statement = PagedStatement(sql_, kPageSize, offset, paged);
+        if (!paged) break;
+        if (!source.Execute(statement)) {
+            ShowMessageBox(u"Error filling a ListView!", Text(), 0);
+            ok = false;
+            break;
+        }
+    }
+    source.Close();
+    if (ok && totals_ && !rows_.CancelRequested()) {
+        separatorRow_ = rows_.InsertRow(-1);
+        std::vector<Text> totals;
+        for (const TableColumn& column : columns_) totals.push_back(TotalsCellText(column, loaded));
+        totalsRow_ = rows_.LoadedRows();
+        rows_.AppendRow(std::move(totals));
+    }
+    PostItemCount(rows_.LoadedRows(), ui::LVSICF_NOSCROLL, mode);
+    return ok;
+}
+
+// --- Rows for the actions and the events
+
+int CMyListCtrl::GetRowCount() {
+    rows_.WaitFillDone();
+    return rows_.LoadedRows();
+}
+
+Text CMyListCtrl::GetCellText(int row, int column) {
+    rows_.WaitForRows(row);
+    if (column < 0 || column >= ColumnCount()) return Text();
+    return ValueMaskText(Column(column), rows_.Cell(row, column));
+}
+
+bool CMyListCtrl::SetCellText(int row, int column, const Text& text, bool redraw, bool reselect) {
+    rows_.WaitForRows(row);
+    if (row >= rows_.LoadedRows()) rows_.WaitFillDone();
+    if (!rows_.SetCell(row, column, text)) return false;
+    if (redraw && IsCreated()) InvalidateRect(nullptr, false);
+    if (reselect) SelectRow(GetSelectionMark());
+    return true;
+}
+
+int CMyListCtrl::InsertRow(int position, bool reselect) {
+    rows_.WaitFillDone();
+    int row = rows_.InsertRow(position);
+    if (reselect) SelectRow(GetSelectionMark());
+    if (IsCreated()) SetItemCount(rows_.LoadedRows(), ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL);
+    return row;
+}
+
+void CMyListCtrl::DeleteRow(int row) {
+    if (row == -1) {
+        StopFill();
+        rows_.DeleteAllRows();
+        separatorRow_ = -1;
+        totalsRow_ = -1;
+        if (IsCreated()) {
+            SetItemCount(0, 0);
+            SendMessage(ui::LVM_SETSELECTIONMARK, 0, -1);
+        }
+        RedrawRows(true);
+        return;
+    }
+    rows_.WaitFillDone();
+    if (!rows_.DeleteRow(row)) return;
+    int count = rows_.LoadedRows();
+    if (IsCreated()) SetItemCount(count, count == 0 ? 0 : ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL);
+    SelectRow(GetSelectionMark());
+    RedrawRows(true);
+}
+
+int CMyListCtrl::FindText(int start, int column, bool exact, const Text& text) {
+    rows_.WaitFillDone();
+    if (column < 0 || column >= ColumnCount()) return -1;
+    Text wanted = StoredCellValue(Column(column), text);
+    return rows_.FindRow(start, column, [&](const Text& cell) {
+        return exact ? cell == wanted : cell.EqualsNoCase(wanted.view());
+    });
+}
+
+int CMyListCtrl::FindNumber(int start, int column, double number) {
+    rows_.WaitFillDone();
+    if (column < 0 || column >= ColumnCount()) return -1;
+    return rows_.FindRow(start, column, [&](const Text& cell) { return TextToDouble(cell) == number; });
+}
+
+bool CMyListCtrl::RefillList(int fillMode, Text& error) {
+    error = FillRows(fillMode);
+    return error.IsEmpty();
+}
+
+}  // namespace wc

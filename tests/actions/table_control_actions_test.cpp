@@ -1,0 +1,217 @@
+// The actions on Table controls: their return codes, error ids and messages,
+// lines read, written, inserted, deleted and found, columns titled, sized,
+// hidden and moved, and the no-operation of a control written otherwise
+// than CTRL(n).
+#include <gtest/gtest.h>
+
+#include "actions/action_families.h"
+#include "controls/controls_fixture.h"
+#include "controls/table_control.h"
+#include "foundation/action_records.h"
+#include "interpreter/action_call_reader.h"
+
+namespace wc {
+namespace {
+
+using test::Params;
+
+class TableActionsTest : public test::ControlsTest {
+protected:
+    TableActionsTest() {
+        RegisterTableControlActions();
+        Page(1, "P", 240, 320);
+        app.DataConnection = std::make_unique<DatabaseConnection>();
+        app.DataConnection->Open(Text(u"\\data.wdb"), Text(), 1000, false);
+        Data("Create Table ITEMS (N Integer, NAME Text, PRICE Real)");
+        Data("Begin");
+        for (int n = 1; n <= 450; ++n) {
+            Data("Insert Into ITEMS Values (" + std::to_string(n) + ", 'Item" + std::to_string(n) + "', " +
+                 std::to_string(n * 2) + ")");
+        }
+        Data("Commit");
+        Table(1, "Where N <= 2", 1);
+        Table(2, "", 1);
+        Table(3, "Where N <= 4", 2);
+    }
+
+    void Data(const std::string& sql) {
+        Query query(app.DataConnection.get());
+        ASSERT_TRUE(query.Execute(Text::FromUtf8(sql))) << query.lastError.ToUtf8();
+    }
+
+    // A table of the items' names, prices and numbers; selection mode 2 is
+    // the advanced style's cell selection with direct editing.
+    void Table(int id, const std::string& where, int selection) {
+        std::vector<test::Col> cols = {
+            {"PGDTOS", 3}, {"PGDSQA", "\"Select NAME, PRICE, N From ITEMS " + where + " Order By N\""}, {"PGDSHD", 1}};
+        if (selection == 2) {
+            cols.push_back({"PGDADS", 1});
+            cols.push_back({"PGDSLT", 2});
+            cols.push_back({"PGDDET", 2});
+        }
+        Control(1, id, kControlTable, 0, 80 * (id - 1), 240, 75, cols);
+        const char* captions[] = {"Name", "Price", "N"};
+        for (int c = 0; c < 3; ++c) {
+            Insert("MFPTD", {{"PTDIDC", id}, {"PTDPAR", 0}, {"PTDORD", c + 1}, {"PTDTXT", captions[c]},
+                             {"PTDWDT", 60}, {"PTDIPT", c == 0 ? 1 : 2}, {"PTDIND", c + 1}, {"PTDVSB", 1}});
+        }
+    }
+
+    CMyListCtrl& TableControl(int id) { return dynamic_cast<CMyListCtrl&>(Control(id)); }
+
+    // Runs one routine with a run's error record, which starts as a failure
+    // so that a routine that clears it shows.
+    ActionError Run(CMyFormDlg& form, int number, const std::string& params) {
+        ActionError error{-9, Text(u"before"), Text(u"0.0"), 1};
+        EventContext context;
+        context.error = &error;
+        ActionCall call;
+        call.actionId = 77;
+        call.parameters = Text::FromUtf8(params);
+        call.context = &context;
+        RunActionRoutine(RoutineOf(number), form, call);
+        return error;
+    }
+
+    void Fill(int id, int mode) { EXPECT_EQ(TableControl(id).FillRows(mode), u""); }
+};
+
+TEST_F(TableActionsTest, FailuresGiveTheirCodesIdsAndMessages) {
+    struct Case {
+        const char* name;
+        int number;
+        std::string params;
+        int code;
+        const char16_t* errorId;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {"delete a missing line", 217, Params({"CTRL(1)", "3"}), -1702, u"1.779",
+         u"Trying to delete line 3, but this line does not exist!"},
+        {"delete the selected line, none", 217, Params({"CTRL(1)", "0"}), -1701, u"1.778",
+         u"Trying to delete selected line, but there is no selected line!"},
+        {"get from the selected line, none", 218, Params({"CTRL(1)", "0", "COL_IND(1)", "VAR(1)"}), -1701, u"1.786",
+         u"Trying to get value from selected line, but there is no selected line!"},
+        {"get from a missing line", 218, Params({"CTRL(1)", "5", "COL_IND(1)", "VAR(1)"}), -1702, u"1.787",
+         u"Trying to get value from line 5, but this line does not exist!"},
+        {"get from a missing column", 218, Params({"CTRL(1)", "1", "COL_IND(9)", "VAR(1)"}), -1703, u"1.788",
+         u"Trying to get value from column 9, but this column does not exist!"},
+        {"get from column 0", 218, Params({"CTRL(1)", "1", "COL_IND(0)", "VAR(1)"}), -1703, u"1.788",
+         u"Trying to get value from column 0, but this column does not exist!"},
+        {"set in the selected line, none", 219, Params({"CTRL(1)", "0", "COL_IND(1)", "\"x\""}), -1701, u"1.789",
+         u"Trying to set value in selected line, but there is no selected line!"},
+        {"set in a missing line", 219, Params({"CTRL(1)", "3", "COL_IND(1)", "\"x\""}), -1702, u"1.790",
+         u"Trying to set value in line 3, but this line does not exist!"},
+        {"set in a missing column", 219, Params({"CTRL(1)", "1", "COL_IND(4)", "\"x\""}), -1703, u"1.791",
+         u"Trying to set value in column 4, but this column does not exist!"},
+        {"edit without cell selection", 232, Params({"CTRL(1)", "1", "COL_IND(1)"}), -1704, u"1.780",
+         u"This table control does not have cell selection mode activated!"},
+        {"edit the selected line, none", 232, Params({"CTRL(3)", "0", "COL_IND(1)"}), -1701, u"1.782",
+         u"Trying to edit selected line, but there is no selected line!"},
+        {"edit the selected column, none", 232, Params({"CTRL(3)", "1", "COL_IND(0)"}), -1701, u"1.783",
+         u"Trying to edit selected column, but there is no selected column!"},
+        {"select without cell selection", 257, Params({"CTRL(1)", "1", "COL_IND(1)"}), -1704, u"1.785",
+         u"This table control does not have cell selection mode activated!"},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        Fill(1, 0);
+        Fill(3, 0);
+        for (const Case& c : cases) {
+            ActionError error = Run(form, c.number, c.params);
+            EXPECT_EQ(error.code, c.code) << c.name;
+            EXPECT_EQ(error.errorId, c.errorId) << c.name;
+            EXPECT_EQ(error.message, c.message) << c.name;
+            EXPECT_EQ(error.actionId, 77) << c.name;
+        }
+    });
+}
+
+TEST_F(TableActionsTest, LinesAreReadWrittenInsertedDeletedAndFound) {
+    WithPage([&](CMyFormDlg& form) {
+        Fill(1, 0);
+        EXPECT_EQ(Run(form, 218, Params({"CTRL(1)", "2", "COL_IND(2)", "VAR(3)"})).code, 0);
+        EXPECT_EQ(app.ProjectVariables.Get(3), u"4.0") << "a number column's text, stored as a number";
+        EXPECT_EQ(Run(form, 219, Params({"CTRL(1)", "1", "COL_IND(1)", "\"Pear\""})).code, 0);
+        EXPECT_EQ(TableControl(1).CellText(0, 0), u"Pear");
+        EXPECT_EQ(Run(form, 219, Params({"CTRL(1)", "1", "COL_IND(0)", "\"x\""})).code, 0) << "clears, no change";
+        // 216: position 0 appends, position 1 inserts first.
+        Run(form, 216, Params({"CTRL(1)", "0", "COL_IND(1)\x05\"Last\"\x04" "COL_IND(2)\x05" "7"}));
+        Run(form, 216, Params({"CTRL(1)", "1", "COL_IND(1)\x05\"First\"\x04" "COL_IND(9)\x05\"ignored\""}));
+        ASSERT_EQ(TableControl(1).RowCount(), 4);
+        EXPECT_EQ(TableControl(1).CellText(0, 0), u"First");
+        EXPECT_EQ(TableControl(1).CellText(1, 0), u"Pear");
+        EXPECT_EQ(TableControl(1).CellText(3, 0), u"Last");
+        EXPECT_EQ(TableControl(1).CellText(3, 1), u"7");
+        // 237: mode 1 ignores case, 2 does not, 3 compares numbers.
+        struct Find {
+            std::string mode, value, start;
+            const char16_t* line;
+        };
+        const Find finds[] = {{"1", "\"pear\"", "1", u"2"}, {"2", "\"pear\"", "1", u"-1"},
+                              {"2", "\"Pear\"", "3", u"-1"}, {"3", "7", "0", u"4"},
+                              {"1", "\"last\"", "9", u"-1"}};
+        for (const Find& f : finds) {
+            Run(form, 237, Params({"CTRL(1)", f.mode == "3" ? "COL_IND(2)" : "COL_IND(1)", f.mode, f.value, f.start,
+                                   "VAR(4)"}));
+            EXPECT_EQ(app.ProjectVariables.Get(4), f.line) << f.mode << " " << f.value;
+        }
+        EXPECT_EQ(Run(form, 217, Params({"CTRL(1)", "1"})).code, 0);
+        EXPECT_EQ(TableControl(1).CellText(0, 0), u"Pear");
+        // Written otherwise than CTRL(n): nothing happens.
+        Run(form, 217, Params({"DYN_CTRL(1)", "-1"}));
+        EXPECT_EQ(TableControl(1).RowCount(), 3);
+        EXPECT_EQ(Run(form, 217, Params({"CTRL(1)", "-1"})).code, 0);
+        EXPECT_EQ(TableControl(1).RowCount(), 0);
+    });
+}
+
+TEST_F(TableActionsTest, ReadsWaitForTheFillAndDeletingAllStopsIt) {
+    WithPage([&](CMyFormDlg& form) {
+        Fill(2, 1);
+        EXPECT_EQ(Run(form, 218, Params({"CTRL(2)", "440", "COL_IND(1)", "VAR(5)"})).code, 0);
+        EXPECT_EQ(app.ProjectVariables.Get(5), u"Item440");
+        Fill(2, 1);
+        EXPECT_EQ(Run(form, 217, Params({"CTRL(2)", "-1"})).code, 0);
+        EXPECT_EQ(TableControl(2).GetRowCount(), 0);
+        EXPECT_FALSE(TableControl(2).IsFillRunning());
+    });
+}
+
+TEST_F(TableActionsTest, ColumnsAreTitledSizedHiddenAndMoved) {
+    WithPage([&](CMyFormDlg& form) {
+        CMyListCtrl& table = TableControl(1);
+        Run(form, 103, Params({"CTRL(1)", "COL_IND(2)", "\"Cost\""}));
+        EXPECT_EQ(table.Column(1).caption, u"Cost");
+        Run(form, 214, Params({"CTRL(1)", "COL_IND(1)", "0", "40", "0"}));
+        Run(form, 469, Params({"CTRL(1)", "COL_IND(1)", "VAR(6)"}));
+        EXPECT_EQ(app.ProjectVariables.Get(6), u"40");
+        Run(form, 469, Params({"CTRL(1)", "COL_IND(7)", "VAR(6)"}));
+        EXPECT_EQ(app.ProjectVariables.Get(6), u"0");
+        Run(form, 537, Params({"CTRL(1)", "COL_IND(2)", "1", "0"}));
+        EXPECT_EQ(table.GetColumnWidth(1), 0);
+        Run(form, 537, Params({"CTRL(1)", "COL_IND(2)", "1", "1"}));
+        EXPECT_EQ(table.GetColumnWidth(1), form.Scale(60, 1));
+        Run(form, 537, Params({"CTRL(1)", "COL_IND(1)", "2", "3"}));
+        EXPECT_EQ(table.ColumnOrder(), (std::vector<int>{1, 2, 0}));
+        Run(form, 537, Params({"CTRL(1)", "COL_IND(1)", "2", "3"}));
+        EXPECT_EQ(table.ColumnOrder(), (std::vector<int>{1, 2, 0})) << "already there";
+        Run(form, 537, Params({"CTRL(1)", "COL_IND(1)", "2", "1"}));
+        EXPECT_EQ(table.ColumnOrder(), (std::vector<int>{0, 1, 2}));
+    });
+}
+
+TEST_F(TableActionsTest, CellSelectionSelectsLineAndDisplayedColumn) {
+    WithPage([&](CMyFormDlg& form) {
+        Fill(3, 0);
+        CMyListCtrl& table = TableControl(3);
+        EXPECT_EQ(Run(form, 257, Params({"CTRL(3)", "2", "COL_IND(3)"})).code, 0);
+        EXPECT_EQ(table.GetSelectionMark(), 1);
+        EXPECT_EQ(table.SelectedColumn(), 2);
+        EXPECT_EQ(Run(form, 232, Params({"CTRL(3)", "0", "COL_IND(0)"})).code, 0);
+        EXPECT_EQ(Run(form, 218, Params({"CTRL(3)", "0", "COL_IND(1)", "VAR(7)"})).code, 0);
+        EXPECT_EQ(app.ProjectVariables.Get(7), u"Item2");
+    });
+}
+
+}  // namespace
+}  // namespace wc

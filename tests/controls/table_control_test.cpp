@@ -1,0 +1,334 @@
+// The Table control: the shown text of cells, the paging of a fill's
+// statement, the row store shared with the fill thread, and a table on a page
+// filled in the background while the user-interface thread reads it, with its
+// columns, header, selection, type-ahead and SUM(.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "controls/table_control.h"
+#include "controls/table_row_store.h"
+#include "controls_fixture.h"
+#include "interpreter/functions/builtin_functions.h"
+#include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
+
+namespace wc {
+namespace {
+
+using test::StepDriver;
+
+TEST(TableCellFormatTest, ShownTextFollowsTheColumnRules) {
+    struct Case {
+        const char* name;
+        TableColumn column;
+        const char16_t* stored;
+        TableRowKind kind;
+        const char16_t* shown;
+    };
+    auto number = [](int decimals, const char16_t* thousands, const char16_t* point, int sign, bool removeZeros) {
+        TableColumn c;
+        c.inputType = 2;
+        c.decimals = decimals;
+        c.thousandsSeparator = thousands;
+        c.decimalSeparator = point;
+        c.signMode = sign;
+        c.removeZeros = removeZeros;
+        return c;
+    };
+    auto text = [](int maximum, const char16_t* suffix) {
+        TableColumn c;
+        c.maximumLength = maximum;
+        c.suffix = suffix;
+        return c;
+    };
+    auto date = [](int type, const char16_t* value, const char16_t* display) {
+        TableColumn c;
+        c.inputType = type;
+        c.valueMask = value;
+        c.displayMask = display;
+        return c;
+    };
+    TableColumn totalsCaption = number(2, u"", u".", 0, false);
+    totalsCaption.calculation = 7;
+    TableColumn totalsSum = number(2, u"", u".", 0, false);
+    totalsSum.calculation = 2;
+    const Case cases[] = {
+        {"text cut to its maximum", text(3, u""), u"abcdef", TableRowKind::Data, u"abc"},
+        {"text without maximum, suffix", text(-1, u" kg"), u"abc", TableRowKind::Data, u"abc kg"},
+        {"two decimals padded", number(2, u"", u".", 0, false), u"3.5", TableRowKind::Data, u"3.50"},
+        {"decimal comma", number(2, u"", u",", 0, false), u"3.5", TableRowKind::Data, u"3,50"},
+        {"zeros removed", number(3, u"", u".", 0, true), u"3.500", TableRowKind::Data, u"3.5"},
+        {"thousands grouped", number(2, u" ", u",", 0, false), u"-1234567.891", TableRowKind::Data,
+         u"-1 234 567,89"},
+        {"short number not grouped", number(0, u".", u",", 0, false), u"999", TableRowKind::Data, u"999"},
+        {"plus before positives", number(-1, u"", u".", 2, false), u"12", TableRowKind::Data, u"+12"},
+        {"no plus for zero", number(-1, u"", u".", 2, false), u"0", TableRowKind::Data, u"0"},
+        {"minus hidden", number(-1, u"", u".", 3, false), u"-12.5", TableRowKind::Data, u"12.5"},
+        {"decimals unset keep the text", number(-1, u"", u".", 0, false), u"7.25", TableRowKind::Data, u"7.25"},
+        {"date through both masks", date(3, u"YYYYMMDD", u"DD/MM/YYYY"), u"20240131", TableRowKind::Data,
+         u"31/01/2024"},
+        {"date without value mask", date(3, u"", u"DD/MM/YYYY"), u"20240131", TableRowKind::Data, u"20240131"},
+        {"time", date(4, u"HHMMSS", u"HH:MM"), u"134500", TableRowKind::Data, u"13:45"},
+        {"separator row as stored", number(2, u"", u".", 0, false), u"", TableRowKind::Separator, u""},
+        {"totals caption as stored", totalsCaption, u"Total", TableRowKind::Totals, u"Total"},
+        {"totals sum formatted", totalsSum, u"2.5", TableRowKind::Totals, u"2.50"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FormatCellText(c.column, Text(c.stored), c.kind), c.shown) << c.name;
+}
+
+TEST(TableCellFormatTest, TotalsAverageCountMinimumMaximum) {
+    struct Case {
+        int calculation;
+        const char16_t* total;
+    };
+    const Case cases[] = {{2, u"10"}, {3, u"2.5"}, {4, u"4"}, {5, u"1"}, {6, u"4"}, {1, u""}};
+    for (const Case& c : cases) {
+        TableColumn column;
+        column.calculation = c.calculation;
+        bool first = true;
+        for (const char16_t* value : {u"3", u"1", u"4", u"2"}) {
+            AddToAggregate(column, Text(value), first);
+            first = false;
+        }
+        EXPECT_EQ(TotalsCellText(column, 4), c.total) << "calculation " << c.calculation;
+    }
+}
+
+TEST(TablePagingTest, PageClauseOnlyWhereTheStatementTakesIt) {
+    struct Case {
+        const char* name;
+        const char16_t* sql;
+        const char16_t* paged;
+        bool isPaged;
+    };
+    const Case cases[] = {
+        {"plain", u"Select A From T", u"Select A From T LIMIT 200 OFFSET 400", true},
+        {"pragma read whole", u"PRAGMA table_info(T)", u"PRAGMA table_info(T)", false},
+        {"own limit wrapped", u"Select A From T Limit 5",
+         u"SELECT * FROM (Select A From T Limit 5) LIMIT 200 OFFSET 400", true},
+        {"own offset wrapped", u"Select A From T LIMIT 5 offset 2",
+         u"SELECT * FROM (Select A From T LIMIT 5 offset 2) LIMIT 200 OFFSET 400", true},
+        {"trailing semicolon wrapped", u"Select A From T ;  ",
+         u"SELECT * FROM (Select A From T) LIMIT 200 OFFSET 400", true},
+        {"limit inside a literal is no clause", u"Select A From T Where B = 'limit'",
+         u"Select A From T Where B = 'limit' LIMIT 200 OFFSET 400", true},
+        {"a word containing limit is no clause", u"Select LIMITS From T", u"Select LIMITS From T LIMIT 200 OFFSET 400",
+         true},
+    };
+    for (const Case& c : cases) {
+        bool paged = false;
+        EXPECT_EQ(PagedStatement(Text(c.sql), 200, 400, paged), c.paged) << c.name;
+        EXPECT_EQ(paged, c.isPaged) << c.name;
+    }
+}
+
+// A writer thread fills while the reader reads cells and waits for rows: the
+// reader never sees a row that is not whole, and its waits end.
+TEST(TableRowStoreTest, ReaderAndFillThreadShareTheRows) {
+    TableRowStore store;
+    store.Reset(2);
+    store.BeginFill();
+    std::thread fill([&] {
+        for (int row = 0; row < 450 && !store.CancelRequested(); ++row) {
+            store.AppendRow({IntToText(row), IntToText(row * 2)});
+        }
+        store.EndFill();
+    });
+    for (int row = 0; row < 450; row += 37) {
+        store.WaitForRows(row);
+        ASSERT_GT(store.LoadedRows(), row);
+        EXPECT_EQ(store.Cell(row, 0), IntToText(row));
+        EXPECT_EQ(store.Cell(row, 1), IntToText(row * 2));
+    }
+    store.WaitFillDone();
+    fill.join();
+    EXPECT_EQ(store.LoadedRows(), 450);
+    EXPECT_EQ(store.Cell(450, 0), u"");
+    EXPECT_EQ(store.Cell(0, 2), u"");
+    EXPECT_FALSE(store.SetCell(450, 0, Text(u"x")));
+    EXPECT_EQ(store.InsertRow(-1), 450);
+    EXPECT_EQ(store.InsertRow(0), 0);
+    EXPECT_EQ(store.Cell(1, 0), u"0");
+    EXPECT_TRUE(store.DeleteRow(0));
+    EXPECT_FALSE(store.DeleteRow(451));
+}
+
+class TableControlTest : public test::ControlsTest {
+protected:
+    TableControlTest() {
+        Page(1, "P", 240, 320);
+        app.DataConnection = std::make_unique<DatabaseConnection>();
+        app.DataConnection->Open(Text(u"\\data.wdb"), Text(), 1000, false);
+        Data("Create Table ORDERS (N Integer, NAME Text, AMOUNT Real, DAY Text)");
+        Data("Begin");
+        for (int n = 1; n <= 450; ++n) {
+            std::string name = n == 7 ? "Banana" : "Item" + std::to_string(n);
+            Data("Insert Into ORDERS Values (" + std::to_string(n) + ", '" + name + "', " + std::to_string(n) +
+                 ".5, '202401" + (n % 28 < 9 ? "0" : "") + std::to_string(n % 28 + 1) + "')");
+        }
+        Data("Commit");
+    }
+
+    void Data(const std::string& sql) {
+        Query query(app.DataConnection.get());
+        ASSERT_TRUE(query.Execute(Text::FromUtf8(sql))) << query.lastError.ToUtf8();
+    }
+
+    void TableColumnRow(int control, int order, const std::string& caption, int width, int type, int result,
+                        std::vector<test::Col> extra = {}) {
+        std::vector<test::Col> cols = {{"PTDIDC", control}, {"PTDPAR", 0},     {"PTDORD", order},
+                                       {"PTDTXT", caption}, {"PTDWDT", width}, {"PTDALI", 1},
+                                       {"PTDIPT", type},    {"PTDIND", result}};
+        bool visibility = false;
+        for (const test::Col& e : extra) {
+            cols.push_back(e);
+            visibility = visibility || e.name == "PTDVSB";
+        }
+        if (!visibility) cols.push_back({"PTDVSB", 1});
+        Insert("MFPTD", cols);
+    }
+
+    // Table 1: name, amount with two decimals and a sum, day shown DD/MM/YYYY.
+    void OrdersTable(std::vector<test::Col> extra = {}) {
+        std::vector<test::Col> cols = {{"PGDTOS", 3},
+                                       {"PGDSQA", "\"Select NAME, AMOUNT, DAY From ORDERS Order By N\""},
+                                       {"PGDSHD", 1},
+                                       {"PGDEVN", "X1\x02X6\x02X16"}};
+        for (const test::Col& e : extra) cols.push_back(e);
+        Control(1, 1, kControlTable, 0, 0, 240, 200, cols);
+        TableColumnRow(1, 2, "Amount", 60, 2, 2, {{"PTDRND", "2"}, {"PTDCAL", "2"}});
+        TableColumnRow(1, 1, "Name", 80, 1, 1, {{"PTDVAR", "5"}});
+        TableColumnRow(1, 3, "Day", 70, 3, 3, {{"PTDMKV", "YYYYMMDD"}, {"PTDMSK", "DD/MM/YYYY"}, {"PTDLVR", "4"}});
+        Trace(1, 1, "X16", 1, "header");
+        Trace(1, 1, "X6", 1, "selchange");
+    }
+
+    CMyListCtrl& Table(int id = 1) { return dynamic_cast<CMyListCtrl&>(Control(id)); }
+};
+
+TEST_F(TableControlTest, ColumnsComeFromTheirRowsInOrderWithWidthsAndCaptions) {
+    OrdersTable();
+    TableColumnRow(1, 4, "Hidden", 50, 1, 1, {{"PTDVSB", 0}});
+    WithPage([&](CMyFormDlg& form) {
+        CMyListCtrl& table = Table();
+        ASSERT_EQ(table.ColumnCount(), 4);
+        const char16_t* captions[] = {u"Name", u"Amount", u"Day", u"Hidden"};
+        const int widths[] = {80, 60, 70, 50};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(table.Column(i).caption, captions[i]);
+            EXPECT_EQ(table.Column(i).screenWidth, form.Scale(widths[i], 1)) << i;
+        }
+        EXPECT_EQ(table.ColumnCount(), table.ListView::ColumnCount());
+        EXPECT_EQ(table.ListView::GetColumnWidth(0), form.Scale(80, 1));
+        EXPECT_EQ(table.ListView::GetColumnWidth(3), 0) << "a hidden column is 0 wide";
+        EXPECT_EQ(table.Column(1).inputType, 2);
+        EXPECT_EQ(table.Column(1).decimals, 2);
+        EXPECT_EQ(table.ColumnOrder(), (std::vector<int>{0, 1, 2, 3}));
+        table.SetColumnVisible(3, true);
+        EXPECT_EQ(table.ListView::GetColumnWidth(3), form.Scale(50, 1)) << "shown again at its stored width";
+        EXPECT_EQ(Control(1).GetItemCount(), 0) << "no rows before a fill";
+    });
+}
+
+TEST_F(TableControlTest, FillThreadLoadsPagesWhileTheUserInterfaceReads) {
+    OrdersTable();
+    WithPage([&](CMyFormDlg&) {
+        CMyListCtrl& table = Table();
+        EXPECT_EQ(table.FillRows(1), u"");
+        // Read while the fill runs: each read waits until its row is loaded.
+        EXPECT_EQ(table.GetCellText(0, 0), u"Item1");
+        EXPECT_EQ(table.ShownCellText(0, 1), u"1.50");
+        EXPECT_EQ(table.GetCellText(300, 0), u"Item301");
+        EXPECT_EQ(table.GetCellText(300, 2), u"20240122") << "bound and read in the value mask's form";
+        EXPECT_EQ(table.ShownCellText(300, 2), u"22/01/2024");
+        EXPECT_EQ(table.FillPages(), (std::vector<int>{200, 200, 50}));
+        ASSERT_EQ(table.GetRowCount(), 452) << "450 rows, the separator and the totals";
+        EXPECT_EQ(table.SeparatorRow(), 450);
+        EXPECT_EQ(table.TotalsRow(), 451);
+        EXPECT_EQ(table.ShownCellText(450, 1), u"");
+        // 1.5 + 2.5 + ... + 450.5
+        EXPECT_EQ(table.ShownCellText(451, 1), u"101700.00");
+        EXPECT_EQ(table.ShownCellText(451, 0), u"");
+        ui::PumpUntilIdle();
+        EXPECT_EQ(table.ListView::GetItemCount(), 452) << "the posted item counts reached the list view";
+    });
+}
+
+TEST_F(TableControlTest, NewFillCancelsTheRunningOneAndTheTableGoesWithItsThread) {
+    OrdersTable();
+    WithPage([&](CMyFormDlg&) {
+        CMyListCtrl& table = Table();
+        EXPECT_EQ(table.FillRows(1), u"");
+        EXPECT_EQ(table.FillRows(1), u"");
+        EXPECT_EQ(table.GetRowCount(), 452) << "the rows restart from 0";
+        EXPECT_EQ(table.GetCellText(0, 0), u"Item1");
+        // The page closes while a fill runs: the table stops and joins it.
+        EXPECT_EQ(table.FillRows(1), u"");
+    });
+}
+
+TEST_F(TableControlTest, FailedStatementReportsAndLeavesNoRows) {
+    OrdersTable({{"PGDSQA", "\"Select NAME From NOWHERE\""}});
+    WithPage([&](CMyFormDlg&) {
+        Text error = Table().FillRows(1);
+        EXPECT_TRUE(error.StartsWith(u"Error executing query!\r\n")) << error.ToUtf8();
+        EXPECT_EQ(Table().GetRowCount(), 0);
+    });
+}
+
+TEST_F(TableControlTest, SumReadsTheTablesRows) {
+    OrdersTable({{"PGDSQA", "\"Select NAME, AMOUNT, DAY From ORDERS Where N <= 4 Order By N\""}});
+    Exec("Update MFPTD Set PTDCAL = '0'");
+    WithPage([&](CMyFormDlg& form) {
+        EXPECT_EQ(Table().FillRows(0), u"");
+        std::vector<const TableControlRows*> tables = form.TableControls(1);
+        ASSERT_EQ(tables.size(), 1u);
+        EXPECT_EQ(builtins::SumTableColumn(tables.data(), 1, 2), u"12");
+        EXPECT_TRUE(form.TableControls(2).empty());
+    });
+}
+
+TEST_F(TableControlTest, TapsSelectRowsStoreVariablesAndHeaderTapsSetTheClickedColumn) {
+    OrdersTable();
+    StepDriver steps;
+    steps.Then([&] { EXPECT_EQ(Table().FillRows(0), u""); });
+    steps.Then([&] {
+        ui::PumpUntilIdle();
+        ui::Rect r = Table().GetWindowRect();
+        ui::Rect row;
+        row.left = 1;
+        Table().SendMessage(ui::LVM_GETITEMRECT, 2, reinterpret_cast<ui::LParam>(&row));
+        ui::Point origin = r.TopLeft();
+        ui::InjectTap({origin.x + 10 + Table().GetClientRect().left, origin.y + (row.top + row.bottom) / 2 + 1});
+    });
+    steps.Then([&] {
+        EXPECT_EQ(Table().GetSelectionMark(), 2);
+        EXPECT_EQ(app.ProjectVariables.Get(5), u"Item3");
+        EXPECT_EQ(Current().LocalVariables().Get(4), u"20240104");
+        EXPECT_EQ(trace, (std::vector<std::string>{"selchange"}));
+        trace.clear();
+        // The header's second caption.
+        ui::Rect r = Table().GetWindowRect();
+        ui::InjectTap({r.left + Current().Scale(80, 1) + 10, r.top + 5});
+    });
+    steps.Then([&] {
+        EXPECT_EQ(app.ClickedColumn, 2);
+        EXPECT_EQ(trace, (std::vector<std::string>{"header"}));
+        trace.clear();
+        // Type-ahead finds the row whose first cell begins with the text.
+        Table().SetFocus();
+        ui::InjectText(Text(u"ban"));
+    });
+    steps.Then([&] {
+        EXPECT_EQ(Table().GetSelectionMark(), 6);
+        EXPECT_EQ(app.ProjectVariables.Get(5), u"Banana");
+        Table().SelectRow(Table().GetRowCount());
+        EXPECT_EQ(app.ProjectVariables.Get(5), u"") << "a row beyond the rows clears the bound variables";
+        EXPECT_EQ(Table().GetSelectionMark(), 6) << "and leaves the selection";
+    });
+    RunPage(steps);
+}
+
+}  // namespace
+}  // namespace wc
