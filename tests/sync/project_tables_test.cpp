@@ -93,7 +93,7 @@ TEST_F(ProjectTablesTest, ColumnTypes) {
 }
 
 TEST_F(ProjectTablesTest, RemoteTablesAreSkippedButMarked) {
-    Run(definition, u"Insert Into MFODB Values(5, 1, 0)");
+    Run(definition, u"Insert Into MFODB (ODBIDP, ODBNUM, ODBTYP) Values(5, 1, 0)");
     AddTable(2, u"REMOTE", 5);
     AddColumn(2, u"ID", 2, u"", 1, 1);
     ASSERT_EQ(CreateProjectTables(&definition, &data), 1);

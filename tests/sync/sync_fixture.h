@@ -36,11 +36,14 @@ protected:
             u"Create Table MFTAB (TABIDO INTEGER, TABTAB TEXT, TABIDP INTEGER, TABSYN TEXT)");
         Run(definition,
             u"Create Table MFTBC (TBCIDO INTEGER, TBCCOL TEXT, TBCTYP INTEGER, TBCSIZ TEXT, TBCDEC TEXT, "
-            u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT, TBCTPD INTEGER, TBCMSK TEXT)");
+            u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT, TBCTPD INTEGER, TBCMSK TEXT, TBCIMK TEXT, TBCTPC INTEGER)");
         Run(definition,
             u"Create Table MFIND (INDIDI INTEGER, INDIDO INTEGER, INDTBL TEXT, INDCOL TEXT, INDWAY INTEGER, "
             u"INDORD INTEGER)");
-        Run(definition, u"Create Table MFODB (ODBIDP INTEGER, ODBNUM INTEGER, ODBTYP INTEGER)");
+        Run(definition,
+            u"Create Table MFODB (ODBIDP INTEGER, ODBNUM INTEGER, ODBTYP INTEGER, ODBODB TEXT, ODBDBN TEXT, "
+            u"ODBOUS TEXT, ODBOPW TEXT, ODBOLP TEXT, ODBPRT TEXT, ODBCST TEXT, ODBLTM TEXT, ODBRTM TEXT, "
+            u"ODBUAQ TEXT, ODBNLO TEXT, ODBPRF TEXT, ODBPTH TEXT)");
     }
     void TearDown() override { SetMessageBoxHandler(previousHandler_); }
 
@@ -72,7 +75,7 @@ protected:
                    const std::u16string& mask = u"") {
         Run(definition, u"Insert Into MFTBC Values(" + IntText(table) + u", '" + Text(name) + u"', " + IntText(type) +
                             u", '" + Text(size) + u"', '2', " + IntText(key) + u", " + IntText(order) + u", 'N', 1, '" +
-                            Text(mask) + u"')");
+                            Text(mask) + u"', '" + Text(mask) + u"', 1)");
     }
     void AddIndexColumn(int index, int table, const std::u16string& tableName, const std::u16string& column, int way,
                         int order) {
