@@ -2,18 +2,14 @@
 // 0x08, the table name, the values separated by 0x08, record end 0x03.
 #include "sync/received_data_lines.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "data/bound_statement.h"
 #include "data/query.h"
-#include "data/sql_text.h"
-#include "foundation/date_time_patterns.h"
-#include "foundation/numbers.h"
 #include "foundation/system_services.h"
 #include "foundation/text_file_reader.h"
 #include "platform/message_box.h"
+#include "sync/received_rows.h"
 #include "sync/transfer_context.h"
 
 namespace wc {
@@ -26,36 +22,6 @@ constexpr char16_t kRecordStart = TransferContext::kRecordStart;
 constexpr char16_t kRecordEnd = TransferContext::kRecordEnd;
 
 void Message(const Text& text) { ShowMessageBox(text, u"WClient", kMbOk); }
-
-// Each character reduced to its low byte, the bytes read as UTF-8.
-Text DecodeField(const std::u16string& raw) {
-    std::string bytes(raw.size(), '\0');
-    for (std::size_t i = 0; i < raw.size(); ++i) bytes[i] = static_cast<char>(raw[i] & 0xFF);
-    return Text::FromUtf8(bytes);
-}
-
-enum class Kind { Text, Date, Time, DateTime, Number };
-
-Kind KindOf(int type) {
-    switch (type) {
-    case 1: return Kind::Text;
-    case 4: return Kind::Date;
-    case 5: return Kind::Time;
-    case 6: return Kind::DateTime;
-    default: return Kind::Number;
-    }
-}
-
-// The columns of the last insert line's table and its two statements.
-struct ColumnCache {
-    Text table;
-    std::vector<Text> columns;  // M_SYN last
-    std::vector<Kind> kinds;
-    std::vector<Text> masks;
-    std::vector<int> keys;      // positions of the primary-key columns
-    std::unique_ptr<BoundStatement> insert;
-    std::unique_ptr<BoundStatement> unsentLocal;
-};
 
 class Applier {
 public:
@@ -71,10 +37,6 @@ private:
     Step Record();
     Step InsertLine(const Text& table, char16_t terminator);
     void ClearLine(const Text& table, char16_t terminator);
-    bool LoadColumns(const Text& table);
-    // The MFTAB spelling of a received table name; "" when it is no table of
-    // the project.
-    Text ProjectTable(const Text& table);
     Step Fatal(const Text& text, const Text& logText) {
         fatalText_ = text;
         fatalLog_ = logText;
@@ -92,7 +54,7 @@ private:
     DatabaseConnection* data_;
     const std::function<bool()>& exitPressed_;
     TextFileReader reader_{10000};
-    ColumnCache cache_;
+    ReceivedRows rows_{definition_, data_};
     int recordNumber_ = 0;
     int updates_ = 0;
     Text endText_;
@@ -118,7 +80,7 @@ int Applier::Run() {
         context_.AppendToSyncLog(fatalLog_);
         reader_.Close();
         context_.ProgressRow(fatalText_);
-        cache_ = ColumnCache();
+        rows_.Release();
         transaction.RollbackTransaction(kSavepoint);
         return 0;
     }
@@ -129,7 +91,7 @@ int Applier::Run() {
     reader_.Close();
     context_.ProgressRow(endText_);
     // The prepared statements end before the savepoint is released.
-    cache_ = ColumnCache();
+    rows_.Release();
     if (!transaction.CommitTransaction(kSavepoint)) {
         Message(u"Error in commit transaction!\r\n" + transaction.lastError);
         return 0;
@@ -178,7 +140,7 @@ Applier::Step Applier::Record() {
         if (terminator == kFieldSeparator || terminator == kRecordEnd) break;
         raw += terminator;
     }
-    const Text table = DecodeField(raw);
+    const Text table = DecodeReceivedField(raw);
     switch (operation) {
     case u'A':
     case u'a': return InsertLine(table, terminator);
@@ -188,45 +150,14 @@ Applier::Step Applier::Record() {
     }
 }
 
-Text Applier::ProjectTable(const Text& table) {
-    BoundStatement lookup(definition_, u"Select TABTAB From MFTAB Where TABTAB = ? COLLATE NOCASE");
-    auto rows = lookup.ReadRows({table});
-    if (rows.empty() || !IsSafeIdentifier(rows[0][0])) return Text();
-    return rows[0][0];
-}
-
-bool Applier::LoadColumns(const Text& table) {
-    cache_ = ColumnCache();
-    BoundStatement query(definition_,
-                         u"Select TBCTYP, TBCCOL, TBCKEY, TBCORD, TBCMSK From MFTBC, MFTAB Where TABTAB = ? COLLATE "
-                         u"NOCASE And TBCIDO = TABIDO And TBCTPD=1 Order By TBCORD Asc");
-    bool failed = false;
-    auto rows = query.ReadRows({table}, &failed);
-    if (!query.IsReady() || failed) return false;
-    cache_.table = table;
-    for (const auto& row : rows) {
-        if (TextToInt(row[2]) == 1) cache_.keys.push_back(static_cast<int>(cache_.columns.size()));
-        cache_.kinds.push_back(KindOf(TextToInt(row[0])));
-        cache_.columns.push_back(row[1]);
-        cache_.masks.push_back(row[4]);
-    }
-    cache_.columns.push_back(u"M_SYN");
-    return true;
-}
-
 Applier::Step Applier::InsertLine(const Text& receivedTable, char16_t terminator) {
-    if (!cache_.table.IsEmpty() && cache_.table.EqualsNoCase(receivedTable.view())) {
-        // The columns of this table are cached.
-    } else {
-        Text table = ProjectTable(receivedTable);
-        if (!table.IsEmpty() && !LoadColumns(table)) {
-            const Text text = u"Error reading the fields from the table " + table;
-            return Fatal(text, text + u"\r\n");
-        }
-        if (table.IsEmpty()) cache_ = ColumnCache();
+    ReceivedRows::Load load = rows_.Prepare(receivedTable);
+    if (load == ReceivedRows::Load::Failed) {
+        const Text text = u"Error reading the fields from the table " + receivedTable;
+        return Fatal(text, text + u"\r\n");
     }
-    const int count = static_cast<int>(cache_.kinds.size());
-    if (cache_.table.IsEmpty() || count == 0) {
+    const int count = rows_.ColumnCount();
+    if (load == ReceivedRows::Load::UnknownTable || count == 0) {
         // The rest of the line is passed over on the way to the next record.
         Skipped(u"Error inserting record in " + receivedTable + u": not a table of the project\r\n",
                 u"Error inserting record in " + receivedTable);
@@ -244,51 +175,23 @@ Applier::Step Applier::InsertLine(const Text& receivedTable, char16_t terminator
             if (c == kFieldSeparator || c == kRecordEnd) break;
             raw += c;
         }
-        values.push_back(DecodeField(raw));
+        values.push_back(DecodeReceivedField(raw));
     }
-    for (int i = 0; i < count; ++i) {
-        Text& value = values[i];
-        switch (cache_.kinds[i]) {
-        case Kind::Text: break;
-        case Kind::Date: value = ParseDate(value, cache_.masks[i]); break;
-        case Kind::Time: value = ParseTime(value, cache_.masks[i]); break;
-        case Kind::DateTime: value = ParseDateTime(value, cache_.masks[i]); break;
-        case Kind::Number:
-            if (value.IsEmpty()) value = u"0";
-            else if (value.GetAt(0) == u'.') value = u"0" + value;
-            break;
-        }
-    }
-    if (!cache_.keys.empty()) {
-        if (!cache_.unsentLocal) {
-            Text where;
-            for (int key : cache_.keys) {
-                where += (where.IsEmpty() ? u" Where " : u" And ") + QuotedIdentifier(cache_.columns[key]) + u" = ?";
-            }
-            cache_.unsentLocal = std::make_unique<BoundStatement>(
-                data_, u"Select 1 From " + QuotedIdentifier(cache_.table) + where + u" And M_SYN = 'N'");
-        }
-        std::vector<Text> keyValues;
-        for (int key : cache_.keys) keyValues.push_back(values[key]);
-        if (cache_.unsentLocal->HasRow(keyValues)) {
-            Text keyText;
-            for (const Text& keyValue : keyValues) keyText += (keyText.IsEmpty() ? u"" : u", ") + keyValue;
-            Skipped(u"Conflict in " + cache_.table + u": local change of (" + keyText +
-                        u") not yet sent, received record not applied\r\n",
-                    u"Conflict in " + cache_.table);
-            return Step::Next;
-        }
-    }
-    values.push_back(u"Y");
-    if (!cache_.insert) {
-        Text sql = InsertOrReplaceSql(cache_.table, cache_.columns);
-        cache_.insert = std::make_unique<BoundStatement>(data_, sql.IsEmpty() ? Text(u"-") : sql);
-    }
-    if (!cache_.insert->Run(values)) {
+    Text detail;
+    switch (rows_.Write(values, &detail)) {
+    case ReceivedRows::Outcome::Applied: break;
+    case ReceivedRows::Outcome::KeptLocalChange:
+        Skipped(u"Conflict in " + rows_.Table() + u": local change of (" + detail +
+                    u") not yet sent, received record not applied\r\n",
+                u"Conflict in " + rows_.Table());
+        break;
+    case ReceivedRows::Outcome::Failed: {
         Text valuesText;
         for (const Text& value : values) valuesText += (valuesText.IsEmpty() ? u"(" : u", ") + value;
-        Skipped(u"Error inserting record in " + cache_.table + u":" + valuesText + u")\r\n",
-                u"Error inserting record in " + cache_.table);
+        Skipped(u"Error inserting record in " + rows_.Table() + u":" + valuesText + u", Y)\r\n",
+                u"Error inserting record in " + rows_.Table());
+        break;
+    }
     }
     return Step::Next;
 }
@@ -299,23 +202,15 @@ void Applier::ClearLine(const Text& receivedTable, char16_t terminator) {
         Message(u"Unable to find the character of the end of the line.");
         return;
     }
-    Text table = ProjectTable(receivedTable);
-    if (table.IsEmpty()) {
-        Skipped(u"Error deleting records of " + receivedTable + u": not a table of the project\r\n",
+    Text error;
+    int kept = rows_.Clear(receivedTable, &error);
+    if (kept < 0) {
+        Skipped(u"Error deleting records of " + receivedTable + u": " + error + u"\r\n",
                 u"Error deleting records of " + receivedTable);
-        return;
-    }
-    cache_.unsentLocal.reset();
-    cache_.insert.reset();
-    BoundStatement kept(data_, u"Select count(*) From " + QuotedIdentifier(table) + u" Where M_SYN = 'N'");
-    auto rows = kept.ReadRows({});
-    int keptRows = rows.empty() ? 0 : TextToInt(rows[0][0]);
-    BoundStatement clear(data_, u"Delete From " + QuotedIdentifier(table) + u" Where M_SYN IS NOT 'N'");
-    clear.Run({});
-    if (keptRows > 0) {
-        Skipped(u"Conflict in " + table + u": " + IntText(keptRows) +
+    } else if (kept > 0) {
+        Skipped(u"Conflict in " + receivedTable + u": " + IntText(kept) +
                     u" local changes not yet sent kept when clearing the table\r\n",
-                u"Conflict in " + table);
+                u"Conflict in " + receivedTable);
     }
 }
 
