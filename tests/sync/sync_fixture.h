@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(definition.Open(u"\\demo.WPR", Text(), 1000, false));
         ASSERT_TRUE(data.Open(u"\\demo.WDB", Text(), 1000, false));
         Run(definition,
-            u"Create Table MFTAB (TABIDO INTEGER, TABTAB TEXT, TABIDP INTEGER, TABSYN TEXT)");
+            u"Create Table MFTAB (TABIDO INTEGER, TABTAB TEXT, TABIDP INTEGER, TABSYN TEXT, TABFLT TEXT, TABFVR TEXT)");
         Run(definition,
             u"Create Table MFTBC (TBCIDO INTEGER, TBCCOL TEXT, TBCTYP INTEGER, TBCSIZ TEXT, TBCDEC TEXT, "
             u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT, TBCTPD INTEGER, TBCMSK TEXT, TBCIMK TEXT, TBCTPC INTEGER)");
@@ -67,8 +67,8 @@ protected:
     }
 
     void AddTable(int id, const std::u16string& name, int profile = 0) {
-        Run(definition, u"Insert Into MFTAB Values(" + IntText(id) + u", '" + Text(name) + u"', " + IntText(profile) +
-                            u", 'N')");
+        Run(definition, u"Insert Into MFTAB (TABIDO, TABTAB, TABIDP, TABSYN) Values(" + IntText(id) + u", '" +
+                            Text(name) + u"', " + IntText(profile) + u", 'N')");
     }
     // type, size, decimals as stored; key 1 for a key column.
     void AddColumn(int table, const std::u16string& name, int type, const std::u16string& size, int key, int order,
