@@ -66,6 +66,9 @@ ReceivedRows::Load ReceivedRows::Prepare(const Text& receivedTable) {
     }
     columns_.push_back(u"M_SYN");
     table_ = table;
+    BoundStatement unsent(data_, u"Select 1 From " + QuotedIdentifier(table_) + u" Where M_SYN = 'N' Limit 1");
+    bool unsentFailed = false;
+    hasUnsentRows_ = unsent.HasRow({}, &unsentFailed) || unsentFailed;
     return Load::Ok;
 }
 
@@ -85,7 +88,7 @@ ReceivedRows::Outcome ReceivedRows::Write(std::vector<Text> values, Text* detail
             break;
         }
     }
-    if (!keys_.empty()) {
+    if (!keys_.empty() && hasUnsentRows_) {
         if (!unsentLocal_) {
             Text where;
             for (int key : keys_) where += (where.IsEmpty() ? u" Where " : u" And ") + QuotedIdentifier(columns_[key]) + u" = ?";

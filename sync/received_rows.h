@@ -56,6 +56,9 @@ private:
     std::vector<Kind> kinds_;
     std::vector<Text> masks_;
     std::vector<int> keys_;
+    // Received rows are written 'Y': a table without unsent rows when it
+    // is prepared has none to keep for the rest of the file.
+    bool hasUnsentRows_ = false;
     std::unique_ptr<BoundStatement> insert_;
     std::unique_ptr<BoundStatement> unsentLocal_;
 };
