@@ -1,0 +1,145 @@
+// Synchronisation data at 100,000 rows: exporting changed rows to a .WDF and
+// compressing it with LZMA, against the sqlite3 shell's export of the same
+// rows piped through `xz --format=lzma -1`; applying a received file of the
+// same rows, against raw prepared inserts in one transaction.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data/bound_statement.h"
+#include "data/database_connection.h"
+#include "data/query.h"
+#include "foundation/file_compression.h"
+#include "platform/device_fs.h"
+#include "sync/project_tables.h"
+#include "sync/sync_data_file.h"
+#include "sync/sync_file_import.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+
+void Run(wc::DatabaseConnection& connection, const wc::Text& sql) {
+    wc::Query query(&connection);
+    if (!query.Execute(sql)) std::fprintf(stderr, "%s\n", query.lastError.ToUtf8().c_str());
+}
+
+struct Project {
+    Project() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "wclient-syncbench-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        wc::SetDeviceRoot(folder);
+        std::filesystem::create_directories(folder / "ToPC");
+        std::filesystem::create_directories(folder / "ToPDA");
+        definition.Open(u"\\p.WPR", wc::Text(), 1000, false);
+        Run(definition, u"Create Table MFTAB (TABIDO INTEGER, TABTAB TEXT, TABIDP INTEGER, TABSYN TEXT)");
+        Run(definition,
+            u"Create Table MFTBC (TBCIDO INTEGER, TBCCOL TEXT, TBCTYP INTEGER, TBCSIZ TEXT, TBCDEC TEXT, TBCKEY "
+            u"INTEGER, TBCORD INTEGER, TBCSYN TEXT, TBCTPD INTEGER, TBCMSK TEXT, TBCIMK TEXT, TBCTPC INTEGER)");
+        Run(definition, u"Create Table MFIND (INDIDI INTEGER, INDIDO INTEGER, INDTBL TEXT, INDCOL TEXT, INDWAY "
+                        u"INTEGER, INDORD INTEGER)");
+        Run(definition, u"Create Table MFODB (ODBIDP INTEGER, ODBNUM INTEGER, ODBTYP INTEGER, ODBODB TEXT, ODBDBN "
+                        u"TEXT, ODBOUS TEXT, ODBOPW TEXT, ODBOLP TEXT, ODBPRT TEXT, ODBCST TEXT, ODBLTM TEXT, ODBRTM "
+                        u"TEXT, ODBUAQ TEXT, ODBNLO TEXT, ODBPRF TEXT, ODBPTH TEXT)");
+        Run(definition, u"Insert Into MFODB (ODBIDP, ODBNUM, ODBTYP) Values(1, 0, 1)");
+        Run(definition, u"Insert Into MFTAB Values(1, 'CUSTOMERS', 1, 'N')");
+        Run(definition, u"Insert Into MFTBC Values(1, 'CODE', 1, '10', '', 1, 1, 'N', 1, '', '', 1)");
+        Run(definition, u"Insert Into MFTBC Values(1, 'NAME', 1, '40', '', 0, 2, 'N', 1, '', '', 1)");
+        Run(definition, u"Insert Into MFTBC Values(1, 'AMOUNT', 3, '10', '2', 0, 3, 'N', 1, '', '', 1)");
+        data.Open(u"\\p.WDB", wc::Text(), 1000, false);
+        wc::CreateProjectTables(&definition, &data);
+    }
+    ~Project() {
+        definition.Close();
+        data.Close();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void FillChangedRows() {
+        Run(data, u"Delete From CUSTOMERS");
+        Run(data, u"Insert Into CUSTOMERS With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < " +
+                      wc::IntText(kRows) + u") Select 'C' || i, 'Customer name ' || i, i * 1.25, 'N' From n");
+    }
+
+    std::filesystem::path folder;
+    wc::DatabaseConnection definition;
+    wc::DatabaseConnection data;
+};
+
+void BM_ExportWdfAndLzma(benchmark::State& state) {
+    Project project;
+    for (auto _ : state) {
+        state.PauseTiming();
+        project.FillChangedRows();
+        std::filesystem::remove(project.folder / "ToPC" / "p.WDF");
+        state.ResumeTiming();
+        wc::SyncExportRun run;
+        run.definition = &project.definition;
+        run.data = &project.data;
+        run.projectName = u"p";
+        run.silent = true;
+        if (!wc::WriteSyncExportFile(run, u"CUSTOMERS", u"S")) state.SkipWithError("export failed");
+        wc::CompressFile(u"\\ToPC\\p.WDF", u"\\ToPC\\p.LZM");
+    }
+}
+BENCHMARK(BM_ExportWdfAndLzma)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Sqlite3ShellExportAndXz(benchmark::State& state) {
+    Project project;
+    project.FillChangedRows();
+    const std::string command = "sqlite3 -batch '" + (project.folder / "p.WDB").string() +
+                                "' \"Select CODE, NAME, AMOUNT From CUSTOMERS Where M_SYN = 'N'\" | xz --format=lzma "
+                                "-1 > '" + (project.folder / "shell.lzma").string() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 or xz failed");
+    }
+}
+BENCHMARK(BM_Sqlite3ShellExportAndXz)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void WriteReceivedFile(const std::filesystem::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < kRows; ++i) {
+        out << "\x02" "A\x08" "CUSTOMERS\x08" "C" << i << "\x08" "Customer name " << i << "\x08" << i * 1.25
+            << "\x03\r\n";
+    }
+}
+
+void BM_ApplyReceivedFile(benchmark::State& state) {
+    Project project;
+    WriteReceivedFile(project.folder / "ToPDA" / "p.WDF");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run(project.data, u"Delete From CUSTOMERS");
+        state.ResumeTiming();
+        wc::SyncImportRun run;
+        run.definition = &project.definition;
+        run.data = &project.data;
+        run.projectName = u"p";
+        run.silent = true;
+        if (!wc::ImportSyncFile(run)) state.SkipWithError(run.errorMessage.ToUtf8().c_str());
+    }
+}
+BENCHMARK(BM_ApplyReceivedFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RawPreparedInserts(benchmark::State& state) {
+    Project project;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Run(project.data, u"Delete From CUSTOMERS");
+        state.ResumeTiming();
+        Run(project.data, u"Begin");
+        wc::BoundStatement insert(&project.data,
+                                  u"Insert Or Replace Into CUSTOMERS (CODE, NAME, AMOUNT, M_SYN) Values(?, ?, ?, 'Y')");
+        for (int i = 0; i < kRows; ++i) {
+            insert.Run({u"C" + wc::IntText(i), u"Customer name " + wc::IntText(i), wc::IntText(i)});
+        }
+        Run(project.data, u"Commit");
+    }
+}
+BENCHMARK(BM_RawPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

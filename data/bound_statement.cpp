@@ -1,0 +1,128 @@
+// Prepared statements with bound text values over the connection's handle.
+#include "data/bound_statement.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "data/database_connection.h"
+
+namespace wc {
+
+namespace {
+
+bool OnlyBlanksOrSeparators(const char* tail) {
+    for (; tail && *tail; ++tail) {
+        char c = *tail;
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != ';') return false;
+    }
+    return true;
+}
+
+Text DatabaseError(sqlite3* handle) { return Text::FromUtf8(handle ? sqlite3_errmsg(handle) : "no database"); }
+
+}  // namespace
+
+BoundStatement::BoundStatement(DatabaseConnection* connection, const Text& sql) : connection_(connection) {
+    if (!connection_ || (!connection_->IsOpen() && !connection_->Reopen())) {
+        lastError = u"Error connecting to database!\n" + sql;
+        return;
+    }
+    sqlite3* handle = *connection_->HandleRef();
+    std::string utf8 = sql.ToUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(handle, utf8.c_str(), static_cast<int>(utf8.size()), &statement_, &tail) !=
+        SQLITE_OK) {
+        lastError = DatabaseError(handle);
+        statement_ = nullptr;
+        return;
+    }
+    if (!statement_ || !OnlyBlanksOrSeparators(tail)) {
+        sqlite3_finalize(statement_);
+        statement_ = nullptr;
+        lastError = u"Unauthorized SQL Injection detected!";
+    }
+}
+
+BoundStatement::~BoundStatement() {
+    if (statement_) sqlite3_finalize(statement_);
+}
+
+int BoundStatement::ParameterCount() const { return statement_ ? sqlite3_bind_parameter_count(statement_) : 0; }
+
+bool BoundStatement::Bind(const std::vector<Text>& values) {
+    lastError.Empty();
+    if (!statement_) {
+        lastError = u"Statement not prepared!";
+        return false;
+    }
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+    int count = ParameterCount();
+    for (int i = 0; i < count && i < static_cast<int>(values.size()); ++i) {
+        std::string utf8 = values[i].ToUtf8();
+        if (sqlite3_bind_text(statement_, i + 1, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK) {
+            lastError = DatabaseError(sqlite3_db_handle(statement_));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BoundStatement::Run(const std::vector<Text>& values) {
+    if (!Bind(values)) return false;
+    int result;
+    while ((result = sqlite3_step(statement_)) == SQLITE_ROW) {
+    }
+    bool ran = result == SQLITE_DONE;
+    if (!ran) lastError = DatabaseError(sqlite3_db_handle(statement_));
+    sqlite3_reset(statement_);
+    return ran;
+}
+
+bool BoundStatement::HasRow(const std::vector<Text>& values, bool* failed) {
+    if (failed) *failed = false;
+    if (!Bind(values)) {
+        if (failed) *failed = true;
+        return false;
+    }
+    int result = sqlite3_step(statement_);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+        lastError = DatabaseError(sqlite3_db_handle(statement_));
+        if (failed) *failed = true;
+    }
+    sqlite3_reset(statement_);
+    return result == SQLITE_ROW;
+}
+
+std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>& values, bool* failed) {
+    std::vector<std::vector<Text>> rows;
+    if (failed) *failed = false;
+    if (!Bind(values)) {
+        if (failed) *failed = true;
+        return rows;
+    }
+    int columns = sqlite3_column_count(statement_);
+    int result;
+    while ((result = sqlite3_step(statement_)) == SQLITE_ROW) {
+        std::vector<Text>& row = rows.emplace_back();
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            const unsigned char* cell = sqlite3_column_text(statement_, c);
+            row.push_back(cell ? Text::FromUtf8(reinterpret_cast<const char*>(cell)) : Text());
+        }
+    }
+    if (result != SQLITE_DONE) {
+        lastError = DatabaseError(sqlite3_db_handle(statement_));
+        if (failed) *failed = true;
+    }
+    sqlite3_reset(statement_);
+    return rows;
+}
+
+int BoundStatement::ChangedRows() const {
+    return statement_ ? sqlite3_changes(sqlite3_db_handle(statement_)) : 0;
+}
+
+}  // namespace wc

@@ -1,0 +1,231 @@
+// Project packages through libzip.
+#include "sync/project_package.h"
+
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "data/bound_statement.h"
+#include "data/database_connection.h"
+#include "foundation/numbers.h"
+#include "foundation/secrets.h"
+#include "platform/device_fs.h"
+#include "platform/message_box.h"
+#include "shell/project_keys.h"
+#include "sync/project_tables.h"
+#include "sync/transfer_context.h"
+
+namespace wc {
+
+namespace {
+
+bool EndsNoCase(const Text& name, std::u16string_view tail) {
+    return name.Right(static_cast<int>(tail.size())).EqualsNoCase(tail);
+}
+
+// The value of an MFTER parameter; false when the query failed.
+bool ReadParameter(DatabaseConnection* definition, const char16_t* name, Text* value) {
+    BoundStatement query(definition, u"Select TERVAL From MFTER Where TERPAR=?");
+    bool failed = false;
+    auto rows = query.ReadRows({name}, &failed);
+    if (!query.IsReady() || failed) return false;
+    *value = rows.empty() ? Text() : rows[0][0];
+    return true;
+}
+
+Text DataKeyOf(DatabaseConnection* definition) {
+    Text enciphered;
+    ReadParameter(definition, u"DB_ENCRYPT_KEY", &enciphered);
+    return enciphered.IsEmpty() ? Text() : DataDatabaseKey(enciphered);
+}
+
+bool ExtractEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& target) {
+    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+    if (!entry) return false;
+    std::FILE* out = std::fopen(target.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buffer[65536];
+    zip_int64_t read;
+    while (ok && (read = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+        ok = std::fwrite(buffer, 1, static_cast<std::size_t>(read), out) == static_cast<std::size_t>(read);
+    }
+    if (ok && read < 0) ok = false;
+    if (out && std::fclose(out) != 0) ok = false;
+    zip_fclose(entry);
+    return ok;
+}
+
+}  // namespace
+
+Text DataPlaceholderKey() { return ReadSecret(u"DataPlaceholderKey", u"QJWV"); }
+
+bool IsPlainFileName(const Text& name) {
+    if (name.IsEmpty() || name == u"." || name == u"..") return false;
+    if (name.Find(u'\\') >= 0 || name.Find(u'/') >= 0 || name.Find(u':') >= 0) return false;
+    return SafeFileName(name) == name;
+}
+
+ProjectPackageInstaller::ProjectPackageInstaller(TransferContext& context, const PackageInstallOptions& options)
+    : context_(context), options_(options) {
+    Text& folder = options_.programFolder;
+    if (!folder.IsEmpty() && !folder.EndsWith(u"\\")) folder += u'\\';
+}
+
+void ProjectPackageInstaller::Fail(const Text& row) {
+    context_.ProgressRow(row);
+    errorFlag = 1;
+}
+
+bool ProjectPackageInstaller::Extract(const Text& folder, const Text& project, const Text& packagePath,
+                                      bool* replace, Text* existingKey) {
+    int error = 0;
+    zip_t* archive = zip_open(ToHostPath(packagePath).c_str(), ZIP_RDONLY, &error);
+    if (!archive) {
+        Fail(u"Error opening project file \"" + packagePath + u"\"");
+        return false;
+    }
+    const std::filesystem::path folderHost = ToHostPath(options_.programFolder + folder);
+    std::error_code ignored;
+    std::filesystem::create_directories(folderHost, ignored);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const Text entry = rawName ? Text::FromUtf8(rawName) : Text();
+        std::optional<std::filesystem::path> target;
+        if (IsPlainFileName(entry)) target = JoinInside(folderHost, entry);
+        if (!target) {
+            zip_close(archive);
+            Fail(u"Error unzipping file \"" + entry + u"\" from project file \"" + packagePath + u"\"");
+            return false;
+        }
+        const bool exists = std::filesystem::exists(*target);
+        if (EndsNoCase(entry, u"WPR") && exists) {
+            DatabaseConnection old;
+            if (old.Open(options_.programFolder + folder + u"\\" + entry, ProjectPackageKey(), 1000, false)) {
+                *existingKey = DataKeyOf(&old);
+                old.Close();
+            }
+        }
+        bool extract = true;
+        if (EndsNoCase(entry, u"WDB") && exists) {
+            if (options_.repairMode == 1) {
+                extract = false;
+            } else if (options_.repairMode == 2) {
+                *replace = true;
+            } else {
+                int answer = ShowMessageBox(u"The project " + project +
+                                                u" already exists. Do you wish to repair it?\nChoose 'No' to replace "
+                                                u"the project.",
+                                            u"WClient", kMbYesNoCancel | kMbIconQuestion);
+                if (answer == kIdNo) {
+                    *replace = true;
+                } else {
+                    extract = false;
+                }
+            }
+        }
+        if (extract && !EndsNoCase(entry, u"WIZ") && !ExtractEntry(archive, static_cast<zip_uint64_t>(i), *target)) {
+            zip_close(archive);
+            Fail(u"Error unzipping file \"" + entry + u"\" from project file \"" + packagePath + u"\"");
+            return false;
+        }
+    }
+    zip_discard(archive);
+    return true;
+}
+
+void ProjectPackageInstaller::Install(const Text& folder, const Text& project, Text& processed, bool required) {
+    const Text& base = options_.programFolder;
+    if (!IsPlainFileName(folder) || !IsPlainFileName(project)) {
+        Fail(u"Invalid project name " + project);
+        return;
+    }
+    const Text packagePath = base + folder + u"\\" + project + u".WZP";
+    const Text name = project.Upper();
+    if (Text(u";" + processed).Find((u";" + name + u";").view()) >= 0) {
+        context_.paths.receivedDataFile.Empty();
+        context_.paths.secondaryReceivedFile = packagePath;
+        context_.DeleteSynchronisedFiles();
+        return;
+    }
+    if (!std::filesystem::exists(ToHostPath(packagePath))) {
+        if (required) Fail(u"Error opening project file \"" + packagePath + u"\"");
+        return;
+    }
+    const unsigned char errorsBefore = errorFlag;
+    errorFlag = 0;
+    context_.ProgressRow(u"Processing sub project " + project);
+    bool replace = false;
+    Text existingKey;
+    if (!Extract(folder, project, packagePath, &replace, &existingKey)) {
+        errorFlag |= errorsBefore;
+        return;
+    }
+    const Text definitionPath = base + folder + u"\\" + project + u".WPR";
+    const Text dataPath = base + folder + u"\\" + project + u".WDB";
+    DatabaseConnection definition;
+    if (!definition.Open(definitionPath, ProjectPackageKey(), 1000, false) || !definition.IsSchemaReadable()) {
+        Fail(u"Error creating project " + project);
+        errorFlag |= errorsBefore;
+        return;
+    }
+    const Text newKey = DataKeyOf(&definition);
+    if (replace) existingKey = newKey;
+    if (existingKey.IsEmpty() && !std::filesystem::exists(ToHostPath(dataPath))) existingKey = DataPlaceholderKey();
+    context_.ProgressRow(u"Project " + project + u" created!");
+    if (options_.dataDatabase) {
+        if (!replace && options_.repairMode == 2) {
+            std::error_code ignored;
+            std::filesystem::remove(ToHostPath(dataPath), ignored);
+            std::filesystem::remove(ToHostPath(dataPath + u"-journal"), ignored);
+        }
+        DatabaseConnection data;
+        if (!data.Open(dataPath, existingKey, 1000, false)) {
+            Fail(u"Error creating project " + project);
+            errorFlag |= errorsBefore;
+            return;
+        }
+        if (!CreateProjectTables(&definition, &data)) {
+            Fail(u"Error creating tables for project " + project);
+            if (existingKey != newKey) data.ChangeKey(newKey);
+            errorFlag |= errorsBefore;
+            return;
+        }
+        if (existingKey != newKey) data.ChangeKey(newKey);
+        data.Close();
+    }
+    Text linked;
+    if (!ReadParameter(&definition, u"LINKED_PROJECTS", &linked)) {
+        Fail(u"Error reading project " + project + u" parameters!");
+        errorFlag |= errorsBefore;
+        return;
+    }
+    definition.Close();
+    processed += name + u";";
+    if (processed.GetAt(0) != u';') processed = u";" + processed;
+    int start = 0;
+    while (start <= linked.GetLength() && !linked.IsEmpty()) {
+        int end = linked.Find(u'\x0002', start);
+        Text item = end < 0 ? linked.Mid(start) : linked.Mid(start, end - start);
+        int fieldEnd = item.Find(u'\x0005');
+        Text file = fieldEnd < 0 ? item : item.Left(fieldEnd);
+        int flag = fieldEnd < 0 ? 0 : TextToInt(item.Mid(fieldEnd + 1));
+        if (!file.IsEmpty()) {
+            int dot = file.Find(u'.');
+            Install(folder, dot < 0 ? file : file.Left(dot), processed, flag != 0);
+        }
+        if (end < 0) break;
+        start = end + 1;
+    }
+    // The package goes only when it and its linked projects are in place.
+    if (errorFlag == 0) {
+        context_.paths.receivedDataFile.Empty();
+        context_.paths.secondaryReceivedFile = packagePath;
+        context_.DeleteSynchronisedFiles();
+    }
+    errorFlag |= errorsBefore;
+}
+
+}  // namespace wc

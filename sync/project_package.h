@@ -1,0 +1,57 @@
+// Installing a project package ({project}.WZP, a zip archive) into the
+// project's folder under the program folder: the definition database (.WPR,
+// keyed with the package key), the data database (.WDB) unless an existing
+// one is kept, and the other files; then the data tables are brought in line
+// with the definition, the data database is keyed with the project's data
+// key, and the packages of linked projects are installed from the same
+// folder, depth first, each project once per run.
+//
+// Package contents come from outside: every entry must be a plain file name
+// (no folder, no "..", no escape through a link) or the package is refused;
+// project and linked-project names must be plain file names too, so the
+// project folder is always a folder of its own below the program folder and
+// never the folder libraries are loaded from. The package file is deleted
+// only after it and its linked projects installed without error, so a failed
+// installation can be tried again.
+#pragma once
+
+#include "platform/text.h"
+
+namespace wc {
+
+class TransferContext;
+
+struct PackageInstallOptions {
+    Text programFolder;      // device folder ("" = the root)
+    int repairMode = 0;      // 0 ask, 1 keep an existing data database, 2 replace it
+    bool dataDatabase = true;
+};
+
+class ProjectPackageInstaller {
+public:
+    ProjectPackageInstaller(TransferContext& context, const PackageInstallOptions& options);
+
+    // Installs {program}\{folder}\{project}.WZP. processed holds ";NAME;"
+    // entries of the projects installed in this run and grows.
+    void Install(const Text& folder, const Text& project, Text& processed, bool required);
+
+    // Set by every failure.
+    unsigned char errorFlag = 0;
+
+private:
+    bool Extract(const Text& folder, const Text& project, const Text& packagePath, bool* replace, Text* existingKey);
+    void Fail(const Text& row);
+
+    TransferContext& context_;
+    PackageInstallOptions options_;
+};
+
+// The placeholder key of a new data database before it is keyed with the
+// project's data key: the secret "DataPlaceholderKey", else "QJWV".
+Text DataPlaceholderKey();
+
+// True for a name that may stand as one file or folder name: not empty, no
+// separator, no "..", nothing SafeFileName would change.
+bool IsPlainFileName(const Text& name);
+
+}  // namespace wc

@@ -1,0 +1,137 @@
+// Writing received rows: the column cache, the value conversions, the
+// conflict test and the bound statements.
+#include "sync/received_rows.h"
+
+#include <string>
+
+#include "data/bound_statement.h"
+#include "data/sql_text.h"
+#include "foundation/date_time_patterns.h"
+#include "foundation/numbers.h"
+#include "sync/transfer_context.h"
+
+namespace wc {
+
+Text DecodeReceivedField(const std::u16string& raw) {
+    std::string bytes(raw.size(), '\0');
+    for (std::size_t i = 0; i < raw.size(); ++i) bytes[i] = static_cast<char>(raw[i] & 0xFF);
+    return Text::FromUtf8(bytes);
+}
+
+ReceivedRows::ReceivedRows(DatabaseConnection* definition, DatabaseConnection* data)
+    : definition_(definition), data_(data) {}
+
+ReceivedRows::~ReceivedRows() = default;
+
+void ReceivedRows::Release() {
+    insert_.reset();
+    unsentLocal_.reset();
+}
+
+Text ReceivedRows::ProjectTable(const Text& receivedTable) const {
+    BoundStatement lookup(definition_, u"Select TABTAB From MFTAB Where TABTAB = ? COLLATE NOCASE");
+    auto rows = lookup.ReadRows({receivedTable});
+    if (rows.empty() || !IsSafeIdentifier(rows[0][0])) return Text();
+    return rows[0][0];
+}
+
+ReceivedRows::Load ReceivedRows::Prepare(const Text& receivedTable) {
+    if (!table_.IsEmpty() && table_.EqualsNoCase(receivedTable.view())) return Load::Ok;
+    Release();
+    table_.Empty();
+    columns_.clear();
+    kinds_.clear();
+    masks_.clear();
+    keys_.clear();
+    Text table = ProjectTable(receivedTable);
+    if (table.IsEmpty()) return Load::UnknownTable;
+    BoundStatement query(definition_,
+                         u"Select TBCTYP, TBCCOL, TBCKEY, TBCORD, TBCMSK From MFTBC, MFTAB Where TABTAB = ? And "
+                         u"TBCIDO = TABIDO And TBCTPD=1 Order By TBCORD Asc");
+    bool failed = false;
+    auto rows = query.ReadRows({table}, &failed);
+    if (!query.IsReady() || failed) return Load::Failed;
+    for (const auto& row : rows) {
+        if (!IsSafeIdentifier(row[1])) return Load::Failed;
+        if (TextToInt(row[2]) == 1) keys_.push_back(static_cast<int>(columns_.size()));
+        switch (TextToInt(row[0])) {
+        case 1: kinds_.push_back(Kind::Text); break;
+        case 4: kinds_.push_back(Kind::Date); break;
+        case 5: kinds_.push_back(Kind::Time); break;
+        case 6: kinds_.push_back(Kind::DateTime); break;
+        default: kinds_.push_back(Kind::Number); break;
+        }
+        columns_.push_back(row[1]);
+        masks_.push_back(row[4]);
+    }
+    columns_.push_back(u"M_SYN");
+    table_ = table;
+    BoundStatement unsent(data_, u"Select 1 From " + QuotedIdentifier(table_) + u" Where M_SYN = 'N' Limit 1");
+    bool unsentFailed = false;
+    hasUnsentRows_ = unsent.HasRow({}, &unsentFailed) || unsentFailed;
+    return Load::Ok;
+}
+
+ReceivedRows::Outcome ReceivedRows::Write(std::vector<Text> values, Text* detail) {
+    const int count = ColumnCount();
+    values.resize(count);
+    for (int i = 0; i < count; ++i) {
+        Text& value = values[i];
+        switch (kinds_[i]) {
+        case Kind::Text: break;
+        case Kind::Date: value = ParseDate(value, masks_[i]); break;
+        case Kind::Time: value = ParseTime(value, masks_[i]); break;
+        case Kind::DateTime: value = ParseDateTime(value, masks_[i]); break;
+        case Kind::Number:
+            if (value.IsEmpty()) value = u"0";
+            else if (value.GetAt(0) == u'.') value = u"0" + value;
+            break;
+        }
+    }
+    if (!keys_.empty() && hasUnsentRows_) {
+        if (!unsentLocal_) {
+            Text where;
+            for (int key : keys_) where += (where.IsEmpty() ? u" Where " : u" And ") + QuotedIdentifier(columns_[key]) + u" = ?";
+            unsentLocal_ = std::make_unique<BoundStatement>(
+                data_, u"Select 1 From " + QuotedIdentifier(table_) + where + u" And M_SYN = 'N'");
+        }
+        std::vector<Text> keyValues;
+        for (int key : keys_) keyValues.push_back(values[key]);
+        bool failed = false;
+        if (unsentLocal_->HasRow(keyValues, &failed)) {
+            detail->Empty();
+            for (const Text& keyValue : keyValues) *detail += (detail->IsEmpty() ? u"" : u", ") + keyValue;
+            return Outcome::KeptLocalChange;
+        }
+        if (failed) {
+            *detail = unsentLocal_->lastError;
+            return Outcome::Failed;
+        }
+    }
+    values.push_back(u"Y");
+    if (!insert_) insert_ = std::make_unique<BoundStatement>(data_, InsertOrReplaceSql(table_, columns_));
+    if (!insert_->Run(values)) {
+        *detail = insert_->lastError;
+        return Outcome::Failed;
+    }
+    return Outcome::Applied;
+}
+
+int ReceivedRows::Clear(const Text& receivedTable, Text* error) {
+    Text table = ProjectTable(receivedTable);
+    if (table.IsEmpty()) {
+        *error = u"not a table of the project";
+        return -1;
+    }
+    Release();
+    BoundStatement kept(data_, u"Select count(*) From " + QuotedIdentifier(table) + u" Where M_SYN = 'N'");
+    auto rows = kept.ReadRows({});
+    BoundStatement clear(data_, DeleteAllRowsSql(table) + u" Where M_SYN IS NOT 'N'");
+    if (!clear.Run({})) {
+        *error = clear.lastError;
+        return -1;
+    }
+    return rows.empty() ? 0 : TextToInt(rows[0][0]);
+}
+
+}  // namespace wc

@@ -1,0 +1,244 @@
+// The writer of outgoing synchronisation data files.
+#include "sync/sync_data_file.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/bound_statement.h"
+#include "data/query.h"
+#include "data/sql_text.h"
+#include "foundation/date_time_patterns.h"
+#include "foundation/files.h"
+#include "foundation/numbers.h"
+#include "platform/device_fs.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kOuterSavepoint[] = u"_ZW_CriaFichEnv_FILE_SIZE_WZ_";
+constexpr char16_t kInnerSavepoint[] = u"_ZW_CriaFichEnv_WZ_";
+constexpr char16_t kRecordStart = 0x02;
+constexpr char16_t kFieldSeparator = 0x08;
+constexpr char16_t kRecordEnd = 0x03;
+constexpr char16_t kDescriptorSeparator = 0x04;
+constexpr char16_t kLineEnd[] = u"\r\n";
+constexpr int kBatchRows = 100;
+
+Text IntegerForm(const Text& stored) { return IntText(TextToInt(stored)); }
+
+bool HoldsLineCharacter(const Text& value) { return value.Find(kFieldSeparator) >= 0 || value.Find(kRecordEnd) >= 0; }
+
+class ExportFile {
+public:
+    explicit ExportFile(SyncExportRun& run) : run_(run) {}
+    ~ExportFile() { Close(); }
+
+    bool Open(const Text& path) {
+        file_ = std::fopen(ToHostPath(path).c_str(), "ab");
+        return file_ != nullptr;
+    }
+    // Converts to UTF-8, counts the bytes, writes and flushes.
+    bool Write(const Text& text) {
+        std::string bytes = text.ToUtf8();
+        run_.bytesWritten += static_cast<std::uint32_t>(bytes.size());
+        bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+        return std::fflush(file_) == 0 && written;
+    }
+    // The lines are on storage before any savepoint that marks their rows
+    // is released into the database.
+    bool Close() {
+        if (!file_) return true;
+        bool ok = std::fflush(file_) == 0;
+        ok = fdatasync(fileno(file_)) == 0 && ok;
+        ok = std::fclose(file_) == 0 && ok;
+        file_ = nullptr;
+        return ok;
+    }
+
+private:
+    SyncExportRun& run_;
+    std::FILE* file_ = nullptr;
+};
+
+class Exporter {
+public:
+    Exporter(SyncExportRun& run, const Text& table, const Text& sendOption)
+        : run_(run), table_(table), sendOption_(sendOption), file_(run), savepoints_(run.data) {}
+
+    bool Run();
+
+private:
+    bool Fail(const char16_t* id, int code, const Text& message) {
+        run_.errorId = id;
+        run_.errorCode = code;
+        run_.errorMessage = u"Error creating export file! " + message;
+        return false;
+    }
+    Text DatabaseError() const { return u"\r\n" + savepoints_.lastError; }
+    // Failures after the file was opened: close it and release the outer
+    // savepoint, which keeps the batches written before.
+    bool FailReleasing(const char16_t* id, int code, const Text& message, bool rollBackInner) {
+        Text error = savepoints_.lastError;
+        file_.Close();
+        if (rollBackInner) savepoints_.RollbackTransaction(kInnerSavepoint);
+        savepoints_.CommitTransaction(kOuterSavepoint);
+        savepoints_.lastError = error;
+        return Fail(id, code, message);
+    }
+    bool FailRollingBack(const char16_t* id, int code, const Text& message) {
+        savepoints_.RollbackTransaction(kOuterSavepoint);
+        return Fail(id, code, message);
+    }
+    Text WrittenValue(int column, const Text& stored) const;
+
+    SyncExportRun& run_;
+    Text table_;
+    Text sendOption_;
+    ExportFile file_;
+    Query savepoints_;
+    std::vector<int> types_;
+    std::vector<Text> patterns_;
+};
+
+Text Exporter::WrittenValue(int column, const Text& stored) const {
+    switch (types_[column]) {
+    case 2:
+    case 3: return stored.IsEmpty() ? Text(u"0") : stored;
+    case 4: return FormatDate(stored, patterns_[column]);
+    case 5: return FormatTime(stored, patterns_[column]);
+    case 6: return FormatDateTime(stored, patterns_[column]);
+    default: return stored;
+    }
+}
+
+bool Exporter::Run() {
+    if (!savepoints_.BeginTransaction(kOuterSavepoint)) {
+        return Fail(u"3.93", -105, u"Error in begin transaction!" + DatabaseError());
+    }
+    Text folder = run_.programFolder;
+    if (!folder.IsEmpty() && !folder.EndsWith(u"\\")) folder += u'\\';
+    run_.outgoingPath = folder + u"ToPC\\" + run_.projectName + u".WDF";
+    const std::uint32_t initialSize = GetFileSize(run_.outgoingPath);
+    run_.bytesWritten = 0;
+    if (!file_.Open(run_.outgoingPath)) {
+        savepoints_.CommitTransaction(kOuterSavepoint);
+        return Fail(u"3.10", -503, u"Error opening file!");
+    }
+    const Text readColumnsFailed = u"Error reading the columns from the table " + table_;
+    if (!IsSafeIdentifier(table_) || !IsSafeIdentifier(run_.tablePrefix)) {
+        return FailReleasing(u"3.11", -409, readColumnsFailed, false);
+    }
+    const Text& p = run_.tablePrefix;
+    BoundStatement definition(
+        run_.definition,
+        u"Select ODBTYP, ODBODB, ODBDBN, ODBOUS, ODBOPW, ODBOLP, ODBPRT, ODBCST, ODBNUM, ODBLTM, ODBRTM, ODBUAQ, "
+        u"ODBNLO, ODBPRF, ODBPTH, TBCTYP, TBCORD, TBCCOL, TBCKEY, TBCIMK, TBCTPC From " +
+            p + u"MFTBC, " + p + u"MFTAB, " + p + u"MFODB Where TABTAB = ? And TBCIDO = TABIDO And (TBCTPC=1 Or "
+            u"TBCKEY=1) And TABIDP=ODBIDP Order By TBCORD Asc");
+    bool failed = false;
+    auto columns = definition.ReadRows({table_}, &failed);
+    if (!definition.IsReady() || failed) return FailReleasing(u"3.11", -409, readColumnsFailed, false);
+    if (columns.empty()) {
+        if (!file_.Close()) return FailReleasing(u"3.12", -504, u"Error closing file!", false);
+        savepoints_.CommitTransaction(kOuterSavepoint);
+        return true;
+    }
+    const auto& profile = columns[0];
+    const Text sep(kFieldSeparator);
+    Text header = kRecordStart + Text(u"T") + sep + table_ + sep + sendOption_ + sep + IntegerForm(profile[0]);
+    if (TextToInt(profile[0]) == 2) {
+        header += sep + IntegerForm(profile[5]) + sep + profile[1] + sep + IntegerForm(profile[6]) + sep + profile[2] +
+                  sep + profile[3] + sep + profile[4] + sep + profile[7];
+    } else {
+        header += sep + profile[1] + sep + profile[2] + sep + profile[3] + sep + profile[4];
+    }
+    header += sep + profile[11] + sep + profile[13] + sep + profile[12] + sep + IntText(columns.size());
+    Text rowQuery = u"Select _ROWID_";
+    for (const auto& column : columns) {
+        if (!IsSafeIdentifier(column[17])) return FailReleasing(u"3.11", -409, readColumnsFailed, false);
+        rowQuery += u", " + QuotedIdentifier(column[17]);
+        types_.push_back(TextToInt(column[15]));
+        patterns_.push_back(column[19]);
+        header += sep + column[17] + kDescriptorSeparator + column[15] + kDescriptorSeparator + column[18] +
+                  kDescriptorSeparator + column[20];
+    }
+    header += kRecordEnd + Text(kLineEnd);
+    const Text writeFailed = u"Error writing data to file :" + run_.outgoingPath;
+    if (!file_.Write(header)) return FailReleasing(u"3.13", -508, writeFailed, false);
+
+    Query rows(run_.data);
+    if (!rows.Execute(rowQuery + u", M_SYN From " + QuotedIdentifier(table_) + u" Where M_SYN = 'N'")) {
+        return FailReleasing(u"3.14", -103, u"Error reading the records from the table " + table_, false);
+    }
+    run_.recordCounter = 0;
+    const int total = rows.RowCount();
+    if (!savepoints_.BeginTransaction(kInnerSavepoint)) {
+        return FailReleasing(u"3.15", -105, u"Error in begin transaction!" + DatabaseError(), false);
+    }
+    BoundStatement mark(run_.data, u"Update " + QuotedIdentifier(table_) + u" Set M_SYN = 'Y' Where _ROWID_ = ?");
+    const int count = static_cast<int>(columns.size());
+    const Text linePrefix = kRecordStart + Text(u"A") + sep + table_;
+    Text buffer;
+    int batch = 0;
+    for (rows.MoveFirst(); !rows.IsEof(); rows.MoveNext()) {
+        buffer += linePrefix;
+        for (int c = 0; c < count; ++c) {
+            Text value = WrittenValue(c, rows.GetFieldText(c + 1));
+            if (HoldsLineCharacter(value)) {
+                return FailReleasing(u"3.96", -509,
+                                     u"A value of the table " + table_ + u" holds a line character!", true);
+            }
+            buffer += sep + value;
+        }
+        buffer += kRecordEnd + Text(kLineEnd);
+        if (!mark.Run({rows.GetFieldText(0)})) {
+            savepoints_.lastError = mark.lastError;
+            return FailReleasing(u"3.16", -103, u"Error updating a record from the table " + table_, true);
+        }
+        ++run_.recordCounter;
+        if (!run_.silent && run_.showCount) {
+            run_.showCount(u"N\u00BA of records: " + IntText(run_.recordCounter) + u" / " + IntText(total));
+        }
+        if (++batch == kBatchRows) {
+            if (!file_.Write(buffer)) return FailReleasing(u"3.17", -508, writeFailed, true);
+            buffer.Empty();
+            batch = 0;
+            if (!savepoints_.CommitTransaction(kInnerSavepoint)) {
+                return FailReleasing(u"3.18", -106, u"Error in commit transaction!" + DatabaseError(), true);
+            }
+            if (!savepoints_.BeginTransaction(kInnerSavepoint)) {
+                return FailReleasing(u"3.19", -105, u"Error in begin transaction!" + DatabaseError(), false);
+            }
+        }
+    }
+    if (!buffer.IsEmpty() && !file_.Write(buffer)) return FailReleasing(u"3.20", -508, writeFailed, true);
+    if (!savepoints_.CommitTransaction(kInnerSavepoint)) {
+        return FailReleasing(u"3.21", -106, u"Error in commit transaction!" + DatabaseError(), false);
+    }
+    if (!file_.Close()) return FailRollingBack(u"3.22", -504, u"Error closing file!");
+    const std::uint32_t finalSize = GetFileSize(run_.outgoingPath);
+    if (finalSize != initialSize + run_.bytesWritten) {
+        return FailRollingBack(u"3.94", -508,
+                               u"Error validating size after write operation on file: " + run_.outgoingPath +
+                                   u"\r\nInitial size: " + IntText(initialSize) + u"\r\nNumber of bytes written: " +
+                                   IntText(run_.bytesWritten) + u"\r\nFinal Size: " + IntText(finalSize));
+    }
+    if (!savepoints_.CommitTransaction(kOuterSavepoint)) {
+        Text error = DatabaseError();
+        return FailRollingBack(u"3.95", -106, u"Error in commit transaction!" + error);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteSyncExportFile(SyncExportRun& run, const Text& table, const Text& sendOption) {
+    Exporter exporter(run, table, sendOption);
+    return exporter.Run();
+}
+
+}  // namespace wc
