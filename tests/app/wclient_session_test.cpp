@@ -1,13 +1,15 @@
-// The wclient program driven by scripts: a headless session that saves a
-// screenshot, errors for bad scripts and options, the headless start without
-// a script, the demo project's customers page, and the SDL window under a
-// virtual X display. Every run is
-// bounded by `timeout`.
+// The wclient program as its users meet it: the command line, exit codes and
+// messages, the device root, missing and broken projects, the choice of
+// display, and sessions driven by scripts (the demo project's customers page,
+// the SDL window under a virtual X display). Every run is bounded by
+// `timeout`.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,10 +36,13 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 class WclientTest : public ::testing::Test {
 protected:
-    // Runs wclient in the temporary folder with its device root there.
-    RunResult Wclient(const std::string& arguments, const std::string& script = "", const std::string& wrapper = "") {
+    void SetUp() override { std::filesystem::create_directories(dir() / "device"); }
+    // Runs wclient in the temporary folder with its device root there (the
+    // folder `rootName`, made by SetUp for "device").
+    RunResult Wclient(const std::string& arguments, const std::string& script = "", const std::string& wrapper = "",
+                      const std::string& rootName = "device") {
         if (!script.empty()) std::ofstream(dir() / "s.txt") << script;
-        std::string command = "cd '" + dir().string() + "' && WCLIENT_ROOT='" + (dir() / "device").string() +
+        std::string command = "cd '" + dir().string() + "' && WCLIENT_ROOT='" + (dir() / rootName).string() +
                               "' timeout 60 " + wrapper + " '" + WCLIENT_PATH + "' " + arguments + " >out.txt 2>err.txt";
         int status = std::system(command.c_str());
         RunResult r;
@@ -59,7 +64,7 @@ std::size_t Colours(const ui::Bitmap& b) {
 }
 
 TEST_F(WclientTest, AHeadlessScriptedSessionSavesAScreenshot) {
-    RunResult r = Wclient("--display=headless --screen=480x800 --script s.txt",
+    RunResult r = Wclient("--display=headless --screen 480x800 --script s.txt",
                     "tap 100 100\nkey ENTER\ntext \"abc\"\nwait 20\nscreenshot shot.png\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("device root"), std::string::npos) << "it still says what the device holds";
@@ -85,13 +90,150 @@ TEST_F(WclientTest, BadOptionsAreRefused) {
     const Case cases[] = {
         {"--display=framebuffer", "--display takes headless or sdl"},
         {"--screen=12x", "--screen takes WIDTHxHEIGHT"},
-        {"--script", "--script needs a file name"},
+        {"--script", "--script needs a value"},
+        {"--script=", "--script needs a file name"},
         {"--display=headless --script missing.txt", "missing.txt: cannot read the script"},
+        {"--display=headless --script .", ".: is a folder, not a script"},
+        {"--zoom=0", "--zoom takes a whole number from 1 to 8"},
+        {"--frobnicate", "unknown option \"--frobnicate\""},
+        {"-x demo", "unknown option \"-x\""},
+        {"one two three", "too many arguments: \"three\""},
     };
     for (const Case& c : cases) {
-        RunResult r = Wclient(c.arguments);
+        RunResult r = Wclient(c.arguments, "", "", "fresh");
         EXPECT_EQ(r.exitCode, 2) << c.arguments;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir() / "fresh")) << c.arguments << ": no device root for a bad start";
+    }
+}
+
+TEST_F(WclientTest, HelpAndVersionAnswerWithoutTouchingTheDeviceRoot) {
+    for (const char* arguments : {"--help", "-h", "--display=sdl --help demo"}) {
+        RunResult r = Wclient(arguments, "", "", "fresh");
+        EXPECT_EQ(r.exitCode, 0) << arguments;
+        EXPECT_EQ(r.out.rfind("Usage: wclient", 0), 0u) << arguments << ": " << r.out;
+        EXPECT_NE(r.out.find("--screen=WIDTHxHEIGHT"), std::string::npos);
+        EXPECT_NE(r.out.find("3 project not found"), std::string::npos) << "the exit codes are listed";
+    }
+    RunResult r = Wclient("--version", "", "", "fresh");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("wclient ", 0), 0u) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir() / "fresh"));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "device" / "Wendrel.wdb"));
+}
+
+TEST_F(WclientTest, AMissingDeviceRootIsAnErrorUnlessInitIsAsked) {
+    RunResult r = Wclient("--display=headless", "", "", "no/such/root");
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find((dir() / "no/such/root").string() + " (WCLIENT_ROOT): no such folder"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir() / "no"));
+
+    r = Wclient("--display=headless --init", "", "", "no/such/root");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir() / "no/such/root" / "Wendrel.wdb"));
+
+    // A file where the root should be is no root either.
+    std::ofstream(dir() / "plainfile") << "x";
+    r = Wclient("--display=headless --init", "", "", "plainfile");
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find("plainfile: not a folder"), std::string::npos) << r.err;
+}
+
+// Projects that cannot open end the run with their own exit code and a line
+// naming the file and the cause; the files are left as they were.
+TEST_F(WclientTest, MissingEmptyAndBrokenProjectsEndWithTheirCodes) {
+    std::filesystem::path demo = dir() / "device" / "demo";
+    auto layDemo = [&] {
+        std::filesystem::remove_all(demo);
+        std::filesystem::create_directories(demo);
+        std::filesystem::copy(WC_DEMO_PROJECT, demo, std::filesystem::copy_options::recursive);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no such project", [] {}, 3, (dir() / "device/nosuch/nosuch.WPR").string() + ": project not found"},
+        {"an empty project file",
+         [&] {
+             layDemo();
+             std::ofstream(demo / "demo.WPR", std::ios::trunc);
+         },
+         4, (demo / "demo.WPR").string() + ": the file is empty"},
+        {"a garbage project file",
+         [&] {
+             layDemo();
+             std::ofstream(demo / "demo.WPR", std::ios::trunc) << std::string(4096, 'g');
+         },
+         4, (demo / "demo.WPR").string() + ": not a project keyed with this client's package key"},
+        {"a missing data database",
+         [&] {
+             layDemo();
+             std::filesystem::remove(demo / "demo.WDB");
+         },
+         4, (demo / "demo.WDB").string() + ": no such file"},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        std::string project = c.exitCode == 3 ? "nosuch" : "demo";
+        RunResult r = Wclient("--display=headless " + project);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    }
+    EXPECT_EQ(std::filesystem::file_size(demo / "demo.WPR"), std::filesystem::file_size(
+                                                                   std::filesystem::path(WC_DEMO_PROJECT) / "demo.WPR"))
+        << "the last case left the project file alone";
+    EXPECT_FALSE(std::filesystem::exists(demo / "demo.WDB")) << "a missing data database is not made up";
+    layDemo();
+    std::ofstream(demo / "demo.WPR", std::ios::trunc);
+    Wclient("--display=headless demo");
+    EXPECT_EQ(std::filesystem::file_size(demo / "demo.WPR"), 0u) << "an empty project file is never replaced";
+}
+
+TEST_F(WclientTest, WithoutADisplayTheSdlChoiceFailsAtOnceAndTheAutomaticOneFallsBack) {
+    RunResult r = Wclient("--display=sdl", "", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_NE(r.err.find("--display=sdl: no display"), std::string::npos) << r.err;
+
+    // A display named but gone: the automatic choice says so in one line.
+    r = Wclient("", "", "env -u WAYLAND_DISPLAY DISPLAY=:197");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    r = Wclient("--display=sdl", "", "env -u WAYLAND_DISPLAY DISPLAY=:197");
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_NE(r.err.find("--display=sdl: cannot open a window"), std::string::npos) << r.err;
+}
+
+// Script runs tell their message boxes on stderr, and a command that cannot
+// apply fails the run with the script's name and the line.
+TEST_F(WclientTest, ScriptCommandsThatCannotApplyFailWithTheirLine) {
+    RunResult r = Wclient("--display=headless --script s.txt nosuch", "answer ok\n");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("message box \"WClient\": The specified project was not found! Project: nosuch"),
+              std::string::npos)
+        << r.err;
+
+    struct Case {
+        const char* arguments;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--display=headless --script s.txt", "wait 10\nanswer ok\n", "s.txt: line 2: no message box to answer"},
+        {"--display headless --screen 240x320 --script s.txt", "tap 240 10\n",
+         "s.txt: line 1: 240,10 is off the 240x320 screen"},
+        {"--display=headless --script=s.txt", "hold 5 400 100\n", "s.txt: line 1: 5,400 is off the 240x320 screen"},
+        {"--display=headless --script s.txt nosuch", "answer ok\nwait 10\ntap 1 1\n",
+         ": the client had already ended"},
+    };
+    for (const Case& c : cases) {
+        r = Wclient(c.arguments, c.script);
+        EXPECT_NE(r.exitCode, 0) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << ": " << r.err;
     }
 }
 
