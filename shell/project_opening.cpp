@@ -50,11 +50,10 @@ std::string FileProblem(const std::filesystem::path& host) {
     return std::string();
 }
 
-// The failure with the file and its cause, as the log and the exit code get it.
+// The failure with the file and its cause, for the exit code and the last
+// line the program writes.
 void RecordProjectFailure(int code, const std::filesystem::path& host, const std::string& cause) {
-    std::string line = host.string() + ": " + cause;
-    LogLine("project", Text::FromUtf8(line));
-    RecordExitFailure(code, line);
+    RecordExitFailure(code, host.string() + ": " + cause);
 }
 
 constexpr int kBusyTimeoutMs = 1000;
