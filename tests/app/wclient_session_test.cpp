@@ -264,6 +264,41 @@ TEST_F(WclientTest, TheDemoCustomersPageFollowsTheSelectedCustomer) {
     EXPECT_EQ(second.GetPixel(200, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
 }
 
+// The README's own-project walk-through: the project tool beside wclient
+// keys a project built from SQL, or a plain SQLite copy of it, so that the
+// client opens it; a plain file is refused.
+TEST_F(WclientTest, TheProjectToolMakesProjectsTheClientOpens) {
+    std::filesystem::path tool = std::filesystem::path(WCLIENT_PATH).parent_path() / "wclient-project";
+    ASSERT_EQ(tool, std::filesystem::path(WCLIENT_PROJECT_PATH)) << "installed beside wclient";
+    const std::string sources = WC_DEMO_SOURCES;
+    auto run = [&](const std::string& arguments) {
+        return std::system(("cd '" + dir().string() + "' && '" + tool.string() + "' " + arguments + " >tool.txt 2>&1")
+                               .c_str());
+    };
+    ASSERT_EQ(run("device/shop shop.WPR package " + sources + "/schema.sql " + sources + "/demo.sql"), 0)
+        << ReadFile(dir() / "tool.txt");
+    ASSERT_EQ(run("device/shop shop.WDB plain " + sources + "/demo_data.sql"), 0) << ReadFile(dir() / "tool.txt");
+    RunResult r = Wclient("--display=headless shop");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    // A plain SQLite definition is refused by the client, and keyed by the tool.
+    ASSERT_EQ(run("plain shop.WPR plain " + sources + "/schema.sql " + sources + "/demo.sql"), 0);
+    std::filesystem::create_directories(dir() / "device" / "plain");
+    std::filesystem::copy(dir() / "plain" / "shop.WPR", dir() / "device" / "plain" / "plain.WPR");
+    std::filesystem::copy(dir() / "device" / "shop" / "shop.WDB", dir() / "device" / "plain" / "plain.WDB");
+    r = Wclient("--display=headless plain");
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    ASSERT_EQ(run("device/plain plain.WPR package plain/shop.WPR"), 0) << ReadFile(dir() / "tool.txt");
+    r = Wclient("--display=headless plain");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    EXPECT_EQ(run("device/x x.WPR sealed a.sql"), 2 << 8) << "a bad kind is a usage error";
+    EXPECT_NE(ReadFile(dir() / "tool.txt").find("usage: wclient-project"), std::string::npos);
+    EXPECT_NE(run("device/x x.WPR package missing.sql"), 0);
+    EXPECT_NE(ReadFile(dir() / "tool.txt").find("missing.sql: No such file or directory"), std::string::npos)
+        << ReadFile(dir() / "tool.txt");
+}
+
 TEST_F(WclientTest, TheSdlWindowShowsTheScreenUnderAVirtualDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the SDL window needs a virtual X display for this test";
