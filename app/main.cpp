@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 namespace ui = wc::ui;
 
 #ifndef WCLIENT_VERSION
-#define WCLIENT_VERSION "0.1"
+#define WCLIENT_VERSION "4.0.0"
 #endif
 
 constexpr char kUsage[] =

@@ -76,6 +76,34 @@ TEST_F(WclientTest, AHeadlessScriptedSessionSavesAScreenshot) {
     EXPECT_GT(Colours(shot), 2u) << "text on the launcher";
 }
 
+// At 480x800 (192 dpi) the launcher's font is twice as high; its buttons
+// grow with it, so the labels keep a margin inside their buttons.
+TEST_F(WclientTest, TheLaunchersButtonsAreNotClippedOnALargeScreen) {
+    RunResult r = Wclient("--display=headless --screen=480x800 --script s.txt", "wait 20\nscreenshot big.png\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ui::Bitmap shot = ui::Bitmap::FromPngFile((dir() / "big.png").string());
+    ASSERT_TRUE(shot.IsValid());
+    // The Exit button: the last quarter of the lowest row, which ends above
+    // the task bar and the input panel (26 units each, 52 pixels here).
+    const int bottom = 800 - 2 * 52;
+    const int row = 40;
+    int firstDark = -1;
+    int lastDark = -1;
+    for (int y = bottom - row + 1; y < bottom - 1; ++y) {
+        for (int x = 362; x < 478; ++x) {
+            ui::ColorRef c = shot.GetPixel(x, y);
+            if (ui::RedOf(c) < 100 && ui::GreenOf(c) < 100 && ui::BlueOf(c) < 100) {
+                if (firstDark < 0) firstDark = y;
+                lastDark = y;
+            }
+        }
+    }
+    ASSERT_GE(firstDark, 0) << "the label is drawn";
+    EXPECT_GE(firstDark, bottom - row + 4) << "room above the label";
+    EXPECT_LE(lastDark, bottom - 5) << "room below the label";
+    EXPECT_GE(lastDark - firstDark, 12) << "the label is whole, not cut";
+}
+
 TEST_F(WclientTest, ABadScriptLineStopsWithItsNumber) {
     RunResult r = Wclient("--display=headless --script s.txt", "tap 1 2\nfly away\n");
     EXPECT_EQ(r.exitCode, 2);
@@ -308,6 +336,14 @@ TEST_F(WclientTest, TheSdlWindowShowsTheScreenUnderAVirtualDisplay) {
     ASSERT_TRUE(shot.IsValid()) << r.err;
     EXPECT_EQ(shot.GetSize(), (ui::Size{240, 320}));
     EXPECT_GT(Colours(shot), 2u) << "the window is not blank";
+
+    // Zoomed, the window is larger and the screen keeps its device pixels.
+    r = Wclient("--display=sdl --zoom 3 --script s.txt", "wait 100\nscreenshot zoom.png\nquit\n", "xvfb-run -a");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ui::Bitmap zoomed = ui::Bitmap::FromPngFile((dir() / "zoom.png").string());
+    ASSERT_TRUE(zoomed.IsValid()) << r.err;
+    EXPECT_EQ(zoomed.GetSize(), (ui::Size{240, 320}));
+    EXPECT_EQ(zoomed.GetPixel(120, 5), shot.GetPixel(120, 5)) << "the same screen";
 }
 
 }  // namespace
