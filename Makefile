@@ -1,6 +1,6 @@
 # The two commands of the Quick start, and a few more for developers.
-#   make run    install what is missing, build, open the demo project
-#   make test   install what is missing, build, run every test
+#   make run    install what is missing, build the client and the demo, open it
+#   make test   install what is missing, build everything, run every test
 BUILD ?= build
 JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
@@ -19,20 +19,26 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# The demo project is laid into the device root (a newer build replaces it)
-# and opened; without a display its tour runs headless and leaves pictures.
+# The demo project is laid into the device root ($$WCLIENT_ROOT, else
+# ./device; a newer build replaces it) and opened; without a display its tour
+# runs headless and leaves pictures. Only the client, its project tool and
+# the demo are built.
 DEMO := $(BUILD)/demo/demo
-run: build
-	@mkdir -p device/demo device/screens
-	@cp -u $(DEMO)/demo.WPR $(DEMO)/demo.WDB $(DEMO)/*.png device/demo/
-	@if [ -n "$(ARGS)" ]; then \
+RUN_ROOT := $(abspath $(if $(WCLIENT_ROOT),$(WCLIENT_ROOT),device))
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target wclient build_project demo_project
+	@mkdir -p "$(RUN_ROOT)/demo" "$(RUN_ROOT)/screens"
+	@cp -u $(DEMO)/demo.WPR $(DEMO)/demo.WDB $(DEMO)/*.png "$(RUN_ROOT)/demo/"
+	@export WCLIENT_ROOT="$(RUN_ROOT)"; \
+	if [ -n "$(ARGS)" ]; then \
 	  $(BUILD)/app/wclient $(ARGS); \
 	elif [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  $(BUILD)/app/wclient demo; \
 	else \
-	  cp $(DEMO)/demo.WPR $(DEMO)/demo.WDB device/demo/ && rm -f device/screens/*.png && \
-	  $(BUILD)/app/wclient --display=headless --script demo/tour.txt demo && \
-	  echo "wclient: no display; the demo's screens are in device/screens/"; \
+	  cp $(DEMO)/demo.WPR $(DEMO)/demo.WDB "$(RUN_ROOT)/demo/" && rm -f "$(RUN_ROOT)"/screens/*.png && \
+	  (cd "$(RUN_ROOT)" && $(abspath $(BUILD))/app/wclient --display=headless \
+	     --script $(CURDIR)/demo/tour.txt demo) && \
+	  echo "wclient: no display; the demo's screens are in $(RUN_ROOT)/screens/"; \
 	fi
 
 test: build

@@ -1,8 +1,12 @@
 // The wclient program: one instance per device root, the screen (an SDL
 // window or the headless screen), then the launcher, which opens the project
-// named on the command line or lists the installed ones.
-//   wclient [--display=headless|sdl] [--screen=WIDTHxHEIGHT] [--script FILE] [PROJECT [MODE]]
+// named on the command line or lists the installed ones. See kUsage.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +19,7 @@
 #include "devices/scanners/scanners.h"
 #include "forms/page_runner.h"
 #include "platform/device_fs.h"
+#include "platform/exit_status.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/script.h"
@@ -29,6 +34,70 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace ui = wc::ui;
+
+#ifndef WCLIENT_VERSION
+#define WCLIENT_VERSION "4.0.0"
+#endif
+
+constexpr char kUsage[] =
+    "Usage: wclient [OPTION]... [PROJECT [MODE]]\n"
+    "Runs the project PROJECT of the device root (PROJECT/PROJECT.WPR and\n"
+    "PROJECT.WDB there); without one, the launcher lists the installed projects.\n"
+    "MODE 2 synchronises the project (repairing it) before it opens, 5 replaces it.\n"
+    "\n"
+    "Options (each as --name=value or --name value):\n"
+    "  --display=headless|sdl  the screen: a desktop window (sdl) or none;\n"
+    "                          by default sdl when DISPLAY or WAYLAND_DISPLAY is set\n"
+    "  --screen=WIDTHxHEIGHT   the device screen in pixels (default 240x320)\n"
+    "  --zoom=N                sdl: show each device pixel N times larger (1 to 8)\n"
+    "  --script=FILE           drive the client by the commands in FILE\n"
+    "  --init                  create the device root when it is missing\n"
+    "  -h, --help              show this text and end\n"
+    "      --version           show the version and end\n"
+    "\n"
+    "The device root is $WCLIENT_ROOT, else ./device (created on first start).\n"
+    "\n"
+    "Exit status: 0 normal end, 1 a script failed, 2 a bad option or script,\n"
+    "3 project not found, 4 project file unreadable or wrongly keyed,\n"
+    "5 device root unusable, 6 no display for --display=sdl.\n";
+
+// Prepares the device root: a folder named by WCLIENT_ROOT must exist unless
+// --init asks for it to be made; the default ./device is made on first start.
+bool PrepareDeviceRoot(const fs::path& root, bool init, std::string* error) {
+    const char* named = std::getenv("WCLIENT_ROOT");
+    std::error_code ec;
+    bool exists = fs::exists(root, ec);
+    if (exists && !fs::is_directory(root, ec)) {
+        *error = "device root " + root.string() + ": not a folder";
+        return false;
+    }
+    if (!exists) {
+        if (named && *named && !init) {
+            *error = "device root " + root.string() +
+                     " (WCLIENT_ROOT): no such folder; run with --init to create it";
+            return false;
+        }
+        fs::create_directories(root, ec);
+        if (ec) {
+            *error = "device root " + root.string() + ": cannot create it: " + ec.message();
+            return false;
+        }
+    }
+    if (::access(root.c_str(), R_OK | W_OK | X_OK) != 0) {
+        *error = "device root " + root.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The exit code of a run whose loop ended: the first recorded failure, told
+// on stderr, else `otherwise`.
+int EndOfRun(int otherwise) {
+    int recorded = wc::RecordedExitCode();
+    if (recorded == wc::kExitOk) return otherwise;
+    std::fprintf(stderr, "wclient: %s\n", wc::RecordedExitMessage().c_str());
+    return otherwise != wc::kExitOk ? otherwise : recorded;
+}
 
 // A headless screen without a script has nobody to answer it: once the
 // client has nothing left to do, what it shows is saved and the run ends.
@@ -72,24 +141,58 @@ wc::Text CommandLine(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    bool init = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return wc::kExitOk;
+        }
+        if (a == "--version") {
+            std::printf("wclient %s\n", WCLIENT_VERSION);
+            return wc::kExitOk;
+        }
+        if (a == "--") break;
+    }
     ui::UiOptions options;
     std::string error;
     if (!ui::ParseUiOptions(args, options, &error)) {
-        std::fprintf(stderr, "wclient: %s\n", error.c_str());
-        return 2;
+        std::fprintf(stderr, "wclient: %s\nTry 'wclient --help'.\n", error.c_str());
+        return wc::kExitUsage;
     }
-    fs::path root = wc::DeviceRoot();
-    std::error_code ec;
-    fs::create_directories(root, ec);
-    if (ec) {
-        std::fprintf(stderr, "wclient: cannot prepare the device root %s: %s\n", root.c_str(),
-                     ec.message().c_str());
-        return 1;
+    std::vector<std::string> rest;
+    bool optionsEnded = false;
+    for (const std::string& a : args) {
+        if (!optionsEnded && a == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && a == "--init") {
+            init = true;
+        } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
+            std::fprintf(stderr, "wclient: unknown option \"%s\"\nTry 'wclient --help'.\n", a.c_str());
+            return wc::kExitUsage;
+        } else {
+            rest.push_back(a);
+        }
+    }
+    args = std::move(rest);
+    if (args.size() > 2) {
+        std::fprintf(stderr, "wclient: too many arguments: \"%s\" (expected PROJECT [MODE])\nTry 'wclient --help'.\n",
+                     args[2].c_str());
+        return wc::kExitUsage;
     }
     std::vector<ui::ScriptCommand> commands;
     if (!options.scriptPath.empty() && !ui::LoadScript(options.scriptPath, commands, &error)) {
         std::fprintf(stderr, "wclient: %s\n", error.c_str());
-        return 2;
+        return wc::kExitUsage;
+    }
+    fs::path root = wc::DeviceRoot();
+    if (!PrepareDeviceRoot(root, init, &error)) {
+        std::fprintf(stderr, "wclient: %s\n", error.c_str());
+        return wc::kExitDeviceRootUnusable;
+    }
+    if (!ui::StartUi(options, &error)) {
+        std::fprintf(stderr, "wclient: %s\n", error.c_str());
+        return wc::kExitNoDisplay;
     }
 
     wc::ApplicationState app;
@@ -108,10 +211,6 @@ int main(int argc, char** argv) {
         return 255;
     }
 
-    if (!ui::StartUi(options, &error)) {
-        std::fprintf(stderr, "wclient: %s\n", error.c_str());
-        return 2;
-    }
     std::printf("wclient: device root %s\n", root.c_str());
     std::fflush(stdout);
     wc::RegisterActionFamilies();
@@ -124,17 +223,23 @@ int main(int argc, char** argv) {
         ui::SetIdleSource(&driver);
         launcher.RunModal();
         ui::SetIdleSource(nullptr);
+        bool failed = !driver.Failures().empty();
         for (const std::string& failure : driver.Failures())
             std::fprintf(stderr, "wclient: %s: %s\n", options.scriptPath.c_str(), failure.c_str());
-        return driver.Failures().empty() ? 0 : 1;
+        if (std::optional<int> line = driver.FirstUnrunLine()) {
+            std::fprintf(stderr, "wclient: %s: line %d: the client had already ended\n", options.scriptPath.c_str(),
+                         *line);
+            failed = true;
+        }
+        return EndOfRun(failed ? wc::kExitFailure : wc::kExitOk);
     }
     if (options.display == "headless") {
         ShowOnceAndEnd once(root / "screens" / "start.png");
         ui::SetIdleSource(&once);
         launcher.RunModal();
         ui::SetIdleSource(nullptr);
-        return once.Failed() ? 1 : 0;
+        return EndOfRun(once.Failed() ? wc::kExitFailure : wc::kExitOk);
     }
     launcher.RunModal();
-    return 0;
+    return EndOfRun(wc::kExitOk);
 }

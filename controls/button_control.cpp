@@ -74,6 +74,16 @@ void CMyButton::OnPaint(ui::Canvas& canvas) {
     if (HasFocus()) canvas.DrawFocusRect(r.Inflate(-3, -3));
 }
 
+void CMyButton::OnSetFocus(ui::WindowHandle previous) {
+    KeyForwardingControl::OnSetFocus(previous);
+    Invalidate(false);
+}
+
+void CMyButton::OnKillFocus(ui::WindowHandle next) {
+    KeyForwardingControl::OnKillFocus(next);
+    Invalidate(false);
+}
+
 void CMyButton::OnLButtonDown(ui::WParam keys, ui::Point p) {
     (void)keys;
     SetFocus();

@@ -27,6 +27,9 @@ protected:
     void OnPaint(ui::Canvas& canvas) override;
     void OnLButtonDown(ui::WParam keys, ui::Point p) override;
     void OnLButtonUp(ui::WParam keys, ui::Point p) override;
+    // The focus frame is drawn by the paint: it moves with the focus.
+    void OnSetFocus(ui::WindowHandle previous) override;
+    void OnKillFocus(ui::WindowHandle next) override;
 
 private:
     bool pressed_ = false;

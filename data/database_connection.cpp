@@ -60,8 +60,13 @@ bool DatabaseConnection::Open(const Text& path, const Text& key, int busyTimeout
     path_ = path;
     key_ = key;
     busyTimeoutMs_ = busyTimeoutMs;
-    if (OpenFile(HostPathOf(path), &handle_) != SQLITE_OK) return false;
-    if (KeyFile(handle_, key) != SQLITE_OK) {
+    lastOpenError_.clear();
+    if (int rc = OpenFile(HostPathOf(path), &handle_); rc != SQLITE_OK) {
+        lastOpenError_ = sqlite3_errstr(rc);
+        return false;
+    }
+    if (int rc = KeyFile(handle_, key); rc != SQLITE_OK) {
+        lastOpenError_ = sqlite3_errstr(rc);
         sqlite3_close(handle_);
         handle_ = nullptr;
         return false;
@@ -201,6 +206,7 @@ bool DatabaseConnection::IsSchemaReadable() {
     int rows = 0;
     int columns = 0;
     int rc = sqlite3_get_table(handle_, "Select * From sqlite_master Limit 1", &cells, &rows, &columns, &message);
+    if (rc == SQLITE_NOTADB) lastOpenError_ = message ? message : sqlite3_errstr(rc);
     sqlite3_free(message);
     sqlite3_free_table(cells);
     return rc != SQLITE_NOTADB;

@@ -57,6 +57,8 @@ public:
 
     // False only when the schema cannot be read because the key is wrong.
     bool IsSchemaReadable();
+    // SQLite's words for the last failure of Open or IsSchemaReadable.
+    const std::string& LastOpenError() const { return lastOpenError_; }
     bool RegisterSqlFunctions();
 
     // UTF-8 form of a text, as SQLite takes it.
@@ -78,6 +80,7 @@ private:
 
     sqlite3* handle_ = nullptr;
     bool holdExclusive_ = false;
+    std::string lastOpenError_;
     bool open_ = false;
     Text path_;
     Text key_;

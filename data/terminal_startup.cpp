@@ -3,6 +3,7 @@
 #include "data/terminal_startup.h"
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "data/data_state.h"
@@ -13,6 +14,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/secrets.h"
 #include "platform/device_fs.h"
+#include "platform/exit_status.h"
 #include "platform/message_box.h"
 
 namespace wc {
@@ -79,6 +81,10 @@ bool ConnectTerminalDatabase(DataState& state) {
     const bool created = !FileExists(path);
     if (!state.TerminalConnection.Open(path, u"", 1000, true) ||
         (created && !CreateParameterTable(state.TerminalConnection))) {
+        const std::string cause = state.TerminalConnection.LastOpenError();
+        RecordExitFailure(kExitDeviceRootUnusable,
+                          ToHostPath(path).string() + ": cannot open the terminal database" +
+                              (cause.empty() ? std::string() : " (" + cause + ")"));
         ShowMessageBox(u"Error. Unable to connect to the terminal configuration Data Base.",
                        u"WClient", kMbOk | kMbIconError);
         return false;

@@ -178,6 +178,20 @@ bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const
                     bool* cancelled, std::unique_ptr<EventContext> context,
                     ActionSetResult* returnValues, bool flushRepaints);
 
+// Names the event (or action set) whose list runs on this thread while the
+// scope lives, so that the log can say where an action that is not built was
+// met. Scopes nest; the innermost name counts.
+class RunningEventScope {
+public:
+    explicit RunningEventScope(Text eventName);
+    ~RunningEventScope();
+    RunningEventScope(const RunningEventScope&) = delete;
+    RunningEventScope& operator=(const RunningEventScope&) = delete;
+
+private:
+    Text previous_;
+};
+
 // Reads the rows of an event (page, control -2 for the page, event code in
 // any letter case) from MFACT in ACTORD order and runs them, writing the
 // event's entry trace before and its exit trace after the run. False when

@@ -62,6 +62,7 @@ bool RunEventActions(FormHost& form, const Text& pageId, int controlId, const Te
         case ReadResult::NoRows: return false;
         case ReadResult::Rows: break;
     }
+    RunningEventScope running(eventCode);
     WriteEventTrace(traces.entry);
     bool ran = ExecuteActions(form, list.calls, list.numbers, controlId, 0, {}, cancelled, nullptr, nullptr,
                               flushRepaints);
@@ -84,6 +85,7 @@ bool RunActionSet(FormHost& form, const Text& setName, const Text& pageId, int c
         case ReadResult::Rows: break;
     }
     bool cancelled = false;
+    RunningEventScope running(setName);
     ExecuteActions(form, list.calls, list.numbers, controlId, 0, {}, &cancelled, std::move(context),
                    returnValues, flushRepaints);
     return cancelled;

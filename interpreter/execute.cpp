@@ -165,6 +165,9 @@ void ReportNestingFault(const Text& fault) {
     interp::ShowEvaluatorMessage(message.view());
 }
 
+// The event whose list runs on this thread (RunningEventScope).
+thread_local Text runningEvent;
+
 class Run {
 public:
     Run(FormHost& form, std::span<ActionCall> calls, std::span<const int> numbers, int controlId,
@@ -298,6 +301,9 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
     const ActionCall call = ActionCall::Copy(calls_[static_cast<std::size_t>(i)]);
     ActionRoutine routine = RoutineOf(n);
     if (!routine) {
+        LogLine("interpreter", u"action " + IntText(n) + u" (" + Text(info.name) + u") is not built: page " +
+                                   form_.PageId() + u", control " + IntText(controlId_) + u", event " +
+                                   (runningEvent.IsEmpty() ? Text(u"?") : runningEvent));
         ActionError::Set(call.Error(), kActionNotAvailableCode,
                          u"Action " + IntText(n) + u" (" + Text(info.name) +
                              u") is not built in this client yet!",
@@ -487,6 +493,12 @@ std::unique_ptr<EventContext> MakeEventContext(FormHost& form, const Text& table
 std::unique_ptr<EventContext> MakeEventContext(FormHost& form) {
     return MakeEventContext(form, form.TablePrefix());
 }
+
+RunningEventScope::RunningEventScope(Text eventName) : previous_(std::move(runningEvent)) {
+    runningEvent = std::move(eventName);
+}
+
+RunningEventScope::~RunningEventScope() { runningEvent = std::move(previous_); }
 
 bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const int> actionNumbers,
                     int controlId, int filterValue, std::span<const int> filterValues,

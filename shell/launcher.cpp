@@ -201,7 +201,8 @@ void LauncherDialog::LayoutControls() {
     int quarter = width / 4;
     int threeQuarters = 3 * quarter;
     int bottom = app_.ScreenHeight - app_.TaskBarHeight - app_.InputPanelHeight;
-    int row = 20;
+    // Rows grow with the font (which follows the screen's dpi), so labels fit.
+    int row = ui::ScaleToDpi(20);
     MoveWindow({0, 0, width, bottom});
     title_.MoveWindow({0, 0, threeQuarters, row});
     version_.MoveWindow({threeQuarters, 0, width, row});

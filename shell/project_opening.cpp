@@ -2,8 +2,13 @@
 // the first page's result code.
 #include "shell/project_opening.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <system_error>
 
 #include "data/database_connection.h"
 #include "data/query.h"
@@ -12,6 +17,8 @@
 #include "foundation/files.h"
 #include "foundation/tokenizers.h"
 #include "interpreter/services.h"
+#include "platform/device_fs.h"
+#include "platform/exit_status.h"
 #include "platform/helper_program.h"
 #include "platform/log.h"
 #include "shell/application_state.h"
@@ -28,6 +35,26 @@
 namespace wc {
 
 namespace {
+
+// Why a project file cannot be opened as one, "" when it can be tried: a
+// missing or empty file is never opened, since SQLite would make it a new,
+// empty database.
+std::string FileProblem(const std::filesystem::path& host) {
+    std::error_code ec;
+    auto status = std::filesystem::status(host, ec);
+    if (ec || !std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "it is a folder";
+    std::ifstream in(host, std::ios::binary);
+    if (!in) return std::strerror(errno);
+    if (std::filesystem::file_size(host, ec) == 0 && !ec) return "the file is empty";
+    return std::string();
+}
+
+// The failure with the file and its cause, for the exit code and the last
+// line the program writes.
+void RecordProjectFailure(int code, const std::filesystem::path& host, const std::string& cause) {
+    RecordExitFailure(code, host.string() + ": " + cause);
+}
 
 constexpr int kBusyTimeoutMs = 1000;
 
@@ -105,13 +132,23 @@ int ProjectOpener::OpenProject() {
 bool ProjectOpener::Open(OpenedProject& project) {
     const Text& name = project.name;
     Text definitionPath = app_.ProjectFolder + u"\\" + name + u".WPR";
+    const std::filesystem::path definitionHost = ToHostPath(definitionPath);
     if (!FileExists(definitionPath)) {
+        RecordProjectFailure(kExitProjectNotFound, definitionHost, "project not found");
         Fail(project, u"The specified project was not found!\r\nProject: " + name, false);
+        return false;
+    }
+    if (std::string problem = FileProblem(definitionHost); !problem.empty()) {
+        RecordProjectFailure(kExitProjectUnreadable, definitionHost, problem);
+        Fail(project, u"Error connecting to the project database!", false);
         return false;
     }
     project.definition = std::make_unique<DatabaseConnection>();
     if (!project.definition->Open(definitionPath, ProjectPackageKey(), kBusyTimeoutMs, true) ||
         !project.definition->IsSchemaReadable()) {
+        RecordProjectFailure(kExitProjectUnreadable, definitionHost,
+                             "not a project keyed with this client's package key (" +
+                                 project.definition->LastOpenError() + ")");
         Fail(project, u"Error connecting to the project database!", false);
         return false;
     }
@@ -121,9 +158,17 @@ bool ProjectOpener::Open(OpenedProject& project) {
     Text dataKey = DataDatabaseKey(readMain(u"DB_ENCRYPT_KEY"));
     app_.OrientImagesByExif = readMain(u"WVERSION").Left(4) == u"4.1.";
 
+    const Text dataPath = app_.ProjectFolder + u"\\" + name + u".WDB";
+    const std::filesystem::path dataHost = ToHostPath(dataPath);
+    if (std::string problem = FileProblem(dataHost); !problem.empty()) {
+        RecordProjectFailure(kExitProjectUnreadable, dataHost, problem);
+        Fail(project, u"Error connecting to the project data database!", true);
+        return false;
+    }
     project.data = std::make_unique<DatabaseConnection>();
-    if (!project.data->Open(app_.ProjectFolder + u"\\" + name + u".WDB", dataKey, kBusyTimeoutMs, false) ||
-        !project.data->IsSchemaReadable()) {
+    if (!project.data->Open(dataPath, dataKey, kBusyTimeoutMs, false) || !project.data->IsSchemaReadable()) {
+        RecordProjectFailure(kExitProjectUnreadable, dataHost,
+                             "not a data database keyed with the project's key (" + project.data->LastOpenError() + ")");
         Fail(project, u"Error connecting to the project data database!", true);
         return false;
     }

@@ -59,8 +59,9 @@ private:
 // An SDL2 window showing the screen: the mouse is the stylus, the keyboard
 // gives keys and text, the wheel scrolls, F2 rotates the screen and closing
 // the window ends the program. Null with the reason in *error when SDL cannot
-// open a window (no display).
-std::unique_ptr<Display> CreateSdlDisplay(Size screen, std::string* error);
+// open a window (no display). zoom > 1 draws each device pixel as a square of
+// zoom x zoom window pixels; the mouse still reports device pixels.
+std::unique_ptr<Display> CreateSdlDisplay(Size screen, std::string* error, int zoom = 1);
 // Whether a windowing display seems reachable ($DISPLAY or $WAYLAND_DISPLAY).
 bool DesktopDisplayAvailable();
 

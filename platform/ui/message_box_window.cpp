@@ -2,6 +2,7 @@
 #include "platform/ui/message_box_window.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -199,7 +200,20 @@ int RunMessageBoxWindow(const Text& text, const Text& caption, unsigned type) {
     return answer < 0 ? DefaultMessageBoxAnswer(type) : answer;
 }
 
-void InstallMessageBoxWindows() { SetMessageBoxHandler(RunMessageBoxWindow); }
+void InstallMessageBoxWindows(bool echo) {
+    if (!echo) {
+        SetMessageBoxHandler(RunMessageBoxWindow);
+        return;
+    }
+    SetMessageBoxHandler([](const Text& text, const Text& caption, unsigned type) {
+        Text shown = text;
+        shown.Replace(u"\r\n", u" ");
+        shown.Replace(u"\n", u" ");
+        std::fprintf(stderr, "wclient: message box \"%s\": %s\n", caption.ToUtf8().c_str(), shown.ToUtf8().c_str());
+        std::fflush(stderr);
+        return RunMessageBoxWindow(text, caption, type);
+    });
+}
 
 void AnswerMessageBox(int answer) {
     WindowHandle box;

@@ -9,8 +9,9 @@
 
 namespace wc::ui {
 
-// Makes ShowMessageBox show boxes on the screen.
-void InstallMessageBoxWindows();
+// Makes ShowMessageBox show boxes on the screen; with echo each box's caption
+// and text also go to stderr as it opens (script runs are read from there).
+void InstallMessageBoxWindows(bool echo = false);
 // Shows a box modally on the calling thread and returns the answer.
 int RunMessageBoxWindow(const Text& text, const Text& caption, unsigned type);
 // Answers the open box, or when none is open the next one.

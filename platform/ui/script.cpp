@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -206,6 +208,11 @@ bool ParseScript(std::string_view source, const std::string& name, std::vector<S
 }
 
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string* error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = path + ": is a folder, not a script";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         if (error) *error = path + ": cannot read the script";
@@ -228,8 +235,19 @@ bool ScriptDriver::OnIdle(std::optional<std::uint32_t>& askAgainAtTick) {
     while (next_ < commands_.size()) {
         const ScriptCommand& c = commands_[next_++];
         switch (c.kind) {
-        case ScriptCommand::Kind::Tap: InjectTap(c.pt); return true;
-        case ScriptCommand::Kind::Hold: InjectHold(c.pt, static_cast<std::uint32_t>(c.milliseconds)); return true;
+        case ScriptCommand::Kind::Tap:
+        case ScriptCommand::Kind::Hold: {
+            Size screen = ScreenSize();
+            if (c.pt.x < 0 || c.pt.y < 0 || c.pt.x >= screen.cx || c.pt.y >= screen.cy)
+                return Stop("line " + std::to_string(c.line) + ": " + std::to_string(c.pt.x) + "," +
+                            std::to_string(c.pt.y) + " is off the " + std::to_string(screen.cx) + "x" +
+                            std::to_string(screen.cy) + " screen");
+            if (c.kind == ScriptCommand::Kind::Tap)
+                InjectTap(c.pt);
+            else
+                InjectHold(c.pt, static_cast<std::uint32_t>(c.milliseconds));
+            return true;
+        }
         case ScriptCommand::Kind::Key: InjectKeyPress(c.key); return true;
         case ScriptCommand::Kind::Text: InjectText(c.text); return true;
         case ScriptCommand::Kind::Wait:
@@ -242,7 +260,10 @@ bool ScriptDriver::OnIdle(std::optional<std::uint32_t>& askAgainAtTick) {
                 failures_.push_back("line " + std::to_string(c.line) + ": cannot write " + c.path + ": " + why);
             break;
         }
-        case ScriptCommand::Kind::Answer: AnswerMessageBox(c.answer); return true;
+        case ScriptCommand::Kind::Answer:
+            if (!MessageBoxOpen()) return Stop("line " + std::to_string(c.line) + ": no message box to answer");
+            AnswerMessageBox(c.answer);
+            return true;
         case ScriptCommand::Kind::Quit:
             next_ = commands_.size();
             finished_ = true;
@@ -256,6 +277,19 @@ bool ScriptDriver::OnIdle(std::optional<std::uint32_t>& askAgainAtTick) {
         return true;
     }
     return false;
+}
+
+bool ScriptDriver::Stop(std::string failure) {
+    failures_.push_back(std::move(failure));
+    next_ = commands_.size();
+    finished_ = true;
+    PostQuitMessage(0);
+    return true;
+}
+
+std::optional<int> ScriptDriver::FirstUnrunLine() const {
+    if (next_ >= commands_.size()) return std::nullopt;
+    return commands_[next_].line;
 }
 
 }  // namespace wc::ui

@@ -8,12 +8,13 @@
 //   wait MS           lets the client run MS milliseconds
 //   screenshot FILE   writes what the display shows as PNG (FILE: the rest
 //                     of the line, or one quoted name)
-//   answer BUTTON     answers the open (or next) message box: OK, CANCEL,
-//                     YES, NO, ABORT, RETRY, IGNORE
+//   answer BUTTON     answers the open message box: OK, CANCEL, YES, NO,
+//                     ABORT, RETRY, IGNORE
 //   quit              ends the client
 // Empty lines and lines starting with # are skipped. Each command runs when
 // the client has handled everything before it (its loop is idle); after the
-// last one the client ends.
+// last one the client ends. A command that cannot apply (a point off the
+// screen, no box to answer) stops the run as a failure.
 #pragma once
 
 #include <optional>
@@ -53,10 +54,16 @@ public:
     explicit ScriptDriver(std::vector<ScriptCommand> commands) : commands_(std::move(commands)) {}
     bool OnIdle(std::optional<std::uint32_t>& askAgainAtTick) override;
     bool Finished() const { return next_ >= commands_.size() && finished_; }
-    // Failures of commands that ran (a screenshot that could not be written).
+    // Failures of commands that ran ("line N: ..."): a screenshot that could
+    // not be written, a command that could not apply.
     const std::vector<std::string>& Failures() const { return failures_; }
+    // The line of the first command not run yet: after the client ended,
+    // commands left over never reached it.
+    std::optional<int> FirstUnrunLine() const;
 
 private:
+    bool Stop(std::string failure);
+
     std::vector<ScriptCommand> commands_;
     std::size_t next_ = 0;
     std::optional<std::uint32_t> resumeAt_;

@@ -1,10 +1,13 @@
-// The SDL2 backend: a desktop window showing the screen 1:1. The left mouse
+// The SDL2 backend: a desktop window showing the screen 1:1, or each device
+// pixel as a square of zoom x zoom window pixels. The left mouse
 // button is the stylus (moves count only while it is down, as a stylus has
 // no hover), the keyboard gives keys and typed characters, the wheel
 // scrolls, F2 rotates the screen, and closing the window ends the program.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/text.h"
 #include "platform/ui/desktop.h"
@@ -57,17 +60,31 @@ public:
         if (texture_) SDL_DestroyTexture(texture_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    bool Open(Size size, std::string* error) {
+    bool Open(Size size, int zoom, std::string* error) {
+        zoom_ = std::max(1, zoom);
+        // Only the desktop's display servers that are named: other drivers
+        // (the console's DRM) can wait for a device a desktop never gives up,
+        // and an unnamed one only adds its own complaint.
+        if (!std::getenv("SDL_VIDEODRIVER")) {
+            const char* wayland = std::getenv("WAYLAND_DISPLAY");
+            const char* x = std::getenv("DISPLAY");
+            std::string drivers = wayland && *wayland ? "wayland" : "";
+            if (x && *x) drivers += drivers.empty() ? "x11" : ",x11";
+            if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+        }
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
-        window_ = SDL_CreateWindow("WClient", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx, size.cy,
-                                   SDL_WINDOW_SHOWN);
+        videoStarted_ = true;
+        window_ = SDL_CreateWindow("WClient", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx * zoom_,
+                                   size.cy * zoom_, SDL_WINDOW_SHOWN);
         if (!window_) return Fail(error);
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail(error);
+        // Mouse positions come back in device pixels whatever the zoom.
+        SDL_RenderSetLogicalSize(renderer_, size.cx, size.cy);
         wakeEvent_ = SDL_RegisterEvents(1);
         SDL_StartTextInput();
         return MakeTexture(size, error);
@@ -85,7 +102,8 @@ public:
     }
 
     void ScreenResized(Size size) override {
-        SDL_SetWindowSize(window_, size.cx, size.cy);
+        SDL_SetWindowSize(window_, size.cx * zoom_, size.cy * zoom_);
+        SDL_RenderSetLogicalSize(renderer_, size.cx, size.cy);
         MakeTexture(size, nullptr);
     }
 
@@ -107,7 +125,9 @@ public:
     }
 
     bool SaveScreenshot(const Bitmap& screen, const std::string& path, std::string* error) override {
-        // What the window shows, read back from the renderer.
+        // What the window shows, read back from the renderer; zoomed, the
+        // device pixels themselves.
+        if (zoom_ > 1) return screen.SavePng(path, error);
         Bitmap shot(screen.Width(), screen.Height());
         shot.Flush();
         if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Row(0), RowStride(shot)) != 0) {
@@ -211,14 +231,16 @@ private:
     Size size_;
     std::uint32_t wakeEvent_ = 0;
     bool stylus_ = false;
+    bool videoStarted_ = false;
+    int zoom_ = 1;
     Point last_;
 };
 
 }  // namespace
 
-std::unique_ptr<Display> CreateSdlDisplay(Size screen, std::string* error) {
+std::unique_ptr<Display> CreateSdlDisplay(Size screen, std::string* error, int zoom) {
     auto display = std::make_unique<SdlDisplay>();
-    if (!display->Open(screen, error)) return nullptr;
+    if (!display->Open(screen, zoom, error)) return nullptr;
     return display;
 }
 

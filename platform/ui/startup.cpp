@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <optional>
 
 #include "platform/message_box.h"
 #include "platform/ui/desktop.h"
@@ -32,34 +33,44 @@ bool ParseSize(const std::string& text, Size& out) {
 }  // namespace
 
 bool ParseUiOptions(std::vector<std::string>& args, UiOptions& options, std::string* error) {
+    auto fail = [error](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
     std::vector<std::string> rest;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a.rfind("--display=", 0) == 0) {
-            options.display = a.substr(10);
-            if (options.display != "headless" && options.display != "sdl") {
-                if (error) *error = "--display takes headless or sdl, not \"" + options.display + "\"";
-                return false;
-            }
-        } else if (a.rfind("--screen=", 0) == 0) {
-            if (!ParseSize(a.substr(9), options.screen)) {
-                if (error) *error = "--screen takes WIDTHxHEIGHT (16 to 8192 each), not \"" + a.substr(9) + "\"";
-                return false;
-            }
-        } else if (a == "--script") {
-            if (i + 1 >= args.size()) {
-                if (error) *error = "--script needs a file name";
-                return false;
-            }
-            options.scriptPath = args[++i];
-        } else if (a.rfind("--script=", 0) == 0) {
-            options.scriptPath = a.substr(9);
-            if (options.scriptPath.empty()) {
-                if (error) *error = "--script needs a file name";
-                return false;
-            }
-        } else {
+        // Each option takes its value as --name=value or as the next argument.
+        std::string name = a;
+        std::optional<std::string> value;
+        if (std::size_t eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
+            name = a.substr(0, eq);
+            value = a.substr(eq + 1);
+        }
+        if (name != "--display" && name != "--screen" && name != "--script" && name != "--zoom") {
             rest.push_back(a);
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= args.size()) return fail(name + " needs a value");
+            value = args[++i];
+        }
+        if (name == "--display") {
+            if (*value != "headless" && *value != "sdl")
+                return fail("--display takes headless or sdl, not \"" + *value + "\"");
+            options.display = *value;
+        } else if (name == "--screen") {
+            if (!ParseSize(*value, options.screen))
+                return fail("--screen takes WIDTHxHEIGHT (16 to 8192 each), not \"" + *value + "\"");
+        } else if (name == "--zoom") {
+            int zoom = 0;
+            auto r = std::from_chars(value->data(), value->data() + value->size(), zoom);
+            if (r.ec != std::errc() || r.ptr != value->data() + value->size() || zoom < 1 || zoom > 8)
+                return fail("--zoom takes a whole number from 1 to 8, not \"" + *value + "\"");
+            options.zoom = zoom;
+        } else {
+            if (value->empty()) return fail("--script needs a file name");
+            options.scriptPath = *value;
         }
     }
     args = std::move(rest);
@@ -69,12 +80,16 @@ bool ParseUiOptions(std::vector<std::string>& args, UiOptions& options, std::str
 bool StartUi(UiOptions& options, std::string* error) {
     SetScreenDpi(std::min(options.screen.cx, options.screen.cy) >= 480 ? 192 : 96);
     std::unique_ptr<Display> display;
+    if (options.display == "sdl" && !DesktopDisplayAvailable()) {
+        if (error) *error = "--display=sdl: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return false;
+    }
     if (options.display == "sdl" || (options.display.empty() && DesktopDisplayAvailable())) {
         std::string why;
-        display = CreateSdlDisplay(options.screen, &why);
+        display = CreateSdlDisplay(options.screen, &why, options.zoom);
         if (!display) {
             if (options.display == "sdl") {
-                if (error) *error = "cannot open the SDL display: " + why;
+                if (error) *error = "--display=sdl: cannot open a window: " + why;
                 return false;
             }
             std::fprintf(stderr, "wclient: no SDL display (%s); running headless\n", why.c_str());
@@ -83,7 +98,8 @@ bool StartUi(UiOptions& options, std::string* error) {
     if (!display) display = std::make_unique<HeadlessDisplay>();
     options.display = display->Name();
     InstallDisplay(std::move(display), options.screen);
-    if (options.display != "headless" || !options.scriptPath.empty()) InstallMessageBoxWindows();
+    if (options.display != "headless" || !options.scriptPath.empty())
+        InstallMessageBoxWindows(!options.scriptPath.empty());
     return true;
 }
 

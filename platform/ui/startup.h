@@ -16,10 +16,11 @@ struct UiOptions {
     std::string display;  // "headless", "sdl" or "" (choose)
     Size screen{240, 320};
     std::string scriptPath;
+    int zoom = 1;  // SDL: each device pixel drawn as zoom x zoom window pixels
 };
 
-// Takes the options above out of `args` (other arguments stay, in order).
-// False with a message for a bad value.
+// Takes the options above out of `args` (other arguments stay, in order),
+// each as --name=value or --name value. False with a message for a bad value.
 bool ParseUiOptions(std::vector<std::string>& args, UiOptions& options, std::string* error);
 // Installs the display the options ask for: SDL that cannot open is an error
 // when asked for by name and falls back to headless when only chosen by

@@ -1,13 +1,15 @@
-// The wclient program driven by scripts: a headless session that saves a
-// screenshot, errors for bad scripts and options, the headless start without
-// a script, the demo project's customers page, and the SDL window under a
-// virtual X display. Every run is
-// bounded by `timeout`.
+// The wclient program as its users meet it: the command line, exit codes and
+// messages, the device root, missing and broken projects, the choice of
+// display, and sessions driven by scripts (the demo project's customers page,
+// the SDL window under a virtual X display). Every run is bounded by
+// `timeout`.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,10 +36,13 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 class WclientTest : public ::testing::Test {
 protected:
-    // Runs wclient in the temporary folder with its device root there.
-    RunResult Wclient(const std::string& arguments, const std::string& script = "", const std::string& wrapper = "") {
+    void SetUp() override { std::filesystem::create_directories(dir() / "device"); }
+    // Runs wclient in the temporary folder with its device root there (the
+    // folder `rootName`, made by SetUp for "device").
+    RunResult Wclient(const std::string& arguments, const std::string& script = "", const std::string& wrapper = "",
+                      const std::string& rootName = "device") {
         if (!script.empty()) std::ofstream(dir() / "s.txt") << script;
-        std::string command = "cd '" + dir().string() + "' && WCLIENT_ROOT='" + (dir() / "device").string() +
+        std::string command = "cd '" + dir().string() + "' && WCLIENT_ROOT='" + (dir() / rootName).string() +
                               "' timeout 60 " + wrapper + " '" + WCLIENT_PATH + "' " + arguments + " >out.txt 2>err.txt";
         int status = std::system(command.c_str());
         RunResult r;
@@ -59,7 +64,7 @@ std::size_t Colours(const ui::Bitmap& b) {
 }
 
 TEST_F(WclientTest, AHeadlessScriptedSessionSavesAScreenshot) {
-    RunResult r = Wclient("--display=headless --screen=480x800 --script s.txt",
+    RunResult r = Wclient("--display=headless --screen 480x800 --script s.txt",
                     "tap 100 100\nkey ENTER\ntext \"abc\"\nwait 20\nscreenshot shot.png\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("device root"), std::string::npos) << "it still says what the device holds";
@@ -69,6 +74,34 @@ TEST_F(WclientTest, AHeadlessScriptedSessionSavesAScreenshot) {
     EXPECT_EQ(shot.GetPixel(300, 5), ui::Rgb(192, 192, 192)) << "the launcher's title strip";
     EXPECT_EQ(shot.GetPixel(240, 300), ui::GetSysColor(ui::COLOR_WINDOW)) << "the empty project list";
     EXPECT_GT(Colours(shot), 2u) << "text on the launcher";
+}
+
+// At 480x800 (192 dpi) the launcher's font is twice as high; its buttons
+// grow with it, so the labels keep a margin inside their buttons.
+TEST_F(WclientTest, TheLaunchersButtonsAreNotClippedOnALargeScreen) {
+    RunResult r = Wclient("--display=headless --screen=480x800 --script s.txt", "wait 20\nscreenshot big.png\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ui::Bitmap shot = ui::Bitmap::FromPngFile((dir() / "big.png").string());
+    ASSERT_TRUE(shot.IsValid());
+    // The Exit button: the last quarter of the lowest row, which ends above
+    // the task bar and the input panel (26 units each, 52 pixels here).
+    const int bottom = 800 - 2 * 52;
+    const int row = 40;
+    int firstDark = -1;
+    int lastDark = -1;
+    for (int y = bottom - row + 1; y < bottom - 1; ++y) {
+        for (int x = 362; x < 478; ++x) {
+            ui::ColorRef c = shot.GetPixel(x, y);
+            if (ui::RedOf(c) < 100 && ui::GreenOf(c) < 100 && ui::BlueOf(c) < 100) {
+                if (firstDark < 0) firstDark = y;
+                lastDark = y;
+            }
+        }
+    }
+    ASSERT_GE(firstDark, 0) << "the label is drawn";
+    EXPECT_GE(firstDark, bottom - row + 4) << "room above the label";
+    EXPECT_LE(lastDark, bottom - 5) << "room below the label";
+    EXPECT_GE(lastDark - firstDark, 12) << "the label is whole, not cut";
 }
 
 TEST_F(WclientTest, ABadScriptLineStopsWithItsNumber) {
@@ -85,13 +118,150 @@ TEST_F(WclientTest, BadOptionsAreRefused) {
     const Case cases[] = {
         {"--display=framebuffer", "--display takes headless or sdl"},
         {"--screen=12x", "--screen takes WIDTHxHEIGHT"},
-        {"--script", "--script needs a file name"},
+        {"--script", "--script needs a value"},
+        {"--script=", "--script needs a file name"},
         {"--display=headless --script missing.txt", "missing.txt: cannot read the script"},
+        {"--display=headless --script .", ".: is a folder, not a script"},
+        {"--zoom=0", "--zoom takes a whole number from 1 to 8"},
+        {"--frobnicate", "unknown option \"--frobnicate\""},
+        {"-x demo", "unknown option \"-x\""},
+        {"one two three", "too many arguments: \"three\""},
     };
     for (const Case& c : cases) {
-        RunResult r = Wclient(c.arguments);
+        RunResult r = Wclient(c.arguments, "", "", "fresh");
         EXPECT_EQ(r.exitCode, 2) << c.arguments;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.arguments << ": " << r.err;
+        EXPECT_FALSE(std::filesystem::exists(dir() / "fresh")) << c.arguments << ": no device root for a bad start";
+    }
+}
+
+TEST_F(WclientTest, HelpAndVersionAnswerWithoutTouchingTheDeviceRoot) {
+    for (const char* arguments : {"--help", "-h", "--display=sdl --help demo"}) {
+        RunResult r = Wclient(arguments, "", "", "fresh");
+        EXPECT_EQ(r.exitCode, 0) << arguments;
+        EXPECT_EQ(r.out.rfind("Usage: wclient", 0), 0u) << arguments << ": " << r.out;
+        EXPECT_NE(r.out.find("--screen=WIDTHxHEIGHT"), std::string::npos);
+        EXPECT_NE(r.out.find("3 project not found"), std::string::npos) << "the exit codes are listed";
+    }
+    RunResult r = Wclient("--version", "", "", "fresh");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("wclient ", 0), 0u) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir() / "fresh"));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "device" / "Wendrel.wdb"));
+}
+
+TEST_F(WclientTest, AMissingDeviceRootIsAnErrorUnlessInitIsAsked) {
+    RunResult r = Wclient("--display=headless", "", "", "no/such/root");
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find((dir() / "no/such/root").string() + " (WCLIENT_ROOT): no such folder"), std::string::npos)
+        << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir() / "no"));
+
+    r = Wclient("--display=headless --init", "", "", "no/such/root");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir() / "no/such/root" / "Wendrel.wdb"));
+
+    // A file where the root should be is no root either.
+    std::ofstream(dir() / "plainfile") << "x";
+    r = Wclient("--display=headless --init", "", "", "plainfile");
+    EXPECT_EQ(r.exitCode, 5);
+    EXPECT_NE(r.err.find("plainfile: not a folder"), std::string::npos) << r.err;
+}
+
+// Projects that cannot open end the run with their own exit code and a line
+// naming the file and the cause; the files are left as they were.
+TEST_F(WclientTest, MissingEmptyAndBrokenProjectsEndWithTheirCodes) {
+    std::filesystem::path demo = dir() / "device" / "demo";
+    auto layDemo = [&] {
+        std::filesystem::remove_all(demo);
+        std::filesystem::create_directories(demo);
+        std::filesystem::copy(WC_DEMO_PROJECT, demo, std::filesystem::copy_options::recursive);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"no such project", [] {}, 3, (dir() / "device/nosuch/nosuch.WPR").string() + ": project not found"},
+        {"an empty project file",
+         [&] {
+             layDemo();
+             std::ofstream(demo / "demo.WPR", std::ios::trunc);
+         },
+         4, (demo / "demo.WPR").string() + ": the file is empty"},
+        {"a garbage project file",
+         [&] {
+             layDemo();
+             std::ofstream(demo / "demo.WPR", std::ios::trunc) << std::string(4096, 'g');
+         },
+         4, (demo / "demo.WPR").string() + ": not a project keyed with this client's package key"},
+        {"a missing data database",
+         [&] {
+             layDemo();
+             std::filesystem::remove(demo / "demo.WDB");
+         },
+         4, (demo / "demo.WDB").string() + ": no such file"},
+    };
+    for (const Case& c : cases) {
+        c.prepare();
+        std::string project = c.exitCode == 3 ? "nosuch" : "demo";
+        RunResult r = Wclient("--display=headless " + project);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+    }
+    EXPECT_EQ(std::filesystem::file_size(demo / "demo.WPR"), std::filesystem::file_size(
+                                                                   std::filesystem::path(WC_DEMO_PROJECT) / "demo.WPR"))
+        << "the last case left the project file alone";
+    EXPECT_FALSE(std::filesystem::exists(demo / "demo.WDB")) << "a missing data database is not made up";
+    layDemo();
+    std::ofstream(demo / "demo.WPR", std::ios::trunc);
+    Wclient("--display=headless demo");
+    EXPECT_EQ(std::filesystem::file_size(demo / "demo.WPR"), 0u) << "an empty project file is never replaced";
+}
+
+TEST_F(WclientTest, WithoutADisplayTheSdlChoiceFailsAtOnceAndTheAutomaticOneFallsBack) {
+    RunResult r = Wclient("--display=sdl", "", "env -u DISPLAY -u WAYLAND_DISPLAY");
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_NE(r.err.find("--display=sdl: no display"), std::string::npos) << r.err;
+
+    // A display named but gone: the automatic choice says so in one line.
+    r = Wclient("", "", "env -u WAYLAND_DISPLAY DISPLAY=:197");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    r = Wclient("--display=sdl", "", "env -u WAYLAND_DISPLAY DISPLAY=:197");
+    EXPECT_EQ(r.exitCode, 6);
+    EXPECT_NE(r.err.find("--display=sdl: cannot open a window"), std::string::npos) << r.err;
+}
+
+// Script runs tell their message boxes on stderr, and a command that cannot
+// apply fails the run with the script's name and the line.
+TEST_F(WclientTest, ScriptCommandsThatCannotApplyFailWithTheirLine) {
+    RunResult r = Wclient("--display=headless --script s.txt nosuch", "answer ok\n");
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_NE(r.err.find("message box \"WClient\": The specified project was not found! Project: nosuch"),
+              std::string::npos)
+        << r.err;
+
+    struct Case {
+        const char* arguments;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--display=headless --script s.txt", "wait 10\nanswer ok\n", "s.txt: line 2: no message box to answer"},
+        {"--display headless --screen 240x320 --script s.txt", "tap 240 10\n",
+         "s.txt: line 1: 240,10 is off the 240x320 screen"},
+        {"--display=headless --script=s.txt", "hold 5 400 100\n", "s.txt: line 1: 5,400 is off the 240x320 screen"},
+        {"--display=headless --script s.txt nosuch", "answer ok\nwait 10\ntap 1 1\n",
+         ": the client had already ended"},
+    };
+    for (const Case& c : cases) {
+        r = Wclient(c.arguments, c.script);
+        EXPECT_NE(r.exitCode, 0) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << ": " << r.err;
     }
 }
 
@@ -122,6 +292,41 @@ TEST_F(WclientTest, TheDemoCustomersPageFollowsTheSelectedCustomer) {
     EXPECT_EQ(second.GetPixel(200, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
 }
 
+// The README's own-project walk-through: the project tool beside wclient
+// keys a project built from SQL, or a plain SQLite copy of it, so that the
+// client opens it; a plain file is refused.
+TEST_F(WclientTest, TheProjectToolMakesProjectsTheClientOpens) {
+    std::filesystem::path tool = std::filesystem::path(WCLIENT_PATH).parent_path() / "wclient-project";
+    ASSERT_EQ(tool, std::filesystem::path(WCLIENT_PROJECT_PATH)) << "installed beside wclient";
+    const std::string sources = WC_DEMO_SOURCES;
+    auto run = [&](const std::string& arguments) {
+        return std::system(("cd '" + dir().string() + "' && '" + tool.string() + "' " + arguments + " >tool.txt 2>&1")
+                               .c_str());
+    };
+    ASSERT_EQ(run("device/shop shop.WPR package " + sources + "/schema.sql " + sources + "/demo.sql"), 0)
+        << ReadFile(dir() / "tool.txt");
+    ASSERT_EQ(run("device/shop shop.WDB plain " + sources + "/demo_data.sql"), 0) << ReadFile(dir() / "tool.txt");
+    RunResult r = Wclient("--display=headless shop");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    // A plain SQLite definition is refused by the client, and keyed by the tool.
+    ASSERT_EQ(run("plain shop.WPR plain " + sources + "/schema.sql " + sources + "/demo.sql"), 0);
+    std::filesystem::create_directories(dir() / "device" / "plain");
+    std::filesystem::copy(dir() / "plain" / "shop.WPR", dir() / "device" / "plain" / "plain.WPR");
+    std::filesystem::copy(dir() / "device" / "shop" / "shop.WDB", dir() / "device" / "plain" / "plain.WDB");
+    r = Wclient("--display=headless plain");
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    ASSERT_EQ(run("device/plain plain.WPR package plain/shop.WPR"), 0) << ReadFile(dir() / "tool.txt");
+    r = Wclient("--display=headless plain");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+
+    EXPECT_EQ(run("device/x x.WPR sealed a.sql"), 2 << 8) << "a bad kind is a usage error";
+    EXPECT_NE(ReadFile(dir() / "tool.txt").find("usage: wclient-project"), std::string::npos);
+    EXPECT_NE(run("device/x x.WPR package missing.sql"), 0);
+    EXPECT_NE(ReadFile(dir() / "tool.txt").find("missing.sql: No such file or directory"), std::string::npos)
+        << ReadFile(dir() / "tool.txt");
+}
+
 TEST_F(WclientTest, TheSdlWindowShowsTheScreenUnderAVirtualDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the SDL window needs a virtual X display for this test";
@@ -131,6 +336,14 @@ TEST_F(WclientTest, TheSdlWindowShowsTheScreenUnderAVirtualDisplay) {
     ASSERT_TRUE(shot.IsValid()) << r.err;
     EXPECT_EQ(shot.GetSize(), (ui::Size{240, 320}));
     EXPECT_GT(Colours(shot), 2u) << "the window is not blank";
+
+    // Zoomed, the window is larger and the screen keeps its device pixels.
+    r = Wclient("--display=sdl --zoom 3 --script s.txt", "wait 100\nscreenshot zoom.png\nquit\n", "xvfb-run -a");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ui::Bitmap zoomed = ui::Bitmap::FromPngFile((dir() / "zoom.png").string());
+    ASSERT_TRUE(zoomed.IsValid()) << r.err;
+    EXPECT_EQ(zoomed.GetSize(), (ui::Size{240, 320}));
+    EXPECT_EQ(zoomed.GetPixel(120, 5), shot.GetPixel(120, 5)) << "the same screen";
 }
 
 }  // namespace

@@ -173,6 +173,31 @@ TEST_F(ButtonLabelTest, BackColoursOnScreen) {
     RunPage(steps);
 }
 
+TEST_F(ButtonLabelTest, TheFocusFrameMovesFromButtonToButton) {
+    const ui::ColorRef green = ui::Rgb(0, 255, 0);
+    Control(1, 1, kControlButton, 0, 0, 100, 30, {{"PGDBCR", "000255000"}});
+    Control(1, 2, kControlButton, 0, 40, 100, 30, {{"PGDBCR", "000255000"}});
+    // Whether the dotted frame shows on the button's top inner line, well
+    // above its caption.
+    auto framed = [&](int id) {
+        for (int x = 4; x < 96; ++x)
+            if (PixelOf(id, x, 3) != green) return true;
+        return false;
+    };
+    StepDriver steps;
+    steps.Then([&] { Current().Controls()->GetControlWindow(1)->SetFocus(); });
+    steps.Then([&] {
+        EXPECT_TRUE(framed(1));
+        EXPECT_FALSE(framed(2));
+        Current().Controls()->GetControlWindow(2)->SetFocus();
+    });
+    steps.Then([&] {
+        EXPECT_FALSE(framed(1)) << "the frame left the first button";
+        EXPECT_TRUE(framed(2));
+    });
+    RunPage(steps);
+}
+
 TEST_F(ButtonLabelTest, ALabelPlacesItsTextByItsAlignment) {
     // Where the drawn text lies in a 200-pixel label: at the left edge,
     // around the middle, or at the right edge.

@@ -4,11 +4,14 @@
 
 #include <chrono>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <thread>
 
 #include "fixtures.h"
 #include "interpreter/action_call_reader.h"
 #include "interpreter/record_loops.h"
+#include "platform/log.h"
 #include "platform/ui/message_loop.h"
 
 namespace wc {
@@ -394,6 +397,22 @@ TEST_F(EventListTest, EventRowsRunInOrderWhateverTheLetterCase) {
     std::size_t reads = db.statements.size();
     EXPECT_FALSE(RunEventActions(form, Text(u"7"), 12, Text(u"X1"), nullptr, true));
     EXPECT_EQ(db.statements.size(), reads);
+}
+
+TEST_F(EventListTest, AnUnbuiltActionWritesOneLogLineNamingPageAndEvent) {
+    std::vector<std::string> lines;
+    LogSink previous = SetLogSink([&lines](std::string_view area, const Text& line) {
+        lines.push_back(std::string(area) + ": " + line.ToUtf8());
+    });
+    UnregisterActionRoutine(kAssign);
+    Add(7, 12, "OnTap", 1, kAssign, u"x");
+    Add(7, 12, "OnTap", 2, kTrace, u"ERRORMSG");
+    EXPECT_TRUE(RunEventActions(form, Text(u"7"), 12, Text(u"OnTap"), nullptr, true));
+    SetLogSink(previous);
+    EXPECT_EQ(traceLog, "Action 33 (assign value) is not built in this client yet!;") << "the error record is set too";
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "interpreter: action 33 (assign value) is not built: page " + form.PageId().ToUtf8() +
+                            ", control 12, event OnTap");
 }
 
 TEST_F(EventListTest, ReadFailureShowsItsMessage) {
