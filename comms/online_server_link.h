@@ -38,6 +38,32 @@ struct OnlineLinkSettings {
     Text deviceIdentifier;
 };
 
+// The values of the ODBC connection request: how the server reaches the
+// database on its side. Kind 2 names a server and port, any other kind a
+// data source.
+struct OdbcParameters {
+    int kind = 0;
+    Text dataSourceName;    // the data source (kind 1)
+    Text databaseName;
+    Text user;
+    Text password;          // plain; enciphered on the wire
+    int valueOlp = 0;
+    Text server;            // the server (kind 2)
+    int port = 0;
+    Text connectionString;  // plain; enciphered on the wire
+    bool leftTrim = false;
+    bool rightTrim = false;
+};
+
+// The most rows a remote result may announce: the row array is allocated
+// at the announced count before the rows arrive, so a count from the wire
+// must not decide alone how much memory the client takes.
+inline constexpr int kMaxRemoteRows = 2'000'000;
+
+// The injection guard on a remote SQL text: false when a ';' stands outside
+// a quoted literal, that is when the text holds more than one statement.
+bool InjectionGuardPasses(const Text& sql);
+
 class OnlineServerLink {
 public:
     OnlineServerLink() = default;
@@ -71,6 +97,28 @@ public:
     bool StopKeepAlive();
     bool KeepAliveRunning() const { return keepAlive_.Running(); }
 
+    // --- remote database ---
+    // Stores the parameters, identifies, opens the ODBC connection, marks
+    // the link connected and starts the keep-alive. 0, 1 for an unknown link
+    // type, the identification's code or the ODBC request's (51 to 55);
+    // *error (may be null) receives the last error text on failure.
+    int OpenServerDatabase(const OnlineLinkSettings& settings, const OdbcParameters& odbc, Text* error);
+    // Ends the session when connected, then opens again with what is stored.
+    int ReopenServerDatabase(Text* error);
+    // Request "19", answer "12": 0, 51 not sent, 52 no answer, 53 wrong
+    // code, 54 refused (the server's text kept), 55 any other answer.
+    int RequestOdbcConnection();
+    // Request "13" and its answers: 0 with the rows held by the link; 1 the
+    // database refused (its text kept); 2 the injection guard refused; -1 to
+    // -6 link failures.
+    int ExecuteRemoteSql(const Text& sql);
+    // Requests "16" and "90" and the hang-up; 0 also when not connected.
+    int EndOnlineSession();
+    // The slot comparison of the pool: the link and ODBC values that name a
+    // server-side database (trim flags, encryption, terminal and client text
+    // do not count).
+    bool HasSameParameters(const OnlineLinkSettings& settings, const OdbcParameters& odbc) const;
+
     // --- result of a remote query ---
     // The header's columns and each row's values are separated by 0x05.
     void SetResult(const Text& columnHeader, std::vector<Text> rows);
@@ -90,8 +138,11 @@ public:
 private:
     bool OpenComPort();
     int IdentifyOnOpenTransport();
+    // Reads the answers "14" up to "17" into the announced rows.
+    int ReadResultRows(int announced);
 
     OnlineLinkSettings settings_;
+    OdbcParameters odbc_;
     LinkChannel channel_{LinkFlavour::Online};
     KeepAlive keepAlive_;
     Text columnHeader_;
