@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/link_test_peer.h"
+#include "link_test_peer.h"
 
 namespace wc::test {
 
