@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kIdentifierRequests = 99;
 constexpr std::uint32_t kIdentifierWaitMs = 100;
-constexpr int kIdentifierLength = 14;
 
 Text AskDeviceIdentifier() {
     for (int request = 1;; ++request) {
@@ -54,11 +53,6 @@ OdbcParameters OdbcOf(const RemoteDatabaseParameters& p) {
     return o;
 }
 
-Text Trimmed(Text text) {
-    text.TrimRight();
-    return text;
-}
-
 }  // namespace
 
 LinkDatabasePool::LinkDatabasePool() = default;
@@ -71,8 +65,7 @@ LinkDatabasePool::~LinkDatabasePool() = default;
 
 Text LinkDatabasePool::LinkDeviceIdentifier() const {
     std::call_once(identifierAsked_, [this] { deviceIdentifier_ = AskDeviceIdentifier(); });
-    Text padded = Trimmed(u"00000000000000" + deviceIdentifier_);
-    return padded.Right(kIdentifierLength);
+    return LinkIdentifierOf(deviceIdentifier_);
 }
 
 OnlineServerLink* LinkDatabasePool::LinkAt(int slot) const {

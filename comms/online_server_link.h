@@ -64,6 +64,15 @@ inline constexpr int kMaxRemoteRows = 2'000'000;
 // a quoted literal, that is when the text holds more than one statement.
 bool InjectionGuardPasses(const Text& sql);
 
+// The connection test of a synchronisation profile: the date and time
+// request on a link of its own; "" when the server answered, else the
+// message for the failure. The server's answer goes to `answer`.
+Text TestServerConnection(const OnlineLinkSettings& link, Text& answer);
+
+// The identifier an online link sends for its services: the device's,
+// padded with '0' on the left or cut to its last 14 characters.
+Text LinkIdentifierOf(const Text& deviceIdentifier);
+
 class OnlineServerLink {
 public:
     OnlineServerLink() = default;
@@ -119,6 +128,21 @@ public:
     // do not count).
     bool HasSameParameters(const OnlineLinkSettings& settings, const OdbcParameters& odbc) const;
 
+    // --- programs and services on the server host ---
+    // Each is one session: connect, identify, one request, its answer, "90"
+    // and the hang-up. 0; 1 unknown link type; the identification's code;
+    // -1 not sent; -2 no answer; -3 wrong answer code; -4 the server
+    // reported a failure (its text in `out`).
+    int RunApplication(const OnlineLinkSettings& link, bool resultWanted, int number, const Text& program,
+                       Text& out);
+    int TerminateApplication(const OnlineLinkSettings& link, const Text& program, Text& out);
+    int ListRunningApplications(const OnlineLinkSettings& link, const Text& request, Text& out);
+    int RunShellCommand(const OnlineLinkSettings& link, const Text& text1, const Text& text2, const Text& text3,
+                        const Text& text4, Text& out);
+    // The connection test: no identification. 0; 1 unknown link type; 2 not
+    // connected; 3 no GSM call; 4 not sent; 5 no answer; 6 wrong code.
+    int RequestServerDateTime(const OnlineLinkSettings& link, Text& out);
+
     // --- result of a remote query ---
     // The header's columns and each row's values are separated by 0x05.
     void SetResult(const Text& columnHeader, std::vector<Text> rows);
@@ -138,6 +162,12 @@ public:
 private:
     bool OpenComPort();
     int IdentifyOnOpenTransport();
+    // Connects, identifies as `productCode`, sends the request and reads
+    // its answer: 0 with the answer's text, or the failure result.
+    int ServiceExchange(const OnlineLinkSettings& link, const Text& productCode, std::string_view code,
+                        const Text& payload, std::u16string_view answerCode, Text& answer);
+    int EndService();
+    int ServiceRefused(const Text& text, Text& out);
     // Reads the answers "14" up to "17" into the announced rows.
     int ReadResultRows(int announced);
 
