@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "actions/action_families.h"
+#include "comms/link_database_pool.h"
 #include "controls/control_classes.h"
 #include "devices/rfid/rfid_readers.h"
 #include "devices/scanners/scanners.h"
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
     }
 
     wc::ApplicationState app;
+    app.RemoteDatabasePool = std::make_unique<wc::link::LinkDatabasePool>();
     wc::FormsPageRunner pages;
     wc::SynchronizerStandIn synchronizer;
     wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, CommandLine(args));

@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -158,6 +159,8 @@ void LinkStream::Adopt(int fd, bool isSocket) {
 }
 
 void LinkStream::Close() {
+    inbox_.clear();
+    inboxStart_ = 0;
     if (fd_ < 0) return;
     if (isSocket_) {
         ::shutdown(fd_, SHUT_WR);
@@ -169,9 +172,31 @@ void LinkStream::Close() {
 
 std::size_t LinkStream::ReadSome(char* buffer, std::size_t n, int timeoutMs) {
     if (fd_ < 0 || n == 0) return 0;
+    if (inboxStart_ < inbox_.size()) {
+        std::size_t take = std::min(n, inbox_.size() - inboxStart_);
+        std::memcpy(buffer, inbox_.data() + inboxStart_, take);
+        inboxStart_ += take;
+        return take;
+    }
+    constexpr std::size_t kInboxSize = 64 * 1024;
     auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        ssize_t got = isSocket_ ? ::recv(fd_, buffer, n, 0) : ::read(fd_, buffer, n);
+        ssize_t got;
+        if (isSocket_ && n < kInboxSize) {
+            inbox_.resize(kInboxSize);
+            got = ::recv(fd_, inbox_.data(), kInboxSize, 0);
+            if (got > 0) {
+                std::size_t take = std::min(n, static_cast<std::size_t>(got));
+                std::memcpy(buffer, inbox_.data(), take);
+                inbox_.resize(static_cast<std::size_t>(got));
+                inboxStart_ = take;
+                return take;
+            }
+            inbox_.clear();
+            inboxStart_ = 0;
+        } else {
+            got = isSocket_ ? ::recv(fd_, buffer, n, 0) : ::read(fd_, buffer, n);
+        }
         if (got > 0) return static_cast<std::size_t>(got);
         // A socket that reads 0 was closed by the peer; a serial port in raw
         // mode reads 0 when nothing has arrived yet.

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <termios.h>
 
@@ -78,6 +79,11 @@ public:
 private:
     int fd_ = -1;
     bool isSocket_ = false;
+    // Bytes a socket read delivered beyond what was asked: a frame is read
+    // in small pieces, and one receive per piece would cost more than the
+    // bytes themselves on a long result.
+    std::string inbox_;
+    std::size_t inboxStart_ = 0;
 };
 
 // Makes connected Bluetooth sockets to a device's serial-port service. The

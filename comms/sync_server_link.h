@@ -73,6 +73,46 @@ struct SyncLinkSettings {
     Text extraText;
 };
 
+// What the server relays as an HTTP or HTTPS request (request "51").
+struct RelayedHttpRequest {
+    Text host;
+    Text objectPath;
+    int port = 0;
+    Text user;
+    Text password;      // plain; enciphered on the wire
+    Text method;
+    Text headers;
+    Text body;
+    int bodyEncoding = 1;  // 0 ANSI, 1 UTF-8, 2 UTF-7, 3 UTF-16, 4 low byte
+    bool secure = false;
+    int timeoutMs = 0;
+};
+
+struct RelayedHttpResponse {
+    Text body;
+    Text headers;
+    int status = 0;
+    Text statusText;
+};
+
+// The four fields of GET SERVER INFO, as the server writes them.
+struct ServerInfo {
+    Text field1;
+    int field2 = 0;
+    Text field3;  // items separated by CR
+    Text field4;  // items separated by CR
+};
+
+// The seventeen value slots of the online read and write requests, in the
+// order the operations take them.
+inline constexpr int kOnlineSlotCodes[] = {1, 2, 11, 12, 13, 14, 15, 21, 22, 23, 24, 25, 31, 32, 33, 34, 35};
+inline constexpr int kOnlineSlotCount = 17;
+
+struct OnlineValue {
+    bool send = false;
+    Text value;
+};
+
 class SyncServerLink {
 public:
     // The application state supplies the sync texts; the views may be null.
@@ -130,6 +170,27 @@ public:
     int GetFile(const Text& serverName, const Text& localTarget, int fileKind, bool flag);
     int PrintPdf(const Text& printText, const Text& path, int printNumber);
 
+    // --- server queries and relays ---
+    // 0 (or 1 for an unknown link type); *replied only when the server
+    // answered "PING REPLY".
+    int Ping(bool* replied);
+    int GetServerInfo(ServerInfo& info);
+    int RelayHttpRequest(const RelayedHttpRequest& request, RelayedHttpResponse& response);
+    // The response bytes arrive in `response` (exactly the announced total
+    // or nothing). Without identify the caller has identified already.
+    int RelayRawRequest(const Text& endpoint, std::string_view requestBytes, const Text& certificatePath,
+                        const Text& certificatePassword, std::string& response, bool identify);
+
+    // --- online requests ("60", answered by "61") ---
+    int ConnectAndIdentify();
+    // -1 refused (the server's text in LastError()).
+    int OnlineListRequest(const Text& requestText, Text& list, int& count);
+    int OnlineReadValues(const Text& requestText, const Text& argument, Text (&values)[kOnlineSlotCount]);
+    int OnlineWriteValues(const Text& requestText, const Text& argument,
+                          const OnlineValue (&values)[kOnlineSlotCount]);
+    int OnlineCheck(const Text& requestText, const Text& argument, const Text& valueType, const Text& value,
+                    bool& accepted);
+
     // The channel underneath, for the session parts and for tests.
     LinkChannel& Channel() { return channel_; }
 
@@ -144,6 +205,14 @@ private:
     void ShowProgress(bool visible);
     void PlaceProgress(long long done, long long total);
     Text TempSendFolder() const;
+    // The relays' failure: the text on line 2 as an error, hang-up.
+    int RelayFailure(int textIndex, int result);
+    // A "NOTOK<number>\x08<text>" answer: its number, the text kept.
+    int ServerRefusal(const Text& answer);
+    // Identify, send "60", read "61" and hand its text to `handle`, which
+    // gives true for a refusal; then the end of communication.
+    template <typename Handle>
+    int OnlineQuestion(const Text& payload, Handle handle);
 
     const ApplicationState* app_;
     SyncLinkSettings settings_;

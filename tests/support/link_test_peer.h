@@ -69,6 +69,10 @@ public:
         expectedSequence_ = '0';
         return fd_ >= 0;
     }
+    // Ends the connection at once, also a borrowed one (the fd stays open).
+    void Shutdown() {
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+    }
     void CloseConnection() {
         if (fd_ >= 0 && !borrowed_) ::close(fd_);
         if (!borrowed_) fd_ = -1;
