@@ -2,6 +2,7 @@
 #include "controls/control_classes.h"
 
 #include "controls/button_control.h"
+#include "controls/chart_control.h"
 #include "controls/check_box_control.h"
 #include "controls/combo_box_control.h"
 #include "controls/image_control.h"
@@ -22,6 +23,7 @@ void RegisterControlClasses() {
     RegisterControlClass<CMyListBox>(kControlList);
     RegisterControlClass<ShapeControl>(kControlShape);
     RegisterControlClass<CMyImage>(kControlImage);
+    RegisterControlClass<CMyChart>(kControlChart);
     RegisterControlClass<CMyLabel>(kControlDataLabel, &CMyLabel::BuildDataLabelFromRow);
 }
 
