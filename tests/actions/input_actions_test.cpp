@@ -144,6 +144,24 @@ TEST_F(InputValueActionTest, ATypedNumberComesBackIntoTheVariable) {
     RunPage(steps);
 }
 
+TEST_F(InputValueActionTest, HardwareKeysTypeAndEnterAccepts) {
+    AskButton(1, "VAR(12)", "", "");
+    Action(1, 1, "X1", 3, test::kTraceAction, "VAR(12)");
+    StepDriver steps;
+    steps.Then([&] { ui::InjectTap(CentreOf(1)); }).Wait(200);
+    // A second minus does nothing; plus takes the sign away, minus puts it back.
+    // A key tap puts the focus in the field first.
+    Type(steps, {NumericKeypadDlg::kClearKey});
+    steps.Then([] { ui::InjectText(Text(u"12--+-")); }).Wait(200);
+    steps.Then([] {
+        ASSERT_NE(NumericKeypadDlg::Running(), nullptr);
+        EXPECT_EQ(NumericKeypadDlg::Running()->Field().text, u"-12");
+        ui::InjectKeyPress(ui::VK_RETURN);
+    }).Wait(200);
+    steps.Then([&] { EXPECT_EQ(trace, (std::vector<std::string>{"0", "-12"})); });
+    RunPage(steps);
+}
+
 TEST_F(InputValueActionTest, CancelGivesItsCodeAndLeavesTheTarget) {
     AskButton(1, "VAR(6)", "", "");
     Action(1, 1, "X1", 3, test::kTraceAction, "VAR(6)");
