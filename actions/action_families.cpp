@@ -13,6 +13,7 @@ void RegisterActionFamilies() {
     RegisterTableWriteActions();
     RegisterTableStatementActions();
     RegisterTableControlActions();
+    RegisterInputActions();
 }
 
 }  // namespace wc

@@ -17,5 +17,6 @@ void RegisterTableActions();
 void RegisterTableWriteActions();
 void RegisterTableStatementActions();
 void RegisterTableControlActions();
+void RegisterInputActions();
 
 }  // namespace wc

@@ -2,6 +2,7 @@
 #include "controls/control_classes.h"
 
 #include "controls/button_control.h"
+#include "controls/chart_control.h"
 #include "controls/check_box_control.h"
 #include "controls/combo_box_control.h"
 #include "controls/image_control.h"
@@ -24,6 +25,7 @@ void RegisterControlClasses() {
     RegisterControlClass<ShapeControl>(kControlShape);
     RegisterControlClass<CMyImage>(kControlImage);
     RegisterControlClass<CMyListCtrl>(kControlTable);
+    RegisterControlClass<CMyChart>(kControlChart);
     RegisterControlClass<CMyLabel>(kControlDataLabel, &CMyLabel::BuildDataLabelFromRow);
 }
 

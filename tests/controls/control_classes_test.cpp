@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "controls/button_control.h"
+#include "controls/chart_control.h"
 #include "controls/check_box_control.h"
 #include "controls/combo_box_control.h"
 #include "controls/image_control.h"
@@ -37,8 +38,8 @@ TEST_F(ControlClassesTest, EachTypeMakesItsClassAndTheRestStandIn) {
         {kControlCheckBox, Is<CMyCheckBox>, true},    {kControlRadioGroup, Is<PlaceholderControl>, false},
         {kControlButton, Is<CMyButton>, true},        {kControlComboBox, Is<CMyCombo>, true},
         {kControlDraw, Is<PlaceholderControl>, false}, {kControlList, Is<CMyListBox>, true},
-        {kControlTable, Is<CMyListCtrl>, true},          {kControlShape, Is<ShapeControl>, true},
-        {kControlImage, Is<CMyImage>, true},          {kControlChart, Is<PlaceholderControl>, false},
+        {kControlTable, Is<CMyListCtrl>, true},       {kControlShape, Is<ShapeControl>, true},
+        {kControlImage, Is<CMyImage>, true},          {kControlChart, Is<CMyChart>, true},
         {kControlLooper, Is<PlaceholderControl>, false}, {kControlDataLabel, Is<CMyLabel>, true},
     };
     for (const Case& c : cases) {
