@@ -11,6 +11,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 
 namespace wc {
 
+class ApplicationState;
+class ResultTable;
 class TextFileReader;
 
 // The parameter list a caller hands to the reader holds this many texts; a
@@ -25,6 +29,18 @@ class TextFileReader;
 inline constexpr int kTemplateParameterLimit = 60;
 inline constexpr int kMemoryVariableCount = 100;
 inline constexpr int kRecordSlotLimit = 100;
+inline constexpr int kCharReplacementLimit = 260;
+
+// What the user is asked while an SQL text is expanded: a date
+// ("YYYYMMDD"), a time ("HHMMSS") or typed text. nullopt when the dialog was
+// not confirmed. The print action supplies the dialogs; without any, every
+// prompt counts as cancelled.
+class TemplatePrompts {
+public:
+    enum class Kind { Date, Time, Keyboard };
+    virtual ~TemplatePrompts() = default;
+    virtual std::optional<Text> Ask(Kind kind, int maxLength) = 0;
+};
 
 // One command as the reader returns it. The reader does not clear the
 // parameters: entries from `count` on keep what earlier reads left there.
@@ -37,8 +53,8 @@ struct TemplateCommand {
 
 class PrintJob {
 public:
-    PrintJob();
-    virtual ~PrintJob() = default;
+    explicit PrintJob(bool showMessages = false);
+    virtual ~PrintJob();
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
@@ -55,9 +71,49 @@ public:
     void ApplyCommandAliases(TemplateCommand& command) const;
     void TraceCommand(const TemplateCommand& command) const;
 
-    // Grows the per-slot arrays so that slot n (0-based) exists; false when n
-    // lies beyond the 100 slots a job may have.
-    bool EnsureRecordSlot(int n);
+    // --- shared operations -------------------------------------------------
+    // Adds "code:message" to the error text (lines joined by CR LF); the first
+    // one is shown in a message box when the job shows messages.
+    void ReportError(int code, const Text& message);
+    // The slot index for record set slot n: below 0 gives 0, above 99 gives
+    // 99; the slot arrays grow so that the slot exists.
+    int EnsureRecordSlot(int n);
+    ResultTable* RecordSet(int slot) { return recordSets_[slot].get(); }
+    bool IsCollectingLoop() const;
+    void ResetVariables() { mmValues = mmInitial; }
+    void AddAnswer(const Text& value) { answers.push_back(value); }
+    // The text after the CR pairs, applied one after the other.
+    Text ApplyCharReplacements(const Text& text) const;
+    // A print text of the application state ("" without one).
+    Text PrintText(int index) const;
+
+    // --- settings and record sets (template_settings.cpp) -----------------
+    // 1 when the command was carried out or is not a setting command, 0
+    // after an error was reported.
+    int ExecuteSettingCommand(const TemplateCommand& command);
+    // Expands the bracket tokens of an SQL text in place; 0 when the text is
+    // not a query, a token is not closed or a prompt was not answered.
+    int ExpandSql(Text& sql);
+    // Runs the query into the slot; reason is "" on success.
+    void OpenRecordSet(Text& reason, int slot, int databaseId, const Text& sql);
+
+    // Not owned; may be absent in tests of the reader.
+    ApplicationState* appState = nullptr;
+    TemplatePrompts* prompts = nullptr;
+    unsigned char showMessages = 0;
+
+    Text dateMask{u"YYYY-MM-DD"};
+    Text timeMask{u"HH:MM:SS"};
+    Text decimalSeparator{u"."};
+    Text thousandsSeparator;
+    Text lineTerminator{u"\r\n"};
+    std::array<char16_t, kCharReplacementLimit> replaceFrom{};
+    std::array<char16_t, kCharReplacementLimit> replaceTo{};
+    int replaceCount = 0;
+    Text projectPrefix;
+    std::vector<Text> answers;
+    int answerCount = 0;
+    unsigned char answersRecorded = 0;
 
     // The reader of the current pass, not owned.
     TextFileReader* templateReader = nullptr;
@@ -102,6 +158,12 @@ private:
     // for a narrow template, unchanged for a wide one.
     Text TakeRaw();
 
+    // The value of a bracket token of an SQL text; nullopt for a prompt.
+    std::optional<Text> TokenValue(const Text& token) const;
+    // Asks for a prompt token's value, or replays a recorded answer.
+    std::optional<Text> AskPrompt(const Text& token);
+
+    std::vector<std::unique_ptr<ResultTable>> recordSets_;
     // Gathers one parameter or body; keeps its capacity across commands so
     // that reading allocates nothing per character.
     std::u16string raw_;

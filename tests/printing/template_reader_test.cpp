@@ -265,11 +265,11 @@ TEST_F(TemplateReaderTest, HeaderReplayCapturesNothing) {
 
 TEST(PrintJobSlots, GrowUpToOneHundred) {
     PrintJob job;
-    EXPECT_TRUE(job.EnsureRecordSlot(99));
+    EXPECT_EQ(job.EnsureRecordSlot(150), 99);
     EXPECT_EQ(job.slotCount, 100);
     EXPECT_EQ(job.loopLine[99], -1);
-    EXPECT_FALSE(job.EnsureRecordSlot(100));
-    EXPECT_FALSE(job.EnsureRecordSlot(-1));
+    EXPECT_EQ(job.EnsureRecordSlot(-5), 0);
+    EXPECT_EQ(job.slotCount, 100);
 }
 
 }  // namespace
