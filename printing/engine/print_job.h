@@ -97,6 +97,19 @@ public:
     // Runs the query into the slot; reason is "" on success.
     void OpenRecordSet(Text& reason, int slot, int databaseId, const Text& sql);
 
+    // --- conditions (template_conditions.cpp) ------------------------------
+    // IF, IA, IO, EL and /IF; any other name returns 1 and changes nothing.
+    // 0 after a wrong parameter count was reported.
+    int ExecuteConditionCommand(const TemplateCommand& command);
+
+    // --- field values (field_values.cpp) -----------------------------------
+    Text FormatFieldValue(const Text& recordSet, const Text& columnSpec, const Text& valueType,
+                          const Text& decimals);
+    // A calculation over the current row of a slot, at most 5 decimals.
+    Text EvaluateCalculation(int slot, const Text& text) const;
+    static Text PadDecimals(const Text& text, int n);
+    Text GroupThousands(const Text& text) const;
+
     // Not owned; may be absent in tests of the reader.
     ApplicationState* appState = nullptr;
     TemplatePrompts* prompts = nullptr;
@@ -162,6 +175,11 @@ private:
     std::optional<Text> TokenValue(const Text& token) const;
     // Asks for a prompt token's value, or replays a recorded answer.
     std::optional<Text> AskPrompt(const Text& token);
+
+    double CalculationTerm(int slot, const Text& term) const;
+    Text ConditionRightValue(const Text& written) const;
+    // One comparison of four parameters; nullopt without an operator letter.
+    std::optional<bool> EvaluateComparison(const Text* parameters);
 
     std::vector<std::unique_ptr<ResultTable>> recordSets_;
     // Gathers one parameter or body; keeps its capacity across commands so
