@@ -110,6 +110,25 @@ public:
     static Text PadDecimals(const Text& text, int n);
     Text GroupThousands(const Text& text) const;
 
+    // --- text layout (text_layout.cpp) --------------------------------------
+    // Widths in the unit of the current printer type; a negative width is 0.
+    Text AlignLeft(const Text& text, float width) const;
+    Text AlignCenter(const Text& text, float width) const;
+    Text AlignRight(const Text& text, float width) const;
+    float TextWidthEsc(const Text& text) const;
+    float LabelTextWidth(const Text& text) const;
+    // Lines of at most width characters joined by CR LF, broken at blanks.
+    static Text WrapText(const Text& text, int width);
+
+    // Printer dots of one character in the current label font, supplied by
+    // the label generator; the PrinterCE engine's width of a text. Either is
+    // absent until its printer is in use (widths are then 0).
+    std::function<float(const PrintJob& job, char16_t character)> labelCharWidth;
+    std::function<float(const Text& text)> engineStringWidth;
+    Text fontName;
+    float fontSize = 0;
+    float dotsPerUnit = 8.0f;
+
     // Not owned; may be absent in tests of the reader.
     ApplicationState* appState = nullptr;
     TemplatePrompts* prompts = nullptr;
@@ -176,6 +195,7 @@ private:
     // Asks for a prompt token's value, or replays a recorded answer.
     std::optional<Text> AskPrompt(const Text& token);
 
+    float MeasureText(const Text& text) const;
     double CalculationTerm(int slot, const Text& term) const;
     Text ConditionRightValue(const Text& written) const;
     // One comparison of four parameters; nullopt without an operator letter.
