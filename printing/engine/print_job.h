@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "platform/text.h"
+#include "platform/ui/types.h"
 
 namespace wc {
 
 class ApplicationState;
+class PrintDrivers;
 class ResultTable;
 class TextFileReader;
 
@@ -96,6 +98,35 @@ public:
     int ExpandSql(Text& sql);
     // Runs the query into the slot; reason is "" on success.
     void OpenRecordSet(Text& reason, int slot, int databaseId, const Text& sql);
+
+    // --- the dispatcher (print_dispatcher.cpp) -----------------------------
+    // Prints one template: pre-pass, counting pass when the page total is
+    // printed, then the driver. 1 on success, 0 with the reasons in
+    // errorText. outputFile names the PDF or image file (and receives the
+    // image name used); it may be null.
+    int Print(const Text& path, const Text& text1, const Text& text2, const Text& text3, const Text& text4,
+              Text* outputFile, unsigned char pdfFlag, unsigned char pdfOption, const Text& documentName,
+              const Text& printToFile, ui::WindowHandle parentWindow);
+    // Finds the page footer, PT and colour; 1 on success.
+    int PrePass(const Text& path);
+    // The image file name with its placeholders replaced.
+    Text ImageFileName(const Text* outputFile) const;
+
+    // The drivers of the outputs, not owned.
+    PrintDrivers* drivers = nullptr;
+    // Set by the print-through-server action: every page goes to the
+    // server's printer.
+    bool serverLinked = false;
+    unsigned char countingPass = 0;
+    int pageTotal = 1;
+    int pageNumber = 0;
+    unsigned char needsPageTotal = 0;
+    unsigned char colorUsed = 0;
+    double footerTop = 0;
+    float lastAdvance = 0;
+    int copiesLeft = -1;
+    int imagePageCount = 0;
+    Text templateFolder;
 
     // --- conditions (template_conditions.cpp) ------------------------------
     // IF, IA, IO, EL and /IF; any other name returns 1 and changes nothing.
@@ -195,6 +226,9 @@ private:
     // Asks for a prompt token's value, or replays a recorded answer.
     std::optional<Text> AskPrompt(const Text& token);
 
+    int PrintOnce(const Text& path, const Text& text1, const Text& text2, const Text& text3, const Text& text4,
+                  Text* outputFile, unsigned char pdfFlag, unsigned char pdfOption, const Text& documentName,
+                  const Text& printToFile, ui::WindowHandle parentWindow);
     float MeasureText(const Text& text) const;
     double CalculationTerm(int slot, const Text& term) const;
     Text ConditionRightValue(const Text& written) const;
@@ -202,6 +236,7 @@ private:
     std::optional<bool> EvaluateComparison(const Text* parameters);
 
     std::vector<std::unique_ptr<ResultTable>> recordSets_;
+    int printDepth_ = 0;
     // Gathers one parameter or body; keeps its capacity across commands so
     // that reading allocates nothing per character.
     std::u16string raw_;
