@@ -9,6 +9,7 @@ void RegisterActionFamilies() {
     RegisterProjectActions();
     RegisterPageActions();
     RegisterRefreshActions();
+    RegisterPrintActions();
 }
 
 }  // namespace wc

@@ -13,5 +13,6 @@ void RegisterQvxActions();
 void RegisterProjectActions();
 void RegisterPageActions();
 void RegisterRefreshActions();
+void RegisterPrintActions();
 
 }  // namespace wc

@@ -237,3 +237,14 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
 }
 
 }  // namespace wc
+
+namespace wc {
+
+namespace {
+PrintDrivers* installedDrivers = nullptr;
+}
+
+PrintDrivers* InstalledPrintDrivers() { return installedDrivers; }
+void InstallPrintDrivers(PrintDrivers* drivers) { installedDrivers = drivers; }
+
+}  // namespace wc

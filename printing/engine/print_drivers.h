@@ -65,3 +65,12 @@ public:
 };
 
 }  // namespace wc
+
+namespace wc {
+
+// The drivers the print action hands its jobs to; none until the outputs
+// are installed at start (tests install recording ones). Not owned.
+PrintDrivers* InstalledPrintDrivers();
+void InstallPrintDrivers(PrintDrivers* drivers);
+
+}  // namespace wc
