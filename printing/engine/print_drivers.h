@@ -74,3 +74,18 @@ PrintDrivers* InstalledPrintDrivers();
 void InstallPrintDrivers(PrintDrivers* drivers);
 
 }  // namespace wc
+
+#include <cstdint>
+
+namespace wc {
+
+struct PrinterProfile;
+
+// The serial device of a profile: PRTACL's device name, else "COM<n>:", or
+// "\$device\COM<n>" from 10 on.
+Text SerialDeviceName(const PrinterProfile& profile);
+// The four bytes of a dotted quad such as 10.0.0.5 (most significant
+// first); nullopt for any other text, which is resolved as a host name.
+std::optional<std::uint32_t> DottedQuadAddress(const Text& server);
+
+}  // namespace wc

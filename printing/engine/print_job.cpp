@@ -2,6 +2,8 @@
 // small operations every generator shares.
 #include "printing/engine/print_job.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include "data/result_table.h"
@@ -27,7 +29,12 @@ PrintJob::PrintJob(bool showMessagesOn) : showMessages(showMessagesOn ? 1 : 0) {
     for (auto& slot : recordSets_) slot = std::make_unique<ResultTable>();
 }
 
-PrintJob::~PrintJob() = default;
+PrintJob::~PrintJob() {
+    // Channels close on their own paths; a port or socket left by a failed
+    // configuration is closed here.
+    if (portHandle >= 0) ::close(portHandle);
+    if (socketHandle >= 0) ::close(socketHandle);
+}
 
 void PrintJob::ReportError(int code, const Text& message) {
     const Text line = IntText(code) + u":" + message;

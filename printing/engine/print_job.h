@@ -22,6 +22,7 @@
 namespace wc {
 
 class ApplicationState;
+struct PrinterProfile;
 class PrintDrivers;
 class ResultTable;
 class TextFileReader;
@@ -128,6 +129,25 @@ public:
     int imagePageCount = 0;
     Text templateFolder;
 
+    // --- output channels (channels/output_channel.cpp) ---------------------
+    // Connects the channel of the profile's connection type (with retries),
+    // sends outData in chunks with a pause after each and closes it; false
+    // after the failure was reported.
+    bool OpenChannel(int chunkSize, int delayMs);
+    bool OpenSerialPort(const Text& deviceName, Text& errorTextOut);
+    bool ConnectSocket();
+    bool WriteSerial(const char* data, int count, Text& errorTextOut);
+    bool SendToPort(const Text& text);
+    bool CloseChannel();
+    // The printer profile of the print (an empty one without a state).
+    const PrinterProfile& Profile() const;
+    void AppendText(const Text& text) { outData += text.ToTruncatedBytes(); }
+
+    std::string outData;
+    int portHandle = -1;
+    int socketHandle = -1;
+    int retries = 3;
+
     // --- conditions (template_conditions.cpp) ------------------------------
     // IF, IA, IO, EL and /IF; any other name returns 1 and changes nothing.
     // 0 after a wrong parameter count was reported.
@@ -230,6 +250,7 @@ private:
                   Text* outputFile, unsigned char pdfFlag, unsigned char pdfOption, const Text& documentName,
                   const Text& printToFile, ui::WindowHandle parentWindow);
     float MeasureText(const Text& text) const;
+    void CloseSocket();
     double CalculationTerm(int slot, const Text& term) const;
     Text ConditionRightValue(const Text& written) const;
     // One comparison of four parameters; nullopt without an operator letter.
