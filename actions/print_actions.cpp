@@ -9,6 +9,7 @@
 #include "actions/database_actions.h"
 #include "actions/print_actions.h"
 #include "data/query.h"
+#include "data/sql_text.h"
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 #include "platform/message_box.h"
@@ -53,12 +54,6 @@ const ProfileColumn* FindProfileColumn(int code) {
 }
 
 bool KeepsText(int code) { return code == kServerCode || code == kListElementCode; }
-
-Text DoubleApostrophes(const Text& value) {
-    Text result = value;
-    result.Replace(u"'", u"''");
-    return result;
-}
 
 Text PrinterNumber(const Text& piece) {
     if (!piece.StartsWith(u"PRT(") || !piece.EndsWith(u")")) return Text();

@@ -1,5 +1,5 @@
-// Field values: how a template names a value (record set, column
-// specification, value type, decimals) and how the value becomes printed
+// Field values: how a template names a value (record set, column,
+// value type, decimals) and how the value becomes printed
 // text. A calculation is a row of columns and bracketed terms joined by
 // + - * / from left to right, without precedence.
 //

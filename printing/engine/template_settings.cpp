@@ -11,6 +11,7 @@
 
 #include "data/data_source.h"
 #include "data/result_table.h"
+#include "data/sql_text.h"
 #include "foundation/date_time_texts.h"
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
@@ -41,12 +42,6 @@ constexpr CountRule kCountRules[] = {
     {u"SQ", 43, 1, 2}, {u"DM", 35, 1, -1}, {u"HM", 36, 1, -1}, {u"DS", 37, 1, -1}, {u"TS", 37, 1, -1},
     {u"NL", 37, 2, -1}, {u"MM", 42, 3, 5},  {u"SP", 61, 1, -1}, {u"CR", 34, 2, -1}, {u"PI", 936, 1, -1},
 };
-
-Text DoubleApostrophes(const Text& value) {
-    Text result = value;
-    result.Replace(u"'", u"''");
-    return result;
-}
 
 char16_t CodeCharacter(const Text& number) { return static_cast<char16_t>(TextToInt(number) & 0xFF); }
 
