@@ -14,6 +14,7 @@ void RegisterActionFamilies() {
     RegisterTableStatementActions();
     RegisterTableControlActions();
     RegisterInputActions();
+    RegisterPrintActions();
 }
 
 }  // namespace wc

@@ -18,5 +18,6 @@ void RegisterTableWriteActions();
 void RegisterTableStatementActions();
 void RegisterTableControlActions();
 void RegisterInputActions();
+void RegisterPrintActions();
 
 }  // namespace wc

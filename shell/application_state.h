@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/printer_profile.h"
 #include "interpreter/interpreter_state.h"
 #include "foundation/action_records.h"
 #include "foundation/variable_store.h"
@@ -153,6 +154,9 @@ public:
     // Connection slots 0..54 get their English defaults; 55..59 stay as they are.
     void LoadDefaultConnectionTexts();
     void LoadDefaultPrintTexts();
+
+    // The printer profile of the current print (action 4 loads it).
+    PrinterProfile CurrentPrinter;
 
     // A copy of a print text; "" for an index outside the table.
     Text GetPrintText(int index) const;

@@ -1,0 +1,266 @@
+// The context of one print run: everything the template reader, the setting
+// and condition commands and the generators share while one template prints.
+// The creator (the print action) fills the memory variables, the document
+// texts and the printer type, runs the print once, reads the error text and
+// destroys the job.
+//
+// This header holds the job's state; the operations live beside the rule
+// they implement (template_reader.cpp reads commands). The job never owns
+// the template reader of the running pass: each pass opens the file again.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "platform/ui/types.h"
+
+namespace wc {
+
+class ApplicationState;
+struct PrinterProfile;
+class PrintDrivers;
+class ResultTable;
+class TextFileReader;
+
+// The parameter list a caller hands to the reader holds this many texts; a
+// command with more is not read.
+inline constexpr int kTemplateParameterLimit = 60;
+inline constexpr int kMemoryVariableCount = 100;
+inline constexpr int kRecordSlotLimit = 100;
+inline constexpr int kCharReplacementLimit = 260;
+
+// What the user is asked while an SQL text is expanded: a date
+// ("YYYYMMDD"), a time ("HHMMSS") or typed text. nullopt when the dialog was
+// not confirmed. The print action supplies the dialogs; without any, every
+// prompt counts as cancelled.
+class TemplatePrompts {
+public:
+    enum class Kind { Date, Time, Keyboard };
+    virtual ~TemplatePrompts() = default;
+    virtual std::optional<Text> Ask(Kind kind, int maxLength) = 0;
+};
+
+// One command as the reader returns it. The reader does not clear the
+// parameters: entries from `count` on keep what earlier reads left there.
+struct TemplateCommand {
+    Text name;
+    std::array<Text, kTemplateParameterLimit> parameters;
+    int count = 0;
+    Text body;
+};
+
+class PrintJob {
+public:
+    explicit PrintJob(bool showMessages = false);
+    virtual ~PrintJob();
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    // --- template reading -------------------------------------------------
+    // Reads the next command; 1 when one was read, 0 at the end of the
+    // template or at text that is not a well-formed command. DF commands are
+    // consumed here and never returned.
+    int ReadCommand(TemplateCommand& command);
+    // The next character of the current source (replayed block or file); 0
+    // when that source is exhausted. A narrow template gives codes 0..255.
+    int NextTemplateChar(char16_t& out);
+    Text EvaluateBody(const Text& text) const;
+    Text ReplaceDocumentPlaceholders(const Text& text) const;
+    void ApplyCommandAliases(TemplateCommand& command) const;
+    void TraceCommand(const TemplateCommand& command) const;
+
+    // --- shared operations -------------------------------------------------
+    // Adds "code:message" to the error text (lines joined by CR LF); the first
+    // one is shown in a message box when the job shows messages.
+    void ReportError(int code, const Text& message);
+    // The slot index for record set slot n: below 0 gives 0, above 99 gives
+    // 99; the slot arrays grow so that the slot exists.
+    int EnsureRecordSlot(int n);
+    ResultTable* RecordSet(int slot) { return recordSets_[slot].get(); }
+    bool IsCollectingLoop() const;
+    void ResetVariables() { mmValues = mmInitial; }
+    void AddAnswer(const Text& value) { answers.push_back(value); }
+    // The text after the CR pairs, applied one after the other.
+    Text ApplyCharReplacements(const Text& text) const;
+    // A print text of the application state ("" without one).
+    Text PrintText(int index) const;
+
+    // --- settings and record sets (template_settings.cpp) -----------------
+    // 1 when the command was carried out or is not a setting command, 0
+    // after an error was reported.
+    int ExecuteSettingCommand(const TemplateCommand& command);
+    // Expands the bracket tokens of an SQL text in place; 0 when the text is
+    // not a query, a token is not closed or a prompt was not answered.
+    int ExpandSql(Text& sql);
+    // Runs the query into the slot; reason is "" on success.
+    void OpenRecordSet(Text& reason, int slot, int databaseId, const Text& sql);
+
+    // --- the dispatcher (print_dispatcher.cpp) -----------------------------
+    // Prints one template: pre-pass, counting pass when the page total is
+    // printed, then the driver. 1 on success, 0 with the reasons in
+    // errorText. outputFile names the PDF or image file (and receives the
+    // image name used); it may be null.
+    int Print(const Text& path, const Text& text1, const Text& text2, const Text& text3, const Text& text4,
+              Text* outputFile, unsigned char pdfFlag, unsigned char pdfOption, const Text& documentName,
+              const Text& printToFile, ui::WindowHandle parentWindow);
+    // Finds the page footer, PT and colour; 1 on success.
+    int PrePass(const Text& path);
+    // The image file name with its placeholders replaced.
+    Text ImageFileName(const Text* outputFile) const;
+
+    // The drivers of the outputs, not owned.
+    PrintDrivers* drivers = nullptr;
+    // Set by the print-through-server action: every page goes to the
+    // server's printer.
+    bool serverLinked = false;
+    unsigned char countingPass = 0;
+    int pageTotal = 1;
+    int pageNumber = 0;
+    unsigned char needsPageTotal = 0;
+    unsigned char colorUsed = 0;
+    double footerTop = 0;
+    float lastAdvance = 0;
+    int copiesLeft = -1;
+    int imagePageCount = 0;
+    Text templateFolder;
+
+    // --- output channels (channels/output_channel.cpp) ---------------------
+    // Connects the channel of the profile's connection type (with retries),
+    // sends outData in chunks with a pause after each and closes it; false
+    // after the failure was reported.
+    bool OpenChannel(int chunkSize, int delayMs);
+    bool OpenSerialPort(const Text& deviceName, Text& errorTextOut);
+    bool ConnectSocket();
+    bool WriteSerial(const char* data, int count, Text& errorTextOut);
+    bool SendToPort(const Text& text);
+    bool CloseChannel();
+    // The printer profile of the print (an empty one without a state).
+    const PrinterProfile& Profile() const;
+    void AppendText(const Text& text) { outData += text.ToTruncatedBytes(); }
+
+    std::string outData;
+    int portHandle = -1;
+    int socketHandle = -1;
+    int retries = 3;
+
+    // --- conditions (template_conditions.cpp) ------------------------------
+    // IF, IA, IO, EL and /IF; any other name returns 1 and changes nothing.
+    // 0 after a wrong parameter count was reported.
+    int ExecuteConditionCommand(const TemplateCommand& command);
+
+    // --- field values (field_values.cpp) -----------------------------------
+    Text FormatFieldValue(const Text& recordSet, const Text& columnSpec, const Text& valueType,
+                          const Text& decimals);
+    // A calculation over the current row of a slot, at most 5 decimals.
+    Text EvaluateCalculation(int slot, const Text& text) const;
+    static Text PadDecimals(const Text& text, int n);
+    Text GroupThousands(const Text& text) const;
+
+    // --- text layout (text_layout.cpp) --------------------------------------
+    // Widths in the unit of the current printer type; a negative width is 0.
+    Text AlignLeft(const Text& text, float width) const;
+    Text AlignCenter(const Text& text, float width) const;
+    Text AlignRight(const Text& text, float width) const;
+    float TextWidthEsc(const Text& text) const;
+    float LabelTextWidth(const Text& text) const;
+    // Lines of at most width characters joined by CR LF, broken at blanks.
+    static Text WrapText(const Text& text, int width);
+
+    // Printer dots of one character in the current label font, supplied by
+    // the label generator; the PrinterCE engine's width of a text. Either is
+    // absent until its printer is in use (widths are then 0).
+    std::function<float(const PrintJob& job, char16_t character)> labelCharWidth;
+    std::function<float(const Text& text)> engineStringWidth;
+    Text fontName;
+    float fontSize = 0;
+    float dotsPerUnit = 8.0f;
+
+    // Not owned; may be absent in tests of the reader.
+    ApplicationState* appState = nullptr;
+    TemplatePrompts* prompts = nullptr;
+    unsigned char showMessages = 0;
+
+    Text dateMask{u"YYYY-MM-DD"};
+    Text timeMask{u"HH:MM:SS"};
+    Text decimalSeparator{u"."};
+    Text thousandsSeparator;
+    Text lineTerminator{u"\r\n"};
+    std::array<char16_t, kCharReplacementLimit> replaceFrom{};
+    std::array<char16_t, kCharReplacementLimit> replaceTo{};
+    int replaceCount = 0;
+    Text projectPrefix;
+    std::vector<Text> answers;
+    int answerCount = 0;
+    unsigned char answersRecorded = 0;
+
+    // The reader of the current pass, not owned.
+    TextFileReader* templateReader = nullptr;
+
+    // Evaluates a body as an expression of the action language in the
+    // context of the job's form. Empty when the job has no form: the body's
+    // double quotes are then removed instead.
+    std::function<Text(const Text& expression)> evaluateExpression;
+
+    Text errorText;
+    std::array<Text, kMemoryVariableCount> mmValues;
+    std::array<Text, kMemoryVariableCount> mmInitial;
+    Text docExr;
+    Text docType;
+    Text docSeries;
+    Text docNumber;
+    int printerTypeCode = 0;
+    unsigned char outputEnabled = 1;
+
+    Text traceFile;
+    unsigned char traceOn = 0;
+
+    unsigned char collectingHeader = 0;
+    Text headerText;
+    int headerLine = -1;
+    unsigned char collectingFooter = 0;
+    Text footerText;
+    int footerLine = -1;
+
+    int slotCount = 20;
+    std::vector<int> loopLine;
+    std::vector<unsigned char> loopCollecting;
+    std::vector<Text> loopText;
+    std::vector<unsigned char> blockCollecting;
+    std::vector<Text> blockText;
+    std::vector<int> blockLine;
+
+private:
+    int ReadOneCommand(TemplateCommand& command);
+    bool IsWideTemplate() const;
+    // The gathered raw characters as text: converted from the ANSI code page
+    // for a narrow template, unchanged for a wide one.
+    Text TakeRaw();
+
+    // The value of a bracket token of an SQL text; nullopt for a prompt.
+    std::optional<Text> TokenValue(const Text& token) const;
+    // Asks for a prompt token's value, or replays a recorded answer.
+    std::optional<Text> AskPrompt(const Text& token);
+
+    int PrintOnce(const Text& path, const Text& text1, const Text& text2, const Text& text3, const Text& text4,
+                  Text* outputFile, unsigned char pdfFlag, unsigned char pdfOption, const Text& documentName,
+                  const Text& printToFile, ui::WindowHandle parentWindow);
+    float MeasureText(const Text& text) const;
+    void CloseSocket();
+    double CalculationTerm(int slot, const Text& term) const;
+    Text ConditionRightValue(const Text& written) const;
+    // One comparison of four parameters; nullopt without an operator letter.
+    std::optional<bool> EvaluateComparison(const Text* parameters);
+
+    std::vector<std::unique_ptr<ResultTable>> recordSets_;
+    int printDepth_ = 0;
+    // Gathers one parameter or body; keeps its capacity across commands so
+    // that reading allocates nothing per character.
+    std::u16string raw_;
+};
+
+}  // namespace wc

@@ -1,0 +1,301 @@
+// The template reader of a print job: where template characters come from
+// (a replayed header, footer, block or loop, or the file), how one command
+// is parsed with its parameters and body, body evaluation, document
+// placeholders, command aliases and the command trace.
+//
+// A template is text with two-letter commands such as <LN 1 2 3 4> or
+// <SQ 1>"SELECT ..."</SQ>. Anything outside a command is skipped. The reader
+// reports nothing: text that is not a well-formed command ends the template
+// and the driver decides whether that is an error.
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "foundation/code_pages.h"
+#include "foundation/text_file_reader.h"
+#include "platform/device_fs.h"
+#include "printing/engine/print_job.h"
+
+namespace wc {
+
+namespace {
+
+enum class BodyRule { None, FirstOpen, FirstOpenOutsideQuotes };
+
+struct BodyCommand {
+    std::u16string_view name;
+    BodyRule rule;
+    bool evaluated;
+};
+
+constexpr BodyCommand kBodyCommands[] = {
+    {u"CT", BodyRule::FirstOpen, false},
+    {u"DN", BodyRule::FirstOpen, false},
+    {u"NC", BodyRule::FirstOpen, true},
+    {u"SQ", BodyRule::FirstOpenOutsideQuotes, true},
+    {u"DF", BodyRule::FirstOpenOutsideQuotes, true},
+};
+
+// IM carries a body only with exactly five parameters.
+constexpr int kImageBodyParameters = 5;
+// IM with six parameters evaluates its first one as the body instead.
+constexpr int kImageInlineParameters = 6;
+
+const BodyCommand* FindBodyCommand(const Text& name, int count) {
+    if (name.EqualsNoCase(u"IM")) {
+        static constexpr BodyCommand image{u"IM", BodyRule::FirstOpenOutsideQuotes, true};
+        return count == kImageBodyParameters ? &image : nullptr;
+    }
+    for (const BodyCommand& entry : kBodyCommands) {
+        if (name.EqualsNoCase(entry.name)) return &entry;
+    }
+    return nullptr;
+}
+
+// Takes the next character of a text being replayed; the position stays at
+// the end once the text is exhausted.
+bool ReplayChar(const Text& text, int& position, char16_t& out) {
+    if (position >= text.GetLength()) return false;
+    out = text.GetAt(position++);
+    return true;
+}
+
+void AppendUtf16Le(std::string& bytes, const Text& text) {
+    for (char16_t unit : text.view()) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+}
+
+}  // namespace
+
+bool PrintJob::IsWideTemplate() const {
+    return templateReader != nullptr && templateReader->Encoding() != TextFileAnsi;
+}
+
+int PrintJob::NextTemplateChar(char16_t& out) {
+    if (headerLine >= 0) return ReplayChar(headerText, headerLine, out) ? 1 : 0;
+    if (footerLine >= 0) return ReplayChar(footerText, footerLine, out) ? 1 : 0;
+    for (int n = 0; n < slotCount; ++n) {
+        if (blockLine[n] >= 0) return ReplayChar(blockText[n], blockLine[n], out) ? 1 : 0;
+    }
+    for (int n = slotCount - 1; n >= 0; --n) {
+        if (loopLine[n] < 0) continue;
+        if (!ReplayChar(loopText[n], loopLine[n], out)) return 0;
+        // An inner loop or block collected while an outer loop replays.
+        for (int m = n + 1; m < slotCount; ++m) {
+            if (loopCollecting[m]) loopText[m] += out;
+            if (blockCollecting[m]) blockText[m] += out;
+        }
+        return 1;
+    }
+    if (templateReader == nullptr) return 0;
+    if (IsWideTemplate()) {
+        if (!templateReader->ReadWideChar(out)) return 0;
+    } else {
+        std::uint8_t byte = 0;
+        if (!templateReader->ReadByteChar(byte)) return 0;
+        out = byte;
+    }
+    if (collectingFooter) footerText += out;
+    if (collectingHeader) headerText += out;
+    for (int n = 0; n < slotCount; ++n) {
+        if (loopCollecting[n]) loopText[n] += out;
+        if (blockCollecting[n]) blockText[n] += out;
+    }
+    return 1;
+}
+
+Text PrintJob::TakeRaw() {
+    Text result;
+    if (IsWideTemplate()) {
+        result = Text(raw_);
+    } else {
+        result.str().reserve(raw_.size());
+        for (char16_t unit : raw_) result += AnsiByteToChar(static_cast<unsigned char>(unit));
+    }
+    raw_.clear();
+    return result;
+}
+
+int PrintJob::ReadCommand(TemplateCommand& command) {
+    for (;;) {
+        if (ReadOneCommand(command) == 0) return 0;
+        if (command.name.EqualsNoCase(u"DF")) {
+            traceFile = command.body;
+            traceOn = traceFile.IsEmpty() ? 0 : 1;
+            continue;
+        }
+        if (traceOn) TraceCommand(command);
+        return 1;
+    }
+}
+
+int PrintJob::ReadOneCommand(TemplateCommand& command) {
+    if (traceOn) command.body.Empty();
+    char16_t c = 0;
+    do {
+        if (!NextTemplateChar(c)) return 0;
+    } while (c != u'<');
+
+    auto endsName = [](char16_t ch) { return ch == u'>' || ch == u' '; };
+    Text name;
+    if (!NextTemplateChar(c) || endsName(c)) return 0;
+    name += c;
+    if (c == u'/') {
+        if (!NextTemplateChar(c) || endsName(c)) return 0;
+        name += c;
+    }
+    if (!NextTemplateChar(c) || endsName(c)) return 0;
+    name += c;
+    command.name = name;
+    command.count = 0;
+
+    if (!NextTemplateChar(c)) return 0;
+    if (c != u'>') {
+        if (c != u' ') return 0;
+        bool listComplete = false;
+        while (!listComplete) {
+            raw_.clear();
+            bool quoted = false;
+            if (!NextTemplateChar(c)) return 0;
+            for (;;) {
+                if (c == u'>' || c == u' ') {
+                    listComplete = c == u'>';
+                    break;
+                }
+                if (c == u'"' || c == u'\'') {
+                    const char16_t quote = c;
+                    for (;;) {
+                        if (!NextTemplateChar(c)) return 0;
+                        if (c == quote) break;
+                        raw_ += c;
+                    }
+                    quoted = true;
+                    break;
+                }
+                if (c == u'<') {
+                    raw_ += c;
+                    do {
+                        if (!NextTemplateChar(c)) return 0;
+                        raw_ += c;
+                    } while (c != u'>');
+                } else {
+                    raw_ += c;
+                }
+                if (!NextTemplateChar(c)) return 0;
+            }
+            const bool counts = quoted || !raw_.empty();
+            if (command.count >= kTemplateParameterLimit) {
+                // The caller's list holds 60 texts: a 61st parameter is not
+                // stored, and the command is not read.
+                if (counts) return 0;
+                raw_.clear();
+                continue;
+            }
+            command.parameters[command.count] = TakeRaw();
+            if (counts) ++command.count;
+        }
+    }
+
+    const BodyCommand* bodyCommand = FindBodyCommand(command.name, command.count);
+    if (bodyCommand != nullptr) {
+        raw_.clear();
+        bool inQuotes = false;
+        for (;;) {
+            if (!NextTemplateChar(c)) return 0;
+            if (c == u'"') inQuotes = !inQuotes;
+            if (c == u'<' && (bodyCommand->rule == BodyRule::FirstOpen || !inQuotes)) break;
+            raw_ += c;
+        }
+        command.body = TakeRaw();
+        const Text closing = u"/" + command.name.Upper() + u">";
+        for (char16_t expected : closing.view()) {
+            if (!NextTemplateChar(c) || c != expected) return 0;
+        }
+        if (bodyCommand->evaluated && outputEnabled) command.body = EvaluateBody(command.body);
+    } else if (command.name.EqualsNoCase(u"IM") && command.count == kImageInlineParameters) {
+        command.body = EvaluateBody(command.parameters[0]);
+        for (int i = 0; i < kImageBodyParameters; ++i) command.parameters[i] = command.parameters[i + 1];
+        command.count = kImageBodyParameters;
+    }
+    ApplyCommandAliases(command);
+    return 1;
+}
+
+Text PrintJob::EvaluateBody(const Text& text) const {
+    Text value;
+    if (evaluateExpression) {
+        value = evaluateExpression(text);
+    } else {
+        value = text;
+        value.Replace(u"\"", u"");
+    }
+    return ReplaceDocumentPlaceholders(value);
+}
+
+Text PrintJob::ReplaceDocumentPlaceholders(const Text& text) const {
+    Text result = text;
+    result.Replace(u"[<EXR>]", docExr);
+    result.Replace(u"[<TIP>]", docType);
+    result.Replace(u"[<TPD>]", docType);
+    result.Replace(u"[<SER>]", docSeries);
+    result.Replace(u"[<NUM>]", docNumber);
+    result.Replace(u"[<PRINTER_TYPE>]", IntText(printerTypeCode));
+    for (int i = 0; i < kMemoryVariableCount && result.Find(u"[<") >= 0; ++i) {
+        const Text number = IntText(i);
+        result.Replace((u"[<MM" + number + u">]").view(), mmValues[i]);
+        result.Replace((u"[<RVAR" + number + u">]").view(), mmValues[i]);
+        result.Replace((u"[<RVAR(" + number + u")>]").view(), mmValues[i]);
+    }
+    return result;
+}
+
+void PrintJob::ApplyCommandAliases(TemplateCommand& command) const {
+    auto prepend = [&command](const char16_t* first) {
+        const int count = std::min(command.count + 1, kTemplateParameterLimit);
+        for (int i = count - 1; i > 0; --i) command.parameters[i] = command.parameters[i - 1];
+        command.parameters[0] = first;
+        command.count = count;
+    };
+    static constexpr std::u16string_view kRecordSetAliases[] = {u"S1", u"S2", u"S3"};
+    for (std::u16string_view alias : kRecordSetAliases) {
+        if (!command.name.EqualsNoCase(alias)) continue;
+        command.name = u"SQ";
+        if (command.count == 0) {
+            command.body.Empty();
+            return;
+        }
+        // The SQL text is the last parameter; the set number goes first.
+        command.body = command.parameters[command.count - 1];
+        for (int i = command.count - 1; i > 0; --i) command.parameters[i] = command.parameters[i - 1];
+        command.parameters[0] = Text(alias.substr(1));
+        return;
+    }
+    if (command.name.EqualsNoCase(u"PD")) {
+        if (command.count == 0) prepend(u"2");
+    } else if (command.name.EqualsNoCase(u"DT")) {
+        command.name = u"LP";
+        prepend(u"2");
+    } else if (command.name.EqualsNoCase(u"/DT") || command.name.EqualsNoCase(u"/D2")) {
+        command.name = u"/LP";
+    } else if (command.name.EqualsNoCase(u"D2")) {
+        command.name = u"LP";
+        prepend(u"3");
+    }
+}
+
+void PrintJob::TraceCommand(const TemplateCommand& command) const {
+    // The trace file is a device path like every other: it stays inside the
+    // device root whatever the template names.
+    std::string record;
+    Text head = command.name + u":";
+    for (int i = 0; i < command.count; ++i) head += command.parameters[i] + u":";
+    AppendUtf16Le(record, head + u"\r\n" + command.body + u"\r\n\r\n");
+    std::FILE* file = std::fopen(ToHostPath(traceFile).c_str(), "ab");
+    if (file == nullptr) return;
+    std::fwrite(record.data(), 1, record.size(), file);
+    std::fclose(file);
+}
+
+}  // namespace wc

@@ -1,0 +1,276 @@
+// The template reader: grammar, bodies, evaluation, placeholders, aliases,
+// encodings, replayed blocks and the command trace.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "foundation/text_file_reader.h"
+#include "printing/engine/print_job.h"
+#include "support/temp_root.h"
+
+namespace wc {
+namespace {
+
+struct ReadResult {
+    std::string name;
+    std::vector<std::string> parameters;
+    std::string body;
+};
+
+std::string Utf8(const Text& text) { return text.ToUtf8(); }
+
+class TemplateReaderTest : public ::testing::Test {
+protected:
+    // Writes the template bytes and opens them as a pass does.
+    void Open(const std::string& bytes) {
+        std::ofstream(root_.path() / "t.txt", std::ios::binary) << bytes;
+        reader_ = std::make_unique<TextFileReader>(500);
+        ASSERT_TRUE(reader_->Open(u"\\t.txt"));
+        job_->templateReader = reader_.get();
+    }
+    // Every command the reader gives until it returns 0.
+    std::vector<ReadResult> ReadAll() {
+        std::vector<ReadResult> out;
+        TemplateCommand command;
+        while (job_->ReadCommand(command) == 1) {
+            ReadResult r{Utf8(command.name), {}, Utf8(command.body)};
+            for (int i = 0; i < command.count; ++i) r.parameters.push_back(Utf8(command.parameters[i]));
+            out.push_back(r);
+            if (out.size() > 100) break;
+        }
+        return out;
+    }
+
+    test::TempRoot root_;
+    std::unique_ptr<TextFileReader> reader_;
+    std::unique_ptr<PrintJob> job_ = std::make_unique<PrintJob>();
+};
+
+struct GrammarCase {
+    const char* label;
+    std::string templateText;
+    int commands;  // commands read before the reader returns 0
+    std::string name;
+    std::vector<std::string> parameters;
+    std::string body;
+};
+
+TEST_F(TemplateReaderTest, GrammarTable) {
+    const GrammarCase cases[] = {
+        {"no command at all", "just text\r\nno command", 0, "", {}, ""},
+        {"bare name", "x <AB> y", 1, "AB", {}, ""},
+        {"three-letter name", "<ABC>", 0, "", {}, ""},
+        {"one-letter name", "<A>", 0, "", {}, ""},
+        {"tab after name", "<AB\tx>", 0, "", {}, ""},
+        {"blank after open", "< AB>", 0, "", {}, ""},
+        {"blanks separate like one", "<AB x   y >", 1, "AB", {"x", "y"}, ""},
+        {"empty quoted counts", "<AB \"\">", 1, "AB", {""}, ""},
+        {"double quotes keep blanks", "<AB \"it's here\">", 1, "AB", {"it's here"}, ""},
+        {"apostrophes hold quotes", "<AB 'say \"hi\"'>", 1, "AB", {"say \"hi\""}, ""},
+        {"comma does not separate", "<AB 10,20>", 1, "AB", {"10,20"}, ""},
+        {"group inside parameter", "<AB x<MM1>y>", 1, "AB", {"x<MM1>y"}, ""},
+        {"text then quote joins", "<AB ab\"cd\">", 1, "AB", {"abcd"}, ""},
+        {"quote then text splits", "<AB \"ab\"cd>", 1, "AB", {"ab", "cd"}, ""},
+        {"closing command", "</LP>", 1, "/LP", {}, ""},
+        {"lower-case body command", "<ct>Hello</CT>", 1, "ct", {}, "Hello"},
+        {"lower-case closing tag", "<ct>Hello</ct>", 0, "", {}, ""},
+        {"body ends at first open", "<CT>a<b</CT>", 0, "", {}, ""},
+        {"SQ open inside quotes", "<SQ 1>\"a<b\"</SQ>", 1, "SQ", {"1"}, "a<b"},
+        {"SQ open inside apostrophes", "<SQ 1>'a<b'</SQ>", 0, "", {}, ""},
+        {"unterminated quote", "<AB \"open", 0, "", {}, ""},
+        {"IM with five has a body", "<IM 1 2 3 4 5>\"x.bmp\"</IM>", 1, "IM", {"1", "2", "3", "4", "5"}, "x.bmp"},
+        {"IM with six evaluates p0", "<IM \"y.bmp\" 1 2 3 4 5>", 1, "IM", {"1", "2", "3", "4", "5"}, "y.bmp"},
+        {"IM with four has no body", "<IM 1 2 3 4>", 1, "IM", {"1", "2", "3", "4"}, ""},
+        {"S1 alias", "<S1 \"SELECT A FROM T\">", 1, "SQ", {"1"}, "SELECT A FROM T"},
+        {"S2 alias", "<S2 4 \"SELECT A FROM T\">", 1, "SQ", {"2", "4"}, "SELECT A FROM T"},
+        {"S3 without parameters", "<S3>", 1, "SQ", {}, ""},
+        {"DT alias", "<DT>", 1, "LP", {"2"}, ""},
+        {"D2 alias", "<D2 5>", 1, "LP", {"3", "5"}, ""},
+        {"PD gets 2", "<PD>", 1, "PD", {"2"}, ""},
+        {"PD 1 unchanged", "<PD 1>", 1, "PD", {"1"}, ""},
+        {"/DT alias", "<ab></DT>", 2, "/LP", {}, ""},
+        {"/D2 alias", "<ab></d2>", 2, "/LP", {}, ""},
+    };
+    for (const GrammarCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        job_ = std::make_unique<PrintJob>();
+        Open(c.templateText);
+        const std::vector<ReadResult> read = ReadAll();
+        ASSERT_EQ(static_cast<int>(read.size()), c.commands);
+        if (c.commands == 0) continue;
+        EXPECT_EQ(read.back().name, c.name);
+        EXPECT_EQ(read.back().parameters, c.parameters);
+        EXPECT_EQ(read.back().body, c.body);
+    }
+}
+
+TEST_F(TemplateReaderTest, BodiesWithoutFormLoseTheirQuotesAndTakePlaceholders) {
+    job_->docNumber = u"42";
+    job_->mmValues[7] = u"seven";
+    Open("<NC>\"A\"B\"</NC>"
+         "<SQ 1>\"SELECT [<NUM>] [<MM7>] [<RVAR7>] [<RVAR(7)>] [<MM07>] [<mm7>] [<MM100>]\"</SQ>");
+    const std::vector<ReadResult> read = ReadAll();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].body, "AB");
+    EXPECT_EQ(read[1].body, "SELECT 42 seven seven seven [<MM07>] [<mm7>] [<MM100>]");
+}
+
+TEST_F(TemplateReaderTest, BodiesWithAFormAreEvaluatedThenReplaced) {
+    job_->docNumber = u"17";
+    job_->docExr = u"2026";
+    job_->printerTypeCode = -21;
+    std::vector<std::string> seen;
+    job_->evaluateExpression = [&seen](const Text& expression) {
+        seen.push_back(expression.ToUtf8());
+        Text value = expression;
+        value.Replace(u"\"", u"");
+        return value + u"!";
+    };
+    Open("<SQ 1>\"N=[<NUM>] E=[<EXR>] P=[<PRINTER_TYPE>]\"</SQ><CT>\"kept\"</CT>");
+    const std::vector<ReadResult> read = ReadAll();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].body, "N=17 E=2026 P=-21!");
+    EXPECT_EQ(read[1].body, "\"kept\"");  // CT bodies are never evaluated
+    EXPECT_EQ(seen, std::vector<std::string>{"\"N=[<NUM>] E=[<EXR>] P=[<PRINTER_TYPE>]\""});
+}
+
+TEST_F(TemplateReaderTest, MemoryValuesInsertedAreReplacedByLaterNumbers) {
+    job_->mmValues[1] = u"[<MM2>]";
+    job_->mmValues[2] = u"two";
+    job_->mmValues[3] = u"[<MM0>]";
+    EXPECT_EQ(job_->ReplaceDocumentPlaceholders(u"[<MM1>]|[<MM3>]").ToUtf8(), "two|[<MM0>]");
+}
+
+TEST_F(TemplateReaderTest, SwitchedOffOutputLeavesBodiesAsReadButSixParameterImagesEvaluate) {
+    job_->outputEnabled = 0;
+    job_->docNumber = u"9";
+    Open("<NC>\"A\"</NC><IM \"[<NUM>].bmp\" 1 2 3 4 5>");
+    const std::vector<ReadResult> read = ReadAll();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].body, "\"A\"");
+    EXPECT_EQ(read[1].body, "9.bmp");
+}
+
+TEST_F(TemplateReaderTest, DfTracesLaterCommandsAsUtf16InsideTheDeviceRoot) {
+    Open("<DF>\"\\trace.txt\"</DF><LN 1 2 3 4><S1 \"SELECT 1\"><DF>\"\"</DF><LN 5>");
+    const std::vector<ReadResult> read = ReadAll();
+    ASSERT_EQ(read.size(), 3u);
+    EXPECT_EQ(read[0].name, "LN");
+    EXPECT_EQ(job_->traceOn, 0);
+    std::ifstream in(root_.path() / "trace.txt", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string expected;
+    for (char ch : std::string("LN:1:2:3:4:\r\n\r\n\r\nSQ:1:\r\nSELECT 1\r\n\r\n")) {
+        expected.push_back(ch);
+        expected.push_back('\0');
+    }
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(TemplateReaderTest, DfNameThatClimbsStaysInsideTheRoot) {
+    Open("<DF>\"..\\..\\escaped.txt\"</DF><LN 1>");
+    ASSERT_EQ(ReadAll().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(root_.path() / "escaped.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root_.path().parent_path() / "escaped.txt"));
+}
+
+TEST_F(TemplateReaderTest, ParameterLimit) {
+    std::string sixty = "<AB";
+    for (int i = 0; i < 60; ++i) sixty += " p" + std::to_string(i);
+    Open(sixty + " ><CD>");
+    std::vector<ReadResult> read = ReadAll();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].parameters.size(), 60u);
+    EXPECT_EQ(read[0].parameters[59], "p59");
+
+    job_ = std::make_unique<PrintJob>();
+    Open(sixty + " p60><CD>");
+    EXPECT_TRUE(ReadAll().empty());  // a 61st parameter is never stored
+}
+
+TEST_F(TemplateReaderTest, LongParametersAndBodiesAreReturnedWhole) {
+    const std::string longText(20000, 'x');
+    Open("<AB " + longText + "><CT>" + longText + "</CT>");
+    const std::vector<ReadResult> read = ReadAll();
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].parameters[0], longText);
+    EXPECT_EQ(read[1].body, longText);
+}
+
+TEST_F(TemplateReaderTest, Encodings) {
+    // UTF-16LE with its mark goes to the wide reader.
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : std::u16string(u"<AB \u20ACx>")) {
+        utf16.push_back(static_cast<char>(unit & 0xFF));
+        utf16.push_back(static_cast<char>(unit >> 8));
+    }
+    Open(utf16);
+    std::vector<ReadResult> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].parameters[0], "\u20ACx");
+
+    // UTF-8 with its mark is decoded; without it the bytes are ANSI.
+    job_ = std::make_unique<PrintJob>();
+    Open("\xEF\xBB\xBF<AB \xC3\xA9>");
+    read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].parameters[0], "\u00E9");
+
+    job_ = std::make_unique<PrintJob>();
+    Open("<AB \xC3\xA9\x80>");
+    read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].parameters[0], "\u00C3\u00A9\u20AC");
+}
+
+TEST_F(TemplateReaderTest, ReplayedLoopFeedsInnerCollectorsAndEndsWithZero) {
+    job_->loopText[2] = u"<AB 1>";
+    job_->loopLine[2] = 0;
+    job_->loopCollecting[5] = 1;
+    job_->loopCollecting[1] = 1;  // outer slots capture nothing from a replay
+    Open("<FL>");
+    std::vector<ReadResult> read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name, "AB");
+    EXPECT_EQ(job_->loopText[5].ToUtf8(), "<AB 1>");
+    EXPECT_TRUE(job_->loopText[1].IsEmpty());
+    EXPECT_EQ(job_->loopLine[2], 6);
+
+    // Replay over: the file delivers again and collectors capture it.
+    job_->loopLine[2] = -1;
+    job_->headerText = u"<HD>";
+    job_->collectingFooter = 1;
+    read = ReadAll();
+    ASSERT_EQ(read.size(), 1u);
+    EXPECT_EQ(read[0].name, "FL");
+    EXPECT_EQ(job_->footerText.ToUtf8(), "<FL>");
+    EXPECT_EQ(job_->loopText[5].ToUtf8(), "<AB 1><FL>");
+}
+
+TEST_F(TemplateReaderTest, HeaderReplayCapturesNothing) {
+    job_->headerText = u"<HD 1>";
+    job_->headerLine = 0;
+    job_->loopCollecting[0] = 1;
+    Open("");
+    TemplateCommand command;
+    ASSERT_EQ(job_->ReadCommand(command), 1);
+    EXPECT_EQ(command.name.ToUtf8(), "HD");
+    EXPECT_EQ(job_->ReadCommand(command), 0);
+    EXPECT_TRUE(job_->loopText[0].IsEmpty());
+}
+
+TEST(PrintJobSlots, GrowUpToOneHundred) {
+    PrintJob job;
+    EXPECT_EQ(job.EnsureRecordSlot(150), 99);
+    EXPECT_EQ(job.slotCount, 100);
+    EXPECT_EQ(job.loopLine[99], -1);
+    EXPECT_EQ(job.EnsureRecordSlot(-5), 0);
+    EXPECT_EQ(job.slotCount, 100);
+}
+
+}  // namespace
+}  // namespace wc
