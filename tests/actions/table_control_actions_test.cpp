@@ -15,9 +15,9 @@ namespace {
 
 using test::Params;
 
-class TableActionsTest : public test::ControlsTest {
+class TableControlActionsTest : public test::ControlsTest {
 protected:
-    TableActionsTest() {
+    TableControlActionsTest() {
         RegisterTableControlActions();
         Page(1, "P", 240, 320);
         app.DataConnection = std::make_unique<DatabaseConnection>();
@@ -76,7 +76,7 @@ protected:
     void Fill(int id, int mode) { EXPECT_EQ(TableControl(id).FillRows(mode), u""); }
 };
 
-TEST_F(TableActionsTest, FailuresGiveTheirCodesIdsAndMessages) {
+TEST_F(TableControlActionsTest, FailuresGiveTheirCodesIdsAndMessages) {
     struct Case {
         const char* name;
         int number;
@@ -126,7 +126,7 @@ TEST_F(TableActionsTest, FailuresGiveTheirCodesIdsAndMessages) {
     });
 }
 
-TEST_F(TableActionsTest, LinesAreReadWrittenInsertedDeletedAndFound) {
+TEST_F(TableControlActionsTest, LinesAreReadWrittenInsertedDeletedAndFound) {
     WithPage([&](CMyFormDlg& form) {
         Fill(1, 0);
         EXPECT_EQ(Run(form, 218, Params({"CTRL(1)", "2", "COL_IND(2)", "VAR(3)"})).code, 0);
@@ -165,7 +165,7 @@ TEST_F(TableActionsTest, LinesAreReadWrittenInsertedDeletedAndFound) {
     });
 }
 
-TEST_F(TableActionsTest, ReadsWaitForTheFillAndDeletingAllStopsIt) {
+TEST_F(TableControlActionsTest, ReadsWaitForTheFillAndDeletingAllStopsIt) {
     WithPage([&](CMyFormDlg& form) {
         Fill(2, 1);
         EXPECT_EQ(Run(form, 218, Params({"CTRL(2)", "440", "COL_IND(1)", "VAR(5)"})).code, 0);
@@ -177,7 +177,7 @@ TEST_F(TableActionsTest, ReadsWaitForTheFillAndDeletingAllStopsIt) {
     });
 }
 
-TEST_F(TableActionsTest, ColumnsAreTitledSizedHiddenAndMoved) {
+TEST_F(TableControlActionsTest, ColumnsAreTitledSizedHiddenAndMoved) {
     WithPage([&](CMyFormDlg& form) {
         CMyListCtrl& table = TableControl(1);
         Run(form, 103, Params({"CTRL(1)", "COL_IND(2)", "\"Cost\""}));
@@ -200,7 +200,7 @@ TEST_F(TableActionsTest, ColumnsAreTitledSizedHiddenAndMoved) {
     });
 }
 
-TEST_F(TableActionsTest, CellSelectionSelectsLineAndDisplayedColumn) {
+TEST_F(TableControlActionsTest, CellSelectionSelectsLineAndDisplayedColumn) {
     WithPage([&](CMyFormDlg& form) {
         Fill(3, 0);
         CMyListCtrl& table = TableControl(3);
