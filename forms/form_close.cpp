@@ -58,7 +58,7 @@ void CMyFormDlg::SetReturnValuesFromItems(const Text& items, EventContext* conte
 }
 
 void CMyFormDlg::CloseForm(bool endModal, const ActionCall& call) {
-    ClosePopupMessageWindow(app_);
+    ClosePopupMessageWindow(m_app);
     if (m_flashUsed) StopFlashAndAnimations();
     StopFills();
     m_closing = true;
@@ -82,7 +82,7 @@ void CMyFormDlg::CloseForm(bool endModal, const ActionCall& call) {
 }
 
 void CMyFormDlg::EndPage(int code, const ActionCall& call) {
-    ClosePopupMessageWindow(app_);
+    ClosePopupMessageWindow(m_app);
     if (m_flashUsed) StopFlashAndAnimations();
     if (m_childForm) {
         m_childForm->EndPage(code, call);

@@ -14,7 +14,7 @@
 
 namespace wc {
 
-CMyFormDlg::CMyFormDlg(ApplicationState& app) : app_(app) {
+CMyFormDlg::CMyFormDlg(ApplicationState& app) : m_app(app) {
     SetBackgroundBrush(ui::Brush::Null());
     SetAcceptsDoubleClicks(false);
 }
@@ -25,9 +25,9 @@ CMyFormDlg::~CMyFormDlg() {
     if (m_isMainForm) CloseCaptureDrivers();
     m_tableSlots.clear();
     m_controls.reset();
-    if (app_.CurrentForm == this) app_.CurrentForm = nullptr;
-    if (app_.TimerForm == this) app_.TimerForm = nullptr;
-    if (app_.MainForm == this) app_.MainForm = nullptr;
+    if (m_app.CurrentForm == this) m_app.CurrentForm = nullptr;
+    if (m_app.TimerForm == this) m_app.TimerForm = nullptr;
+    if (m_app.MainForm == this) m_app.MainForm = nullptr;
     if (IsCreated()) DestroyWindow();
 }
 
@@ -105,7 +105,7 @@ bool CMyFormDlg::SetControlValue(int id, const Text& value) {
 
 bool CMyFormDlg::CreateControls() {
     m_controls = std::make_unique<ControlCollection>();
-    m_controls->appState = &app_;
+    m_controls->appState = &m_app;
     Text error = m_controls->CreateFromPage(this, 0, this, true, nullptr, nullptr);
     if (error.IsEmpty()) return true;
     ShowMessageBox(error, Text(), kMbOk);
@@ -252,8 +252,8 @@ void CMyFormDlg::GetColumnTypeAndMask(const Text& table, const Text& column, int
     type = 1;
     mask.Empty();
     if (table.IsEmpty() || column.IsEmpty()) return;
-    Text prefix = FindTableDatabase(app_, table);
-    Query query(app_.ProjectConnection.get());
+    Text prefix = FindTableDatabase(m_app, table);
+    Query query(m_app.ProjectConnection.get());
     Text sql = u"Select TBCTYP, TBCMSK From " + prefix + u"MFTBC, " + prefix + u"MFTAB Where TABTAB = '" +
                DoubleApostrophes(table) + u"' And TBCIDO = TABIDO And TBCCOL = '" + DoubleApostrophes(column) + u"'";
     if (!query.Execute(sql) || !query.MoveFirst()) return;

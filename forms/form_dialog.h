@@ -135,8 +135,8 @@ public:
     int Run(ui::Window* owner);
 
     // --- FormHost
-    ApplicationState& App() override { return app_; }
-    const ApplicationState& AppState() const { return app_; }
+    ApplicationState& App() override { return m_app; }
+    const ApplicationState& AppState() const { return m_app; }
     const Text& PageId() const override { return m_pageId; }
     const Text& TablePrefix() const override { return m_tablePrefix; }
     VariableStore& LocalVariables() override { return m_localVariables; }
@@ -368,7 +368,7 @@ private:
     // Control blink steps posted by the blink threads.
     void OnControlBlinkStep(ui::WParam step, ui::LParam token);
 
-    ApplicationState& app_;
+    ApplicationState& m_app;
 
     // --- Page settings (filled by the opener)
     Text m_tablePrefix;

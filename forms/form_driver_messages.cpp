@@ -24,7 +24,7 @@ bool IsPreTranslated(MessagePath path) {
 }  // namespace
 
 DriverMessage CMyFormDlg::MakeDriverMessage(ui::MessageId number, ui::WParam wParam, ui::LParam lParam) const {
-    return DriverMessage{number, wParam, lParam, app_.MessageWindow, app_.CurrentForm == this};
+    return DriverMessage{number, wParam, lParam, m_app.MessageWindow, m_app.CurrentForm == this};
 }
 
 ui::LResult CMyFormDlg::OnDriverMessage(ui::MessageId number, ui::WParam wParam, ui::LParam lParam) {
@@ -98,7 +98,7 @@ void CMyFormDlg::StoreTag(const TagReferences& refs, const Tag& tag) {
 void CMyFormDlg::OnSpeechResult(SpeechEngine& engine) {
     std::string buffer = engine.ResultBuffer();
     int length = static_cast<int>(std::strlen(buffer.c_str()));
-    engine.HandleRecognitionResult(FromUtf8(buffer.data(), length), app_.RecognitionConfidence, true, false);
+    engine.HandleRecognitionResult(FromUtf8(buffer.data(), length), m_app.RecognitionConfidence, true, false);
 }
 
 // Hot keys go to the scanner driver registered for them (the scan keys of a

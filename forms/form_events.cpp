@@ -58,11 +58,11 @@ void CMyFormDlg::SuspendIdleTimer() {
 }
 
 void CMyFormDlg::RestartIdleTimer() {
-    if (!HasFormEvent(FormEvent::OnIdle) || app_.IdleTime <= 0) return;
+    if (!HasFormEvent(FormEvent::OnIdle) || m_app.IdleTime <= 0) return;
     std::lock_guard<std::mutex> lock(m_busyLock);
     int before = m_busyCount--;
     if (before == 1 && IsCreated()) {
-        m_idleTimer = SetTimer(kIdleTimer, static_cast<std::uint32_t>(app_.IdleTime));
+        m_idleTimer = SetTimer(kIdleTimer, static_cast<std::uint32_t>(m_app.IdleTime));
     }
     if (m_busyCount < 0) m_busyCount = 0;
 }

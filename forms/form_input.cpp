@@ -46,7 +46,7 @@ void CMyFormDlg::OnSize(int kind, int width, int height) {
 
 bool CMyFormDlg::IsKeyOfFormSurface(int key, bool down) const {
     if (key == ui::VK_RETURN) return false;
-    int mode = app_.KeyEventMode;
+    int mode = m_app.KeyEventMode;
     return down ? (mode == 1 || mode == 3) : mode != 1;
 }
 
@@ -61,7 +61,7 @@ void CMyFormDlg::OnKeyUp(int key, ui::LParam flags) {
 }
 
 bool CMyFormDlg::KeyPressed(int key, bool secretKey) {
-    app_.KeyPressed = key;
+    m_app.KeyPressed = key;
     EventTraces traces = FormEventTraces(FormEvent::KeyPressed);
     if (!secretKey) {
         Text start(FormTraceName(FormEvent::KeyPressed));

@@ -26,9 +26,9 @@ double Ratio(double a, double b) { return b == 0.0 ? 1.0 : a / b; }
 }  // namespace
 
 int CMyFormDlg::ScaleToScreen(int value, int axis, int layout) const {
-    int mode = app_.ResizeMode;
+    int mode = m_app.ResizeMode;
     if (mode == 2) return value;
-    if (mode != 3) return Rounded(value, app_.UniformScale);
+    if (mode != 3) return Rounded(value, m_app.UniformScale);
     double x = m_scaleX[static_cast<std::size_t>(layout & 1)];
     double y = m_scaleY[static_cast<std::size_t>(layout & 1)];
     double factor = axis == 2 ? y : axis == 3 ? (y <= x ? y : x) : x;
@@ -40,9 +40,9 @@ ui::Rect CMyFormDlg::ScaleRect(int left, int top, int right, int bottom) const {
 }
 
 int CMyFormDlg::ScaleFontSize(int size) const {
-    int mode = app_.ResizeMode;
+    int mode = m_app.ResizeMode;
     if (mode == 2) return size;
-    if (mode != 3) return Rounded(size, app_.UniformScale);
+    if (mode != 3) return Rounded(size, m_app.UniformScale);
     double x = m_scaleX[static_cast<std::size_t>(m_layout & 1)];
     double y = m_scaleY[static_cast<std::size_t>(m_layout & 1)];
     return Rounded(size, y < x ? y : x);
@@ -50,19 +50,19 @@ int CMyFormDlg::ScaleFontSize(int size) const {
 
 int CMyFormDlg::ScaleFontHeight(int size) const {
     int h = size;
-    if (app_.FontSizeMode == -1) {
-        int dpi = app_.ScreenDpi != 0 ? app_.ScreenDpi : ui::ScreenDpi();
+    if (m_app.FontSizeMode == -1) {
+        int dpi = m_app.ScreenDpi != 0 ? m_app.ScreenDpi : ui::ScreenDpi();
         h = -(size * dpi) / 72;
-    } else if (app_.FontSizeMode == -2) {
+    } else if (m_app.FontSizeMode == -2) {
         h = -size;
     }
-    return ScaleToScreen(h, app_.FontResizeMode == 2 ? 2 : app_.FontResizeMode == 3 ? 3 : 1, m_layout);
+    return ScaleToScreen(h, m_app.FontResizeMode == 2 ? 2 : m_app.FontResizeMode == 3 ? 3 : 1, m_layout);
 }
 
 int CMyFormDlg::UnscaleForLayout(int value, int axis, int layout) const {
-    int mode = app_.ResizeMode;
+    int mode = m_app.ResizeMode;
     if (mode == 2) return value;
-    if (mode != 3) return Divided(value, app_.UniformScale);
+    if (mode != 3) return Divided(value, m_app.UniformScale);
     double factor = axis == 2 ? m_scaleY[static_cast<std::size_t>(layout & 1)] : m_scaleX[static_cast<std::size_t>(layout & 1)];
     return Divided(value, factor);
 }
@@ -77,16 +77,16 @@ ui::Rect CMyFormDlg::LayoutRect(int layout) const {
 }
 
 void CMyFormDlg::ComputeLayout() {
-    const double designW = app_.DesignWidth;
-    const double designH = app_.DesignHeight;
-    const int screenW = app_.ScreenWidth;
-    const int screenH = app_.ScreenHeight;
+    const double designW = m_app.DesignWidth;
+    const double designH = m_app.DesignHeight;
+    const int screenW = m_app.ScreenWidth;
+    const int screenH = m_app.ScreenHeight;
     const bool designLandscape = designW > designH;
     for (int layout = 0; layout < 2; ++layout) {
         std::size_t l = static_cast<std::size_t>(layout);
         if (!m_fullScreen) {
-            m_scaleX[l] = app_.LayoutScale[2 * l];
-            m_scaleY[l] = app_.LayoutScale[2 * l + 1];
+            m_scaleX[l] = m_app.LayoutScale[2 * l];
+            m_scaleY[l] = m_app.LayoutScale[2 * l + 1];
         } else {
             double sw = screenW;
             double sh = screenH;
@@ -102,17 +102,17 @@ void CMyFormDlg::ComputeLayout() {
             double dw = sw > sh ? longer : shorter;
             double dh = sw > sh ? shorter : longer;
             if (m_showTaskBar) {
-                sh -= app_.TaskBarHeight;
-                dh -= app_.DesignUpperBar;
+                sh -= m_app.TaskBarHeight;
+                dh -= m_app.DesignUpperBar;
             }
-            if (m_showMenuBar) sh -= app_.InputPanelHeight;
-            if (m_designLowerBar) dh -= app_.DesignLowerBar;
+            if (m_showMenuBar) sh -= m_app.InputPanelHeight;
+            if (m_designLowerBar) dh -= m_app.DesignLowerBar;
             m_scaleX[l] = Ratio(sw, dw);
             m_scaleY[l] = Ratio(sh, dh);
         }
-        double fx = app_.ResizeMode == 3 ? m_scaleX[l] : app_.UniformScale;
-        double fy = app_.ResizeMode == 3 ? m_scaleY[l] : app_.UniformScale;
-        if (app_.ResizeMode != 2) {
+        double fx = m_app.ResizeMode == 3 ? m_scaleX[l] : m_app.UniformScale;
+        double fy = m_app.ResizeMode == 3 ? m_scaleY[l] : m_app.UniformScale;
+        if (m_app.ResizeMode != 2) {
             m_left[l] = Rounded(m_left[l], fx);
             m_width[l] = Rounded(m_width[l], fx);
             m_top[l] = Rounded(m_top[l], fy);
@@ -121,7 +121,7 @@ void CMyFormDlg::ComputeLayout() {
     }
     m_heightToWidth = Ratio(designH, designW);
     if (m_fullScreen) {
-        double bars = (m_showTaskBar ? app_.DesignUpperBar : 0) + (m_showMenuBar ? app_.DesignLowerBar : 0);
+        double bars = (m_showTaskBar ? m_app.DesignUpperBar : 0) + (m_showMenuBar ? m_app.DesignLowerBar : 0);
         m_widthToHeight = Ratio(designW - bars, designH - bars);
     } else {
         m_widthToHeight = Ratio(designW, designH);
@@ -140,7 +140,7 @@ void CMyFormDlg::CenterOnScreen() {
 void CMyFormDlg::ApplyWindowRect() {
     if (!m_windowPlaced || m_fullScreen || !IsCreated()) return;
     std::size_t l = static_cast<std::size_t>(m_layout & 1);
-    int height = m_height[l] + (m_showTaskBar ? app_.TaskBarHeight : 0);
+    int height = m_height[l] + (m_showTaskBar ? m_app.TaskBarHeight : 0);
     MoveWindow(ui::Rect::FromSize(m_left[l], m_top[l], m_width[l], height), true);
     if (m_centred) CenterOnScreen();
 }

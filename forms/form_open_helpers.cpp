@@ -70,14 +70,14 @@ void CMyFormDlg::LoadKeyActions() {
     m_keyActionNumbers.clear();
     m_keyActionKeys.clear();
     KeyActionList list;
-    if (!ReadKeyActions(app_, m_tablePrefix, PageNumber(m_pageId), -2, list)) return;
+    if (!ReadKeyActions(m_app, m_tablePrefix, PageNumber(m_pageId), -2, list)) return;
     m_keyActions = std::move(list.calls);
     m_keyActionNumbers = std::move(list.numbers);
     m_keyActionKeys = std::move(list.keys);
 }
 
 void CMyFormDlg::CreateTableSlots() {
-    Query query(app_.ProjectConnection.get());
+    Query query(m_app.ProjectConnection.get());
     const Text& p = m_tablePrefix;
     Text sql = u"Select PGDSID, Count(*) From " + p + u"MFPGD, " + p + u"MFTAB Where PGDIDJ = " + PageNumber(m_pageId) +
                u" And (PGDTIP = 2 OR PGDTIP = 3 OR PGDTIP = 12) And PGDSFD = '' And PGDSID <> '' And TABTAB = PGDSID"
@@ -95,7 +95,7 @@ void CMyFormDlg::CreateTableSlots() {
         slot.tableName = query.GetFieldText(0);
         // Where the table lives; a failure leaves this slot and the rest as
         // they are.
-        DataSource source(app_);
+        DataSource source(m_app);
         if (!source.Open(m_tablePrefix, Text(), slot.tableName, false)) {
             ShowMessageBox(u"Error reading ODBC configuration from the database!\r\n" + source.errorText, Text(), kMbOk);
             break;
@@ -115,7 +115,7 @@ void CMyFormDlg::CreateTableSlots() {
 }
 
 bool CMyFormDlg::ProjectUsesNetworkCapture() {
-    Query query(app_.ProjectConnection.get());
+    Query query(m_app.ProjectConnection.get());
     if (!query.Execute(u"Select ACTACT From " + m_tablePrefix + u"MFACT Where ACTACT = 97")) {
         ShowMessageBox(Text(kActionsReadError), Text(), kMbOk);
         return false;
@@ -129,7 +129,7 @@ void CMyFormDlg::OpenCaptureDrivers() {
     std::error_code ec;
     std::filesystem::path windows = ToHostPath(Text(u"\\Windows"));
     std::filesystem::create_directories(windows, ec);
-    std::filesystem::copy_file(ToHostPath(app_.ProgramFolder + u"\\netlog.dl_"), windows / "netlog.dll",
+    std::filesystem::copy_file(ToHostPath(m_app.ProgramFolder + u"\\netlog.dl_"), windows / "netlog.dll",
                                std::filesystem::copy_options::overwrite_existing, ec);
     m_captureStarted = true;
     Text error;

@@ -56,7 +56,7 @@ void CMyFormDlg::SwitchPlane(int plane) {
 }
 
 void CMyFormDlg::PlaneChanged(bool runEvent) {
-    Query query(app_.ProjectConnection.get());
+    Query query(m_app.ProjectConnection.get());
     Text sql = u"Select PLNTIT From " + m_tablePrefix + u"MFPLN Where PLNIDV=" + IntToText(m_currentPlane) +
                u" And PLNIDJ = " + IntToText(TextToInt(m_pageId));
     if (!query.Execute(sql)) return;
@@ -118,8 +118,8 @@ void CMyFormDlg::LoadBackgroundImage() {
     }
     Image picture;
     picture.background = FromColorRef(m_backColour);
-    const ResourceModule* library = FindProjectImage(app_, m_tablePrefix);
-    if (!LoadImageByName(m_pictureName, library, PictureByExtension, picture, app_.OrientImagesByExif) ||
+    const ResourceModule* library = FindProjectImage(m_app, m_tablePrefix);
+    if (!LoadImageByName(m_pictureName, library, PictureByExtension, picture, m_app.OrientImagesByExif) ||
         !picture.IsValid()) {
         m_hasPicture = false;
         return;

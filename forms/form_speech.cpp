@@ -39,8 +39,8 @@ Text VoiceProfilePath(const ApplicationState& app, const Text& languageCode, std
 }
 
 bool CMyFormDlg::SetUpSpeech(Query& parameters) {
-    bool recognition = app_.SpeechRecognitionEnabled;
-    bool textToSpeech = app_.SpeechOutputEnabled;
+    bool recognition = m_app.SpeechRecognitionEnabled;
+    bool textToSpeech = m_app.SpeechOutputEnabled;
     if (!recognition && !textToSpeech) return true;
     FormSpeechSetup* speech = InstalledFormSpeechSetup();
     if (!speech) {
@@ -55,9 +55,9 @@ bool CMyFormDlg::SetUpSpeech(Query& parameters) {
     if (recognition) {
         Text code = SpeechLanguageCode(TextToInt(ReadTerminalParameter(parameters, u"VOICE_LANG_ASR")));
         Text model = AcousticModelText(TextToInt(ReadTerminalParameter(parameters, u"VOICE_ACOUSTIC_MODEL")));
-        if (!speech->SetupFormSpeechRecognition(code, model, VoiceProfilePath(app_, code, u".WCT"),
-                                                VoiceProfilePath(app_, code, u".WTC"),
-                                                VoiceProfilePath(app_, code, u".WCU"), 1, app_, m_tablePrefix)) {
+        if (!speech->SetupFormSpeechRecognition(code, model, VoiceProfilePath(m_app, code, u".WCT"),
+                                                VoiceProfilePath(m_app, code, u".WTC"),
+                                                VoiceProfilePath(m_app, code, u".WCU"), 1, m_app, m_tablePrefix)) {
             return false;
         }
     }

@@ -20,14 +20,14 @@ namespace wc {
 int CMyFormDlg::PresentLayout() const {
     ui::Size screen = ui::ScreenSize();
     bool screenLandscape = screen.cy < screen.cx;
-    bool designLandscape = app_.DesignHeight < app_.DesignWidth;
+    bool designLandscape = m_app.DesignHeight < m_app.DesignWidth;
     return screenLandscape == designLandscape ? 0 : 1;
 }
 
 bool CMyFormDlg::OnInitDialog() {
     ui::Shell::ShowDoneButton(false);
     ui::Shell::SetTitle(m_caption);
-    if (app_.RotationMode == 2 || app_.RotationMode == 3) m_layout = PresentLayout();
+    if (m_app.RotationMode == 2 || m_app.RotationMode == 3) m_layout = PresentLayout();
     ComputeLayout();
     SetWindowText(m_caption);
     SetProjectIcon();
@@ -40,7 +40,7 @@ bool CMyFormDlg::OnInitDialog() {
     LoadBackgroundImage();
     LoadKeyActions();
     CreateTableSlots();
-    SetCurrentForm(app_, this);
+    SetCurrentForm(m_app, this);
     m_threadId = std::this_thread::get_id();
     if (m_isMainForm && !StartMainFormServices()) {
         // Speech recognition could not be set up: the page ends with 0
@@ -70,21 +70,21 @@ bool CMyFormDlg::OnInitDialog() {
 }
 
 void CMyFormDlg::SetProjectIcon() {
-    if (!app_.ProjectIcon || !app_.ProjectIcon->IsValid()) return;
-    if (app_.ProjectIconSize == 1) SetIcon(ui::IconKind::Small, ui::BitmapFromImage(*app_.ProjectIcon));
-    if (app_.ProjectIconSize == 2) SetIcon(ui::IconKind::Big, ui::BitmapFromImage(*app_.ProjectIcon));
+    if (!m_app.ProjectIcon || !m_app.ProjectIcon->IsValid()) return;
+    if (m_app.ProjectIconSize == 1) SetIcon(ui::IconKind::Small, ui::BitmapFromImage(*m_app.ProjectIcon));
+    if (m_app.ProjectIconSize == 2) SetIcon(ui::IconKind::Big, ui::BitmapFromImage(*m_app.ProjectIcon));
 }
 
 bool CMyFormDlg::StartMainFormServices() {
-    app_.MainForm = this;
+    m_app.MainForm = this;
     if (ProjectUsesNetworkCapture()) OpenCaptureDrivers();
     {
-        Query parameters(app_.ProjectConnection.get());
+        Query parameters(m_app.ProjectConnection.get());
         if (!SetUpSpeech(parameters)) return false;
     }
     ui::SetForegroundWindow(this);
     if (HasFormEvent(FormEvent::OnSysTrayClick)) {
-        m_trayIconAdded = ui::Shell::AddTrayIcon({Handle(), 1, kMsgTrayIcon, app_.MainProjectName});
+        m_trayIconAdded = ui::Shell::AddTrayIcon({Handle(), 1, kMsgTrayIcon, m_app.MainProjectName});
     }
     m_namedEvents = std::make_unique<NamedEventWatch>([] { return CurrentFormWindow(); });
     m_namedEvents->Start(HasFormEvent(FormEvent::OnNetConnect), HasFormEvent(FormEvent::OnNetDisconnect),
@@ -98,7 +98,7 @@ void CMyFormDlg::PlaceWindow() {
         return;
     }
     std::size_t l = static_cast<std::size_t>(m_layout & 1);
-    int height = m_height[l] + (m_showTaskBar ? app_.TaskBarHeight : 0);
+    int height = m_height[l] + (m_showTaskBar ? m_app.TaskBarHeight : 0);
     MoveWindow(ui::Rect::FromSize(m_left[l], m_top[l], m_width[l], height), true);
     if (m_centred) CenterOnScreen();
 }
@@ -106,8 +106,8 @@ void CMyFormDlg::PlaceWindow() {
 void CMyFormDlg::SetUpScrollBars() {
     ui::Size screen = ui::ScreenSize();
     std::size_t l = static_cast<std::size_t>(m_layout & 1);
-    m_maxScrollY = m_height[l] - screen.cy + (m_showTaskBar ? app_.TaskBarHeight : 0) +
-                   (m_showMenuBar ? app_.InputPanelHeight : 0) +
+    m_maxScrollY = m_height[l] - screen.cy + (m_showTaskBar ? m_app.TaskBarHeight : 0) +
+                   (m_showMenuBar ? m_app.InputPanelHeight : 0) +
                    (m_hScroll ? ui::GetSystemMetrics(ui::SM_CYHSCROLL) : 0);
     m_maxScrollX = m_width[l] - screen.cx + (m_vScroll ? ui::GetSystemMetrics(ui::SM_CXVSCROLL) : 0);
     struct Bar {

@@ -55,8 +55,8 @@ const ui::Brush* CMyFormDlg::OnCtlColor(ui::Canvas& canvas, ui::Window* child, i
         if (IsTransparentColor(c.backColor)) {
             if (rule.image) return &m_nullBrush;
             canvas.SetBkMode(ui::TRANSPARENT);
-            int dx = rule.withOffset && c.borderMode == 1 ? app_.WindowBorderWidth : 0;
-            int dy = rule.withOffset && c.borderMode == 1 ? app_.WindowBorderHeight : 0;
+            int dx = rule.withOffset && c.borderMode == 1 ? m_app.WindowBorderWidth : 0;
+            int dy = rule.withOffset && c.borderMode == 1 ? m_app.WindowBorderHeight : 0;
             c.behindBrush = CreateBackgroundBrush(c.GetWindow(), nullptr, dx, dy);
             c.hasBehindBrush = true;
             return &c.behindBrush;
@@ -154,10 +154,10 @@ void CMyFormDlg::OnActivate(int state, ui::WindowHandle other) {
 
 void CMyFormDlg::OnSettingChange() {
     SetFullScreen(false);
-    if (app_.RotationMode != 2 && app_.RotationMode != 3) return;
+    if (m_app.RotationMode != 2 && m_app.RotationMode != 3) return;
     int layout = PresentLayout();
     if (layout == m_layout) return;
-    if (app_.ResizeMode == 3) m_layout = layout;
+    if (m_app.ResizeMode == 3) m_layout = layout;
     ScreenRotation(layout);
 }
 
