@@ -136,6 +136,29 @@ TEST(LinkTransportTest, GsmDialResults) {
     }
 }
 
+TEST(LinkTransportTest, GsmHangUpWaitsForNoCarrierThenResetsTheModem) {
+    test::TempRoot root;
+    test::SerialPair pair(4);
+    ASSERT_TRUE(pair.Ready());
+    test::LinkTestPeer modem(pair.Master());
+    LinkChannel channel(LinkFlavour::Sync);
+    channel.Parameters().linkType = kLinkGsm;
+    channel.Parameters().port = 4;
+    channel.Parameters().timeout = 1;
+    ASSERT_TRUE(channel.OpenLinkComPort());
+    channel.SetPortReadTimeout(1);
+    channel.connected = true;
+    auto answering = std::async(std::launch::async, [&] {
+        modem.WriteBytes("\r\nNO CARRIER\r\n");
+        char reset[4];
+        return modem.ReadBytes(reset, 4) && std::string(reset, 4) == "ATZ\r";
+    });
+    channel.HangUp();
+    EXPECT_TRUE(answering.get());
+    EXPECT_FALSE(channel.connected);
+    EXPECT_FALSE(channel.IsOpen());
+}
+
 // Hands out one end of a socket pair for every connect and plays the
 // device on the other end from its own thread.
 class PairSocketFactory final : public BluetoothSocketFactory {
