@@ -50,4 +50,10 @@ bool IsSqlNumber(const Text& value) {
     return i == v.size();
 }
 
+Text SqlNumberOrText(const Text& value) {
+    if (value.IsEmpty()) return Text(u"0");
+    if (IsSqlNumber(value)) return value;
+    return u"'" + DoubleApostrophes(value) + u"'";
+}
+
 }  // namespace wc

@@ -21,4 +21,9 @@ bool IsSafeIdentifier(const Text& name);
 // sign, digits with at most one decimal point, an optional exponent.
 bool IsSqlNumber(const Text& value);
 
+// A value that a number column or a numeric reference puts into SQL: a plain
+// number as it is, an empty value as 0, anything else framed as a text with
+// its apostrophes doubled, so typed text can never become SQL.
+Text SqlNumberOrText(const Text& value);
+
 }  // namespace wc

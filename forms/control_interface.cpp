@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "data/sql_text.h"
 #include "forms/control_blink.h"
 #include "forms/control_families.h"
 #include "forms/form_dialog.h"
@@ -149,12 +150,9 @@ void ControlInterface::SetFont(const Text& fontFace, int sizeLayout0, int sizeLa
 }
 
 Text ControlInterface::GetSqlValue(bool quote) {
-    Text result = GetValue();
-    result.Replace(u"'", u"''");
-    if (valueType == 2) {
-        if (result.IsEmpty()) result = u"0";
-        return result;
-    }
+    // A numeric control may still hold any text: only a plain number goes in bare.
+    if (valueType == 2) return SqlNumberOrText(GetValue());
+    Text result = DoubleApostrophes(GetValue());
     if (quote) result = u"'" + result + u"'";
     return result;
 }

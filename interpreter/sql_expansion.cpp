@@ -52,9 +52,8 @@ struct Store {
 Text ControlSqlValue(FormHost& form, int id) {
     Text value;
     if (!form.GetControlValue(id, value)) return Text();
-    value = DoubleApostrophes(value);
-    if (form.GetValueType(id) == ControlValueType::Numeric) return value.IsEmpty() ? Text(u"0") : value;
-    return u"'" + value + u"'";
+    if (form.GetValueType(id) == ControlValueType::Numeric) return SqlNumberOrText(value);
+    return u"'" + DoubleApostrophes(value) + u"'";
 }
 
 Store ProjectStore(FormHost& form, const EventContext* context) {

@@ -213,12 +213,9 @@ Text MultiLanguageText(InterpreterState& app, const Text& tablePrefix, const Tex
 bool AskYesNo(const Text& caption, const Text& message, bool yesPreselected);
 
 // The statement that reads a label in a language; the table prefix names the
-// project ("" or alias + "."). Both ids must be numbers (IsSqlNumber).
+// project ("" or alias + "."). Both ids must be numbers (`IsSqlNumber` of the data layer).
 Text MultiLanguageStatement(const Text& tablePrefix, const Text& languageId, const Text& labelId);
 // The visible placeholder of a label that could not be read.
 Text MultiLanguagePlaceholder(const Text& labelId);
-// True for an optional sign, digits and at most one "." with digits on at
-// least one side: a value that can stand bare in SQL.
-bool IsSqlNumber(const Text& text);
 
 }  // namespace wc::builtins

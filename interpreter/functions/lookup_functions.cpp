@@ -11,6 +11,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 #include "interpreter/functions/builtin_adapters.h"
+#include "data/sql_text.h"
 #include "interpreter/functions/builtin_functions.h"
 #include "interpreter/services.h"
 #include "platform/message_box.h"
@@ -71,30 +72,6 @@ Text BuildValueExistsStatement(const Text& table, const std::vector<TableConditi
     }
     statement += form.noLockHint ? u"(nolock) " : u" ";
     return statement + where;
-}
-
-bool IsSqlNumber(const Text& text) {
-    int i = 0;
-    int n = text.GetLength();
-    auto digitsFrom = [&text, n](int& at) {
-        int start = at;
-        while (at < n && text[at] >= u'0' && text[at] <= u'9') ++at;
-        return at - start;
-    };
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-    int digits = digitsFrom(i);
-    if (i < n && text[i] == u'.') {
-        ++i;
-        digits += digitsFrom(i);
-    }
-    if (digits == 0) return false;
-    // The exponent form of large reals ("150000000000000E+6").
-    if (i < n && (text[i] == u'E' || text[i] == u'e')) {
-        ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
-        if (digitsFrom(i) == 0) return false;
-    }
-    return i == n;
 }
 
 Text MultiLanguageStatement(const Text& tablePrefix, const Text& languageId, const Text& labelId) {

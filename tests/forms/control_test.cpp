@@ -41,6 +41,9 @@ TEST(ControlInterfaceTest, SqlValues) {
     const Case cases[] = {
         {2, u"", true, u"0"},          {2, u"12.5", true, u"12.5"},   {1, u"O'Neil", true, u"'O''Neil'"},
         {1, u"O'Neil", false, u"O''Neil"}, {1, u"", true, u"''"},
+        // A numeric control may hold any text: only a plain number goes in bare.
+        {2, u"0 Or 1=1", true, u"'0 Or 1=1'"}, {2, u"0 Or '1'='1", false, u"'0 Or ''1''=''1'"},
+        {2, u"-3.5e2", false, u"-3.5e2"},
     };
     for (const Case& c : cases) {
         PlaceholderControl control(kControlInput);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "function_cases.h"
+#include "data/sql_text.h"
 #include "interpreter/functions/builtin_functions.h"
 
 namespace wc::builtins {

@@ -34,6 +34,7 @@ TEST_F(SqlExpansionTest, ReferencesBecomeLiteralsAndPlainWordsAreFramed) {
 
     form.LocalVariables().Set(5, Text(u"L5"), true, VariableStore::kText);
     form.controls[7].value = Text(u"O'Brien");
+    form.controls[10] = {Text(u"TYPED"), Text(u"0 Or 1=1"), ControlValueType::Numeric};
     struct Case {
         const char16_t* fragment;
         EventContext* context;
@@ -52,6 +53,8 @@ TEST_F(SqlExpansionTest, ReferencesBecomeLiteralsAndPlainWordsAreFramed) {
         {u"NAME = CTRL(7)", nullptr, u" NAME  = 'O''Brien'"},
         {u"QTY = CTRL(8)", nullptr, u" QTY  = 0"},
         {u"QTY = CTRL(99)", nullptr, u" QTY  = "},
+        // Text typed into a numeric control is framed, never SQL.
+        {u"QTY = CTRL(10)", nullptr, u" QTY  = '0 Or 1=1'"},
         {u"A = LVAR(5)", nullptr, u" A  = 'L5'"},
         {u"LVAR(5)", nullptr, u"L5"},
         {u"A = TVAR(2)", &context, u" A  = 'T2'"},
