@@ -99,7 +99,9 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
             return Fail(-401, kProfileReadFailed + query.lastError);
         }
         if (query.MoveFirst()) {
-            profileQuery = select + prefix + u"MFODB Where ODBIDP=" + query.GetFieldText(0);
+            Text profileId = query.GetFieldText(0);
+            if (!IsSqlNumber(profileId)) return Fail(-401, kProfileReadFailed + (u"Invalid profile number: " + profileId));
+            profileQuery = select + prefix + u"MFODB Where ODBIDP=" + profileId;
         } else {
             definingPrefix = FindTableDatabase(state_, tableName);
             profileQuery = select + definingPrefix + u"MFTAB, " + definingPrefix + u"MFODB Where TABTAB = " +
@@ -108,6 +110,11 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
     } else if (!tableName.IsEmpty()) {
         profileQuery = select + u"MFTAB, MFODB Where TABTAB = " + Quoted(tableName) + u" And TABIDP = ODBIDP";
     } else if (!profileNumber.IsEmpty() && profileNumber != u"0" && profileNumber != u"-1") {
+        // Numbers from the project or a caller go into the statement only
+        // when they are numbers.
+        if (!IsSqlNumber(profileNumber)) {
+            return Fail(-401, kProfileReadFailed + (u"Invalid profile number: " + profileNumber));
+        }
         profileQuery = select + prefix + u"MFODB Where ODBIDP = " + profileNumber;
     }
     // Without a profile (none named, or no row for it) the source is the
@@ -128,6 +135,7 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
                 }
             } else {
                 Text linkNumber = query.GetFieldText(kNum);
+                if (!IsSqlNumber(linkNumber)) return Fail(-403, kLinkReadFailed + (u"Invalid link number: " + linkNumber));
                 if (!query.Execute(u"Select " + Text(kLinkColumns) + u" From " + definingPrefix +
                                    u"MFSYN Where SYNNUM = " + linkNumber)) {
                     return Fail(-403, kLinkReadFailed + query.lastError);
@@ -148,6 +156,7 @@ bool DataSource::OpenStoredProcedure(const Text& prefix, const Text& procedureId
     profile = DataSourceProfile{};
     opened = false;
     if (!IsSafeIdentifier(prefix)) return Fail(-410, kProfileReadFailed + (u"Invalid table prefix: " + prefix));
+    if (!IsSqlNumber(procedureId)) return Fail(-410, kProfileReadFailed + (u"Invalid procedure number: " + procedureId));
     Query query(state_.ProjectConnection.get());
     if (!query.Execute(kProfileColumns + Text(u", SPHNOM, ") + kLinkColumns + u" From " + prefix + u"MFSPH, " +
                        prefix + u"MFODB, " + prefix + u"MFSYN Where SPHIDS = " + procedureId +

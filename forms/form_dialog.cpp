@@ -231,7 +231,7 @@ Text CMyFormDlg::BuildBoundColumnList(const Text& table, bool quoted, const Text
     for (ControlInterface* c : m_controls->All()) {
         if (!IsBoundTo(*c, table)) continue;
         if (!list.IsEmpty()) list += u", ";
-        if (quoted) list += prefix + u"\"" + table + u"\".\"" + c->displayField + u"\"";
+        if (quoted) list += prefix + QuotedIdentifier(table) + u"." + QuotedIdentifier(c->displayField);
         else list += prefix + table + u"." + c->displayField;
     }
     return list;

@@ -107,7 +107,16 @@ void CMyFormDlg::CreateTableSlots() {
         slot.noLock = !profile.local && profile.noLock;
         slot.prefix = profile.tablePrefix;
         slot.result->remoteRows = slot.remote;
-        Text table = slot.quoteNames ? u"\"" + slot.tableName + u"\"" : slot.tableName;
+        // The prefix comes from the profile and the name from the page: a
+        // prefix must be a plain name, an unquoted table name too, and a
+        // quoted one has its own double quotes doubled.
+        if (!IsSafeIdentifier(slot.prefix) || (!slot.quoteNames && !IsSafeIdentifier(slot.tableName))) {
+            ShowMessageBox(u"Error reading ODBC configuration from the database!\r\nInvalid name: " + slot.prefix +
+                               slot.tableName,
+                           Text(), kMbOk);
+            break;
+        }
+        Text table = slot.quoteNames ? QuotedIdentifier(slot.tableName) : slot.tableName;
         slot.selectText = u"Select " + BuildBoundColumnList(slot.tableName, slot.quoteNames, slot.prefix) + u" From " +
                           slot.prefix + table + (slot.noLock ? Text(u" (nolock)") : Text());
         source.Close();

@@ -218,6 +218,32 @@ TEST_F(DataSourceTest, RemoteOpenFailuresReportTheirCodes) {
     EXPECT_EQ(noLink.errorText, u"Error reading communication parameters from the project!\r\nSettings not found!");
 }
 
+TEST_F(DataSourceTest, NumbersThatAreNoNumbersNeverReachTheStatement) {
+    AddRemoteProfile();
+    struct Case {
+        const char* name;
+        std::function<bool(DataSource&)> open;
+        int code;
+    };
+    const Case cases[] = {
+        {"profile number", [](DataSource& s) { return s.Open(u"", u"1 Or 1=1", u"", true); }, -401},
+        {"procedure number", [](DataSource& s) { return s.OpenStoredProcedure(u"", u"1; Drop Table MFODB", true); },
+         -410},
+    };
+    for (const Case& c : cases) {
+        DataSource source(state_);
+        EXPECT_FALSE(c.open(source)) << c.name;
+        EXPECT_EQ(source.errorCode, c.code) << c.name;
+        EXPECT_NE(source.errorText.Find(u"Invalid"), -1) << c.name;
+    }
+    // A link number stored in the profile is checked too.
+    Run(*state_.ProjectConnection, u"Update MFODB Set ODBNUM = '1 Or 1=1'");
+    DataSource source(state_);
+    EXPECT_FALSE(source.Open(u"", u"", u"ORDERS", true));
+    EXPECT_EQ(source.errorCode, -403);
+    EXPECT_TRUE(pool_->opened.empty());
+}
+
 TEST_F(DataSourceTest, NamedTransactionsAreSavepointsLocallyAndNamedTransactionsRemotely) {
     DataSource local(state_);
     ASSERT_TRUE(local.Open(u"", u"0", u"", true));

@@ -83,6 +83,20 @@ TEST_F(OpenHelpersTest, OneTableSlotPerTableOfTheBoundControls) {
     EXPECT_EQ(RunMain(1), 5);
 }
 
+TEST_F(OpenHelpersTest, ATableNameWithADoubleQuoteIsQuotedWithItDoubled) {
+    Insert("MFTAB", {{"TABIDO", 1}, {"TABTAB", "OR\"DERS"}, {"TABIDP", 0}});
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlInput, 0, 0, 100, 20, {{"PGDSID", "OR\"DERS"}, {"PGDSFD", ""}, {"PGDDFD", "ORDNUM"}});
+    StepDriver steps;
+    steps.Then([&] {
+        std::vector<TableSlot>& slots = Current().TableSlots();
+        ASSERT_EQ(slots.size(), 1u);
+        EXPECT_EQ(slots[0].selectText, u"Select \"OR\"\"DERS\".\"ORDNUM\" From \"OR\"\"DERS\"");
+        Current().EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+}
+
 TEST_F(OpenHelpersTest, ColumnTypesAndMasksOfBoundControls) {
     Insert("MFTAB", {{"TABIDO", 7}, {"TABTAB", "ITEMS"}, {"TABIDP", 0}});
     Insert("MFTBC", {{"TBCIDO", 7}, {"TBCCOL", "PRICE"}, {"TBCTYP", 3}, {"TBCMSK", "#0.00"}});
