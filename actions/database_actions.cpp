@@ -46,6 +46,11 @@ bool ReadProfile(const Text& columns, const Text& prefix, const Text& number, Qu
         query.lastError = u"Invalid project selector: " + prefix;
         return false;
     }
+    // The number goes into the statement, so it must be one.
+    if (!IsSqlNumber(number)) {
+        query.lastError = u"Invalid profile number: " + number;
+        return false;
+    }
     return query.Execute(u"Select " + columns + u" From " + prefix + u"MFODB Where ODBIDP=" + number);
 }
 

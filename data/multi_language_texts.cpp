@@ -15,8 +15,9 @@ namespace {
 Text SelectTexts(std::int32_t languageId, const Text& recordId, const Text& type, const Text& tablePrefix) {
     Text head = u"Select MLVVAL From " + tablePrefix + u"MFMLV Where ";
     Text language = u"MLVIDL=" + IntToText(languageId);
-    if (!recordId.IsEmpty()) return head + language + u" And MLVIDR=" + recordId;
-    if (!type.IsEmpty()) return head + language + u" And MLVTYP=" + type;
+    // Record id and type are numbers; anything else goes in framed as a text.
+    if (!recordId.IsEmpty()) return head + language + u" And MLVIDR=" + SqlNumberOrText(recordId);
+    if (!type.IsEmpty()) return head + language + u" And MLVTYP=" + SqlNumberOrText(type);
     return Text();
 }
 

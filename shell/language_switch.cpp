@@ -59,8 +59,9 @@ bool UpdateLabel(Query& update, const LabelKind& kind, const Text& prefix, Query
     bool first = true;
     for (const auto& [key, selectColumn] : kind.keys) {
         if (key.empty()) continue;
+        // The keys are the label row's numbers; anything else goes in framed.
         if (!first) sql += u" And ";
-        sql += Text(key) + u"=" + select.GetFieldText(selectColumn);
+        sql += Text(key) + u"=" + SqlNumberOrText(select.GetFieldText(selectColumn));
         first = false;
     }
     if (update.Execute(sql)) return true;

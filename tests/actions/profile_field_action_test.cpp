@@ -100,6 +100,7 @@ TEST_F(ProfileFieldActionTest, RefusalsChangeNothing) {
         {{u"DBPRF(5)", u"0", u"x"}, -6, "1.456"},
         {{u"DBPRF(5)", u"12", u"x"}, -6, "1.456"},
         {{u"DBPRF(5)", u"2", u"x", u"PRJ(no name)"}, -401, "1.454"},
+        {{u"DBPRF(5 Or 1=1)", u"2", u"x"}, -401, "1.454"},   // no number: never in the statement
     };
     for (const Case& c : cases) {
         Act(SetDatabaseProfileFieldAction, Call(c.pieces));

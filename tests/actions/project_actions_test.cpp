@@ -309,6 +309,19 @@ TEST_F(LanguageSwitchTest, FailingUpdateInTheSecondSubProjectRollsEverythingBack
     EXPECT_FALSE(check.RollbackTransaction(u"_ZW_SetLanguage_WZ_"));
 }
 
+TEST_F(LanguageSwitchTest, ALabelKeyThatIsNoNumberNeverBecomesSql) {
+    // A page key "0 Or 1=1" in a label row would retitle every page if it
+    // went into the update bare; framed, it matches no page.
+    OpenProject(Labels("Sales") +
+                "INSERT INTO MFPAG (PAGIDJ, PAGFPG, PAGTIT, PAGWDT, PAGHGT, PAGFSC) VALUES (2, 0, 'Second', 240, 320, 1);"
+                "INSERT INTO MFLBL (LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPGR, LBLPLN) VALUES "
+                "(2, 'Hacked', 'PAGTIT', '0 Or 1=1', 0, 0, 0, -1);");
+    Run(kSwitchLanguage, u"2");
+    EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8();
+    EXPECT_EQ(Value(u"Select PAGTIT From MFPAG Where PAGIDJ=2"), u"Second");
+    EXPECT_EQ(Value(u"Select PAGTIT From MFPAG Where PAGIDJ=1"), u"Olá Sales");
+}
+
 TEST_F(LanguageSwitchTest, LanguageIsAnIntegerOfAtLeastOne) {
     OpenProject();
     struct Case {

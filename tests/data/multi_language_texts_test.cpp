@@ -46,6 +46,8 @@ TEST_F(MultiLanguageTextsTest, ReadsOneTextPerLanguage) {
         {1, u"", u"2", "start"},                          // the first text of the type
         {3, u"7", u"", ""},                               // a language without rows
         {1, u"", u"", ""},                                // nothing selected
+        {1, u"7 Or 1=1", u"", ""},                        // no number: framed as a text, finds nothing
+        {1, u"", u"2 Or 1=1", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReadMultiLanguageText(query, c.language, c.record, c.type, u"").ToUtf8(), c.text)
