@@ -44,6 +44,20 @@ protected:
         return times;
     }
 
+    // An online link with a 15 s time-out, connected to the peer over
+    // loopback and marked as in session.
+    static void ConnectOnlineLink(test::LinkTestPeer& peer, OnlineServerLink& link) {
+        OnlineLinkSettings settings;
+        settings.linkType = kLinkTcp;
+        settings.server = u"127.0.0.1";
+        settings.port = peer.Port();
+        settings.timeout = 15;
+        link.StoreParameters(settings);
+        ASSERT_TRUE(link.Channel().ConnectLinkSocket(false));
+        ASSERT_TRUE(peer.Accept());
+        link.Channel().connected = true;
+    }
+
     FakeClock clock_;
 };
 
@@ -86,15 +100,8 @@ TEST_F(KeepAliveTest, FailedOnlineSendEndsTheThread) {
 TEST_F(KeepAliveTest, OnlineLinkFramesReachThePeer) {
     test::LinkTestPeer peer;
     OnlineServerLink link;
-    OnlineLinkSettings settings;
-    settings.linkType = kLinkTcp;
-    settings.server = u"127.0.0.1";
-    settings.port = peer.Port();
-    settings.timeout = 15;
-    link.StoreParameters(settings);
-    ASSERT_TRUE(link.Channel().ConnectLinkSocket(false));
-    ASSERT_TRUE(peer.Accept());
-    link.Channel().connected = true;
+    ConnectOnlineLink(peer, link);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(link.StartKeepAlive(), 1);
     for (int i = 0; i < 3; ++i) {
         test::PeerFrame frame = peer.Read();
@@ -109,15 +116,8 @@ TEST_F(KeepAliveTest, OnlineLinkFramesReachThePeer) {
 TEST_F(KeepAliveTest, FailedOnlineFrameHangsTheLinkUp) {
     test::LinkTestPeer peer;
     OnlineServerLink link;
-    OnlineLinkSettings settings;
-    settings.linkType = kLinkTcp;
-    settings.server = u"127.0.0.1";
-    settings.port = peer.Port();
-    settings.timeout = 15;
-    link.StoreParameters(settings);
-    ASSERT_TRUE(link.Channel().ConnectLinkSocket(false));
-    ASSERT_TRUE(peer.Accept());
-    link.Channel().connected = true;
+    ConnectOnlineLink(peer, link);
+    if (HasFatalFailure()) return;
     peer.CloseConnection();
     link.StartKeepAlive();
     // The frames go out on the fake clock's pace until the closed

@@ -21,16 +21,6 @@ protected:
         MakeDatabase(u"\\Stock.db", u"", u"ITEMS", u"item 1");
         MakeDatabase(u"\\Price.db", u"", u"PRICES", u"price 1");
     }
-
-    // A QVX database enciphered with the QVX key, administrator password "Adm1n".
-    void MakeQvxDatabase(const Text& file) {
-        DatabaseConnection qvx;
-        ASSERT_TRUE(qvx.Open(file, QvxDatabaseKey(), 1000, false));
-        Run(qvx, u"Create Table MSTER(TERPAR Text, TERVAL Text, TERST3 Text)");
-        Run(qvx, u"Insert Into MSTER Values('PWA', 'Adm1n', 'S')");
-    }
-
-    std::string Read(const Text& sql) { return Value(*state_.DataConnection, sql); }
 };
 
 TEST(AttachedDatabaseList, NamesAreFoundAsWholeItems) {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "data/data_state_fixture.h"
+#include "data/qvx_database.h"
 #include "database_fixture.h"
 #include "foundation/action_records.h"
 #include "foundation/text_cipher.h"
@@ -67,6 +68,16 @@ protected:
                 IntText(id) + u", 'profile', '" + type + u"', '" + odb + u"', '" + dbn + u"', 'user', '" +
                 enciphered + u"', '" + syncNumber + u"', '" + path + u"')");
     }
+
+    // A QVX database enciphered with the QVX key, administrator password "Adm1n".
+    void MakeQvxDatabase(const Text& file) {
+        DatabaseConnection qvx;
+        ASSERT_TRUE(qvx.Open(file, QvxDatabaseKey(), 1000, false));
+        Run(qvx, u"Create Table MSTER(TERPAR Text, TERVAL Text, TERST3 Text)");
+        Run(qvx, u"Insert Into MSTER Values('PWA', 'Adm1n', 'S')");
+    }
+
+    std::string Read(const Text& sql) { return Value(*state_.DataConnection, sql); }
 
     // A call of an action with the pieces joined by U+0002, in a run whose
     // error record is error_.
