@@ -123,11 +123,15 @@ void IniFile::ReadLine(Line& line) {
     const std::size_t start = position_;
     const std::size_t unitSize = readUnicode ? 2 : 1;
     bool sawCr = false;
+    std::size_t end = 0;
     for (;;) {
         char16_t unit = 0;
         if (!ReadChar(unit)) {
             atEnd_ = true;
-            // A UTF-16 file with an odd byte at its end keeps that byte.
+            // A UTF-16 file can end in a stray odd byte, which is no character:
+            // it is left out of the line, so text written after this line
+            // stays aligned on whole units and reads back.
+            end = position_;
             position_ = content_.size();
             break;
         }
@@ -150,7 +154,8 @@ void IniFile::ReadLine(Line& line) {
         }
         line.text += unit;
     }
-    line.raw = content_.substr(start, position_ - start);
+    if (!atEnd_) end = position_;
+    line.raw = content_.substr(start, end - start);
 }
 
 std::string IniFile::Encode(const Text& text) const {

@@ -141,6 +141,18 @@ TEST_F(Ini, ANewEntryNeverJoinsALastLineWithoutLineEnd) {
     EXPECT_EQ(ini.ReadValue(u"S", u"a", u""), Text(u"1"));
 }
 
+// A UTF-16 file cut off after an odd byte: the stray byte is no character,
+// so a value written after it must land on whole units and read back.
+TEST_F(Ini, AStrayOddByteAtTheEndOfAUtf16FileIsDropped) {
+    Store("odd.ini", Utf16File(u"[S]\r\na=1") + std::string("\x41", 1));
+    IniFile ini = Open(u"\\odd.ini");
+    EXPECT_EQ(ini.ReadValue(u"S", u"a", u""), Text(u"1"));
+    ASSERT_TRUE(ini.WriteValue(u"S", u"b", u"2"));
+    EXPECT_EQ(Load("odd.ini"), Utf16File(u"[S]\r\na=1\r\nb=2\r\n"));
+    EXPECT_EQ(ini.ReadValue(u"S", u"b", u""), Text(u"2"));
+    EXPECT_EQ(ini.ReadValue(u"S", u"a", u""), Text(u"1"));
+}
+
 // One-byte files are read through the ANSI code page; lines the rewrite does
 // not touch keep their bytes, and new values are written through the code
 // page too, so they read back as written.
