@@ -88,7 +88,15 @@ VALUES
     (3, 14, 1, 148, 245, 40, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '26',
      'EUR', 0, 'lblCurrency', '', 0, 0),
     (3, 15, 1, 4, 267, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '27',
-     'Last visit', 0, 'lblVisit', '', 0, 0);
+     'Last visit', 0, 'lblVisit', '', 0, 0),
+    -- Under the list: add the customer the fields show as a new row, save
+    -- the fields into the customer of that number, delete that customer.
+    (3, 23, 5, 4, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '33',
+     'Add', 0, 'btnAdd', 'X1', 1, 0),
+    (3, 24, 5, 82, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '34',
+     'Save', 0, 'btnSave', 'X1', 1, 0),
+    (3, 25, 5, 160, 108, 76, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '230210200', '35',
+     'Delete', 0, 'btnDelete', 'X1', 1, 0);
 
 -- The customers list (type 8): filled by SQL (source kind 3, an expression
 -- giving the statement; first column the text, second the key), drawn with
@@ -100,40 +108,42 @@ INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHD
                    PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDSVR, PGDSLV, PGDTOS, PGDSQA, PGDOPT,
                    PGDLEP, PGDADS, PGDRHT, PGDORC, PGDERC, PGDSRB, PGDSTC)
 VALUES
-    (3, 3, 8, 4, 28, 232, 96, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '1',
+    (3, 3, 8, 4, 28, 232, 80, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '1',
      0, 'lstCustomers', 'X6', 2, 2, -1, 3,
      '"Select CUSNAM, CUSIDN From CUSTOMERS Order By CUSNAM"', 0,
-     'VAR(2)', 1, 18, '255255255', '235240248', '020040100', '255255255');
+     'VAR(2)', 1, 16, '255255255', '235240248', '020040100', '255255255');
 
 -- Inputs (type 2). Each detail input looks its value up in CUSTOMERS: the
 -- column PGDDFD of the row whose key column PGDSFD equals the expression
--- PGDLEP. Value types: 1 text, 2 number (PGDDEC decimals), 3 date shown by
+-- PGDLEP, and the row actions write it back into the column PGDTFD of the
+-- table PGDTID. Value types: 1 text, 2 number (PGDDEC decimals), 3 date shown by
 -- the mask PGDMSK and kept in the value format PGDMKV. The read-only number
 -- input starts at customer 1 (its default fills VAR(2) when the page is
--- built) and then shows VAR(2). The hidden input keeps the customer's
+-- built) and then shows VAR(2); a number typed into it names the customer
+-- that Add creates, Save changes or Delete removes. The hidden input keeps the customer's
 -- category code in VAR(3) for the combo box and the picture; it comes before
 -- them in PGDFOR order so that a refresh looks it up first. PGDSVR and
 -- PGDSLV -1: the value goes to no VAR(n) and no LVAR(n).
 INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
                    PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
                    PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDDEC, PGDMSK, PGDMKV, PGDMXL, PGDDFV,
-                   PGDSVR, PGDSLV, PGDSID, PGDSFD, PGDDFD, PGDLEP)
+                   PGDSVR, PGDSLV, PGDSID, PGDSFD, PGDDFD, PGDLEP, PGDTID, PGDTFD)
 VALUES
-    (3, 5, 2, 64, 130, 40, 18, '1', '2', 'Tahoma', 9, '000000000', 0, 3, '235235235', 1, '14',
-     0, 'txtNumber', '', 2, '0', '', '', '', '1', 2, -1, '', '', '', 'VAR(2)'),
+    (3, 5, 2, 64, 130, 40, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 3, '235235235', 1, '14',
+     0, 'txtNumber', '', 2, '0', '', '', '', '1', 2, -1, '', '', '', 'VAR(2)', 'CUSTOMERS', 'CUSIDN'),
     (3, 7, 2, 64, 152, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '16',
-     0, 'txtName', '', 1, '', '', '', '40', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSNAM', 'VAR(2)'),
+     0, 'txtName', '', 1, '', '', '', '40', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSNAM', 'VAR(2)', 'CUSTOMERS', 'CUSNAM'),
     (3, 9, 2, 64, 174, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '18',
-     0, 'txtCity', '', 1, '', '', '', '30', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCTY', 'VAR(2)'),
+     0, 'txtCity', '', 1, '', '', '', '30', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCTY', 'VAR(2)', 'CUSTOMERS', 'CUSCTY'),
     (3, 11, 2, 64, 220, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '23',
-     0, 'txtPhone', '', 1, '', '', '', '20', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSPHN', 'VAR(2)'),
+     0, 'txtPhone', '', 1, '', '', '', '20', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSPHN', 'VAR(2)', 'CUSTOMERS', 'CUSPHN'),
     (3, 13, 2, 64, 242, 80, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 3, '255255255', 1, '25',
-     0, 'txtCredit', '', 2, '2', '', '', '', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCRL', 'VAR(2)'),
+     0, 'txtCredit', '', 2, '2', '', '', '', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCRL', 'VAR(2)', 'CUSTOMERS', 'CUSCRL'),
     (3, 16, 2, 64, 264, 80, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '28',
      0, 'txtLastVisit', '', 3, '', 'DD/MM/YYYY', 'YYYYMMDD', '', '', -1, -1,
-     'CUSTOMERS', 'CUSIDN', 'CUSLVD', 'VAR(2)'),
+     'CUSTOMERS', 'CUSIDN', 'CUSLVD', 'VAR(2)', 'CUSTOMERS', 'CUSLVD'),
     (3, 20, 2, 196, 0, 40, 18, '0', '2', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '31',
-     0, 'txtCategoryCode', '', 1, '', '', '', '', '', 3, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCAT', 'VAR(2)');
+     0, 'txtCategoryCode', '', 1, '', '', '', '', '', 3, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCAT', 'VAR(2)', '', '');
 
 -- The category combo box (type 6): "(none)" from the possible answers
 -- (MFPGR, answers mode 2: before the rows), then the rows of the table
@@ -143,10 +153,11 @@ VALUES
 INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
                    PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
                    PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDSVR, PGDSLV, PGDTOS, PGDCTB, PGDCCL,
-                   PGDSFD, PGDOPT, PGDLEP, PGDELH)
+                   PGDSFD, PGDOPT, PGDLEP, PGDELH, PGDTID, PGDTFD)
 VALUES
     (3, 18, 6, 64, 196, 172, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '21',
-     0, 'cboCategory', '', 1, -1, -1, 2, 'CATEGORIES', 'CATNAM', 'CATCOD', 2, 'VAR(3)', 90);
+     0, 'cboCategory', '', 1, -1, -1, 2, 'CATEGORIES', 'CATNAM', 'CATCOD', 2, 'VAR(3)', 90,
+     'CUSTOMERS', 'CUSCAT');
 
 INSERT INTO MFPGR (PGRIDJ, PGRIDC, PGRPOS, PGRRSP, PGRSCR) VALUES
     (3, 18, 1, '', '(none)');
@@ -156,11 +167,11 @@ INSERT INTO MFPGR (PGRIDJ, PGRIDC, PGRPOS, PGRRSP, PGRSCR) VALUES
 INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
                    PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
                    PGDPLN, PGDNOM, PGDEVN, PGDTXT, PGDSTP, PGDIPT, PGDSVR, PGDSLV,
-                   PGDSID, PGDSFD, PGDDFD, PGDLEP)
+                   PGDSID, PGDSFD, PGDDFD, PGDLEP, PGDTID, PGDTFD)
 VALUES
     (3, 19, 3, 64, 290, 172, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '-1', 0, '29',
      0, 'chkActive', '', 'Active customer', 1, 2, -1, -1,
-     'CUSTOMERS', 'CUSIDN', 'CUSACT', 'VAR(2)');
+     'CUSTOMERS', 'CUSIDN', 'CUSACT', 'VAR(2)', 'CUSTOMERS', 'CUSACT');
 
 -- The picture (type 11) of the customer's category: the file named by
 -- CATPIC of the category VAR(3), from the project folder, fitted to the
@@ -177,9 +188,10 @@ INSERT INTO MFVAR (VARIDV, VARNOM) VALUES
     (3, 'CUSTOMER_CATEGORY');
 
 -- Action lists. Parameters are separated by U+0002; text literals are quoted.
---   1 open a page, 16 end the project, 21 refresh the page (list mode,
---   refresh values when 1, fill mode), 23 close the page, 280 switch the
---   project's language.
+--   1 open a page, 7/8/9 insert, update and delete the page's record in a
+--   table, 16 end the project, 21 refresh the page (list mode, refresh
+--   values when 1, fill mode), 23 close the page, 280 switch the project's
+--   language.
 INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUES
     (1, 5, 'X1', 1, 1, 'FORM(3)', 101),
     (1, 3, 'X1', 1, 1, 'FORM(2)', 102),
@@ -191,7 +203,14 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (3, -2, 'X4', 1, 21, '1' || char(2) || '1' || char(2) || '0', 301),
     -- Another customer: the lists stay, the values are looked up again.
     (3, 3, 'X6', 1, 21, '0' || char(2) || '1' || char(2) || '0', 302),
-    (3, 2, 'X1', 1, 23, '', 303);
+    (3, 2, 'X1', 1, 23, '', 303),
+    -- Add, Save and Delete write the record, then fill the list again.
+    (3, 23, 'X1', 1, 7, 'TBL(CUSTOMERS)', 304),
+    (3, 23, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 305),
+    (3, 24, 'X1', 1, 8, 'TBL(CUSTOMERS)', 306),
+    (3, 24, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 307),
+    (3, 25, 'X1', 1, 9, 'TBL(CUSTOMERS)', 308),
+    (3, 25, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 309);
 
 -- Labels: language 1 English, language 2 Portuguese.
 INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPGR, LBLPLN) VALUES
@@ -243,7 +262,13 @@ INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPG
     (46, 2, 'Cliente ativo', 'PGDTXT', 3, 19, 0, 0, -1),
     -- The fixed value "(none)" of the category combo box (answer 1).
     (47, 1, '(none)', 'PGRSCR', 3, 18, 0, 1, -1),
-    (48, 2, '(nenhuma)', 'PGRSCR', 3, 18, 0, 1, -1);
+    (48, 2, '(nenhuma)', 'PGRSCR', 3, 18, 0, 1, -1),
+    (49, 1, 'Add', 'PGDTXT', 3, 23, 0, 0, -1),
+    (50, 2, 'Novo', 'PGDTXT', 3, 23, 0, 0, -1),
+    (51, 1, 'Save', 'PGDTXT', 3, 24, 0, 0, -1),
+    (52, 2, 'Gravar', 'PGDTXT', 3, 24, 0, 0, -1),
+    (53, 1, 'Delete', 'PGDTXT', 3, 25, 0, 0, -1),
+    (54, 2, 'Apagar', 'PGDTXT', 3, 25, 0, 0, -1);
 
 -- The tables of the data database with their columns. TBCTYP: 1 text,
 -- 2 number, 4 date (kept as TBCMSK says); TBCKEY marks the key.

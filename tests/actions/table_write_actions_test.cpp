@@ -1,8 +1,19 @@
 // The row actions that write the page's record: the pieces the column
 // mapping builds, the statements of insert, update and delete on a local
 // data table (with the synchronisation flag) and on a remote one through a
-// fake pool, the key checks and their errors, and insert-or-update.
+// fake pool, the key checks and their errors, insert-or-update, and a run of
+// stores killed halfway.
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
 
 #include "actions/action_families.h"
 #include "data/database_connection.h"
@@ -12,6 +23,7 @@
 #include "forms/form_dialog.h"
 #include "forms/form_record_columns.h"
 #include "forms/forms_fixture.h"
+#include "platform/device_fs.h"
 #include "interpreter/action_call_reader.h"
 #include "support/fake_remote_database_pool.h"
 
@@ -284,6 +296,86 @@ TEST_F(RecordWriteTest, StatementsOnARemoteTable) {
         Act(7);
         ExpectError(-306, u"1.31", "a remote duplicate");
     });
+}
+
+
+// The child half of the test below, run in a process of its own: it stores
+// customers 100 and up with action 6 into the data database of the device
+// root it is given and prints each code whose action returned without error.
+TEST_F(RecordWriteTest, StoreLoopChild) {
+    const char* root = std::getenv("WC_STORE_LOOP_ROOT");
+    if (!root) GTEST_SKIP() << "runs only as the child of AKilledRunOfStoresKeepsEveryWriteThatReturned";
+    SetDeviceRoot(root);
+    app.DataConnection = std::make_unique<DatabaseConnection>();
+    ASSERT_TRUE(app.DataConnection->Open(Text(u"\\data.wdb"), Text(), 1000, false));
+    WithPage([&](CMyFormDlg&) {
+        for (int code = 100; code < 10100; ++code) {
+            const Text text = Text::FromUtf8(std::to_string(code));
+            const Text name = u"Name " + text;
+            Values(text.c_str(), name.c_str(), u"City");
+            Act(6);
+            if (error_.code != 0) continue;
+            std::printf("%d\n", code);
+            std::fflush(stdout);
+        }
+    });
+}
+
+// A client killed in the middle of 10,000 stores leaves a database that
+// opens and checks whole, holding every row whose store had returned.
+TEST_F(RecordWriteTest, AKilledRunOfStoresKeepsEveryWriteThatReturned) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
+    const std::string rootSetting = "WC_STORE_LOOP_ROOT=" + DeviceRoot().string();
+    std::vector<std::string> environment = {rootSetting};
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=RecordWriteTest.StoreLoopChild";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), &files, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&files);
+    close(pipeEnds[1]);
+
+    // Kill it once 300 stores have returned; the codes it printed before it
+    // died are read to the end of the pipe.
+    FILE* out = fdopen(pipeEnds[0], "r");
+    ASSERT_NE(out, nullptr);
+    std::set<int> returned;
+    char line[256];
+    bool killed = false;
+    while (std::fgets(line, sizeof line, out)) {
+        const int code = std::atoi(line);
+        if (code >= 100) returned.insert(code);
+        if (!killed && returned.size() >= 300) {
+            kill(child, SIGKILL);
+            killed = true;
+        }
+    }
+    std::fclose(out);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(killed) << "the child ended before 300 stores returned";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child finished all its stores";
+
+    app.DataConnection = std::make_unique<DatabaseConnection>();
+    ASSERT_TRUE(app.DataConnection->Open(Text(u"\\data.wdb"), Text(), 1000, false));
+    Query check(app.DataConnection.get());
+    ASSERT_TRUE(check.Execute(u"PRAGMA integrity_check"));
+    check.MoveFirst();
+    EXPECT_EQ(check.GetFieldText(0), u"ok");
+    Query rows(app.DataConnection.get());
+    ASSERT_TRUE(rows.Execute(u"Select CODE From CUST Where CODE >= 100 And M_SYN = 'N'"));
+    std::set<int> stored;
+    for (bool more = rows.MoveFirst(); more; more = rows.MoveNext()) stored.insert(std::atoi(rows.GetFieldText(0).ToUtf8().c_str()));
+    for (int code : returned) EXPECT_TRUE(stored.count(code)) << "customer " << code << " returned but is missing";
+    EXPECT_LT(stored.size(), 10000u);
 }
 
 }  // namespace

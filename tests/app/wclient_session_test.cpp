@@ -292,6 +292,43 @@ TEST_F(WclientTest, TheDemoCustomersPageFollowsTheSelectedCustomer) {
     EXPECT_EQ(second.GetPixel(200, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
 }
 
+// The demo's customers page writes its record: Save changes the selected
+// customer, Add inserts one under a new number, Delete removes it again;
+// every written row is flagged unsent for the next synchronisation.
+TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
+    std::filesystem::path demo = dir() / "device" / "demo";
+    std::filesystem::create_directories(demo);
+    std::filesystem::copy(WC_DEMO_PROJECT, demo, std::filesystem::copy_options::recursive);
+    auto rows = [&] {
+        std::string command = "sqlite3 -batch -readonly '" + (demo / "demo.WDB").string() +
+                              "' \"Select CUSIDN, CUSNAM, CUSCTY, M_SYN From CUSTOMERS Where M_SYN = 'N' "
+                              "Order By CUSIDN\" 2>&1";
+        std::string output;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+            pclose(pipe);
+        }
+        return output;
+    };
+    ASSERT_EQ(rows(), "");
+    // Customer 2 (the second line) gets a new city and is saved; then the
+    // number 21 and a longer name are added as a new customer.
+    RunResult r = Wclient("--display=headless --script s.txt demo",
+                          "wait 100\ntap 120 166\nwait 100\ntap 120 55\nwait 100\n"
+                          "tap 180 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\n"
+                          "tap 84 139\nkey END\nkey BACK\nkey BACK\ntext \"21\"\n"
+                          "tap 127 161\nkey END\ntext \" II\"\ntap 41 117\nwait 100\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n"
+                      "21|Blue Harbour Fisheries II|Aveiro (centre)|N\n");
+    r = Wclient("--display=headless --script s.txt demo",
+                "wait 100\ntap 120 166\nwait 100\ntap 84 139\nkey END\nkey BACK\nkey BACK\ntext \"21\"\n"
+                "tap 198 117\nwait 100\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
+}
+
 // The README's own-project walk-through: the project tool beside wclient
 // keys a project built from SQL, or a plain SQLite copy of it, so that the
 // client opens it; a plain file is refused.
