@@ -195,6 +195,10 @@ bool ParseScript(std::string_view source, const std::string& name, std::vector<S
             for (const AnswerName& a : kAnswerNames)
                 if (a.name == button) c.answer = a.answer;
             if (!c.answer) return fail("unknown button \"" + words[1] + "\"");
+        } else if (verb == "ROTATE") {
+            // What F2 does in the SDL window: the screen turns a quarter.
+            c.kind = ScriptCommand::Kind::Rotate;
+            if (!expect(0, "rotate")) return fail(why);
         } else if (verb == "QUIT") {
             c.kind = ScriptCommand::Kind::Quit;
             if (!expect(0, "quit")) return fail(why);
@@ -264,6 +268,7 @@ bool ScriptDriver::OnIdle(std::optional<std::uint32_t>& askAgainAtTick) {
             if (!MessageBoxOpen()) return Stop("line " + std::to_string(c.line) + ": no message box to answer");
             AnswerMessageBox(c.answer);
             return true;
+        case ScriptCommand::Kind::Rotate: RotateScreen(); return true;
         case ScriptCommand::Kind::Quit:
             next_ = commands_.size();
             finished_ = true;

@@ -29,7 +29,7 @@
 namespace wc::ui {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Hold, Key, Text, Wait, Screenshot, Answer, Quit };
+    enum class Kind { Tap, Hold, Key, Text, Wait, Screenshot, Answer, Rotate, Quit };
     Kind kind = Kind::Quit;
     int line = 0;
     Point pt;

@@ -29,10 +29,11 @@ TEST(ScriptParsing, CommandsAndTheirArguments) {
                             "wait 250\n"
                             "screenshot out/step 1.png\n"
                             "answer yes\n"
+                            "rotate\n"
                             "quit",
                             "s.txt", commands, &error))
         << error;
-    ASSERT_EQ(commands.size(), 9u);
+    ASSERT_EQ(commands.size(), 10u);
     EXPECT_EQ(commands[0].kind, Kind::Tap);
     EXPECT_EQ(commands[0].pt, (Point{10, 20}));
     EXPECT_EQ(commands[0].line, 2);
@@ -43,7 +44,8 @@ TEST(ScriptParsing, CommandsAndTheirArguments) {
     EXPECT_EQ(commands[5].milliseconds, 250);
     EXPECT_EQ(commands[6].path, "out/step 1.png") << "the rest of the line names the file";
     EXPECT_EQ(commands[7].answer, IDYES);
-    EXPECT_EQ(commands[8].kind, Kind::Quit);
+    EXPECT_EQ(commands[8].kind, Kind::Rotate);
+    EXPECT_EQ(commands[9].kind, Kind::Quit);
 }
 
 TEST(ScriptParsing, ABadLineStopsWithItsNumber) {
@@ -61,6 +63,7 @@ TEST(ScriptParsing, ABadLineStopsWithItsNumber) {
         {"text \"open", "s.txt:2: text without its closing quote"},
         {"answer MAYBE", "s.txt:2: unknown button \"MAYBE\""},
         {"quit now", "s.txt:2: expected quit"},
+        {"rotate 90", "s.txt:2: expected rotate"},
         {"screenshot", "s.txt:2: expected screenshot FILE"},
         {"screenshot \"a.png\" b", "s.txt:2: expected screenshot FILE"},
     };
@@ -115,6 +118,25 @@ TEST_F(ScriptSessionTest, ASessionDrivesTheWindowsAndEnds) {
     Bitmap png = Bitmap::FromPngFile(shot);
     ASSERT_TRUE(png.IsValid());
     EXPECT_EQ(png.GetPixel(50, 20), Rgb(0, 0, 200));
+}
+
+// "rotate" turns the screen a quarter, as F2 does in the SDL window: the
+// next picture is landscape.
+TEST_F(ScriptSessionTest, RotateTurnsTheScreen) {
+    test::TempRoot root;
+    std::string shot = (root.path() / "turned.png").string();
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseScript("rotate\nscreenshot " + shot + "\n", "s", commands, &error)) << error;
+    ScriptDriver driver(std::move(commands));
+    SetIdleSource(&driver);
+    EXPECT_EQ(RunMessageLoop(), 0);
+    SetIdleSource(nullptr);
+    EXPECT_TRUE(driver.Failures().empty());
+    Bitmap png = Bitmap::FromPngFile(shot);
+    ASSERT_TRUE(png.IsValid());
+    EXPECT_EQ(png.Width(), 320);
+    EXPECT_EQ(png.Height(), 240);
 }
 
 }  // namespace
