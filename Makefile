@@ -24,21 +24,22 @@ build: configure
 # runs headless and leaves pictures. Only the client, its project tool and
 # the demo are built.
 DEMO := $(BUILD)/demo/demo
-RUN_ROOT := $(abspath $(if $(WCLIENT_ROOT),$(WCLIENT_ROOT),device))
+# The root is made absolute in the shell, so a path with blanks stays whole.
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target wclient build_project demo_project
-	@mkdir -p "$(RUN_ROOT)/demo" "$(RUN_ROOT)/screens"
-	@cp -u $(DEMO)/demo.WPR $(DEMO)/demo.WDB $(DEMO)/*.png "$(RUN_ROOT)/demo/"
-	@export WCLIENT_ROOT="$(RUN_ROOT)"; \
+	@cmake --build "$(BUILD)" -j $(JOBS) --target wclient build_project demo_project
+	@root="$${WCLIENT_ROOT:-device}"; case "$$root" in /*) ;; *) root="$(CURDIR)/$$root" ;; esac; \
+	build="$(BUILD)"; case "$$build" in /*) ;; *) build="$(CURDIR)/$$build" ;; esac; \
+	mkdir -p "$$root/demo" "$$root/screens" && \
+	cp -u "$$build/demo/demo/demo.WPR" "$$build/demo/demo/demo.WDB" "$$build"/demo/demo/*.png "$$root/demo/" && \
+	export WCLIENT_ROOT="$$root" && \
 	if [ -n "$(ARGS)" ]; then \
-	  $(BUILD)/app/wclient $(ARGS); \
+	  "$$build/app/wclient" $(ARGS); \
 	elif [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  $(BUILD)/app/wclient demo; \
+	  "$$build/app/wclient" demo; \
 	else \
-	  cp $(DEMO)/demo.WPR $(DEMO)/demo.WDB "$(RUN_ROOT)/demo/" && rm -f "$(RUN_ROOT)"/screens/*.png && \
-	  (cd "$(RUN_ROOT)" && $(abspath $(BUILD))/app/wclient --display=headless \
-	     --script $(CURDIR)/demo/tour.txt demo) && \
-	  echo "wclient: no display; the demo's screens are in $(RUN_ROOT)/screens/"; \
+	  cp "$$build/demo/demo/demo.WPR" "$$build/demo/demo/demo.WDB" "$$root/demo/" && rm -f "$$root"/screens/*.png && \
+	  (cd "$$root" && "$$build/app/wclient" --display=headless --script "$(CURDIR)/demo/tour.txt" demo) && \
+	  echo "wclient: no display; the demo's screens are in $$root/screens/"; \
 	fi
 
 test: build

@@ -329,6 +329,23 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
     EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
 }
 
+// `make run` without a display, as the Quick start runs it, with the device
+// root in WCLIENT_ROOT: the demo is laid out there and its tour leaves every
+// picture there.
+TEST_F(WclientTest, MakeRunToursTheDemoInTheRootItIsGiven) {
+    const std::filesystem::path runRoot = dir() / "my root";
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY make -s -C '" + std::string(WC_SOURCE_DIR) +
+                          "' run JOBS=2 BUILD='" + std::string(WC_BINARY_DIR) + "' WCLIENT_ROOT='" +
+                          runRoot.string() + "' >'" + (dir() / "make.txt").string() + "' 2>&1";
+    int status = std::system(command.c_str());
+    const std::string output = ReadFile(dir() / "make.txt");
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_TRUE(std::filesystem::exists(runRoot / "demo" / "demo.WPR"));
+    EXPECT_NE(output.find("screens are in " + (runRoot / "screens").string()), std::string::npos) << output;
+    for (const char* picture : {"01-start-page.png", "09-added-customer.png", "11-start-page-again.png"})
+        EXPECT_TRUE(ui::Bitmap::FromPngFile((runRoot / "screens" / picture).string()).IsValid()) << picture;
+}
+
 // The README's own-project walk-through: the project tool beside wclient
 // keys a project built from SQL, or a plain SQLite copy of it, so that the
 // client opens it; a plain file is refused.
