@@ -15,6 +15,8 @@ void RegisterActionFamilies() {
     RegisterTableControlActions();
     RegisterInputActions();
     RegisterPrintActions();
+    RegisterBarcodeActions();
+    RegisterDrawActions();
 }
 
 }  // namespace wc

@@ -19,5 +19,7 @@ void RegisterTableStatementActions();
 void RegisterTableControlActions();
 void RegisterInputActions();
 void RegisterPrintActions();
+void RegisterBarcodeActions();
+void RegisterDrawActions();
 
 }  // namespace wc

@@ -75,7 +75,7 @@ Text ReadQueryRows(CMyFormDlg& form, const ListSourceSettings& settings, ListIte
                       : source.Open(settings.databasePrefix, settings.databaseProfile, Text(), true);
     if (!opened) return source.errorText;
     if (!source.Execute(SourceStatement(form, settings, source))) {
-        Text error = kListFillFailed + source.errorText;
+        Text error = settings.fillFailedText + source.errorText;
         source.Close();
         return error;
     }

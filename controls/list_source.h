@@ -28,6 +28,8 @@ struct ListSourceSettings {
     Text keyColumn;        // PGDSFD
     Text textColumn = Text(u"''");  // PGDCCL; an empty SQL text when not given
     Text table;            // PGDCTB
+    // The text before the data source's message when the rows cannot be read.
+    Text fillFailedText = Text(u"Error filling a combo box!\r\n");
 };
 
 struct ListItems {
@@ -50,7 +52,6 @@ Text ListTablePrefix(const CMyFormDlg& form, const PageControlRow& row);
 
 // The texts a failed fill reports.
 inline constexpr char16_t kAnswersReadFailed[] = u"Error reading possible answers from the Data Base!\r\n";
-inline constexpr char16_t kListFillFailed[] = u"Error filling a combo box!\r\n";
 
 // Reads the items of a control. "" on success, else the failure's text, and
 // then no item is given.

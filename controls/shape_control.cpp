@@ -26,16 +26,25 @@ void ShapeControl::Show(bool show) {
 
 void ShapeControl::SetForeColor(const Text& color) {
     foreColor = color;
-    if (created && form) form->MarkModified(id);
+    InvalidateArea(true);
 }
 
 void ShapeControl::SetBackColor(const Text& color) {
     backColor = color;
     hasOwnBrush = !IsTransparentColor(color);
-    if (created && form) form->MarkModified(id);
+    InvalidateArea(true);
 }
 
-void ShapeControl::ComputeScreenRect() { screenRect = ScreenRect(); }
+void ShapeControl::ComputeScreenRect() {
+    ui::Rect next = ScreenRect();
+    if (shapeKind == kLine && created) {
+        // A painted line has dropped its smaller extent: a width or height of
+        // 0 marks its direction, which later geometry changes keep.
+        if (screenRect.Height() == 0 && screenRect.Width() != 0) next.bottom = next.top;
+        if (screenRect.Width() == 0 && screenRect.Height() != 0) next.right = next.left;
+    }
+    screenRect = next;
+}
 
 void ShapeControl::InvalidateArea(bool erase) {
     if (!created || !form || !form->IsCreated()) return;
@@ -92,6 +101,7 @@ void ShapeControl::SetHeight(int height) {
 bool ShapeControl::Create(ui::Window* parent, int windowId) {
     (void)parent;
     (void)windowId;
+    if (sides.IsEmpty()) sides = Text(u"1111");
     created = true;
     ComputeScreenRect();
     InvalidateArea(true);

@@ -194,6 +194,10 @@ void ControlInterface::ApplyBlinkStep(const Text& color, bool last) {
         form->InvalidateRect(&r, false);
     }
     if (window) window->Invalidate(false);
+    // Controls without a window of their own are painted by the form.
+    if (!window) {
+        if (auto* surface = As<SurfaceControl>()) surface->InvalidateArea(false);
+    }
 }
 
 void ControlInterface::StopBlinkThread() {

@@ -57,7 +57,10 @@ WindowHandle KeyboardTarget() {
     return WindowSystem::focus != WindowHandle::None ? WindowSystem::focus : WindowSystem::active;
 }
 
+Point lastStylusPosition;
+
 bool RouteStylus(const InputEvent& in, Message& out) {
+    lastStylusPosition = in.pt;
     WindowHandle target = WindowHandle::None;
     bool client = true;
     {
@@ -181,6 +184,8 @@ bool RouteInput(const InputEvent& in, std::uint32_t time, Message& out) {
 void InjectInput(const InputEvent& event, std::optional<std::uint32_t> atTick) {
     WindowSystem::InputQueue()->PostInput(event, atTick.value_or(GetClock().TickCount()));
 }
+
+Point LastStylusPosition() { return lastStylusPosition; }
 
 void InjectTap(Point screen) {
     InjectInput({InputKind::StylusDown, screen});

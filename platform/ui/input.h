@@ -29,6 +29,8 @@ void InjectInput(const InputEvent& event, std::optional<std::uint32_t> atTick = 
 // A press and release at a point; a press held for `holdMilliseconds`.
 void InjectTap(Point screen);
 void InjectHold(Point screen, std::uint32_t holdMilliseconds);
+// The screen position of the stylus input routed last (down, move or up).
+Point LastStylusPosition();
 // A key pressed and released; printable keys give WM_CHAR on translation.
 void InjectKeyPress(int virtualKey);
 // Typed text: each character as WM_CHAR, with key presses for letters,

@@ -8,10 +8,12 @@
 #include "controls/chart_control.h"
 #include "controls/check_box_control.h"
 #include "controls/combo_box_control.h"
+#include "controls/draw_control.h"
 #include "controls/image_control.h"
 #include "controls/input_control.h"
 #include "controls/label_control.h"
 #include "controls/list_box_control.h"
+#include "controls/radio_group_control.h"
 #include "controls/shape_control.h"
 #include "controls/table_control.h"
 #include "controls_fixture.h"
@@ -35,9 +37,9 @@ TEST_F(ControlClassesTest, EachTypeMakesItsClassAndTheRestStandIn) {
     };
     const Case cases[] = {
         {kControlLabel, Is<CMyLabel>, true},          {kControlInput, Is<CMyEdit>, true},
-        {kControlCheckBox, Is<CMyCheckBox>, true},    {kControlRadioGroup, Is<PlaceholderControl>, false},
+        {kControlCheckBox, Is<CMyCheckBox>, true},    {kControlRadioGroup, Is<RadioGroup>, true},
         {kControlButton, Is<CMyButton>, true},        {kControlComboBox, Is<CMyCombo>, true},
-        {kControlDraw, Is<PlaceholderControl>, false}, {kControlList, Is<CMyListBox>, true},
+        {kControlDraw, Is<CMySignature>, true}, {kControlList, Is<CMyListBox>, true},
         {kControlTable, Is<CMyListCtrl>, true},       {kControlShape, Is<ShapeControl>, true},
         {kControlImage, Is<CMyImage>, true},          {kControlChart, Is<CMyChart>, true},
         {kControlLooper, Is<PlaceholderControl>, false}, {kControlDataLabel, Is<CMyLabel>, true},

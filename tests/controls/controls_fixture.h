@@ -13,7 +13,7 @@ namespace wc::test {
 
 class ControlsTest : public FormsTest {
 protected:
-    ControlsTest() { RegisterControlClasses(); }
+    explicit ControlsTest(ui::Size screen = {240, 320}) : FormsTest(screen) { RegisterControlClasses(); }
 
     // Runs page 1 with the steps, then ends it.
     void RunPage(StepDriver& steps) {

@@ -4,11 +4,16 @@
 // shape-framed control keeps.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "controls/shape_control.h"
 #include "controls_fixture.h"
 #include "forms/placeholder_control.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/message_loop.h"
+#include "foundation/colour_texts.h"
 
 namespace wc {
 namespace {
@@ -194,6 +199,104 @@ TEST_F(ShapesTest, ABorderedTransparentControlsBrushIsShiftedByTheBorder) {
         ASSERT_EQ(plain.GetKind(), ui::Brush::Kind::Pattern);
         EXPECT_EQ(plain.PatternBitmap()->GetPixel(45, 5), kBlue) << "no border, no shift";
     });
+}
+
+TEST_F(ShapesTest, EachKindPaintsItsFigure) {
+    struct Probe {
+        int x, y;
+        ui::ColorRef expected;
+    };
+    struct Case {
+        const char* name;
+        int kind;
+        int x, y, w, h;
+        std::vector<test::Col> extra;
+        std::vector<Probe> probes;
+    };
+    const std::vector<Case> cases = {
+        // A line lies along the top of its rectangle, as thick as its width.
+        {"horizontal line", ShapeControl::kLine, 10, 10, 100, 3, {{"PGDLHG", 3}},
+         {{10, 10, kRed}, {109, 12, kRed}, {60, 13, kWhite}, {60, 9, kWhite}}},
+        {"filled ellipse", ShapeControl::kEllipse, 10, 10, 100, 40, {{"PGDLHG", 1}, {"PGDBCR", "000000255"}},
+         {{60, 30, kBlue}, {12, 12, kWhite}, {10, 30, kRed}, {60, 10, kRed}}},
+        {"rounded rectangle", ShapeControl::kRectangle, 10, 10, 100, 60,
+         {{"PGDLHG", 1}, {"PGDRDC", 1}, {"PGDCRP", 10}, {"PGDBCR", "000000255"}},
+         {{10, 10, kWhite}, {10, 40, kRed}, {60, 10, kRed}, {60, 40, kBlue}}},
+        {"dashed rectangle", ShapeControl::kRectangle, 10, 10, 100, 60, {{"PGDLHG", 1}, {"PGDLNS", 2}},
+         {{60, 40, kWhite}}},
+    };
+    for (const Case& c : cases) {
+        Exec("Delete From MFPGD");
+        Page(1, "P", 240, 320);
+        std::vector<test::Col> cols = {{"PGDSTP", c.kind}, {"PGDFCR", "255000000"}, {"PGDBCR", "-1"}};
+        cols.insert(cols.end(), c.extra.begin(), c.extra.end());
+        Control(1, 1, kControlShape, c.x, c.y, c.w, c.h, cols);
+        ui::Bitmap b = Paint(0);
+        for (const Probe& p : c.probes) {
+            EXPECT_EQ(b.GetPixel(p.x, p.y), p.expected) << c.name << " at " << p.x << "," << p.y;
+        }
+        if (std::string(c.name) == "dashed rectangle") {
+            EXPECT_NE(Row(b, 10, 20, 60).find('.'), std::string::npos) << "gaps in a dashed side";
+            EXPECT_NE(Row(b, 10, 20, 60).find('R'), std::string::npos);
+        }
+        Exec("Delete From MFPAG");
+    }
+}
+
+TEST_F(ShapesTest, ALineKeepsItsDirectionAndSidesDefaultToAll) {
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlShape, 10, 10, 100, 4, {{"PGDSTP", ShapeControl::kLine}, {"PGDLHG", 4}});
+    Control(1, 2, kControlShape, 10, 50, 100, 40, {{"PGDSTP", ShapeControl::kRectangle}});
+    StepDriver steps;
+    steps.Then([&] {
+        auto& line = dynamic_cast<ShapeControl&>(Control(1));
+        ui::Bitmap bitmap(240, 320);
+        ui::Canvas canvas(bitmap);
+        Current().Controls()->PaintShapes(canvas, 0, 0, 0);
+        EXPECT_EQ(line.screenRect.Height(), 0) << "painted as a horizontal line";
+        line.SetWidth(50);
+        line.SetHeight(30);
+        EXPECT_EQ(line.screenRect.Height(), 0) << "later geometry keeps the direction";
+        EXPECT_EQ(line.screenRect.Width(), 50);
+        auto& box = dynamic_cast<ShapeControl&>(Control(2));
+        box.sides = Text();
+        box.Destroy();
+        box.Create(nullptr, 0);
+        EXPECT_EQ(box.sides, u"1111");
+        box.SetEvents(u"X1\x02X2");
+        EXPECT_FALSE(box.HasEvent(u"X1")) << "a shape fires no events";
+    });
+    RunPage(steps);
+}
+
+TEST_F(ShapesTest, ABlinkShowsBothColoursItsCountOfTimesThenTheColourBefore) {
+    Page(1, "P", 240, 320);
+    Control(1, 1, kControlShape, 10, 10, 100, 60, {{"PGDSTP", 2}, {"PGDBCR", "000000255"}});
+    std::vector<std::string> seen;
+    StepDriver steps;
+    steps.Then([&] {
+        ControlInterface& shape = Control(1);
+        shape.Animate(true, u"255000000", u"000255000", 20, 4);
+        Text last = shape.backColor;
+        // A bound on real time only so that a broken blink cannot hang the run.
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((shape.IsBlinkRunning() || seen.size() < 5) && std::chrono::steady_clock::now() < deadline) {
+            ui::PumpUntilIdle(1);
+            std::this_thread::yield();
+            if (shape.backColor != last) {
+                last = shape.backColor;
+                seen.push_back(last.ToUtf8());
+                // Each colour reaches the form's surface.
+                ui::Bitmap bitmap(240, 320);
+                ui::Canvas canvas(bitmap);
+                Current().Controls()->PaintShapes(canvas, 0, 0, 0);
+                EXPECT_EQ(bitmap.GetPixel(60, 40), ParseColorTextWhite(last)) << last.ToUtf8();
+            }
+        }
+        shape.Animate(true, u"255000000", u"000255000", 20, 0);
+    });
+    RunPage(steps);
+    EXPECT_EQ(seen, (std::vector<std::string>{"255000000", "000255000", "255000000", "000255000", "000000255"}));
 }
 
 }  // namespace
