@@ -15,6 +15,10 @@ void RegisterActionFamilies() {
     RegisterTableControlActions();
     RegisterInputActions();
     RegisterPrintActions();
+    RegisterScreenActions();
+    RegisterFileRouteActions();
+    RegisterImageActions();
+    RegisterMediaActions();
 }
 
 }  // namespace wc

@@ -19,5 +19,9 @@ void RegisterTableStatementActions();
 void RegisterTableControlActions();
 void RegisterInputActions();
 void RegisterPrintActions();
+void RegisterScreenActions();
+void RegisterFileRouteActions();
+void RegisterImageActions();
+void RegisterMediaActions();
 
 }  // namespace wc
