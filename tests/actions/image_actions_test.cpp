@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "actions/action_families.h"
-#include "controls/controls_fixture.h"
 #include "forms/page_builder.h"
 #include "forms/window_control.h"
 #include "foundation/action_records.h"
 #include "interpreter/action_call_reader.h"
+#include "actions/routine_page_fixture.h"
 #include "platform/device_fs.h"
 #include "platform/image/image.h"
 #include "platform/ui/canvas.h"
@@ -24,6 +24,7 @@ namespace wc {
 namespace {
 
 using test::Params;
+using test::Quoted;
 
 // A drawing for the tests: white with a black stroke, and a red square when
 // its fore colour is red.
@@ -45,38 +46,18 @@ protected:
     }
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 std::vector<std::uint8_t> FileBytes(const Text& devicePath) {
     std::ifstream in(ToHostPath(devicePath), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class ImageActionsTest : public test::ControlsTest {
+class ImageActionsTest : public test::RoutinePageTest {
 protected:
     ImageActionsTest() {
         RegisterImageActions();
         RegisterControlClass<SketchPad>(kControlDraw);
     }
     ~ImageActionsTest() override { RegisterControlClass(kControlDraw, nullptr); }
-
-    ActionError Run(CMyFormDlg& form, int number, const std::string& params) {
-        ActionError error{-9, Text(u"before"), Text(u"0.0"), 1};
-        EventContext context;
-        context.error = &error;
-        ActionCall call;
-        call.actionId = 77;
-        call.parameters = Text::FromUtf8(params);
-        call.context = &context;
-        RunActionRoutine(RoutineOf(number), form, call);
-        return error;
-    }
-
-    void OnPage(const std::function<void(CMyFormDlg&)>& check) {
-        test::StepDriver steps;
-        steps.Then([&] { check(Current()); });
-        RunPage(steps);
-    }
 
     // A 24-bit picture with a colour gradient, saved as a device file.
     static void WritePicture(const Text& path, int width, int height, ImageFormat format) {
@@ -96,7 +77,6 @@ protected:
         return image;
     }
 
-    std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
 };
 
 TEST_F(ImageActionsTest, SignatureInBlackIsSavedInTwoColoursAndAColouredOneInColour) {

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "actions/action_families.h"
-#include "controls/controls_fixture.h"
 #include "foundation/action_records.h"
 #include "interpreter/action_call_reader.h"
+#include "actions/routine_page_fixture.h"
 #include "platform/device_fs.h"
 #include "platform/helper_program.h"
 #include "platform/ui/file_dialog.h"
@@ -23,8 +23,7 @@ namespace wc {
 namespace {
 
 using test::Params;
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+using test::Quoted;
 
 // Sets an environment variable for one test and takes it away after.
 class ScopedEnv {
@@ -36,30 +35,12 @@ private:
     const char* name_;
 };
 
-class MediaActionsTest : public test::ControlsTest {
+class MediaActionsTest : public test::RoutinePageTest {
 protected:
     MediaActionsTest() {
         RegisterMediaActions();
         RegisterFileRouteActions();
         Page(1, "P", 240, 320);
-    }
-
-    ActionError Run(CMyFormDlg& form, int number, const std::string& params) {
-        ActionError error{-9, Text(u"before"), Text(u"0.0"), 1};
-        EventContext context;
-        context.error = &error;
-        ActionCall call;
-        call.actionId = 77;
-        call.parameters = Text::FromUtf8(params);
-        call.context = &context;
-        RunActionRoutine(RoutineOf(number), form, call);
-        return error;
-    }
-
-    void OnPage(const std::function<void(CMyFormDlg&)>& check) {
-        test::StepDriver steps;
-        steps.Then([&] { check(Current()); });
-        RunPage(steps);
     }
 
     void InstallCamera() {
@@ -74,8 +55,6 @@ protected:
                        target});
     }
 
-    std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
-    void SetVar(int n, const char16_t* value) { app.ProjectVariables.Set(n, Text(value), true, VariableStore::kText); }
 };
 
 TEST_F(MediaActionsTest, CameraGetsNineArgumentsAndItsAnswerIsStored) {

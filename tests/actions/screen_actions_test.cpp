@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "actions/action_families.h"
-#include "controls/controls_fixture.h"
 #include "foundation/action_records.h"
 #include "interpreter/action_call_reader.h"
+#include "actions/routine_page_fixture.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/input_simulation.h"
@@ -21,6 +21,7 @@ namespace wc {
 namespace {
 
 using test::Params;
+using test::Quoted;
 
 // What the input stand-in was asked for, one short text per event.
 std::string Describe(const ui::SynthesizedInput& event) {
@@ -43,7 +44,7 @@ std::string Describe(const ui::SynthesizedInput& event) {
     return out;
 }
 
-class ScreenActionsTest : public test::ControlsTest {
+class ScreenActionsTest : public test::RoutinePageTest {
 protected:
     ScreenActionsTest() {
         RegisterScreenActions();
@@ -55,29 +56,6 @@ protected:
         ui::ResetDisplayOrientation();
         ui::SetCursorShape(ui::CursorShape::Arrow);
     }
-
-    // Runs one routine with a run's error record, which starts as a failure
-    // so that a routine that clears it shows.
-    ActionError Run(CMyFormDlg& form, int number, const std::string& params) {
-        ActionError error{-9, Text(u"before"), Text(u"0.0"), 1};
-        EventContext context;
-        context.error = &error;
-        ActionCall call;
-        call.actionId = 77;
-        call.parameters = Text::FromUtf8(params);
-        call.context = &context;
-        RunActionRoutine(RoutineOf(number), form, call);
-        return error;
-    }
-
-    // Runs page 1 with one step inside it.
-    void OnPage(const std::function<void(CMyFormDlg&)>& check) {
-        test::StepDriver steps;
-        steps.Then([&] { check(Current()); });
-        RunPage(steps);
-    }
-
-    std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
 
     std::vector<std::string> sent;
 };
