@@ -17,6 +17,10 @@ void RegisterActionFamilies() {
     RegisterPrintActions();
     RegisterBarcodeActions();
     RegisterDrawActions();
+    RegisterScreenActions();
+    RegisterFileRouteActions();
+    RegisterImageActions();
+    RegisterMediaActions();
 }
 
 }  // namespace wc

@@ -21,5 +21,9 @@ void RegisterInputActions();
 void RegisterPrintActions();
 void RegisterBarcodeActions();
 void RegisterDrawActions();
+void RegisterScreenActions();
+void RegisterFileRouteActions();
+void RegisterImageActions();
+void RegisterMediaActions();
 
 }  // namespace wc

@@ -204,6 +204,9 @@ public:
     int ScrollY() const { return m_scrollY; }
     int MaxScrollX() const { return m_maxScrollX; }
     int MaxScrollY() const { return m_maxScrollY; }
+    // Scrolls to a position clamped to 0 .. the bar's maximum (SB_VERT or
+    // SB_HORZ) and repaints at once; false when the form has no such bar.
+    bool ScrollToPosition(int bar, int position);
     double ScaleFactorX(int layout) const { return m_scaleX[layout & 1]; }
     double ScaleFactorY(int layout) const { return m_scaleY[layout & 1]; }
 
@@ -230,6 +233,8 @@ public:
     void StopFlash();
     bool IsFlashRunning() const;
     bool FlashUsed() const { return m_flashUsed; }
+    // A control of the form blinks: closing the page stops every animation.
+    void MarkAnimationsUsed() { m_flashUsed = true; }
 
     // --- Events
     bool HasFormEvent(FormEvent event) const { return m_eventFlags[static_cast<int>(event)]; }

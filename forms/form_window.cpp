@@ -1,5 +1,7 @@
 // The form's own window handling: the colours it answers for its controls,
 // scrolling of its client area, moving, activation and settings changes.
+#include <algorithm>
+
 #include "forms/control_families.h"
 #include "forms/form_dialog.h"
 #include "forms/placeholder_control.h"
@@ -135,6 +137,21 @@ void CMyFormDlg::ScrollBy(int bar, int code, int pos) {
     Invalidate(true);
     UpdateWindow();
     Default();
+}
+
+bool CMyFormDlg::ScrollToPosition(int bar, int position) {
+    bool vertical = bar == ui::SB_VERT;
+    if (!(vertical ? m_vScroll : m_hScroll)) return false;
+    int& offset = vertical ? m_scrollY : m_scrollX;
+    int limit = std::max(0, vertical ? m_maxScrollY : m_maxScrollX);
+    int newOffset = std::clamp(position, 0, limit);
+    int shift = offset - newOffset;
+    offset = newOffset;
+    if (shift != 0) ScrollWindow(vertical ? 0 : shift, vertical ? shift : 0);
+    SetScrollPos(bar, offset);
+    Invalidate(true);
+    UpdateWindow();
+    return true;
 }
 
 // --- Moving, activation, settings, hot keys

@@ -1,10 +1,17 @@
 // Finding and starting helper programs with posix_spawn.
 #include "platform/helper_program.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
+#include <thread>
 
 #include "platform/device_fs.h"
 
@@ -34,6 +41,86 @@ bool StartHelperProgram(const Text& deviceFolder, const Text& name, const Text& 
     char* argv[] = {path.data(), argument.data(), nullptr};
     pid_t child = 0;
     return posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ) == 0;
+}
+
+namespace {
+
+// The exit of a child that has ended.
+HelperRun EndOf(int status) {
+    HelperRun run;
+    if (WIFEXITED(status)) {
+        run.outcome = HelperRun::Outcome::Exited;
+        run.exitCode = WEXITSTATUS(status);
+    } else {
+        run.outcome = HelperRun::Outcome::Killed;
+    }
+    return run;
+}
+
+// Waits for the child until the deadline: on a descriptor of the process
+// where the kernel has them, else by looking every few milliseconds.
+bool AwaitChild(pid_t child, std::chrono::steady_clock::time_point deadline, int& status) {
+    int descriptor = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    for (;;) {
+        pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) break;
+        if (done < 0 && errno != EINTR) {
+            // Not ours to wait for any more: count it as ended by a signal.
+            status = SIGKILL;
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            if (descriptor >= 0) close(descriptor);
+            return false;
+        }
+        if (descriptor >= 0) {
+            pollfd ready{descriptor, POLLIN, 0};
+            poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+        } else {
+            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
+        }
+    }
+    if (descriptor >= 0) close(descriptor);
+    return true;
+}
+
+}  // namespace
+
+HelperRun RunHelperProgram(const Text& deviceFolder, const Text& name, const std::vector<Text>& arguments,
+                           std::chrono::milliseconds limit) {
+    HelperRun run;
+    auto program = FindHelperProgram(deviceFolder, name);
+    if (!program) {
+        run.error = ENOENT;
+        return run;
+    }
+    std::string path = program->string();
+    std::vector<std::string> texts;
+    texts.reserve(arguments.size());
+    for (const Text& argument : arguments) texts.push_back(argument.ToUtf8());
+    std::vector<char*> argv{path.data()};
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    std::string folder = ToHostPath(deviceFolder).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    pid_t child = 0;
+    int started = posix_spawn(&child, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) {
+        run.error = started;
+        return run;
+    }
+    int status = 0;
+    if (!AwaitChild(child, std::chrono::steady_clock::now() + limit, status)) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        run.outcome = HelperRun::Outcome::TimedOut;
+        return run;
+    }
+    return EndOf(status);
 }
 
 }  // namespace wc

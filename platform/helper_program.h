@@ -1,12 +1,15 @@
-// Helper programs that the client starts and does not wait for (the
-// configuration program, the camera and remote-control helpers): looked for
-// by their device name in the program folder, on the host also without the
-// ".exe" ending, and started as a new process with the command-line text as
-// its one argument.
+// Helper programs of the client (the configuration program, the camera and
+// remote-control helpers): looked for by their device name in the program
+// folder, on the host also without the ".exe" ending. Some are started and
+// left to run, with the command-line text as their one argument; others are
+// run with an argument vector (each argument handed over as it is, never
+// through a shell) and waited for, within a time limit.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -18,5 +21,23 @@ std::optional<std::filesystem::path> FindHelperProgram(const Text& deviceFolder,
 
 // Starts the helper; false when it is missing or could not be started.
 bool StartHelperProgram(const Text& deviceFolder, const Text& name, const Text& commandLine);
+
+// How a helper run ended.
+struct HelperRun {
+    enum class Outcome {
+        NotStarted,  // missing, or the system refused to start it (error)
+        Exited,      // ended by itself (exitCode)
+        Killed,      // ended by a signal
+        TimedOut,    // still running at the limit: it was killed
+    };
+    Outcome outcome = Outcome::NotStarted;
+    int exitCode = 0;
+    int error = 0;   // errno of a failed start (ENOENT when missing)
+};
+
+// Runs the helper with its working folder the host folder of `deviceFolder`
+// and waits until it ends or the limit passes.
+HelperRun RunHelperProgram(const Text& deviceFolder, const Text& name, const std::vector<Text>& arguments,
+                           std::chrono::milliseconds limit);
 
 }  // namespace wc

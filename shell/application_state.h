@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shell/printer_profile.h"
+#include "shell/received_file_routes.h"
 #include "interpreter/interpreter_state.h"
 #include "foundation/action_records.h"
 #include "foundation/variable_store.h"
@@ -157,6 +158,9 @@ public:
 
     // The printer profile of the current print (action 4 loads it).
     PrinterProfile CurrentPrinter;
+
+    // Prefixes and folders of received files (action 468).
+    ReceivedFileRoutes ReceivedFiles;
 
     // A copy of a print text; "" for an index outside the table.
     Text GetPrintText(int index) const;

@@ -10,6 +10,7 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/input.h"
+#include "platform/ui/input_simulation.h"
 #include "platform/ui/window_system.h"
 
 namespace wc::ui {
@@ -55,6 +56,8 @@ struct QueueHolder {
 };
 thread_local QueueHolder holder;
 thread_local PreTranslateHook preTranslateHook;
+// Where the stylus was when the last stylus message was taken (GetMessagePos).
+thread_local Point lastStylusPos;
 
 }  // namespace
 
@@ -278,6 +281,7 @@ bool ThreadQueue::Peek(Message& out, WindowHandle filter, MessageId first, Messa
         }
         if (Matches(it->msg, filter, first, last)) {
             out = it->msg;
+            if (remove && out.message >= WM_MOUSEMOVE && out.message <= WM_MOUSEWHEEL) lastStylusPos = out.pt;
             if (remove) posted_.erase(it);
             return true;
         }
@@ -429,6 +433,8 @@ bool SendMessageTimeout(WindowHandle window, MessageId message, WParam wParam, L
     if (answered && result) *result = send->result;
     return answered;
 }
+
+Point GetMessagePos() { return lastStylusPos; }
 
 bool PeekMessage(Message& out, WindowHandle filter, MessageId first, MessageId last, std::uint32_t flags) {
     return CurrentQueue()->Peek(out, filter, first, last, (flags & PM_REMOVE) != 0);
