@@ -15,6 +15,9 @@ void RegisterActionFamilies() {
     RegisterTableControlActions();
     RegisterInputActions();
     RegisterPrintActions();
+    RegisterFormActions();
+    RegisterControlActions();
+    RegisterTimerActions();
 }
 
 }  // namespace wc

@@ -19,5 +19,8 @@ void RegisterTableStatementActions();
 void RegisterTableControlActions();
 void RegisterInputActions();
 void RegisterPrintActions();
+void RegisterFormActions();
+void RegisterControlActions();
+void RegisterTimerActions();
 
 }  // namespace wc

@@ -77,6 +77,24 @@ public:
     virtual void StopRowAnimations() = 0;
 };
 
+// Lists, combo boxes and radio groups: one item selected by its number.
+class ItemSelectionControl {
+public:
+    virtual ~ItemSelectionControl() = default;
+    // Selects item n (from 1); 0 or a number out of range clears the
+    // selection and the value.
+    virtual void SelectItem(int n) = 0;
+};
+
+// Tables and loopers: their loaded rows can be dropped at once.
+class RowStoreControl {
+public:
+    virtual ~RowStoreControl() = default;
+    // Stops a running fill (waiting for it within its bound), removes every
+    // row and clears the selection; the next refresh fills the control again.
+    virtual void RemoveAllRows() = 0;
+};
+
 // Radio groups: the buttons are windows of their own.
 class RadioButtonOwner {
 public:
