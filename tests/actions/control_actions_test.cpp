@@ -7,6 +7,7 @@
 
 #include "controls/check_box_control.h"
 #include "controls/table_control.h"
+#include "platform/ui/widgets/edit.h"
 #include "form_action_fixture.h"
 
 namespace wc {
@@ -128,6 +129,32 @@ TEST_F(ControlActionsTest, TextsSelectionsAndCountsReadIntoVariables) {
         Run(form, 45, Params({"CTRL(7)", "2", "2"}));
         Run(form, 127, Params({"CTRL(7)", "VAR(3)"}));
         EXPECT_EQ(Var(3), "2");
+    });
+}
+
+TEST_F(ControlActionsTest, CharactersOfAnInputAreSelectedWithTheFocus) {
+    struct Case {
+        const char* name;
+        std::string parameters;
+        int start;
+        int end;
+    };
+    const Case cases[] = {
+        {"a range", Params({"CTRL(5)", "1", "3"}), 1, 3},
+        {"to the end", Params({"CTRL(5)", "2", "-1"}), 2, 6},
+        {"a label is no input", Params({"CTRL(6)", "0", "1"}), 2, 6},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        Control(5).SetValue(Text(u"abcdef"));
+        for (const Case& c : cases) {
+            Run(form, 135, c.parameters);
+            int start = -9;
+            int end = -9;
+            dynamic_cast<ui::Edit*>(Control(5).GetWindow())->GetSel(start, end);
+            EXPECT_EQ(start, c.start) << c.name;
+            EXPECT_EQ(end, c.end) << c.name;
+            EXPECT_EQ(ui::GetFocusWindow(), Control(5).GetWindow()) << c.name;
+        }
     });
 }
 
