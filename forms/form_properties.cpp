@@ -69,8 +69,19 @@ void CMyFormDlg::SetFormGeometry(int code, int value) {
     bool horizontal = code == kFormLeft || code == kFormWidth;
     int pixels = ScaleToScreen(value, horizontal ? 1 : 2, m_layout);
     std::size_t l = static_cast<std::size_t>(m_layout & 1);
-    if (code == kFormWidth) m_width[l] = pixels;
-    if (code == kFormHeight) m_height[l] = pixels;
+    std::size_t other = 1 - l;
+    // A full-screen page turned on its side keeps the screen's other side,
+    // less (or plus) the bars it shows.
+    int upperBar = m_showTaskBar ? m_app.DesignUpperBar : 0;
+    int lowerBar = m_showMenuBar ? m_app.DesignLowerBar : 0;
+    if (code == kFormWidth) {
+        m_width[l] = pixels;
+        if (m_fullScreen) m_height[other] = pixels - upperBar - lowerBar + (m_showTaskBar ? m_app.ExtraPageHeight : 0);
+    }
+    if (code == kFormHeight) {
+        m_height[l] = pixels;
+        if (m_fullScreen) m_width[other] = pixels + upperBar + lowerBar;
+    }
     if (code == kFormWidth || code == kFormHeight) LoadBackgroundImage();
     if (!IsCreated()) return;
     ui::Rect r = GetWindowRect();

@@ -220,6 +220,26 @@ TEST_F(PropertyActionsTest, TargetListsTypesPlanesAndTheForm) {
     });
 }
 
+TEST_F(PropertyActionsTest, AFullScreenPageGivesItsOtherLayoutTheSizeLessItsBars) {
+    app.DesignUpperBar = 26;
+    app.DesignLowerBar = 30;
+    Exec("Update MFPAG Set PAGTBR = 1, PAGSBR = 1");
+    WithPage([&](CMyFormDlg& form) {
+        ASSERT_TRUE(form.ShowsTaskBar());
+        ASSERT_TRUE(form.ShowsMenuBar());
+        int layout = form.Layout();
+        Set(form, "FORM", 9, "200");
+        int width = form.ScaleToScreen(200, 1, layout);
+        EXPECT_EQ(form.LayoutRect(layout).Width(), width);
+        EXPECT_EQ(form.LayoutRect(1 - layout).Height(), width - 26 - 30);
+        Set(form, "FORM", 10, "150");
+        int height = form.ScaleToScreen(150, 2, layout);
+        EXPECT_EQ(form.LayoutRect(layout).Height(), height);
+        EXPECT_EQ(form.LayoutRect(1 - layout).Width(), height + 26 + 30);
+        EXPECT_EQ(Get(form, "FORM", 10), "150");
+    });
+}
+
 TEST_F(PropertyActionsTest, APlaneMoveShowsTheControlOnlyOnItsPlane) {
     WithPage([&](CMyFormDlg& form) {
         ui::Window* button = Control(5).GetWindow();
