@@ -531,7 +531,7 @@ int StopControlFillAction(ActionCallReader& action) {
     for (int type : {kControlTable, kControlLooper}) {
         for (ControlInterface* c : form->Controls()->OfType(type)) {
             if (c->id != id) continue;
-            if (auto* fill = c->As<BackgroundFillControl>()) fill->StopFill();
+            if (auto* fill = c->As<BackgroundFillControl>()) fill->RequestFillStop();
             return 0;
         }
     }

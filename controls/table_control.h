@@ -136,6 +136,7 @@ public:
     void StopFill() override;
     bool IsFillRunning() const override { return rows_.FillRunning(); }
     void RemoveAllRows() override;
+    void RequestFillStop() override { rows_.RequestCancel(); }
     bool UsesAdvancedStyle() const override { return options_.advanced; }
     bool HasTransparentBackground() const override { return options_.transparent; }
     void SetAutoGesture(bool enabled) override { autoGesture_ = enabled; }

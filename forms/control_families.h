@@ -51,6 +51,9 @@ public:
     virtual ~BackgroundFillControl() = default;
     virtual void StopFill() = 0;
     virtual bool IsFillRunning() const = 0;
+    // Asks a running fill to end at its next row without waiting for it; the
+    // control's next fill starts afresh.
+    virtual void RequestFillStop() { StopFill(); }
 };
 
 // Tables: whether the advanced style (rows drawn by the table) is on, whether

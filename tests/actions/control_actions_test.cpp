@@ -199,6 +199,16 @@ TEST_F(ControlActionsTest, ColumnOrdersAreCheckedBeforeTheyReachTheTable) {
     });
 }
 
+TEST_F(ControlActionsTest, AFillStopOnAnIdleTableLeavesItsNextFillWhole) {
+    WithFilledPage([&](CMyFormDlg& form) {
+        Run(form, 432, "CTRL(9)");
+        EXPECT_EQ(TableControl(9).GetItemCount(), 5) << "the loaded rows stay";
+        ASSERT_EQ(TableControl(9).FillRows(0), u"");
+        EXPECT_EQ(TableControl(9).GetItemCount(), 5);
+        Run(form, 432, "CTRL(42)");
+    });
+}
+
 TEST_F(ControlActionsTest, RepaintsEmptyTheModifiedListAndResetClearsDataControls) {
     WithFilledPage([&](CMyFormDlg& form) {
         Run(form, 158, "");
