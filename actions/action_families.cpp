@@ -21,6 +21,9 @@ void RegisterActionFamilies() {
     RegisterFileRouteActions();
     RegisterImageActions();
     RegisterMediaActions();
+    RegisterFormActions();
+    RegisterControlActions();
+    RegisterTimerActions();
 }
 
 }  // namespace wc

@@ -25,5 +25,8 @@ void RegisterScreenActions();
 void RegisterFileRouteActions();
 void RegisterImageActions();
 void RegisterMediaActions();
+void RegisterFormActions();
+void RegisterControlActions();
+void RegisterTimerActions();
 
 }  // namespace wc

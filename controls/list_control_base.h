@@ -95,7 +95,10 @@ private:
 // A window control whose window is a list box or a combo box of the window
 // layer, with its lines.
 template <class Widget>
-class ListControlOf : public WindowControlOf<Widget>, public ListSourceControl, public ListLikeControl {
+class ListControlOf : public WindowControlOf<Widget>,
+                      public ListSourceControl,
+                      public ListLikeControl,
+                      public ItemSelectionControl {
 public:
     ListControlOf(std::vector<std::u16string_view> eventCodes, const LineMessages& messages, bool highlightOnFocus);
 
@@ -118,7 +121,7 @@ public:
     Text FillList() { return lines_.FillList(); }
     // Selects line n (from 1); outside 1..count clears the value and, with a
     // window, the selection.
-    void SelectItem(int n) { lines_.SelectItem(n); }
+    void SelectItem(int n) override { lines_.SelectItem(n); }
     // The selected line from 0, -1 for none.
     int GetCurSel() { return lines_.GetCurSel(); }
     void SetRowColors(bool on, int rowHeight, ui::ColorRef oddRows, ui::ColorRef evenRows, ui::ColorRef selectedBack,

@@ -65,6 +65,7 @@ class CMyListCtrl : public WindowControlOf<ui::ListView>,
                     public ListLikeControl,
                     public BackgroundFillControl,
                     public TableStyleControl,
+                    public RowStoreControl,
                     public TableControlRows {
 public:
     static constexpr int kPageSize = 200;
@@ -134,6 +135,8 @@ public:
     int GetSelection() override { return GetSelectionMark(); }
     void StopFill() override;
     bool IsFillRunning() const override { return rows_.FillRunning(); }
+    void RemoveAllRows() override;
+    void RequestFillStop() override { rows_.RequestCancel(); }
     bool UsesAdvancedStyle() const override { return options_.advanced; }
     bool HasTransparentBackground() const override { return options_.transparent; }
     void SetAutoGesture(bool enabled) override { autoGesture_ = enabled; }

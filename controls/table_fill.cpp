@@ -210,6 +210,17 @@ void CMyListCtrl::StopFill() {
     rows_.ClearCancel();
 }
 
+void CMyListCtrl::RemoveAllRows() {
+    StopFill();
+    rows_.DeleteAllRows();
+    separatorRow_ = -1;
+    totalsRow_ = -1;
+    if (IsCreated()) SetItemCount(0, 0);
+    lastReportedRow_ = -1;
+    lastReportedColumn_ = -1;
+    SelectRow(-1);
+}
+
 void CMyListCtrl::JoinFillThread() {
     if (fillThread_.joinable()) fillThread_.join();
 }

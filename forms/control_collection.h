@@ -94,4 +94,11 @@ private:
     std::vector<int> focusOrder_;
 };
 
+// Sets one property of a control by its code (0 value, 1 visible, 2 enabled,
+// 3 mandatory, 4 text, 5 and 6 colours, 7 to 10 position and size, 11
+// border, 13 plane, 14 to 20 the class texts, font and alignment, 49 to 52
+// an input's limits) and repaints its area on the parent. A control framed by
+// a shape carries the frame along.
+void SetPropertyOfControl(ControlInterface& control, int code, const Text& value);
+
 }  // namespace wc

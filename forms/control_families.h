@@ -51,6 +51,9 @@ public:
     virtual ~BackgroundFillControl() = default;
     virtual void StopFill() = 0;
     virtual bool IsFillRunning() const = 0;
+    // Asks a running fill to end at its next row without waiting for it; the
+    // control's next fill starts afresh.
+    virtual void RequestFillStop() { StopFill(); }
 };
 
 // Tables: whether the advanced style (rows drawn by the table) is on, whether
@@ -75,6 +78,24 @@ public:
     virtual int CurrentRowIndex() = 0;
     // Stops the animations of every row.
     virtual void StopRowAnimations() = 0;
+};
+
+// Lists, combo boxes and radio groups: one item selected by its number.
+class ItemSelectionControl {
+public:
+    virtual ~ItemSelectionControl() = default;
+    // Selects item n (from 1); 0 or a number out of range clears the
+    // selection and the value.
+    virtual void SelectItem(int n) = 0;
+};
+
+// Tables and loopers: their loaded rows can be dropped at once.
+class RowStoreControl {
+public:
+    virtual ~RowStoreControl() = default;
+    // Stops a running fill (waiting for it within its bound), removes every
+    // row and clears the selection; the next refresh fills the control again.
+    virtual void RemoveAllRows() = 0;
 };
 
 // Radio groups: the buttons are windows of their own.

@@ -49,9 +49,14 @@ void ControlCollection::SetControlProperty(int id, int code, const Text& value) 
         SetControlValue(id, value);
         return;
     }
-    ControlInterface* found = FindControl(id);
-    if (!found) return;
-    ControlInterface& c = *found;
+    if (ControlInterface* found = FindControl(id)) SetPropertyOfControl(*found, code, value);
+}
+
+void SetPropertyOfControl(ControlInterface& c, int code, const Text& value) {
+    if (code == kValue) {
+        c.SetValue(value);
+        return;
+    }
     ControlInterface* frame = c.frameShape;
     bool isTrue = value == u"1";
     if (code >= kLeft && code <= kHeight) InvalidateOnParent(c);
@@ -88,6 +93,8 @@ void ControlCollection::SetControlProperty(int id, int code, const Text& value) 
                 if (frame) {
                     if (c.visible) frame->SetVisibleProperty(true);
                     c.SetBorder(2);
+                    // The frame's inside shows through the framed control.
+                    c.SetBackColor(Text(u"-1"));
                     InvalidateWindow(c);
                 } else {
                     c.SetBorder(1);
@@ -96,6 +103,7 @@ void ControlCollection::SetControlProperty(int id, int code, const Text& value) 
                 c.SetBorder(0);
                 if (frame) {
                     frame->SetVisibleProperty(false);
+                    c.SetBackColor(frame->backColor);
                     InvalidateWindow(c);
                 }
             }

@@ -197,6 +197,17 @@ public:
     void CenterOnScreen();
     void ApplyWindowRect();
     void SetFullScreen(bool bringToFront);
+    bool ShowsTaskBar() const { return m_showTaskBar; }
+    bool ShowsMenuBar() const { return m_showMenuBar; }
+    // The form's own properties by code (form_properties.cpp): 1 visible, 4
+    // caption, 6 background colour, 7 to 10 position and size in design
+    // units, 12 window state; other codes do nothing and read as "".
+    void SetFormProperty(int code, const Text& value);
+    Text GetFormProperty(int code);
+    // Moves (7 left, 8 top) or sizes (9 width, 10 height) the form's window to
+    // a value in design units of the current layout; a size becomes the
+    // layout's design size and the background picture follows it.
+    void SetFormGeometry(int code, int value);
     void ApplyWindowStyle();
     int Layout() const { return m_layout; }
     ui::Rect LayoutRect(int layout) const;

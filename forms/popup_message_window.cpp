@@ -29,6 +29,19 @@ constexpr ui::MessageId kPopupEnd = 0x8000 + 0x111;
 // Longest waits for the window's thread to start and to end.
 constexpr std::uint32_t kStartWaitMs = 2000;
 constexpr std::uint32_t kEndWaitMs = 2000;
+constexpr std::uint32_t kServeStepMs = 10;
+
+// Waits for the window's thread while serving what that thread sends to this
+// one (creating and destroying its window notifies the active page), so
+// that neither thread holds the other up until the bound.
+bool WaitServingSends(SyncEvent& event, std::uint32_t milliseconds) {
+    for (std::uint32_t waited = 0; waited < milliseconds; waited += kServeStepMs) {
+        if (event.Wait(kServeStepMs)) return true;
+        ui::Message message;
+        ui::PeekMessage(message, ui::WindowHandle::None, 0, 0, ui::PM_NOREMOVE);
+    }
+    return event.IsSet();
+}
 
 unsigned AlignFlags(int code) {
     switch (code) {
@@ -138,7 +151,9 @@ bool PopupMessageWindow::Setup(const ui::Rect& area, int x, int y, int width, in
     st.started.Reset();
     st.ended.Reset();
     thread_ = std::thread(ThreadMain, state_);
-    if (!st.started.Wait(kStartWaitMs)) LogLine("forms", Text(u"The popup message window did not start in time."));
+    if (!WaitServingSends(st.started, kStartWaitMs)) {
+        LogLine("forms", Text(u"The popup message window did not start in time."));
+    }
     return true;
 }
 
@@ -180,7 +195,7 @@ void PopupMessageWindow::Close() {
     if (!thread_.joinable()) return;
     state_->running = false;
     ui::PostMessage(state_->handle.load(), kPopupEnd);
-    if (state_->ended.Wait(kEndWaitMs)) {
+    if (WaitServingSends(state_->ended, kEndWaitMs)) {
         thread_.join();
         return;
     }

@@ -1,0 +1,565 @@
+// The action routines that talk to the user and work on the form itself: the
+// message box (5), the assignment (33, 46, 371), the popup message window
+// (254, 255), the property setter and reader of controls and of the form (34,
+// 293), the planes (26 to 30, 42), the focus (36), item selection (45) and
+// the stop of a background fill (432). None of them writes the action error:
+// a target that matches nothing changes nothing.
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
+
+#include "actions/action_families.h"
+#include "actions/control_targets.h"
+#include "controls/check_box_control.h"
+#include "controls/input_control.h"
+#include "controls/table_control.h"
+#include "forms/control_families.h"
+#include "forms/form_dialog.h"
+#include "forms/popup_message_window.h"
+#include "foundation/colour_texts.h"
+#include "foundation/numbers.h"
+#include "foundation/text_fields.h"
+#include "foundation/tokenizers.h"
+#include "interpreter/action_call_reader.h"
+#include "platform/message_box.h"
+#include "shell/application_of.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kListSeparator = u'\x0004';
+
+// --- The message box
+
+struct ButtonSet {
+    int buttons;           // the buttons parameter
+    unsigned style;
+    int secondDefault;     // the default-button values that move the default
+    int thirdDefault;
+};
+
+constexpr ButtonSet kButtonSets[] = {
+    {2, kMbAbortRetryIgnore, 6, 4},
+    {3, kMbOkCancel, 3, 0},
+    {4, kMbRetryCancel, 3, 0},
+    {5, kMbYesNo, 5, 0},
+    {6, kMbYesNoCancel, 5, 3},
+};
+
+struct IconStyle {
+    int icon;
+    unsigned style;
+};
+
+constexpr IconStyle kIcons[] = {
+    {1, 0}, {2, kMbIconError}, {3, kMbIconQuestion}, {4, kMbIconWarning},
+};
+
+// The answers as the project numbers them.
+struct AnswerNumber {
+    int answer;
+    const char16_t* result;
+};
+
+constexpr AnswerNumber kAnswers[] = {
+    {kIdOk, u"1"}, {kIdAbort, u"2"}, {kIdCancel, u"3"}, {kIdIgnore, u"4"},
+    {kIdNo, u"5"}, {kIdRetry, u"6"}, {kIdYes, u"7"},
+};
+
+unsigned MessageBoxStyle(int icon, int buttons, int defaultButton) {
+    unsigned style = kMbIconInformation;
+    for (const IconStyle& i : kIcons) {
+        if (i.icon == icon) style = i.style;
+    }
+    for (const ButtonSet& set : kButtonSets) {
+        if (set.buttons != buttons) continue;
+        style |= set.style;
+        if (defaultButton == set.secondDefault) style |= kMbDefaultButton2;
+        else if (set.thirdDefault != 0 && defaultButton == set.thirdDefault) style |= kMbDefaultButton3;
+    }
+    return style;
+}
+
+Text AnswerText(int answer) {
+    for (const AnswerNumber& a : kAnswers) {
+        if (a.answer == answer) return Text(a.result);
+    }
+    return Text(u"1");
+}
+
+// Closes the popup message window; with onlyWhenShowing, nothing happens
+// while none shows.
+void ClosePopupWindow(FormHost& host, bool onlyWhenShowing) {
+    ApplicationState& app = ApplicationOf(host);
+    bool showing = app.PopupWindow && app.PopupWindow->IsRunning();
+    if (onlyWhenShowing && !showing) return;
+    CMyFormDlg* form = AsForm(host);
+    if (form && form->IsCreated()) ui::SetForegroundWindow(form);
+    ClosePopupMessageWindow(app);
+    if (form && form->IsCreated()) {
+        form->SetFullScreen(true);
+        ui::SetForegroundWindow(form);
+    }
+}
+
+int ShowMessageBoxAction(ActionCallReader& action) {
+    ClosePopupWindow(action.Form(), true);
+    Text caption = action.NextText();
+    Text message = action.NextText();
+    int icon = action.NextInt();
+    int buttons = action.NextInt();
+    int defaultButton = action.NextInt();
+    Text target = action.NextPiece();
+    int answer = ShowMessageBox(message, caption, MessageBoxStyle(icon, buttons, defaultButton));
+    action.Assign(target, AnswerText(answer), VariableStore::kNumeric);
+    return 0;
+}
+
+// --- The assignment
+
+Text CurrentControlOr(ActionCallReader& action, const Text& reference) {
+    if (reference.EqualsNoCase(u"CURRENTCTRL")) return u"CTRL(" + IntToText(action.Args().controlId) + u")";
+    return reference;
+}
+
+int AssignValueAction(ActionCallReader& action) {
+    std::vector<Text> pieces = action.Pieces(3);
+    bool asText = pieces[1] == u"1";
+    Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmetic(pieces[2]);
+    std::uint8_t flag = asText ? VariableStore::kText : VariableStore::kNumeric;
+    if (pieces[0].Find(kListSeparator) < 0) {
+        action.Assign(CurrentControlOr(action, pieces[0]), value, flag);
+        return 0;
+    }
+    StringTokenizer targets(pieces[0], kListSeparator);
+    while (targets.HasMoreTokens()) {
+        Text target = targets.NextToken();
+        if (target.IsEmpty()) break;
+        action.Assign(CurrentControlOr(action, target), value, flag);
+    }
+    return 0;
+}
+
+// --- The popup message window
+
+PopupMessageWindow::Block ReadBlock(ActionCallReader& action) {
+    PopupMessageWindow::Block block;
+    block.text = action.NextText();
+    block.fontFace = action.NextText();
+    block.fontSize = action.NextInt();
+    block.fontStyle = action.NextInt();
+    block.alignCode = action.NextInt();
+    block.color = ParseColorTextWhite(action.NextText());
+    return block;
+}
+
+int ShowPopupMessageAction(ActionCallReader& action) {
+    int x = action.NextInt();
+    int y = action.NextInt();
+    int width = action.NextInt();
+    int height = action.NextInt();
+    Text backColor = action.NextText();
+    PopupMessageWindow::Block first = ReadBlock(action);
+    PopupMessageWindow::Block second = ReadBlock(action);
+    CMyFormDlg* form = AsForm(action.Form());
+    ApplicationState& app = ApplicationOf(action.Form());
+    if (!form || !app.PopupWindow) return 0;
+    ui::Rect area = form->IsCreated() ? form->GetWindowRect() : ui::Rect{};
+    if (app.PopupWindow->Setup(area, x, y, width, height, backColor, first, second, form->ShowsTaskBar(),
+                               form->ShowsMenuBar(), form)) {
+        return 0;
+    }
+    if (form->IsCreated()) {
+        form->SetFullScreen(true);
+        ui::SetForegroundWindow(form);
+    }
+    return 0;
+}
+
+int ClosePopupMessageAction(ActionCallReader& action) {
+    ClosePopupWindow(action.Form(), false);
+    return 0;
+}
+
+// --- Properties
+
+enum PropertyCode : int {
+    kValue = 0, kVisible = 1, kEnabled = 2, kMandatory = 3, kText = 4, kForeColor = 5, kBackColor = 6,
+    kLeft = 7, kTop = 8, kWidth = 9, kHeight = 10, kBorder = 11, kPlane = 13, kInputMask = 14,
+    kFontName = 15, kFontSize = 16, kFontStyle = 17, kPicture = 18, kUserText = 19, kAlignment = 20,
+    kMaxLength = 49, kMinValue = 50, kMaxValue = 51, kDecimals = 52,
+};
+
+enum class ValueKind { AsWritten, Text, Number, NumberIfGiven };
+
+ValueKind KindOfCode(int code) {
+    switch (code) {
+        case kValue: case kText: case kForeColor: case kBackColor: case kInputMask: case kFontName:
+        case kPicture: case kUserText:
+            return ValueKind::Text;
+        case kVisible: case kEnabled: case kMandatory: case kLeft: case kTop: case kWidth: case kHeight:
+        case kBorder: case kPlane: case kFontSize: case kFontStyle: case kAlignment:
+            return ValueKind::Number;
+        case kMaxLength: case kMinValue: case kMaxValue: case kDecimals: return ValueKind::NumberIfGiven;
+        default: return ValueKind::AsWritten;
+    }
+}
+
+// Whether action 293 hands the result over as a text (else as a number).
+bool ReadsAsText(int code) {
+    ValueKind kind = KindOfCode(code);
+    return kind == ValueKind::Text || kind == ValueKind::NumberIfGiven;
+}
+
+Text EvaluatePropertyValue(ActionCallReader& action, int code, const Text& value) {
+    switch (KindOfCode(code)) {
+        case ValueKind::Text: return action.EvaluateText(value);
+        case ValueKind::Number: return action.EvaluateArithmetic(value);
+        case ValueKind::NumberIfGiven: return value.IsEmpty() ? value : action.EvaluateArithmetic(value);
+        default: return value;
+    }
+}
+
+// "PLANE(expression)" or a plain expression, as an integer.
+int EvaluatePlane(ActionCallReader& action, const Text& parameter) {
+    Text expression = parameter.Left(6).EqualsNoCase(u"PLANE(") ? ExtractBetween(u"PLANE(", parameter, u")", true)
+                                                                 : parameter;
+    return TextToInt(action.EvaluateArithmetic(expression));
+}
+
+std::vector<Text> QuotedPieces(const Text& parameters, std::size_t count) {
+    QuotedTokenizer tokens(parameters);
+    tokens.SetSeparator(Text(u"\x02"));
+    std::vector<Text> pieces;
+    while (pieces.size() < count) pieces.push_back(tokens.HasMoreTokens() ? tokens.NextToken() : Text());
+    return pieces;
+}
+
+// Which controls of one list a control target names.
+struct ControlTarget {
+    int id = 0;
+    int type = 0;        // a CTRL_TYP( target: every control of that type
+    int plane = -1;      // with a type: only this plane (negative: any)
+};
+
+// Applies the property to the matching controls of one list; after a match
+// by id the rest of the list is passed over.
+void SetPropertyInList(ControlCollection& list, const ControlTarget& target, int code, const Text& value) {
+    std::unordered_set<const ControlInterface*> frames;
+    for (const ControlInterface* c : list.All()) {
+        if (c->frameShape) frames.insert(c->frameShape);
+    }
+    for (ControlInterface* c : list.All()) {
+        if (frames.count(c) != 0) continue;
+        bool byId = target.type == 0 && c->id == target.id;
+        bool byType = target.type != 0 && c->controlType == target.type && (target.plane < 0 || c->plane == target.plane);
+        if (!byId && !byType) continue;
+        SetPropertyOfControl(*c, code, value);
+        if (list.looper && list.form) list.form->MarkModified(list.looper->id);
+        if (byId) return;
+    }
+}
+
+// The form's own controls, then the rows of its loopers that the row
+// parameter names: 0 the current row, n the row n, negative every row.
+void SetPropertyOnForm(CMyFormDlg& form, const ControlTarget& target, int code, const Text& value, int row) {
+    ControlCollection* controls = form.Controls();
+    if (!controls) return;
+    SetPropertyInList(*controls, target, code, value);
+    for (ControlInterface* c : controls->OfType(kControlLooper)) {
+        auto* looper = c->As<LooperControl>();
+        if (!looper) continue;
+        if (row == 0) {
+            if (ControlCollection* rowControls = looper->CurrentRowControls()) {
+                SetPropertyInList(*rowControls, target, code, value);
+            }
+        } else if (row > 0) {
+            if (ControlCollection* rowControls = looper->RowControls(row - 1)) {
+                SetPropertyInList(*rowControls, target, code, value);
+            }
+        } else {
+            for (int r = 0; ControlCollection* rowControls = looper->RowControls(r); ++r) {
+                SetPropertyInList(*rowControls, target, code, value);
+            }
+        }
+    }
+}
+
+int SetControlPropertyAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (!form) return 0;
+    std::vector<Text> pieces = QuotedPieces(action.Parameters(), 5);
+    int code = TextToInt(pieces[1]);
+    Text value = EvaluatePropertyValue(action, code, pieces[2]);
+    int plane = EvaluatePlane(action, pieces[3]);
+    int row = action.EvaluateInt(pieces[4]);
+    StringTokenizer targets(pieces[0], kListSeparator);
+    while (targets.HasMoreTokens()) {
+        Text name;
+        std::optional<Text> reference = ResolveControlReference(action, targets.NextToken(), name);
+        if (!reference) continue;
+        if (reference->Left(4).EqualsNoCase(u"FORM")) {
+            form->SetFormProperty(code, value);
+            continue;
+        }
+        ControlTarget target;
+        if (reference->Left(8).EqualsNoCase(u"CTRL_TYP")) {
+            target.type = TextToInt(ExtractBetween(u"CTRL_TYP(", *reference, u")", true));
+            target.plane = plane;
+            if (target.type == 0) continue;
+        } else {
+            target.id = ControlIdOfReference(*reference);
+        }
+        SetPropertyOnForm(*form, target, code, value, row);
+    }
+    return 0;
+}
+
+Text YesNo(bool on) { return Text(on ? u"1" : u"2"); }
+
+Text ReadControlProperty(ControlInterface& c, int code) {
+    auto* input = dynamic_cast<CMyEdit*>(&c);
+    switch (code) {
+        case kValue: return c.GetValue();
+        case kVisible: return YesNo(c.visible);
+        case kEnabled:
+            if (!c.enabled) return Text(u"2");
+            return Text(input && input->readOnly ? u"3" : u"1");
+        case kMandatory: return YesNo(c.mandatory);
+        case kText: return c.GetText();
+        case kForeColor: return c.foreColor;
+        case kBackColor: return c.frameShape ? c.frameShape->backColor : c.backColor;
+        case kLeft: return IntToText(c.GetLeft());
+        case kTop: return IntToText(c.GetTop());
+        case kWidth: return IntToText(c.GetWidth());
+        case kHeight: return IntToText(c.GetHeight());
+        case kBorder: return YesNo(c.borderMode == 1 || c.borderMode == 2);
+        case kPlane: return IntToText(c.plane);
+        case kInputMask: return input ? input->GetExtraText() : Text();
+        case kFontName: return c.fontName;
+        case kFontSize: return IntToText(c.fontSize[static_cast<std::size_t>(c.CurrentLayout())]);
+        case kFontStyle: return IntToText(c.fontStyle);
+        case kPicture: return c.controlType == kControlImage ? c.GetValue() : Text();
+        case kUserText: return c.auxiliaryText;
+        case kAlignment: return IntToText(c.alignment);
+        case kMaxLength: return input && input->maxLengthOn ? IntToText(input->maxLength) : Text();
+        case kMinValue: return input && input->minimumOn ? DoubleToText(input->minimum, 30, 10, false) : Text();
+        case kMaxValue: return input && input->maximumOn ? DoubleToText(input->maximum, 30, 10, false) : Text();
+        case kDecimals: return input && input->decimalsOn ? IntToText(input->decimals) : Text();
+        default: return Text();
+    }
+}
+
+int GetControlPropertyAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (!form) return 0;
+    std::vector<Text> pieces = QuotedPieces(action.Parameters(), 4);
+    int code = TextToInt(pieces[1]);
+    int row = action.EvaluateInt(pieces[3]);
+    std::uint8_t flag = ReadsAsText(code) ? VariableStore::kText : VariableStore::kNumeric;
+    Text name;
+    std::optional<Text> reference = ResolveControlReference(action, pieces[0], name);
+    if (!reference) return 0;
+    if (reference->Left(4).EqualsNoCase(u"FORM")) {
+        action.Assign(pieces[2], form->GetFormProperty(code), flag);
+        return 0;
+    }
+    ControlCollection* controls = form->Controls();
+    ControlInterface* c = controls ? controls->FindControlInRow(ControlIdOfReference(*reference), row - 1) : nullptr;
+    if (!c) return 0;
+    action.Assign(pieces[2], ReadControlProperty(*c, code), flag);
+    return 0;
+}
+
+// --- Planes
+
+int FirstPlaneAction(ActionCallReader& action) {
+    if (CMyFormDlg* form = AsForm(action.Form())) form->SwitchPlane(0);
+    return 0;
+}
+
+int LastPlaneAction(ActionCallReader& action) {
+    if (CMyFormDlg* form = AsForm(action.Form())) form->SwitchPlane(form->m_lastPlane);
+    return 0;
+}
+
+int NextPlaneAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (form && form->m_currentPlane != form->m_lastPlane) form->SwitchPlane(form->m_currentPlane + 1);
+    return 0;
+}
+
+int PreviousPlaneAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (form && form->m_currentPlane != 0) form->SwitchPlane(form->m_currentPlane - 1);
+    return 0;
+}
+
+int GoToPlaneAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (!form) return 0;
+    Text parameter = action.Parameters();
+    parameter.TrimLeft();
+    // The plane is kept as a 16-bit number.
+    form->SwitchPlane(static_cast<std::int16_t>(EvaluatePlane(action, parameter)));
+    return 0;
+}
+
+int ResetPlaneControlsAction(ActionCallReader& action) {
+    if (CMyFormDlg* form = AsForm(action.Form())) ResetControlValues(*form, EvaluatePlane(action, action.Parameters()));
+    return 0;
+}
+
+// --- Focus
+
+// The types that take the focus, in the order the focus actions search them.
+constexpr int kFocusTypes[] = {kControlInput, kControlButton, kControlCheckBox, kControlComboBox,
+                               kControlList,  kControlTable,  kControlRadioGroup};
+
+// The id of the form's own control that has the focus, or none.
+std::optional<int> FocusedControlId(ControlCollection& controls) {
+    ui::Window* focus = ui::GetFocusWindow();
+    if (!focus) return std::nullopt;
+    for (int type : kFocusTypes) {
+        for (ControlInterface* c : controls.OfType(type)) {
+            if (c->GetWindow() == focus) return c->id;
+            if (auto* group = c->As<RadioButtonOwner>(); group && group->OwnsButton(focus)) return c->id;
+        }
+    }
+    return std::nullopt;
+}
+
+bool FocusControl(ControlCollection* controls, int id) {
+    if (!controls) return false;
+    for (int type : kFocusTypes) {
+        for (ControlInterface* c : controls->OfType(type)) {
+            if (c->id != id) continue;
+            if (ui::Window* window = c->GetWindow()) window->SetFocus();
+            return true;
+        }
+    }
+    for (ControlInterface* looper : controls->OfType(kControlLooper)) {
+        if (FocusControl(CurrentRowControlsOf(*looper), id)) return true;
+    }
+    return false;
+}
+
+int SetFocusAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (!form || !form->Controls()) return 0;
+    const Text& parameter = action.Parameters();
+    int target = 0;
+    if (parameter == u"1" || parameter == u"2") {
+        const std::vector<int>& order = form->Controls()->FocusOrder();
+        if (order.empty()) return 0;
+        target = order.front();
+        if (std::optional<int> current = FocusedControlId(*form->Controls())) {
+            auto at = std::find(order.begin(), order.end(), *current);
+            if (at != order.end()) {
+                std::size_t i = static_cast<std::size_t>(at - order.begin());
+                std::size_t n = order.size();
+                target = order[parameter == u"1" ? (i + 1) % n : (i + n - 1) % n];
+            }
+        }
+    } else {
+        target = ControlIdOfReference(parameter);
+    }
+    if (FocusControl(form->Controls(), target)) form->m_defaultFocus = false;
+    return 0;
+}
+
+// --- Item selection
+
+// Selects an item of control id in the list or, failing that, in the current
+// rows of its loopers; false when a table or looper was asked by value.
+bool SelectControlItem(ActionCallReader& action, ControlCollection* controls, int id, char16_t mode,
+                       const Text& value) {
+    if (!controls) return true;
+    static constexpr int kTypes[] = {kControlList, kControlComboBox, kControlCheckBox, kControlRadioGroup,
+                                     kControlTable, kControlLooper};
+    for (int type : kTypes) {
+        for (ControlInterface* c : controls->OfType(type)) {
+            if (c->id != id) continue;
+            if (type == kControlTable || type == kControlLooper) {
+                if (mode != u'2') return false;
+                int n = action.EvaluateInt(value);
+                if (n < 0) return true;
+                if (auto* table = dynamic_cast<CMyListCtrl*>(c)) {
+                    if (n > 0) table->WaitForRows(n - 1);
+                    table->SelectRow(n - 1);
+                }
+                return true;
+            }
+            if (mode == u'1') {
+                Text text = action.EvaluateText(value);
+                if (!text.IsEmpty()) c->SetValue(text);
+                else if (auto* box = dynamic_cast<CMyCheckBox*>(c)) box->SetChecked(0);
+                else if (auto* list = c->As<ItemSelectionControl>()) list->SelectItem(0);
+            } else if (mode == u'2') {
+                int n = action.EvaluateInt(value);
+                if (n < 0) return true;
+                if (auto* box = dynamic_cast<CMyCheckBox*>(c)) box->SetChecked(n);
+                else if (auto* list = c->As<ItemSelectionControl>()) list->SelectItem(n);
+            }
+            return true;
+        }
+    }
+    for (ControlInterface* looper : controls->OfType(kControlLooper)) {
+        if (!SelectControlItem(action, CurrentRowControlsOf(*looper), id, mode, value)) return false;
+    }
+    return true;
+}
+
+int SelectItemAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    const Text& parameters = action.Parameters();
+    int first = parameters.Find(u'\x02');
+    int second = first < 0 ? -1 : parameters.Find(u'\x02', first + 1);
+    if (!form || second < 0) return 0;
+    int id = ControlIdOfReference(parameters.Left(first));
+    char16_t mode = second > first + 1 ? parameters[first + 1] : u'\0';
+    SelectControlItem(action, form->Controls(), id, mode, parameters.Mid(second + 1));
+    return 0;
+}
+
+int StopControlFillAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (!form || !form->Controls()) return 0;
+    int id = ControlIdOfReference(action.Piece(0));
+    for (int type : {kControlTable, kControlLooper}) {
+        for (ControlInterface* c : form->Controls()->OfType(type)) {
+            if (c->id != id) continue;
+            if (auto* fill = c->As<BackgroundFillControl>()) fill->RequestFillStop();
+            return 0;
+        }
+    }
+    return 0;
+}
+
+constexpr ActionRoutineEntry kFormActions[] = {
+    {5, ShowMessageBoxAction},
+    {26, FirstPlaneAction},
+    {27, LastPlaneAction},
+    {28, NextPlaneAction},
+    {29, PreviousPlaneAction},
+    {30, GoToPlaneAction},
+    {33, AssignValueAction},
+    {34, SetControlPropertyAction},
+    {36, SetFocusAction},
+    {42, ResetPlaneControlsAction},
+    {45, SelectItemAction},
+    {46, AssignValueAction},
+    {254, ShowPopupMessageAction},
+    {255, ClosePopupMessageAction},
+    {293, GetControlPropertyAction},
+    {371, AssignValueAction},
+    {432, StopControlFillAction},
+};
+
+}  // namespace
+
+void RegisterFormActions() { RegisterActionFamily(kFormActions); }
+
+}  // namespace wc

@@ -1,0 +1,201 @@
+// Action sets and project timers. An action set is a named list of MFACT
+// rows (event "P_" + name) that any list calls like a subroutine: action 47
+// calls a set of the running project (ASET(name)), 226 a set of the whole
+// project (GASET(name)), with input values stored into the set's fresh
+// context and the values it hands back stored into the caller's references.
+// A set called "on its own thread" does not hold up its caller; its run is
+// handed to the user-interface thread, which alone touches forms, controls
+// and variable stores, and runs there once the calling list has ended.
+//
+// Every form has ten project timers, TIMER(1) to TIMER(10): action 60 arms
+// one to call a set every period milliseconds, 61 stops it. The form times
+// them and hands each expiry to the runner installed here. A firing disarms
+// the timer until its set has run, so a set that runs longer than its
+// period never overlaps itself.
+#include <memory>
+#include <vector>
+
+#include "actions/action_families.h"
+#include "forms/form_dialog.h"
+#include "forms/form_timers.h"
+#include "foundation/numbers.h"
+#include "foundation/text_fields.h"
+#include "foundation/tokenizers.h"
+#include "interpreter/action_call_reader.h"
+#include "interpreter/expression.h"
+#include "interpreter/services.h"
+#include "platform/message_box.h"
+#include "shell/application_of.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kItemSeparator = u'\x0004';
+constexpr char16_t kFieldSeparator = u'\x0005';
+const Text kWholeProject(u"-1");
+
+void ReportTimerFailure() { ShowMessageBox(Text(u"Error setting the timer!"), Text(), kMbOk); }
+
+// "P_" + the name inside GASET( ) for a set of the whole project, else
+// inside ASET( ); a reference of the other form gives "P_".
+Text SetEventName(const Text& reference, const Text& pageId) {
+    Text name = pageId == kWholeProject ? ExtractBetween(u"GASET(", reference, u")", true)
+                                        : ExtractBetween(u"ASET(", reference, u")", true);
+    return u"P_" + name;
+}
+
+// The table prefix of the set's project: PRJ(name) names it (the open
+// project's own name means no prefix); without one, the caller's prefix.
+Text SetTablePrefix(ActionCallReader& action, const Text& projectReference) {
+    Text project = ExtractBetween(u"PRJ(", projectReference, u")", true);
+    if (project.IsEmpty()) return action.TablePrefix();
+    if (project.EqualsNoCase(ApplicationOf(action.Form()).MainProjectName.view())) return Text();
+    return project + u".";
+}
+
+// The index of TIMER(n) from 0, or -1 for a slot outside 1 to 10.
+int TimerSlotOf(const Text& reference) {
+    int n = TextToInt(ExtractBetween(u"TIMER(", reference, u")", true));
+    return n >= 1 && n <= kProjectTimerCount ? n - 1 : -1;
+}
+
+// After a run of a timer's set: the timer is armed again unless it was
+// stopped, or given another set, while the set ran.
+void RearmTimer(CMyFormDlg& form, int slot, const Text& eventName, const Text& pageId) {
+    ProjectTimerSlot& timer = form.ProjectTimers()[static_cast<std::size_t>(slot)];
+    if (timer.oneShot) {
+        timer.runningId = 0;
+        return;
+    }
+    if (SetEventName(timer.timerText, pageId) != eventName) return;
+    timer.runningId = form.SetTimer(timer.timerId, timer.period);
+    if (timer.runningId == 0) ReportTimerFailure();
+}
+
+// Hands a run of a set to the user-interface thread. It runs only while the
+// form's window still exists.
+void RunSetLater(CMyFormDlg& form, const Text& eventName, const Text& pageId, int controlId,
+                 std::unique_ptr<EventContext> context, int slot) {
+    ui::WindowHandle handle = form.Handle();
+    auto holder = std::make_shared<std::unique_ptr<EventContext>>(std::move(context));
+    GetUiThread().Post([handle, eventName, pageId, controlId, holder, slot] {
+        auto* target = dynamic_cast<CMyFormDlg*>(ui::Window::FromHandle(handle));
+        if (!target) return;
+        RunActionSet(*target, eventName, pageId, controlId, std::move(*holder), nullptr, true);
+        if (slot >= 0 && ui::Window::FromHandle(handle) == target) RearmTimer(*target, slot, eventName, pageId);
+    });
+}
+
+// Stores the input items ("target" U+0005 "kind" U+0005 "expression",
+// separated by U+0004) into the set's context; the expressions are
+// evaluated in the caller's.
+void StoreInputs(ActionCallReader& action, const Text& inputs, EventContext& setContext) {
+    if (inputs.IsEmpty()) return;
+    StringTokenizer items(inputs, kItemSeparator);
+    while (items.HasMoreTokens()) {
+        StringTokenizer fields(items.NextToken(), kFieldSeparator);
+        Text target = fields.NextToken();
+        bool asText = fields.NextToken() == u"1";
+        Text expression = fields.NextToken();
+        Text value = asText ? action.EvaluateText(expression) : action.EvaluateArithmetic(expression);
+        AssignReference(action.Form(), target.view(), value, true, asText ? VariableStore::kText : VariableStore::kNumeric,
+                        &setContext);
+    }
+}
+
+// The values the set handed back, one per output reference; references past
+// them receive the empty text with their type flag left alone.
+void StoreOutputs(ActionCallReader& action, const Text& outputs, const ActionSetResult& result) {
+    if (outputs.IsEmpty()) return;
+    StringTokenizer references(outputs, kItemSeparator);
+    for (int i = 0; references.HasMoreTokens(); ++i) {
+        Text reference = references.NextToken();
+        if (i < result.Count()) {
+            std::size_t at = static_cast<std::size_t>(i);
+            AssignReference(action.Form(), reference.view(), result.values[at], true, result.flags[at],
+                            action.Context());
+        } else {
+            AssignReference(action.Form(), reference.view(), Text(), false, 0, action.Context());
+        }
+    }
+}
+
+// Calls the set the call names: the set's name, own-thread value, inputs,
+// outputs and project reference, separated by U+0002. The run's stop flag of
+// a call that waits, 0 otherwise.
+bool CallActionSet(ActionCallReader& action, int slot, bool repaint) {
+    std::vector<Text> pieces = action.Pieces(5);
+    const Text& pageId = action.Args().setPageId;
+    Text eventName = SetEventName(pieces[0], pageId);
+    bool ownThread = action.EvaluateInt(pieces[1]) == 1;
+    std::unique_ptr<EventContext> context = MakeEventContext(action.Form(), SetTablePrefix(action, pieces[4]));
+    StoreInputs(action, pieces[2], *context);
+    int controlId = action.Args().controlId;
+    if (ownThread) {
+        if (CMyFormDlg* form = AsForm(action.Form())) RunSetLater(*form, eventName, pageId, controlId, std::move(context), slot);
+        return false;
+    }
+    ActionSetResult result;
+    bool stopped = RunActionSet(action.Form(), eventName, pageId, controlId, std::move(context), &result, repaint);
+    StoreOutputs(action, pieces[3], result);
+    return stopped;
+}
+
+int CallActionSetAction(ActionCallReader& action) { return CallActionSet(action, -1, false) ? 1 : 0; }
+
+int StartProjectTimerAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    std::vector<Text> pieces = action.Pieces(5);
+    int slot = TimerSlotOf(pieces[0]);
+    if (!form || slot < 0) return 0;
+    ProjectTimerSlot& timer = form->ProjectTimers()[static_cast<std::size_t>(slot)];
+    timer.oneShot = false;
+    timer.timerText = pieces[2];
+    timer.period = static_cast<std::uint32_t>(action.EvaluateInt(pieces[1]));
+    timer.timerId = kFirstProjectTimer + static_cast<std::uintptr_t>(slot);
+    timer.ownThread = action.EvaluateInt(pieces[3]) == 1;
+    timer.actionText = pieces[4];
+    if (timer.runningId != 0) form->KillTimer(timer.runningId);
+    timer.runningId = 0;
+    timer.runningId = form->SetTimer(timer.timerId, timer.period);
+    if (timer.runningId == 0) ReportTimerFailure();
+    return 0;
+}
+
+int StopProjectTimerAction(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    int slot = TimerSlotOf(action.Piece(0));
+    if (!form || slot < 0) return 0;
+    ProjectTimerSlot& timer = form->ProjectTimers()[static_cast<std::size_t>(slot)];
+    if (timer.runningId != 0) form->KillTimer(timer.runningId);
+    timer.runningId = 0;
+    timer.oneShot = true;
+    return 0;
+}
+
+// An expired project timer: its set runs now, or is handed on when the
+// timer runs it on its own thread (then the run arms the timer again).
+void RunProjectTimer(CMyFormDlg& form, const ActionCall& call, const Text& pageId, int slot) {
+    ActionArgs args;
+    args.setPageId = pageId;
+    args.controlId = FormHost::kFormControlId;
+    ActionCallReader reader(form, call, args);
+    CallActionSet(reader, slot, true);
+}
+
+constexpr ActionRoutineEntry kTimerActions[] = {
+    {47, CallActionSetAction},
+    {60, StartProjectTimerAction},
+    {61, StopProjectTimerAction},
+    {226, CallActionSetAction},
+};
+
+}  // namespace
+
+void RegisterTimerActions() {
+    RegisterActionFamily(kTimerActions);
+    SetProjectTimerRunner(RunProjectTimer);
+}
+
+}  // namespace wc

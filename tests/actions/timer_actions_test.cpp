@@ -1,0 +1,160 @@
+// Action sets and project timers: inputs into the set's context and values
+// handed back, a set on its own thread that runs only after its caller's
+// list, the stop flag of a set reaching its caller, timers on the fake clock
+// that never fire again while their set runs, a stop from inside the set,
+// slots outside 1 to 10, and a timer of a set of the whole project.
+#include <gtest/gtest.h>
+
+#include "form_action_fixture.h"
+
+namespace wc {
+namespace {
+
+using test::Params;
+using test::StepDriver;
+
+// A test routine: appends the fake tick count to the trace, then lets the
+// fake clock run on by the number of milliseconds its parameter gives.
+constexpr int kTakeTimeAction = 96;
+
+class TimerActionsTest : public test::FormActionTest {
+protected:
+    TimerActionsTest() {
+        Page(1, "P", 240, 320);
+        RegisterActionRoutine(kTakeTimeAction, [this](ActionCallReader& action) {
+            ticks.push_back(GetClock().TickCount() - start);
+            clock.Advance(TextToInt(action.Parameters()));
+            return 0;
+        });
+    }
+    ~TimerActionsTest() override { UnregisterActionRoutine(kTakeTimeAction); }
+
+    // Runs page 1 with the steps, then ends it.
+    void RunPage(StepDriver& steps) {
+        steps.Then([&] { Current().EndPage(5, ActionCall()); });
+        EXPECT_EQ(RunMain(1), 5);
+        EXPECT_FALSE(steps.RanOut());
+    }
+
+    std::uint32_t start = 0;
+    std::vector<std::uint32_t> ticks;
+};
+
+TEST_F(TimerActionsTest, SetsTakeInputsAndHandValuesBack) {
+    // TVAR(1) came in as a text; it goes back with 42 as a number.
+    Action(1, 0, "P_CALC", 1, 491, "1\x05TVAR(1)\x04" "0\x05" "42");
+    Action(-1, 0, "P_GLOBAL", 1, 491, "1\x05\"global\"");
+    WithPage([&](CMyFormDlg& form) {
+        app.ProjectVariables.Set(3, Text(u"old"), true, VariableStore::kText);
+        Run(form, 47, Params({"ASET(CALC)", "0", "TVAR(1)\x05" "1\x05\"in\"", "VAR(1)\x04VAR(2)\x04VAR(3)", ""}));
+        EXPECT_EQ(last, 0);
+        EXPECT_EQ(Var(1), "in");
+        EXPECT_EQ(Var(2), "42");
+        EXPECT_EQ(app.ProjectVariables.Flag(2), VariableStore::kNumeric);
+        EXPECT_EQ(Var(3), "") << "an output past the values handed back is emptied";
+        Run(form, 226, Params({"GASET(GLOBAL)", "0", "", "VAR(4)", ""}));
+        EXPECT_EQ(Var(4), "global");
+        // A reference of the other form names the set "P_", which has no rows.
+        Run(form, 226, Params({"ASET(GLOBAL)", "0", "", "VAR(5)", ""}));
+        EXPECT_EQ(Var(5), "");
+    });
+}
+
+TEST_F(TimerActionsTest, ASetThatStopsStopsItsCaller) {
+    Action(1, 0, "P_STOP", 1, 74, "");
+    Action(1, 0, "P_PLAIN", 1, test::kTraceAction, "\"plain\"");
+    WithPage([&](CMyFormDlg& form) {
+        Run(form, 47, Params({"ASET(STOP)", "0", "", "", ""}));
+        EXPECT_EQ(last, 1);
+        Run(form, 47, Params({"ASET(PLAIN)", "0", "", "", ""}));
+        EXPECT_EQ(last, 0);
+        EXPECT_EQ(trace, (std::vector<std::string>{"plain"}));
+    });
+}
+
+TEST_F(TimerActionsTest, ASetOnItsOwnThreadRunsAfterTheCallerOnTheFormsThread) {
+    Action(1, 0, "P_LATER", 1, test::kTraceAction, "TVAR(2)");
+    Action(1, 0, "P_LATER", 2, 491, "1\x05\"back\"");
+    StepDriver steps;
+    steps.Then([&] {
+        app.ProjectVariables.Set(1, Text(u"kept"), true, VariableStore::kText);
+        Run(Current(), 47, Params({"ASET(LATER)", "1", "TVAR(2)\x05" "1\x05\"input\"", "VAR(1)", ""}));
+        EXPECT_EQ(last, 0);
+        EXPECT_TRUE(trace.empty()) << "the caller goes on first";
+    }).Then([&] {
+        EXPECT_EQ(trace, (std::vector<std::string>{"input"}));
+        EXPECT_EQ(Var(1), "kept") << "its outputs are not written";
+    });
+    RunPage(steps);
+}
+
+TEST_F(TimerActionsTest, ATimerNeverFiresWhileItsSetRuns) {
+    // Each run takes 250 ms of a 100 ms period.
+    Action(1, 0, "P_TICK", 1, kTakeTimeAction, "250");
+    StepDriver steps;
+    steps.Then([&] {
+        start = GetClock().TickCount();
+        Run(Current(), 60, Params({"TIMER(1)", "100", "ASET(TICK)", "0", ""}));
+    })
+        .Wait(1000)
+        .Then([&] { EXPECT_NE(Current().ProjectTimers()[0].runningId, 0u); });
+    RunPage(steps);
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_EQ(ticks[0], 100u);
+    EXPECT_EQ(ticks[1], 450u) << "one period after the first run ended";
+    EXPECT_EQ(ticks[2], 800u);
+}
+
+TEST_F(TimerActionsTest, StoppedTimersAreNotArmedAgain) {
+    // The set stops its own timer while it runs.
+    Action(1, 0, "P_ONCE", 1, kTakeTimeAction, "0");
+    Action(1, 0, "P_ONCE", 2, 61, "TIMER(2)");
+    Action(1, 0, "P_OWN", 1, kTakeTimeAction, "0");
+    StepDriver steps;
+    steps.Then([&] {
+        start = GetClock().TickCount();
+        Run(Current(), 60, Params({"TIMER(2)", "100", "ASET(ONCE)", "0", ""}));
+    })
+        .Wait(500)
+        .Then([&] {
+            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{100}));
+            EXPECT_EQ(Current().ProjectTimers()[1].runningId, 0u);
+            // On its own thread: each run arms the timer again when it ends.
+            ticks.clear();
+            start = GetClock().TickCount();
+            Run(Current(), 60, Params({"TIMER(3)", "100", "ASET(OWN)", "1", ""}));
+        })
+        .Wait(350)
+        .Then([&] {
+            EXPECT_EQ(ticks, (std::vector<std::uint32_t>{100, 200, 300}));
+            Run(Current(), 61, "TIMER(3)");
+            ticks.clear();
+        })
+        .Wait(500)
+        .Then([&] { EXPECT_TRUE(ticks.empty()); });
+    RunPage(steps);
+}
+
+TEST_F(TimerActionsTest, SlotsOutsideOneToTenAreLeftAlone) {
+    Action(-1, 0, "P_GLOBALTICK", 1, kTakeTimeAction, "0");
+    StepDriver steps;
+    steps.Then([&] {
+        start = GetClock().TickCount();
+        for (const char* slot : {"TIMER(0)", "TIMER(11)", "TIMER(-1)", "TIMER(x)", "TIMER(1"}) {
+            Run(Current(), 60, Params({slot, "100", "ASET(X)", "0", ""}));
+            Run(Current(), 61, slot);
+        }
+        for (const ProjectTimerSlot& timer : Current().ProjectTimers()) {
+            EXPECT_EQ(timer.runningId, 0u);
+            EXPECT_TRUE(timer.timerText.IsEmpty());
+        }
+        EXPECT_TRUE(messages.empty());
+        Run(Current(), 60, Params({"TIMER(10)", "100", "GASET(GLOBALTICK)", "0", ""}));
+    })
+        .Wait(150)
+        .Then([&] { EXPECT_EQ(ticks, (std::vector<std::uint32_t>{100})) << "the set of the whole project ran"; });
+    RunPage(steps);
+}
+
+}  // namespace
+}  // namespace wc
