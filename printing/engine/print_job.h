@@ -119,6 +119,8 @@ public:
     // server's printer.
     bool serverLinked = false;
     unsigned char countingPass = 0;
+    // Template files are stored scrambled; the drivers' readers undo it.
+    unsigned char scrambledTemplates = 0;
     int pageTotal = 1;
     int pageNumber = 0;
     unsigned char needsPageTotal = 0;
