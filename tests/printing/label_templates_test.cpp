@@ -3,16 +3,23 @@
 // templates, copies, the counting pass and the driver's error codes.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "data/result_table.h"
+#include "foundation/secrets.h"
+#include "platform/clock.h"
 #include "printing/engine/driver_table.h"
 #include "printing/engine/print_job.h"
 #include "printing/labels/label_driver.h"
 #include "shell/application_state.h"
+#include "support/secrets_file.h"
+#include "support/serial_pair.h"
 #include "support/temp_root.h"
 
 namespace wc {
@@ -212,6 +219,44 @@ TEST_F(LabelTemplateTest, CountingPassSendsNothing) {
     EXPECT_EQ(PrintLabel(job_, u"\\t.txt", u"\\out.prn"), 1);
     EXPECT_FALSE(std::filesystem::exists(root_.path() / "out.prn"));
     EXPECT_EQ(job_.copiesLeft, 2);
+}
+
+TEST_F(LabelTemplateTest, EveryCopyGoesThroughTheChannel) {
+    FakeClock clock(0);
+    SetClock(&clock);
+    test::SerialPair pair(2);
+    ASSERT_TRUE(pair.Ready());
+    state_.CurrentPrinter.connectionType = 2;
+    state_.CurrentPrinter.port = 2;
+    WriteTemplate("<NI 2><PP 10 5 0 0 0 0><CT L 0 0 9>A</CT><EF>");
+    job_.printerTypeCode = -4;
+    EXPECT_EQ(PrintLabel(job_, u"\\t.txt", u""), 1) << job_.errorText.ToUtf8();
+    SetClock(nullptr);
+    const std::string label = "^XA^MNN^MUD^PON^LL40^LH0,0^CFD,,10^FO0,0^FB72,1,0,L^FDA^FS^XZ";
+    std::string received;
+    char buffer[1024];
+    pollfd ready{pair.Master(), POLLIN, 0};
+    while (received.size() < 2 * label.size() && ::poll(&ready, 1, 2000) > 0) {
+        const ssize_t n = ::read(pair.Master(), buffer, sizeof buffer);
+        if (n <= 0) break;
+        received.append(buffer, n);
+    }
+    EXPECT_EQ(received, label + label);
+}
+
+TEST_F(LabelTemplateTest, ScrambledTemplatesUseTheKeyOfTheSecretsFile) {
+    // Each character is stored with the key's next character added.
+    auto scramble = [](const std::string& plain, const std::string& key) {
+        std::string stored;
+        for (std::size_t i = 0; i < plain.size(); ++i) stored.push_back(static_cast<char>(plain[i] + key[i % key.size()]));
+        return stored;
+    };
+    SetSecretsFolder(u"\\");
+    test::WriteSecretsFile(root_.path() / "wclient-secrets.ini", "[Secrets]\nTemplateKey=qz\n");
+    WriteTemplate(scramble("<CT L 0 0 9>A</CT><EF>", "qz"));
+    job_.scrambledTemplates = 1;
+    ASSERT_EQ(Print(-5), 1) << job_.errorText.ToUtf8();
+    EXPECT_EQ(Output(), "TEXT 0 3 0 0 A\r\nPRINT\r\n");
 }
 
 }  // namespace
