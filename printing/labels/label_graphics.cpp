@@ -1,6 +1,6 @@
 // The graphic commands of the label generator: lines (LN), boxes (CX),
 // circles (CF, ZPL only), images (IM) and barcodes (IB, as the printer's own
-// barcode command). Images reach the printer as one-bit bitmaps taken from
+// barcode command or as a drawn picture). Images reach the printer as one-bit bitmaps taken from
 // BMP files: the ZPL graphic field "^GFB," or the CPCL "CG " command.
 //
 // A BMP file comes from outside: its header is checked against the bytes the
@@ -19,6 +19,7 @@
 #include "foundation/numbers.h"
 #include "platform/device_fs.h"
 #include "platform/image/image.h"
+#include "printing/labels/barcode_image.h"
 #include "printing/labels/label_run.h"
 
 namespace wc {
@@ -243,6 +244,15 @@ int LabelRun::Circle(const TemplateCommand& command) {
     return 1;
 }
 
+Text LabelRun::NextTempImage() {
+    Text folder = programFolder;
+    if (!folder.EndsWith(u"\\")) folder += u"\\";
+    folder += kTempFolder;
+    std::error_code error;
+    std::filesystem::create_directories(ToHostPath(folder), error);
+    return folder + u"\\WPrinter_TempFile_" + IntText(tempImageCounter++) + u".bmp";
+}
+
 int LabelRun::AppendBitmap(const Text& hostPathText, const Text& zplHead, const Text& cpclHead, int openErrorCode) {
     const std::filesystem::path file = ToHostPath(hostPathText);
     if (!std::filesystem::is_regular_file(file)) {
@@ -324,12 +334,7 @@ int LabelRun::Image(const TemplateCommand& command) {
 
     Text source = path;
     if (w != 0 && h != 0 && picture.IsValid()) {
-        Text folder = programFolder;
-        if (!folder.EndsWith(u"\\")) folder += u"\\";
-        folder += kTempFolder;
-        std::error_code error;
-        std::filesystem::create_directories(ToHostPath(folder), error);
-        source = folder + u"\\WPrinter_TempFile_" + IntText(tempImageCounter++) + u".bmp";
+        source = NextTempImage();
         picture.Save(ToHostPath(source), ImageFormat::Bmp);
     }
     const Text x = ScaleValue(p[0]);
@@ -359,10 +364,29 @@ int LabelRun::Barcode(const TemplateCommand& command) {
             return 1;
         }
     }
-    // Barcodes the printer cannot draw itself would go as images; the image
-    // maker of the print job is not part of this client yet.
-    job.ReportError(687, job.PrintText(23) + u"\r\nImage was not generated!");
-    return 0;
+    const Text file = NextTempImage();
+    BarcodeImageRequest request;
+    request.type = TextToInt(p[2]);
+    request.width = static_cast<int>(TextToFloat(p[5]) * job.dotsPerUnit);
+    request.height = static_cast<int>(height * job.dotsPerUnit);
+    request.stretch = IsFlag(p[7]);
+    request.module = TextToInt(p[8]);
+    request.ratio = TextToDouble(p[9]);
+    const int rotation = TextToInt(p[10]);
+    request.rotation = rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0;
+    request.errorLevel = TextToInt(p[12]);
+    const Text failure = MakeBarcodeImage(ToHostPath(file), value, request);
+    if (!failure.IsEmpty()) {
+        job.ReportError(687, job.PrintText(23) + u"\r\n" + failure);
+        return 0;
+    }
+    const Text x = ScaleValue(IntText(TextToInt(p[3])));
+    const Text yText = ScaleValue(IntText(static_cast<int>(position)));
+    const int rows = AppendBitmap(file, u"^FO" + x + u"," + yText + u"^GFB,", x + u" " + yText + u" ", 687);
+    if (rows < 0) return 0;
+    if (TextToInt(p[4]) < 0) contentBottom += rows / job.dotsPerUnit;
+    if (!IsZpl()) Append(kCrLf);
+    return 1;
 }
 
 }  // namespace wc

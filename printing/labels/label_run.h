@@ -166,6 +166,8 @@ private:
     // Appends the one-bit bitmap of a BMP file after its command header;
     // the bitmap's height in pixels, or -1 after a reported failure.
     int AppendBitmap(const Text& hostPath, const Text& zplHead, const Text& cpclHead, int openErrorCode);
+    // The device path of the next temporary image; makes its folder.
+    Text NextTempImage();
     // Position of an item by the vertical placement rule.
     float PlaceItem(float y, float height, bool absoluteSetsBottom);
 

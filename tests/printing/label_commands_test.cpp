@@ -397,6 +397,39 @@ TEST_F(LabelCommandsTest, BarcodeCommandPrintsNativeOrNothing) {
     EXPECT_FLOAT_EQ(run_.lastElementHeight, 15);
 }
 
+TEST_F(LabelCommandsTest, BarcodesWithoutNativeCommandGoAsBitmaps) {
+    job_.mmValues[1] = u"HELLO";
+    run_.programFolder = u"\\";
+    struct Case {
+        const char* name;
+        int type;
+        std::string command;
+        std::string head;
+    };
+    const Case cases[] = {
+        {"zpl code 128 image", -4, "<IB 0 1 1 10 20 30 15 0 2 2.5 0 0 0 0>", "^FO80,160^GFB,"},
+        {"cpcl data matrix has no native command", -3, "<IB 0 1 7 10 20 30 15 0 2 2.5 0 0 0 1>", "CG "},
+        {"turned code 39", -5, "<IB 0 1 2 3 4 30 15 0 1 3 90 0 0 0>", "CG "},
+    };
+    for (const Case& c : cases) {
+        job_.outData.clear();
+        ASSERT_EQ(Generate(c.type, c.command), 1) << c.name << ": " << job_.errorText.ToUtf8();
+        EXPECT_EQ(job_.outData.substr(0, c.head.size()), c.head) << c.name;
+    }
+    // The last picture: Code 39 turned upright, as high as the bars were long.
+    Image picture;
+    ASSERT_TRUE(picture.Load(root_.path() / "WPrinter_Temp" / "WPrinter_TempFile_2.bmp", ImageFormat::Bmp));
+    EXPECT_EQ(picture.BitsPerPixel(), 1);
+    EXPECT_EQ(picture.Width(), 120);
+    const std::string expectedHead = "CG 15 " + std::to_string(picture.Height()) + " 24 32 ";
+    EXPECT_EQ(job_.outData.substr(0, expectedHead.size()), expectedHead);
+    EXPECT_EQ(job_.outData.size(), expectedHead.size() + 15u * picture.Height() + 2);
+
+    EXPECT_EQ(Generate(-4, "<IB 0 1 12 10 20 30 15 0 2 2.5 0 0 0 0>"), 0);
+    EXPECT_EQ(job_.errorText.ToUtf8(),
+              "687:\r\nInvalid barcode type or barcode type not supported in current printer engine!");
+}
+
 TEST_F(LabelCommandsTest, CpclBarcodeWithReadableLine) {
     job_.mmValues[1] = u"123";
     job_.fontName = u"7";
