@@ -124,7 +124,7 @@ int PrintLabelCopy(PrintJob& job, const Text& templatePath, const Text& outputPa
                                  &run.topMargin, &run.rightMargin, &run.bottomMargin};
         for (int i = 0; i < 6; ++i) *values[i] = TextToFloat(command.parameters[i]);
         run.pageHeightAtSetup = run.pageHeight;
-        run.Append(kPageMarker);
+        run.AppendPageMarker();
         if (job.printerTypeCode == LabelRun::kCpclType) run.pageOrigin = run.topMargin;
         if (run.IsZpl()) run.ApplyZplFont();
         if (!next(kAfterPageSetupFailed, kLayoutErrorText)) return 0;
@@ -137,7 +137,7 @@ int PrintLabelCopy(PrintJob& job, const Text& templatePath, const Text& outputPa
         }
     }
     run.Append(run.IsZpl() ? Text(u"^XZ") : Text(u"PRINT\r\n"));
-    run.ReplaceInOutput(kPageMarker, run.PageHeaderText());
+    run.ResolvePageMarkers(run.PageHeaderText());
     job.templateReader = nullptr;
     reader.Close();
 

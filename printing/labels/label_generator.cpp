@@ -183,8 +183,8 @@ int LabelRun::PageTransition(bool replayFooter) {
         Append(Text(u"PRINT") + kCrLf);
         pageOrigin = topMargin;
     }
-    ReplaceInOutput(kPageMarker, PageHeaderText());
-    Append(kPageMarker);
+    ResolvePageMarkers(PageHeaderText());
+    AppendPageMarker();
     contentBottom = 0;
     ++job.pageNumber;
     return ReplayCpclZplPageHeader();

@@ -50,6 +50,25 @@ void LabelRun::ReplaceInOutput(const Text& find, const Text& replacement) {
     }
 }
 
+void LabelRun::AppendPageMarker() {
+    pendingMarkers_.push_back(job.outData.size());
+    Append(kPageMarker);
+}
+
+void LabelRun::ResolvePageMarkers(const Text& header) {
+    static const std::string marker = Text(kPageMarker).ToTruncatedBytes();
+    const std::string bytes = header.ToTruncatedBytes();
+    std::string& out = job.outData;
+    // From the last to the first, so that earlier offsets stay valid; an
+    // offset whose marker is gone (the output was emptied) is passed over.
+    for (auto at = pendingMarkers_.rbegin(); at != pendingMarkers_.rend(); ++at) {
+        if (*at + marker.size() <= out.size() && out.compare(*at, marker.size(), marker) == 0) {
+            out.replace(*at, marker.size(), bytes);
+        }
+    }
+    pendingMarkers_.clear();
+}
+
 void LabelRun::AppendHexBytes(const Text& digits) {
     const std::u16string_view all = digits.view();
     for (std::size_t i = 0; i < all.size(); i += 2) {

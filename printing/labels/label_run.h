@@ -62,6 +62,13 @@ public:
     float LabelFontLineHeight() const;
     // Every occurrence of find in the output replaced by replacement.
     void ReplaceInOutput(const Text& find, const Text& replacement);
+    // Appends the page marker where the current page's header will go.
+    void AppendPageMarker();
+    // Puts the header in place of every marker appended and not yet
+    // resolved. Only the markers this run wrote are replaced: field data
+    // that happens to read "[PAPEL]" stays as it is, and the output is not
+    // searched again at every page end.
+    void ResolvePageMarkers(const Text& header);
     // One byte per pair of hexadecimal digits appended to the output.
     void AppendHexBytes(const Text& digits);
 
@@ -129,6 +136,8 @@ public:
     int tempImageCounter = 0;
 
 private:
+    // Offsets in the output of the markers not yet resolved.
+    std::vector<std::size_t> pendingMarkers_;
     // A page header or loop header is being replayed at a page start.
     bool ReplayingPageStart() const;
     int RunBlockCommand(const TemplateCommand& command);

@@ -163,7 +163,10 @@ TEST_F(LabelCommandsTest, PageBreakWritesTheHeaderAndRestoresTheStyle) {
     zpl.leftMargin = 2;
     zpl.topMargin = 3;
     zpl.pageOrigin = 50;
-    job_.outData = "[PAPEL]x[PAPEL]";
+    job_.outData.clear();
+    zpl.AppendPageMarker();
+    job_.outData += "x";
+    zpl.AppendPageMarker();
     ASSERT_TRUE(zpl.BreakLabelPageIfNeeded(60, 1));
     // Both markers get the same header; the font is unchanged, so no font
     // command follows.
@@ -175,7 +178,8 @@ TEST_F(LabelCommandsTest, PageBreakWritesTheHeaderAndRestoresTheStyle) {
     // A header that switches underline off is followed by underline on again
     // on type -3, and the header's font change is undone.
     LabelRun& cpcl = Run(-3);
-    job_.outData = "[PAPEL]";
+    job_.outData.clear();
+    cpcl.AppendPageMarker();
     job_.headerText = u"<UN 0><FN 4>";
     cpcl.underline = 1;
     job_.fontName = u"0";

@@ -90,6 +90,8 @@ TEST_F(LabelTemplateTest, TemplatesGiveTheirExactBytes) {
          "VB CODABAR 2 2 120 80 160 A1234B\r\nPRINT\r\n"},
         {"zpl caret in field data goes hex", -4, "<CA 0 3 N L 0 0 40 -1><EF>",
          "^FO0,0^FB320,1,0,L^FH^FDa_5EXA_7Eb_5F^FS^XZ"},
+        {"marker text in field data is not a marker", -4, "<PP 100 50 2 3 0 0><CA 0 5 N L 0 0 40 -1><EF>",
+         "^XA^MNN^MUD^PON^LL400^LH16,24^CFD,,10^FO0,0^FB320,1,0,L^FD[PAPEL]^FS^XZ"},
         {"cpcl line ends in field data become spaces", -5, "<CA 0 4 N L 0 0 40 -1><EF>",
          "TEXT 0 3 0 0 a  PRINT b\r\nPRINT\r\n"},
         {"zpl capture joins texts by line ends", -4,
@@ -106,6 +108,7 @@ TEST_F(LabelTemplateTest, TemplatesGiveTheirExactBytes) {
         job_.mmInitial[2] = u"1234";
         job_.mmInitial[3] = u"a^XA~b_";
         job_.mmInitial[4] = u"a\r\nPRINT\rb";
+        job_.mmInitial[5] = u"[PAPEL]";
         job_.copiesLeft = -1;
         WriteTemplate(c.layout);
         EXPECT_EQ(Print(c.type), 1) << c.name << ": " << job_.errorText.ToUtf8();
