@@ -237,6 +237,18 @@ public:
     std::vector<int> blockLine;
 
 private:
+    // Where the next characters come from: a replayed text and its position,
+    // or the file, with the texts that record what is read. Chosen once per
+    // command, since only carried-out commands move the replay positions and
+    // the recording flags.
+    struct CharSource {
+        Text* replayed = nullptr;
+        int* position = nullptr;
+        std::vector<Text*> recorders;
+    };
+    void SelectCharSource();
+    int NextSourceChar(char16_t& out);
+
     int ReadOneCommand(TemplateCommand& command);
     bool IsWideTemplate() const;
     // The gathered raw characters as text: converted from the ANSI code page
@@ -259,6 +271,7 @@ private:
     std::optional<bool> EvaluateComparison(const Text* parameters);
 
     std::vector<std::unique_ptr<ResultTable>> recordSets_;
+    CharSource source_;
     int printDepth_ = 0;
     // Gathers one parameter or body; keeps its capacity across commands so
     // that reading allocates nothing per character.

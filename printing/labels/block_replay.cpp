@@ -14,6 +14,10 @@ bool AtEnd(const ResultTable* table) { return table == nullptr || table->end || 
 
 void RunBlockToEnd(const GeneratorStep& step) {
     TemplateCommand command;
+    RunBlockToEnd(step, command);
+}
+
+void RunBlockToEnd(const GeneratorStep& step, TemplateCommand& command) {
     while (step(command) != 0) {
     }
 }
@@ -21,8 +25,10 @@ void RunBlockToEnd(const GeneratorStep& step) {
 int ReplayLoop(PrintJob& job, int slot, float rowHeight, float& pageOrigin, const GeneratorStep& step) {
     ResultTable* rows = job.RecordSet(slot);
     job.loopLine[slot] = 0;
+    // One set of buffers serves every row.
+    TemplateCommand command;
     while (!AtEnd(rows)) {
-        RunBlockToEnd(step);
+        RunBlockToEnd(step, command);
         pageOrigin += rowHeight;
         job.loopLine[slot] = 0;
         ResultTable::MoveNext(rows);

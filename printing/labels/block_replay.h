@@ -18,6 +18,8 @@ using GeneratorStep = std::function<int(TemplateCommand& command)>;
 
 // Calls the step with buffers of its own until it returns 0.
 void RunBlockToEnd(const GeneratorStep& step);
+// The same with buffers that the caller lends (never the generator's own).
+void RunBlockToEnd(const GeneratorStep& step, TemplateCommand& command);
 
 // The body of the loop of a slot, once per row of the slot's record set,
 // moving pageOrigin down by the row height after each row; afterwards

@@ -44,9 +44,9 @@ constexpr FixedCount kFixedCounts[] = {
     {u"CX", 5, 145}, {u"CF", 4, 210}, {u"IM", 5, 134}, {u"IB", 14, 686},
 };
 
-bool IsOneOf(const Text& name, std::span<const std::u16string_view> names) {
+bool IsOneOf(const Text& upperName, std::span<const std::u16string_view> names) {
     for (std::u16string_view candidate : names) {
-        if (name.EqualsNoCase(candidate)) return true;
+        if (upperName.view() == candidate) return true;
     }
     return false;
 }
@@ -91,60 +91,59 @@ int LabelRun::WrongCount(int code, const Text& name) {
 
 int LabelRun::GenerateCpclZplLabel(TemplateCommand& command) {
     if (job.ReadCommand(command) == 0) return 0;
-    const Text& name = command.name;
-    if (name.EqualsNoCase(u"/IF") || name.EqualsNoCase(u"EL")) return job.ExecuteConditionCommand(command);
+    // Names are compared without regard to case: once in upper case here.
+    const Text name = command.name.Upper();
+    if (name == u"/IF" || name == u"EL") return job.ExecuteConditionCommand(command);
     if (job.outputEnabled == 0) return 1;
     const bool recording = job.collectingFooter != 0 || job.IsCollectingLoop();
     if (!recording) {
         if (IsOneOf(name, kConditionCommands)) return job.ExecuteConditionCommand(command);
         if (IsOneOf(name, kSettingCommands)) return job.ExecuteSettingCommand(command);
-        for (const FixedCount& rule : kFixedCounts) {
-            if (name.EqualsNoCase(rule.name) && command.count != rule.count) return WrongCount(rule.errorCode, rule.name);
-        }
+        if (!CountIsRight(name, command.count)) return 0;
         for (const OwnCommand& own : OwnCommands()) {
-            if (name.EqualsNoCase(own.name)) return (this->*own.run)(command);
+            if (name.view() == own.name) return (this->*own.run)(command);
         }
     }
-    return RunBlockCommand(command);
+    return RunBlockCommand(name, command);
 }
 
-int LabelRun::RunBlockCommand(const TemplateCommand& command) {
-    const Text& name = command.name;
-    const auto countIs = [&](std::u16string_view commandName) {
-        for (const FixedCount& rule : kFixedCounts) {
-            if (rule.name == commandName && command.count != rule.count) return WrongCount(rule.errorCode, rule.name) != 0;
-        }
-        return true;
-    };
-    if (name.EqualsNoCase(u"PH")) {
+bool LabelRun::CountIsRight(const Text& upperName, int count) {
+    for (const FixedCount& rule : kFixedCounts) {
+        if (upperName.view() == rule.name) return count == rule.count || WrongCount(rule.errorCode, rule.name) != 0;
+    }
+    return true;
+}
+
+int LabelRun::RunBlockCommand(const Text& name, const TemplateCommand& command) {
+    if (name == u"PH") {
         job.collectingHeader = 1;
-    } else if (name.EqualsNoCase(u"/PH")) {
+    } else if (name == u"/PH") {
         job.collectingHeader = 0;
         CutClosingTag(job.headerText);
-    } else if (name.EqualsNoCase(u"PF")) {
+    } else if (name == u"PF") {
         footerReached = 1;
         pageOrigin = 0;
-    } else if (name.EqualsNoCase(u"PD")) {
-        if (!countIs(u"PD")) return 0;
+    } else if (name == u"PD") {
+        if (!CountIsRight(name, command.count)) return 0;
         const int slot = job.EnsureRecordSlot(TextToInt(command.parameters[0]) - 1);
         job.blockCollecting[slot] = 1;
         job.blockText[slot].Empty();
         openDetails.push_back(slot);
-    } else if (name.EqualsNoCase(u"/PD")) {
+    } else if (name == u"/PD") {
         if (openDetails.empty()) return 1;
         const int slot = openDetails.back();
         openDetails.pop_back();
         job.blockCollecting[slot] = 0;
         CutClosingTag(job.blockText[slot]);
-    } else if (name.EqualsNoCase(u"LP")) {
-        if (!countIs(u"LP")) return 0;
+    } else if (name == u"LP") {
+        if (!CountIsRight(name, command.count)) return 0;
         const int slot = job.EnsureRecordSlot(TextToInt(command.parameters[0]) - 1);
         if (loopRowHeight.size() < static_cast<std::size_t>(job.slotCount)) loopRowHeight.resize(job.slotCount, 0.0f);
         loopRowHeight[slot] = TextToFloat(command.parameters[1]);
         job.loopCollecting[slot] = 1;
         job.loopText[slot].Empty();
         openLoops.push_back(slot);
-    } else if (name.EqualsNoCase(u"/LP")) {
+    } else if (name == u"/LP") {
         if (openLoops.empty()) return 1;
         const int slot = openLoops.back();
         openLoops.pop_back();

@@ -140,7 +140,10 @@ private:
     std::vector<std::size_t> pendingMarkers_;
     // A page header or loop header is being replayed at a page start.
     bool ReplayingPageStart() const;
-    int RunBlockCommand(const TemplateCommand& command);
+    int RunBlockCommand(const Text& upperName, const TemplateCommand& command);
+    // False after reporting a wrong parameter count of a command that takes
+    // a fixed number.
+    bool CountIsRight(const Text& upperName, int count);
 
     int Darkness(const TemplateCommand& command);
     int EndPage(const TemplateCommand& command);
