@@ -69,6 +69,9 @@ public:
     // The next character of the current source (replayed block or file); 0
     // when that source is exhausted. A narrow template gives codes 0..255.
     int NextTemplateChar(char16_t& out);
+    // Gives a template reader the template key when templates are stored
+    // scrambled; every reader of a template file goes through it.
+    void PrepareTemplateReader(TextFileReader& reader) const;
     Text EvaluateBody(const Text& text) const;
     Text ReplaceDocumentPlaceholders(const Text& text) const;
     void ApplyCommandAliases(TemplateCommand& command) const;
@@ -143,7 +146,12 @@ public:
     bool CloseChannel();
     // The printer profile of the print (an empty one without a state).
     const PrinterProfile& Profile() const;
-    void AppendText(const Text& text) { outData += text.ToTruncatedBytes(); }
+    // One byte per character: its low eight bits, code 0 included.
+    void AppendText(const Text& text) {
+        const std::size_t at = outData.size();
+        outData.resize(at + text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) outData[at + i] = static_cast<char>(text.str()[i] & 0xFF);
+    }
 
     std::string outData;
     int portHandle = -1;

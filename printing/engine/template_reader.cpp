@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "foundation/code_pages.h"
+#include "foundation/secrets.h"
 #include "foundation/text_file_reader.h"
 #include "platform/device_fs.h"
 #include "printing/engine/print_job.h"
@@ -27,6 +28,11 @@ struct BodyCommand {
     BodyRule rule;
     bool evaluated;
 };
+
+// The key of scrambled templates, a setting of the secrets file; the value
+// below when the file does not set it.
+constexpr char16_t kTemplateKeySecret[] = u"TemplateKey";
+constexpr char16_t kDefaultTemplateKey[] = u"wctk";
 
 constexpr BodyCommand kBodyCommands[] = {
     {u"CT", BodyRule::FirstOpen, false},
@@ -68,6 +74,12 @@ void AppendUtf16Le(std::string& bytes, const Text& text) {
 }
 
 }  // namespace
+
+void PrintJob::PrepareTemplateReader(TextFileReader& reader) const {
+    if (!scrambledTemplates) return;
+    reader.SetDescramble(true);
+    reader.SetKey(ReadSecret(kTemplateKeySecret, kDefaultTemplateKey));
+}
 
 bool PrintJob::IsWideTemplate() const {
     return templateReader != nullptr && templateReader->Encoding() != TextFileAnsi;

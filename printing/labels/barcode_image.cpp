@@ -2,6 +2,7 @@
 // printing/barcodes.
 #include "printing/labels/barcode_image.h"
 
+#include <cstdint>
 #include <string>
 
 #include "platform/image/image.h"
@@ -45,6 +46,10 @@ bool DrawLinear(BarcodeType type, const Text& value, const BarcodeImageRequest& 
     }
     if (request.stretch && request.width > 0 && request.height > 0 &&
         (picture.Width() != request.width || picture.Height() != request.height)) {
+        if (request.width > kMaxImageSide || request.height > kMaxImageSide ||
+            std::int64_t(request.width) * request.height > kMaxImagePixels) {
+            return false;
+        }
         return picture.Resample(request.width, request.height, ResampleMode::Nearest);
     }
     return true;

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "foundation/numbers.h"
-#include "foundation/secrets.h"
 #include "foundation/text_file_reader.h"
 #include "platform/device_fs.h"
 #include "printing/engine/print_job.h"
@@ -23,8 +22,6 @@ namespace {
 constexpr int kTemplateChunk = 500;
 constexpr int kChannelBlock = 512;
 constexpr float kDefaultDotsPerUnit = 8.0f;
-// The key of scrambled templates when the secrets file does not name one.
-constexpr char16_t kDefaultTemplateKey[] = u"wctk";
 
 constexpr int kCannotOpenText = 0;
 constexpr int kCannotOpenEndText = 1;
@@ -51,10 +48,7 @@ enum DriverError {
 // One copy; 1 on success.
 int PrintLabelCopy(PrintJob& job, const Text& templatePath, const Text& outputPath) {
     TextFileReader reader(kTemplateChunk);
-    if (job.scrambledTemplates) {
-        reader.SetDescramble(true);
-        reader.SetKey(ReadSecret(kTemplateKeySecret, kDefaultTemplateKey));
-    }
+    job.PrepareTemplateReader(reader);
     // The reader is the job's only while this copy runs.
     struct ReaderScope {
         PrintJob& job;

@@ -9,10 +9,6 @@ namespace wc {
 
 class PrintJob;
 
-// The secret that descrambles stored-scrambled templates, and its value when
-// the secrets file does not set it.
-inline constexpr char16_t kTemplateKeySecret[] = u"TemplateKey";
-
 // Prints the template and its further copies; an empty output path sends to
 // the profile's channel. 1 on success, 0 after the first failure, which has
 // been reported on the job.

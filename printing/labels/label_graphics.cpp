@@ -324,7 +324,9 @@ int LabelRun::Image(const TemplateCommand& command) {
         if (w != imageWidth || h != imageHeight) {
             const double dotsWide = double(w) * scale;
             const double dotsHigh = double(h) * scale;
-            if (dotsWide >= 1 && dotsHigh >= 1 && dotsWide <= kMaxImageSide && dotsHigh <= kMaxImageSide) {
+            // A size the template invents never becomes a huge picture.
+            if (dotsWide >= 1 && dotsHigh >= 1 && dotsWide <= kMaxImageSide && dotsHigh <= kMaxImageSide &&
+                dotsWide * dotsHigh <= double(kMaxImagePixels)) {
                 picture.Resample(static_cast<int>(dotsWide), static_cast<int>(dotsHigh), ResampleMode::Nearest);
             }
         }
