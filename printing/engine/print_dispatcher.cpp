@@ -60,6 +60,7 @@ std::optional<PrintDriver> DriverOfPrinterType(int printerType) {
 
 int PrintJob::PrePass(const Text& path) {
     TextFileReader reader(kTemplateChunk);
+    PrepareTemplateReader(reader);
     if (!reader.Open(path)) {
         ReportError(697, PrintText(kCannotOpenText) + path + PrintText(kCannotOpenEndText));
         return 0;

@@ -69,6 +69,9 @@ public:
     // The next character of the current source (replayed block or file); 0
     // when that source is exhausted. A narrow template gives codes 0..255.
     int NextTemplateChar(char16_t& out);
+    // Gives a template reader the template key when templates are stored
+    // scrambled; every reader of a template file goes through it.
+    void PrepareTemplateReader(TextFileReader& reader) const;
     Text EvaluateBody(const Text& text) const;
     Text ReplaceDocumentPlaceholders(const Text& text) const;
     void ApplyCommandAliases(TemplateCommand& command) const;
@@ -119,6 +122,8 @@ public:
     // server's printer.
     bool serverLinked = false;
     unsigned char countingPass = 0;
+    // Template files are stored scrambled; the drivers' readers undo it.
+    unsigned char scrambledTemplates = 0;
     int pageTotal = 1;
     int pageNumber = 0;
     unsigned char needsPageTotal = 0;
@@ -141,7 +146,12 @@ public:
     bool CloseChannel();
     // The printer profile of the print (an empty one without a state).
     const PrinterProfile& Profile() const;
-    void AppendText(const Text& text) { outData += text.ToTruncatedBytes(); }
+    // One byte per character: its low eight bits, code 0 included.
+    void AppendText(const Text& text) {
+        const std::size_t at = outData.size();
+        outData.resize(at + text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) outData[at + i] = static_cast<char>(text.str()[i] & 0xFF);
+    }
 
     std::string outData;
     int portHandle = -1;
@@ -235,6 +245,18 @@ public:
     std::vector<int> blockLine;
 
 private:
+    // Where the next characters come from: a replayed text and its position,
+    // or the file, with the texts that record what is read. Chosen once per
+    // command, since only carried-out commands move the replay positions and
+    // the recording flags.
+    struct CharSource {
+        Text* replayed = nullptr;
+        int* position = nullptr;
+        std::vector<Text*> recorders;
+    };
+    void SelectCharSource();
+    int NextSourceChar(char16_t& out);
+
     int ReadOneCommand(TemplateCommand& command);
     bool IsWideTemplate() const;
     // The gathered raw characters as text: converted from the ANSI code page
@@ -257,6 +279,7 @@ private:
     std::optional<bool> EvaluateComparison(const Text* parameters);
 
     std::vector<std::unique_ptr<ResultTable>> recordSets_;
+    CharSource source_;
     int printDepth_ = 0;
     // Gathers one parameter or body; keeps its capacity across commands so
     // that reading allocates nothing per character.

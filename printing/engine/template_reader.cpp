@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "foundation/code_pages.h"
+#include "foundation/secrets.h"
 #include "foundation/text_file_reader.h"
 #include "platform/device_fs.h"
 #include "printing/engine/print_job.h"
@@ -27,6 +28,11 @@ struct BodyCommand {
     BodyRule rule;
     bool evaluated;
 };
+
+// The key of scrambled templates, a setting of the secrets file; the value
+// below when the file does not set it.
+constexpr char16_t kTemplateKeySecret[] = u"TemplateKey";
+constexpr char16_t kDefaultTemplateKey[] = u"wctk";
 
 constexpr BodyCommand kBodyCommands[] = {
     {u"CT", BodyRule::FirstOpen, false},
@@ -69,41 +75,67 @@ void AppendUtf16Le(std::string& bytes, const Text& text) {
 
 }  // namespace
 
+void PrintJob::PrepareTemplateReader(TextFileReader& reader) const {
+    if (!scrambledTemplates) return;
+    reader.SetDescramble(true);
+    reader.SetKey(ReadSecret(kTemplateKeySecret, kDefaultTemplateKey));
+}
+
 bool PrintJob::IsWideTemplate() const {
     return templateReader != nullptr && templateReader->Encoding() != TextFileAnsi;
 }
 
-int PrintJob::NextTemplateChar(char16_t& out) {
-    if (headerLine >= 0) return ReplayChar(headerText, headerLine, out) ? 1 : 0;
-    if (footerLine >= 0) return ReplayChar(footerText, footerLine, out) ? 1 : 0;
+void PrintJob::SelectCharSource() {
+    source_.replayed = nullptr;
+    source_.position = nullptr;
+    source_.recorders.clear();
+    auto replay = [this](Text& text, int& position) {
+        source_.replayed = &text;
+        source_.position = &position;
+    };
+    if (headerLine >= 0) return replay(headerText, headerLine);
+    if (footerLine >= 0) return replay(footerText, footerLine);
     for (int n = 0; n < slotCount; ++n) {
-        if (blockLine[n] >= 0) return ReplayChar(blockText[n], blockLine[n], out) ? 1 : 0;
+        if (blockLine[n] >= 0) return replay(blockText[n], blockLine[n]);
     }
+    int firstRecorded = 0;
     for (int n = slotCount - 1; n >= 0; --n) {
         if (loopLine[n] < 0) continue;
-        if (!ReplayChar(loopText[n], loopLine[n], out)) return 0;
+        replay(loopText[n], loopLine[n]);
         // An inner loop or block collected while an outer loop replays.
-        for (int m = n + 1; m < slotCount; ++m) {
-            if (loopCollecting[m]) loopText[m] += out;
-            if (blockCollecting[m]) blockText[m] += out;
-        }
-        return 1;
+        firstRecorded = n + 1;
+        break;
     }
-    if (templateReader == nullptr) return 0;
-    if (IsWideTemplate()) {
-        if (!templateReader->ReadWideChar(out)) return 0;
+    if (source_.replayed == nullptr) {
+        if (collectingFooter) source_.recorders.push_back(&footerText);
+        if (collectingHeader) source_.recorders.push_back(&headerText);
+    }
+    for (int n = firstRecorded; n < slotCount; ++n) {
+        if (loopCollecting[n]) source_.recorders.push_back(&loopText[n]);
+        if (blockCollecting[n]) source_.recorders.push_back(&blockText[n]);
+    }
+}
+
+int PrintJob::NextSourceChar(char16_t& out) {
+    if (source_.replayed != nullptr) {
+        if (!ReplayChar(*source_.replayed, *source_.position, out)) return 0;
     } else {
-        std::uint8_t byte = 0;
-        if (!templateReader->ReadByteChar(byte)) return 0;
-        out = byte;
+        if (templateReader == nullptr) return 0;
+        if (IsWideTemplate()) {
+            if (!templateReader->ReadWideChar(out)) return 0;
+        } else {
+            std::uint8_t byte = 0;
+            if (!templateReader->ReadByteChar(byte)) return 0;
+            out = byte;
+        }
     }
-    if (collectingFooter) footerText += out;
-    if (collectingHeader) headerText += out;
-    for (int n = 0; n < slotCount; ++n) {
-        if (loopCollecting[n]) loopText[n] += out;
-        if (blockCollecting[n]) blockText[n] += out;
-    }
+    for (Text* recorder : source_.recorders) *recorder += out;
     return 1;
+}
+
+int PrintJob::NextTemplateChar(char16_t& out) {
+    SelectCharSource();
+    return NextSourceChar(out);
 }
 
 Text PrintJob::TakeRaw() {
@@ -133,32 +165,33 @@ int PrintJob::ReadCommand(TemplateCommand& command) {
 
 int PrintJob::ReadOneCommand(TemplateCommand& command) {
     if (traceOn) command.body.Empty();
+    SelectCharSource();
     char16_t c = 0;
     do {
-        if (!NextTemplateChar(c)) return 0;
+        if (!NextSourceChar(c)) return 0;
     } while (c != u'<');
 
     auto endsName = [](char16_t ch) { return ch == u'>' || ch == u' '; };
     Text name;
-    if (!NextTemplateChar(c) || endsName(c)) return 0;
+    if (!NextSourceChar(c) || endsName(c)) return 0;
     name += c;
     if (c == u'/') {
-        if (!NextTemplateChar(c) || endsName(c)) return 0;
+        if (!NextSourceChar(c) || endsName(c)) return 0;
         name += c;
     }
-    if (!NextTemplateChar(c) || endsName(c)) return 0;
+    if (!NextSourceChar(c) || endsName(c)) return 0;
     name += c;
     command.name = name;
     command.count = 0;
 
-    if (!NextTemplateChar(c)) return 0;
+    if (!NextSourceChar(c)) return 0;
     if (c != u'>') {
         if (c != u' ') return 0;
         bool listComplete = false;
         while (!listComplete) {
             raw_.clear();
             bool quoted = false;
-            if (!NextTemplateChar(c)) return 0;
+            if (!NextSourceChar(c)) return 0;
             for (;;) {
                 if (c == u'>' || c == u' ') {
                     listComplete = c == u'>';
@@ -167,7 +200,7 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
                 if (c == u'"' || c == u'\'') {
                     const char16_t quote = c;
                     for (;;) {
-                        if (!NextTemplateChar(c)) return 0;
+                        if (!NextSourceChar(c)) return 0;
                         if (c == quote) break;
                         raw_ += c;
                     }
@@ -177,13 +210,13 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
                 if (c == u'<') {
                     raw_ += c;
                     do {
-                        if (!NextTemplateChar(c)) return 0;
+                        if (!NextSourceChar(c)) return 0;
                         raw_ += c;
                     } while (c != u'>');
                 } else {
                     raw_ += c;
                 }
-                if (!NextTemplateChar(c)) return 0;
+                if (!NextSourceChar(c)) return 0;
             }
             const bool counts = quoted || !raw_.empty();
             if (command.count >= kTemplateParameterLimit) {
@@ -203,7 +236,7 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
         raw_.clear();
         bool inQuotes = false;
         for (;;) {
-            if (!NextTemplateChar(c)) return 0;
+            if (!NextSourceChar(c)) return 0;
             if (c == u'"') inQuotes = !inQuotes;
             if (c == u'<' && (bodyCommand->rule == BodyRule::FirstOpen || !inQuotes)) break;
             raw_ += c;
@@ -211,7 +244,7 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
         command.body = TakeRaw();
         const Text closing = u"/" + command.name.Upper() + u">";
         for (char16_t expected : closing.view()) {
-            if (!NextTemplateChar(c) || c != expected) return 0;
+            if (!NextSourceChar(c) || c != expected) return 0;
         }
         if (bodyCommand->evaluated && outputEnabled) command.body = EvaluateBody(command.body);
     } else if (command.name.EqualsNoCase(u"IM") && command.count == kImageInlineParameters) {

@@ -1,0 +1,130 @@
+// One text field of a label: the text fitted to its field, the page check,
+// and the CPCL TEXT command or the ZPL field that prints it with the
+// printer's own justification. Also the word wrap of multi-line texts.
+//
+// Field data comes from records and users, so it must not be able to act as
+// printer commands: on ZPL a text holding a caret or tilde goes out in the
+// field-hex form (^FH, with "_" followed by two hexadecimal digits), and on
+// CPCL, where every command is one line, line ends in a text become spaces.
+#include "foundation/numbers.h"
+#include "printing/labels/label_run.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kCrLf[] = u"\r\n";
+
+bool IsAlignment(const Text& alignment, const char16_t* letter) { return alignment.EqualsNoCase(letter); }
+
+}  // namespace
+
+// The field data of a ZPL ^FD, prefixed by ^FH when it holds characters that
+// would start a command.
+Text ZplFieldData(const Text& text) {
+    if (text.FindOneOf(u"^~") < 0) return u"^FD" + text;
+    Text escaped;
+    escaped.str().reserve(text.size() + 8);
+    for (char16_t c : text.view()) {
+        if (c == u'^' || c == u'~' || c == u'_') {
+            static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+            escaped += u'_';
+            escaped += kHex[(c >> 4) & 0xF];
+            escaped += kHex[c & 0xF];
+        } else {
+            escaped += c;
+        }
+    }
+    return u"^FH^FD" + escaped;
+}
+
+// A CPCL command argument on one line.
+Text CpclLine(const Text& text) {
+    if (text.FindOneOf(u"\r\n") < 0) return text;
+    Text line = text;
+    line.Replace(u'\r', u' ');
+    line.Replace(u'\n', u' ');
+    return line;
+}
+
+bool LabelRun::EmitLabelText(const Text& text, const Text& alignment, const Text& x, const Text& y,
+                             const Text& width) {
+    Text fitted;
+    if (IsZpl()) {
+        fitted = FitZplText(text, TextToFloat(width));
+    } else {
+        const float fieldWidth = static_cast<float>(TextToInt(width));
+        if (IsAlignment(alignment, u"R")) {
+            fitted = job.AlignRight(text, fieldWidth);
+        } else if (IsAlignment(alignment, u"C")) {
+            fitted = job.AlignCenter(text, fieldWidth);
+        } else {
+            fitted = job.AlignLeft(text, fieldWidth);
+        }
+    }
+    const int line = TextToInt(y);
+    if (!BreakLabelPageIfNeeded(TextToFloat(y), lineHeight + 1)) return false;
+
+    const bool justified = IsFullCpcl() && (IsAlignment(alignment, u"C") || IsAlignment(alignment, u"R"));
+    if (justified) {
+        const double fieldEnd = (double(leftMargin) + TextToDouble(width) + TextToDouble(x)) * job.dotsPerUnit;
+        Append((IsAlignment(alignment, u"C") ? Text(u"CENTER ") : Text(u"RIGHT ")) + Number(fieldEnd, 0) + kCrLf);
+    }
+    double position = 0;
+    if (line >= 0) {
+        position = double(pageOrigin) + TextToDouble(y);
+        contentBottom = static_cast<float>(position);
+    } else if (line == -1) {
+        position = contentBottom;
+    } else {
+        contentBottom += lastElementHeight;
+        position = contentBottom;
+    }
+    if (IsZpl()) {
+        Append(u"^FO" + ScaleValue(x) + u"," + Number(position * job.dotsPerUnit, 0) + u"^FB" + ScaleValue(width) +
+               u",1,0," + alignment + ZplFieldData(fitted) + u"^FS");
+    } else {
+        Append(u"TEXT " + job.fontName + u" " + Number(job.fontSize, 0) + u" " + ScaleValue(x) + u" " +
+               ScaleValue(position, 3) + u" " + CpclLine(fitted) + kCrLf);
+    }
+    if (justified) Append(Text(u"LEFT") + kCrLf);
+    lastElementHeight = lineHeight;
+    return true;
+}
+
+Text LabelRun::NextLabelLine(Text& text, float width) const {
+    const auto measure = [this](const Text& piece) {
+        return IsFullCpcl() ? job.LabelTextWidth(piece) : static_cast<float>(piece.GetLength());
+    };
+    if (text.IsEmpty()) return Text();
+    const int carriageReturn = text.Find(u'\r');
+    if (carriageReturn >= 0 && measure(text.Left(carriageReturn)) <= width) {
+        Text line = text.Left(carriageReturn);
+        text = text.Mid(carriageReturn + 1);
+        return line;
+    }
+    int space = text.Find(u' ');
+    if (space < 0) {
+        Text line = job.AlignLeft(text, width);
+        text.Empty();
+        return line;
+    }
+    Text line = text.Left(space);
+    text = text.Mid(space + 1);
+    if (measure(line) > width) return job.AlignLeft(line, width);
+    for (;;) {
+        space = text.Find(u' ');
+        if (space < 0) {
+            const Text joined = line + u" " + text;
+            if (measure(joined) > width) return line;
+            text.Empty();
+            return joined;
+        }
+        const Text joined = line + u" " + text.Left(space);
+        if (measure(joined) > width) return line;
+        line = joined;
+        text = text.Mid(space + 1);
+    }
+}
+
+}  // namespace wc
