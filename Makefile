@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz tsan clean
 
 all: build
 
@@ -56,5 +56,15 @@ fuzz:
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
 
+# The control tests (the table's fill thread among them) under
+# ThreadSanitizer, built in build-tsan/; not part of `make test`.
+# TSAN_TESTS narrows the run by a GoogleTest filter.
+TSAN_TESTS ?= *
+tsan: deps
+	@cmake -S . -B build-tsan -G Ninja -DWC_TSAN=ON -DWC_BENCH=OFF
+	@cmake --build build-tsan -j $(JOBS) --target controls_tests
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  build-tsan/tests/controls/controls_tests --gtest_filter='$(TSAN_TESTS)'
+
 clean:
-	rm -rf $(BUILD) build-fuzz
+	rm -rf $(BUILD) build-fuzz build-tsan
