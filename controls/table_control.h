@@ -195,7 +195,6 @@ protected:
     ui::LResult WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) override;
     bool OnEraseBackground(ui::Canvas& canvas) override;
     void OnLButtonDown(ui::WParam keys, ui::Point p) override;
-    void OnLButtonDblClk(ui::WParam keys, ui::Point p) override;
     void OnKeyDown(int key, ui::LParam flags) override;
     void OnKeyUp(int key, ui::LParam flags) override;
     void OnSetFocus(ui::WindowHandle previous) override;
@@ -222,9 +221,9 @@ private:
     int FirstColumnAlignment() const;
 
     // --- Taps and keys (table_editing.cpp)
-    // A tap or tap-and-hold in the advanced style; true when it opened an
-    // editor.
-    bool TapCell(ui::Point p, bool hold);
+    // A tap in the advanced style; true when it opened an editor (or the
+    // window went).
+    bool TapCell(ui::Point p);
     // The arrow keys of cell selection; true when the key was taken.
     bool CellSelectionKey(int key);
     void KeyFromKeyboard(int key, bool keyUp);

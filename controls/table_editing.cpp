@@ -71,7 +71,7 @@ void CMyListCtrl::OnEndLabelEdit(const ui::NmLvDispInfo& info) {
 
 // In the advanced style a tap picks the cell under it; with edit-on-tap it
 // opens the editor there and goes no further.
-bool CMyListCtrl::TapCell(ui::Point p, bool hold) {
+bool CMyListCtrl::TapCell(ui::Point p) {
     int previous = selectedColumn_;
     selectedColumn_ = -1;
     int position = -1;
@@ -84,7 +84,7 @@ bool CMyListCtrl::TapCell(ui::Point p, bool hold) {
         RedrawSelection();
         if (options_.directEdit && options_.editOnTap) {
             EditCell(row, selectedColumn_);
-            if (!hold) return true;
+            return true;
         }
     }
     if (selectedColumn_ != previous) OnSelectionChange();
@@ -92,11 +92,9 @@ bool CMyListCtrl::TapCell(ui::Point p, bool hold) {
 }
 
 void CMyListCtrl::OnLButtonDown(ui::WParam keys, ui::Point p) {
-    if (options_.advanced && TapCell(p, false)) return;
+    if (options_.advanced && TapCell(p)) return;
     ListView::OnLButtonDown(keys, p);
 }
-
-void CMyListCtrl::OnLButtonDblClk(ui::WParam keys, ui::Point p) { ListView::OnLButtonDblClk(keys, p); }
 
 void CMyListCtrl::OnDoubleTap() {
     FireEvent(u"X7");
