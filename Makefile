@@ -63,7 +63,7 @@ TSAN_TESTS ?= *
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DWC_TSAN=ON -DWC_BENCH=OFF
 	@cmake --build build-tsan -j $(JOBS) --target controls_tests
-	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
 	  build-tsan/tests/controls/controls_tests --gtest_filter='$(TSAN_TESTS)'
 
 clean:
