@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench fuzz sanitize clean
+.PHONY: all deps configure build run test bench fuzz sanitize tsan clean
 
 all: build
 
@@ -69,5 +69,15 @@ sanitize: deps
 	@$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
 	@cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
 
+# The control tests (the table's fill thread among them) under
+# ThreadSanitizer, built in build-tsan/; not part of `make test`.
+# TSAN_TESTS narrows the run by a GoogleTest filter.
+TSAN_TESTS ?= *
+tsan: deps
+	@cmake -S . -B build-tsan -G Ninja -DWC_SANITIZE=thread -DWC_BENCH=OFF
+	@cmake --build build-tsan -j $(JOBS) --target controls_tests
+	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
+	  build-tsan/tests/controls/controls_tests --gtest_filter='$(TSAN_TESTS)'
+
 clean:
-	rm -rf $(BUILD) build-fuzz build-asan
+	rm -rf $(BUILD) build-fuzz build-asan build-tsan

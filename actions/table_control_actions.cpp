@@ -1,11 +1,15 @@
 // The actions on the Table controls of the running page: column titles,
 // widths, visibility and order; inserting and deleting lines; reading,
-// writing and searching cells; selecting a cell. Each routine resolves its
+// writing and searching cells; selecting and editing a cell; the cells'
+// own colours. Each routine resolves its
 // pieces first, then finds the table by CTRL(n), then checks the line and
 // column, and reports failures in the run's error record.
+#include <optional>
+
 #include "actions/action_families.h"
 #include "controls/table_control.h"
 #include "forms/form_dialog.h"
+#include "foundation/colour_texts.h"
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 #include "foundation/tokenizers.h"
@@ -56,6 +60,39 @@ constexpr TableFailure kSetNoLine = {-1702, u"1.790", u"Trying to set value in l
 constexpr TableFailure kSetNoColumn = {-1703, u"1.791", u"Trying to set value in column ",
                                        u", but this column does not exist!"};
 
+// 370
+constexpr TableFailure kSetColorNotAdvanced = {
+    -1706, u"1.1365", u"Trying to set color in table control, but the advanced style is not active!", nullptr};
+constexpr TableFailure kSetColorNoLine = {-1701, u"1.1366",
+                                          u"Trying to set color in selected line, but there is no selected line!", nullptr};
+constexpr TableFailure kSetColorLineMissing = {-1702, u"1.1367", u"Trying to set color in line ",
+                                               u", but this line does not exist!"};
+constexpr TableFailure kSetColorNoColumn = {
+    -1701, u"1.1368", u"Trying to set color in selected column, but there is no selected column!", nullptr};
+constexpr TableFailure kSetColorColumnMissing = {-1703, u"1.1369", u"Trying to set color in column ",
+                                                 u", but this column does not exist!"};
+// 373
+constexpr TableFailure kGetColorNotAdvanced = {
+    -1706, u"1.1370", u"Trying to get color in table control, but the advanced style is not active!", nullptr};
+constexpr TableFailure kGetColorNoLine = {-1701, u"1.1371",
+                                          u"Trying to get color in selected line, but there is no selected line!", nullptr};
+constexpr TableFailure kGetColorLineMissing = {-1702, u"1.1373", u"Trying to get color in line ",
+                                               u", but this line does not exist!"};
+constexpr TableFailure kGetColorNoColumn = {
+    -1701, u"1.1374", u"Trying to get color in selected column, but there is no selected column!", nullptr};
+constexpr TableFailure kGetColorColumnMissing = {-1703, u"1.1376", u"Trying to get color in column ",
+                                                 u", but this column does not exist!"};
+constexpr TableFailure kGetColorFailed = {-1, u"1.1377", u"Error retrieving color!", nullptr};
+
+// The failures of one colour action, in the order of its checks.
+struct ColorFailures {
+    const TableFailure& notAdvanced;
+    const TableFailure& noLine;
+    const TableFailure& lineMissing;
+    const TableFailure& noColumn;
+    const TableFailure& columnMissing;
+};
+
 void Fail(ActionCallReader& action, const TableFailure& failure, int number = 0) {
     Text message(failure.before);
     if (failure.after) message += IntToText(number) + failure.after;
@@ -96,6 +133,47 @@ bool ResolveLine(ActionCallReader& action, CMyListCtrl& table, int& line, const 
     if (row >= 0 && row < table.GetRowCount()) return true;
     Fail(action, noLine, line);
     return false;
+}
+
+// The line and column of a colour action: 0 is the selection (the selected
+// column's display position + 1 taken as a column number), a negative
+// number every line or column. Only the upper bounds are checked.
+bool ResolveColorCell(ActionCallReader& action, CMyListCtrl& table, int& line, int& column,
+                      const ColorFailures& failures) {
+    if (!table.Options().advanced) {
+        Fail(action, failures.notAdvanced);
+        return false;
+    }
+    if (line == 0) {
+        int mark = table.GetSelectionMark();
+        if (mark < 0) {
+            Fail(action, failures.noLine);
+            return false;
+        }
+        line = mark + 1;
+    }
+    if (line - 1 >= table.RowCount() && line - 1 >= table.GetRowCount()) {
+        Fail(action, failures.lineMissing, line);
+        return false;
+    }
+    if (column == 0) {
+        if (table.SelectedColumn() < 0) {
+            Fail(action, failures.noColumn);
+            return false;
+        }
+        column = table.SelectedColumn() + 1;
+    }
+    if (column - 1 >= table.ColumnCount()) {
+        Fail(action, failures.columnMissing, column);
+        return false;
+    }
+    return true;
+}
+
+// An empty colour piece leaves that colour as it is.
+std::optional<ui::ColorRef> ColorPiece(const Text& text) {
+    if (text.IsEmpty()) return std::nullopt;
+    return ParseColorText(text);
 }
 
 // 103: the header title of column c.
@@ -219,7 +297,8 @@ int SetTableValueAction(ActionCallReader& action) {
     return 0;
 }
 
-// 232: selects the cell at a line and a displayed column for editing.
+// 232: selects the cell at a line and a displayed column and opens the
+// in-place editor on it.
 int EditTableCellAction(ActionCallReader& action) {
     int id = ControlIdOf(action.NextPiece());
     int line = action.NextInt();
@@ -243,6 +322,7 @@ int EditTableCellAction(ActionCallReader& action) {
     if (line - 1 >= 0 && column - 1 >= 0) {
         table->SelectRow(line - 1);
         table->SelectColumn(column - 1);
+        table->EditCell(line - 1, column - 1);
     }
     action.Succeed();
     return 0;
@@ -286,6 +366,54 @@ int SelectTableCellAction(ActionCallReader& action) {
     }
     table->SelectRow(line == 0 ? table->GetSelectionMark() : line - 1);
     if (column != 0) table->SelectColumn(column - 1);
+    action.Succeed();
+    return 0;
+}
+
+// 370: the background and text colours of a cell, a line, a column or
+// every cell.
+int SetTableColorAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int line = action.NextInt();
+    int column = ColumnOf(action, action.NextPiece());
+    std::optional<ui::ColorRef> back = ColorPiece(action.NextText());
+    std::optional<ui::ColorRef> text = ColorPiece(action.NextText());
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table) {
+        action.Succeed();
+        return 0;
+    }
+    static const ColorFailures failures{kSetColorNotAdvanced, kSetColorNoLine, kSetColorLineMissing,
+                                        kSetColorNoColumn, kSetColorColumnMissing};
+    if (!ResolveColorCell(action, *table, line, column, failures)) return 0;
+    table->SetCellColors(line - 1, column - 1, back, text, true);
+    action.Succeed();
+    return 0;
+}
+
+// 373: the colours a cell is drawn with, as colour texts.
+int GetTableColorAction(ActionCallReader& action) {
+    int id = ControlIdOf(action.NextPiece());
+    int line = action.NextInt();
+    int column = ColumnOf(action, action.NextPiece());
+    Text backTarget = action.NextPiece();
+    Text textTarget = action.NextPiece();
+    CMyListCtrl* table = FindTable(action, id);
+    if (!table) {
+        action.Succeed();
+        return 0;
+    }
+    static const ColorFailures failures{kGetColorNotAdvanced, kGetColorNoLine, kGetColorLineMissing,
+                                        kGetColorNoColumn, kGetColorColumnMissing};
+    if (!ResolveColorCell(action, *table, line, column, failures)) return 0;
+    ui::ColorRef back = 0;
+    ui::ColorRef text = 0;
+    if (!table->GetCellColors(line - 1, column - 1, &back, &text)) {
+        Fail(action, kGetColorFailed);
+        return 0;
+    }
+    if (!backTarget.IsEmpty()) action.Assign(backTarget, ColorToText(back), VariableStore::kText);
+    if (!textTarget.IsEmpty()) action.Assign(textTarget, ColorToText(text), VariableStore::kText);
     action.Succeed();
     return 0;
 }
@@ -343,6 +471,8 @@ constexpr ActionRoutineEntry kTableControlActions[] = {
     {232, EditTableCellAction},
     {237, FindTableValueAction},
     {257, SelectTableCellAction},
+    {370, SetTableColorAction},
+    {373, GetTableColorAction},
     {469, GetTableColumnWidthAction},
     {537, ArrangeTableColumnAction},
 };

@@ -1,9 +1,13 @@
 // The page of 200 controls opened and closed with the real control classes
-// (inputs, check boxes, combo boxes, lists, images ...), and the refill of a
-// list of 2,000 customers from the data database.
+// (inputs, check boxes, combo boxes, lists, images ...), the refill of a
+// list of 2,000 customers from the data database, and a table of 100,000
+// orders in 6 columns filled on its fill thread and scrolled to its end,
+// beside the same rows read by a plain query into a result table.
 #include <benchmark/benchmark.h>
 
 #include "controls/control_classes.h"
+#include "controls/table_control.h"
+#include "data/result_table.h"
 #include "forms/control_collection.h"
 #include "forms/control_families.h"
 #include "page_project.h"
@@ -15,6 +19,10 @@ using bench::PageProject;
 
 constexpr int kCustomers = 2000;
 constexpr int kListId = 1000;
+constexpr int kOrders = 100000;
+constexpr int kTableId = 1001;
+constexpr char16_t kOrdersStatement[] =
+    u"Select ORDERNO, CUSTOMER, ITEM, QTY, PRICE, DAY From ORDERS Order By ORDERNO";
 
 PageProject& Project() {
     static PageProject* project = [] {
@@ -29,6 +37,31 @@ PageProject& Project() {
             data.Execute(u"Insert Into CUSTOMERS Values (" + IntText(i) + u", 'Customer " + IntText(i) + u"')");
         }
         data.Execute(Text(u"Commit"));
+        data.Execute(Text(u"Create Table ORDERS (ORDERNO Integer, CUSTOMER Text, ITEM Text, QTY Integer, PRICE Real, "
+                          u"DAY Text)"));
+        data.Execute(Text(u"Begin"));
+        for (int i = 1; i <= kOrders; ++i) {
+            data.Execute(u"Insert Into ORDERS Values (" + IntText(i) + u", 'Customer " + IntText(i % 2000) +
+                         u"', 'Item " + IntText(i % 300) + u"', " + IntText(i % 17 + 1) + u", " +
+                         IntText(i % 1000) + u".25, '2024" + (i % 12 < 9 ? Text(u"0") : Text()) +
+                         IntText(i % 12 + 1) + u"15')");
+        }
+        data.Execute(Text(u"Commit"));
+        // The orders' table, on its own plane, with six columns.
+        p->Exec("Insert Into MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT, "
+                "PGDFNT, PGDFNS, PGDBCR, PGDPLN, PGDNOM, PGDTOS, PGDSHD, PGDSQA) Values (1, 0, " +
+                std::to_string(kTableId) +
+                ", 9, 0, 0, 240, 300, '1', '1', 'Tahoma', 8, '255255255', 9, 'orders', 3, 1, '\"" +
+                Text(kOrdersStatement).ToUtf8() + "\"')");
+        const char* columns[][3] = {{"No", "2", "0"},  {"Customer", "1", ""}, {"Item", "1", ""},
+                                    {"Qty", "2", "0"}, {"Price", "2", "2"},   {"Day", "3", ""}};
+        for (int c = 0; c < 6; ++c) {
+            p->Exec("Insert Into MFPTD (PTDIDC, PTDPAR, PTDORD, PTDTXT, PTDWDT, PTDALI, PTDIPT, PTDIND, PTDVSB, "
+                    "PTDRND, PTDMKV, PTDMSK) Values (" +
+                    std::to_string(kTableId) + ", 0, " + std::to_string(c + 1) + ", '" + columns[c][0] + "', 40, 1, " +
+                    columns[c][1] + ", " + std::to_string(c + 1) + ", 1, '" + columns[c][2] + "', 'YYYYMMDD', " +
+                    "'DD/MM/YYYY')");
+        }
         // A list on its own plane, filled by the refresh, not at open.
         p->Exec("Insert Into MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT, "
                 "PGDFNT, PGDFNS, PGDBCR, PGDPLN, PGDNOM, PGDTOS, PGDSQA) Values (1, 0, " +
@@ -75,5 +108,56 @@ void BM_RefillAListOf2000Customers(benchmark::State& state) {
     ui::SetIdleSource(nullptr);
 }
 BENCHMARK(BM_RefillAListOf2000Customers)->Unit(benchmark::kMillisecond);
+
+// Fills the table on its fill thread and scrolls it to its last row,
+// painting as it goes.
+class FillTableInPage final : public ui::IdleSource {
+public:
+    FillTableInPage(ApplicationState& app, benchmark::State& state) : app_(app), state_(state) {}
+    bool OnIdle(std::optional<std::uint32_t>&) override {
+        if (!app_.CurrentForm) return false;
+        auto* table = dynamic_cast<CMyListCtrl*>(app_.CurrentForm->FindControl(kTableId));
+        for (auto _ : state_) {
+            if (!table) break;
+            table->Show(true);
+            Text error = table->FillRows(1);
+            int rows = table->GetRowCount();
+            ui::PumpUntilIdle();
+            table->EnsureVisible(rows - 1, false);
+            table->UpdateWindow();
+            benchmark::DoNotOptimize(error);
+        }
+        if (table) state_.counters["rows"] = table->GetRowCount();
+        app_.CurrentForm->EndPage(5, ActionCall());
+        return true;
+    }
+
+private:
+    ApplicationState& app_;
+    benchmark::State& state_;
+};
+
+void BM_FillAndScrollATableOf100000Orders(benchmark::State& state) {
+    PageProject& project = Project();
+    FillTableInPage fill(project.app, state);
+    ui::SetIdleSource(&fill);
+    RunMainForm(project.app, project.page);
+    ui::PumpUntilIdle();
+    ui::SetIdleSource(nullptr);
+}
+BENCHMARK(BM_FillAndScrollATableOf100000Orders)->Unit(benchmark::kMillisecond);
+
+// The anchor: the same rows read by one query into a result table.
+void BM_QueryTheSameOrdersIntoAResultTable(benchmark::State& state) {
+    PageProject& project = Project();
+    for (auto _ : state) {
+        Query query(project.app.DataConnection.get());
+        query.Execute(Text(kOrdersStatement));
+        ResultTable rows;
+        rows.TakeLocal(query);
+        state.counters["rows"] = ResultTable::RowCount(&rows);
+    }
+}
+BENCHMARK(BM_QueryTheSameOrdersIntoAResultTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

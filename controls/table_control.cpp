@@ -189,6 +189,7 @@ std::uint32_t CMyListCtrl::ExtraStyle() const {
     std::uint32_t style = ui::WS_TABSTOP | ui::LVS_OWNERDATA | ui::LVS_REPORT | ui::LVS_SINGLESEL |
                           ui::LVS_SHOWSELALWAYS;
     if (!header_.shown) style |= ui::LVS_NOCOLUMNHEADER;
+    if (options_.advanced) style |= ui::LVS_OWNERDRAWFIXED;
     if (options_.advanced && options_.directEdit) style |= ui::LVS_EDITLABELS;
     return style;
 }
@@ -410,15 +411,28 @@ void CMyListCtrl::OnItemChanged(const ui::NmListView& change) {
     unsigned both = ui::LVIS_SELECTED | ui::LVIS_FOCUSED;
     if ((change.uNewState & both) != both) return;
     if (change.iItem >= 0) StoreRowInVariables(change.iItem);
+    SendMessage(ui::LVM_SETSELECTIONMARK, 0, change.iItem);
     OnSelectionChange();
 }
 
 void CMyListCtrl::OnColumnClick(int column) {
+    // A header tap commits an open edit before anything else.
+    if (editing_ && editor_ && editor_->IsCreated()) SetFocus();
     if (ApplicationState* app = appState) app->ClickedColumn = column + 1;
     FireEvent(u"X16");
 }
 
 bool CMyListCtrl::OnChildNotify(ui::MessageId message, ui::WParam wParam, ui::LParam lParam, ui::LResult* result) {
+    if (message == ui::WM_DRAWITEM && lParam && options_.advanced) {
+        DrawItem(*reinterpret_cast<ui::DrawItemStruct*>(lParam));
+        if (result) *result = 1;
+        return true;
+    }
+    if (message == ui::WM_MEASUREITEM && lParam && options_.advanced) {
+        MeasureItem(*reinterpret_cast<ui::MeasureItemStruct*>(lParam));
+        if (result) *result = 1;
+        return true;
+    }
     if (message != ui::WM_NOTIFY || !lParam) return WindowControlOf::OnChildNotify(message, wParam, lParam, result);
     auto* header = reinterpret_cast<ui::NotifyHeader*>(lParam);
     ui::LResult answer = 0;
@@ -428,13 +442,14 @@ bool CMyListCtrl::OnChildNotify(ui::MessageId message, ui::WParam wParam, ui::LP
         case ui::LVN_ITEMCHANGED: OnItemChanged(*reinterpret_cast<ui::NmListView*>(lParam)); break;
         case ui::LVN_COLUMNCLICK: OnColumnClick(reinterpret_cast<ui::NmListView*>(lParam)->iSubItem); break;
         case ui::LVN_BEGINLABELEDIT: answer = 1; break;
+        case ui::LVN_ENDLABELEDIT: OnEndLabelEdit(*reinterpret_cast<ui::NmLvDispInfo*>(lParam)); break;
         case ui::NM_CLICK: {
             int row = GetSelectionMark();
             if (row >= 0) StoreRowInVariables(row);
             FireEvent(u"X1");
             break;
         }
-        case ui::NM_DBLCLK: FireEvent(u"X7"); break;
+        case ui::NM_DBLCLK: OnDoubleTap(); break;
         case ui::NM_RCLICK: FireEvent(u"X18"); break;
         case ui::NM_SETFOCUS: FireEvent(u"X2"); break;
         case ui::NM_KILLFOCUS: FireEvent(u"X3"); break;

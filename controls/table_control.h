@@ -11,12 +11,16 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "controls/in_place_edit.h"
 #include "controls/table_columns.h"
+#include "controls/table_header.h"
 #include "controls/table_row_store.h"
 #include "forms/control_families.h"
+#include "forms/key_actions.h"
 #include "forms/window_control.h"
 #include "interpreter/form_host.h"
 #include "platform/ui/widgets/list_view.h"
@@ -66,7 +70,8 @@ class CMyListCtrl : public WindowControlOf<ui::ListView>,
                     public BackgroundFillControl,
                     public TableStyleControl,
                     public RowStoreControl,
-                    public TableControlRows {
+                    public TableControlRows,
+                    public KeyActionControl {
 public:
     static constexpr int kPageSize = 200;
 
@@ -115,6 +120,39 @@ public:
     void RescaleColumns();
     void Relayout() override;
 
+    // --- Cell colours (advanced style only; table_drawing.cpp)
+    // A negative row colours every loaded row, a negative column every
+    // column; an absent colour stays. 0 without the advanced style or when
+    // the row or column lies beyond the table.
+    int SetCellColors(int row, int column, std::optional<ui::ColorRef> back, std::optional<ui::ColorRef> text,
+                      bool redraw);
+    // The colours the cell is drawn with: its own, else the row's alternating
+    // colour and the control's fore colour. 0 without the advanced style or
+    // outside the table.
+    int GetCellColors(int row, int column, ui::ColorRef* back, ui::ColorRef* text);
+    // The rectangle of a cell at a display position; tight: the whole cell,
+    // else the text's place. False beyond the header's items.
+    bool GetCellRect(int row, int position, ui::Rect& rect, bool tight);
+    // The row under a point and the display position of its cell (-1 none).
+    int HitTestCell(ui::Point point, int* position);
+    void RedrawSelection();
+    ui::ColorRef LineColor() const { return lineColor_; }
+    const ui::FontRef& HeaderFont() const { return headerFont_; }
+    void ApplyFont() override;
+
+    // --- Editing (table_editing.cpp)
+    // Opens the in-place editor over a cell at a display position; null
+    // when the cell cannot be shown or is too narrow.
+    CInPlaceEdit* EditCell(int row, int position);
+    bool IsEditing() const { return editing_; }
+    CInPlaceEdit* Editor() const { return editor_.get(); }
+    void MarkEditorClosedByEnter() { closedByEnter_ = true; }
+    // Runs the key event and the table's key actions; true when the key may
+    // go on to the page.
+    bool KeyPressed(int key) override;
+    void LoadKeyActions();
+    int KeyActionCount() const { return keyActionCount_; }
+
     // --- Selection
     int GetSelectionMark();
     int SelectRow(int row);
@@ -137,6 +175,7 @@ public:
     bool IsFillRunning() const override { return rows_.FillRunning(); }
     void RemoveAllRows() override;
     void RequestFillStop() override { rows_.RequestCancel(); }
+    bool PreTranslateMessage(ui::Message& message) override;
     bool UsesAdvancedStyle() const override { return options_.advanced; }
     bool HasTransparentBackground() const override { return options_.transparent; }
     void SetAutoGesture(bool enabled) override { autoGesture_ = enabled; }
@@ -155,6 +194,14 @@ public:
 
 protected:
     std::uint32_t ExtraStyle() const override;
+    std::unique_ptr<ui::HeaderControl> MakeHeader() override;
+    ui::LResult WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) override;
+    bool OnEraseBackground(ui::Canvas& canvas) override;
+    void OnLButtonDown(ui::WParam keys, ui::Point p) override;
+    void OnKeyDown(int key, ui::LParam flags) override;
+    void OnKeyUp(int key, ui::LParam flags) override;
+    void OnSetFocus(ui::WindowHandle previous) override;
+    void OnKillFocus(ui::WindowHandle next) override;
     bool OnChildNotify(ui::MessageId message, ui::WParam wParam, ui::LParam lParam, ui::LResult* result) override;
     ui::LResult OnNotify(ui::WParam wParam, ui::LParam lParam) override;
 
@@ -167,6 +214,22 @@ private:
     void OnItemChanged(const ui::NmListView& change);
     void OnColumnClick(int column);
     void OnSelectionChange();
+    void OnEndLabelEdit(const ui::NmLvDispInfo& info);
+    void OnDoubleTap();
+
+    // --- Drawing (table_drawing.cpp)
+    void DrawItem(ui::DrawItemStruct& item);
+    void DrawCellText(ui::Canvas& canvas, const Text& text, ui::Rect place, int column, unsigned flags);
+    void MeasureItem(ui::MeasureItemStruct& item);
+    int FirstColumnAlignment() const;
+
+    // --- Taps and keys (table_editing.cpp)
+    // A tap in the advanced style; true when it opened an editor (or the
+    // window went).
+    bool TapCell(ui::Point p);
+    // The arrow keys of cell selection; true when the key was taken.
+    bool CellSelectionKey(int key);
+    void KeyFromKeyboard(int key, bool keyUp);
 
     // --- Filling (table_fill.cpp)
     Text PrepareSource();
@@ -201,6 +264,15 @@ private:
     std::thread fillThread_;
     std::vector<int> fillPages_;
     ui::WindowHandle postTarget_ = ui::WindowHandle::None;
+
+    ui::FontRef headerFont_;
+    CMyHeaderListCtrl* headerControl_ = nullptr;
+
+    std::unique_ptr<CInPlaceEdit> editor_;
+    bool editing_ = false;
+    bool closedByEnter_ = false;
+    int keyActionCount_ = -1;
+    KeyActionList keyActions_;
 
     int selectedColumn_ = -1;
     int lastReportedRow_ = -1;

@@ -1,5 +1,6 @@
-// The rows of a Table control: one text per cell, shared by the user-interface
-// thread and the table's fill thread. Every access takes the store's lock, so
+// The rows of a Table control: one text per cell and, once a colour was set,
+// the cells' own colours, shared by the user-interface thread and the
+// table's fill thread. Every access takes the store's lock, so
 // growing the storage never frees a cell that a reader holds: readers get
 // copies. Waits for rows or for the end of a fill are bounded and wake as
 // soon as the fill adds rows or ends; nothing here sleeps in fixed steps.
@@ -11,12 +12,22 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/text.h"
 
 namespace wc {
+
+// A cell's own colours (0x00BBGGRR), each with the flag that says it is set.
+struct TableCellColors {
+    bool hasBack = false;
+    std::uint32_t back = 0;
+    bool hasText = false;
+    std::uint32_t text = 0;
+};
 
 class TableRowStore {
 public:
@@ -32,6 +43,15 @@ public:
     Text Cell(int row, int column) const;
     // False (and no change) outside the loaded rows and the columns.
     bool SetCell(int row, int column, const Text& text);
+    // Gives the addressed cells the colours that are given (an absent one
+    // stays as it was); a negative row means every loaded row, a negative
+    // column every column. False (and no change) when the row or column lies
+    // beyond the loaded rows or the columns. A row moves with its colours;
+    // a new or inserted row has none.
+    bool SetCellColors(int row, int column, std::optional<std::uint32_t> back, std::optional<std::uint32_t> text);
+    // A cell's own colours; none set outside the rows and columns.
+    TableCellColors CellColors(int row, int column) const;
+
     // Adds one row at the end; the fill's way in.
     void AppendRow(std::vector<Text> cells);
     // Inserts an empty row before row `position`; outside 0 .. loaded - 1 it
@@ -46,7 +66,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (column < 0 || column >= columns_) return -1;
         for (int row = start < 0 ? 0 : start; row < static_cast<int>(rows_.size()); ++row) {
-            if (match(rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)])) return row;
+            if (match(rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)])) return row;
         }
         return -1;
     }
@@ -69,7 +89,11 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     int columns_ = 0;
-    std::vector<std::vector<Text>> rows_;
+    struct Row {
+        std::vector<Text> cells;
+        std::vector<TableCellColors> colors;  // empty until a colour is set
+    };
+    std::vector<Row> rows_;
     std::atomic<bool> fillRunning_{false};
     std::atomic<bool> cancel_{false};
 };

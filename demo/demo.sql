@@ -1,7 +1,9 @@
 -- The demo project: a start page with labels and buttons, a second page
 -- whose texts follow the language of the project (two languages), and a
 -- customers page that lists, looks up and shows the customers of the data
--- database (demo_data.sql). Layout in design units of 240 x 320.
+-- database (demo_data.sql) with a table of the selected customer's orders
+-- below the details (the page scrolls to it). Layout in design units of
+-- 240 x 320.
 
 INSERT INTO MFPRJ (PRJIDF) VALUES ('DEMO');
 
@@ -28,9 +30,10 @@ VALUES
      '', 0, 0, 0, 0),
     (2, 1, 240, 320, 'Second page', 0, 'Second page', 0, 0, 0, '250245230', 1, 0,
      '', 0, 0, 0, 0),
-    -- The customers page fills its list and the details when it opens (X4).
-    (3, 1, 240, 320, 'Customers', 0, 'Customers', 0, 0, 0, '245245240', 1, 0,
-     'X4', 0, 0, 0, 0);
+    -- The customers page fills its list and the details when it opens (X4);
+    -- it is taller than the screen and scrolls down to the orders.
+    (3, 1, 240, 440, 'Customers', 0, 'Customers', 0, 0, 0, '245245240', 1, 0,
+     'X4', 1, 0, 0, 0);
 
 INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES
     (1, 1, 'WClient demo'),
@@ -91,11 +94,11 @@ VALUES
      'Last visit', 0, 'lblVisit', '', 0, 0),
     -- Under the list: add the customer the fields show as a new row, save
     -- the fields into the customer of that number, delete that customer.
-    (3, 23, 5, 4, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '33',
+    (3, 26, 5, 4, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '40',
      'Add', 0, 'btnAdd', 'X1', 1, 0),
-    (3, 24, 5, 82, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '34',
+    (3, 27, 5, 82, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '41',
      'Save', 0, 'btnSave', 'X1', 1, 0),
-    (3, 25, 5, 160, 108, 76, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '230210200', '35',
+    (3, 28, 5, 160, 108, 76, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '230210200', '42',
      'Delete', 0, 'btnDelete', 'X1', 1, 0);
 
 -- The customers list (type 8): filled by SQL (source kind 3, an expression
@@ -112,6 +115,30 @@ VALUES
      0, 'lstCustomers', 'X6', 2, 2, -1, 3,
      '"Select CUSNAM, CUSIDN From CUSTOMERS Order By CUSNAM"', 0,
      'VAR(2)', 1, 16, '255255255', '235240248', '020040100', '255255255');
+
+-- The orders of the selected customer (a table, type 9): its columns come
+-- from ORDERS (MFPTD PTDIDP and PTDSCI), the filter takes the customer's id
+-- from VAR(2), the dates are shown DD/MM/YYYY and the amounts are summed in a
+-- totals row. Drawn by the table itself (PGDADS 1) with alternating rows,
+-- horizontal grid lines and a header in the page's title colours.
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDBCR, PGDBDR, PGDFOR, PGDPLN,
+                   PGDNOM, PGDEVN, PGDTOS, PGDSHD, PGDSFS, PGDSFC, PGDSFP, PGDSBC,
+                   PGDFLT, PGDORB, PGDFVR, PGDADS, PGDRHT, PGDORC, PGDERC, PGDSRB,
+                   PGDSTC, PGDSLT, PGDSGL, PGDLCR)
+VALUES
+    (3, 23, 9, 4, 316, 220, 120, '1', '1', 'Tahoma', 8, '000000000', '255255255', 1, '33', 0,
+     'tblOrders', '', 2, 1, 8, '255255255', 1, '020040100',
+     'ORDCUS = VAR(2)', 'ORDDAT', '2.4', 1, 16, '255255255', '235240248', '020040100',
+     '255255255', 1, 2, '200205215');
+
+INSERT INTO MFPTD (PTDIDC, PTDPAR, PTDORD, PTDIDP, PTDSCI, PTDTXT, PTDWDT, PTDALI, PTDIPT,
+                   PTDIND, PTDVSB, PTDRND, PTDMKV, PTDMSK, PTDCAL, PTDCAT)
+VALUES
+    (23, 0, 1, 'ORDERS', 'ORDDAT', 'Date', 56, 1, 3, 1, 1, NULL, 'YYYYMMDD', 'DD/MM/YYYY', '7', 'Total'),
+    (23, 0, 2, 'ORDERS', 'ORDITM', 'Item', 84, 1, 1, 2, 1, NULL, '', '', '0', ''),
+    (23, 0, 3, 'ORDERS', 'ORDQTY', 'Qty', 26, 3, 2, 3, 1, 0, '', '', '0', ''),
+    (23, 0, 4, 'ORDERS', 'ORDAMT', 'Amount', 50, 3, 2, 4, 1, 2, '', '', '2', '');
 
 -- Inputs (type 2). Each detail input looks its value up in CUSTOMERS: the
 -- column PGDDFD of the row whose key column PGDSFD equals the expression
@@ -201,16 +228,18 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (2, 5, 'X1', 1, 23, '', 205),
     -- Opening: fill every list and look every value up.
     (3, -2, 'X4', 1, 21, '1' || char(2) || '1' || char(2) || '0', 301),
-    -- Another customer: the lists stay, the values are looked up again.
+    -- Another customer: the lists stay, the values are looked up again and
+    -- the orders' table is filled for that customer.
     (3, 3, 'X6', 1, 21, '0' || char(2) || '1' || char(2) || '0', 302),
+    (3, 3, 'X6', 2, 24, 'CTRL(23)' || char(2) || '1' || char(2) || '0' || char(2) || '0', 304),
     (3, 2, 'X1', 1, 23, '', 303),
-    -- Add, Save and Delete write the record, then fill the list again.
-    (3, 23, 'X1', 1, 7, 'TBL(CUSTOMERS)', 304),
-    (3, 23, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 305),
-    (3, 24, 'X1', 1, 8, 'TBL(CUSTOMERS)', 306),
-    (3, 24, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 307),
-    (3, 25, 'X1', 1, 9, 'TBL(CUSTOMERS)', 308),
-    (3, 25, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 309);
+        -- Add, Save and Delete write the record, then fill the list again.
+    (3, 26, 'X1', 1, 7, 'TBL(CUSTOMERS)', 305),
+    (3, 26, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 306),
+    (3, 27, 'X1', 1, 8, 'TBL(CUSTOMERS)', 307),
+    (3, 27, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 308),
+    (3, 28, 'X1', 1, 9, 'TBL(CUSTOMERS)', 309),
+    (3, 28, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 310);
 
 -- Labels: language 1 English, language 2 Portuguese.
 INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPGR, LBLPLN) VALUES
@@ -263,19 +292,20 @@ INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPG
     -- The fixed value "(none)" of the category combo box (answer 1).
     (47, 1, '(none)', 'PGRSCR', 3, 18, 0, 1, -1),
     (48, 2, '(nenhuma)', 'PGRSCR', 3, 18, 0, 1, -1),
-    (49, 1, 'Add', 'PGDTXT', 3, 23, 0, 0, -1),
-    (50, 2, 'Novo', 'PGDTXT', 3, 23, 0, 0, -1),
-    (51, 1, 'Save', 'PGDTXT', 3, 24, 0, 0, -1),
-    (52, 2, 'Gravar', 'PGDTXT', 3, 24, 0, 0, -1),
-    (53, 1, 'Delete', 'PGDTXT', 3, 25, 0, 0, -1),
-    (54, 2, 'Apagar', 'PGDTXT', 3, 25, 0, 0, -1);
+    (49, 1, 'Add', 'PGDTXT', 3, 26, 0, 0, -1),
+    (50, 2, 'Novo', 'PGDTXT', 3, 26, 0, 0, -1),
+    (51, 1, 'Save', 'PGDTXT', 3, 27, 0, 0, -1),
+    (52, 2, 'Gravar', 'PGDTXT', 3, 27, 0, 0, -1),
+    (53, 1, 'Delete', 'PGDTXT', 3, 28, 0, 0, -1),
+    (54, 2, 'Apagar', 'PGDTXT', 3, 28, 0, 0, -1);
 
 -- The tables of the data database with their columns. TBCTYP: 1 text,
 -- 2 number, 4 date (kept as TBCMSK says); TBCKEY marks the key.
 INSERT INTO MFTAB (TABIDO, TABTAB, TABIDP, TABSYN) VALUES
     (1, 'NOTES', 0, 'Y'),
     (2, 'CUSTOMERS', 0, 'Y'),
-    (3, 'CATEGORIES', 0, 'Y');
+    (3, 'CATEGORIES', 0, 'Y'),
+    (4, 'ORDERS', 0, 'Y');
 INSERT INTO MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCSIZ, TBCDEC, TBCKEY, TBCORD, TBCMSK, TBCTPD, TBCSYN) VALUES
     (1, 'NOTIDN', 2, 10, 0, 1, 1, '', 1, 'Y'),
     (1, 'NOTTXT', 1, 100, 0, 0, 2, '', 1, 'Y'),
@@ -291,7 +321,13 @@ INSERT INTO MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCSIZ, TBCDEC, TBCKEY, TBCORD, TBCMS
     (3, 'CATCOD', 1, 3, 0, 1, 1, '', 1, 'Y'),
     (3, 'CATNAM', 1, 30, 0, 0, 2, '', 1, 'Y'),
     (3, 'CATPIC', 1, 40, 0, 0, 3, '', 1, 'Y'),
-    (3, 'CATCLR', 1, 9, 0, 0, 4, '', 1, 'Y');
+    (3, 'CATCLR', 1, 9, 0, 0, 4, '', 1, 'Y'),
+    (4, 'ORDIDN', 2, 10, 0, 1, 1, '', 1, 'Y'),
+    (4, 'ORDCUS', 2, 10, 0, 0, 2, '', 1, 'Y'),
+    (4, 'ORDDAT', 4, 8, 0, 0, 3, 'YYYYMMDD', 1, 'Y'),
+    (4, 'ORDITM', 1, 40, 0, 0, 4, '', 1, 'Y'),
+    (4, 'ORDQTY', 2, 6, 0, 0, 5, '', 1, 'Y'),
+    (4, 'ORDAMT', 2, 12, 2, 0, 6, '', 1, 'Y');
 
 INSERT INTO MFMLV (MLVIDL, MLVIDR, MLVTYP, MLVVAL) VALUES
     (1, 1, 1, 'Hello'),

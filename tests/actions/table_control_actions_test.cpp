@@ -8,6 +8,7 @@
 #include "controls/controls_fixture.h"
 #include "controls/table_control.h"
 #include "foundation/action_records.h"
+#include "foundation/colour_texts.h"
 #include "interpreter/action_call_reader.h"
 
 namespace wc {
@@ -112,6 +113,29 @@ TEST_F(TableControlActionsTest, FailuresGiveTheirCodesIdsAndMessages) {
          u"Trying to edit selected column, but there is no selected column!"},
         {"select without cell selection", 257, Params({"CTRL(1)", "1", "COL_IND(1)"}), -1704, u"1.785",
          u"This table control does not have cell selection mode activated!"},
+        {"set a colour without the advanced style", 370, Params({"CTRL(1)", "1", "COL_IND(1)", "\"000255000\""}),
+         -1706, u"1.1365", u"Trying to set color in table control, but the advanced style is not active!"},
+        {"set a colour in the selected line, none", 370, Params({"CTRL(3)", "0", "COL_IND(1)", "\"000255000\""}),
+         -1701, u"1.1366", u"Trying to set color in selected line, but there is no selected line!"},
+        {"set a colour in a missing line", 370, Params({"CTRL(3)", "9", "COL_IND(1)", "\"000255000\""}), -1702,
+         u"1.1367", u"Trying to set color in line 9, but this line does not exist!"},
+        {"set a colour in the selected column, none", 370, Params({"CTRL(3)", "2", "COL_IND(0)", "\"000255000\""}),
+         -1701, u"1.1368", u"Trying to set color in selected column, but there is no selected column!"},
+        {"set a colour in a missing column", 370, Params({"CTRL(3)", "2", "COL_IND(9)", "\"000255000\""}), -1703,
+         u"1.1369", u"Trying to set color in column 9, but this column does not exist!"},
+        {"get a colour without the advanced style", 373, Params({"CTRL(1)", "1", "COL_IND(1)", "VAR(1)", "VAR(2)"}),
+         -1706, u"1.1370", u"Trying to get color in table control, but the advanced style is not active!"},
+        {"get a colour of the selected line, none", 373, Params({"CTRL(3)", "0", "COL_IND(1)", "VAR(1)", "VAR(2)"}),
+         -1701, u"1.1371", u"Trying to get color in selected line, but there is no selected line!"},
+        {"get a colour of a missing line", 373, Params({"CTRL(3)", "5", "COL_IND(1)", "VAR(1)", "VAR(2)"}), -1702,
+         u"1.1373", u"Trying to get color in line 5, but this line does not exist!"},
+        {"get a colour of the selected column, none", 373,
+         Params({"CTRL(3)", "1", "COL_IND(0)", "VAR(1)", "VAR(2)"}), -1701, u"1.1374",
+         u"Trying to get color in selected column, but there is no selected column!"},
+        {"get a colour of a missing column", 373, Params({"CTRL(3)", "1", "COL_IND(4)", "VAR(1)", "VAR(2)"}), -1703,
+         u"1.1376", u"Trying to get color in column 4, but this column does not exist!"},
+        {"get the colour of every line", 373, Params({"CTRL(3)", "-1", "COL_IND(1)", "VAR(1)", "VAR(2)"}), -1,
+         u"1.1377", u"Error retrieving color!"},
     };
     WithPage([&](CMyFormDlg& form) {
         Fill(1, 0);
@@ -208,8 +232,54 @@ TEST_F(TableControlActionsTest, CellSelectionSelectsLineAndDisplayedColumn) {
         EXPECT_EQ(table.GetSelectionMark(), 1);
         EXPECT_EQ(table.SelectedColumn(), 2);
         EXPECT_EQ(Run(form, 232, Params({"CTRL(3)", "0", "COL_IND(0)"})).code, 0);
+        ASSERT_TRUE(table.IsEditing()) << "the editor is open over the selected cell";
+        EXPECT_EQ(table.Editor()->Row(), 1);
+        EXPECT_EQ(table.Editor()->Column(), 2);
+        EXPECT_EQ(table.Editor()->GetWindowText(), u"2");
         EXPECT_EQ(Run(form, 218, Params({"CTRL(3)", "0", "COL_IND(1)", "VAR(7)"})).code, 0);
         EXPECT_EQ(app.ProjectVariables.Get(7), u"Item2");
+        // After column 1 moved to the third place, 232 counts displayed
+        // columns while 218 counts defined ones.
+        Run(form, 537, Params({"CTRL(3)", "COL_IND(1)", "2", "3"}));
+        EXPECT_EQ(Run(form, 232, Params({"CTRL(3)", "3", "COL_IND(3)"})).code, 0);
+        ASSERT_TRUE(table.IsEditing());
+        EXPECT_EQ(table.Editor()->GetWindowText(), u"Item3");
+        EXPECT_EQ(Run(form, 218, Params({"CTRL(3)", "3", "COL_IND(3)", "VAR(7)"})).code, 0);
+        EXPECT_EQ(app.ProjectVariables.Get(7), u"3");
+    });
+}
+
+TEST_F(TableControlActionsTest, CellColoursAreSetAndRead) {
+    WithPage([&](CMyFormDlg& form) {
+        Fill(3, 0);
+        CMyListCtrl& table = TableControl(3);
+        Text fore = ColorToText(ParseColorText(table.foreColor));
+        Text odd = ColorToText(table.Options().oddRows);
+        Text even = ColorToText(table.Options().evenRows);
+        auto colours = [&](const char* line, const char* column) {
+            EXPECT_EQ(Run(form, 373, Params({"CTRL(3)", line, column, "VAR(1)", "VAR(2)"})).code, 0);
+            return std::make_pair(app.ProjectVariables.Get(1), app.ProjectVariables.Get(2));
+        };
+        EXPECT_EQ(colours("1", "COL_IND(2)"), std::make_pair(odd, fore)) << "no colours of its own";
+        EXPECT_EQ(colours("2", "COL_IND(2)"), std::make_pair(even, fore));
+        // Line -1: column 2 of every line.
+        EXPECT_EQ(Run(form, 370, Params({"CTRL(3)", "-1", "COL_IND(2)", "\"255000000\"", "\"\""})).code, 0);
+        for (const char* line : {"1", "2", "3", "4"}) {
+            EXPECT_EQ(colours(line, "COL_IND(2)").first, u"255000000") << line;
+        }
+        EXPECT_EQ(colours("1", "COL_IND(1)").first, odd) << "other columns keep theirs";
+        // An empty background piece changes only the text colour.
+        EXPECT_EQ(Run(form, 370, Params({"CTRL(3)", "3", "COL_IND(2)", "\"\"", "\"000000255\""})).code, 0);
+        EXPECT_EQ(colours("3", "COL_IND(2)"), std::make_pair(Text(u"255000000"), Text(u"000000255")));
+        // Line 0 and column 0 are the selected cell.
+        Run(form, 257, Params({"CTRL(3)", "2", "COL_IND(3)"}));
+        EXPECT_EQ(Run(form, 370, Params({"CTRL(3)", "0", "COL_IND(0)", "\"000255000\""})).code, 0);
+        EXPECT_EQ(colours("2", "COL_IND(3)").first, u"000255000");
+        EXPECT_EQ(colours("0", "COL_IND(0)").first, u"000255000");
+        // Deleting line 1 moves the colours up with their lines.
+        EXPECT_EQ(Run(form, 217, Params({"CTRL(3)", "1"})).code, 0);
+        EXPECT_EQ(colours("1", "COL_IND(3)").first, u"000255000");
+        EXPECT_EQ(colours("2", "COL_IND(2)").second, u"000000255");
     });
 }
 

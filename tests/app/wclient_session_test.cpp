@@ -274,14 +274,16 @@ TEST_F(WclientTest, WithoutDisplayOrScriptItShowsTheScreenOnceAndEnds) {
 }
 
 // The demo project as `make run` lays it out, opened on its customers page:
-// the list's selection, the lookups of the refresh and the category picture
-// work together on the demo's own data.
+// the list's selection, the lookups of the refresh, the category picture and
+// the table of the customer's orders below (scrolled into view) work
+// together on the demo's own data.
 TEST_F(WclientTest, TheDemoCustomersPageFollowsTheSelectedCustomer) {
     std::filesystem::create_directories(dir() / "device" / "demo");
     std::filesystem::copy(WC_DEMO_PROJECT, dir() / "device" / "demo", std::filesystem::copy_options::recursive);
     RunResult r = Wclient("--display=headless --script s.txt demo",
                           "wait 100\ntap 120 166\nwait 100\nscreenshot first.png\n"
-                          "tap 120 55\nwait 100\nscreenshot second.png\nquit\n");
+                          "tap 120 55\nwait 100\nscreenshot second.png\n"
+                          "tap 235 300\nwait 100\nscreenshot orders.png\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ui::Bitmap first = ui::Bitmap::FromPngFile((dir() / "first.png").string());
     ui::Bitmap second = ui::Bitmap::FromPngFile((dir() / "second.png").string());
@@ -290,6 +292,20 @@ TEST_F(WclientTest, TheDemoCustomersPageFollowsTheSelectedCustomer) {
     // A point inside the category badge, beside its letter.
     EXPECT_EQ(first.GetPixel(200, 150), ui::Rgb(200, 80, 40)) << "customer 1 is in retail";
     EXPECT_EQ(second.GetPixel(200, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
+    // The orders' table: its header in the title colours, then rows in
+    // alternating colours, of which the second is tinted.
+    ui::Bitmap orders = ui::Bitmap::FromPngFile((dir() / "orders.png").string());
+    ASSERT_TRUE(orders.IsValid()) << r.err;
+    int header = -1;
+    for (int y = 160; y < 320 && header < 0; ++y) {
+        if (orders.GetPixel(50, y) == ui::Rgb(20, 40, 100)) header = y;
+    }
+    ASSERT_GE(header, 0) << "the table's header is in view";
+    int tinted = -1;
+    for (int y = header + 1; y < 320 && tinted < 0; ++y) {
+        if (orders.GetPixel(130, y) == ui::Rgb(235, 240, 248)) tinted = y;
+    }
+    EXPECT_GT(tinted, header + 20) << "the second order's row, below the first";
 }
 
 // The demo's customers page writes its record: Save changes the selected
@@ -342,7 +358,7 @@ TEST_F(WclientTest, MakeRunToursTheDemoInTheRootItIsGiven) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_TRUE(std::filesystem::exists(runRoot / "demo" / "demo.WPR"));
     EXPECT_NE(output.find("screens are in " + (runRoot / "screens").string()), std::string::npos) << output;
-    for (const char* picture : {"01-start-page.png", "09-added-customer.png", "11-start-page-again.png"})
+    for (const char* picture : {"01-start-page.png", "10-added-customer.png", "12-start-page-again.png"})
         EXPECT_TRUE(ui::Bitmap::FromPngFile((runRoot / "screens" / picture).string()).IsValid()) << picture;
 }
 

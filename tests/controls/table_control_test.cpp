@@ -8,7 +8,8 @@
 
 #include "controls/table_control.h"
 #include "controls/table_row_store.h"
-#include "controls_fixture.h"
+#include "support/fake_remote_database_pool.h"
+#include "table_fixture.h"
 #include "interpreter/functions/builtin_functions.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
@@ -17,6 +18,7 @@ namespace wc {
 namespace {
 
 using test::StepDriver;
+using test::TableControlTest;
 
 TEST(TableCellFormatTest, ShownTextFollowsTheColumnRules) {
     struct Case {
@@ -154,59 +156,6 @@ TEST(TableRowStoreTest, ReaderAndFillThreadShareTheRows) {
     EXPECT_FALSE(store.DeleteRow(451));
 }
 
-class TableControlTest : public test::ControlsTest {
-protected:
-    TableControlTest() {
-        Page(1, "P", 240, 320);
-        app.DataConnection = std::make_unique<DatabaseConnection>();
-        app.DataConnection->Open(Text(u"\\data.wdb"), Text(), 1000, false);
-        Data("Create Table ORDERS (N Integer, NAME Text, AMOUNT Real, DAY Text)");
-        Data("Begin");
-        for (int n = 1; n <= 450; ++n) {
-            std::string name = n == 7 ? "Banana" : "Item" + std::to_string(n);
-            Data("Insert Into ORDERS Values (" + std::to_string(n) + ", '" + name + "', " + std::to_string(n) +
-                 ".5, '202401" + (n % 28 < 9 ? "0" : "") + std::to_string(n % 28 + 1) + "')");
-        }
-        Data("Commit");
-    }
-
-    void Data(const std::string& sql) {
-        Query query(app.DataConnection.get());
-        ASSERT_TRUE(query.Execute(Text::FromUtf8(sql))) << query.lastError.ToUtf8();
-    }
-
-    void TableColumnRow(int control, int order, const std::string& caption, int width, int type, int result,
-                        std::vector<test::Col> extra = {}) {
-        std::vector<test::Col> cols = {{"PTDIDC", control}, {"PTDPAR", 0},     {"PTDORD", order},
-                                       {"PTDTXT", caption}, {"PTDWDT", width}, {"PTDALI", 1},
-                                       {"PTDIPT", type},    {"PTDIND", result}};
-        bool visibility = false;
-        for (const test::Col& e : extra) {
-            cols.push_back(e);
-            visibility = visibility || e.name == "PTDVSB";
-        }
-        if (!visibility) cols.push_back({"PTDVSB", 1});
-        Insert("MFPTD", cols);
-    }
-
-    // Table 1: name, amount with two decimals and a sum, day shown DD/MM/YYYY.
-    void OrdersTable(std::vector<test::Col> extra = {}) {
-        std::vector<test::Col> cols = {{"PGDTOS", 3},
-                                       {"PGDSQA", "\"Select NAME, AMOUNT, DAY From ORDERS Order By N\""},
-                                       {"PGDSHD", 1},
-                                       {"PGDEVN", "X1\x02X6\x02X16"}};
-        for (const test::Col& e : extra) cols.push_back(e);
-        Control(1, 1, kControlTable, 0, 0, 240, 200, cols);
-        TableColumnRow(1, 2, "Amount", 60, 2, 2, {{"PTDRND", "2"}, {"PTDCAL", "2"}});
-        TableColumnRow(1, 1, "Name", 80, 1, 1, {{"PTDVAR", "5"}});
-        TableColumnRow(1, 3, "Day", 70, 3, 3, {{"PTDMKV", "YYYYMMDD"}, {"PTDMSK", "DD/MM/YYYY"}, {"PTDLVR", "4"}});
-        Trace(1, 1, "X16", 1, "header");
-        Trace(1, 1, "X6", 1, "selchange");
-    }
-
-    CMyListCtrl& Table(int id = 1) { return dynamic_cast<CMyListCtrl&>(Control(id)); }
-};
-
 TEST_F(TableControlTest, ColumnsComeFromTheirRowsInOrderWithWidthsAndCaptions) {
     OrdersTable();
     TableColumnRow(1, 4, "Hidden", 50, 1, 1, {{"PTDVSB", 0}});
@@ -328,6 +277,46 @@ TEST_F(TableControlTest, TapsSelectRowsStoreVariablesAndHeaderTapsSetTheClickedC
         EXPECT_EQ(Table().GetSelectionMark(), 6) << "and leaves the selection";
     });
     RunPage(steps);
+}
+
+// Rows of a server database come in one piece through the remote-database
+// pool: no page clause, identifiers quoted for a profile that asks for it,
+// and the totals after the rows.
+TEST_F(TableControlTest, RemoteSourcesAreReadWholeThroughThePool) {
+    auto pool = std::make_unique<test::FakeRemoteDatabasePool>();
+    test::FakeRemoteDatabasePool& remote = *pool;
+    app.RemoteDatabasePool = std::move(pool);
+    Exec("Insert Into MFODB (ODBIDP, ODBTYP, ODBODB, ODBPRT, ODBNUM, ODBUAQ, ODBNLO, ODBPRF) "
+         "Values (5, 2, 'sql.example', '1433', 4, 1, 0, 'dbo')");
+    Exec("Insert Into MFTAB (TABIDO, TABTAB, TABIDP) Values (1, 'STOCK', 5)");
+    Exec("Insert Into MFSYN (SYNNUM, SYNSRV) Values (4, 'link.example')");
+    std::vector<Text> stock;
+    for (int n = 1; n <= 250; ++n) stock.push_back(u"Part" + IntToText(n) + u"\x05" + IntToText(n));
+    // Table 1 from the columns' tables, table 2 from its own statement.
+    Control(1, 1, kControlTable, 0, 0, 240, 100, {{"PGDTOS", 2}, {"PGDSHD", 1}});
+    TableColumnRow(1, 1, "Name", 80, 1, 1, {{"PTDIDP", "STOCK"}, {"PTDSCI", "NAME"}});
+    TableColumnRow(1, 2, "Qty", 60, 2, 2, {{"PTDIDP", "STOCK"}, {"PTDSCI", "QTY"}, {"PTDCAL", "2"}});
+    Control(1, 2, kControlTable, 0, 100, 240, 100, {{"PGDTOS", 3}, {"PGDIDP", "5"},
+                                                   {"PGDSQA", "\"Select NAME, QTY From STOCK\""}});
+    TableColumnRow(2, 1, "Name", 80, 1, 1);
+    TableColumnRow(2, 2, "Qty", 60, 2, 2);
+    const Text columnsStatement(u"Select dbo.\"STOCK\".\"NAME\", dbo.\"STOCK\".\"QTY\" From dbo.\"STOCK\"");
+    remote.replies[columnsStatement] = {0, Text(), 2, stock};
+    remote.replies[Text(u"Select NAME, QTY From STOCK")] = {0, Text(), 2, stock};
+    WithPage([&](CMyFormDlg&) {
+        for (int id : {1, 2}) {
+            SCOPED_TRACE(id);
+            remote.executed.clear();
+            ASSERT_EQ(Table(id).FillRows(1), u"");
+            EXPECT_EQ(Table(id).FillPages(), (std::vector<int>{250})) << "one piece, no pages";
+            ASSERT_EQ(remote.executed.size(), 1u);
+            EXPECT_EQ(remote.executed[0].second.Find(u"LIMIT"), -1) << remote.executed[0].second.ToUtf8();
+            EXPECT_EQ(Table(id).GetCellText(249, 0), u"Part250");
+        }
+        EXPECT_EQ(Table(1).GetRowCount(), 252) << "with the separator and the totals";
+        EXPECT_EQ(Table(1).ShownCellText(251, 1), u"31375");
+        EXPECT_EQ(Table(2).GetRowCount(), 250);
+    });
 }
 
 }  // namespace

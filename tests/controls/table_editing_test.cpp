@@ -1,0 +1,328 @@
+// The Table control's advanced style: the in-place editor opened over a
+// cell and ended by Enter, Esc, a tap elsewhere or a header tap; the keys
+// of cell selection; the key event and key actions; the header's drawing;
+// the rows it draws itself with their own cell colours.
+#include <gtest/gtest.h>
+
+#include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/system.h"
+#include "table_fixture.h"
+
+namespace wc {
+namespace {
+
+using test::StepDriver;
+
+class TableEditingTest : public test::TableControlTest {
+protected:
+    // Table 1 in the advanced style with cell selection and direct editing
+    // (PGDDET: 2 on tap, 4 on tap and Enter, 6 on Enter only), an input
+    // below it to take the focus.
+    void CellTable(int editMode, std::vector<test::Col> extra = {}) {
+        std::vector<test::Col> cols = {{"PGDADS", 1},
+                                       {"PGDSLT", 2},
+                                       {"PGDDET", editMode},
+                                       {"PGDORC", "255255255"},
+                                       {"PGDERC", "240240240"},
+                                       {"PGDSRB", "000000255"},
+                                       {"PGDSTC", "255255000"},
+                                       {"PGDEVN", "X1\x02X6\x02X15\x02X16\x02X17"}};
+        for (const test::Col& e : extra) cols.push_back(e);
+        OrdersTable(cols);
+        Trace(1, 1, "X17", 1, "edited");
+        Trace(1, 1, "X15", 1, "key");
+        Control(1, 2, kControlInput, 0, 250, 100, 20);
+    }
+
+    ui::Point ScreenOfCell(int row, int position) {
+        ui::Rect cell;
+        EXPECT_TRUE(Table().GetCellRect(row, position, cell, true));
+        ui::Point origin = Table().ClientToScreen(ui::Point{0, 0});
+        return {origin.x + (cell.left + cell.right) / 2, origin.y + (cell.top + cell.bottom) / 2};
+    }
+};
+
+TEST_F(TableEditingTest, EditorCommitsOrCancelsAsItEnds) {
+    enum class End { Enter, Escape, TapElsewhere, HeaderTap };
+    struct Case {
+        const char* name;
+        End end;
+        const char16_t* typed;
+        const char16_t* cell;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {"Enter commits", End::Enter, u"Zed", u"Zed", {"edited"}},
+        {"Esc cancels", End::Escape, u"Zed", u"Item3", {}},
+        {"a tap elsewhere commits", End::TapElsewhere, u"Zed", u"Zed", {"edited"}},
+        {"a header tap commits before the header event", End::HeaderTap, u"Zed", u"Zed", {"edited", "header"}},
+        {"unchanged text commits as shown", End::Enter, nullptr, u"Item3", {"edited"}},
+    };
+    CellTable(6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        trace.clear();
+        StepDriver steps;
+        steps.Then([&] {
+            ASSERT_EQ(Table().FillRows(0), u"");
+            ui::PumpUntilIdle();
+            Table().SelectRow(2);
+            CInPlaceEdit* editor = Table().EditCell(2, 0);
+            ASSERT_NE(editor, nullptr);
+            EXPECT_EQ(editor->GetWindowText(), u"Item3");
+            EXPECT_EQ(ui::GetFocusWindow(), editor) << "the editor takes the focus";
+            EXPECT_TRUE(Table().IsEditing());
+            trace.clear();
+            if (c.typed) ui::InjectText(Text(c.typed));
+        });
+        steps.Then([&] {
+            switch (c.end) {
+            case End::Enter: ui::InjectKeyPress(ui::VK_RETURN); break;
+            case End::Escape: ui::InjectKeyPress(ui::VK_ESCAPE); break;
+            case End::TapElsewhere: ui::InjectTap(CentreOf(2)); break;
+            case End::HeaderTap: {
+                ui::Rect r = Table().GetWindowRect();
+                ui::InjectTap({r.left + 10, r.top + 5});
+                break;
+            }
+            }
+        });
+        steps.Then([&] {
+            EXPECT_FALSE(Table().IsEditing());
+            EXPECT_EQ(Table().GetCellText(2, 0), c.cell);
+            EXPECT_EQ(trace, c.trace);
+            if (c.end == End::HeaderTap) {
+                EXPECT_EQ(app.ClickedColumn, 1);
+            }
+        });
+        RunPage(steps);
+    }
+}
+
+TEST_F(TableEditingTest, ShownTextIsWhatTheEditorStartsWithAndStores) {
+    CellTable(6);
+    StepDriver steps;
+    steps.Then([&] {
+        ASSERT_EQ(Table().FillRows(0), u"");
+        ui::PumpUntilIdle();
+        // Amount 3.5 is shown with two decimals; committing stores what is shown.
+        CInPlaceEdit* editor = Table().EditCell(2, 1);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->GetWindowText(), u"3.50");
+        ui::InjectKeyPress(ui::VK_RETURN);
+    });
+    steps.Then([&] { EXPECT_EQ(Table().CellText(2, 1), u"3.50"); });
+    RunPage(steps);
+}
+
+TEST_F(TableEditingTest, EditorWidensWhileTypingUpToTheClientEdge) {
+    CellTable(6);
+    StepDriver steps;
+    int startWidth = 0;
+    steps.Then([&] {
+        ASSERT_EQ(Table().FillRows(0), u"");
+        ui::PumpUntilIdle();
+        CInPlaceEdit* editor = Table().EditCell(0, 1);
+        ASSERT_NE(editor, nullptr);
+        startWidth = editor->GetRectInParent().Width();
+        ui::InjectText(Text(u"12345678901234567890123456789012345678901234567890"));
+    });
+    steps.Then([&] {
+        CInPlaceEdit* editor = Table().Editor();
+        ASSERT_TRUE(editor && editor->IsCreated());
+        ui::Rect placed = editor->GetRectInParent();
+        EXPECT_GT(placed.Width(), startWidth);
+        EXPECT_EQ(placed.right, Table().GetClientRect().right) << "never past the table's client edge";
+        EXPECT_EQ(placed.left, editor->CellRect().left);
+    });
+    RunPage(steps);
+}
+
+TEST_F(TableEditingTest, NoEditorOverAHiddenColumnOrBeyondTheRows) {
+    CellTable(6);
+    TableColumnRow(1, 4, "Hidden", 50, 1, 1, {{"PTDVSB", 0}});
+    WithPage([&](CMyFormDlg&) {
+        ASSERT_EQ(Table().FillRows(0), u"");
+        ui::PumpUntilIdle();
+        EXPECT_EQ(Table().EditCell(0, 3), nullptr) << "a column 0 wide";
+        EXPECT_EQ(Table().EditCell(0, 4), nullptr) << "beyond the header";
+        EXPECT_EQ(Table().EditCell(Table().GetRowCount(), 0), nullptr) << "beyond the rows";
+        EXPECT_FALSE(Table().IsEditing());
+    });
+}
+
+// Enter opens the editor on the selected cell; the Enter that closes it
+// does not open the next one on its release.
+TEST_F(TableEditingTest, EnterOpensAndClosesWithoutReopening) {
+    CellTable(6);
+    StepDriver steps;
+    steps.Then([&] {
+        ASSERT_EQ(Table().FillRows(0), u"");
+        ui::PumpUntilIdle();
+        Table().SelectRow(1);
+        Table().SelectColumn(0);
+        Table().SetFocus();
+        ui::InjectKeyPress(ui::VK_RETURN);
+    });
+    steps.Then([&] {
+        ASSERT_TRUE(Table().IsEditing());
+        EXPECT_EQ(Table().Editor()->Row(), 1);
+        ui::InjectText(Text(u"Pear"));
+        ui::InjectKeyPress(ui::VK_RETURN);
+    });
+    steps.Then([&] {
+        EXPECT_FALSE(Table().IsEditing()) << "the closing Enter opened no new editor";
+        EXPECT_EQ(Table().CellText(1, 0), u"Pear");
+    });
+    RunPage(steps);
+}
+
+TEST_F(TableEditingTest, TapsAndArrowsMoveTheSelectedCell) {
+    CellTable(6);
+    StepDriver steps;
+    steps.Then([&] {
+        ASSERT_EQ(Table().FillRows(0), u"");
+        ui::PumpUntilIdle();
+        trace.clear();
+        ui::InjectTap(ScreenOfCell(1, 0));
+    });
+    steps.Then([&] {
+        EXPECT_EQ(Table().GetSelectionMark(), 1);
+        EXPECT_EQ(Table().SelectedColumn(), 0);
+        EXPECT_EQ(trace, (std::vector<std::string>{"selchange"}));
+        trace.clear();
+        ui::InjectTap(ScreenOfCell(1, 1));
+    });
+    steps.Then([&] {
+        EXPECT_EQ(Table().SelectedColumn(), 1);
+        EXPECT_EQ(trace, (std::vector<std::string>{"selchange"})) << "another cell of the row: X6 once";
+        trace.clear();
+        ui::InjectTap(ScreenOfCell(1, 1));
+    });
+    steps.Then([&] {
+        EXPECT_TRUE(trace.empty()) << "the same cell again: nothing";
+        trace.clear();
+        ui::InjectKeyPress(ui::VK_RIGHT);
+        ui::InjectKeyPress(ui::VK_RIGHT);
+        ui::InjectKeyPress(ui::VK_RIGHT);
+    });
+    steps.Then([&] {
+        EXPECT_EQ(Table().SelectedColumn(), 2) << "not past the last position";
+        EXPECT_EQ(Table().GetSelectionMark(), 1) << "the row stays";
+        ui::InjectKeyPress(ui::VK_LEFT);
+        ui::InjectKeyPress(ui::VK_LEFT);
+        ui::InjectKeyPress(ui::VK_LEFT);
+    });
+    steps.Then([&] {
+        EXPECT_EQ(Table().SelectedColumn(), 0) << "not past position 0";
+        ui::InjectKeyPress(ui::VK_UP);
+    });
+    steps.Then([&] {
+        EXPECT_EQ(Table().GetSelectionMark(), 0);
+        ui::InjectKeyPress(ui::VK_UP);
+    });
+    steps.Then([&] { EXPECT_EQ(Table().GetSelectionMark(), 0) << "Up on the first row is swallowed"; });
+    RunPage(steps);
+}
+
+// Key mode 2 (key up): each key fires X15 and then the table's key actions
+// of that key run; the row is stored in the variables first.
+TEST_F(TableEditingTest, KeysFireTheKeyEventAndTheTablesKeyActions) {
+    CellTable(6);
+    Trace(1, 1, std::to_string(ui::VK_DOWN), 1, "down action");
+    Trace(1, 1, std::to_string(ui::VK_F1), 1, "F1 action");
+    StepDriver steps;
+    steps.Then([&] {
+        ASSERT_EQ(Table().FillRows(0), u"");
+        ui::PumpUntilIdle();
+        Table().SelectRow(0);
+        Table().SetFocus();
+        trace.clear();
+        ui::InjectKeyPress(ui::VK_DOWN);
+    });
+    steps.Then([&] {
+        EXPECT_EQ(Table().KeyActionCount(), 2);
+        EXPECT_EQ(Table().GetSelectionMark(), 1);
+        EXPECT_EQ(app.ProjectVariables.Get(5), u"Item2");
+        std::vector<std::string> keys;
+        for (const std::string& t : trace)
+            if (t != "selchange") keys.push_back(t);
+        EXPECT_EQ(keys, (std::vector<std::string>{"key", "down action"}));
+    });
+    RunPage(steps);
+}
+
+// The header paints itself in the header colours unless its back colour is
+// "-2"; the advanced rows show their alternating colours, the cells' own
+// colours and, in cell selection, only the selected cell highlighted.
+TEST_F(TableEditingTest, HeaderAndRowsAreDrawnInTheirColours) {
+    struct Case {
+        const char* name;
+        const char* backColor;
+        ui::ColorRef expected;
+    };
+    const Case cases[] = {
+        {"own back colour", "000255000", ui::Rgb(0, 255, 0)},
+        {"empty back colour is white", "", ui::Rgb(255, 255, 255)},
+        {"-2 leaves it to the system", "-2", ui::GetSysColor(ui::COLOR_BTNFACE)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("Delete From MFPGD");
+        Exec("Delete From MFPTD");
+        CellTable(6, {{"PGDSBC", c.backColor}});
+        StepDriver steps;
+        steps.Then([&] {
+            ASSERT_EQ(Table().FillRows(0), u"");
+            Table().Invalidate();
+            ui::PumpUntilIdle();
+            ui::Rect r = Table().GetWindowRect();
+            EXPECT_EQ(ScreenPixel(r.left + 40, r.top + 2), c.expected) << "inside the first caption";
+        });
+        RunPage(steps);
+    }
+}
+
+TEST_F(TableEditingTest, RowsShowAlternatingOwnAndSelectedColours) {
+    CellTable(6);
+    StepDriver steps;
+    steps.Then([&] {
+        ASSERT_EQ(Table().FillRows(0), u"");
+        EXPECT_EQ(Table().SetCellColors(3, 2, ui::Rgb(255, 0, 0), std::nullopt, true), 1);
+        Table().SelectRow(1);
+        Table().SelectColumn(1);
+        Table().SetFocus();
+        Table().Invalidate();
+        ui::PumpUntilIdle();
+        auto pixelOf = [&](int row, int position) {
+            ui::Rect cell;
+            EXPECT_TRUE(Table().GetCellRect(row, position, cell, true));
+            ui::Point origin = Table().ClientToScreen(ui::Point{0, 0});
+            return ScreenPixel(origin.x + cell.right - 3, origin.y + cell.top + 2);
+        };
+        EXPECT_EQ(pixelOf(0, 0), ui::Rgb(255, 255, 255)) << "row 0: the odd-row colour";
+        EXPECT_EQ(pixelOf(2, 0), ui::Rgb(255, 255, 255));
+        EXPECT_EQ(pixelOf(3, 0), ui::Rgb(240, 240, 240)) << "row 3: the even-row colour";
+        EXPECT_EQ(pixelOf(3, 2), ui::Rgb(255, 0, 0)) << "a cell's own background";
+        EXPECT_EQ(pixelOf(1, 1), ui::Rgb(0, 0, 255)) << "the selected cell";
+        EXPECT_EQ(pixelOf(1, 0), ui::Rgb(240, 240, 240)) << "only the selected cell is highlighted";
+        // The colours the cell is drawn with, as the actions read them.
+        ui::ColorRef back = 0;
+        ui::ColorRef text = 0;
+        EXPECT_EQ(Table().GetCellColors(3, 2, &back, &text), 1);
+        EXPECT_EQ(back, ui::Rgb(255, 0, 0));
+        EXPECT_EQ(Table().GetCellColors(3, 1, &back, &text), 1);
+        EXPECT_EQ(back, ui::Rgb(240, 240, 240));
+        // A row inserted above moves the colours with their row.
+        Table().InsertRow(0, false);
+        EXPECT_EQ(Table().GetCellColors(4, 2, &back, nullptr), 1);
+        EXPECT_EQ(back, ui::Rgb(255, 0, 0));
+        EXPECT_EQ(Table().GetCellColors(0, 2, &back, nullptr), 1);
+        EXPECT_EQ(back, ui::Rgb(255, 255, 255)) << "a new row has no colours of its own";
+    });
+    RunPage(steps);
+}
+
+}  // namespace
+}  // namespace wc
