@@ -15,6 +15,9 @@ void RegisterActionFamilies() {
     RegisterTableControlActions();
     RegisterInputActions();
     RegisterPrintActions();
+    RegisterLoopActions();
+    RegisterProcedureActions();
+    RegisterDatabaseProfileActions();
 }
 
 }  // namespace wc

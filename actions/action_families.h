@@ -19,5 +19,8 @@ void RegisterTableStatementActions();
 void RegisterTableControlActions();
 void RegisterInputActions();
 void RegisterPrintActions();
+void RegisterLoopActions();
+void RegisterProcedureActions();
+void RegisterDatabaseProfileActions();
 
 }  // namespace wc
