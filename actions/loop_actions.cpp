@@ -253,7 +253,8 @@ std::unique_ptr<RecordLoop> OpenTableSet(ActionCallReader& action, const std::ve
                 if (!word.Left(5).EqualsNoCase(u"FIELD")) continue;
                 Text inner = word.Mid(6);
                 int comma = inner.Find(u',');
-                Text from = FromItem(naming, comma >= 0 ? inner.Left(comma) : inner);
+                Text table = comma >= 0 ? inner.Left(comma) : inner.Left(inner.GetLength() - 1);
+                Text from = FromItem(naming, table);
                 if (from.IsEmpty()) return FailQuery(action, u"Invalid table name in " + word);
                 if (!FromListHolds(fromItems, from)) fromItems.push_back(from);
             }
