@@ -24,6 +24,9 @@ void RegisterActionFamilies() {
     RegisterFormActions();
     RegisterControlActions();
     RegisterTimerActions();
+    RegisterLoopActions();
+    RegisterProcedureActions();
+    RegisterDatabaseProfileActions();
 }
 
 }  // namespace wc

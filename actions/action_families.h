@@ -28,5 +28,8 @@ void RegisterMediaActions();
 void RegisterFormActions();
 void RegisterControlActions();
 void RegisterTimerActions();
+void RegisterLoopActions();
+void RegisterProcedureActions();
+void RegisterDatabaseProfileActions();
 
 }  // namespace wc

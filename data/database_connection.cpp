@@ -22,9 +22,9 @@ namespace {
 
 constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
 
-// A restore that the other file keeps busy or locked this long in a row gives
+// A copy that the other side keeps busy or locked this long in a row gives
 // up instead of waiting for ever.
-constexpr std::uint32_t kRestoreBusyLimitMs = 60000;
+constexpr std::uint32_t kCopyBusyLimitMs = 60000;
 constexpr std::uint32_t kProgressCallbackAfterMs = 3600000;
 
 // The host path of a device path; "" (a temporary database) and ":memory:"
@@ -34,8 +34,8 @@ std::string HostPathOf(const Text& path) {
     return ToHostPath(path).string();
 }
 
-int OpenFile(const std::string& hostPath, sqlite3** handle) {
-    int rc = sqlite3_open_v2(hostPath.c_str(), handle, kOpenFlags, db::CryptVfsName());
+int OpenFile(const std::string& hostPath, sqlite3** handle, int flags = kOpenFlags) {
+    int rc = sqlite3_open_v2(hostPath.c_str(), handle, flags, db::CryptVfsName());
     if (rc != SQLITE_OK) {
         sqlite3_close(*handle);
         *handle = nullptr;
@@ -139,7 +139,10 @@ bool DatabaseConnection::Backup(const Text& schema, const Text& filePath, int sl
         std::filesystem::remove(hostPath, ec);
     };
     sqlite3* other = nullptr;
-    if (OpenFile(hostPath, &other) != SQLITE_OK) return false;
+    // A restore reads an existing file only: a missing one would otherwise
+    // be created empty and copied over the schema.
+    const int flags = restore ? kOpenFlags & ~SQLITE_OPEN_CREATE : kOpenFlags;
+    if (OpenFile(hostPath, &other, flags) != SQLITE_OK) return false;
     if (KeyFile(other, useGivenKey ? givenKey : key_) != SQLITE_OK) {
         sqlite3_close(other);
         return false;
@@ -164,12 +167,12 @@ bool DatabaseConnection::Backup(const Text& schema, const Text& filePath, int sl
     int rc = sqlite3_backup_step(backup, pagesPerStep);
     while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
         if (!restore && backupCancelRequest) break;
-        if (restore && rc != SQLITE_OK) {
+        if (rc != SQLITE_OK) {
             std::uint32_t now = clock.TickCount();
             if (!busyRun) {
                 busyRun = true;
                 busySince = now;
-            } else if (now - busySince > kRestoreBusyLimitMs) {
+            } else if (now - busySince > kCopyBusyLimitMs) {
                 break;
             }
         } else {

@@ -47,7 +47,9 @@ public:
 
     // Copies a schema ("" = "main") into a database file, or back from it with
     // restore. The file is keyed with the given key when useGivenKey is set,
-    // else with this connection's key. A failed copy into a file deletes it.
+    // else with this connection's key. A failed copy into a file deletes it;
+    // a restore needs an existing file. Busy or locked steps are retried for
+    // at most a minute in a row.
     bool Backup(const Text& schema, const Text& filePath, int slowSteps, BackupCallback callback,
                 void* callbackArgument, bool restore, bool useGivenKey, const Text& givenKey);
 

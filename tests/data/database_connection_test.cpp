@@ -200,13 +200,35 @@ TEST_F(BackupTest, TheHourCallbackFiresOnceAndACancelledCopyDeletesItsFile) {
     EXPECT_TRUE(source_.Backup(u"", u"\\copy.db", 0, nullptr, nullptr, false, false, u""));
 }
 
-TEST_F(BackupTest, ARestoreFromAFileThatStaysLockedGivesUp) {
+TEST_F(BackupTest, ACopyWhoseOtherSideStaysLockedGivesUp) {
     ASSERT_TRUE(source_.Backup(u"", u"\\copy.db", 0, nullptr, nullptr, false, false, u""));
-    DatabaseConnection locker;
-    ASSERT_TRUE(locker.Open(u"\\copy.db", u"src-key", 0, true));  // holds the exclusive lock
-    JumpClock clock;
-    SetClock(&clock);
-    EXPECT_FALSE(source_.Backup(u"", u"\\copy.db", 0, nullptr, nullptr, true, false, u""));
+    struct Case {
+        const char* name;
+        const char16_t* lockedFile;
+        const char16_t* lockedKey;
+        bool restore;
+    };
+    const Case cases[] = {
+        {"restore from a locked file", u"\\copy.db", u"src-key", true},
+        {"backup of a locked database", u"\\source.db", u"src-key", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DatabaseConnection locker;
+        ASSERT_TRUE(locker.Open(c.lockedFile, c.lockedKey, 0, true));  // holds the exclusive lock
+        JumpClock clock;
+        SetClock(&clock);
+        EXPECT_FALSE(source_.Backup(u"", c.restore ? u"\\copy.db" : u"\\other.db", 0, nullptr, nullptr, c.restore,
+                                    false, u""));
+        SetClock(&fakeClock_);
+    }
+    EXPECT_EQ(Value(source_, u"Select Count(*) From T"), "128");
+    EXPECT_FALSE(fs::exists(Host(u"\\other.db")));
+}
+
+TEST_F(BackupTest, ARestoreFromAMissingFileFailsAndCreatesNothing) {
+    EXPECT_FALSE(source_.Backup(u"", u"\\nothing.db", 0, nullptr, nullptr, true, false, u""));
+    EXPECT_FALSE(fs::exists(Host(u"\\nothing.db")));
     EXPECT_EQ(Value(source_, u"Select Count(*) From T"), "128");
 }
 
