@@ -233,6 +233,9 @@ public:
     std::vector<unsigned char> blockCollecting;
     std::vector<Text> blockText;
     std::vector<int> blockLine;
+    // The loops being replayed, innermost last: the reader replays the
+    // innermost one, whatever its record-set number.
+    std::vector<int> runningLoops;
 
 private:
     int ReadOneCommand(TemplateCommand& command);

@@ -79,13 +79,22 @@ int PrintJob::NextTemplateChar(char16_t& out) {
     for (int n = 0; n < slotCount; ++n) {
         if (blockLine[n] >= 0) return ReplayChar(blockText[n], blockLine[n], out) ? 1 : 0;
     }
-    for (int n = slotCount - 1; n >= 0; --n) {
-        if (loopLine[n] < 0) continue;
+    int replaying = -1;
+    if (!runningLoops.empty()) {
+        replaying = runningLoops.back();
+    } else {
+        for (int n = slotCount - 1; n >= 0 && replaying < 0; --n) {
+            if (loopLine[n] >= 0) replaying = n;
+        }
+    }
+    if (replaying >= 0) {
+        const int n = replaying;
         if (!ReplayChar(loopText[n], loopLine[n], out)) return 0;
-        // An inner loop or block collected while an outer loop replays.
-        for (int m = n + 1; m < slotCount; ++m) {
-            if (loopCollecting[m]) loopText[m] += out;
-            if (blockCollecting[m]) blockText[m] += out;
+        // An inner loop collected while an outer loop replays, whatever its
+        // record-set number; a block only in a slot above the replaying one.
+        for (int m = 0; m < slotCount; ++m) {
+            if (m != n && loopCollecting[m]) loopText[m] += out;
+            if (m > n && blockCollecting[m]) blockText[m] += out;
         }
         return 1;
     }
