@@ -69,7 +69,11 @@ bool DrawMatrix(BarcodeType type, const Text& data, const BarcodeImageRequest& r
     ModuleGrid grid;
     std::string reason;
     const int level = request.pdf417Level >= 0 && request.pdf417Level <= 8 ? request.pdf417Level : -1;
-    if (!EncodeMatrixSymbol(type, bytes, grid, reason, level) || grid.width <= 0 || grid.height <= 0) {
+    // Type 10 keeps to the rectangular sizes, as type 7 keeps to the square ones.
+    const bool encoded = type == BarcodeType::DataMatrix
+                             ? EncodeDataMatrixShape(bytes, DataMatrixShape::Rectangle, grid, reason)
+                             : EncodeMatrixSymbol(type, bytes, grid, reason, level);
+    if (!encoded || grid.width <= 0 || grid.height <= 0) {
         failure = Text(type == BarcodeType::QrCode ? kQrError : kSymbolError);
         return false;
     }
