@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -395,6 +396,12 @@ std::optional<std::string> PdfOutput::LoadPdfTrueTypeFont(const Text& path) {
 }
 
 std::string PdfOutput::EncodeForFont(const Text& text) const {
+    // Plain ASCII is the same bytes in both encodings; fields are mostly
+    // ASCII and are measured many times, so the converter is skipped.
+    const std::u16string_view units = text.view();
+    if (std::all_of(units.begin(), units.end(), [](char16_t unit) { return unit != 0 && unit < 0x80; })) {
+        return std::string(units.begin(), units.end());
+    }
     if (pdfEncoding == "UTF-8") return ToUtf8(text);
     return TextToAnsiBuffer(text, true);
 }

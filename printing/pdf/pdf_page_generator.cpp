@@ -98,18 +98,36 @@ Text PdfOutput::FitPdfTextLeft(const Text& text, float width) const {
     return text.Left(low);
 }
 
+// The number of blanks (on each side when `sides` is 2) after which the
+// padded text is at least width wide. Widths add up character by character,
+// so the count is computed from the width of one blank and then checked.
+int PdfOutput::BlanksToReach(const Text& text, float width, int sides) const {
+    const float blank = PdfTextWidth(u" ");
+    if (blank <= 0) return 0;
+    int count = std::max(0, int((width - PdfTextWidth(text)) / (blank * sides)) - 1);
+    auto padded = [&](int n) {
+        const Text blanks(std::size_t(n), u' ');
+        return sides == 2 ? blanks + text + blanks : blanks + text;
+    };
+    while (PdfTextWidth(padded(count)) < width) ++count;
+    return count;
+}
+
 Text PdfOutput::FitPdfTextRight(const Text& text, float width) const {
     Text fitted = FitPdfTextLeft(text, width);
     if (PdfTextWidth(fitted) >= width) return fitted;
-    while (PdfTextWidth(fitted) < width) fitted = u" " + fitted;
-    return fitted.Mid(1);
+    const int blanks = BlanksToReach(fitted, width, 1);
+    // One blank fewer: the padded text ends just short of x + width.
+    return Text(std::size_t(std::max(blanks - 1, 0)), u' ') + fitted;
 }
 
 Text PdfOutput::FitPdfTextCentre(const Text& text, float width) const {
     Text fitted = FitPdfTextLeft(text, width);
     if (PdfTextWidth(fitted) >= width) return fitted;
-    while (PdfTextWidth(fitted) < width) fitted = u" " + fitted + u" ";
-    return fitted.Mid(1, fitted.GetLength() - 2);
+    const int blanks = BlanksToReach(fitted, width, 2);
+    const Text padding(std::size_t(blanks), u' ');
+    const Text padded = padding + fitted + padding;
+    return padded.Mid(1, padded.GetLength() - 2);
 }
 
 Text PdfOutput::TakePdfLine(Text& text, float width) const {
