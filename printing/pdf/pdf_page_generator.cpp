@@ -31,6 +31,7 @@ constexpr double kThinLineOffset = 0.002;
 constexpr int kBarcodePixelsPerPoint = 4;
 constexpr int kJpegFormat = 3;
 constexpr int kConvertedJpegQuality = 95;
+constexpr int kTextBoxOverflowError = 701;
 
 bool IsSettingCommand(const Text& name) {
     static constexpr std::u16string_view kNames[] = {u"SQ", u"DM", u"HM", u"DS", u"TS",
@@ -508,7 +509,7 @@ int PdfOutput::DrawMultiLineField(const TemplateCommand& command) {
         if (!rest.IsEmpty()) {
             // A box too small for its text: the text that libharu left out
             // is reported instead of vanishing from the printout.
-            job_.ReportError(786, u"Text does not fit its box: " + rest);
+            job_.ReportError(kTextBoxOverflowError, u"Text does not fit its box: " + rest);
         }
         return 1;
     }

@@ -221,6 +221,14 @@ TEST_F(PdfOutputTest, MultiLineFieldsBreakWithoutLosingText) {
         lastTop = std::max(lastTop, w.top);
     }
     EXPECT_EQ(joined, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789shortwordsfollowhere");
+
+    // A text box too small for its text reports what it left out.
+    EXPECT_EQ(Print("<SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 10 10 30 -1 5><EF>"), 1);
+    EXPECT_EQ(job_->errorText.ToUtf8().rfind("701:", 0), 0u) << job_->errorText.ToUtf8();
+    EXPECT_NE(job_->errorText.ToUtf8().find("here"), std::string::npos) << job_->errorText.ToUtf8();
+    // One that holds it reports nothing.
+    EXPECT_EQ(Print("<SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 10 10 150 -1 40><EF>"), 1);
+    EXPECT_EQ(job_->errorText.ToUtf8(), "");
 }
 
 TEST_F(PdfOutputTest, LoopsBreakPagesWithHeaderFooterAndBlock) {
