@@ -5,6 +5,7 @@
 // glyph shapes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <regex>
 
@@ -357,6 +358,59 @@ TEST_F(PdfOutputTest, CopiesAndPageTotal) {
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[0].Text(), "a 1 2 ");
     EXPECT_EQ(pages[1].Text(), "2 2 ");
+}
+
+// The box of the pixels that are not white on a page rendered at 72 dots
+// per inch (one pixel per point): {left, top, width, height}.
+std::array<int, 4> InkBox(const std::filesystem::path& png) {
+    Image page;
+    if (!page.Load(png, ImageFormat::Png)) return {0, 0, 0, 0};
+    int left = page.Width(), top = page.Height(), right = -1, bottom = -1;
+    for (int y = 0; y < page.Height(); ++y) {
+        for (int x = 0; x < page.Width(); ++x) {
+            const Rgba c = page.GetPixel(x, y);
+            if (c.red > 200 && c.green > 200 && c.blue > 200) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0) return {0, 0, 0, 0};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+TEST_F(PdfOutputTest, ImagesAreScaledPlacedAndFlattened) {
+    if (!test::HaveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm missing";
+    Image picture;
+    ASSERT_TRUE(picture.Create(200, 100, 32));
+    for (int y = 0; y < 100; ++y) {
+        for (int x = 0; x < 200; ++x) picture.SetPixel(x, y, Rgba{200, 0, 0, std::uint8_t(x < 100 ? 255 : 0)});
+    }
+    ASSERT_TRUE(picture.Save(Host(u"\\forms") / "half.png", ImageFormat::Png));
+    struct Case {
+        const char* label;
+        std::string command;
+        std::array<int, 4> box;  // in points; a width of 0: nothing drawn
+    };
+    const int x = int(20 * kPointsPerMm + 0.5);
+    const int y = int(30 * kPointsPerMm + 0.5);
+    const Case cases[] = {
+        // The transparent right half becomes white: only the left half shows.
+        {"mode 1 fits 200x100 into 50x50 units", "<IM 20 30 50 50 1>half.png</IM>",
+         {x, y, int(25 * kPointsPerMm + 0.5), int(25 * kPointsPerMm + 0.5)}},
+        {"mode 0 without a box is one point a pixel", "<IM 20 30 0 0 0>half.png</IM>", {x, y, 100, 100}},
+        {"mode 2 with a missing file draws nothing", "<IM 20 30 50 50 2>missing.png</IM>", {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(Print(c.command + "<EF>"), 1) << job_->errorText.ToUtf8();
+        EXPECT_EQ(job_->errorText.ToUtf8(), "");
+        const std::filesystem::path png = Host(u"\\out\\page");
+        ASSERT_TRUE(test::RunTool("pdftoppm -r 72 -png -singlefile '" + Host(output_).string() + "' '" + png.string() + "'"));
+        const std::array<int, 4> ink = InkBox(png.string() + ".png");
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(ink[i], c.box[i], 2) << "side " << i;
+    }
 }
 
 TEST_F(PdfOutputTest, BarcodeImagesDecodeFromTheRenderedPage) {
