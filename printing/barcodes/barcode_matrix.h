@@ -64,5 +64,9 @@ bool EncodeQrCode(std::string_view bytes, QrLevel level, ModuleGrid& grid, std::
 // Encodes bytes as a Data Matrix ECC 200 symbol of the library's choice of
 // size; `square` keeps to the square sizes.
 bool EncodeDataMatrix(std::string_view bytes, bool square, ModuleGrid& grid, std::string& failure);
+// The same with the shape chosen: square sizes only, rectangular sizes only
+// (data beyond the largest rectangle fails), or the library's choice.
+enum class DataMatrixShape { Any, Square, Rectangle };
+bool EncodeDataMatrixShape(std::string_view bytes, DataMatrixShape shape, ModuleGrid& grid, std::string& failure);
 
 }  // namespace wc

@@ -12,20 +12,26 @@ extern "C" {
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <span>
 
 #include "printing/barcodes/barcode_matrix.h"
 
 namespace wc {
 namespace {
 
-struct SquareSize {
-    int side;
+struct SymbolSize {
+    int width;
+    int height;
     int dataCodewords;
 };
-constexpr std::array<SquareSize, 24> kSquareSizes = {{
-    {10, 3},    {12, 5},    {14, 8},    {16, 12},   {18, 18},   {20, 22},   {22, 30},   {24, 36},
-    {26, 44},   {32, 62},   {36, 86},   {40, 114},  {44, 144},  {48, 174},  {52, 204},  {64, 280},
-    {72, 368},  {80, 456},  {88, 576},  {96, 696},  {104, 816}, {120, 1050}, {132, 1304}, {144, 1558},
+constexpr std::array<SymbolSize, 24> kSquareSizes = {{
+    {10, 10, 3},    {12, 12, 5},    {14, 14, 8},    {16, 16, 12},   {18, 18, 18},   {20, 20, 22},
+    {22, 22, 30},   {24, 24, 36},   {26, 26, 44},   {32, 32, 62},   {36, 36, 86},   {40, 40, 114},
+    {44, 44, 144},  {48, 48, 174},  {52, 52, 204},  {64, 64, 280},  {72, 72, 368},  {80, 80, 456},
+    {88, 88, 576},  {96, 96, 696},  {104, 104, 816}, {120, 120, 1050}, {132, 132, 1304}, {144, 144, 1558},
+}};
+constexpr std::array<SymbolSize, 6> kRectangleSizes = {{
+    {18, 8, 5}, {32, 8, 10}, {26, 12, 16}, {36, 12, 22}, {36, 16, 32}, {48, 16, 49},
 }};
 
 struct FreeDeleter {
@@ -54,7 +60,7 @@ LibraryGrid Encode(std::string& data, int& width, int& height, const char* encod
 
 }  // namespace
 
-bool EncodeDataMatrix(std::string_view bytes, bool square, ModuleGrid& grid, std::string& failure) {
+bool EncodeDataMatrixShape(std::string_view bytes, DataMatrixShape shape, ModuleGrid& grid, std::string& failure) {
     grid = ModuleGrid{};
     failure = "Error generating barcode!";
     if (bytes.size() > MAXBARCODE)
@@ -73,12 +79,17 @@ bool EncodeDataMatrix(std::string_view bytes, bool square, ModuleGrid& grid, std
         width = height = 0;
         modules = Encode(data, width, height, ascii.c_str(), encoding, length);
     }
-    if (modules && square && width != height) {
+    const bool wrongShape = (shape == DataMatrixShape::Square && width != height) ||
+                            (shape == DataMatrixShape::Rectangle && width == height);
+    if (modules && wrongShape) {
         modules.reset();
-        for (const SquareSize& size : kSquareSizes) {
+        const std::span<const SymbolSize> sizes =
+            shape == DataMatrixShape::Square ? std::span<const SymbolSize>(kSquareSizes) : std::span<const SymbolSize>(kRectangleSizes);
+        for (const SymbolSize& size : sizes) {
             if (size.dataCodewords < length)
                 continue;
-            width = height = size.side;
+            width = size.width;
+            height = size.height;
             std::string unused;
             int squareLength = 0;
             modules = Encode(data, width, height, encoding.c_str(), unused, squareLength);
@@ -98,6 +109,10 @@ bool EncodeDataMatrix(std::string_view bytes, bool square, ModuleGrid& grid, std
                 modules.get()[std::size_t((height - 1 - row) * width + column)] ? 1 : 0;
     failure.clear();
     return true;
+}
+
+bool EncodeDataMatrix(std::string_view bytes, bool square, ModuleGrid& grid, std::string& failure) {
+    return EncodeDataMatrixShape(bytes, square ? DataMatrixShape::Square : DataMatrixShape::Any, grid, failure);
 }
 
 }  // namespace wc

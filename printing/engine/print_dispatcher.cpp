@@ -193,6 +193,7 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
     if (pdfFlag != 0) {
         call.driver = PrintDriver::Pdf;
         call.outputFile = outputFile ? *outputFile : Text();
+        call.outputFileOut = outputFile;
         call.pdfFlag = pdfFlag;
         call.pdfOption = pdfOption;
         return run(call);
@@ -211,6 +212,7 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
         return run(call);
     case PrintDriver::Pdf:
         call.outputFile = outputFile ? *outputFile : Text();
+        call.outputFileOut = outputFile;
         return run(call);
     case PrintDriver::Gt10: {
         double measured = 0;
@@ -239,10 +241,31 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
 
 }  // namespace wc
 
+#include "printing/pdf/pdf_output.h"
+
 namespace wc {
 
 namespace {
+
 PrintDrivers* installedDrivers = nullptr;
+
+struct DriverRow {
+    PrintDriver driver;
+    int (*run)(PrintJob& job, const DriverCall& call);
+};
+
+constexpr DriverRow kDriverRuns[] = {
+    {PrintDriver::Pdf, &RunPdfDriver},
+};
+
+}  // namespace
+
+int StandardPrintDrivers::Run(PrintJob& job, const DriverCall& call) {
+    for (const DriverRow& row : kDriverRuns) {
+        if (row.driver == call.driver) return row.run(job, call);
+    }
+    job.ReportError(kUnknownPrinterTypeError, u"No printer driver for printer type " + IntText(job.printerTypeCode));
+    return 0;
 }
 
 PrintDrivers* InstalledPrintDrivers() { return installedDrivers; }

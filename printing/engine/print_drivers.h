@@ -47,6 +47,9 @@ struct DriverCall {
     Text printToFile;
     int textMode = 0;               // plain text: 0 or 1
     Text outputFile;                // PDF file, or the image file name
+    // The caller's output file text, which receives the resolved PDF name;
+    // null when the caller gave none.
+    Text* outputFileOut = nullptr;
     unsigned char pdfFlag = 0;
     unsigned char pdfOption = 0;
     Text documentName;
@@ -67,6 +70,13 @@ public:
 }  // namespace wc
 
 namespace wc {
+
+// The drivers of this client, one function per driver from one table; a
+// driver without a function reports an error.
+class StandardPrintDrivers final : public PrintDrivers {
+public:
+    int Run(PrintJob& job, const DriverCall& call) override;
+};
 
 // The drivers the print action hands its jobs to; none until the outputs
 // are installed at start (tests install recording ones). Not owned.

@@ -243,6 +243,9 @@ public:
     std::vector<unsigned char> blockCollecting;
     std::vector<Text> blockText;
     std::vector<int> blockLine;
+    // The loops being replayed, innermost last: the reader replays the
+    // innermost one, whatever its record-set number.
+    std::vector<int> runningLoops;
 
 private:
     // Where the next characters come from: a replayed text and its position,

@@ -98,19 +98,29 @@ void PrintJob::SelectCharSource() {
     for (int n = 0; n < slotCount; ++n) {
         if (blockLine[n] >= 0) return replay(blockText[n], blockLine[n]);
     }
-    int firstRecorded = 0;
-    for (int n = slotCount - 1; n >= 0; --n) {
-        if (loopLine[n] < 0) continue;
-        replay(loopText[n], loopLine[n]);
-        // An inner loop or block collected while an outer loop replays.
-        firstRecorded = n + 1;
-        break;
+    // The loop that replays: the one started last, else the highest slot
+    // whose loop has a replay position.
+    int replaying = -1;
+    if (!runningLoops.empty()) {
+        replaying = runningLoops.back();
+    } else {
+        for (int n = slotCount - 1; n >= 0 && replaying < 0; --n) {
+            if (loopLine[n] >= 0) replaying = n;
+        }
     }
-    if (source_.replayed == nullptr) {
-        if (collectingFooter) source_.recorders.push_back(&footerText);
-        if (collectingHeader) source_.recorders.push_back(&headerText);
+    if (replaying >= 0) {
+        replay(loopText[replaying], loopLine[replaying]);
+        // An inner loop collected while an outer loop replays, whatever its
+        // record-set number; a block only in a slot above the replaying one.
+        for (int m = 0; m < slotCount; ++m) {
+            if (m != replaying && loopCollecting[m]) source_.recorders.push_back(&loopText[m]);
+            if (m > replaying && blockCollecting[m]) source_.recorders.push_back(&blockText[m]);
+        }
+        return;
     }
-    for (int n = firstRecorded; n < slotCount; ++n) {
+    if (collectingFooter) source_.recorders.push_back(&footerText);
+    if (collectingHeader) source_.recorders.push_back(&headerText);
+    for (int n = 0; n < slotCount; ++n) {
         if (loopCollecting[n]) source_.recorders.push_back(&loopText[n]);
         if (blockCollecting[n]) source_.recorders.push_back(&blockText[n]);
     }

@@ -231,13 +231,13 @@ TEST_F(TemplateReaderTest, ReplayedLoopFeedsInnerCollectorsAndEndsWithZero) {
     job_->loopText[2] = u"<AB 1>";
     job_->loopLine[2] = 0;
     job_->loopCollecting[5] = 1;
-    job_->loopCollecting[1] = 1;  // outer slots capture nothing from a replay
+    job_->loopCollecting[1] = 1;  // an inner loop with a smaller number captures too
     Open("<FL>");
     std::vector<ReadResult> read = ReadAll();
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].name, "AB");
     EXPECT_EQ(job_->loopText[5].ToUtf8(), "<AB 1>");
-    EXPECT_TRUE(job_->loopText[1].IsEmpty());
+    EXPECT_EQ(job_->loopText[1].ToUtf8(), "<AB 1>");
     EXPECT_EQ(job_->loopLine[2], 6);
 
     // Replay over: the file delivers again and collectors capture it.

@@ -1,0 +1,18 @@
+// Small rules every page output shares: line ends of multi-line fields and
+// the fitting of a picture into a box.
+#pragma once
+
+#include "platform/text.h"
+
+namespace wc {
+
+// Every CR LF becomes CR, then every remaining LF becomes CR.
+Text ToCarriageReturns(const Text& text);
+
+// Scales (width, height) by one factor so that it touches the box: the
+// smaller of boxWidth / width and boxHeight / height; a box side of 0 leaves
+// the factor to the other side (both 0 give 0).
+void ScaleToFit(double width, double height, double boxWidth, double boxHeight, double& newWidth,
+                double& newHeight);
+
+}  // namespace wc

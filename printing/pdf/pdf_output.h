@@ -1,0 +1,147 @@
+// The PDF output of a print job: one run renders a template into a libharu
+// document and saves it as a PDF file. The run's state lives here (the
+// document, its pages and fonts, the page geometry and the vertical cursor);
+// what the template commands share with every other output stays on the
+// job. Three files share the class: pdf_output.cpp (the run, pages, fonts
+// and text drawing), pdf_page_generator.cpp (one template command) and
+// pdf_page_flow.cpp (page breaks, headers, footers and record loops).
+//
+// Template units are millimetres unless the template scales them; PDF values
+// are points. Nothing here is shared with another thread.
+#pragma once
+
+#include <hpdf.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/text.h"
+#include "printing/engine/print_job.h"
+
+namespace wc {
+
+struct DriverCall;
+
+class PdfOutput {
+public:
+    explicit PdfOutput(PrintJob& job);
+    ~PdfOutput();
+    PdfOutput(const PdfOutput&) = delete;
+    PdfOutput& operator=(const PdfOutput&) = delete;
+
+    // Renders the template (and every further copy); 1 on success, 0 after a
+    // reported failure. outputFile, when given, names the file (device path,
+    // placeholders allowed) and receives the resolved name; without it the
+    // file is "UNDEFINED". A set pdfFlag makes exactly one copy.
+    int PrintPdf(const Text& templatePath, Text* outputFile, unsigned char pdfFlag, unsigned char pdfOption);
+
+    // --- pages, fonts and text (pdf_output.cpp) ----------------------------
+    int NewPdfPage();
+    void ApplyPdfFont();
+    void MapPdfBaseFontName();
+    // The libharu name of a TrueType file loaded into this document (loaded
+    // at most once); nullopt when it cannot be loaded.
+    std::optional<std::string> LoadPdfTrueTypeFont(const Text& path);
+    // One line whose line box has its bottom at y (points).
+    void PdfTextOut(float x, float y, const Text& text);
+    // Text wrapped into a box (points); the part that did not fit is returned
+    // ("" when everything was drawn).
+    Text PdfTextRect(float left, float top, float right, float bottom, const Text& align, const Text& text);
+    // The bytes libharu gets for a text in the current font's encoding.
+    std::string EncodeForFont(const Text& text) const;
+
+    // --- one command (pdf_page_generator.cpp) -------------------------------
+    // 1 when the command was executed or skipped, 0 when the template (or the
+    // replayed block) is exhausted or the command failed.
+    int GeneratePdfPage(TemplateCommand& command);
+    float PdfTextWidth(const Text& text) const;
+    Text FitPdfTextLeft(const Text& text, float width) const;
+    Text FitPdfTextRight(const Text& text, float width) const;
+    Text FitPdfTextCentre(const Text& text, float width) const;
+    int BlanksToReach(const Text& text, float width, int sides) const;
+    // The next line of text that fits width; text keeps the rest.
+    Text TakePdfLine(Text& text, float width) const;
+    // Height in template units of one line of the current font.
+    float LineHeight() const;
+
+    // --- page flow (pdf_page_flow.cpp) --------------------------------------
+    int EnsurePdfRoom(float y, float height, unsigned char rebase);
+    int StartPdfPage();
+    int PrintPdfFooter();
+    int ReplayPdfBlock(int slot);
+    int RunPdfLoop(int slot);
+    // PH, /PH, PF, /PF, PD, /PD, LP and /LP; nullopt for any other name.
+    std::optional<int> ExecuteBlockCommand(const TemplateCommand& command);
+
+    // --- state of the run ---------------------------------------------------
+    HPDF_Doc pdfDoc = nullptr;
+    std::vector<HPDF_Page> pdfPages;
+    HPDF_Page pdfCurrentPage = nullptr;
+    HPDF_Font pdfFont = nullptr;
+    std::string pdfEncoding{"WinAnsiEncoding"};
+    Text pdfFontName;
+    Text pdfFontPaths;
+    Text pdfFontNames;
+
+    unsigned char fontBold = 0;
+    unsigned char fontItalic = 0;
+    std::uint32_t textColor = 0;
+    double pointsPerUnit = 72.0 / 25.4;
+    float pageWidth = 210;
+    float pageHeight = 297;
+    float paperHeight = 297;
+    float leftMargin = 0;
+    float topMargin = 0;
+    float bottomMargin = 0;
+    double originX = 0;
+    double originY = 0;
+
+    float cursorY = 0;
+    float loopY = 0;
+    unsigned char loopBreakPending = 0;
+    unsigned char appendMode = 0;
+    Text pendingText;
+    unsigned char footerPrinted = 0;
+    int tempFileCounter = 0;
+    Text baseFolder;
+    Text openLoops;
+    Text openBlocks;
+    std::array<float, kRecordSlotLimit> loopAdvance{};
+    // Where the body of the current page starts below the replayed header
+    // and PD blocks (0 without them).
+    float bodyTop = 0;
+
+private:
+    // The run after the template is open and the document made.
+    int RenderTemplate(unsigned char pdfFlag);
+    int SaveDocument(Text* outputFile);
+    void FreeDocument();
+    void SetColor(std::uint32_t color);
+    void ReportWrongCount(int code, const Text& name);
+    int ReplayUntilEnd();
+
+    // Placement of a text line and of the drawing commands.
+    void ApplyPendingBreak(float y);
+    void PlaceTextTop(float y);
+    float PlaceShapeTop(float y);
+    float PlaceImageTop(float y);
+    int ChangeFont(const TemplateCommand& command);
+    int ShowLine(const Text& text, const Text& align, float x, float y, float width);
+    int DrawImage(const TemplateCommand& command);
+    int DrawBarcode(const TemplateCommand& command);
+    int DrawRectangle(const TemplateCommand& command);
+    int DrawCircle(const TemplateCommand& command);
+    int DrawLine(const TemplateCommand& command);
+    int DrawMultiLineField(const TemplateCommand& command);
+    int EndPage();
+
+    PrintJob& job_;
+    bool createdTempFolder_ = false;
+};
+
+// The driver of the PDF printer type and of the PDF flag.
+int RunPdfDriver(PrintJob& job, const DriverCall& call);
+
+}  // namespace wc

@@ -1,0 +1,626 @@
+// One template command on the PDF document: the dispatch to conditions,
+// settings and block commands, the vertical cursor that places elements one
+// below the other, and the drawing of text lines, text boxes, fonts, colours,
+// lines, boxes, circles, images and barcodes.
+//
+// Text is measured in the encoding it is drawn in, so a TrueType font with
+// UTF-8 text fits the way it prints. A line break never drops text: a word
+// wider than its line continues on the next one.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+
+#include "foundation/date_time_patterns.h"
+#include "foundation/date_time_texts.h"
+#include "foundation/files.h"
+#include "foundation/numbers.h"
+#include "platform/device_fs.h"
+#include "platform/image/image.h"
+#include "printing/pages/barcode_image.h"
+#include "printing/pages/page_texts.h"
+#include "printing/pdf/pdf_output.h"
+
+namespace wc {
+
+namespace {
+
+constexpr int kWrongArgumentsText = 5;
+constexpr int kBarcodeErrorText = 23;
+constexpr double kThinLineOffset = 0.002;
+constexpr int kBarcodePixelsPerPoint = 4;
+constexpr int kJpegFormat = 3;
+constexpr int kConvertedJpegQuality = 95;
+constexpr int kTextBoxOverflowError = 701;
+
+bool IsSettingCommand(const Text& name) {
+    static constexpr std::u16string_view kNames[] = {u"SQ", u"DM", u"HM", u"DS", u"TS",
+                                                     u"NL", u"MM", u"SP", u"CR", u"PI"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&name](std::u16string_view n) {
+        return name.EqualsNoCase(n);
+    });
+}
+
+bool IsBlockCommand(const Text& name) {
+    static constexpr std::u16string_view kNames[] = {u"PH", u"/PH", u"PF", u"/PF", u"PD", u"/PD", u"LP", u"/LP"};
+    return std::any_of(std::begin(kNames), std::end(kNames), [&name](std::u16string_view n) {
+        return name.EqualsNoCase(n);
+    });
+}
+
+float Param(const TemplateCommand& command, int index) { return TextToFloat(command.parameters[index]); }
+
+}  // namespace
+
+int PdfOutput::ChangeFont(const TemplateCommand& command) {
+    static constexpr std::pair<std::u16string_view, int> kCodes[] = {{u"BD", 324}, {u"IT", 325}, {u"FN", 328}, {u"FS", 329}};
+    const Text& name = command.name;
+    for (const auto& [fontCommand, code] : kCodes) {
+        if (!name.EqualsNoCase(fontCommand)) continue;
+        if (command.count != 1) {
+            job_.ReportError(code, job_.PrintText(kWrongArgumentsText) + name.Upper());
+            return 0;
+        }
+    }
+    const Text& value = command.parameters[0];
+    if (name.EqualsNoCase(u"BD")) fontBold = TextToInt(value) != 0 ? 1 : 0;
+    if (name.EqualsNoCase(u"IT")) fontItalic = TextToInt(value) != 0 ? 1 : 0;
+    if (name.EqualsNoCase(u"FN")) job_.fontName = value;
+    if (name.EqualsNoCase(u"FS")) job_.fontSize = TextToFloat(value);
+    ApplyPdfFont();
+    return 1;
+}
+
+float PdfOutput::LineHeight() const {
+    return float(RoundDouble(job_.fontSize / pointsPerUnit * 1.15, 3));
+}
+
+float PdfOutput::PdfTextWidth(const Text& text) const {
+    if (pdfCurrentPage == nullptr || text.IsEmpty()) return 0;
+    const std::string bytes = EncodeForFont(text);
+    return float(HPDF_Page_TextWidth(pdfCurrentPage, bytes.c_str()) / pointsPerUnit);
+}
+
+Text PdfOutput::FitPdfTextLeft(const Text& text, float width) const {
+    if (width < 0) width = 0;
+    if (PdfTextWidth(text) <= width) return text;
+    // Halve the search instead of removing one character at a time: long
+    // fields would otherwise be measured once per character.
+    int low = 0;
+    int high = text.GetLength();
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (PdfTextWidth(text.Left(middle)) <= width) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return text.Left(low);
+}
+
+// The number of blanks (on each side when `sides` is 2) after which the
+// padded text is at least width wide. Widths add up character by character,
+// so the count is computed from the width of one blank and then checked.
+int PdfOutput::BlanksToReach(const Text& text, float width, int sides) const {
+    const float blank = PdfTextWidth(u" ");
+    if (blank <= 0) return 0;
+    int count = std::max(0, int((width - PdfTextWidth(text)) / (blank * sides)) - 1);
+    auto padded = [&](int n) {
+        const Text blanks(std::size_t(n), u' ');
+        return sides == 2 ? blanks + text + blanks : blanks + text;
+    };
+    while (PdfTextWidth(padded(count)) < width) ++count;
+    return count;
+}
+
+Text PdfOutput::FitPdfTextRight(const Text& text, float width) const {
+    Text fitted = FitPdfTextLeft(text, width);
+    if (PdfTextWidth(fitted) >= width) return fitted;
+    const int blanks = BlanksToReach(fitted, width, 1);
+    // One blank fewer: the padded text ends just short of x + width.
+    return Text(std::size_t(std::max(blanks - 1, 0)), u' ') + fitted;
+}
+
+Text PdfOutput::FitPdfTextCentre(const Text& text, float width) const {
+    Text fitted = FitPdfTextLeft(text, width);
+    if (PdfTextWidth(fitted) >= width) return fitted;
+    const int blanks = BlanksToReach(fitted, width, 2);
+    const Text padding(std::size_t(blanks), u' ');
+    const Text padded = padding + fitted + padding;
+    return padded.Mid(1, padded.GetLength() - 2);
+}
+
+Text PdfOutput::TakePdfLine(Text& text, float width) const {
+    if (text.IsEmpty()) return Text();
+    const int cr = text.Find(u'\r');
+    const Text segment = cr >= 0 ? text.Left(cr) : text;
+    const Text after = cr >= 0 ? text.Mid(cr + 1) : Text();
+    if (cr >= 0 && PdfTextWidth(segment) <= width) {
+        text = after;
+        return segment;
+    }
+    Text line;
+    Text rest;
+    const int blank = segment.Find(u' ');
+    if (blank >= 0 && PdfTextWidth(segment.Left(blank)) <= width) {
+        line = segment.Left(blank);
+        rest = segment.Mid(blank + 1);
+        while (!rest.IsEmpty()) {
+            const int next = rest.Find(u' ');
+            const Text word = next < 0 ? rest : rest.Left(next);
+            if (PdfTextWidth(line + u" " + word) > width) break;
+            line += u" " + word;
+            rest = next < 0 ? Text() : rest.Mid(next + 1);
+        }
+    } else {
+        // A word wider than the line (or a text without blanks) is broken
+        // inside; what does not fit goes on the next line. At least one
+        // character is taken so that a narrow box still ends.
+        line = FitPdfTextLeft(segment, width);
+        if (line.IsEmpty()) line = segment.Left(1);
+        rest = segment.Mid(line.GetLength());
+    }
+    text = cr < 0 ? rest : (rest.IsEmpty() ? after : rest + u"\r" + after);
+    return line;
+}
+
+void PdfOutput::ApplyPendingBreak(float y) {
+    if (!loopBreakPending) return;
+    if (y >= 0) loopY -= y;
+    loopBreakPending = 0;
+}
+
+void PdfOutput::PlaceTextTop(float y) {
+    if (y >= 0) {
+        cursorY = loopY + y;
+    } else if (y != -1) {
+        cursorY += job_.lastAdvance;
+    }
+}
+
+float PdfOutput::PlaceShapeTop(float y) {
+    if (y >= 0) {
+        cursorY = loopY + y;
+        return cursorY;
+    }
+    if (y == -1) return cursorY;
+    if (y < -1) {
+        cursorY += job_.lastAdvance;
+        return cursorY;
+    }
+    return y;
+}
+
+int PdfOutput::ShowLine(const Text& text, const Text& align, float x, float y, float width) {
+    if (appendMode) {
+        pendingText += text;
+        return 1;
+    }
+    Text fitted;
+    if (align.EqualsNoCase(u"R")) {
+        fitted = FitPdfTextRight(text, width);
+    } else if (align.EqualsNoCase(u"C")) {
+        fitted = FitPdfTextCentre(text, width);
+    } else {
+        fitted = FitPdfTextLeft(text, width);
+    }
+    const float lh = LineHeight();
+    ApplyPendingBreak(y);
+    EnsurePdfRoom(y, lh, 0);
+    PlaceTextTop(y);
+    PdfTextOut(float((x + leftMargin) * pointsPerUnit), float((pageHeight - (topMargin + cursorY) - lh) * pointsPerUnit),
+               fitted);
+    job_.lastAdvance = lh;
+    return 1;
+}
+
+int PdfOutput::EndPage() {
+    const unsigned char bold = fontBold;
+    const unsigned char italic = fontItalic;
+    const Text name = job_.fontName;
+    const float size = job_.fontSize;
+    const std::uint32_t color = textColor;
+    if (!NewPdfPage()) {
+        job_.ReportError(669, u"ERROR: cannot create pdf page!");
+        return 0;
+    }
+    loopY = 0;
+    ++job_.pageNumber;
+    cursorY = 0;
+    if (!StartPdfPage()) return 0;
+    if (bold != fontBold || italic != fontItalic || name != job_.fontName || size != job_.fontSize) {
+        fontBold = bold;
+        fontItalic = italic;
+        job_.fontName = name;
+        job_.fontSize = size;
+        ApplyPdfFont();
+    }
+    if (color != textColor) {
+        textColor = color;
+        SetColor(textColor);
+    }
+    return 1;
+}
+
+int PdfOutput::DrawImage(const TemplateCommand& command) {
+    const float x = Param(command, 0);
+    const float y = Param(command, 1);
+    const float boxWidth = Param(command, 2);
+    const float boxHeight = Param(command, 3);
+    Text mode = command.parameters[4];
+    ApplyPendingBreak(y);
+    Text file = command.body;
+    if (!file.StartsWith(u"\\") && file.Find(u':') < 0) file = job_.templateFolder + u"\\" + file;
+    if ((mode == u"2" || mode == u"3") && !FileExists(file)) return 1;
+
+    const Text extension = file.Right(3);
+    static constexpr std::pair<std::u16string_view, ImageFormat> kConverted[] = {
+        {u"BMP", ImageFormat::Bmp}, {u"GIF", ImageFormat::Gif}, {u"PCX", ImageFormat::Pcx}, {u"PNG", ImageFormat::Png}};
+    for (const auto& [suffix, format] : kConverted) {
+        if (!extension.EqualsNoCase(suffix)) continue;
+        Image image;
+        if (image.Load(ToHostPath(file), format)) {
+            if (!image.IsGrayScale()) image.IncreaseBpp(24);
+            if (image.HasAlpha()) image.FlattenAlpha(Rgba{255, 255, 255, 255});
+            image.jpegQuality = kConvertedJpegQuality;
+            const Text converted = baseFolder + u"WPrinter_TempFile.jpg";
+            image.Save(ToHostPath(converted), ImageFormat::Jpeg);
+            file = converted;
+        }
+        break;
+    }
+    const std::string host = ToHostPath(file).string();
+    HPDF_Image picture = HPDF_LoadJpegImageFromFile(pdfDoc, host.c_str());
+    if (picture == nullptr) {
+        HPDF_ResetError(pdfDoc);
+        job_.lastAdvance = boxHeight;
+        return 1;
+    }
+    if ((mode == u"1" || mode == u"3") && boxWidth == 0 && boxHeight == 0) mode = u"0";
+    double widthPoints = boxWidth * pointsPerUnit;
+    double heightPoints = boxHeight * pointsPerUnit;
+    const double pixelWidth = HPDF_Image_GetWidth(picture);
+    const double pixelHeight = HPDF_Image_GetHeight(picture);
+    if (mode == u"1" || mode == u"3") ScaleToFit(pixelWidth, pixelHeight, widthPoints, heightPoints, widthPoints, heightPoints);
+    if (widthPoints == 0) widthPoints = pixelWidth;
+    if (heightPoints == 0) heightPoints = pixelHeight;
+    if (!EnsurePdfRoom(y, float(heightPoints / pointsPerUnit), 0)) return 0;
+    const float top = PlaceImageTop(y);
+    if (pdfCurrentPage == nullptr) return 0;
+    HPDF_Page_DrawImage(pdfCurrentPage, picture, float((x + leftMargin) * pointsPerUnit),
+                        float((pageHeight - (topMargin + top)) * pointsPerUnit - heightPoints), float(widthPoints),
+                        float(heightPoints));
+    job_.lastAdvance = float(heightPoints / pointsPerUnit);
+    return 1;
+}
+
+float PdfOutput::PlaceImageTop(float y) {
+    if (y >= 0) {
+        cursorY = loopY + y;
+        return cursorY;
+    }
+    if (y == -1) return cursorY;
+    if (y == -2) {
+        cursorY += job_.lastAdvance;
+        return cursorY;
+    }
+    return y;
+}
+
+int PdfOutput::DrawBarcode(const TemplateCommand& command) {
+    const Text data = job_.ApplyCharReplacements(
+        job_.FormatFieldValue(command.parameters[0], command.parameters[1], u"N", u"-1"));
+    if (data.IsEmpty()) return 1;
+    const Text folder = (baseFolder.EndsWith(u"\\") ? baseFolder : baseFolder + u"\\") + u"WPrinter_Temp";
+    std::error_code ec;
+    std::filesystem::create_directories(ToHostPath(folder), ec);
+    createdTempFolder_ = true;
+    BarcodeImageRequest request;
+    request.imagePath = folder + u"\\WPrinter_TempFile_" + IntText(tempFileCounter++) + u".jpg";
+    request.data = data;
+    request.barcodeType = TextToInt(command.parameters[2]);
+    const float x = Param(command, 3);
+    const float y = Param(command, 4);
+    const float boxWidth = Param(command, 5);
+    const float boxHeight = Param(command, 6);
+    request.stretch = command.parameters[7] == u"1" || command.parameters[7].EqualsNoCase(u"Y");
+    request.moduleWidth = std::max(TextToInt(command.parameters[8]), 2);
+    request.ratio = TextToDouble(command.parameters[9]);
+    request.rotation = TextToInt(command.parameters[10]);
+    if (request.rotation != 90 && request.rotation != 180 && request.rotation != 270) request.rotation = 0;
+    request.pdf417Level = TextToInt(command.parameters[12]);
+    ApplyPendingBreak(y);
+    EnsurePdfRoom(y, boxHeight, 0);
+    const float top = PlaceImageTop(y);
+    request.boxWidth = int(boxWidth * pointsPerUnit * kBarcodePixelsPerPoint);
+    request.boxHeight = int(boxHeight * pointsPerUnit * kBarcodePixelsPerPoint);
+    request.imageFormat = kJpegFormat;
+    const Text failure = MakeBarcodeImage(request);
+    if (!failure.IsEmpty()) {
+        job_.ReportError(694, job_.PrintText(kBarcodeErrorText) + u"\r\n" + failure);
+        return 0;
+    }
+    const std::string host = ToHostPath(request.imagePath).string();
+    HPDF_Image picture = HPDF_LoadJpegImageFromFile(pdfDoc, host.c_str());
+    if (picture == nullptr) {
+        HPDF_ResetError(pdfDoc);
+        return 1;
+    }
+    const double width = HPDF_Image_GetWidth(picture) / double(kBarcodePixelsPerPoint);
+    const double height = HPDF_Image_GetHeight(picture) / double(kBarcodePixelsPerPoint);
+    if (pdfCurrentPage != nullptr) {
+        HPDF_Page_DrawImage(pdfCurrentPage, picture, float((x + leftMargin) * pointsPerUnit),
+                            float((pageHeight - (height / pointsPerUnit + topMargin + top)) * pointsPerUnit),
+                            float(width), float(height));
+    }
+    job_.lastAdvance = float(height / pointsPerUnit);
+    return 1;
+}
+
+int PdfOutput::DrawRectangle(const TemplateCommand& command) {
+    const float x1 = Param(command, 0);
+    const float y1 = Param(command, 1);
+    const float x2 = Param(command, 2);
+    const float y2 = Param(command, 3);
+    const float thickness = Param(command, 4);
+    ApplyPendingBreak(std::min(y1, y2));
+    if (y1 >= 0) {
+        EnsurePdfRoom(y1, y2 - y1, 0);
+    } else {
+        EnsurePdfRoom(y1, y2, 0);
+    }
+    float top = 0;
+    float bottom = 0;
+    if (y1 >= 0) {
+        top = loopY + y1;
+        bottom = loopY + y2;
+        cursorY = top;
+    } else if (y1 == -1) {
+        top = cursorY;
+        bottom = cursorY + y2;
+    } else if (y1 < -1) {
+        cursorY += job_.lastAdvance;
+        top = cursorY;
+        bottom = cursorY + y2;
+    } else {
+        top = y1;
+        bottom = y2;
+    }
+    if (pdfCurrentPage != nullptr) {
+        HPDF_Page_SetLineWidth(pdfCurrentPage, float(thickness * pointsPerUnit));
+        HPDF_Page_Rectangle(pdfCurrentPage, float((x1 + leftMargin) * pointsPerUnit),
+                            float((pageHeight - (topMargin + bottom)) * pointsPerUnit),
+                            float((x2 - x1) * pointsPerUnit), float((bottom - top) * pointsPerUnit));
+        HPDF_Page_Stroke(pdfCurrentPage);
+    }
+    job_.lastAdvance = bottom - top;
+    return 1;
+}
+
+int PdfOutput::DrawCircle(const TemplateCommand& command) {
+    const float cx = Param(command, 0);
+    const float cy = Param(command, 1);
+    const float radius = Param(command, 2);
+    const float thickness = Param(command, 3);
+    ApplyPendingBreak(cy - radius);
+    EnsurePdfRoom(cy, radius, 0);
+    const float centre = PlaceShapeTop(cy);
+    if (pdfCurrentPage != nullptr) {
+        HPDF_Page_SetLineWidth(pdfCurrentPage, float(thickness * pointsPerUnit));
+        HPDF_Page_Circle(pdfCurrentPage, float((cx + leftMargin) * pointsPerUnit),
+                         float((pageHeight - (topMargin + centre)) * pointsPerUnit), float(radius * pointsPerUnit));
+        HPDF_Page_Stroke(pdfCurrentPage);
+    }
+    job_.lastAdvance = float(TextToInt(command.parameters[2]));
+    return 1;
+}
+
+int PdfOutput::DrawLine(const TemplateCommand& command) {
+    const float x1 = Param(command, 0);
+    const float y1 = Param(command, 1);
+    const float x2 = Param(command, 2);
+    const float y2 = Param(command, 3);
+    const float thickness = Param(command, 4);
+    ApplyPendingBreak(std::min(y1, y2));
+    if (y1 > 0) {
+        if (y1 <= y2) {
+            EnsurePdfRoom(y1, y2 - y1, 0);
+        } else {
+            EnsurePdfRoom(y2, y1 - y2, 0);
+        }
+    } else {
+        EnsurePdfRoom(y1, y2, 0);
+    }
+    float top = 0;
+    float end = 0;
+    if (y1 >= 0) {
+        top = loopY + y1;
+        end = loopY + y2;
+        cursorY = top;
+    } else if (y1 == -1) {
+        top = cursorY;
+        end = cursorY + y2;
+    } else if (y1 < -1) {
+        cursorY += job_.lastAdvance;
+        top = cursorY;
+        end = cursorY + y2;
+    } else {
+        top = y1;
+        end = y2;
+    }
+    double w = kThinLineOffset;
+    double lineWidth = 0;
+    if (thickness != 0) {
+        w = std::fabs(thickness) * pointsPerUnit;
+        lineWidth = w;
+    }
+    double X1 = (x1 + leftMargin) * pointsPerUnit;
+    double Y1 = (pageHeight - (topMargin + top)) * pointsPerUnit;
+    double X2 = (x2 + leftMargin) * pointsPerUnit;
+    double Y2 = (pageHeight - (topMargin + end)) * pointsPerUnit;
+    const double reach = std::ceil(w / pointsPerUnit);
+    if (command.parameters[4].StartsWith(u"-")) {
+        if (X1 == X2) {
+            X1 = X2 = (leftMargin + reach + x1) * pointsPerUnit - w;
+        } else if (Y1 == Y2) {
+            Y1 = Y2 = (pageHeight - (topMargin + top + reach)) * pointsPerUnit + w;
+        }
+    }
+    if (X1 == X2) {
+        X1 += w / 2;
+        X2 += w / 2;
+    } else if (Y1 == Y2) {
+        Y1 -= w / 2;
+        Y2 -= w / 2;
+    }
+    if (pdfCurrentPage != nullptr) {
+        HPDF_Page_SetLineWidth(pdfCurrentPage, float(lineWidth));
+        HPDF_Page_MoveTo(pdfCurrentPage, float(X1), float(Y1));
+        HPDF_Page_LineTo(pdfCurrentPage, float(X2), float(Y2));
+        HPDF_Page_Stroke(pdfCurrentPage);
+    }
+    job_.lastAdvance = end - top;
+    return 1;
+}
+
+int PdfOutput::DrawMultiLineField(const TemplateCommand& command) {
+    const Text text =
+        job_.FormatFieldValue(command.parameters[0], command.parameters[1], command.parameters[2], command.parameters[7]);
+    const Text& align = command.parameters[3];
+    const float x = Param(command, 4);
+    const float y = Param(command, 5);
+    const float width = Param(command, 6);
+    const float height = Param(command, 8);
+    if (appendMode) {
+        pendingText += text;
+        return 1;
+    }
+    ApplyPendingBreak(y);
+    if (height >= 0) {
+        EnsurePdfRoom(y, height, 0);
+        PlaceTextTop(y);
+        const float left = float((x + leftMargin) * pointsPerUnit);
+        const float top = float((pageHeight - (topMargin + cursorY)) * pointsPerUnit);
+        const float right = float((x + width + leftMargin) * pointsPerUnit);
+        const float bottom = float(((pageHeight - (topMargin + cursorY)) - height) * pointsPerUnit);
+        const Text rest = PdfTextRect(left, top, right, bottom, align, text);
+        job_.lastAdvance = height;
+        if (!rest.IsEmpty()) {
+            // A box too small for its text: the text that libharu left out
+            // is reported instead of vanishing from the printout.
+            job_.ReportError(kTextBoxOverflowError, u"Text does not fit its box: " + rest);
+        }
+        return 1;
+    }
+    Text rest = ToCarriageReturns(text);
+    Text line = TakePdfLine(rest, width);
+    bool first = true;
+    while (!line.IsEmpty() || !rest.IsEmpty()) {
+        float lineY = y;
+        if (!first) {
+            loopY += job_.lastAdvance;
+            if (lineY == -1) lineY = -2;
+        }
+        ShowLine(line, align, x, lineY, width);
+        first = false;
+        line = TakePdfLine(rest, width);
+    }
+    return 1;
+}
+
+int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
+    if (job_.ReadCommand(command) == 0) return 0;
+    const Text& name = command.name;
+    if (name.EqualsNoCase(u"/IF") || name.EqualsNoCase(u"EL")) return job_.ExecuteConditionCommand(command);
+    if (job_.outputEnabled == 0) return 1;
+    if (job_.collectingFooter || job_.IsCollectingLoop()) {
+        if (!IsBlockCommand(name)) return 1;
+        return ExecuteBlockCommand(command).value_or(1);
+    }
+    if (name.EqualsNoCase(u"IF") || name.EqualsNoCase(u"IA") || name.EqualsNoCase(u"IO")) {
+        return job_.ExecuteConditionCommand(command);
+    }
+    if (IsSettingCommand(name)) return job_.ExecuteSettingCommand(command);
+
+    auto wrongCount = [&](int code) {
+        job_.ReportError(code, job_.PrintText(kWrongArgumentsText) + name.Upper());
+        return 0;
+    };
+    auto needs = [&](int count, int code) { return command.count == count ? 1 : wrongCount(code); };
+    const auto& p = command.parameters;
+
+    if (name.EqualsNoCase(u"EP")) return needs(0, 1004) ? EndPage() : 0;
+    if (name.EqualsNoCase(u"BD") || name.EqualsNoCase(u"IT") || name.EqualsNoCase(u"FN") ||
+        name.EqualsNoCase(u"FS")) {
+        return ChangeFont(command);
+    }
+    if (name.EqualsNoCase(u"FC")) {
+        if (!needs(1, 330)) return 0;
+        const int red = TextToInt(p[0].Mid(0, 3)) & 0xFF;
+        const int green = TextToInt(p[0].Mid(3, 3)) & 0xFF;
+        const int blue = TextToInt(p[0].Mid(6, 3)) & 0xFF;
+        textColor = std::uint32_t(red + green * 256 + blue * 65536);
+        SetColor(textColor);
+        return 1;
+    }
+    if (name.EqualsNoCase(u"IM")) return needs(5, 331) ? DrawImage(command) : 0;
+    if (name.EqualsNoCase(u"IB")) return needs(14, 693) ? DrawBarcode(command) : 0;
+    if (name.EqualsNoCase(u"CX")) return needs(5, 333) ? DrawRectangle(command) : 0;
+    if (name.EqualsNoCase(u"CF")) return needs(4, 335) ? DrawCircle(command) : 0;
+    if (name.EqualsNoCase(u"LN")) return needs(5, 337) ? DrawLine(command) : 0;
+    if (name.EqualsNoCase(u"CT")) {
+        return needs(4, 339) ? ShowLine(command.body, p[0], Param(command, 1), Param(command, 2), Param(command, 3)) : 0;
+    }
+    if (name.EqualsNoCase(u"CA")) {
+        if (!needs(8, 341)) return 0;
+        return ShowLine(job_.FormatFieldValue(p[0], p[1], p[2], p[7]), p[3], Param(command, 4), Param(command, 5),
+                        Param(command, 6));
+    }
+    if (name.EqualsNoCase(u"CM")) return needs(9, 786) ? DrawMultiLineField(command) : 0;
+    if (name.EqualsNoCase(u"DN")) {
+        if (!needs(5, 345)) return 0;
+        if (TextToInt(p[0]) != job_.copiesLeft) return 1;
+        return ShowLine(command.body, p[1], Param(command, 2), Param(command, 3), Param(command, 4));
+    }
+    if (name.EqualsNoCase(u"AP")) {
+        if (!needs(0, 360)) return 0;
+        pendingText.Empty();
+        appendMode = 1;
+        return 1;
+    }
+    if (name.EqualsNoCase(u"/AP")) {
+        if (!needs(4, 361)) return 0;
+        appendMode = 0;
+        return ShowLine(pendingText, p[0], Param(command, 1), Param(command, 2), Param(command, 3));
+    }
+    if (name.EqualsNoCase(u"BR")) {
+        if (command.count > 1) return wrongCount(363);
+        if (appendMode) {
+            pendingText += u"\r\n";
+            return 1;
+        }
+        const float advance = command.count == 1 ? Param(command, 0) : job_.lastAdvance;
+        EnsurePdfRoom(cursorY, advance, 0);
+        cursorY += advance;
+        job_.lastAdvance = LineHeight();
+        return 1;
+    }
+    auto showAt = [&](const Text& text) {
+        return ShowLine(text, p[0], Param(command, 1), Param(command, 2), Param(command, 3));
+    };
+    if (name.EqualsNoCase(u"DA") || name.EqualsNoCase(u"HA")) {
+        if (!needs(4, name.EqualsNoCase(u"DA") ? 365 : 367)) return 0;
+        Text date;
+        Text time;
+        CurrentDateTimeText(&date, &time);
+        return showAt(name.EqualsNoCase(u"DA") ? FormatDate(date, job_.dateMask) : FormatTime(time, job_.timeMask));
+    }
+    if (name.EqualsNoCase(u"PN")) return needs(4, 369) ? showAt(IntText(job_.pageNumber)) : 0;
+    if (name.EqualsNoCase(u"PT")) return needs(4, 882) ? showAt(IntText(job_.pageTotal)) : 0;
+    if (name.EqualsNoCase(u"TP")) return needs(0, 372);
+    if (IsBlockCommand(name)) return ExecuteBlockCommand(command).value_or(1);
+    return 1;
+}
+
+}  // namespace wc
