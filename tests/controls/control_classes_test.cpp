@@ -12,6 +12,7 @@
 #include "controls/input_control.h"
 #include "controls/label_control.h"
 #include "controls/list_box_control.h"
+#include "controls/looper_control.h"
 #include "controls/shape_control.h"
 #include "controls/table_control.h"
 #include "controls_fixture.h"
@@ -40,7 +41,7 @@ TEST_F(ControlClassesTest, EachTypeMakesItsClassAndTheRestStandIn) {
         {kControlDraw, Is<PlaceholderControl>, false}, {kControlList, Is<CMyListBox>, true},
         {kControlTable, Is<CMyListCtrl>, true},       {kControlShape, Is<ShapeControl>, true},
         {kControlImage, Is<CMyImage>, true},          {kControlChart, Is<CMyChart>, true},
-        {kControlLooper, Is<PlaceholderControl>, false}, {kControlDataLabel, Is<CMyLabel>, true},
+        {kControlLooper, Is<CMyLooper>, true}, {kControlDataLabel, Is<CMyLabel>, true},
     };
     for (const Case& c : cases) {
         auto control = CreateControlOfType(c.type);
