@@ -358,6 +358,8 @@ bool CMyLooper::SetRowColumn(int row, int column, const Text& text) {
 void CMyLooper::RemoveRows(int row) {
     if (row == -1) {
         StopFill();
+        // What the stopped fill posted refers to rows that are gone.
+        generation_.fetch_add(1);
         if (form && form->FlashUsed()) StopRowAnimations();
         DeleteAllRows();
         return;
