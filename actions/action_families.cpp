@@ -15,6 +15,7 @@ void RegisterActionFamilies() {
     RegisterTableControlActions();
     RegisterInputActions();
     RegisterPrintActions();
+    RegisterPopupActions();
 }
 
 }  // namespace wc

@@ -19,5 +19,6 @@ void RegisterTableStatementActions();
 void RegisterTableControlActions();
 void RegisterInputActions();
 void RegisterPrintActions();
+void RegisterPopupActions();
 
 }  // namespace wc

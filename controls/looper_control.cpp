@@ -14,11 +14,6 @@ namespace wc {
 
 namespace {
 
-// The right button's messages: a stylus device sends them only for a tap
-// and hold that the platform turns into a right click.
-constexpr ui::MessageId kRightButtonDown = 0x0204;
-constexpr ui::MessageId kRightButtonUp = 0x0205;
-
 ui::Point PointOf(ui::LParam lParam) {
     return {static_cast<std::int16_t>(lParam & 0xFFFF), static_cast<std::int16_t>((lParam >> 16) & 0xFFFF)};
 }
@@ -247,12 +242,12 @@ bool CMyLooper::PreTranslateMessage(ui::Message& message) {
             }
             break;
         }
-        case kRightButtonDown: {
+        case ui::WM_RBUTTONDOWN: {
             ui::Point p = point();
             RowAtPoint(p.x, p.y);
             break;
         }
-        case kRightButtonUp: {
+        case ui::WM_RBUTTONUP: {
             ui::Point p = point();
             RowAtPoint(p.x, p.y);
             if (own && HasEvent(u"X18")) {

@@ -201,6 +201,8 @@ public:
     int Layout() const { return m_layout; }
     ui::Rect LayoutRect(int layout) const;
     int ScrollX() const { return m_scrollX; }
+    // Whether the form lies below the top bar (its top offset is the bar's height).
+    bool ShowsTaskBar() const { return m_showTaskBar; }
     int ScrollY() const { return m_scrollY; }
     int MaxScrollX() const { return m_maxScrollX; }
     int MaxScrollY() const { return m_maxScrollY; }

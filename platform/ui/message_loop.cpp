@@ -55,6 +55,11 @@ struct QueueHolder {
 };
 thread_local QueueHolder holder;
 thread_local PreTranslateHook preTranslateHook;
+thread_local Point lastMessagePos;
+
+void NoteTaken(const Message& message) {
+    if (message.message >= WM_MOUSEMOVE && message.message <= WM_MBUTTONDBLCLK) lastMessagePos = message.pt;
+}
 
 }  // namespace
 
@@ -278,7 +283,10 @@ bool ThreadQueue::Peek(Message& out, WindowHandle filter, MessageId first, Messa
         }
         if (Matches(it->msg, filter, first, last)) {
             out = it->msg;
-            if (remove) posted_.erase(it);
+            if (remove) {
+                posted_.erase(it);
+                NoteTaken(out);
+            }
             return true;
         }
         ++it;
@@ -472,6 +480,8 @@ LResult DispatchMessage(const Message& message) {
     Window* w = Window::FromHandle(message.window);
     return w ? w->Dispatch(message.message, message.wParam, message.lParam) : 0;
 }
+
+Point GetMessagePos() { return lastMessagePos; }
 
 PreTranslateHook SetPreTranslateHook(PreTranslateHook hook) { return std::exchange(preTranslateHook, std::move(hook)); }
 
