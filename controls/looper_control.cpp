@@ -157,6 +157,13 @@ bool CMyLooper::Create(ui::Window* parent, int windowId) {
     return true;
 }
 
+void CMyLooper::Destroy() {
+    // The rows' windows go with the looper's; the rows stay.
+    WindowControl::Destroy();
+    windowedRows_.clear();
+    firstVisible_ = lastVisible_ = -1;
+}
+
 // --- Rows and selection
 
 ControlCollection* CMyLooper::GetRowControls(int row) {

@@ -105,6 +105,7 @@ public:
     void SetWidth(int width) override;
     void SetHeight(int height) override;
     bool Create(ui::Window* parent, int windowId) override;
+    void Destroy() override;
     int GetItemCount() override { return rows_.LoadedRows(); }
     void Redraw() override { ResetVisibleRows(); }
 
@@ -229,6 +230,7 @@ private:
     Text joinConditions_;
     Text baseStatement_;
     std::atomic<bool> rowRefresh_{false};
+    bool addedEvent_ = false;
     std::thread fillThread_;
     std::vector<int> fillBatches_;
     ui::WindowHandle postTarget_ = ui::WindowHandle::None;

@@ -20,6 +20,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 #include "interpreter/expression.h"
+#include "interpreter/services.h"
 #include "interpreter/sql_expansion.h"
 #include "platform/message_box.h"
 #include "platform/ui/message_loop.h"
@@ -171,6 +172,10 @@ Text CMyLooper::FillRows(int mode) {
     if (!dataSource_->Connect()) return failed(u"Error connecting to database!\r\n");
     if (!dataSource_->Execute(statement)) return failed(u"Error executing query!\r\n");
     fillBatches_.clear();
+    // What the fill needs of the control's settings is read here, on this
+    // thread, so the fill thread reads nothing the actions may change.
+    rowRefresh_.store(refreshOptionA);
+    addedEvent_ = HasEvent(u"X20");
     if (mode == 1) {
         postTarget_ = IsCreated() ? Handle() : ui::WindowHandle::None;
         rows_.ClearCancel();
@@ -244,7 +249,6 @@ bool CMyLooper::LoadRows(int mode) {
     int loaded = 0;
     int offset = 0;
     bool ok = true;
-    rowRefresh_.store(refreshOptionA);
     while (!rows_.CancelRequested()) {
         if (!source.MoveFirst() || source.IsEof()) {
             fillBatches_.push_back(0);
@@ -257,7 +261,7 @@ bool CMyLooper::LoadRows(int mode) {
             int index = loaded++;
             ++batch;
             if (background) {
-                if (rowRefresh_.load() || HasEvent(u"X20")) PostToWindow(kMsgRowAdded, index);
+                if (rowRefresh_.load() || addedEvent_) PostToWindow(kMsgRowAdded, index);
             } else {
                 RefreshRow(index);
                 ItemAdded(index);
@@ -278,7 +282,14 @@ bool CMyLooper::LoadRows(int mode) {
         Text statement = PagedStatement(baseStatement_, kBatchSize, offset, paged);
         if (!paged) break;
         if (!source.Execute(statement)) {
-            ShowMessageBox(Text(u"Error filling a Looper!"), Text(), kMbOk);
+            // From the fill thread the message goes to the user-interface
+            // thread, which shows it.
+            Text message(u"Error filling a Looper!");
+            if (background) {
+                ShowInterpreterMessage(message);
+            } else {
+                ShowMessageBox(message, Text(), kMbOk);
+            }
             ok = false;
             break;
         }
