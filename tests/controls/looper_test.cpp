@@ -166,6 +166,12 @@ TEST_F(LooperTest, MessagesOfAnOlderFillAreIgnored) {
     Trace(1, kLooper, "X20", 1, "added");
     WithPage([&](CMyFormDlg&) {
         CMyLooper& looper = Looper();
+        EXPECT_EQ(looper.FillRows(1), u"");
+        looper.WaitFillDone();
+        EXPECT_TRUE(trace.empty()) << "the fill thread runs no actions";
+        ui::PumpUntilIdle();
+        EXPECT_EQ(trace.size(), 30u) << "X20 for every row, on this thread";
+        trace.clear();
         EXPECT_EQ(looper.FillRows(3), u"");
         EXPECT_EQ(trace.size(), 30u) << "X20 for every row of a fill on this thread";
         trace.clear();
