@@ -27,6 +27,7 @@ void RegisterActionFamilies() {
     RegisterLoopActions();
     RegisterProcedureActions();
     RegisterDatabaseProfileActions();
+    RegisterPopupActions();
 }
 
 }  // namespace wc

@@ -31,5 +31,6 @@ void RegisterTimerActions();
 void RegisterLoopActions();
 void RegisterProcedureActions();
 void RegisterDatabaseProfileActions();
+void RegisterPopupActions();
 
 }  // namespace wc

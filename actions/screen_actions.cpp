@@ -20,6 +20,7 @@
 #include "platform/ui/cursor.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/input_simulation.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/system.h"

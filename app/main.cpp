@@ -25,6 +25,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/script.h"
 #include "platform/ui/startup.h"
+#include "printing/engine/driver_table.h"
 #include "printing/engine/print_drivers.h"
 #include "resources/program_resources.h"
 #include "shell/application_state.h"

@@ -1,11 +1,14 @@
 // The page of 200 controls opened and closed with the real control classes
 // (inputs, check boxes, combo boxes, lists, images ...), the refill of a
-// list of 2,000 customers from the data database, and a table of 100,000
-// orders in 6 columns filled on its fill thread and scrolled to its end,
-// beside the same rows read by a plain query into a result table.
+// list of 2,000 customers from the data database, a table of 100,000
+// orders in 6 columns filled on its fill thread and scrolled to its end
+// beside the same rows read by a plain query into a result table, and a
+// looper of 10,000 rows of 4 controls scrolled from top to bottom one screen
+// at a time.
 #include <benchmark/benchmark.h>
 
 #include "controls/control_classes.h"
+#include "controls/looper_control.h"
 #include "controls/table_control.h"
 #include "data/result_table.h"
 #include "forms/control_collection.h"
@@ -23,6 +26,8 @@ constexpr int kOrders = 100000;
 constexpr int kTableId = 1001;
 constexpr char16_t kOrdersStatement[] =
     u"Select ORDERNO, CUSTOMER, ITEM, QTY, PRICE, DAY From ORDERS Order By ORDERNO";
+constexpr int kLooperId = 2001;
+constexpr int kLooperRows = 10000;
 
 PageProject& Project() {
     static PageProject* project = [] {
@@ -68,6 +73,26 @@ PageProject& Project() {
                 std::to_string(kListId) +
                 ", 8, 0, 0, 240, 300, '1', '1', 'Tahoma', 8, '255255255', 9, 'customers', 3, "
                 "'\"Select NAME, CUSTID From CUSTOMERS Order By NAME\"')");
+        // A looper on its own plane: rows 30 design units high of a name, a
+        // quantity input, a check box and a price label, over 10,000 rows.
+        p->Exec("Insert Into MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT, "
+                "PGDFNT, PGDFNS, PGDBCR, PGDPLN, PGDNOM, PGDTOS, PGDSQA, PGDCWP, PGDCHP, PGDNCP) Values (1, 0, " +
+                std::to_string(kLooperId) +
+                ", 13, 0, 0, 240, 300, '1', '1', 'Tahoma', 8, '255255255', 9, 'lines', 3, "
+                "'\"WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n LIMIT " +
+                std::to_string(kLooperRows) + ") SELECT ''Line '' || x, x, x % 2, x * 3 FROM n\"', 240, 30, 1)");
+        const int rowTypes[] = {1, 2, 3, 1};
+        for (int c = 0; c < 4; ++c) {
+            p->Exec("Insert Into MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, "
+                    "PGDEDT, PGDFNT, PGDFNS, PGDBCR, PGDPLN, PGDNOM, PGDFOR) Values (1, " +
+                    std::to_string(kLooperId) + ", " + std::to_string(kLooperId + 1 + c) + ", " +
+                    std::to_string(rowTypes[c]) + ", " + std::to_string(c * 60) +
+                    ", 5, 56, 20, '1', '1', 'Tahoma', 8, '255255255', 0, 'cell" + std::to_string(c) + "', " +
+                    std::to_string(c + 1) + ")");
+            p->Exec("Insert Into MFPTD (PTDIDC, PTDPAR, PTDORD, PTDTCT, PTDTPR, PTDIND) Values (" +
+                    std::to_string(kLooperId) + ", 0, " + std::to_string(c + 1) + ", 'CTRL(" +
+                    std::to_string(kLooperId + 1 + c) + ")', 0, " + std::to_string(c + 1) + ")");
+        }
         return p;
     }();
     return *project;
@@ -159,5 +184,45 @@ void BM_QueryTheSameOrdersIntoAResultTable(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_QueryTheSameOrdersIntoAResultTable)->Unit(benchmark::kMillisecond);
+
+// Fills the looper once, then each iteration scrolls it one screen down
+// (back to the top after the last screen): the time of one is ms per screen.
+class ScrollInPage final : public ui::IdleSource {
+public:
+    ScrollInPage(ApplicationState& app, benchmark::State& state) : app_(app), state_(state) {}
+    bool OnIdle(std::optional<std::uint32_t>&) override {
+        if (!app_.CurrentForm) return false;
+        auto* looper = dynamic_cast<CMyLooper*>(app_.CurrentForm->FindControl(kLooperId));
+        if (looper) {
+            looper->FillRows(3);
+            looper->Show(true);
+            int screen = looper->Geometry().viewport;
+            int bottom = looper->ContentLength() - screen;
+            int position = 0;
+            for (auto _ : state_) {
+                position = position >= bottom ? 0 : std::min(position + screen, bottom);
+                looper->Scroll(4, position / looper->ScrollFactor());
+            }
+            state_.counters["rows"] = looper->GetItemCount();
+            state_.counters["screens from top to bottom"] = bottom / screen + 1;
+        }
+        app_.CurrentForm->EndPage(5, ActionCall());
+        return true;
+    }
+
+private:
+    ApplicationState& app_;
+    benchmark::State& state_;
+};
+
+void BM_ScrollALooperOf10000RowsOneScreenAtATime(benchmark::State& state) {
+    PageProject& project = Project();
+    ScrollInPage scroll(project.app, state);
+    ui::SetIdleSource(&scroll);
+    RunMainForm(project.app, project.page);
+    ui::PumpUntilIdle();
+    ui::SetIdleSource(nullptr);
+}
+BENCHMARK(BM_ScrollALooperOf10000RowsOneScreenAtATime)->Unit(benchmark::kMillisecond);
 
 }  // namespace

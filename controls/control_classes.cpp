@@ -11,6 +11,7 @@
 #include "controls/label_control.h"
 #include "controls/list_box_control.h"
 #include "controls/radio_group_control.h"
+#include "controls/looper_control.h"
 #include "controls/shape_control.h"
 #include "controls/table_control.h"
 #include "forms/control_interface.h"
@@ -30,6 +31,7 @@ void RegisterControlClasses() {
     RegisterControlClass<CMyImage>(kControlImage);
     RegisterControlClass<CMyListCtrl>(kControlTable);
     RegisterControlClass<CMyChart>(kControlChart);
+    RegisterControlClass<CMyLooper>(kControlLooper);
     RegisterControlClass<CMyLabel>(kControlDataLabel, &CMyLabel::BuildDataLabelFromRow);
 }
 

@@ -6,6 +6,8 @@
 // posting LVM_SETITEMCOUNT; the destructor cancels and joins it.
 #include "controls/table_control.h"
 
+#include "controls/column_source.h"
+
 #include "data/data_source.h"
 #include "data/query.h"
 #include "data/sql_text.h"
@@ -23,20 +25,6 @@ namespace {
 
 constexpr char16_t kColumnsReadFailed[] = u"Error reading the columns from the ListView!\r\n";
 
-Text ColumnReference(const DataSourceProfile& profile, const Text& table, const Text& column) {
-    if (column.IsEmpty()) return Text(u"''");
-    if (profile.quoteIdentifiers) return profile.tablePrefix + QuotedIdentifier(table) + u"." + QuotedIdentifier(column);
-    return profile.tablePrefix + table + u"." + column;
-}
-
-// A filter that is itself a clause follows the statement without Where.
-bool IsClause(const Text& filter) {
-    Text eight = filter.Left(8);
-    Text nine = filter.Left(9);
-    return eight.EqualsNoCase(u"ORDER BY") || eight.EqualsNoCase(u"GROUP BY") || nine.EqualsNoCase(u"ORDER  BY") ||
-           nine.EqualsNoCase(u"GROUP  BY");
-}
-
 }  // namespace
 
 Text CMyListCtrl::PrepareSource() {
@@ -47,7 +35,6 @@ Text CMyListCtrl::PrepareSource() {
     tableList_.Empty();
     joinConditions_.Empty();
     Text prefix = form->TablePrefix();
-    Text control = IntToText(id);
     if (source_.kind != 2) {
         if (!dataSource_->Open(source_.prefix, source_.tableId, Text(), true)) {
             Text error = dataSource_->errorText;
@@ -62,64 +49,20 @@ Text CMyListCtrl::PrepareSource() {
         dataSource_.reset();
         return kColumnsReadFailed + error;
     };
-    Query first(appState->ProjectConnection.get());
-    if (!first.Execute(u"Select PTDIDP From " + prefix + u"MFPTD Where PTDIDC = " + control + u" And PTDPAR=0")) {
-        return fail(first.lastError);
-    }
-    if (!first.MoveFirst() || first.IsEof()) return fail(Text(u"No table to use was found!"));
-    if (!dataSource_->Open(prefix, Text(), first.GetFieldText(0), true)) {
-        Text error = dataSource_->errorText;
+    Text table;
+    Text error;
+    if (!ReadFirstColumnTable(appState->ProjectConnection.get(), prefix, id, table, error)) return fail(error);
+    if (!dataSource_->Open(prefix, Text(), table, true)) {
+        error = dataSource_->errorText;
         dataSource_.reset();
         return error;
     }
-    const DataSourceProfile& profile = dataSource_->profile;
-    // Table and column names come from the project: only plain names may
-    // stand in the statement.
-    auto unsafe = [](const Text& name) { return !name.IsEmpty() && !IsSafeIdentifier(name); };
-    Query columns(appState->ProjectConnection.get());
-    if (!columns.Execute(u"Select PTDIDP, PTDSCI, PTDORD From " + prefix + u"MFPTD Where PTDIDC = " + control +
-                         u" And PTDPAR=0 Order By PTDORD Asc")) {
-        return fail(columns.lastError);
-    }
-    for (bool more = columns.MoveFirst(); more && !columns.IsEof(); more = columns.MoveNext()) {
-        Text table = columns.GetFieldText(0);
-        Text column = columns.GetFieldText(1);
-        if (unsafe(table) || unsafe(column)) return fail(u"Invalid name: " + table + u"." + column);
-        if (!selectList_.IsEmpty()) selectList_ += u", ";
-        selectList_ += ColumnReference(profile, table, column);
-    }
-    Query tables(appState->ProjectConnection.get());
-    if (!tables.Execute(u"Select PTDIDP From " + prefix + u"MFPTD Where PTDIDC = " + control +
-                        u" And PTDIDP<>'' Group By PTDIDP")) {
-        return fail(tables.lastError);
-    }
-    for (bool more = tables.MoveFirst(); more && !tables.IsEof(); more = tables.MoveNext()) {
-        Text table = tables.GetFieldText(0);
-        if (unsafe(table)) return fail(u"Invalid name: " + table);
-        if (!tableList_.IsEmpty()) tableList_ += u", ";
-        tableList_ += profile.tablePrefix + (profile.quoteIdentifiers ? QuotedIdentifier(table) : table);
-        if (profile.noLock) tableList_ += u"(nolock)";
-    }
-    Query joins(appState->ProjectConnection.get());
-    if (!joins.Execute(u"Select PTDIDP, PTDSCI, PTDPAR, PTDORD From " + prefix + u"MFPTD Where PTDIDC = " + control +
-                       u" And PTDPAR > 0 Order By PTDPAR, PTDORD")) {
-        return fail(joins.lastError);
-    }
-    Text previousGroup(u"0");
-    Text previousReference;
-    for (bool more = joins.MoveFirst(); more && !joins.IsEof(); more = joins.MoveNext()) {
-        Text table = joins.GetFieldText(0);
-        Text column = joins.GetFieldText(1);
-        if (unsafe(table) || unsafe(column)) return fail(u"Invalid name: " + table + u"." + column);
-        Text reference = ColumnReference(profile, table, column);
-        Text group = joins.GetFieldText(2);
-        if (group == previousGroup) {
-            if (!joinConditions_.IsEmpty()) joinConditions_ += u" And ";
-            joinConditions_ += reference + u" = " + previousReference;
-        }
-        previousGroup = group;
-        previousReference = reference;
-    }
+    ColumnSourceTexts texts;
+    error = ReadColumnSourceTexts(appState->ProjectConnection.get(), prefix, id, dataSource_->profile, texts);
+    if (!error.IsEmpty()) return fail(error);
+    selectList_ = texts.fieldList;
+    tableList_ = texts.fromList;
+    joinConditions_ = texts.joinConditions;
     prepared_ = true;
     return Text();
 }
@@ -138,7 +81,7 @@ Text CMyListCtrl::BuildStatement() {
         filter.TrimLeft();
         if (!joinConditions_.IsEmpty()) sql += u" Where " + joinConditions_;
         if (!filter.IsEmpty()) {
-            if (IsClause(filter)) {
+            if (IsClauseFilter(filter)) {
                 sql += u" " + filter;
             } else {
                 sql += (joinConditions_.IsEmpty() ? u" Where " : u" And ") + filter;

@@ -1,22 +1,17 @@
 // The rows of a Table control: one text per cell and, once a colour was set,
 // the cells' own colours, shared by the user-interface thread and the
-// table's fill thread. Every access takes the store's lock, so
-// growing the storage never frees a cell that a reader holds: readers get
-// copies. Waits for rows or for the end of a fill are bounded and wake as
-// soon as the fill adds rows or ends; nothing here sleeps in fixed steps.
+// table's fill thread through the shared row array (one lock, bounded waits
+// on the fill). Readers get copies of cells.
 //
 // The store knows nothing of SQL, formats or windows; the table fills it and
 // reads it.
 #pragma once
 
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "controls/shared_rows.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -29,15 +24,17 @@ struct TableCellColors {
     std::uint32_t text = 0;
 };
 
-class TableRowStore {
-public:
-    // The longest a reader waits for a fill before it takes what is loaded.
-    static constexpr std::chrono::seconds kFillWaitBound{120};
+// One row: its cells and, once a colour was set, the cells' colours.
+struct TableRow {
+    std::vector<Text> cells;
+    std::vector<TableCellColors> colors;  // empty until a colour is set
+};
 
+class TableRowStore : public SharedRows<TableRow> {
+public:
     // Empties the store and gives it that many columns.
     void Reset(int columns);
     int ColumnCount() const;
-    int LoadedRows() const;
 
     // A cell's text; "" outside the loaded rows and the columns.
     Text Cell(int row, int column) const;
@@ -59,43 +56,17 @@ public:
     int InsertRow(int position);
     // Removes one row; false when it is not loaded.
     bool DeleteRow(int row);
-    void DeleteAllRows();
+    void DeleteAllRows() { TakeAll(); }
     // The first row from start whose cell in the column satisfies match; -1.
     template <class Match>
     int FindRow(int start, int column, Match match) const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (column < 0 || column >= columns_) return -1;
-        for (int row = start < 0 ? 0 : start; row < static_cast<int>(rows_.size()); ++row) {
-            if (match(rows_[static_cast<std::size_t>(row)].cells[static_cast<std::size_t>(column)])) return row;
-        }
-        return -1;
+        if (column < 0 || column >= columns_.load()) return -1;
+        return SharedRows::FindRow(
+            start, [&](const TableRow& row) { return match(row.cells[static_cast<std::size_t>(column)]); });
     }
 
-    // The fill's flags. The fill thread marks itself running; a cancel
-    // request stops it before its next row.
-    void BeginFill();
-    void EndFill();
-    bool FillRunning() const { return fillRunning_.load(); }
-    void RequestCancel() { cancel_.store(true); }
-    void ClearCancel() { cancel_.store(false); }
-    bool CancelRequested() const { return cancel_.load(); }
-
-    // Waits until the fill has ended (or the bound passed).
-    void WaitFillDone() const;
-    // Waits while the fill runs and fewer than row + 10 rows are loaded.
-    void WaitForRows(int row) const;
-
 private:
-    mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;
-    int columns_ = 0;
-    struct Row {
-        std::vector<Text> cells;
-        std::vector<TableCellColors> colors;  // empty until a colour is set
-    };
-    std::vector<Row> rows_;
-    std::atomic<bool> fillRunning_{false};
-    std::atomic<bool> cancel_{false};
+    std::atomic<int> columns_{0};
 };
 
 }  // namespace wc

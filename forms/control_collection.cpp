@@ -130,11 +130,24 @@ bool ControlCollection::CreateWindows(int x, int y, int& nextWindowId) {
     for (ControlInterface* c : all_) {
         c->offsetX = x;
         c->offsetY = y;
-        int windowId = nextWindowId;
-        if (++nextWindowId >= kRowWindowIdLimit) nextWindowId = kFirstRowWindowId;
-        c->Create(parentWindow, windowId);
+        if (c->GetWindow()) {
+            c->Relayout();
+            continue;
+        }
+        c->Create(parentWindow, TakeFreeWindowId(nextWindowId));
     }
     return true;
+}
+
+int ControlCollection::TakeFreeWindowId(int& nextWindowId) const {
+    // After the counter wraps, windows made before it may still hold the ids
+    // it hands out again: those are skipped.
+    for (int tries = kFirstRowWindowId; tries < kRowWindowIdLimit; ++tries) {
+        int windowId = nextWindowId;
+        if (++nextWindowId >= kRowWindowIdLimit) nextWindowId = kFirstRowWindowId;
+        if (!parentWindow || !parentWindow->GetDlgItem(windowId)) return windowId;
+    }
+    return nextWindowId;
 }
 
 bool ControlCollection::DestroyWindows() {

@@ -37,7 +37,9 @@ public:
     // Runs the count and rows statements; "" or the error text.
     static Text ReadPageControls(CMyFormDlg* owner, int parentId, Query& countQuery, Query& rowsQuery);
     // Creates every control's window with window ids counting from nextWindowId
-    // (wrapping from 60000 to 10000) and the offset.
+    // (wrapping from 60000 to 10000, skipping ids a window under the parent
+    // still holds) and the offset; a control whose window exists moves to the
+    // offset instead.
     bool CreateWindows(int x, int y, int& nextWindowId);
     bool DestroyWindows();
     void Relayout();
@@ -85,6 +87,7 @@ public:
 
 private:
     void Clear();
+    int TakeFreeWindowId(int& nextWindowId) const;
     template <class Visit>
     ControlInterface* SearchLoopers(Visit visit);
 

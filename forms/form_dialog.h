@@ -197,6 +197,7 @@ public:
     void CenterOnScreen();
     void ApplyWindowRect();
     void SetFullScreen(bool bringToFront);
+    // The page's screen flags: it shows the task bar, the input-panel (menu) bar.
     bool ShowsTaskBar() const { return m_showTaskBar; }
     bool ShowsMenuBar() const { return m_showMenuBar; }
     // The form's own properties by code (form_properties.cpp): 1 visible, 4

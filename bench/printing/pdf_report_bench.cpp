@@ -16,6 +16,7 @@
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "platform/device_fs.h"
+#include "printing/engine/driver_table.h"
 #include "printing/engine/print_drivers.h"
 #include "printing/engine/print_job.h"
 #include "shell/application_state.h"

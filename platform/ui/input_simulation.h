@@ -67,10 +67,6 @@ int CurrentDisplayOrientation();
 // Back to the default orientation without touching the screen (tests).
 void ResetDisplayOrientation();
 
-// The screen position of the last stylus message the calling thread took
-// from its queue ((0, 0) before the first).
-Point GetMessagePos();
-
 // Top-level windows from the top of the z-order down, and the first whose
 // title equals a text exactly (None when none has it).
 std::vector<WindowHandle> TopLevelWindows();

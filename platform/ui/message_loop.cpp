@@ -56,8 +56,11 @@ struct QueueHolder {
 };
 thread_local QueueHolder holder;
 thread_local PreTranslateHook preTranslateHook;
-// Where the stylus was when the last stylus message was taken (GetMessagePos).
-thread_local Point lastStylusPos;
+thread_local Point lastMessagePos;
+
+void NoteTaken(const Message& message) {
+    if (message.message >= WM_MOUSEMOVE && message.message <= WM_MBUTTONDBLCLK) lastMessagePos = message.pt;
+}
 
 }  // namespace
 
@@ -281,8 +284,10 @@ bool ThreadQueue::Peek(Message& out, WindowHandle filter, MessageId first, Messa
         }
         if (Matches(it->msg, filter, first, last)) {
             out = it->msg;
-            if (remove && out.message >= WM_MOUSEMOVE && out.message <= WM_MOUSEWHEEL) lastStylusPos = out.pt;
-            if (remove) posted_.erase(it);
+            if (remove) {
+                posted_.erase(it);
+                NoteTaken(out);
+            }
             return true;
         }
         ++it;
@@ -434,8 +439,6 @@ bool SendMessageTimeout(WindowHandle window, MessageId message, WParam wParam, L
     return answered;
 }
 
-Point GetMessagePos() { return lastStylusPos; }
-
 bool PeekMessage(Message& out, WindowHandle filter, MessageId first, MessageId last, std::uint32_t flags) {
     return CurrentQueue()->Peek(out, filter, first, last, (flags & PM_REMOVE) != 0);
 }
@@ -478,6 +481,8 @@ LResult DispatchMessage(const Message& message) {
     Window* w = Window::FromHandle(message.window);
     return w ? w->Dispatch(message.message, message.wParam, message.lParam) : 0;
 }
+
+Point GetMessagePos() { return lastMessagePos; }
 
 PreTranslateHook SetPreTranslateHook(PreTranslateHook hook) { return std::exchange(preTranslateHook, std::move(hook)); }
 

@@ -51,6 +51,10 @@ LResult DispatchMessage(const Message& message);
 // the pre-translate hook and the PreTranslateMessage of their window and its
 // ancestors.
 int RunMessageLoop();
+// The screen position of the stylus in the last stylus message this thread
+// took from its queue (the platform's GetMessagePos): where the last tap was.
+Point GetMessagePos();
+
 // Handles everything that is waiting now (sends, posted messages, input,
 // paints, due timers), without waiting. False when it stopped at the bound
 // because messages kept coming, or at WM_QUIT (which stays queued).

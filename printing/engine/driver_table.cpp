@@ -4,12 +4,14 @@
 #include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
 #include "printing/labels/label_driver.h"
+#include "printing/pdf/pdf_output.h"
 
 namespace wc {
 
 namespace {
 
-constexpr int kDriverNotBuilt = 696;
+// The error of a printer type whose driver is not built.
+constexpr int kNoDriverError = 696;
 
 struct DriverRow {
     PrintDriver driver;
@@ -17,16 +19,18 @@ struct DriverRow {
 };
 
 constexpr DriverRow kDrivers[] = {
-    {PrintDriver::Label, [](PrintJob& job, const DriverCall& call) { return PrintLabel(job, call.templatePath, call.printToFile); }},
+    {PrintDriver::Label,
+     [](PrintJob& job, const DriverCall& call) { return PrintLabel(job, call.templatePath, call.printToFile); }},
+    {PrintDriver::Pdf, &RunPdfDriver},
 };
 
 }  // namespace
 
-int TablePrintDrivers::Run(PrintJob& job, const DriverCall& call) {
+int StandardPrintDrivers::Run(PrintJob& job, const DriverCall& call) {
     for (const DriverRow& row : kDrivers) {
         if (row.driver == call.driver) return row.run(job, call);
     }
-    job.ReportError(kDriverNotBuilt, u"No printer driver for printer type " + IntText(job.printerTypeCode));
+    job.ReportError(kNoDriverError, u"No printer driver for printer type " + IntText(job.printerTypeCode));
     return 0;
 }
 

@@ -7,7 +7,7 @@
 
 namespace wc {
 
-class TablePrintDrivers final : public PrintDrivers {
+class StandardPrintDrivers final : public PrintDrivers {
 public:
     int Run(PrintJob& job, const DriverCall& call) override;
 };

@@ -13,13 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "foundation/numbers.h"
 #include "platform/device_fs.h"
 #include "platform/image/image.h"
-#include "printing/labels/barcode_image.h"
+#include "printing/pages/barcode_image.h"
 #include "printing/labels/label_run.h"
 
 namespace wc {
@@ -368,16 +369,21 @@ int LabelRun::Barcode(const TemplateCommand& command) {
     }
     const Text file = NextTempImage();
     BarcodeImageRequest request;
-    request.type = TextToInt(p[2]);
-    request.width = static_cast<int>(TextToFloat(p[5]) * job.dotsPerUnit);
-    request.height = static_cast<int>(height * job.dotsPerUnit);
+    request.imagePath = file;
+    request.data = value;
+    request.barcodeType = TextToInt(p[2]);
+    request.boxWidth = static_cast<int>(TextToFloat(p[5]) * job.dotsPerUnit);
+    request.boxHeight = static_cast<int>(height * job.dotsPerUnit);
     request.stretch = IsFlag(p[7]);
-    request.module = TextToInt(p[8]);
+    request.moduleWidth = TextToInt(p[8]);
     request.ratio = TextToDouble(p[9]);
     const int rotation = TextToInt(p[10]);
     request.rotation = rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0;
-    request.errorLevel = TextToInt(p[12]);
-    const Text failure = MakeBarcodeImage(ToHostPath(file), value, request);
+    // The template gives the symbol's own width and height; the picture's box
+    // is in page orientation, so a quarter turn swaps them.
+    if (request.rotation == 90 || request.rotation == 270) std::swap(request.boxWidth, request.boxHeight);
+    request.pdf417Level = TextToInt(p[12]);
+    const Text failure = MakeBarcodeImage(request);
     if (!failure.IsEmpty()) {
         job.ReportError(687, job.PrintText(23) + u"\r\n" + failure);
         return 0;

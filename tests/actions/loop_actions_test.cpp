@@ -65,6 +65,7 @@ class LoopActionsTest : public test::ControlsTest {
 protected:
     LoopActionsTest() {
         RegisterActionFamilies();
+        RegisterTestActions();
         RegisterActionRoutine(kHeapProbe, ProbeHeap);
         heapSeen.clear();
         app.DataConnection = std::make_unique<DatabaseConnection>();

@@ -14,6 +14,7 @@
 #include "controls/label_control.h"
 #include "controls/list_box_control.h"
 #include "controls/radio_group_control.h"
+#include "controls/looper_control.h"
 #include "controls/shape_control.h"
 #include "controls/table_control.h"
 #include "controls_fixture.h"
@@ -42,7 +43,7 @@ TEST_F(ControlClassesTest, EachTypeMakesItsClassAndTheRestStandIn) {
         {kControlDraw, Is<CMySignature>, true}, {kControlList, Is<CMyListBox>, true},
         {kControlTable, Is<CMyListCtrl>, true},       {kControlShape, Is<ShapeControl>, true},
         {kControlImage, Is<CMyImage>, true},          {kControlChart, Is<CMyChart>, true},
-        {kControlLooper, Is<PlaceholderControl>, false}, {kControlDataLabel, Is<CMyLabel>, true},
+        {kControlLooper, Is<CMyLooper>, true}, {kControlDataLabel, Is<CMyLabel>, true},
     };
     for (const Case& c : cases) {
         auto control = CreateControlOfType(c.type);

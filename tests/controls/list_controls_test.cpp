@@ -7,6 +7,7 @@
 #include "controls/combo_box_control.h"
 #include "controls/list_box_control.h"
 #include "controls/list_source.h"
+#include "controls/looper_control.h"
 #include "controls/refresh_controls.h"
 #include "controls_fixture.h"
 #include "foundation/action_records.h"
@@ -79,6 +80,16 @@ TEST(ListSourceStatementTest, FiltersThatAreClausesFollowWithoutWhere) {
 
 class ListControlsTest : public test::ControlsTest {
 protected:
+    // A looper of three rows (its template is the controls whose PGDPID is
+    // its id), rows 20 pixels high.
+    void LooperRows(int looperId) {
+        Control(1, looperId, kControlLooper, 0, 100, 240, 100,
+                {{"PGDTOS", 3},
+                 {"PGDSQA", "\"Select 1 Union All Select 2 Union All Select 3\""},
+                 {"PGDCWP", 240},
+                 {"PGDCHP", 20}});
+    }
+
     ListControlsTest() {
         Page(1, "P", 240, 320);
         app.DataConnection = std::make_unique<DatabaseConnection>();
@@ -489,21 +500,6 @@ TEST_F(ListControlsTest, ARemoteTableThatAsksForItIsReadWithNoLock) {
     RunPage(steps);
 }
 
-// A looper as far as its rows go: row collections and the current row.
-class FakeLooper final : public WindowControl, public LooperControl {
-public:
-    FakeLooper() { controlType = kControlLooper; }
-    ControlCollection* RowControls(int row) override {
-        return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<std::size_t>(row)].get() : nullptr;
-    }
-    ControlCollection* CurrentRowControls() override { return RowControls(current); }
-    int CurrentRowIndex() override { return current; }
-    void StopRowAnimations() override {}
-
-    std::vector<std::unique_ptr<ControlCollection>> rows;
-    int current = -1;
-};
-
 TEST_F(ListControlsTest, ALooperRowTakesThePreviousRowsLinesWhenAsked) {
     const int looperId = 50;
     for (int type : {kControlComboBox, kControlList}) {
@@ -511,17 +507,12 @@ TEST_F(ListControlsTest, ALooperRowTakesThePreviousRowsLinesWhenAsked) {
         Control(1, id, type, 0, 0, 100, 20,
                 {{"PGDPID", looperId}, {"PGDTOS", 3}, {"PGDSQA", "\"Select NAME, CODE From FRUIT Order By NAME\""}});
     }
+    LooperRows(looperId);
     StepDriver steps;
     steps.Then([&] {
-        FakeLooper looper;
-        looper.id = looperId;
-        for (int row = 0; row < 3; ++row) {
-            auto rowControls = std::make_unique<ControlCollection>();
-            rowControls->appState = &app;
-            ASSERT_EQ(rowControls->CreateFromPage(&Current(), looperId, &Current(), false, nullptr, nullptr), u"");
-            rowControls->looper = &looper;
-            looper.rows.push_back(std::move(rowControls));
-        }
+        auto& looper = dynamic_cast<CMyLooper&>(Control(looperId));
+        ASSERT_EQ(looper.FillRows(0), u"");
+        ASSERT_EQ(looper.GetRowCount(), 3);
         struct RowCase {
             int row;
             int reuse;  // the refresh's list-reuse option
@@ -531,9 +522,9 @@ TEST_F(ListControlsTest, ALooperRowTakesThePreviousRowsLinesWhenAsked) {
         // the previous row read, a list that runs its SQL shows nothing.
         const RowCase rowCases[] = {{0, 1, {"C", "D"}}, {1, 1, {"C", "D"}}, {2, 0, {}}};
         for (const RowCase& rc : rowCases) {
-            looper.current = rc.row;
+            looper.SelectionChanged(rc.row);
             for (int id : {51, 52}) {
-                ControlInterface* c = looper.rows[static_cast<std::size_t>(rc.row)]->FindControl(id);
+                ControlInterface* c = looper.GetRowControls(rc.row)->FindControl(id);
                 ASSERT_NE(c, nullptr);
                 c->SetRefreshMode(0, 1, 0, rc.reuse);
                 Text error;
@@ -551,6 +542,7 @@ TEST_F(ListControlsTest, ComboGeometryAndTheLooperRowsItSitsIn) {
     const int looperId = 50;
     Control(1, 1, kControlComboBox, 0, 0, 100, 20, {{"PGDELH", 60}});
     Control(1, 51, kControlComboBox, 0, 0, 100, 20, {{"PGDPID", looperId}});
+    LooperRows(looperId);
     StepDriver steps;
     steps.Then([&] {
         auto& combo = dynamic_cast<CMyCombo&>(Control(1));
@@ -567,15 +559,10 @@ TEST_F(ListControlsTest, ComboGeometryAndTheLooperRowsItSitsIn) {
         EXPECT_NE(Current().ModifiedList().Find(u"1;"), -1);
 
         // In a looper row the combo leaves its window to the looper.
-        FakeLooper looper;
-        looper.id = looperId;
-        auto row = std::make_unique<ControlCollection>();
-        row->appState = &app;
-        ASSERT_EQ(row->CreateFromPage(&Current(), looperId, &Current(), false, nullptr, nullptr), u"");
-        row->looper = &looper;
-        int nextWindowId = 20000;
-        ASSERT_TRUE(row->CreateWindows(0, 200, nextWindowId));
-        auto& inRow = dynamic_cast<CMyCombo&>(*row->FindControl(51));
+        auto& looper = dynamic_cast<CMyLooper&>(Control(looperId));
+        ASSERT_EQ(looper.FillRows(0), u"");
+        ASSERT_TRUE(looper.RowHasWindows(1));
+        auto& inRow = dynamic_cast<CMyCombo&>(*looper.GetRowControls(1)->FindControl(51));
         ui::Rect before = inRow.GetWindowRect();
         inRow.SetLeft(40);
         inRow.SetHeight(40);
@@ -583,7 +570,6 @@ TEST_F(ListControlsTest, ComboGeometryAndTheLooperRowsItSitsIn) {
         EXPECT_EQ(inRow.GetLeft(), 40);
         EXPECT_EQ(inRow.GetHeight(), 40);
         EXPECT_NE(Current().ModifiedList().Find(u"50;"), -1);
-        row->DestroyWindows();
     });
     RunPage(steps);
 }

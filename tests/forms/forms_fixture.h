@@ -173,6 +173,11 @@ protected:
             return DefaultMessageBoxAnswer(type);
         });
         RegisterPageActions();
+        RegisterTestActions();
+    }
+    // The test's own trace (5) and plain assignment (33), registered again by
+    // a test that installed the real action families over them.
+    void RegisterTestActions() {
         RegisterActionRoutine(kTraceAction, [this](ActionCallReader& action) {
             trace.push_back(action.EvaluateText(action.Parameters()).ToUtf8());
             return 0;

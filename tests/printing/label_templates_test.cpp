@@ -54,7 +54,7 @@ protected:
 
     test::TempRoot root_;
     ApplicationState state_;
-    TablePrintDrivers drivers_;
+    StandardPrintDrivers drivers_;
     PrintJob job_;
 };
 

@@ -12,6 +12,7 @@
 #include "barcode_oracle.h"
 #include "data/project_fixture.h"
 #include "platform/device_fs.h"
+#include "printing/engine/driver_table.h"
 #include "printing/engine/print_drivers.h"
 #include "printing/engine/print_job.h"
 #include "shell/application_state.h"

@@ -1,0 +1,137 @@
+// Rows shared by the user-interface thread and a control's fill thread (the
+// Table's cells, the Looper's row collections). Every access takes the one
+// lock, so growing the array never frees what a reader looks at: readers get
+// copies of rows, or pointers to objects the array owns but never moves.
+// Waits for rows or for the end of a fill are bounded and wake as soon as
+// the fill adds rows or ends; nothing here sleeps in fixed steps.
+//
+// The fill thread only appends; removing rows is for the user-interface
+// thread once no fill runs, so an object a reader holds stays alive.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace wc {
+
+template <class Row>
+class SharedRows {
+public:
+    // The longest a reader waits for a fill before it takes what is loaded.
+    static constexpr std::chrono::seconds kFillWaitBound{120};
+
+    int LoadedRows() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return static_cast<int>(rows_.size());
+    }
+    // Adds one row at the end; the fill's way in.
+    void Append(Row row) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        rows_.push_back(std::move(row));
+        changed_.notify_all();
+    }
+    // Inserts a row before row `position`; outside 0 .. loaded - 1 it goes at
+    // the end. Returns the new row's index.
+    int Insert(int position, Row row) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int count = static_cast<int>(rows_.size());
+        if (position < 0 || position >= count) position = count;
+        rows_.insert(rows_.begin() + position, std::move(row));
+        changed_.notify_all();
+        return position;
+    }
+    // Takes one row out and hands it to the caller (which destroys it outside
+    // the lock); false when the row is not loaded.
+    bool Remove(int row, Row& removed) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
+        removed = std::move(rows_[static_cast<std::size_t>(row)]);
+        rows_.erase(rows_.begin() + row);
+        changed_.notify_all();
+        return true;
+    }
+    // Empties the array and hands the rows to the caller.
+    std::vector<Row> TakeAll() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Row> all;
+        all.swap(rows_);
+        changed_.notify_all();
+        return all;
+    }
+    // Runs read(row) under the lock; false (and no call) outside the rows.
+    template <class Visit>
+    bool With(int row, Visit visit) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
+        visit(rows_[static_cast<std::size_t>(row)]);
+        return true;
+    }
+    template <class Visit>
+    bool WithMutable(int row, Visit visit) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
+        visit(rows_[static_cast<std::size_t>(row)]);
+        return true;
+    }
+    // The first row from start that satisfies match; -1.
+    template <class Match>
+    int FindRow(int start, Match match) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int row = start < 0 ? 0 : start; row < static_cast<int>(rows_.size()); ++row) {
+            if (match(rows_[static_cast<std::size_t>(row)])) return row;
+        }
+        return -1;
+    }
+
+    // The fill's flags. The fill marks itself running before its thread
+    // starts; a cancel request stops it before its next row.
+    void BeginFill() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fillRunning_.store(true);
+    }
+    void EndFill() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        fillRunning_.store(false);
+        changed_.notify_all();
+    }
+    bool FillRunning() const { return fillRunning_.load(); }
+    void RequestCancel() { cancel_.store(true); }
+    void ClearCancel() { cancel_.store(false); }
+    bool CancelRequested() const { return cancel_.load(); }
+
+    // Waits until the fill has ended (or the bound passed).
+    void WaitFillDone() const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, kFillWaitBound, [this] { return !fillRunning_.load(); });
+    }
+    // Waits while the fill runs and fewer than row + 11 rows are loaded.
+    void WaitForRows(int row) const {
+        if (row < 0) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, kFillWaitBound, [this, row] {
+            return !fillRunning_.load() || row + 10 < static_cast<int>(rows_.size());
+        });
+    }
+    // Waits while the fill runs and row is not loaded yet.
+    void WaitForRow(int row) const {
+        if (row < 0) return;
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait_for(lock, kFillWaitBound,
+                          [this, row] { return !fillRunning_.load() || row < static_cast<int>(rows_.size()); });
+    }
+
+protected:
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<Row> rows_;
+
+private:
+    std::atomic<bool> fillRunning_{false};
+    std::atomic<bool> cancel_{false};
+};
+
+}  // namespace wc
