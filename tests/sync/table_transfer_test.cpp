@@ -189,6 +189,54 @@ TEST_F(TableTransferTest, ExportInUpdateModeUpdatesOrInsertsByKeyWithTheProfiles
     }
 }
 
+// A key column that is not sent still finds the server row; a table whose
+// every column is a key sends nothing for a row the server has.
+TEST_F(TableTransferTest, ExportInUpdateModeUsesEveryKeyColumnAndSendsOnlySentColumns) {
+    AddTable(2, u"PAIRS");
+    AddColumn(2, u"A", 2, u"9", 1, 1);
+    AddColumn(2, u"B", 2, u"9", 1, 2);
+    AddColumn(2, u"C", 1, u"9", 0, 3);
+    Run(definition, u"Update MFTBC Set TBCTPC = 0 Where TBCCOL = 'B'");
+    AddTable(3, u"KEYS");
+    AddColumn(3, u"K1", 2, u"9", 1, 1);
+    AddColumn(3, u"K2", 1, u"9", 1, 2);
+    Run(data, u"Create Table PAIRS (A INTEGER, B INTEGER, C TEXT, M_SYN TEXT)");
+    Run(data, u"Create Table KEYS (K1 INTEGER, K2 TEXT, M_SYN TEXT)");
+    ServerSql("CREATE TABLE PAIRS(A INTEGER, B INTEGER DEFAULT 0, C TEXT); CREATE TABLE KEYS(K1 INTEGER, K2 TEXT)");
+    struct Case {
+        const char* name;
+        const char16_t* table;
+        const char16_t* localRow;
+        const char* serverRow;
+        std::vector<std::string> statements;
+        const char* serverAfter;
+    };
+    const Case cases[] = {
+        {"key not sent, row on the server", u"PAIRS", u"(1, 2, 'new', 'N')", "INSERT INTO PAIRS VALUES(1, 2, 'old')",
+         {"Select A From PAIRS Where A=1 And B=2", "Update PAIRS Set C='new' Where A=1 And B=2"}, "1|2|new"},
+        {"key not sent, no row on the server", u"PAIRS", u"(1, 2, 'new', 'N')", "",
+         {"Select A From PAIRS Where A=1 And B=2", "Insert Into PAIRS(A, C) Values(1, 'new')"}, "1|0|new"},
+        {"every column a key, row on the server", u"KEYS", u"(5, 'k', 'N')", "INSERT INTO KEYS VALUES(5, 'k')",
+         {"Select K1 From KEYS Where K1=5 And K2='k'"}, "5|k"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Text table(c.table);
+        ServerSql("DELETE FROM " + table.ToUtf8());
+        if (*c.serverRow) ServerSql(c.serverRow);
+        Run(data, u"Delete From " + table);
+        Run(data, u"Insert Into " + table + u" Values" + Text(c.localRow));
+        const std::size_t before = Statements().size();
+
+        ASSERT_EQ(ExportTableOnline(transfer, table, true), 1) << dialog.error.message.ToUtf8();
+        std::vector<std::string> sent = Statements();
+        sent.erase(sent.begin(), sent.begin() + static_cast<long>(before));
+        EXPECT_EQ(sent, c.statements);
+        EXPECT_EQ(ServerRows("SELECT * FROM " + table.ToUtf8()), c.serverAfter);
+        EXPECT_EQ(Rows(data, u"Select M_SYN From " + table), "Y");
+    }
+}
+
 // Local values that would change the server's statement go as values or are
 // refused; a row the server did not take stays unsent.
 TEST_F(TableTransferTest, ExportNeverLetsAValueChangeTheStatementAndMarksOnlyAcceptedRows) {
