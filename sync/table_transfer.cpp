@@ -97,6 +97,83 @@ private:
     std::vector<Piece> pieces_;
 };
 
+// The columns of the column description, in order.
+std::vector<ExportColumn> ExportColumns(const std::vector<std::vector<Text>>& rows) {
+    std::vector<ExportColumn> columns;
+    for (const auto& row : rows) {
+        ExportColumn column;
+        column.type = TextToInt(row[0]);
+        column.name = row[2];
+        column.key = row[3] == u"1";
+        column.mask = row[4];
+        column.send = TextToInt(row[5]) == 1;
+        const bool dateOrTime = column.type >= 4 && column.type <= 6;
+        column.wrapped = dateOrTime && column.mask.Find(u'(') >= 0 && column.mask.Find(u')') >= 0;
+        column.quoted = column.type == 1 || (dateOrTime && !column.wrapped);
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+// The statements of one row on the server, built once per table.
+struct ServerStatements {
+    StatementTemplate insert;
+    StatementTemplate exists;  // by key only
+    StatementTemplate update;  // by key only
+};
+
+ServerStatements BuildServerStatements(const std::vector<ExportColumn>& columns, ServerNames& names,
+                                       const Text& table, bool byKey) {
+    ServerStatements statements;
+    const int count = static_cast<int>(columns.size());
+    StatementTemplate& insert = statements.insert;
+    insert.Add(u"Insert Into " + names.Table(table) + u"(");
+    bool first = true;
+    for (const ExportColumn& column : columns) {
+        if (!column.send) continue;
+        insert.Add((first ? u"" : u", ") + names.Name(column.name));
+        first = false;
+    }
+    insert.Add(u") Values(");
+    first = true;
+    for (int i = 0; i < count; ++i) {
+        if (!columns[i].send) continue;
+        if (!first) insert.Add(u", ");
+        insert.AddValue(i);
+        first = false;
+    }
+    insert.Add(u")");
+    if (!byKey) return statements;
+
+    // Both statements by key end with the same condition.
+    auto addKeyCondition = [&](StatementTemplate& statement) {
+        bool firstKey = true;
+        for (int i = 0; i < count; ++i) {
+            if (!columns[i].key) continue;
+            statement.Add((firstKey ? u" Where " : u" And ") + names.Name(columns[i].name) + u"=");
+            statement.AddValue(i);
+            firstKey = false;
+        }
+    };
+    for (const ExportColumn& column : columns) {
+        if (!column.key) continue;
+        statements.exists.Add(u"Select " + names.Name(column.name) + u" From " + names.ReadTable(table));
+        break;
+    }
+    addKeyCondition(statements.exists);
+    StatementTemplate& update = statements.update;
+    update.Add(u"Update " + names.Table(table) + u" Set ");
+    first = true;
+    for (int i = 0; i < count; ++i) {
+        if (!columns[i].send || columns[i].key) continue;
+        update.Add((first ? u"" : u", ") + names.Name(columns[i].name) + u"=");
+        update.AddValue(i);
+        first = false;
+    }
+    addKeyCondition(update);
+    return statements;
+}
+
 // The value of a column as it stands in a server statement, apostrophes
 // included; false when a date or time value is not in its stored form.
 bool ServerValue(const ExportColumn& column, const Text& local, Text* out) {
@@ -164,79 +241,16 @@ int ExportTableOnline(TableTransfer& transfer, const Text& table, bool updateMod
         return 1;
     }
 
-    std::vector<ExportColumn> columns;
+    const std::vector<ExportColumn> columns = ExportColumns(rows);
     int keyCount = 0;
-    for (const auto& row : rows) {
-        ExportColumn column;
-        column.type = TextToInt(row[0]);
-        column.name = row[2];
-        column.key = row[3] == u"1";
-        column.mask = row[4];
-        column.send = TextToInt(row[5]) == 1;
-        const bool dateOrTime = column.type >= 4 && column.type <= 6;
-        column.wrapped = dateOrTime && column.mask.Find(u'(') >= 0 && column.mask.Find(u')') >= 0;
-        column.quoted = column.type == 1 || (dateOrTime && !column.wrapped);
-        keyCount += column.key;
-        columns.push_back(column);
-    }
-
-    ServerNames names(transfer.naming);
-    const Text serverTable = names.Table(table);
+    for (const ExportColumn& column : columns) keyCount += column.key;
     Text localSelect = u"Select _ROWID_";
-    StatementTemplate insert;
-    StatementTemplate exists;
-    StatementTemplate update;
-    Text firstKey;
     for (const ExportColumn& column : columns) localSelect += u", " + QuotedIdentifier(column.name);
     localSelect += u", M_SYN From " + QuotedIdentifier(table) + u" Where M_SYN = 'N'";
 
-    insert.Add(u"Insert Into " + serverTable + u"(");
-    bool first = true;
-    for (const ExportColumn& column : columns) {
-        if (!column.send) continue;
-        insert.Add((first ? u"" : u", ") + names.Name(column.name));
-        first = false;
-    }
-    insert.Add(u") Values(");
-    first = true;
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-        if (!columns[i].send) continue;
-        if (!first) insert.Add(u", ");
-        insert.AddValue(i);
-        first = false;
-    }
-    insert.Add(u")");
-
+    ServerNames names(transfer.naming);
     const bool byKey = updateMode && keyCount > 0;
-    if (byKey) {
-        // Both statements end with the same key condition.
-        auto addKeyCondition = [&](StatementTemplate& statement) {
-            bool firstKeyColumn = true;
-            for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-                if (!columns[i].key) continue;
-                statement.Add((firstKeyColumn ? u" Where " : u" And ") + names.Name(columns[i].name) + u"=");
-                statement.AddValue(i);
-                firstKeyColumn = false;
-            }
-        };
-        for (const ExportColumn& column : columns) {
-            if (column.key) {
-                firstKey = names.Name(column.name);
-                break;
-            }
-        }
-        exists.Add(u"Select " + firstKey + u" From " + names.ReadTable(table));
-        addKeyCondition(exists);
-        update.Add(u"Update " + serverTable + u" Set ");
-        first = true;
-        for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-            if (!columns[i].send || columns[i].key) continue;
-            update.Add((first ? u"" : u", ") + names.Name(columns[i].name) + u"=");
-            update.AddValue(i);
-            first = false;
-        }
-        addKeyCondition(update);
-    }
+    const ServerStatements server = BuildServerStatements(columns, names, table, byKey);
     if (names.HasProblem()) {
         return Fail(transfer, slot, -408, columnsFailure + u"\nInvalid name: " + names.Problem(), u"3.41");
     }
@@ -265,7 +279,7 @@ int ExportTableOnline(TableTransfer& transfer, const Text& table, bool updateMod
         }
         bool serverRowExists = false;
         if (byKey) {
-            Text error = ExecuteRemoteStatement(pool, slot, exists.Fill(values));
+            Text error = ExecuteRemoteStatement(pool, slot, server.exists.Fill(values));
             if (!error.IsEmpty()) {
                 return Fail(transfer, slot, -202,
                             kExport + Text(u"Error reading data from remote table ") + table + u"\n" + error, u"3.43");
@@ -273,14 +287,14 @@ int ExportTableOnline(TableTransfer& transfer, const Text& table, bool updateMod
             serverRowExists = pool.GetRowCount(slot) >= 1;
         }
         if (!serverRowExists) {
-            Text error = ExecuteRemoteStatement(pool, slot, insert.Fill(values));
+            Text error = ExecuteRemoteStatement(pool, slot, server.insert.Fill(values));
             if (!error.IsEmpty()) {
                 return Fail(transfer, slot, -202,
                             kExport + Text(u"Error inserting a record on the remote table ") + table + u"\n" + error,
                             u"3.44");
             }
         } else if (keyCount < static_cast<int>(columns.size())) {
-            Text error = ExecuteRemoteStatement(pool, slot, update.Fill(values));
+            Text error = ExecuteRemoteStatement(pool, slot, server.update.Fill(values));
             if (!error.IsEmpty()) {
                 return Fail(transfer, slot, -202,
                             kExport + Text(u"Error updating a record on the remote table ") + table + u"\n" + error,

@@ -149,6 +149,13 @@ TEST_F(TableTransferTest, ExportSendsEveryUnsentRowConvertedAndMarksIt) {
     ASSERT_FALSE(dialog.shown.empty());
     EXPECT_EQ(dialog.shown.back(), "Nº of records: 2 / 2");
     EXPECT_EQ(dialog.error.code, 0);
+
+    // Without a column to send or a key, nothing goes and nothing is marked.
+    Run(definition, u"Update MFTBC Set TBCTPC = 0, TBCKEY = 0");
+    Run(data, u"Insert Into CUSTOMERS Values(4, 'New', '', 1, 'N')");
+    EXPECT_EQ(ExportTableOnline(transfer, u"CUSTOMERS", true), 1);
+    EXPECT_EQ(Statements().size(), 2u);
+    EXPECT_EQ(Rows(data, u"Select M_SYN From CUSTOMERS Where ID = 4"), "N");
 }
 
 TEST_F(TableTransferTest, ExportInUpdateModeUpdatesOrInsertsByKeyWithTheProfilesNaming) {
