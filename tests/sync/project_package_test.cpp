@@ -225,6 +225,20 @@ TEST_F(ProjectPackageTest, LinkedProjectsOfAnUpdatedProjectComeFromTheIncomingFo
     EXPECT_EQ(progress.rows.back(), "Error opening project NOPE");
     EXPECT_FALSE(std::filesystem::exists(root_.path() / "MAIN" / "NOPE.WPR"));
     EXPECT_EQ(installer.errorFlag, 0);
+
+    // A package that cannot be moved in ends the call: later items wait.
+    std::filesystem::copy_file(MakeDefinition("UPD", false, u"SUB2.WPR\x05" u"0\x02SUB3.WPR\x05" u"0"),
+                               root_.path() / "MAIN" / "UPD.WPR");
+    MakePackage(root_.path() / "ToPDA" / "SUB2.WZP", {{"SUB2.WPR", MakeDefinition("SUB2", false)}});
+    MakePackage(root_.path() / "ToPDA" / "SUB3.WZP", {{"SUB3.WPR", MakeDefinition("SUB3", false)}});
+    std::filesystem::create_directories(root_.path() / "MAIN" / "SUB2.WZP" / "busy");
+    EXPECT_FALSE(installer.InstallLinked(u"MAIN", u"UPD", processed));
+    ASSERT_GE(progress.rows.size(), 2u);
+    EXPECT_EQ(progress.rows[progress.rows.size() - 2], "Error moving file to project folder!");
+    EXPECT_FALSE(progress.rows.back().empty());
+    EXPECT_TRUE(std::filesystem::exists(root_.path() / "ToPDA" / "SUB3.WZP"));
+    EXPECT_FALSE(std::filesystem::exists(root_.path() / "MAIN" / "SUB3.WPR"));
+    EXPECT_EQ(installer.errorFlag, 0);
 }
 
 }  // namespace
