@@ -57,6 +57,35 @@ bool ExtractEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::pat
     return ok;
 }
 
+struct LinkedProject {
+    Text name;  // the file name up to its first "."
+    int flag = 0;
+};
+
+// The items of a LINKED_PROJECTS value: U+0002 between items, U+0005 between
+// an item's file name and its flag; items without a file name are left out.
+std::vector<LinkedProject> LinkedProjects(const Text& value) {
+    std::vector<LinkedProject> items;
+    int start = 0;
+    while (!value.IsEmpty() && start <= value.GetLength()) {
+        int end = value.Find(u'\x0002', start);
+        Text item = end < 0 ? value.Mid(start) : value.Mid(start, end - start);
+        int fieldEnd = item.Find(u'\x0005');
+        Text file = fieldEnd < 0 ? item : item.Left(fieldEnd);
+        if (!file.IsEmpty()) {
+            int dot = file.Find(u'.');
+            items.push_back({dot < 0 ? file : file.Left(dot), fieldEnd < 0 ? 0 : TextToInt(item.Mid(fieldEnd + 1))});
+        }
+        if (end < 0) break;
+        start = end + 1;
+    }
+    return items;
+}
+
+bool InList(const Text& processed, const Text& name) {
+    return Text(u";" + processed).Find((u";" + name + u";").view()) >= 0;
+}
+
 }  // namespace
 
 Text DataPlaceholderKey() { return ReadSecret(u"DataPlaceholderKey", u"QJWV"); }
@@ -144,7 +173,7 @@ void ProjectPackageInstaller::Install(const Text& folder, const Text& project, T
     }
     const Text packagePath = base + folder + u"\\" + project + u".WZP";
     const Text name = project.Upper();
-    if (Text(u";" + processed).Find((u";" + name + u";").view()) >= 0) {
+    if (InList(processed, name)) {
         context_.paths.receivedDataFile.Empty();
         context_.paths.secondaryReceivedFile = packagePath;
         context_.DeleteSynchronisedFiles();
@@ -205,20 +234,7 @@ void ProjectPackageInstaller::Install(const Text& folder, const Text& project, T
     definition.Close();
     processed += name + u";";
     if (processed.GetAt(0) != u';') processed = u";" + processed;
-    int start = 0;
-    while (start <= linked.GetLength() && !linked.IsEmpty()) {
-        int end = linked.Find(u'\x0002', start);
-        Text item = end < 0 ? linked.Mid(start) : linked.Mid(start, end - start);
-        int fieldEnd = item.Find(u'\x0005');
-        Text file = fieldEnd < 0 ? item : item.Left(fieldEnd);
-        int flag = fieldEnd < 0 ? 0 : TextToInt(item.Mid(fieldEnd + 1));
-        if (!file.IsEmpty()) {
-            int dot = file.Find(u'.');
-            Install(folder, dot < 0 ? file : file.Left(dot), processed, flag != 0);
-        }
-        if (end < 0) break;
-        start = end + 1;
-    }
+    for (const LinkedProject& item : LinkedProjects(linked)) Install(folder, item.name, processed, item.flag != 0);
     // The package goes only when it and its linked projects are in place.
     if (errorFlag == 0) {
         context_.paths.receivedDataFile.Empty();
@@ -226,6 +242,56 @@ void ProjectPackageInstaller::Install(const Text& folder, const Text& project, T
         context_.DeleteSynchronisedFiles();
     }
     errorFlag |= errorsBefore;
+}
+
+bool ProjectPackageInstaller::InstallLinked(const Text& folder, const Text& project, Text& processed) {
+    const Text name = project.Upper();
+    if (InList(processed, name)) return true;
+    if (!IsPlainFileName(folder) || !IsPlainFileName(project)) {
+        context_.ProgressRow(u"Invalid project name " + project);
+        return true;
+    }
+    const Text folderPath = options_.programFolder + folder + u"\\";
+    const Text definitionPath = folderPath + project + u".WPR";
+    DatabaseConnection definition;
+    // A missing definition is not created by opening it.
+    if (!std::filesystem::exists(ToHostPath(definitionPath)) ||
+        !definition.Open(definitionPath, ProjectPackageKey(), 1000, false) || !definition.IsSchemaReadable()) {
+        context_.ProgressRow(u"Error opening project " + project);
+        return true;
+    }
+    Text linked;
+    if (!ReadParameter(&definition, u"LINKED_PROJECTS", &linked)) {
+        context_.ProgressRow(u"Error reading project " + project + u" parameters!");
+        return true;
+    }
+    definition.Close();
+    processed += name + u";";
+    if (processed.GetAt(0) != u';') processed = u";" + processed;
+    for (const LinkedProject& item : LinkedProjects(linked)) {
+        if (item.flag != 0) {
+            if (!InstallLinked(folder, item.name, processed)) return false;
+            continue;
+        }
+        if (!IsPlainFileName(item.name)) {
+            context_.ProgressRow(u"Invalid project name " + item.name);
+            continue;
+        }
+        const std::filesystem::path received = ToHostPath(options_.programFolder + u"ToPDA\\" + item.name + u".WZP");
+        if (!std::filesystem::exists(received)) continue;
+        const std::filesystem::path target = ToHostPath(folderPath + item.name + u".WZP");
+        std::error_code error;
+        std::filesystem::remove(target, error);
+        error.clear();
+        std::filesystem::rename(received, target, error);
+        if (error) {
+            context_.ProgressRow(u"Error moving file to project folder!");
+            context_.ProgressRow(Text::FromUtf8(error.message()));
+            return false;
+        }
+        Install(folder, item.name, processed, false);
+    }
+    return true;
 }
 
 }  // namespace wc

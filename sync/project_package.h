@@ -35,6 +35,15 @@ public:
     // entries of the projects installed in this run and grows.
     void Install(const Text& folder, const Text& project, Text& processed, bool required);
 
+    // Installs the packages of the linked projects of {folder}\{project}.WPR
+    // (a project being updated) that arrived in {program}\ToPDA: each is
+    // moved into the project's folder and installed there; a link whose flag
+    // is set is followed into the linked project's own links instead. folder
+    // is the project's folder name below the program folder. Its own rows
+    // leave errorFlag alone; the installations it starts set it. False when
+    // a received package could not be moved, which ends the whole call.
+    bool InstallLinked(const Text& folder, const Text& project, Text& processed);
+
     // Set by every failure.
     unsigned char errorFlag = 0;
 

@@ -18,8 +18,8 @@ Text DecodeReceivedField(const std::u16string& raw) {
     return Text::FromUtf8(bytes);
 }
 
-ReceivedRows::ReceivedRows(DatabaseConnection* definition, DatabaseConnection* data)
-    : definition_(definition), data_(data) {}
+ReceivedRows::ReceivedRows(DatabaseConnection* definition, DatabaseConnection* data, const Text& definitionPrefix)
+    : definition_(definition), data_(data), definitionPrefix_(definitionPrefix) {}
 
 ReceivedRows::~ReceivedRows() = default;
 
@@ -29,7 +29,9 @@ void ReceivedRows::Release() {
 }
 
 Text ReceivedRows::ProjectTable(const Text& receivedTable) const {
-    BoundStatement lookup(definition_, u"Select TABTAB From MFTAB Where TABTAB = ? COLLATE NOCASE");
+    if (!IsSafeIdentifier(definitionPrefix_)) return Text();
+    BoundStatement lookup(definition_,
+                          u"Select TABTAB From " + definitionPrefix_ + u"MFTAB Where TABTAB = ? COLLATE NOCASE");
     auto rows = lookup.ReadRows({receivedTable});
     if (rows.empty() || !IsSafeIdentifier(rows[0][0])) return Text();
     return rows[0][0];
@@ -45,9 +47,10 @@ ReceivedRows::Load ReceivedRows::Prepare(const Text& receivedTable) {
     keys_.clear();
     Text table = ProjectTable(receivedTable);
     if (table.IsEmpty()) return Load::UnknownTable;
-    BoundStatement query(definition_,
-                         u"Select TBCTYP, TBCCOL, TBCKEY, TBCORD, TBCMSK From MFTBC, MFTAB Where TABTAB = ? And "
-                         u"TBCIDO = TABIDO And TBCTPD=1 Order By TBCORD Asc");
+    BoundStatement query(definition_, u"Select TBCTYP, TBCCOL, TBCKEY, TBCORD, TBCMSK From " + definitionPrefix_ +
+                                          u"MFTBC, " + definitionPrefix_ +
+                                          u"MFTAB Where TABTAB = ? And TBCIDO = TABIDO And TBCTPD=1 Order By "
+                                          u"TBCORD Asc");
     bool failed = false;
     auto rows = query.ReadRows({table}, &failed);
     if (!query.IsReady() || failed) return Load::Failed;

@@ -24,7 +24,9 @@ public:
     enum class Load { Ok, UnknownTable, Failed };
     enum class Outcome { Applied, KeptLocalChange, Failed };
 
-    ReceivedRows(DatabaseConnection* definition, DatabaseConnection* data);
+    // definitionPrefix: "" or the alias (with its dot) of the attached
+    // project database that defines the tables.
+    ReceivedRows(DatabaseConnection* definition, DatabaseConnection* data, const Text& definitionPrefix = Text());
     ~ReceivedRows();
 
     // Makes the received table the current one (names compared without
@@ -32,6 +34,8 @@ public:
     Load Prepare(const Text& receivedTable);
     const Text& Table() const { return table_; }
     int ColumnCount() const { return static_cast<int>(kinds_.size()); }
+    // The received columns in order, M_SYN last.
+    const std::vector<Text>& Columns() const { return columns_; }
 
     // Converts the values (one per column, in order) and writes the row
     // marked 'Y'. *detail: the database error, or the kept row's key.
@@ -51,6 +55,7 @@ private:
 
     DatabaseConnection* definition_;
     DatabaseConnection* data_;
+    Text definitionPrefix_;
     Text table_;
     std::vector<Text> columns_;  // M_SYN last
     std::vector<Kind> kinds_;

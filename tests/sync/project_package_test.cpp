@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/text_cipher.h"
 #include "shell/project_keys.h"
 #include "sync_fixture.h"
 
@@ -15,7 +16,9 @@ class ProjectPackageTest : public SyncTest {
 protected:
     // A definition database keyed with the package key: table ITEMS
     // (CODE key, NAME; NOTE when withNote), the given LINKED_PROJECTS.
-    std::filesystem::path MakeDefinition(const std::string& name, bool withNote, const std::u16string& linked = u"") {
+    // dataKey: the data database's key ("" = a plain data database).
+    std::filesystem::path MakeDefinition(const std::string& name, bool withNote, const std::u16string& linked = u"",
+                                         const Text& dataKey = Text()) {
         std::filesystem::create_directories(root_.path() / "build");
         std::filesystem::remove(root_.path() / "build" / (name + ".WPR"));
         const Text path = u"\\build\\" + Text::FromUtf8(name) + u".WPR";
@@ -23,6 +26,10 @@ protected:
         EXPECT_TRUE(wpr.Open(path, ProjectPackageKey(), 1000, false));
         Run(wpr, u"Create Table MFTER (TERPAR TEXT, TERVAL TEXT)");
         Run(wpr, u"Insert Into MFTER Values('LINKED_PROJECTS', '" + Text(linked) + u"')");
+        if (!dataKey.IsEmpty()) {
+            Run(wpr, u"Insert Into MFTER Values('DB_ENCRYPT_KEY', '" + EncipherText(dataKey, StoredPasswordKey()) +
+                         u"')");
+        }
         Run(wpr, u"Create Table MFTAB (TABIDO INTEGER, TABTAB TEXT, TABIDP INTEGER, TABSYN TEXT)");
         Run(wpr, u"Create Table MFTBC (TBCIDO INTEGER, TBCCOL TEXT, TBCTYP INTEGER, TBCSIZ TEXT, TBCDEC TEXT, "
                  u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT)");
@@ -128,6 +135,110 @@ TEST_F(ProjectPackageTest, AMissingPackageIsAnErrorOnlyWhenRequired) {
     Install(u"NONE", true);
     EXPECT_EQ(installer.errorFlag, 1);
     EXPECT_EQ(progress.rows.back(), "Error opening project file \"NONE\\NONE.WZP\"");
+}
+
+// The data database ends keyed with the definition's data key whichever key
+// it had: the placeholder of a new one, the old key of one that is kept.
+TEST_F(ProjectPackageTest, TheDataDatabaseIsReKeyedWithTheDefinitionsDataKey) {
+    struct Step {
+        const char* name;
+        const char16_t* dataKey;
+        int repairMode;
+        const char* rows;  // of ITEMS, read with the data key
+    };
+    const Step steps[] = {
+        {"first installation with a data key", u"first-key", 1, "0"},
+        {"update with a new key keeps the rows", u"second-key", 1, "1"},
+        {"update to a plain database keeps the rows", u"", 1, "1"},
+        {"replacement with a key starts empty", u"third-key", 2, "0"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        options.repairMode = step.repairMode;
+        ProjectPackageInstaller run{context, options};
+        auto wdb = root_.path() / "build" / "K.WDB";
+        std::filesystem::create_directories(wdb.parent_path());
+        {
+            DatabaseConnection blank;
+            std::filesystem::remove(wdb);
+            // A data database that replaces the old one comes keyed with the
+            // new data key; a first one comes plain.
+            ASSERT_TRUE(blank.Open(u"\\build\\K.WDB", step.repairMode == 2 ? step.dataKey : u"", 1000, false));
+            Run(blank, u"Create Table ITEMS (CODE TEXT, NAME TEXT, M_SYN TEXT)");
+        }
+        MakePackage(root_.path() / "K" / "K.WZP",
+                    {{"K.WPR", MakeDefinition("K", false, u"", step.dataKey)}, {"K.WDB", wdb}});
+        Text processed = u";";
+        run.Install(u"K", u"K", processed, true);
+        ASSERT_EQ(run.errorFlag, 0) << testing::PrintToString(progress.rows);
+
+        DatabaseConnection keyed;
+        ASSERT_TRUE(keyed.Open(u"\\K\\K.WDB", step.dataKey, 1000, false));
+        ASSERT_TRUE(keyed.IsSchemaReadable());
+        EXPECT_EQ(Rows(keyed, u"Select count(*) From ITEMS"), step.rows);
+        Run(keyed, u"Delete From ITEMS");
+        Run(keyed, u"Insert Into ITEMS Values('C1', 'kept', 'N')");
+        keyed.Close();
+        if (!Text(step.dataKey).IsEmpty()) {
+            DatabaseConnection plain;
+            plain.Open(u"\\K\\K.WDB", Text(), 1000, false);
+            EXPECT_FALSE(plain.IsSchemaReadable());
+        }
+    }
+}
+
+TEST_F(ProjectPackageTest, LinkedProjectsOfAnUpdatedProjectComeFromTheIncomingFolder) {
+    std::filesystem::create_directories(root_.path() / "MAIN");
+    std::filesystem::create_directories(root_.path() / "ToPDA");
+    // MAIN links SUB (its package waits in ToPDA), OTHER (followed: its own
+    // link LEAF waits in ToPDA), a name with a folder in it, a project whose
+    // package never came, and itself.
+    std::filesystem::copy_file(MakeDefinition("MAIN", false,
+                                              u"SUB.WPR\x05" u"0\x02OTHER.WPR\x05" u"1\x02..\\EVIL.X\x05" u"0\x02"
+                                              u"EV\\IL.WPR\x05" u"0\x02NONE.WPR\x05" u"0\x02MAIN.WPR\x05" u"1"),
+                               root_.path() / "MAIN" / "MAIN.WPR");
+    std::filesystem::copy_file(MakeDefinition("OTHER", false, u"LEAF.WPR\x05" u"0"),
+                               root_.path() / "MAIN" / "OTHER.WPR");
+    MakePackage(root_.path() / "ToPDA" / "SUB.WZP", {{"SUB.WPR", MakeDefinition("SUB", false)}});
+    MakePackage(root_.path() / "ToPDA" / "LEAF.WZP", {{"LEAF.WPR", MakeDefinition("LEAF", false)}});
+    std::filesystem::create_directories(root_.path() / "ToPDA" / "EV");
+    std::ofstream(root_.path() / "ToPDA" / "EV" / "IL.WZP") << "x";
+
+    Text processed = u";";
+    EXPECT_TRUE(installer.InstallLinked(u"MAIN", u"MAIN", processed));
+    EXPECT_EQ(installer.errorFlag, 0) << testing::PrintToString(progress.rows);
+    EXPECT_EQ(processed.ToUtf8(), ";MAIN;SUB;OTHER;LEAF;");
+    for (const char* installed : {"SUB.WPR", "SUB.WDB", "LEAF.WPR", "LEAF.WDB"}) {
+        EXPECT_TRUE(std::filesystem::exists(root_.path() / "MAIN" / installed)) << installed;
+    }
+    for (const char* gone : {"ToPDA/SUB.WZP", "ToPDA/LEAF.WZP", "MAIN/SUB.WZP", "MAIN/LEAF.WZP", "MAIN/MAIN.WDB"}) {
+        EXPECT_FALSE(std::filesystem::exists(root_.path() / gone)) << gone;
+    }
+    EXPECT_TRUE(std::filesystem::exists(root_.path() / "ToPDA" / "EV" / "IL.WZP"));
+    EXPECT_NE(std::find(progress.rows.begin(), progress.rows.end(), "Invalid project name EV\\IL"),
+              progress.rows.end());
+
+    // A project without a definition is reported and nothing is made.
+    const std::size_t before = progress.rows.size();
+    EXPECT_TRUE(installer.InstallLinked(u"MAIN", u"NOPE", processed));
+    ASSERT_EQ(progress.rows.size(), before + 1);
+    EXPECT_EQ(progress.rows.back(), "Error opening project NOPE");
+    EXPECT_FALSE(std::filesystem::exists(root_.path() / "MAIN" / "NOPE.WPR"));
+    EXPECT_EQ(installer.errorFlag, 0);
+
+    // A package that cannot be moved in ends the call: later items wait.
+    std::filesystem::copy_file(MakeDefinition("UPD", false, u"SUB2.WPR\x05" u"0\x02SUB3.WPR\x05" u"0"),
+                               root_.path() / "MAIN" / "UPD.WPR");
+    MakePackage(root_.path() / "ToPDA" / "SUB2.WZP", {{"SUB2.WPR", MakeDefinition("SUB2", false)}});
+    MakePackage(root_.path() / "ToPDA" / "SUB3.WZP", {{"SUB3.WPR", MakeDefinition("SUB3", false)}});
+    std::filesystem::create_directories(root_.path() / "MAIN" / "SUB2.WZP" / "busy");
+    EXPECT_FALSE(installer.InstallLinked(u"MAIN", u"UPD", processed));
+    ASSERT_GE(progress.rows.size(), 2u);
+    EXPECT_EQ(progress.rows[progress.rows.size() - 2], "Error moving file to project folder!");
+    EXPECT_FALSE(progress.rows.back().empty());
+    EXPECT_TRUE(std::filesystem::exists(root_.path() / "ToPDA" / "SUB3.WZP"));
+    EXPECT_FALSE(std::filesystem::exists(root_.path() / "MAIN" / "SUB3.WPR"));
+    EXPECT_EQ(installer.errorFlag, 0);
 }
 
 }  // namespace

@@ -1,7 +1,16 @@
 #include "sync/sync_file_import.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include "platform/device_fs.h"
 
 #include "sync/project_tables.h"
 #include "sync_fixture.h"
@@ -87,6 +96,78 @@ TEST_F(SyncFileImportTest, ValuesAreBoundAndUnsentChangesKept) {
     ASSERT_TRUE(ImportSyncFile(run)) << run.errorMessage.ToUtf8();
     EXPECT_EQ(Items(), "MINE|1|local|N;X|1); Delete From ITEMS; --|'); Drop Table ITEMS; --|Y");
     EXPECT_EQ(run.conflicts, 2);
+}
+
+// The child half of the test below, run in a process of its own: it applies
+// the received file of the device root it is given and prints the record
+// count each time the import shows it.
+TEST_F(SyncFileImportTest, ImportChild) {
+    const char* root = std::getenv("WC_IMPORT_CHILD_ROOT");
+    if (!root) GTEST_SKIP() << "runs only as the child of AKilledImportLeavesTheDatabaseBeforeOrWhole";
+    definition.Close();
+    data.Close();
+    SetDeviceRoot(root);
+    ASSERT_TRUE(definition.Open(u"\\demo.WPR", Text(), 1000, false));
+    ASSERT_TRUE(data.Open(u"\\demo.WDB", Text(), 1000, false));
+    run.showCount = [](const Text& text) {
+        std::printf("%s\n", text.ToUtf8().c_str() + std::string("N\xC2\xBA of records: ").size());
+        std::fflush(stdout);
+    };
+    EXPECT_TRUE(ImportSyncFile(run)) << run.errorMessage.ToUtf8();
+}
+
+// A client killed while it applies 100,000 received rows leaves a database
+// that checks whole and holds either what it held before or the whole file.
+TEST_F(SyncFileImportTest, AKilledImportLeavesTheDatabaseBeforeOrWhole) {
+    constexpr int kRows = 100000;
+    Run(data, u"Insert Into ITEMS Values('OLD', 1, 'x', 'Y')");
+    {
+        std::ofstream file(root_.path() / "ToPDA" / "demo.WDF", std::ios::binary);
+        file << Record("K", "ITEMS");
+        for (int i = 0; i < kRows; ++i) file << Record("A", "ITEMS", {"I" + std::to_string(i), "1.5", "name"});
+    }
+    data.Close();
+
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
+    const std::string rootSetting = "WC_IMPORT_CHILD_ROOT=" + root_.path().string();
+    std::vector<std::string> environment = {rootSetting};
+    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=SyncFileImportTest.ImportChild";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, self.c_str(), &files, nullptr, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&files);
+    close(pipeEnds[1]);
+
+    // Killed once a fifth of the rows are in its savepoint.
+    FILE* out = fdopen(pipeEnds[0], "r");
+    ASSERT_NE(out, nullptr);
+    char line[256];
+    bool killed = false;
+    while (std::fgets(line, sizeof line, out)) {
+        if (!killed && std::atoi(line) >= kRows / 5) {
+            kill(child, SIGKILL);
+            killed = true;
+        }
+    }
+    std::fclose(out);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(killed) << "the child ended before a fifth of the rows";
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child applied the whole file";
+
+    ASSERT_TRUE(data.Open(u"\\demo.WDB", Text(), 1000, false));
+    EXPECT_EQ(Rows(data, u"PRAGMA integrity_check"), "ok");
+    const std::string rows = Rows(data, u"Select count(*), sum(CODE = 'OLD') From ITEMS");
+    EXPECT_TRUE(rows == "1|1" || rows == "100000|0") << rows;
 }
 
 }  // namespace
