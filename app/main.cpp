@@ -25,6 +25,7 @@
 #include "platform/ui/message_loop.h"
 #include "platform/ui/script.h"
 #include "platform/ui/startup.h"
+#include "printing/engine/print_drivers.h"
 #include "resources/program_resources.h"
 #include "shell/application_state.h"
 #include "shell/launcher.h"
@@ -219,6 +220,8 @@ int main(int argc, char** argv) {
     wc::RegisterControlClasses();
     wc::RegisterScanDrivers(wc::DeviceDrivers());
     wc::RegisterRfidDrivers(wc::DeviceDrivers());
+    static wc::StandardPrintDrivers printDrivers;
+    wc::InstallPrintDrivers(&printDrivers);
 
     if (!options.scriptPath.empty()) {
         ui::ScriptDriver driver(std::move(commands));

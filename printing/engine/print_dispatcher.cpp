@@ -238,10 +238,31 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
 
 }  // namespace wc
 
+#include "printing/plaintext/plain_text_run.h"
+
 namespace wc {
 
 namespace {
+
 PrintDrivers* installedDrivers = nullptr;
+
+struct DriverRow {
+    PrintDriver driver;
+    int (*run)(PrintJob& job, const DriverCall& call);
+};
+
+constexpr DriverRow kDriverRuns[] = {
+    {PrintDriver::PlainText, &RunPlainTextDriver},
+};
+
+}  // namespace
+
+int StandardPrintDrivers::Run(PrintJob& job, const DriverCall& call) {
+    for (const DriverRow& row : kDriverRuns) {
+        if (row.driver == call.driver) return row.run(job, call);
+    }
+    job.ReportError(kUnknownPrinterTypeError, u"No printer driver for printer type " + IntText(job.printerTypeCode));
+    return 0;
 }
 
 PrintDrivers* InstalledPrintDrivers() { return installedDrivers; }

@@ -68,6 +68,13 @@ public:
 
 namespace wc {
 
+// The drivers of this client, one function per driver from one table; a
+// driver without a function reports an error.
+class StandardPrintDrivers final : public PrintDrivers {
+public:
+    int Run(PrintJob& job, const DriverCall& call) override;
+};
+
 // The drivers the print action hands its jobs to; none until the outputs
 // are installed at start (tests install recording ones). Not owned.
 PrintDrivers* InstalledPrintDrivers();
