@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "barcode_oracle.h"
+#include "printing/barcodes/barcode_types.h"
 #include "printing/engine/print_job.h"
 #include "printing/raster/raster_forms.h"
 #include "shell/application_state.h"
@@ -309,6 +311,59 @@ TEST_F(RasterFormsTest, StreamingFormsStopAtTheEndOfAShortFile) {
     ASSERT_EQ(Convert(Form::B1), 1);
     EXPECT_EQ(Hex(job_.outData),
               Hex(Bytes({0x1B, 0x58, 0x33, 2, 3, 0x82, 0x11, 0x11, 0x82, 0x22, 0x22, 0x1B, 0x58, 0x32, 3, 0x0D})));
+}
+
+// A barcode drawn into a page bitmap, sent in each form and rebuilt from the
+// printer bytes, still reads as the same data.
+TEST_F(RasterFormsTest, BarcodeSentAsRasterBytesStillReads) {
+    if (!test::HaveTool("zbarimg")) GTEST_SKIP() << "zbarimg is not installed";
+    auto symbol = MakeLinearSymbol(BarcodeType::Code128);
+    BarcodeGeometry geometry;
+    geometry.moduleWidth = 2;
+    geometry.ratio = 3.0;
+    geometry.barHeight = 60;
+    geometry.left = 40;
+    geometry.top = 20;
+    ASSERT_TRUE(symbol->Setup(u"WCLIENT-30", geometry));
+    Image image;
+    ASSERT_TRUE(symbol->CreateImage(image));
+    ImageBarcodeSurface surface(image);
+    symbol->Encode(surface);
+    Picture page{image.Width(), image.Height() + 20, {}};
+    for (int y = 0; y < page.height; ++y) {
+        std::vector<bool> row(static_cast<std::size_t>(page.width));
+        for (int x = 0; x < page.width && y < image.Height(); ++x) row[static_cast<std::size_t>(x)] = image.GetPixel(x, y).red < 128;
+        page.rows.push_back(std::move(row));
+    }
+    std::mt19937 rng(11);
+    test::PictureFolder folder;
+    for (const FormTraits& traits : kForms) {
+        SCOPED_TRACE(traits.name);
+        test::WriteBmp(root_.path() / "page.bmp", page, traits.topFirst, true, rng);
+        job_.outData.clear();
+        ASSERT_EQ(Convert(traits.form), 1);
+        Decoded decoded = Decode(traits.form, page.height);
+        ASSERT_TRUE(decoded.ok);
+        if (traits.form == Form::C) std::reverse(decoded.rows.begin(), decoded.rows.end());
+        // The rows as a PBM picture, white margins around.
+        const int margin = 16;
+        const int width = page.width + 2 * margin;
+        std::string pbm = "P4\n" + std::to_string(width) + " " + std::to_string(decoded.rows.size() + 2 * margin) + "\n";
+        const std::string blank(static_cast<std::size_t>((width + 7) / 8), '\0');
+        for (int m = 0; m < margin; ++m) pbm += blank;
+        for (const auto& row : decoded.rows) {
+            std::string line = blank;
+            const std::vector<bool> dots = test::DotsOf(row, page.width);
+            for (int x = 0; x < page.width; ++x) {
+                if (dots[static_cast<std::size_t>(x)]) line[static_cast<std::size_t>((x + margin) / 8)] |= static_cast<char>(0x80 >> ((x + margin) % 8));
+            }
+            pbm += line;
+        }
+        for (int m = 0; m < margin; ++m) pbm += blank;
+        const std::filesystem::path file = root_.path() / (std::string(traits.name) + ".pbm");
+        test::WriteFile(file, pbm);
+        EXPECT_EQ(test::ZbarDecode(file).value_or("(nothing)"), "WCLIENT-30");
+    }
 }
 
 }  // namespace
