@@ -4,22 +4,14 @@
 
 #include <string>
 
+#include "byte_dump.h"
 #include "printing/engine/print_job.h"
 #include "printing/escpos/escpos_output.h"
 
 namespace wc {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
+using test::Hex;
 
 class EscPosOutputTest : public ::testing::Test {
 protected:

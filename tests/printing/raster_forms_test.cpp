@@ -11,6 +11,7 @@
 
 #include "barcode_oracle.h"
 #include "printing/barcodes/barcode_types.h"
+#include "byte_dump.h"
 #include "printing/engine/print_job.h"
 #include "printing/raster/raster_forms.h"
 #include "shell/application_state.h"
@@ -19,6 +20,9 @@
 
 namespace wc {
 namespace {
+
+using test::Bytes;
+using test::Hex;
 
 using test::Decoded;
 using test::Picture;
@@ -37,23 +41,6 @@ constexpr FormTraits kForms[] = {
     {Form::A, "A", -24, false, 823},  {Form::B1, "B1", -29, true, 849}, {Form::B2, "B2", -25, false, 849},
     {Form::C, "C", -27, false, 885},  {Form::D, "D", -31, true, 991},
 };
-
-std::string Hex(const std::string& bytes) {
-    static const char* digits = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (!out.empty()) out += ' ';
-        out += digits[c >> 4];
-        out += digits[c & 15];
-    }
-    return out;
-}
-
-std::string Bytes(std::initializer_list<int> values) {
-    std::string out;
-    for (int v : values) out += static_cast<char>(v);
-    return out;
-}
 
 class RasterFormsTest : public ::testing::Test {
 protected:
