@@ -81,8 +81,11 @@ TEST_F(PlainTextTest, FieldsLineUpOnContinuousPaper) {
         {"append block aligned as a whole", "<AP><CT L 0 0 1>a</CT><CT L 0 0 1>b</CT></AP R 0 0 4>", "  ab"},
         {"multi-line field with a limit stops at a blank line", "<CM 0 7 N L 0 0 5 -1 9>", "one|two|three"},
         {"multi-line field limited to two", "<CM 0 7 N L 0 0 5 -1 2>", "one|two"},
+        {"multi-line field limited to none", "<CT L 0 0 1>a</CT><CM 0 7 N L 0 0 5 -1 0>", "a"},
         {"multi-line field without a limit keeps blank lines", "<CM 0 7 N R 0 0 5 -1 -1>", "  one|  two|three|     | four"},
         {"document copy text only for its copy", "<DN 1 L 0 0 3>one</DN><DN 2 L 0 0 3>two</DN>", "one"},
+        {"continuous paper: page end still replays the footer",
+         "<CT L 0 0 1>a</CT><EP><PF 3><CT L 0 0 1>F</CT></PF>", "aF||F"},
         {"continuous paper: page end adds nothing", "<CT L 0 0 1>a</CT><EP><TP 3><CT L 0 0 1>b</CT>", "ab"},
     };
     for (const Case& c : cases) {
