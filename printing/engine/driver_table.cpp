@@ -5,6 +5,7 @@
 #include "printing/engine/print_job.h"
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
+#include "printing/plaintext/plain_text_run.h"
 
 namespace wc {
 
@@ -22,6 +23,7 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::Label,
      [](PrintJob& job, const DriverCall& call) { return PrintLabel(job, call.templatePath, call.printToFile); }},
     {PrintDriver::Pdf, &RunPdfDriver},
+    {PrintDriver::PlainText, &RunPlainTextDriver},
 };
 
 }  // namespace
