@@ -197,6 +197,9 @@ public:
     void CenterOnScreen();
     void ApplyWindowRect();
     void SetFullScreen(bool bringToFront);
+    // The page's screen flags: it shows the task bar, the input-panel bar.
+    bool ShowsTaskBar() const { return m_showTaskBar; }
+    bool ShowsInputPanel() const { return m_showMenuBar; }
     void ApplyWindowStyle();
     int Layout() const { return m_layout; }
     ui::Rect LayoutRect(int layout) const;
