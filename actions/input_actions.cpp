@@ -8,6 +8,7 @@
 #include "controls/date_time_dialog.h"
 #include "controls/input_control.h"
 #include "controls/numeric_keypad.h"
+#include "controls/soft_keyboard.h"
 #include "forms/form_dialog.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/numbers.h"
@@ -24,6 +25,8 @@ constexpr int kKindNumber = 2;
 constexpr int kKindDate = 3;
 constexpr int kKindTime = 4;
 constexpr int kKindDateTime = 5;
+// The longest text the soft keyboard takes when the action names no limit.
+constexpr int kDefaultTextLength = 10000;
 constexpr int kCancelCode = -8;
 constexpr char16_t kCancelMessage[] = u"User canceled!";
 constexpr char16_t kCancelErrorId[] = u"1.534";
@@ -185,15 +188,39 @@ int RunDateTimeDialog(ActionCallReader& action, const InputPieces& p, Text& valu
     return result;
 }
 
+// The soft keyboard for every other kind: a text of at most the maximum
+// length (10000 when the piece is empty).
+int RunTextDialog(ActionCallReader& action, const InputPieces& p, Text& value) {
+    SoftKeyboardDlg keyboard;
+    auto* form = dynamic_cast<CMyFormDlg*>(&action.Form());
+    keyboard.caption = p.caption;
+    if (form) {
+        keyboard.taskBar = form->ShowsTaskBar();
+        keyboard.inputPanel = form->ShowsMenuBar();
+    }
+    keyboard.scaleX = p.scaleX;
+    keyboard.scaleY = p.scaleY;
+    keyboard.appState = &ApplicationOf(action.Form());
+    keyboard.maximumLength = p.maximum.IsEmpty() ? kDefaultTextLength : action.EvaluateInt(p.maximum);
+    keyboard.password = p.password;
+    keyboard.multiLine = p.multiLine;
+    keyboard.text = value;
+    keyboard.capsLock = p.letterCase == 1 || p.letterCase == 4;
+    keyboard.shift = p.letterCase == 3 || p.letterCase == 4;
+    for (int i = 0; i < 7; ++i) keyboard.captions[i] = LookCaption(action, i);
+    int result = keyboard.Run(dynamic_cast<ui::Window*>(&action.Form()));
+    if (form) form->ApplyWindowRect();
+    if (result == kDialogAccepted) value = keyboard.text;
+    return result;
+}
+
 int RunDialogOfKind(ActionCallReader& action, const InputPieces& p, Text& value) {
     switch (p.kind) {
         case kKindNumber: return RunNumberDialog(action, p, value);
         case kKindDate:
         case kKindTime:
         case kKindDateTime: return RunDateTimeDialog(action, p, value);
-        // The soft keyboard for texts is not built: the run ends as a dialog
-        // that could not be shown, which the project sees as a cancel.
-        default: return -1;
+        default: return RunTextDialog(action, p, value);
     }
 }
 

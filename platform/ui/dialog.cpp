@@ -30,6 +30,10 @@ int Dialog::RunModal(Window* owner) {
 
     bool focusFirst = SendMessage(WM_INITDIALOG, 0, 0) != 0;
     if (!ended_ && IsCreated()) {
+        // A dialog that set the focus itself keeps it when it is shown and
+        // activated.
+        Window* chosen = focusFirst ? nullptr : GetFocusWindow();
+        if (chosen && IsChild(chosen)) lastFocus_ = chosen->Handle();
         ShowWindow(SW_SHOW);
         if (focusFirst) {
             Window* focus = GetFocusWindow();

@@ -403,6 +403,18 @@ Window* SetActiveWindow(Window* window) {
 bool SetForegroundWindow(Window* window) {
     if (!window || !window->IsCreated()) return false;
     Window* top = window->TopLevel();
+    // A window disabled under a modal dialog it owns does not take the
+    // foreground from it: the dialog stays in front with its focus.
+    for (bool found = true; found && !top->IsWindowEnabled();) {
+        found = false;
+        for (Window* other : WindowSystem::Desktop().Children()) {
+            if (other != top && other->Owner() == top && other->IsWindowVisible() && other->IsWindowEnabled()) {
+                top = other;
+                found = true;
+                break;
+            }
+        }
+    }
     top->BringWindowToTop();
     SetActiveWindow(top);
     return true;

@@ -1,5 +1,6 @@
-// The numeric keypad's field edits and range check, and the input value
-// action (39) run with a scripted keypad: typed values come back into
+// The numeric keypad's field edits and range check, the soft keyboard's
+// edits and latches, and the input value action (39) run with a scripted
+// keypad and keyboard: typed values come back into
 // variables and inputs, a cancel gives its code, out-of-range values are
 // refused with the keypad's message, malformed targets store nothing.
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "controls/date_time_dialog.h"
 #include "controls/input_control.h"
 #include "controls/numeric_keypad.h"
+#include "controls/soft_keyboard.h"
 #include "platform/ui/input.h"
 #include "platform/ui/widgets/month_calendar.h"
 #include "platform/ui/window.h"
@@ -78,6 +80,64 @@ TEST(KeypadFieldTest, AcceptedValuesAndTheirLimits) {
         EXPECT_EQ(value, c.value) << Text(c.typed).ToUtf8();
         EXPECT_EQ(KeypadRangeMessage(value, Text(c.minimum), Text(c.maximum)), c.message) << Text(c.typed).ToUtf8();
     }
+}
+
+TEST(SoftKeyboardFieldTest, KeysLatchesAndTheLengthLimit) {
+    struct Case {
+        const char* name;
+        SoftKeyboardField field;
+        std::function<bool(SoftKeyboardField&)> key;
+        const char16_t* expected;
+        int caret;
+        bool shiftAfter;
+    };
+    auto type = [](char16_t c) {
+        return [c](SoftKeyboardField& f) { return f.InsertText(Text(std::u16string(1, c))); };
+    };
+    const Case cases[] = {
+        {"a key at the caret", {Text(u"ac"), 1, 1}, type(u'b'), u"abc", 2, false},
+        {"a key replaces the selection", {Text(u"abcd"), 1, 3}, type(u'x'), u"axd", 2, false},
+        {"a key past the limit is refused, the selection still goes",
+         {Text(u"abcd"), 1, 2, false, true, false, 3}, type(u'x'), u"acd", 1, false},
+        {"Enter at the limit inserts nothing and Shift goes off",
+         {Text(u"abc"), 3, 3, false, true, false, 3}, [](SoftKeyboardField& f) { return f.Enter(); }, u"abc", 3,
+         false},
+        {"Enter makes a line break", {Text(u"ab"), 1, 1}, [](SoftKeyboardField& f) { return f.Enter(); },
+         u"a\r\nb", 3, false},
+        {"Backspace removes a selection",
+         {Text(u"abcd"), 1, 3}, [](SoftKeyboardField& f) { f.Backspace(); return false; }, u"ad", 1, false},
+        {"Backspace at the start changes nothing",
+         {Text(u"abcd"), 0, 0}, [](SoftKeyboardField& f) { f.Backspace(); return false; }, u"abcd", 0, false},
+        {"Backspace before the caret",
+         {Text(u"abcd"), 2, 2}, [](SoftKeyboardField& f) { f.Backspace(); return false; }, u"acd", 1, false},
+        {"Clear", {Text(u"abcd"), 2, 2}, [](SoftKeyboardField& f) { f.Clear(); return false; }, u"", 0, false},
+    };
+    for (const Case& c : cases) {
+        SoftKeyboardField field = c.field;
+        c.key(field);
+        EXPECT_EQ(field.text, c.expected) << c.name;
+        EXPECT_EQ(field.selectionStart, c.caret) << c.name;
+        EXPECT_EQ(field.selectionEnd, c.caret) << c.name;
+        EXPECT_EQ(field.shift, c.shiftAfter) << c.name;
+    }
+}
+
+TEST(SoftKeyboardFieldTest, TheLayerFollowsTheLatches) {
+    constexpr int kW = 1256, kAmpersand = 1274, kEuro = 1288;
+    SoftKeyboardField field;
+    field.capsLock = field.shift = true;
+    EXPECT_EQ(SoftKeyCharacter(kW, field.Layer()), u'w') << "Caps Lock with Shift is lower case";
+    EXPECT_TRUE(field.InsertText(Text(u"w")));
+    EXPECT_EQ(SoftKeyCharacter(kW, field.Layer()), u'W') << "Shift acts on one key";
+    field = SoftKeyboardField{};
+    field.accents = field.shift = true;
+    EXPECT_EQ(SoftKeyCharacter(kW, field.Layer()), u'Á');
+    field.InsertText(Text(u"Á"));
+    EXPECT_EQ(SoftKeyCharacter(kW, field.Layer()), u'á') << "the accents stay, Shift goes";
+    EXPECT_EQ(SoftKeyCharacter(kAmpersand, SoftKeyLayer::Lower), u'&');
+    EXPECT_EQ(SoftKeyCharacter(kEuro, SoftKeyLayer::Upper), u'€');
+    EXPECT_EQ(SoftKeyCharacter(4242, SoftKeyLayer::Lower), 0);
+    EXPECT_EQ(SoftCharacterKeys().size(), 54u);
 }
 
 class InputValueActionTest : public test::ControlsTest {
@@ -294,6 +354,87 @@ TEST_F(InputValueActionTest, CancellingTheDateDialogGivesTheCancelCode) {
     StepDriver steps;
     steps.Then([&] { ui::InjectTap(CentreOf(1)); }).Wait(200);
     steps.Then([] { DateKey(DateTimeDlg::kCancelKey); }).Wait(200);
+    steps.Then([&] { EXPECT_EQ(trace, (std::vector<std::string>{"-8", ""})); });
+    RunPage(steps);
+}
+
+// A button whose tap runs action 39 for a text into the reference: the
+// maximum length, the letter case, password and multi-line pieces given.
+class SoftKeyboardActionTest : public InputValueActionTest {
+protected:
+    void AskTextButton(int id, const std::string& reference, const std::string& maximum,
+                       const std::string& letterCase, const std::string& password, const std::string& multiLine) {
+        Control(1, id, kControlButton, 0, (id - 1) * 30, 100, 25, {{"PGDEVN", test::Events({"X1"})}});
+        Action(1, id, "X1", 1, 39,
+               Params({"1", "", maximum, "", reference, password, letterCase, "", "", "", "", "", "\"Name\"",
+                       multiLine}));
+        Action(1, id, "X1", 2, test::kTraceAction, "ERRORCODE");
+        Action(1, id, "X1", 3, test::kTraceAction, reference);
+    }
+};
+
+void SoftKey(int keyId) {
+    SoftKeyboardDlg* keyboard = SoftKeyboardDlg::Running();
+    ASSERT_NE(keyboard, nullptr) << "no soft keyboard open";
+    ui::Window* key = keyboard->GetDlgItem(keyId);
+    ASSERT_NE(key, nullptr) << keyId;
+    ASSERT_TRUE(key->IsWindowVisible()) << keyId;
+    ui::Rect r = key->GetWindowRect();
+    ui::InjectTap({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+constexpr int kKeyA = 1322, kKeyN = 1245, kKeyE = 1235, kKey1 = 1267;
+
+TEST_F(SoftKeyboardActionTest, TheSoftKeyboardTypesATextIntoTheVariable) {
+    AskTextButton(1, "VAR(20)", "", "3", "", "");
+    Action(1, 1, "X1", 0, test::kAssignAction, std::string("VAR(20)") + "\x02" + "\"old\"");
+    StepDriver steps;
+    steps.Then([&] { ui::InjectTap(CentreOf(1)); }).Wait(200);
+    steps.Then([] {
+        SoftKeyboardDlg* keyboard = SoftKeyboardDlg::Running();
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->Field().text, u"old");
+        EXPECT_EQ(ui::GetFocusWindow(), keyboard->GetDlgItem(SoftKeyboardDlg::kField)) << "the field has the focus";
+        EXPECT_EQ(keyboard->Field().selectionEnd, 3) << "the whole start text is selected";
+        EXPECT_FALSE(keyboard->GetDlgItem(SoftKeyboardDlg::kEnterKey)->IsWindowVisible()) << "single line";
+        EXPECT_EQ(keyboard->GetDlgItem(kKeyA)->GetWindowText(), u"A") << "Shift on from the letter case piece";
+    });
+    for (int key : {kKeyA, kKeyN, SoftKeyboardDlg::kAccentKey, kKeyE, SoftKeyboardDlg::kAccentKey,
+                    SoftKeyboardDlg::kSpaceKey, kKey1})
+        steps.Then([key] { SoftKey(key); }).Wait(100);
+    // A hardware apostrophe is ignored; other characters go in as they are.
+    steps.Then([] { ui::InjectText(Text(u"'\u0141")); }).Wait(100);
+    steps.Then([] { SoftKey(SoftKeyboardDlg::kOkKey); }).Wait(200);
+    steps.Then([&] { EXPECT_EQ(trace, (std::vector<std::string>{"0", "Anâ 1\u0141"})); });
+    RunPage(steps);
+}
+
+TEST_F(SoftKeyboardActionTest, TheSoftKeyboardKeepsItsLimitAndItsCancel) {
+    AskTextButton(1, "VAR(21)", "2", "", "1", "");
+    AskTextButton(2, "VAR(22)", "", "", "", "1");
+    StepDriver steps;
+    steps.Then([&] { ui::InjectTap(CentreOf(1)); }).Wait(200);
+    steps.Then([] { ui::InjectText(Text(u"abc")); }).Wait(100);
+    steps.Then([] {
+        SoftKeyboardDlg* keyboard = SoftKeyboardDlg::Running();
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->Field().text, u"ab") << "two characters at most";
+        EXPECT_EQ(keyboard->GetDlgItem(SoftKeyboardDlg::kField)->GetWindowText(), u"ab");
+        // Enter on the hardware keyboard accepts a single-line text.
+        ui::InjectKeyPress(ui::VK_RETURN);
+    }).Wait(200);
+    steps.Then([&] {
+        EXPECT_EQ(trace, (std::vector<std::string>{"0", "ab"}));
+        trace.clear();
+        ui::InjectTap(CentreOf(2));
+    }).Wait(200);
+    steps.Then([] { ui::InjectText(Text(u"x")); }).Wait(100);
+    steps.Then([] { ui::InjectKeyPress(ui::VK_RETURN); }).Wait(100);
+    steps.Then([] {
+        ASSERT_NE(SoftKeyboardDlg::Running(), nullptr) << "Enter is a line break in a multi-line text";
+        EXPECT_EQ(SoftKeyboardDlg::Running()->Field().text, u"x\r\n");
+        SoftKey(SoftKeyboardDlg::kCancelKey);
+    }).Wait(200);
     steps.Then([&] { EXPECT_EQ(trace, (std::vector<std::string>{"-8", ""})); });
     RunPage(steps);
 }
