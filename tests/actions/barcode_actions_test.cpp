@@ -139,6 +139,48 @@ TEST_F(BarcodeActionTest, SymbolsDrawnIntoTheDrawControlDecodeToTheirText) {
     RunPage(steps);
 }
 
+// The 2-D symbols carry long numbers, mixed texts and bytes past ASCII
+// (one byte each: the reader gives the symbol's bytes) and decode to the
+// same data.
+TEST_F(BarcodeActionTest, TwoDimensionalSymbolsCarryNumbersMixedTextsAndBytes) {
+    if (!test::HaveTool("ZXingReader")) GTEST_SKIP() << "ZXingReader is not installed";
+    struct Kind {
+        const char* name;
+        int type;
+        const char* module;
+        int x, y;
+        std::string format;
+    };
+    const Kind kinds[] = {{"PDF417", 6, "2", 20, 20, "PDF417"},
+                          {"Data Matrix", 7, "6", 160, 160, "DataMatrix"},
+                          {"QR code", 8, "3", 20, 20, "QRCode"}};
+    struct Content {
+        const char* name;
+        const char* expression;
+        std::string expected;
+    };
+    const Content contents[] = {
+        {"a 20-digit number", "\"12345678901234567890\"", "12345678901234567890"},
+        {"mixed", "\"Order 0042/2026-x: 99 units\"", "Order 0042/2026-x: 99 units"},
+        {"bytes past ASCII", "\"Gr\xC3\xB6\xC3\x9F" "e \xC2\xA7 5\"", "Gr\xF6\xDF" "e \xA7 5"},
+    };
+    StepDriver steps;
+    steps.Then([&] {
+        for (const Kind& k : kinds) {
+            for (const Content& c : contents) {
+                Draw().RefreshArea(0, 0, 0, 0);
+                Call call(c.expression, k.type, k.module, "0", k.x, k.y);
+                call.target = "CTRL(1)";
+                EXPECT_EQ(Run(call), "0 ") << k.name << ", " << c.name;
+                std::filesystem::path file = SavePicture("symbol.png");
+                EXPECT_EQ(test::ZxingDecode(file, k.format).value_or("<nothing read>"), c.expected)
+                    << k.name << ", " << c.name;
+            }
+        }
+    });
+    RunPage(steps);
+}
+
 TEST_F(BarcodeActionTest, FilesAreWrittenInTheirFormatBesideTheControl) {
     struct Case {
         const char* name;
