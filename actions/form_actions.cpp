@@ -13,6 +13,7 @@
 #include "actions/control_targets.h"
 #include "controls/check_box_control.h"
 #include "controls/input_control.h"
+#include "controls/looper_control.h"
 #include "controls/table_control.h"
 #include "forms/control_families.h"
 #include "forms/form_dialog.h"
@@ -489,6 +490,10 @@ bool SelectControlItem(ActionCallReader& action, ControlCollection* controls, in
                 if (auto* table = dynamic_cast<CMyListCtrl*>(c)) {
                     if (n > 0) table->WaitForRows(n - 1);
                     table->SelectRow(n - 1);
+                } else if (auto* looper = dynamic_cast<CMyLooper*>(c)) {
+                    // Through the looper's own selection, which runs its X6.
+                    looper->WaitForItems(n - 1);
+                    looper->SelectionChanged(n - 1);
                 }
                 return true;
             }

@@ -82,7 +82,8 @@ struct LooperColumn {
 class CMyLooper : public WindowControl,
                   public ListLikeControl,
                   public BackgroundFillControl,
-                  public LooperControl {
+                  public LooperControl,
+                  public RowStoreControl {
 public:
     // Private messages of the fill thread to the looper's window.
     static constexpr ui::MessageId kMsgLayoutRows = 1029;
@@ -137,6 +138,8 @@ public:
     bool SetRowColumn(int row, int column, const Text& text);
     // -1 removes every row (cancelling a running fill); 0 or more one row.
     void RemoveRows(int row);
+    // Stops a running fill and drops every row (actions 2 and 42).
+    void RemoveAllRows() override { RemoveRows(-1); }
     // The rows each statement of the last fill gave, in order (read once the
     // fill has ended).
     std::vector<int> FillBatches() const;

@@ -2,10 +2,12 @@
 // their failures, texts, selections and counts read into variables, the
 // selected cell of a table, the order of a table's columns (refused when it
 // names a column outside the table or twice), repaints that empty the
-// modified list, and the reset of every data control.
+// modified list, the reset of every data control, and a looper's rows
+// selected by position and dropped by the reset.
 #include <gtest/gtest.h>
 
 #include "controls/check_box_control.h"
+#include "controls/looper_control.h"
 #include "controls/table_control.h"
 #include "platform/ui/widgets/edit.h"
 #include "form_action_fixture.h"
@@ -232,6 +234,31 @@ TEST_F(ControlActionsTest, RepaintsEmptyTheModifiedListAndResetClearsDataControl
         EXPECT_EQ(TableControl(9).GetItemCount(), 0);
         EXPECT_EQ(TableControl(9).GetSelectionMark(), -1);
         EXPECT_EQ(ValueOf(6), "Caption") << "labels are not touched";
+    });
+}
+
+// A looper of the items (a label row each): action 45 selects a row by
+// position through the looper's own selection, which runs its X6; the reset
+// of action 2 drops the looper's rows.
+TEST_F(ControlActionsTest, ALooperRowIsSelectedByPositionAndTheResetDropsTheRows) {
+    Control(1, 20, kControlLooper, 0, 240, 240, 60,
+            {{"PGDTOS", 3}, {"PGDSQA", "\"Select NAME From ITEMS Order By N\""}, {"PGDCWP", 240}, {"PGDCHP", 20},
+             {"PGDNCP", 1}, {"PGDLOP", 1}, {"PGDEVN", "X6"}});
+    Control(1, 21, kControlLabel, 0, 0, 100, 20, {{"PGDPID", 20}});
+    Insert("MFPTD", {{"PTDIDC", 20}, {"PTDPAR", 0}, {"PTDORD", 1}, {"PTDTCT", "CTRL(21)"}, {"PTDTPR", 0},
+                     {"PTDIND", 1}});
+    Trace(1, 20, "X6", 1, "selected");
+    WithFilledPage([&](CMyFormDlg& form) {
+        auto& looper = dynamic_cast<CMyLooper&>(Control(20));
+        ASSERT_EQ(looper.FillRows(0), u"");
+        Run(form, 45, Params({"CTRL(20)", "2", "4"}));
+        EXPECT_EQ(looper.GetCurrentRow(), 3);
+        EXPECT_EQ(trace, (std::vector<std::string>{"selected"}));
+        Run(form, 45, Params({"CTRL(20)", "1", "\"Item2\""}));
+        EXPECT_EQ(looper.GetCurrentRow(), 3) << "a looper is selected by position only";
+        Run(form, 2, "");
+        EXPECT_EQ(looper.GetItemCount(), 0);
+        EXPECT_EQ(looper.GetCurrentRow(), -1);
     });
 }
 
