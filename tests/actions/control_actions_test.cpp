@@ -9,6 +9,7 @@
 #include "controls/check_box_control.h"
 #include "controls/looper_control.h"
 #include "controls/table_control.h"
+#include "foundation/terminal_identifier.h"
 #include "platform/ui/widgets/edit.h"
 #include "form_action_fixture.h"
 
@@ -131,6 +132,15 @@ TEST_F(ControlActionsTest, TextsSelectionsAndCountsReadIntoVariables) {
         Run(form, 45, Params({"CTRL(7)", "2", "2"}));
         Run(form, 127, Params({"CTRL(7)", "VAR(3)"}));
         EXPECT_EQ(Var(3), "2");
+        // The device identifier of the version asked for; 559 only evaluates
+        // its expression and changes nothing else.
+        Run(form, 133, Params({"VAR(4)", "\"1\""}));
+        EXPECT_EQ(Var(4), GetDeviceIdentifier(Text(u"1")).value_or(Text()).ToUtf8());
+        EXPECT_FALSE(Var(4).empty());
+        ActionError error = Run(form, 559, Params({"CTRL(5)", "\"x\"", "unused"}));
+        EXPECT_EQ(Var(3), "2");
+        EXPECT_EQ(ValueOf(5), "0");
+        EXPECT_EQ(error.code, -9) << "559 writes no action error";
     });
 }
 
