@@ -41,7 +41,8 @@ class RadioGroup final : public ControlInterface,
                          public ListLikeControl,
                          public ListSourceControl,
                          public RadioButtonOwner,
-                         public SurfaceControl {
+                         public SurfaceControl,
+                         public ItemSelectionControl {
 public:
     // Every button window has this id; the group is found through its buttons.
     static constexpr int kButtonWindowId = 999;
@@ -94,7 +95,7 @@ public:
     Text FillButtons();
     // Item n from 1: checks it without X6; 0 unchecks; beyond the items only
     // the value text is emptied.
-    void SelectItem(int n);
+    void SelectItem(int n) override;
     // Gives the focus to the first button.
     void SetFocus();
     bool HasFocus() const { return hasFocus_; }

@@ -8,6 +8,7 @@
 
 #include "controls/check_box_control.h"
 #include "controls/looper_control.h"
+#include "controls/radio_group_control.h"
 #include "controls/table_control.h"
 #include "foundation/terminal_identifier.h"
 #include "platform/ui/widgets/edit.h"
@@ -269,6 +270,24 @@ TEST_F(ControlActionsTest, ALooperRowIsSelectedByPositionAndTheResetDropsTheRows
         Run(form, 2, "");
         EXPECT_EQ(looper.GetItemCount(), 0);
         EXPECT_EQ(looper.GetCurrentRow(), -1);
+    });
+}
+
+// A radio group takes part in the item selection of action 45 and in the
+// reset of action 2 like the lists.
+TEST_F(ControlActionsTest, ARadioGroupIsSelectedByPositionOrValueAndReset) {
+    Control(1, 30, kControlRadioGroup, 120, 0, 110, 60, {{"PGDOPT", 2}, {"PGDTOS", 1}, {"PGDSTP", 1}});
+    for (int i = 1; i <= 3; ++i) {
+        Insert("MFPGR", {{"PGRIDJ", 1}, {"PGRIDC", 30}, {"PGRPOS", i}, {"PGRRSP", "R" + std::to_string(i)},
+                         {"PGRSCR", "Radio " + std::to_string(i)}});
+    }
+    WithFilledPage([&](CMyFormDlg& form) {
+        Run(form, 45, Params({"CTRL(30)", "2", "2"}));
+        EXPECT_EQ(ValueOf(30), "R2");
+        Run(form, 45, Params({"CTRL(30)", "1", "\"R3\""}));
+        EXPECT_EQ(ValueOf(30), "R3");
+        Run(form, 2, "");
+        EXPECT_EQ(ValueOf(30), "");
     });
 }
 
