@@ -5,11 +5,6 @@
 // stores killed halfway.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -25,6 +20,7 @@
 #include "forms/forms_fixture.h"
 #include "platform/device_fs.h"
 #include "interpreter/action_call_reader.h"
+#include "support/child_test_process.h"
 #include "support/fake_remote_database_pool.h"
 
 namespace wc {
@@ -324,45 +320,23 @@ TEST_F(RecordWriteTest, StoreLoopChild) {
 // A client killed in the middle of 10,000 stores leaves a database that
 // opens and checks whole, holding every row whose store had returned.
 TEST_F(RecordWriteTest, AKilledRunOfStoresKeepsEveryWriteThatReturned) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
-    const std::string rootSetting = "WC_STORE_LOOP_ROOT=" + DeviceRoot().string();
-    std::vector<std::string> environment = {rootSetting};
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe", filter = "--gtest_filter=RecordWriteTest.StoreLoopChild";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), &files, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&files);
-    close(pipeEnds[1]);
-
+    test::ChildTestProcess child;
+    ASSERT_TRUE(child.Start("RecordWriteTest.StoreLoopChild", "WC_STORE_LOOP_ROOT=" + DeviceRoot().string()));
     // Kill it once 300 stores have returned; the codes it printed before it
-    // died are read to the end of the pipe.
-    FILE* out = fdopen(pipeEnds[0], "r");
-    ASSERT_NE(out, nullptr);
+    // died are read to the end of its output.
     std::set<int> returned;
-    char line[256];
+    std::string line;
     bool killed = false;
-    while (std::fgets(line, sizeof line, out)) {
-        const int code = std::atoi(line);
+    while (child.NextLine(line)) {
+        const int code = std::atoi(line.c_str());
         if (code >= 100) returned.insert(code);
         if (!killed && returned.size() >= 300) {
-            kill(child, SIGKILL);
+            child.Kill();
             killed = true;
         }
     }
-    std::fclose(out);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(killed) << "the child ended before 300 stores returned";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child finished all its stores";
+    ASSERT_TRUE(child.EndedByKill()) << "the child finished all its stores";
 
     app.DataConnection = std::make_unique<DatabaseConnection>();
     ASSERT_TRUE(app.DataConnection->Open(Text(u"\\data.wdb"), Text(), 1000, false));

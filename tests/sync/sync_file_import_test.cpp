@@ -1,16 +1,12 @@
 #include "sync/sync_file_import.h"
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/device_fs.h"
+#include "support/child_test_process.h"
 
 #include "sync/project_tables.h"
 #include "sync_fixture.h"
@@ -128,41 +124,19 @@ TEST_F(SyncFileImportTest, AKilledImportLeavesTheDatabaseBeforeOrWhole) {
     }
     data.Close();
 
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_adddup2(&files, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&files, pipeEnds[0]);
-    const std::string rootSetting = "WC_IMPORT_CHILD_ROOT=" + root_.path().string();
-    std::vector<std::string> environment = {rootSetting};
-    for (char** e = environ; *e; ++e) environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe", filter = "--gtest_filter=SyncFileImportTest.ImportChild";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), &files, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&files);
-    close(pipeEnds[1]);
-
+    ChildTestProcess child;
+    ASSERT_TRUE(child.Start("SyncFileImportTest.ImportChild", "WC_IMPORT_CHILD_ROOT=" + root_.path().string()));
     // Killed once a fifth of the rows are in its savepoint.
-    FILE* out = fdopen(pipeEnds[0], "r");
-    ASSERT_NE(out, nullptr);
-    char line[256];
+    std::string line;
     bool killed = false;
-    while (std::fgets(line, sizeof line, out)) {
-        if (!killed && std::atoi(line) >= kRows / 5) {
-            kill(child, SIGKILL);
+    while (child.NextLine(line)) {
+        if (!killed && std::atoi(line.c_str()) >= kRows / 5) {
+            child.Kill();
             killed = true;
         }
     }
-    std::fclose(out);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(killed) << "the child ended before a fifth of the rows";
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child applied the whole file";
+    ASSERT_TRUE(child.EndedByKill()) << "the child applied the whole file";
 
     ASSERT_TRUE(data.Open(u"\\demo.WDB", Text(), 1000, false));
     EXPECT_EQ(Rows(data, u"PRAGMA integrity_check"), "ok");
