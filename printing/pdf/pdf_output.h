@@ -15,6 +15,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -126,6 +127,10 @@ private:
     void ApplyPendingBreak(float y);
     void PlaceTextTop(float y);
     float PlaceShapeTop(float y);
+    // The top and bottom of a shape from y1 to y2: y1 placed as a shape's
+    // top, y2 from the same origin (the loop's for a placed shape, the top
+    // for one that follows the text).
+    std::pair<float, float> PlaceShapeSpan(float y1, float y2);
     float PlaceImageTop(float y);
     int ChangeFont(const TemplateCommand& command);
     int ShowLine(const Text& text, const Text& align, float x, float y, float width);

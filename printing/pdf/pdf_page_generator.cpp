@@ -192,6 +192,13 @@ float PdfOutput::PlaceShapeTop(float y) {
     return y;
 }
 
+std::pair<float, float> PdfOutput::PlaceShapeSpan(float y1, float y2) {
+    const float top = PlaceShapeTop(y1);
+    if (y1 >= 0) return {top, loopY + y2};
+    if (y1 <= -1) return {top, top + y2};
+    return {top, y2};
+}
+
 int PdfOutput::ShowLine(const Text& text, const Text& align, float x, float y, float width) {
     if (appendMode) {
         pendingText += text;
@@ -370,23 +377,7 @@ int PdfOutput::DrawRectangle(const TemplateCommand& command) {
     } else {
         EnsurePdfRoom(y1, y2, 0);
     }
-    float top = 0;
-    float bottom = 0;
-    if (y1 >= 0) {
-        top = loopY + y1;
-        bottom = loopY + y2;
-        cursorY = top;
-    } else if (y1 == -1) {
-        top = cursorY;
-        bottom = cursorY + y2;
-    } else if (y1 < -1) {
-        cursorY += job_.lastAdvance;
-        top = cursorY;
-        bottom = cursorY + y2;
-    } else {
-        top = y1;
-        bottom = y2;
-    }
+    const auto [top, bottom] = PlaceShapeSpan(y1, y2);
     if (pdfCurrentPage != nullptr) {
         HPDF_Page_SetLineWidth(pdfCurrentPage, float(thickness * pointsPerUnit));
         HPDF_Page_Rectangle(pdfCurrentPage, float((x1 + leftMargin) * pointsPerUnit),
@@ -432,23 +423,7 @@ int PdfOutput::DrawLine(const TemplateCommand& command) {
     } else {
         EnsurePdfRoom(y1, y2, 0);
     }
-    float top = 0;
-    float end = 0;
-    if (y1 >= 0) {
-        top = loopY + y1;
-        end = loopY + y2;
-        cursorY = top;
-    } else if (y1 == -1) {
-        top = cursorY;
-        end = cursorY + y2;
-    } else if (y1 < -1) {
-        cursorY += job_.lastAdvance;
-        top = cursorY;
-        end = cursorY + y2;
-    } else {
-        top = y1;
-        end = y2;
-    }
+    const auto [top, end] = PlaceShapeSpan(y1, y2);
     double w = kThinLineOffset;
     double lineWidth = 0;
     if (thickness != 0) {
