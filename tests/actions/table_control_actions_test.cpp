@@ -5,18 +5,18 @@
 #include <gtest/gtest.h>
 
 #include "actions/action_families.h"
-#include "controls/controls_fixture.h"
 #include "controls/table_control.h"
 #include "foundation/action_records.h"
 #include "foundation/colour_texts.h"
 #include "interpreter/action_call_reader.h"
+#include "routine_page_fixture.h"
 
 namespace wc {
 namespace {
 
 using test::Params;
 
-class TableControlActionsTest : public test::ControlsTest {
+class TableControlActionsTest : public test::RoutinePageTest {
 protected:
     TableControlActionsTest() {
         RegisterTableControlActions();
@@ -59,20 +59,6 @@ protected:
     }
 
     CMyListCtrl& TableControl(int id) { return dynamic_cast<CMyListCtrl&>(Control(id)); }
-
-    // Runs one routine with a run's error record, which starts as a failure
-    // so that a routine that clears it shows.
-    ActionError Run(CMyFormDlg& form, int number, const std::string& params) {
-        ActionError error{-9, Text(u"before"), Text(u"0.0"), 1};
-        EventContext context;
-        context.error = &error;
-        ActionCall call;
-        call.actionId = 77;
-        call.parameters = Text::FromUtf8(params);
-        call.context = &context;
-        RunActionRoutine(RoutineOf(number), form, call);
-        return error;
-    }
 
     void Fill(int id, int mode) { EXPECT_EQ(TableControl(id).FillRows(mode), u""); }
 };
