@@ -21,16 +21,7 @@ protected:
         RegisterControlActions();
         RegisterTimerActions();
         // The fixture's trace and assignment stay the test's own.
-        RegisterActionRoutine(kTraceAction, [this](ActionCallReader& action) {
-            trace.push_back(action.EvaluateText(action.Parameters()).ToUtf8());
-            return 0;
-        });
-        RegisterActionRoutine(kAssignAction, [](ActionCallReader& action) {
-            int cut = action.Parameters().Find(u'\x02');
-            Text value = action.EvaluateText(action.Parameters().Mid(cut + 1));
-            action.Assign(action.Parameters().Left(cut), value, VariableStore::kText);
-            return 0;
-        });
+        RegisterTestActions();
     }
     ~FormActionTest() override {
         for (int n : {2, 26, 27, 28, 29, 30, 34, 36, 42, 45, 46, 47, 60, 61, 127, 128, 133, 135, 158, 178, 215,
