@@ -2,7 +2,9 @@
 -- whose texts follow the language of the project (two languages), and a
 -- customers page that lists, looks up and shows the customers of the data
 -- database (demo_data.sql) with a table of the selected customer's orders
--- below the details (the page scrolls to it). Layout in design units of
+-- below the details (the page scrolls to it), an order-lines page whose
+-- looper repeats a small layout for every order line with a quantity input,
+-- and a signature page with a draw control. Layout in design units of
 -- 240 x 320.
 
 INSERT INTO MFPRJ (PRJIDF) VALUES ('DEMO');
@@ -33,12 +35,19 @@ VALUES
     -- The customers page fills its list and the details when it opens (X4);
     -- it is taller than the screen and scrolls down to the orders.
     (3, 1, 240, 440, 'Customers', 0, 'Customers', 0, 0, 0, '245245240', 1, 0,
-     'X4', 1, 0, 0, 0);
+     'X4', 1, 0, 0, 0),
+    -- The order lines fill their looper when the page opens (X4).
+    (4, 1, 240, 320, 'Order lines', 0, 'Order lines', 0, 0, 0, '245245240', 1, 0,
+     'X4', 0, 0, 0, 0),
+    (5, 1, 240, 320, 'Signature', 0, 'Signature', 0, 0, 0, '245245240', 1, 0,
+     '', 0, 0, 0, 0);
 
 INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES
     (1, 1, 'WClient demo'),
     (2, 1, 'Second page'),
-    (3, 1, 'Customers');
+    (3, 1, 'Customers'),
+    (4, 1, 'Order lines'),
+    (5, 1, 'Signature');
 
 -- Labels (type 1) and buttons (type 5) of every page. PGDFOR orders the
 -- controls as text: the build order, the tab order and the order in which a
@@ -58,6 +67,8 @@ VALUES
      'Next page', 0, 'btnNext', 'X1', 1, 0),
     (1, 4, 5, 30, 250, 180, 32, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '200210230', '5',
      'Exit', 0, 'btnExit', 'X1', 1, 0),
+    (1, 6, 5, 30, 288, 180, 26, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '200230210', '6',
+     'Order lines', 0, 'btnOrderLines', 'X1', 1, 0),
     (2, 1, 1, 10, 16, 220, 28, '1', '1', 'Tahoma', 12, '100040020', 4, 1, '-1', '1',
      'Second page', 0, 'lblTitle', '', 0, 0),
     (2, 2, 1, 10, 56, 220, 60, '1', '1', 'Tahoma', 9, '000000000', 0, 0, '-1', '2',
@@ -99,7 +110,71 @@ VALUES
     (3, 27, 5, 82, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '41',
      'Save', 0, 'btnSave', 'X1', 1, 0),
     (3, 28, 5, 160, 108, 76, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '230210200', '42',
-     'Delete', 0, 'btnDelete', 'X1', 1, 0);
+     'Delete', 0, 'btnDelete', 'X1', 1, 0),
+    -- Order lines page: the title bar with Back, and below the looper a
+    -- button that opens the signature page.
+    (4, 2, 1, 0, 0, 240, 24, '1', '1', 'Tahoma', 8, '255255255', 0, 1, '020040100', '1',
+     '', 0, 'lblTitleBar', '', 0, 0),
+    (4, 3, 1, 6, 4, 170, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '2',
+     'Order lines', 0, 'lblTitle', '', 0, 0),
+    (4, 4, 5, 186, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200210230', '3',
+     'Back', 0, 'btnBack', 'X1', 1, 0),
+    (4, 5, 5, 30, 284, 180, 28, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '200230210', '5',
+     'Sign', 0, 'btnSign', 'X1', 1, 0),
+    -- Signature page: the title bar with Back, a hint, the draw control
+    -- (below) and a button that erases what was drawn.
+    (5, 2, 1, 0, 0, 240, 24, '1', '1', 'Tahoma', 8, '255255255', 0, 1, '020040100', '1',
+     '', 0, 'lblTitleBar', '', 0, 0),
+    (5, 3, 1, 6, 4, 170, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '2',
+     'Signature', 0, 'lblTitle', '', 0, 0),
+    (5, 4, 5, 186, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200210230', '3',
+     'Back', 0, 'btnBack', 'X1', 1, 0),
+    (5, 5, 1, 10, 34, 220, 18, '1', '1', 'Tahoma', 9, '060060060', 0, 1, '-1', '4',
+     'Sign in the box to confirm the order lines.', 0, 'lblHint', '', 0, 0),
+    (5, 7, 5, 30, 250, 180, 28, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '230210200', '6',
+     'Clear', 0, 'btnClear', 'X1', 1, 0);
+
+-- The order lines (a looper, type 13): one cell of 240 x 36 units a row, in
+-- one column scrolling down (PGDLOP 1, PGDNCP 1), filled by SQL (source kind
+-- 3, an expression giving the statement); the current row is painted in
+-- PGDSRB (PGDSLT 3). The row layout is the controls whose parent (PGDPID) is
+-- the looper, placed within the cell; MFPTD maps the statement's columns to
+-- them (PTDTCT the control, PTDIND the column counted from 1).
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDTOS, PGDSQA, PGDCWP, PGDCHP, PGDNCP, PGDLOP,
+                   PGDSLT, PGDSRB)
+VALUES
+    (4, 10, 13, 0, 26, 240, 252, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '4',
+     0, 'lprOrderLines', '', 3,
+     '"Select ORDITM, CUSNAM || '' - '' || substr(ORDDAT, 7, 2) || ''/'' || substr(ORDDAT, 5, 2) || ''/'' || substr(ORDDAT, 1, 4), ORDQTY From ORDERS Inner Join CUSTOMERS On CUSIDN = ORDCUS Order By ORDCUS, ORDDAT"',
+     240, 36, 1, 1, 3, '220230245');
+
+-- The row layout: the item, the customer and date under it, and the
+-- quantity as a whole-number input on the right.
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDDEC, PGDMXL, PGDSVR, PGDSLV, PGDPID)
+VALUES
+    (4, 11, 1, 6, 2, 160, 16, '1', '1', 'Tahoma', 9, '000000000', 1, 1, '-1', 0, '11',
+     0, 'lblItem', '', 0, '', '', -1, -1, 10),
+    (4, 12, 1, 6, 18, 160, 15, '1', '1', 'Tahoma', 7, '090090090', 0, 1, '-1', 0, '12',
+     0, 'lblCustomer', '', 0, '', '', -1, -1, 10),
+    (4, 13, 2, 160, 8, 52, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 3, '255255255', 1, '13',
+     0, 'txtQuantity', '', 2, '0', '6', -1, -1, 10);
+
+INSERT INTO MFPTD (PTDIDC, PTDPAR, PTDORD, PTDTCT, PTDTPR, PTDIND) VALUES
+    (10, 0, 1, 'CTRL(11)', 0, 1),
+    (10, 0, 2, 'CTRL(12)', 0, 2),
+    (10, 0, 3, 'CTRL(13)', 0, 3);
+
+-- The signature (a draw control, type 7): strokes by hand in black on white.
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN)
+VALUES
+    (5, 6, 7, 10, 58, 220, 180, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '5',
+     0, 'drwSignature', '');
 
 -- The customers list (type 8): filled by SQL (source kind 3, an expression
 -- giving the statement; first column the text, second the key), drawn with
@@ -239,7 +314,15 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (3, 27, 'X1', 1, 8, 'TBL(CUSTOMERS)', 307),
     (3, 27, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 308),
     (3, 28, 'X1', 1, 9, 'TBL(CUSTOMERS)', 309),
-    (3, 28, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 310);
+    (3, 28, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 310),
+    (1, 6, 'X1', 1, 1, 'FORM(4)', 104),
+    -- Opening: fill the looper with the order lines.
+    (4, -2, 'X4', 1, 21, '1' || char(2) || '1' || char(2) || '0', 401),
+    (4, 4, 'X1', 1, 23, '', 402),
+    (4, 5, 'X1', 1, 1, 'FORM(5)', 403),
+    (5, 4, 'X1', 1, 23, '', 501),
+    -- 14 erases the draw control: the whole picture when the box is 0, 0, 0, 0.
+    (5, 7, 'X1', 1, 14, 'CTRL(6)' || char(2) || '0' || char(2) || '0' || char(2) || '0' || char(2) || '0', 502);
 
 -- Labels: language 1 English, language 2 Portuguese.
 INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPGR, LBLPLN) VALUES
@@ -297,7 +380,31 @@ INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPG
     (51, 1, 'Save', 'PGDTXT', 3, 27, 0, 0, -1),
     (52, 2, 'Gravar', 'PGDTXT', 3, 27, 0, 0, -1),
     (53, 1, 'Delete', 'PGDTXT', 3, 28, 0, 0, -1),
-    (54, 2, 'Apagar', 'PGDTXT', 3, 28, 0, 0, -1);
+    (54, 2, 'Apagar', 'PGDTXT', 3, 28, 0, 0, -1),
+    (55, 1, 'Order lines', 'PGDTXT', 1, 6, 0, 0, -1),
+    (56, 2, 'Linhas de encomenda', 'PGDTXT', 1, 6, 0, 0, -1),
+    (57, 1, 'Order lines', 'PAGTIT', 4, 0, 0, 0, -1),
+    (58, 2, 'Linhas de encomenda', 'PAGTIT', 4, 0, 0, 0, -1),
+    (59, 1, 'Order lines', 'PGDTXT', 4, 3, 0, 0, -1),
+    (60, 2, 'Linhas de encomenda', 'PGDTXT', 4, 3, 0, 0, -1),
+    (61, 1, 'Back', 'PGDTXT', 4, 4, 0, 0, -1),
+    (62, 2, 'Voltar', 'PGDTXT', 4, 4, 0, 0, -1),
+    (63, 1, 'Sign', 'PGDTXT', 4, 5, 0, 0, -1),
+    (64, 2, 'Assinar', 'PGDTXT', 4, 5, 0, 0, -1),
+    (65, 1, 'Signature', 'PAGTIT', 5, 0, 0, 0, -1),
+    (66, 2, 'Assinatura', 'PAGTIT', 5, 0, 0, 0, -1),
+    (67, 1, 'Signature', 'PGDTXT', 5, 3, 0, 0, -1),
+    (68, 2, 'Assinatura', 'PGDTXT', 5, 3, 0, 0, -1),
+    (69, 1, 'Back', 'PGDTXT', 5, 4, 0, 0, -1),
+    (70, 2, 'Voltar', 'PGDTXT', 5, 4, 0, 0, -1),
+    (71, 1, 'Sign in the box to confirm the order lines.', 'PGDTXT', 5, 5, 0, 0, -1),
+    (72, 2, 'Assine na caixa para confirmar as linhas.', 'PGDTXT', 5, 5, 0, 0, -1),
+    (73, 1, 'Clear', 'PGDTXT', 5, 7, 0, 0, -1),
+    (74, 2, 'Limpar', 'PGDTXT', 5, 7, 0, 0, -1),
+    (75, 1, 'Order lines', 'PLNTIT', 4, 0, 0, 0, 1),
+    (76, 2, 'Linhas de encomenda', 'PLNTIT', 4, 0, 0, 0, 1),
+    (77, 1, 'Signature', 'PLNTIT', 5, 0, 0, 0, 1),
+    (78, 2, 'Assinatura', 'PLNTIT', 5, 0, 0, 0, 1);
 
 -- The tables of the data database with their columns. TBCTYP: 1 text,
 -- 2 number, 4 date (kept as TBCMSK says); TBCKEY marks the key.

@@ -1,8 +1,8 @@
 // The wclient program as its users meet it: the command line, exit codes and
 // messages, the device root, missing and broken projects, the choice of
-// display, and sessions driven by scripts (the demo project's customers page,
-// the SDL window under a virtual X display). Every run is bounded by
-// `timeout`.
+// display, and sessions driven by scripts (the demo project's customers and
+// order lines pages, the SDL window under a virtual X display). Every run is
+// bounded by `timeout`.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -345,6 +345,61 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
     EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
 }
 
+// The demo's order lines page: the looper builds one row layout per order
+// line from the demo's data, and typing goes into the quantity input of the
+// row that was tapped, leaving the other rows as they were.
+TEST_F(WclientTest, TheDemoOrderLinesLooperTakesAQuantityInTheTappedRow) {
+    std::filesystem::create_directories(dir() / "device" / "demo");
+    std::filesystem::copy(WC_DEMO_PROJECT, dir() / "device" / "demo", std::filesystem::copy_options::recursive);
+    RunResult r = Wclient("--display=headless --script s.txt demo",
+                          "wait 100\ntap 120 300\nwait 100\nscreenshot before.png\n"
+                          "tap 186 44\nkey END\nkey BACK\nkey BACK\ntext \"36\"\nwait 100\n"
+                          "screenshot after.png\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ui::Bitmap before = ui::Bitmap::FromPngFile((dir() / "before.png").string());
+    ui::Bitmap after = ui::Bitmap::FromPngFile((dir() / "after.png").string());
+    ASSERT_TRUE(before.IsValid() && after.IsValid()) << r.err;
+    EXPECT_EQ(before.GetPixel(120, 2), ui::Rgb(20, 40, 100)) << "the order lines page's title bar";
+    // Rows are 36 units high from y 26; each has its item as dark text on
+    // the left and its quantity input on the right.
+    struct Box {
+        const char* what;
+        int left, top, right, bottom;
+    };
+    auto darkPixels = [](const ui::Bitmap& b, const Box& box) {
+        int dark = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) {
+                ui::ColorRef c = b.GetPixel(x, y);
+                if ((c & 0xFF) < 100 && ((c >> 8) & 0xFF) < 100 && ((c >> 16) & 0xFF) < 100) ++dark;
+            }
+        return dark;
+    };
+    auto changedPixels = [&](const Box& box) {
+        int changed = 0;
+        for (int y = box.top; y < box.bottom; ++y)
+            for (int x = box.left; x < box.right; ++x) changed += before.GetPixel(x, y) != after.GetPixel(x, y);
+        return changed;
+    };
+    const Box items[] = {{"first row's item", 6, 28, 150, 44}, {"second row's item", 6, 64, 150, 80},
+                         {"seventh row's item", 6, 244, 150, 260}};
+    for (const Box& box : items) EXPECT_GT(darkPixels(before, box), 10) << box.what;
+    struct Case {
+        Box box;
+        bool changes;
+    };
+    const Case cases[] = {
+        {{"first row's quantity, typed into", 164, 36, 208, 52}, true},
+        {{"second row's quantity", 164, 72, 208, 88}, false},
+        {{"second row's item", 6, 64, 150, 80}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(changedPixels(c.box) > 0, c.changes) << c.box.what;
+    // The tapped row became the current one and is painted in its colour.
+    EXPECT_EQ(before.GetPixel(3, 30), ui::Rgb(255, 255, 255));
+    EXPECT_EQ(after.GetPixel(3, 30), ui::Rgb(220, 230, 245)) << "the first row is the current one";
+    EXPECT_EQ(after.GetPixel(3, 66), ui::Rgb(255, 255, 255)) << "the second row is not";
+}
+
 // `make run` without a display, as the Quick start runs it, with the device
 // root in WCLIENT_ROOT: the demo is laid out there and its tour leaves every
 // picture there.
@@ -358,7 +413,7 @@ TEST_F(WclientTest, MakeRunToursTheDemoInTheRootItIsGiven) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_TRUE(std::filesystem::exists(runRoot / "demo" / "demo.WPR"));
     EXPECT_NE(output.find("screens are in " + (runRoot / "screens").string()), std::string::npos) << output;
-    for (const char* picture : {"01-start-page.png", "10-added-customer.png", "12-start-page-again.png"})
+    for (const char* picture : {"01-start-page.png", "10-added-customer.png", "16-start-page-again.png"})
         EXPECT_TRUE(ui::Bitmap::FromPngFile((runRoot / "screens" / picture).string()).IsValid()) << picture;
 }
 
