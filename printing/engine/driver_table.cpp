@@ -3,6 +3,7 @@
 
 #include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
+#include "printing/gdi/gdi_output.h"
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
 
@@ -22,6 +23,8 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::Label,
      [](PrintJob& job, const DriverCall& call) { return PrintLabel(job, call.templatePath, call.printToFile); }},
     {PrintDriver::Pdf, &RunPdfDriver},
+    {PrintDriver::ImageFile, &RunGdiDriver},
+    {PrintDriver::WindowsPrinting, &RunGdiDriver},
 };
 
 }  // namespace
