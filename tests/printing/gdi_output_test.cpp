@@ -313,6 +313,21 @@ TEST_F(GdiOutputTest, ServerPrintoutsGoThroughTheRemotePrinter) {
     EXPECT_EQ(printer.calls, expected);
     EXPECT_TRUE(Files().empty()) << "nothing is saved locally";
 
+    // A multi-line field breaks a word wider than its line inside instead of
+    // cutting it (the fake measures 2 mm per character: 5 fit in 10 mm).
+    Run(*state_.DataConnection, u"Create Table Notes(Body Text)");
+    Run(*state_.DataConnection, u"Insert Into Notes Values('ABCDEFGHIJKL short')");
+    printer.calls.clear();
+    ASSERT_EQ(Print("<PP 100 100 5 5 0 0><SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 0 0 10 -1 -1><EF>", -18,
+                    u"", true),
+              1)
+        << job_->errorText.ToUtf8();
+    std::vector<std::string> lines;
+    for (const std::string& call : printer.calls) {
+        if (call.rfind("text ", 0) == 0) lines.push_back(call.substr(5, call.find(' ', 5) - 5));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"ABCDE", "FGHIJ", "KL", "short"}));
+
     // A failed page end on the server ends the printout with its code.
     printer.calls.clear();
     printer.failNewPage = true;
