@@ -3,6 +3,7 @@
 
 #include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
+#include "printing/gdi/gdi_output.h"
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
 #include "printing/plaintext/plain_text_run.h"
@@ -24,6 +25,8 @@ constexpr DriverRow kDrivers[] = {
      [](PrintJob& job, const DriverCall& call) { return PrintLabel(job, call.templatePath, call.printToFile); }},
     {PrintDriver::Pdf, &RunPdfDriver},
     {PrintDriver::PlainText, &RunPlainTextDriver},
+    {PrintDriver::ImageFile, &RunGdiDriver},
+    {PrintDriver::WindowsPrinting, &RunGdiDriver},
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "foundation/numbers.h"
+
 namespace wc {
 
 Text ToCarriageReturns(const Text& text) {
@@ -26,6 +28,26 @@ void ScaleToFit(double width, double height, double boxWidth, double boxHeight, 
     }
     newWidth = width * factor;
     newHeight = height * factor;
+}
+
+namespace {
+constexpr char16_t kListSeparator = u'\x0001';
+}  // namespace
+
+void PushSlot(Text& list, int slot) { list += IntText(slot) + kListSeparator; }
+
+int PopSlot(Text& list) {
+    if (list.IsEmpty()) return 0;
+    Text body = list.Left(list.GetLength() - 1);
+    const int separator = body.ReverseFind(kListSeparator);
+    const int slot = TextToInt(body.Mid(separator + 1));
+    list = list.Left(separator + 1);
+    return slot;
+}
+
+void DropClosingCommand(Text& recorded) {
+    const int open = recorded.ReverseFind(u'<');
+    recorded = recorded.Left(std::max(open, 0));
 }
 
 }  // namespace wc

@@ -15,4 +15,13 @@ Text ToCarriageReturns(const Text& text);
 void ScaleToFit(double width, double height, double boxWidth, double boxHeight, double& newWidth,
                 double& newHeight);
 
+// The open loop and detail slots of a run: slot numbers, each followed by
+// U+0001. PopSlot removes and returns the last one (0 when none is open).
+void PushSlot(Text& list, int slot);
+int PopSlot(Text& list);
+
+// Removes the recorded closing command ("</PH>" and the like) from the end
+// of a recorded block.
+void DropClosingCommand(Text& recorded);
+
 }  // namespace wc

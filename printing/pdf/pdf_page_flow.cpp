@@ -13,34 +13,15 @@
 
 #include "data/result_table.h"
 #include "foundation/numbers.h"
+#include "printing/pages/page_texts.h"
 #include "printing/pdf/pdf_output.h"
 
 namespace wc {
 
 namespace {
 
-constexpr char16_t kListSeparator = u'\x0001';
 constexpr int kWrongArgumentsText = 5;
 constexpr float kRoomTolerance = 0.1f;
-
-void PushSlot(Text& list, int slot) { list += IntText(slot) + kListSeparator; }
-
-// The last slot of a list, removed from it; 0 when the list is empty.
-int PopSlot(Text& list) {
-    if (list.IsEmpty()) return 0;
-    Text body = list.Left(list.GetLength() - 1);
-    const int separator = body.ReverseFind(kListSeparator);
-    const int slot = TextToInt(body.Mid(separator + 1));
-    list = list.Left(separator + 1);
-    return slot;
-}
-
-// Removes the captured closing command ("</PH>" and the like) from the end
-// of a captured block.
-void DropClosingCommand(Text& captured) {
-    const int open = captured.ReverseFind(u'<');
-    captured = captured.Left(std::max(open, 0));
-}
 
 }  // namespace
 
