@@ -25,9 +25,12 @@ TEST(SdlLateBinding, OnlyTheSdlDisplayLoadsSdl) {
     InstallDisplay(std::make_unique<HeadlessDisplay>(), {240, 320});
     EXPECT_FALSE(SdlLoaded()) << "the headless screen leaves SDL2 alone";
 
+    // SDL's display-less driver, for this call only: the sessions these tests
+    // start inherit the environment.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     std::string error;
     std::unique_ptr<Display> display = CreateSdlDisplay({240, 320}, &error);
+    unsetenv("SDL_VIDEODRIVER");
     EXPECT_TRUE(SdlLoaded()) << "choosing the SDL display loads SDL2: " << error;
     if (!display) GTEST_SKIP() << "no SDL video: " << error;
     display.reset();
