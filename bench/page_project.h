@@ -34,7 +34,7 @@ constexpr int kControls = 200;
 // temporary device root, on a 480 x 800 headless screen.
 class PageProject {
 public:
-    PageProject() {
+    explicit PageProject(int controls = kControls) {
         std::string pattern = (std::filesystem::temp_directory_path() / "wclient-bench-XXXXXX").string();
         root_ = mkdtemp(pattern.data());
         SetDeviceRoot(root_);
@@ -59,7 +59,7 @@ public:
              "Values (1, 1, 240, 320, 'Bench', 1, '255255255', '')");
         const int types[] = {1, 5, 2, 3, 6, 8, 10, 11};
         Exec("Begin");
-        for (int i = 0; i < kControls; ++i) {
+        for (int i = 0; i < controls; ++i) {
             int type = types[i % 8];
             Exec("Insert Into MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT, "
                  "PGDFNT, PGDFNS, PGDFNC, PGDBCR, PGDFOR, PGDTXT, PGDPLN, PGDNOM, PGDEVN, PGDSTP, PGDLHG) Values (1, 0, " +
@@ -88,6 +88,8 @@ public:
         Query query(app.ProjectConnection.get());
         query.Execute(Text::FromUtf8(sql));
     }
+
+    const std::filesystem::path& Root() const { return root_; }
 
     ApplicationState app;
     PageLayout page;

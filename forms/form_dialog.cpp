@@ -2,6 +2,8 @@
 // from the interpreter, the repaint list and the bound columns of the page.
 #include "forms/form_dialog.h"
 
+#include <algorithm>
+
 #include "data/query.h"
 #include "data/sql_text.h"
 #include "forms/control_families.h"
@@ -153,37 +155,30 @@ int CMyFormDlg::GetItemCount(int id, ControlCollection* collection) {
     return -1;
 }
 
-// --- The repaint list: "#;" followed by "<id>;" items.
+// --- The repaint list: the ids in the order they were first marked, each
+// once; a set answers "already marked" so marking stays constant time on
+// pages of thousands of controls.
 
 void CMyFormDlg::MarkModified(int id) {
-    Text item = IntToText(id) + u";";
-    if (m_modifiedList.IsEmpty()) {
-        m_modifiedList = u"#;" + item;
-        return;
-    }
-    if (m_modifiedList.Find((u";" + item).view()) < 0) m_modifiedList += item;
+    if (m_modifiedIds.insert(id).second) m_modifiedOrder.push_back(id);
 }
 
 void CMyFormDlg::UnmarkModified(int id) {
-    if (m_modifiedList.IsEmpty()) return;
-    m_modifiedList.Replace((u";" + IntToText(id) + u";").view(), u";");
-    if (m_modifiedList == u"#;") m_modifiedList.Empty();
+    if (m_modifiedIds.erase(id) == 0) return;
+    m_modifiedOrder.erase(std::find(m_modifiedOrder.begin(), m_modifiedOrder.end(), id));
+}
+
+Text CMyFormDlg::ModifiedList() const {
+    if (m_modifiedOrder.empty()) return Text();
+    Text list = u"#;";
+    for (int id : m_modifiedOrder) list += IntToText(id) + u";";
+    return list;
 }
 
 void CMyFormDlg::FlushRepaints() {
     std::vector<int> ids;
-    if (!m_modifiedList.IsEmpty()) {
-        std::u16string_view rest = m_modifiedList.view().substr(2);
-        while (!rest.empty()) {
-            std::size_t cut = rest.find(u';');
-            std::u16string_view item = rest.substr(0, cut);
-            if (item.empty()) break;
-            ids.push_back(TextToInt(Text(item)));
-            if (cut == std::u16string_view::npos) break;
-            rest.remove_prefix(cut + 1);
-        }
-    }
-    m_modifiedList.Empty();
+    ids.swap(m_modifiedOrder);
+    m_modifiedIds.clear();
     if (!m_controls) return;
     if (m_redrawAll) {
         if (IsCreated()) Invalidate(false);

@@ -24,6 +24,7 @@
 #include <span>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "data/data_source.h"
@@ -176,7 +177,8 @@ public:
     int GetItemCount(int id, ControlCollection* collection);
     void MarkModified(int id);
     void UnmarkModified(int id);
-    const Text& ModifiedList() const { return m_modifiedList; }
+    // The marked ids as the text "#;<id>;<id>;..." (empty when none).
+    Text ModifiedList() const;
     void GetColumnTypeAndMask(const Text& table, const Text& column, int& type, Text& mask);
     Text BuildBoundColumnList(const Text& table, bool quoted, const Text& prefix);
     int FindBoundColumnPosition(const Text& table, const Text& field);
@@ -426,7 +428,8 @@ private:
     CMyFormDlg* m_childForm = nullptr;
     VariableStore m_localVariables{kLocalVariables};
     ui::WindowHandle m_firstFocus = ui::WindowHandle::None;
-    Text m_modifiedList;
+    std::vector<int> m_modifiedOrder;
+    std::unordered_set<int> m_modifiedIds;
     bool m_redrawAll = true;
     bool m_suppressClick = false;
 

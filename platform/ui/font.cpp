@@ -112,7 +112,45 @@ int PixelHeightFromPoints(int points) {
     return -static_cast<int>(std::lround(static_cast<double>(points) * ScreenDpi() / 72.0));
 }
 
+namespace {
+
+// Fonts are immutable once made, so one font serves every caller that asks
+// for the same face, height, weight, style and resolution: pages of many
+// controls then make and measure each font once.
+struct FontKey {
+    std::u16string face;
+    int height;
+    int weight;
+    bool italic;
+    bool underline;
+    bool strikeOut;
+    int dpi;
+    auto operator<=>(const FontKey&) const = default;
+};
+
+// Enough for every font a project uses; past it the cache starts over, so
+// fonts made from computed sizes cannot grow it without bound.
+constexpr std::size_t kMaxCachedFonts = 512;
+
+}  // namespace
+
 FontRef Font::Create(const LogFont& description) {
+    static std::mutex lock;
+    static std::map<FontKey, FontRef> cache;
+    FontKey key{std::u16string(description.faceName.view()), description.height, description.weight,
+                description.italic, description.underline, description.strikeOut, ScreenDpi()};
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto hit = cache.find(key);
+        if (hit != cache.end()) return hit->second;
+    }
+    FontRef font = Make(description);
+    std::lock_guard<std::mutex> guard(lock);
+    if (cache.size() >= kMaxCachedFonts) cache.clear();
+    return cache.emplace(std::move(key), std::move(font)).first->second;
+}
+
+FontRef Font::Make(const LogFont& description) {
     std::shared_ptr<Font> font(new Font());
     font->description_ = description;
     font->family_ = MapFontFace(description.faceName);

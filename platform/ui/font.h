@@ -47,6 +47,7 @@ using FontRef = std::shared_ptr<const Font>;
 
 class Font {
 public:
+    // Equal descriptions at the same screen resolution share one font.
     static FontRef Create(const LogFont& description);
     ~Font();
     Font(const Font&) = delete;
@@ -62,6 +63,7 @@ public:
 
 private:
     Font() = default;
+    static FontRef Make(const LogFont& description);
 
     LogFont description_;
     std::string family_;

@@ -4,9 +4,11 @@
 // no hover), the keyboard gives keys and typed characters, the wheel
 // scrolls, F2 rotates the screen, and closing the window ends the program.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "platform/text.h"
@@ -19,6 +21,81 @@
 namespace wc::ui {
 
 namespace {
+
+// The SDL2 entry points the display calls. They are bound when the SDL
+// display is first chosen, so runs on the headless screen never load SDL2
+// and the libraries it pulls in.
+#define WC_SDL_FUNCTIONS(X) \
+    X(CreateRGBSurfaceWithFormatFrom) \
+    X(CreateRenderer) \
+    X(CreateSystemCursor) \
+    X(CreateTexture) \
+    X(CreateWindow) \
+    X(DestroyRenderer) \
+    X(DestroyTexture) \
+    X(DestroyWindow) \
+    X(FreeCursor) \
+    X(FreeSurface) \
+    X(GetError) \
+    X(InitSubSystem) \
+    X(PollEvent) \
+    X(PushEvent) \
+    X(QuitSubSystem) \
+    X(RegisterEvents) \
+    X(RenderCopy) \
+    X(RenderPresent) \
+    X(RenderReadPixels) \
+    X(RenderSetLogicalSize) \
+    X(SetCursor) \
+    X(SetHint) \
+    X(SetTextureBlendMode) \
+    X(SetWindowIcon) \
+    X(SetWindowSize) \
+    X(StartTextInput) \
+    X(UpdateTexture) \
+    X(WaitEvent) \
+    X(WaitEventTimeout)
+
+struct SdlApi {
+#define WC_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;
+    WC_SDL_FUNCTIONS(WC_SDL_POINTER)
+#undef WC_SDL_POINTER
+};
+
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+SdlApi g_sdl;
+
+// Loads SDL2 once; false with the reason in *error when it is missing or
+// lacks an entry point. The library stays loaded: SDL keeps threads.
+bool BindSdl(std::string* error) {
+    static std::once_flag once;
+    static bool bound = false;
+    static std::string failure;
+    std::call_once(once, [] {
+        void* library = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            failure = why ? why : std::string("cannot load ") + kSdlLibrary;
+            return;
+        }
+        SdlApi api;
+#define WC_SDL_BIND(name)                                                                   \
+    api.name = reinterpret_cast<decltype(api.name)>(dlsym(library, "SDL_" #name));          \
+    if (!api.name) {                                                                        \
+        failure = std::string(kSdlLibrary) + " has no SDL_" #name;                          \
+        return;                                                                             \
+    }
+        WC_SDL_FUNCTIONS(WC_SDL_BIND)
+#undef WC_SDL_BIND
+        g_sdl = api;
+        bound = true;
+    });
+    if (!bound && error) *error = failure;
+    return bound;
+}
+
+const SdlApi& Sdl() { return g_sdl; }
 
 struct KeyMap {
     SDL_Keycode sdl;
@@ -56,14 +133,15 @@ class SdlDisplay final : public Display {
 public:
     ~SdlDisplay() override {
         for (SDL_Cursor* cursor : cursors_)
-            if (cursor) SDL_FreeCursor(cursor);
-        if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (cursor) Sdl().FreeCursor(cursor);
+        if (texture_) Sdl().DestroyTexture(texture_);
+        if (renderer_) Sdl().DestroyRenderer(renderer_);
+        if (window_) Sdl().DestroyWindow(window_);
+        if (videoStarted_) Sdl().QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Open(Size size, int zoom, std::string* error) {
+        if (!BindSdl(error)) return false;
         zoom_ = std::max(1, zoom);
         // Only the desktop's display servers that are named: other drivers
         // (the console's DRM) can wait for a device a desktop never gives up,
@@ -73,20 +151,20 @@ public:
             const char* x = std::getenv("DISPLAY");
             std::string drivers = wayland && *wayland ? "wayland" : "";
             if (x && *x) drivers += drivers.empty() ? "x11" : ",x11";
-            if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+            if (!drivers.empty()) Sdl().SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
         }
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
+        if (Sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail(error);
         videoStarted_ = true;
-        window_ = SDL_CreateWindow("WClient", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx * zoom_,
-                                   size.cy * zoom_, SDL_WINDOW_SHOWN);
+        window_ = Sdl().CreateWindow("WClient", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.cx * zoom_,
+                                     size.cy * zoom_, SDL_WINDOW_SHOWN);
         if (!window_) return Fail(error);
-        renderer_ = SDL_CreateRenderer(window_, -1, 0);
-        if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = Sdl().CreateRenderer(window_, -1, 0);
+        if (!renderer_) renderer_ = Sdl().CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_) return Fail(error);
         // Mouse positions come back in device pixels whatever the zoom.
-        SDL_RenderSetLogicalSize(renderer_, size.cx, size.cy);
-        wakeEvent_ = SDL_RegisterEvents(1);
-        SDL_StartTextInput();
+        Sdl().RenderSetLogicalSize(renderer_, size.cx, size.cy);
+        wakeEvent_ = Sdl().RegisterEvents(1);
+        Sdl().StartTextInput();
         return MakeTexture(size, error);
     }
 
@@ -96,14 +174,14 @@ public:
         if (!texture_ || screen.Width() != size_.cx || screen.Height() != size_.cy) return;
         SDL_Rect r{dirty.left, dirty.top, dirty.Width(), dirty.Height()};
         const std::uint32_t* first = screen.Row(dirty.top) + dirty.left;
-        SDL_UpdateTexture(texture_, &r, first, RowStride(screen));
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        Sdl().UpdateTexture(texture_, &r, first, RowStride(screen));
+        Sdl().RenderCopy(renderer_, texture_, nullptr, nullptr);
+        Sdl().RenderPresent(renderer_);
     }
 
     void ScreenResized(Size size) override {
-        SDL_SetWindowSize(window_, size.cx * zoom_, size.cy * zoom_);
-        SDL_RenderSetLogicalSize(renderer_, size.cx, size.cy);
+        Sdl().SetWindowSize(window_, size.cx * zoom_, size.cy * zoom_);
+        Sdl().RenderSetLogicalSize(renderer_, size.cx, size.cy);
         MakeTexture(size, nullptr);
     }
 
@@ -112,16 +190,16 @@ public:
     void WaitForEvents(std::uint32_t milliseconds) override {
         SDL_Event e;
         int got = milliseconds == Clock::kForever
-                      ? SDL_WaitEvent(&e)
-                      : SDL_WaitEventTimeout(&e, static_cast<int>(std::min<std::uint32_t>(milliseconds, 1u << 30)));
+                      ? Sdl().WaitEvent(&e)
+                      : Sdl().WaitEventTimeout(&e, static_cast<int>(std::min<std::uint32_t>(milliseconds, 1u << 30)));
         if (got) Handle(e);
-        while (SDL_PollEvent(&e)) Handle(e);
+        while (Sdl().PollEvent(&e)) Handle(e);
     }
 
     void Wake() override {
         SDL_Event e{};
         e.type = wakeEvent_;
-        SDL_PushEvent(&e);
+        Sdl().PushEvent(&e);
     }
 
     bool SaveScreenshot(const Bitmap& screen, const std::string& path, std::string* error) override {
@@ -130,8 +208,8 @@ public:
         if (zoom_ > 1) return screen.SavePng(path, error);
         Bitmap shot(screen.Width(), screen.Height());
         shot.Flush();
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Row(0), RowStride(shot)) != 0) {
-            if (error) *error = SDL_GetError();
+        if (Sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot.Row(0), RowStride(shot)) != 0) {
+            if (error) *error = Sdl().GetError();
             return false;
         }
         shot.MarkDirty({0, 0, shot.Width(), shot.Height()});
@@ -141,10 +219,10 @@ public:
     void ShowCursor(CursorShape shape) override {
         std::size_t index = shape == CursorShape::Wait ? 1 : 0;
         if (!cursors_[index]) {
-            cursors_[index] = SDL_CreateSystemCursor(shape == CursorShape::Wait ? SDL_SYSTEM_CURSOR_WAIT
+            cursors_[index] = Sdl().CreateSystemCursor(shape == CursorShape::Wait ? SDL_SYSTEM_CURSOR_WAIT
                                                                                 : SDL_SYSTEM_CURSOR_ARROW);
         }
-        if (cursors_[index]) SDL_SetCursor(cursors_[index]);
+        if (cursors_[index]) Sdl().SetCursor(cursors_[index]);
     }
 
     void ShowWindowIcon(const Bitmap& icon) override {
@@ -152,25 +230,25 @@ public:
         icon.Flush();
         // The surface only borrows the rows; SDL copies them into the window icon.
         void* pixels = const_cast<std::uint32_t*>(icon.Row(0));
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        SDL_Surface* surface = Sdl().CreateRGBSurfaceWithFormatFrom(
             pixels, icon.Width(), icon.Height(), 32, RowStride(icon),
             icon.HasAlpha() ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888);
         if (!surface) return;
-        SDL_SetWindowIcon(window_, surface);
-        SDL_FreeSurface(surface);
+        Sdl().SetWindowIcon(window_, surface);
+        Sdl().FreeSurface(surface);
     }
 
 private:
     bool Fail(std::string* error) {
-        if (error) *error = SDL_GetError();
+        if (error) *error = Sdl().GetError();
         return false;
     }
 
     bool MakeTexture(Size size, std::string* error) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.cx, size.cy);
+        if (texture_) Sdl().DestroyTexture(texture_);
+        texture_ = Sdl().CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, size.cx, size.cy);
         if (!texture_) return Fail(error);
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+        Sdl().SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
         size_ = size;
         return true;
     }

@@ -320,6 +320,46 @@ TEST(Fonts, SizesWeightsAndPitch) {
     EXPECT_EQ(c.GetTextExtent(u"iii").cx, c.GetTextExtent(u"WWW").cx) << "fixed pitch";
 }
 
+// Equal descriptions share one font; any difference in face, height, weight,
+// style or screen resolution gives a font of its own.
+TEST(Fonts, EqualDescriptionsShareOneFont) {
+    SetScreenDpi(96);
+    LogFont base;
+    base.faceName = u"Tahoma";
+    base.height = 0;  // the default height, which follows the resolution
+    FontRef first = Font::Create(base);
+    EXPECT_EQ(Font::Create(base), first);
+
+    struct Case {
+        const char* what;
+        void (*change)(LogFont&);
+    };
+    const Case cases[] = {
+        {"face", [](LogFont& lf) { lf.faceName = u"Courier New"; }},
+        {"height", [](LogFont& lf) { lf.height = -20; }},
+        {"weight", [](LogFont& lf) { lf.weight = FW_BOLD; }},
+        {"italic", [](LogFont& lf) { lf.italic = true; }},
+        {"underline", [](LogFont& lf) { lf.underline = true; }},
+        {"strike-out", [](LogFont& lf) { lf.strikeOut = true; }},
+    };
+    for (const Case& c : cases) {
+        LogFont lf = base;
+        c.change(lf);
+        FontRef other = Font::Create(lf);
+        EXPECT_NE(other, first) << c.what;
+        EXPECT_EQ(other->Description().underline, lf.underline) << c.what;
+        EXPECT_EQ(other->Description().italic, lf.italic) << c.what;
+        EXPECT_EQ(Font::Create(lf), other) << c.what << " is shared in turn";
+    }
+
+    SetScreenDpi(192);
+    FontRef sharp = Font::Create(base);
+    SetScreenDpi(96);
+    EXPECT_NE(sharp, first);
+    EXPECT_EQ(sharp->PixelSize(), 21) << "8 points at 192 dots per inch";
+    EXPECT_EQ(first->PixelSize(), 11) << "8 points at 96 dots per inch";
+}
+
 }  // namespace
 }  // namespace wc::ui
 

@@ -1,0 +1,207 @@
+// The page and start-up figures, each beside an anchor that does the least
+// work the figure could be made of, and their ratio:
+//  - a page of 200 controls opened and closed on the headless screen, beside
+//    reading the same MFPGD rows with plain sqlite3 calls and drawing 200
+//    boxes with their texts with cairo and pango;
+//  - the same page with 2,000 controls, beside the page of 200;
+//  - the client started headless on the demo project to its first page and
+//    ended, beside a sqlite3 process that opens the same definition
+//    database and ends (both as whole processes).
+// Each figure and its anchor run interleaved; the medians of 9 pairs are shown.
+#include <benchmark/benchmark.h>
+#include <pango/pangocairo.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "controls/control_classes.h"
+#include "forms/page_row.h"
+#include "page_project.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace wc;
+namespace fs = std::filesystem;
+
+constexpr int kPairs = 9;
+
+double Seconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+std::string Shown(double seconds) {
+    char text[32];
+    if (seconds < 1e-3) {
+        std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
+    } else {
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    }
+    return text;
+}
+
+// Runs both `repeat` times per pair, interleaved, and prints the medians.
+void Figure(const char* name, const char* anchorName, int repeat, const std::function<void()>& figure,
+            const std::function<void()>& anchor) {
+    figure();  // warm caches and lazily made state on both sides
+    anchor();
+    std::vector<double> figures;
+    std::vector<double> anchors;
+    for (int pair = 0; pair < kPairs; ++pair) {
+        figures.push_back(Seconds([&] {
+                              for (int i = 0; i < repeat; ++i) figure();
+                          }) /
+                          repeat);
+        anchors.push_back(Seconds([&] {
+                              for (int i = 0; i < repeat; ++i) anchor();
+                          }) /
+                          repeat);
+    }
+    double f = Median(figures);
+    double a = Median(anchors);
+    std::printf("%-44s %10s   %-44s %10s   %6.2fx\n", name, Shown(f).c_str(), anchorName, Shown(a).c_str(), f / a);
+    std::fflush(stdout);
+}
+
+// One open and close of the project's page.
+void OpenAndClose(bench::PageProject& project) {
+    bench::EndAtOnce ender(project.app);
+    ui::SetIdleSource(&ender);
+    int result = RunMainForm(project.app, project.page);
+    benchmark::DoNotOptimize(result);
+    ui::PumpUntilIdle();
+    ui::SetIdleSource(nullptr);
+}
+
+// The anchor of a page: its control rows read raw, then a box and a text
+// drawn for each.
+class RawPage {
+public:
+    explicit RawPage(const fs::path& database) {
+        sqlite3_open_v2(database.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+        sql_ = PageControlRowsStatement(Text(), Text(u"1"), 0).ToUtf8();
+        surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 480, 800);
+    }
+    ~RawPage() {
+        cairo_surface_destroy(surface_);
+        sqlite3_close(db_);
+    }
+    void Run() {
+        struct Box {
+            int x, y, w, h;
+            std::string text;
+        };
+        std::vector<Box> boxes;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, sql_.c_str(), -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::vector<std::string> cells(static_cast<std::size_t>(sqlite3_column_count(statement)));
+            for (int c = 0; c < static_cast<int>(cells.size()); ++c) {
+                const unsigned char* cell = sqlite3_column_text(statement, c);
+                if (cell) cells[static_cast<std::size_t>(c)] = reinterpret_cast<const char*>(cell);
+            }
+            boxes.push_back({std::atoi(cells[PGDXPS].c_str()) * 2, std::atoi(cells[PGDYPS].c_str()) * 2,
+                             std::atoi(cells[PGDWDT].c_str()) * 2, std::atoi(cells[PGDHGT].c_str()) * 2,
+                             cells[PGDTXT]});
+        }
+        sqlite3_finalize(statement);
+        cairo_t* cr = cairo_create(surface_);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        for (const Box& box : boxes) {
+            PangoLayout* layout = pango_cairo_create_layout(cr);
+            PangoFontDescription* font = pango_font_description_from_string("DejaVu Sans 8");
+            pango_layout_set_font_description(layout, font);
+            pango_font_description_free(font);
+            pango_layout_set_text(layout, box.text.c_str(), -1);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_rectangle(cr, box.x, box.y, box.w, box.h);
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_stroke(cr);
+            cairo_move_to(cr, box.x + 2, box.y + 1);
+            pango_cairo_show_layout(cr, layout);
+            g_object_unref(layout);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::string sql_;
+    cairo_surface_t* surface_ = nullptr;
+};
+
+// Runs a program to its end with its output thrown away.
+void RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> env(extraEnvironment);
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+}  // namespace
+
+int main() {
+    RegisterControlClasses();
+    std::printf("%-44s %10s   %-44s %10s   %7s\n", "figure", "median", "anchor", "median", "ratio");
+    {
+        bench::PageProject page200;
+        RawPage raw(page200.Root() / "bench.wpr");
+        Figure("page of 200 controls, open and close", "raw rows + cairo drawing of 200 boxes", 20,
+               [&] { OpenAndClose(page200); }, [&] { raw.Run(); });
+        bench::PageProject page2000(2000);
+        Figure("page of 2,000 controls, open and close", "page of 200 controls, open and close", 3,
+               [&] { OpenAndClose(page2000); }, [&] { OpenAndClose(page200); });
+    }
+    {
+        std::string pattern = (fs::temp_directory_path() / "wclient-bench-XXXXXX").string();
+        fs::path root = mkdtemp(pattern.data());
+        fs::create_directories(root / "demo");
+        for (const char* file : {"demo.WPR", "demo.WDB"}) fs::copy(fs::path(WC_DEMO_PROJECT) / file, root / "demo" / file);
+        for (const auto& entry : fs::directory_iterator(WC_DEMO_PROJECT)) {
+            if (entry.path().extension() == ".png") fs::copy(entry.path(), root / "demo" / entry.path().filename());
+        }
+        std::vector<std::string> env = {"WCLIENT_ROOT=" + root.string()};
+        std::string definitions = (root / "demo" / "demo.WPR").string();
+        Figure("wclient headless to the demo's first page", "sqlite3 process start", 3,
+               [&] { RunProcess({WC_CLIENT_PROGRAM, "--display=headless", "demo"}, env); },
+               [&] { RunProcess({WC_SQLITE3_PROGRAM, definitions, "Select 1"}, {}); });
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    return 0;
+}
