@@ -18,7 +18,14 @@ namespace {
 
 // The data version of every definition database on the connection, main
 // first; a database that cannot be asked counts as changed every time.
-std::vector<unsigned> DataVersions(sqlite3* db, const Text& aliases) {
+std::vector<unsigned> DataVersions(sqlite3* db, const Text& aliases, bool readFirst) {
+    // A commit by another connection reaches the pager's version only when
+    // this connection next reads; the pragma is that read.
+    if (readFirst) {
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &read, nullptr) == SQLITE_OK) sqlite3_step(read);
+        sqlite3_finalize(read);
+    }
     std::vector<unsigned> versions;
     auto add = [&](const char* schema) {
         unsigned version = 0;
@@ -46,9 +53,9 @@ void TableDefinitionCache::Clear() {
     keyCounts_.clear();
 }
 
-void TableDefinitionCache::Refresh(DataState& state) {
+void TableDefinitionCache::Refresh(DataState& state, bool otherConnections) {
     sqlite3* db = state.ProjectConnection ? *state.ProjectConnection->HandleRef() : nullptr;
-    std::vector<unsigned> versions = db ? DataVersions(db, state.SubProjectAliases) : std::vector<unsigned>();
+    std::vector<unsigned> versions = db ? DataVersions(db, state.SubProjectAliases, otherConnections) : std::vector<unsigned>();
     if (db == handle_ && state.SubProjectAliases == aliases_ && versions == versions_) return;
     Clear();
     handle_ = db;

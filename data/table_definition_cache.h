@@ -32,7 +32,10 @@ public:
     };
 
     // Forgets everything when the definition changed since the last call.
-    void Refresh(DataState& state);
+    // Without otherConnections only the changes this connection made or has
+    // read since are seen (no statement runs); a row write asks for the
+    // others once, when it opens its data source.
+    void Refresh(DataState& state, bool otherConnections = true);
     void Clear();
 
     // Null when the profile of the table (opened with the prefix) is not
