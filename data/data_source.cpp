@@ -11,6 +11,7 @@
 #include "data/remote_database_pool.h"
 #include "data/result_table.h"
 #include "data/sql_text.h"
+#include "data/table_definition_cache.h"
 #include "foundation/numbers.h"
 #include "foundation/text_cipher.h"
 #include "foundation/tokenizers.h"
@@ -90,6 +91,19 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
     profile = DataSourceProfile{};
     opened = false;
     if (!IsSafeIdentifier(prefix)) return Fail(-401, kProfileReadFailed + (u"Invalid table prefix: " + prefix));
+    // A table's local profile read before, with the definition unchanged
+    // since, is taken as it was read.
+    TableDefinitionCache& kept = state_.TableDefinitions;
+    if (!tableName.IsEmpty()) {
+        kept.Refresh(state_);
+        if (const DataSourceProfile* known = kept.FindProfile(prefix, tableName)) {
+            profile = *known;
+            if (connect && profile.profileType == 3 && !AttachProfileDatabase()) return false;
+            if (connect) localQuery_ = std::make_unique<Query>(state_.DataConnection.get());
+            opened = true;
+            return true;
+        }
+    }
     Query query(state_.ProjectConnection.get());
     Text profileQuery;
     Text definingPrefix = prefix;
@@ -147,6 +161,7 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
         }
     }
     if (connect && profile.local) localQuery_ = std::make_unique<Query>(state_.DataConnection.get());
+    if (!tableName.IsEmpty()) kept.KeepProfile(prefix, tableName, profile);
     opened = true;
     return true;
 }

@@ -13,6 +13,7 @@
 
 #include "data/database_connection.h"
 #include "data/remote_database_pool.h"
+#include "data/table_definition_cache.h"
 #include "platform/named_event.h"
 #include "platform/text.h"
 
@@ -46,6 +47,8 @@ public:
     std::unique_ptr<DatabaseConnection> ProjectConnection;
     std::unique_ptr<DatabaseConnection> DataConnection;
     std::unique_ptr<wc::RemoteDatabasePool> RemoteDatabasePool;
+    // What the row writes keep of the project definition between runs.
+    TableDefinitionCache TableDefinitions;
 
     // --- The open project's names
     Text MainProjectName;

@@ -1,9 +1,15 @@
 // Mapping the controls bound for writing to the columns of their table.
+// The column definitions and key counts read from the project are kept
+// (TableDefinitionCache) until the definition changes.
 #include "forms/form_record_columns.h"
 
+#include <optional>
+
+#include "data/data_state.h"
 #include "data/data_source.h"
 #include "data/query.h"
 #include "data/sql_text.h"
+#include "data/table_definition_cache.h"
 #include "forms/control_collection.h"
 #include "forms/control_interface.h"
 #include "forms/form_dialog.h"
@@ -46,6 +52,25 @@ Text TextColumnValue(ControlInterface& control, const RecordTarget& target, int 
     return u"'" + value + u"'";
 }
 
+// The definition of one column of the table; false when it could not be
+// read, an empty result when the table has no such column.
+bool ReadColumnDefinition(DataState& state, const Text& table, const Text& column,
+                          std::optional<TableDefinitionCache::Column>& definition) {
+    Text database = FindTableDatabase(state, table);
+    Query query(state.ProjectConnection.get());
+    if (!query.Execute(u"Select TBCTYP, TBCKEY, TBCIMK From " + database + u"MFTBC, " + database +
+                       u"MFTAB Where TABTAB = '" + DoubleApostrophes(table) + u"' And TBCIDO = TABIDO And TBCCOL = '" +
+                       DoubleApostrophes(column) + u"'")) {
+        return false;
+    }
+    definition.reset();
+    if (query.MoveFirst()) {
+        definition = TableDefinitionCache::Column{TextToInt(query.GetFieldText(0)), query.GetFieldText(1) == u"1",
+                                                  query.GetFieldText(2)};
+    }
+    return true;
+}
+
 }  // namespace
 
 Text TargetTableName(const RecordTarget& target) { return target.prefix + QuoteName(target.table, target.quote); }
@@ -71,26 +96,30 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     }
     const bool quote = keepsSyncFlag || target.quote;
     ApplicationState& app = form.App();
-    Text definition = FindTableDatabase(app, table);
     ControlCollection* controls = form.Controls();
     if (!controls) return true;
+    TableDefinitionCache& kept = app.TableDefinitions;
+    kept.Refresh(app);
     for (ControlInterface* control : controls->All()) {
         if (!control->targetTable.EqualsNoCase(table.view()) || control->targetField.IsEmpty()) continue;
         const Text& column = control->targetField;
-        Query query(app.ProjectConnection.get());
-        if (!query.Execute(u"Select TBCTYP, TBCKEY, TBCIMK From " + definition + u"MFTBC, " + definition +
-                           u"MFTAB Where TABTAB = '" + DoubleApostrophes(table) + u"' And TBCIDO = TABIDO And TBCCOL = '" +
-                           DoubleApostrophes(column) + u"'")) {
-            Fail(call, -408, u"Error reading the fields from the table " + table, u"1.14");
-            return false;
+        const std::optional<TableDefinitionCache::Column>* definition = kept.FindColumn(table, column);
+        if (!definition) {
+            std::optional<TableDefinitionCache::Column> read;
+            if (!ReadColumnDefinition(app, table, column, read)) {
+                Fail(call, -408, u"Error reading the fields from the table " + table, u"1.14");
+                return false;
+            }
+            kept.KeepColumn(table, column, std::move(read));
+            definition = kept.FindColumn(table, column);
         }
-        if (!query.MoveFirst() || (!quote && !IsSafeIdentifier(column))) {
+        if (!definition->has_value() || (!quote && !IsSafeIdentifier(column))) {
             Fail(call, -409, u"There is no field " + column + u" on the table " + table, u"1.16");
             return false;
         }
-        int type = TextToInt(query.GetFieldText(0));
-        bool key = query.GetFieldText(1) == u"1";
-        Text pattern = query.GetFieldText(2);
+        const int type = (*definition)->type;
+        const bool key = (*definition)->key;
+        const Text& pattern = (*definition)->pattern;
         Text written;
         if (IsTextLike(type)) {
             if (control->mandatory && control->GetValue().IsEmpty()) {
@@ -133,13 +162,19 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
 
 int CountTableKeyColumns(CMyFormDlg& form, const Text& table) {
     ApplicationState& app = form.App();
+    TableDefinitionCache& kept = app.TableDefinitions;
+    kept.Refresh(app);
+    int count = kept.FindKeyCount(table);
+    if (count >= 0) return count;
     Text definition = FindTableDatabase(app, table);
     Query query(app.ProjectConnection.get());
     if (!query.Execute(u"Select Count(*) From " + definition + u"MFTBC, " + definition + u"MFTAB Where TABTAB = '" +
                        DoubleApostrophes(table) + u"' And TBCIDO = TABIDO And TBCKEY = 1")) {
         return -1;
     }
-    return query.MoveFirst() ? TextToInt(query.GetFieldText(0)) : 0;
+    count = query.MoveFirst() ? TextToInt(query.GetFieldText(0)) : 0;
+    kept.KeepKeyCount(table, count);
+    return count;
 }
 
 }  // namespace wc

@@ -352,5 +352,60 @@ TEST_F(RecordWriteTest, AKilledRunOfStoresKeepsEveryWriteThatReturned) {
     EXPECT_LT(stored.size(), 10000u);
 }
 
+// The table's definition is read once and kept between writes; a change to
+// the project definition between two writes, made through the project's own
+// connection or another one, is seen by the next write.
+TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
+    struct Case {
+        const char* name;
+        const char* change;  // run on the project definition between two mappings
+        bool otherConnection;
+        bool mapped;
+        int keyCount;
+        const char16_t* values;  // the VALUES list after the change
+    };
+    const Case cases[] = {
+        {"CITY becomes a number column", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
+         u" Values('N', 5, 'Zoe', 7)"},
+        {"NAME joins the key", "Update MFTBC Set TBCKEY = 1 Where TBCCOL = 'NAME'", false, true, 2,
+         u" Values('N', 5, 'Zoe', '7')"},
+        {"CITY is dropped", "Delete From MFTBC Where TBCCOL = 'CITY'", false, false, 1, nullptr},
+        {"changed by another connection", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", true, true, 1,
+         u" Values('N', 5, 'Zoe', 7)"},
+    };
+    for (const Case& c : cases) {
+        Exec("Update MFTBC Set TBCTYP = 1, TBCKEY = 0 Where TBCCOL In ('NAME', 'CITY')");
+        Exec("Delete From MFTBC Where TBCCOL = 'CITY'");
+        Column(1, "CITY", 1, 0);
+        WithPage([&](CMyFormDlg& form) {
+            Values(u"5", u"Zoe", u"7");
+            RecordTarget target{Text(), u"CUST", true, 1, true};
+            FormRecordPieces pieces;
+            ActionCall call;
+            call.context = &context_;
+            ASSERT_TRUE(MapTableColumnsToForm(form, call, target, pieces)) << c.name;
+            ASSERT_EQ(pieces.valuesList + u")", Text(u" Values('N', 5, 'Zoe', '7')")) << c.name;
+            ASSERT_EQ(CountTableKeyColumns(form, u"CUST"), 1) << c.name;
+            if (c.otherConnection) {
+                DatabaseConnection other;
+                ASSERT_TRUE(other.Open(Text(u"\\project.wpr"), Text(), 1000, false));
+                other.injectionGuard = false;
+                Query query(&other);
+                ASSERT_TRUE(query.Execute(Text::FromUtf8(c.change))) << query.lastError.ToUtf8();
+            } else {
+                Exec(c.change);
+            }
+            error_ = ActionError{};
+            EXPECT_EQ(MapTableColumnsToForm(form, call, target, pieces), c.mapped) << c.name;
+            EXPECT_EQ(CountTableKeyColumns(form, u"CUST"), c.keyCount) << c.name;
+            if (c.values) {
+                EXPECT_EQ(pieces.valuesList + u")", Text(c.values)) << c.name;
+            } else {
+                EXPECT_EQ(error_.code, -409) << c.name;
+            }
+        });
+    }
+}
+
 }  // namespace
 }  // namespace wc

@@ -1,0 +1,67 @@
+// What the row writes read from the project definition on every run, kept
+// between runs: the data-source profile of a table, the type, key flag and
+// pattern of its columns, and its number of key columns. Everything kept is
+// forgotten as soon as the definition database or an attached sub-project
+// changes, whether through the project's own connection or another one, and
+// when the project connection or its sub-project list is replaced.
+//
+// Only local profiles without a password are kept: a remote profile carries
+// its link's password and is read again each time.
+#pragma once
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "data/data_source.h"
+#include "platform/text.h"
+
+struct sqlite3;
+
+namespace wc {
+
+class DataState;
+
+class TableDefinitionCache {
+public:
+    // One column of a table as the definition gives it.
+    struct Column {
+        int type = 0;      // TBCTYP
+        bool key = false;  // TBCKEY = 1
+        Text pattern;      // TBCIMK
+    };
+
+    // Forgets everything when the definition changed since the last call.
+    // Without otherConnections only the changes this connection made or has
+    // read since are seen (no statement runs); a row write asks for the
+    // others once, when it opens its data source.
+    void Refresh(DataState& state, bool otherConnections = true);
+    void Clear();
+
+    // Null when the profile of the table (opened with the prefix) is not
+    // kept.
+    const DataSourceProfile* FindProfile(const Text& prefix, const Text& table) const;
+    void KeepProfile(const Text& prefix, const Text& table, const DataSourceProfile& profile);
+
+    // Null when not kept; a kept empty optional says the table has no such
+    // column.
+    const std::optional<Column>* FindColumn(const Text& table, const Text& column) const;
+    void KeepColumn(const Text& table, const Text& column, std::optional<Column> definition);
+
+    // -1 when not kept.
+    int FindKeyCount(const Text& table) const;
+    void KeepKeyCount(const Text& table, int count);
+
+private:
+    static std::u16string Key(const Text& first, const Text& second);
+
+    std::unordered_map<std::u16string, DataSourceProfile> profiles_;
+    std::unordered_map<std::u16string, std::optional<Column>> columns_;
+    std::unordered_map<std::u16string, int> keyCounts_;
+    // What the kept entries were read under.
+    sqlite3* handle_ = nullptr;
+    Text aliases_;
+    std::vector<unsigned> versions_;
+};
+
+}  // namespace wc
