@@ -217,7 +217,9 @@ bool IniFile::WriteValue(const Text& section, const Text& key, const Text& value
         Text entryKey;
         if (!inTarget) {
             out += line.raw;
-            if (!sectionSeen && IsWriteHeader(line.text)) {
+            // The entry goes only under a header the reader takes for one
+            // ("[name]" alone on its line), so what is written reads back.
+            if (!sectionSeen && IsReadHeader(line.text)) {
                 inTarget = sectionSeen = HeaderName(line.text).EqualsNoCase(section);
             }
         } else if (IsWriteHeader(line.text)) {

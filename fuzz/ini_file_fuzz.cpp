@@ -17,10 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ini.ReadValue(u"a", u"b", u"");
     ini.ReadValue(u"", u"", u"");
     const Text value(u"v\x00E9=1;x");
-    // A UTF-16 file of an odd length keeps its stray last byte, and what is
-    // appended after it is out of step: that damage is left as it is.
-    const bool oddUnicode = size >= 2 && data[0] == 0xFF && data[1] == 0xFE && size % 2 == 1;
-    if (ini.WriteValue(u"FuzzSection", u"FuzzKey", value) && !oddUnicode &&
+    if (ini.WriteValue(u"FuzzSection", u"FuzzKey", value) &&
         ini.ReadValue(u"FuzzSection", u"FuzzKey", u"missing") != value) {
         // The reader and the writer disagree on where the entry is.
         __builtin_trap();
