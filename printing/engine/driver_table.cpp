@@ -3,6 +3,7 @@
 
 #include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
+#include "printing/escpos/escpos_run.h"
 #include "printing/gdi/gdi_output.h"
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
@@ -27,6 +28,8 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::PlainText, &RunPlainTextDriver},
     {PrintDriver::ImageFile, &RunGdiDriver},
     {PrintDriver::WindowsPrinting, &RunGdiDriver},
+    {PrintDriver::EscText,
+     [](PrintJob& job, const DriverCall& call) { return PrintEscText(job, call.templatePath, call.printToFile); }},
 };
 
 }  // namespace

@@ -5,45 +5,40 @@
 // writes it to the output file. A copy runs the whole template again.
 #include "printing/labels/label_driver.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "foundation/numbers.h"
 #include "foundation/text_file_reader.h"
 #include "platform/device_fs.h"
+#include "printing/engine/output_delivery.h"
 #include "printing/engine/print_job.h"
 #include "printing/labels/label_run.h"
-#include "shell/printer_profile.h"
+#include "printing/labels/template_frame.h"
 
 namespace wc {
 
 namespace {
 
 constexpr int kTemplateChunk = 500;
-constexpr int kChannelBlock = 512;
-constexpr float kDefaultDotsPerUnit = 8.0f;
-
 constexpr int kCannotOpenText = 0;
 constexpr int kCannotOpenEndText = 1;
-constexpr int kLayoutErrorText = 4;
-constexpr int kWrongArgumentsText = 5;
-constexpr int kLayoutEndErrorText = 10;
 
-// The driver's failures and their codes.
-enum DriverError {
-    kTemplateNotOpened = 180,
-    kFirstCommandFailed = 181,
-    kCopiesCountWrong = 182,
-    kAfterCopiesFailed = 183,
-    kResolutionCountWrong = 184,
-    kAfterResolutionFailed = 185,
-    kPageSetupCountWrong = 186,
-    kAfterPageSetupFailed = 187,
-    kBodyFailedSkipped = 192,
-    kBodyFailedCarriedOut = 194,
-    kOutputFileNotOpened = 715,
-    kOutputFileShort = 716,
+constexpr int kTemplateNotOpened = 180;
+constexpr TemplateFrameCodes kFrameCodes = {
+    .firstFailed = 181,
+    .copiesCountWrong = 182,
+    .afterCopies = 183,
+    .resolutionCount = 1,
+    .resolutionCountWrong = 184,
+    .afterResolution = 185,
+    .pageSetupCount = kPageSetupValues,
+    .pageSetupCountWrong = 186,
+    .afterPageSetup = 187,
+    .bodyFailedSkipped = 192,
+    .bodyFailedCarriedOut = 194,
 };
+constexpr int kOutputFileNotOpened = 715;
+constexpr int kOutputFileShort = 716;
 
 // One copy; 1 on success.
 int PrintLabelCopy(PrintJob& job, const Text& templatePath, const Text& outputPath) {
@@ -55,19 +50,7 @@ int PrintLabelCopy(PrintJob& job, const Text& templatePath, const Text& outputPa
         ~ReaderScope() { job.templateReader = nullptr; }
     } scope{job};
 
-    job.pageNumber = 1;
-    job.outputEnabled = 1;
-    job.collectingHeader = 0;
-    job.collectingFooter = 0;
-    job.headerText.Empty();
-    job.headerLine = -1;
-    job.footerLine = -1;
-    job.replaceCount = 0;
-    job.dateMask = u"YYYY-MM-DD";
-    job.timeMask = u"HH:MM";
-    job.decimalSeparator = u".";
-    job.thousandsSeparator.Empty();
-    job.outData.clear();
+    ResetCommandRun(job, u"HH:MM", true);
 
     LabelRun run(job);
     run.programFolder = ProgramFolder();
@@ -88,69 +71,24 @@ int PrintLabelCopy(PrintJob& job, const Text& templatePath, const Text& outputPa
     job.templateReader = &reader;
 
     TemplateCommand command;
-    const auto next = [&](int code, int text) {
-        if (run.GenerateCpclZplLabel(command) != 0) return true;
-        job.ReportError(code, job.PrintText(text));
-        return false;
-    };
-    const auto countIs = [&](int count, int code) {
-        if (command.count == count) return true;
-        job.ReportError(code, job.PrintText(kWrongArgumentsText) + command.name.Upper());
-        return false;
-    };
-
-    if (!next(kFirstCommandFailed, kLayoutErrorText)) return 0;
-    if (command.name.EqualsNoCase(u"NI")) {
-        if (!countIs(1, kCopiesCountWrong)) return 0;
-        if (job.copiesLeft < 0) job.copiesLeft = TextToInt(command.parameters[0]);
-        if (!next(kAfterCopiesFailed, kLayoutErrorText)) return 0;
-    }
-    job.dotsPerUnit = kDefaultDotsPerUnit;
-    if (command.name.EqualsNoCase(u"PR")) {
-        if (!countIs(1, kResolutionCountWrong)) return 0;
-        job.dotsPerUnit = static_cast<float>(TextToInt(command.parameters[0]));
-        if (!next(kAfterResolutionFailed, kLayoutErrorText)) return 0;
-    }
-    job.ResetVariables();
-    if (command.name.EqualsNoCase(u"PP")) {
-        if (!countIs(6, kPageSetupCountWrong)) return 0;
+    const auto step = [&run](TemplateCommand& c) { return run.GenerateCpclZplLabel(c); };
+    const auto pageSetup = [&run, &job](const TemplateCommand& c) {
         float* const values[] = {&run.pageWidth, &run.pageHeight, &run.leftMargin,
                                  &run.topMargin, &run.rightMargin, &run.bottomMargin};
-        for (int i = 0; i < 6; ++i) *values[i] = TextToFloat(command.parameters[i]);
+        for (int i = 0; i < kPageSetupValues; ++i) *values[i] = TextToFloat(c.parameters[i]);
         run.pageHeightAtSetup = run.pageHeight;
         run.AppendPageMarker();
         if (job.printerTypeCode == LabelRun::kCpclType) run.pageOrigin = run.topMargin;
         if (run.IsZpl()) run.ApplyZplFont();
-        if (!next(kAfterPageSetupFailed, kLayoutErrorText)) return 0;
-    }
-    while (!command.name.EqualsNoCase(u"EF")) {
-        const bool carriedOut = job.outputEnabled != 0;
-        if (run.GenerateCpclZplLabel(command) == 0) {
-            job.ReportError(carriedOut ? kBodyFailedCarriedOut : kBodyFailedSkipped, job.PrintText(kLayoutEndErrorText));
-            return 0;
-        }
-    }
+    };
+    if (RunTemplateFrame(job, command, step, kFrameCodes, pageSetup) == 0) return 0;
     run.Append(run.IsZpl() ? Text(u"^XZ") : Text(u"PRINT\r\n"));
     run.ResolvePageMarkers(run.PageHeaderText());
     job.templateReader = nullptr;
     reader.Close();
 
     if (job.countingPass) return 1;
-    if (!outputPath.IsEmpty()) {
-        std::FILE* file = std::fopen(ToHostPath(outputPath).c_str(), "wb+");
-        if (file == nullptr) {
-            job.ReportError(kOutputFileNotOpened, u"Unable to open output file!");
-            return 0;
-        }
-        const std::size_t written = std::fwrite(job.outData.data(), 1, job.outData.size(), file);
-        std::fclose(file);
-        if (written != job.outData.size()) {
-            job.ReportError(kOutputFileShort, u"Unable to write to output file!");
-            return 0;
-        }
-        return 1;
-    }
-    return job.OpenChannel(kChannelBlock, job.Profile().waitMs) ? 1 : 0;
+    return DeliverOutput(job, outputPath, kOutputFileNotOpened, kOutputFileShort) ? 1 : 0;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/device_fs.h"
 #include "platform/image/image.h"
 #include "printing/pages/barcode_image.h"
+#include "printing/pages/page_texts.h"
 #include "printing/labels/label_run.h"
 
 namespace wc {
@@ -29,7 +30,6 @@ namespace {
 
 constexpr char16_t kCrLf[] = u"\r\n";
 constexpr char16_t kInvalidBmp[] = u"Invalid BMP file format!";
-constexpr char16_t kTempFolder[] = u"WPrinter_Temp";
 // Bitmaps larger than this are not label images.
 constexpr std::uintmax_t kMaxBitmapFileBytes = std::uintmax_t(64) << 20;
 
@@ -102,21 +102,6 @@ std::variant<BitmapRows, int> ReadOneBitBitmap(const std::filesystem::path& file
         }
     }
     return bitmap;
-}
-
-ImageFormat FormatOfEnding(const Text& path) {
-    struct Ending {
-        const char16_t* ending;
-        ImageFormat format;
-    };
-    static constexpr Ending kEndings[] = {{u".BMP", ImageFormat::Bmp}, {u".PCX", ImageFormat::Pcx},
-                                          {u".GIF", ImageFormat::Gif}, {u".JPG", ImageFormat::Jpeg},
-                                          {u".JPEG", ImageFormat::Jpeg}, {u".PNG", ImageFormat::Png}};
-    const Text upper = path.Upper();
-    for (const Ending& entry : kEndings) {
-        if (upper.EndsWith(entry.ending)) return entry.format;
-    }
-    return ImageFormat::Unknown;
 }
 
 }  // namespace
@@ -245,14 +230,7 @@ int LabelRun::Circle(const TemplateCommand& command) {
     return 1;
 }
 
-Text LabelRun::NextTempImage() {
-    Text folder = programFolder;
-    if (!folder.EndsWith(u"\\")) folder += u"\\";
-    folder += kTempFolder;
-    std::error_code error;
-    std::filesystem::create_directories(ToHostPath(folder), error);
-    return folder + u"\\WPrinter_TempFile_" + IntText(tempImageCounter++) + u".bmp";
-}
+Text LabelRun::NextTempImage() { return NextTempImagePath(programFolder, tempImageCounter); }
 
 int LabelRun::AppendBitmap(const Text& hostPathText, const Text& zplHead, const Text& cpclHead, int openErrorCode) {
     const std::filesystem::path file = ToHostPath(hostPathText);
@@ -301,7 +279,7 @@ int LabelRun::Image(const TemplateCommand& command) {
     if ((mode == u"2" || mode == u"3") && !std::filesystem::exists(hostPath)) return 1;
 
     ::wc::Image picture;
-    if (picture.Load(hostPath, FormatOfEnding(path))) {
+    if (picture.Load(hostPath, ImageFormatOfEnding(path))) {
         picture.FlattenAlpha(Rgba{255, 255, 255, 255});
         picture.DecreaseBpp(1, true);
     }
@@ -368,21 +346,7 @@ int LabelRun::Barcode(const TemplateCommand& command) {
         }
     }
     const Text file = NextTempImage();
-    BarcodeImageRequest request;
-    request.imagePath = file;
-    request.data = value;
-    request.barcodeType = TextToInt(p[2]);
-    request.boxWidth = static_cast<int>(TextToFloat(p[5]) * job.dotsPerUnit);
-    request.boxHeight = static_cast<int>(height * job.dotsPerUnit);
-    request.stretch = IsFlag(p[7]);
-    request.moduleWidth = TextToInt(p[8]);
-    request.ratio = TextToDouble(p[9]);
-    const int rotation = TextToInt(p[10]);
-    request.rotation = rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0;
-    // The template gives the symbol's own width and height; the picture's box
-    // is in page orientation, so a quarter turn swaps them.
-    if (request.rotation == 90 || request.rotation == 270) std::swap(request.boxWidth, request.boxHeight);
-    request.pdf417Level = TextToInt(p[12]);
+    const BarcodeImageRequest request = TemplateBarcodeRequest(p, value, file, job.dotsPerUnit);
     const Text failure = MakeBarcodeImage(request);
     if (!failure.IsEmpty()) {
         job.ReportError(687, job.PrintText(23) + u"\r\n" + failure);

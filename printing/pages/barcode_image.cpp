@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "foundation/code_pages.h"
+#include "foundation/numbers.h"
 #include "platform/device_fs.h"
 #include "platform/image/image.h"
 #include "printing/barcodes/barcode_matrix.h"
@@ -141,6 +143,24 @@ Text MakeBarcodeImage(const BarcodeImageRequest& request) {
     }
     if (!image.Save(ToHostPath(request.imagePath), format)) return Text(kSaveError);
     return Text();
+}
+
+BarcodeImageRequest TemplateBarcodeRequest(const std::array<Text, 60>& p, const Text& value, const Text& imagePath,
+                                           float dotsPerUnit) {
+    BarcodeImageRequest request;
+    request.imagePath = imagePath;
+    request.data = value;
+    request.barcodeType = TextToInt(p[2]);
+    request.boxWidth = static_cast<int>(TextToFloat(p[5]) * dotsPerUnit);
+    request.boxHeight = static_cast<int>(TextToFloat(p[6]) * dotsPerUnit);
+    request.stretch = p[7] == u"1" || p[7] == u"Y";
+    request.moduleWidth = TextToInt(p[8]);
+    request.ratio = TextToDouble(p[9]);
+    const int rotation = TextToInt(p[10]);
+    request.rotation = rotation == 90 || rotation == 180 || rotation == 270 ? rotation : 0;
+    if (request.rotation == 90 || request.rotation == 270) std::swap(request.boxWidth, request.boxHeight);
+    request.pdf417Level = TextToInt(p[12]);
+    return request;
 }
 
 }  // namespace wc

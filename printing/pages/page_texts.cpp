@@ -2,8 +2,11 @@
 #include "printing/pages/page_texts.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "foundation/numbers.h"
+#include "platform/device_fs.h"
 
 namespace wc {
 
@@ -48,6 +51,30 @@ int PopSlot(Text& list) {
 void DropClosingCommand(Text& recorded) {
     const int open = recorded.ReverseFind(u'<');
     recorded = recorded.Left(std::max(open, 0));
+}
+
+ImageFormat ImageFormatOfEnding(const Text& path) {
+    struct Ending {
+        const char16_t* ending;
+        ImageFormat format;
+    };
+    static constexpr Ending kEndings[] = {{u".BMP", ImageFormat::Bmp}, {u".PCX", ImageFormat::Pcx},
+                                          {u".GIF", ImageFormat::Gif}, {u".JPG", ImageFormat::Jpeg},
+                                          {u".JPEG", ImageFormat::Jpeg}, {u".PNG", ImageFormat::Png}};
+    const Text upper = path.Upper();
+    for (const Ending& entry : kEndings) {
+        if (upper.EndsWith(entry.ending)) return entry.format;
+    }
+    return ImageFormat::Unknown;
+}
+
+Text NextTempImagePath(const Text& programFolder, int& counter) {
+    Text folder = programFolder;
+    if (!folder.EndsWith(u"\\")) folder += u"\\";
+    folder += u"WPrinter_Temp";
+    std::error_code error;
+    std::filesystem::create_directories(ToHostPath(folder), error);
+    return folder + u"\\WPrinter_TempFile_" + IntText(counter++) + u".bmp";
 }
 
 }  // namespace wc

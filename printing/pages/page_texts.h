@@ -2,6 +2,7 @@
 // the fitting of a picture into a box.
 #pragma once
 
+#include "platform/image/image.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -19,6 +20,15 @@ void ScaleToFit(double width, double height, double boxWidth, double boxHeight, 
 // U+0001. PopSlot removes and returns the last one (0 when none is open).
 void PushSlot(Text& list, int slot);
 int PopSlot(Text& list);
+
+// The picture format a file name's ending names (.BMP, .PCX, .GIF, .JPG,
+// .JPEG, .PNG, in any case); Unknown lets the loader recognise the content.
+ImageFormat ImageFormatOfEnding(const Text& path);
+
+// The device path of the next temporary image of a run,
+// "<program folder>\WPrinter_Temp\WPrinter_TempFile_<n>.bmp"; the counter
+// grows by one and the folder is made when missing.
+Text NextTempImagePath(const Text& programFolder, int& counter);
 
 // Removes the recorded closing command ("</PH>" and the like) from the end
 // of a recorded block.

@@ -289,4 +289,25 @@ inline std::vector<bool> DotsOf(const std::vector<std::uint8_t>& row, int width)
     return dots;
 }
 
+// Decoded rows as a PBM picture of the given width with white margins
+// around, for a barcode reader.
+inline std::string PbmOf(const std::vector<std::vector<std::uint8_t>>& rows, int width, int margin) {
+    const int fullWidth = width + 2 * margin;
+    std::string pbm = "P4\n" + std::to_string(fullWidth) + " " + std::to_string(rows.size() + 2 * margin) + "\n";
+    const std::string blank(static_cast<std::size_t>((fullWidth + 7) / 8), '\0');
+    for (int m = 0; m < margin; ++m) pbm += blank;
+    for (const auto& row : rows) {
+        std::string line = blank;
+        const std::vector<bool> dots = DotsOf(row, width);
+        for (int x = 0; x < width; ++x) {
+            if (dots[static_cast<std::size_t>(x)]) {
+                line[static_cast<std::size_t>((x + margin) / 8)] |= static_cast<char>(0x80 >> ((x + margin) % 8));
+            }
+        }
+        pbm += line;
+    }
+    for (int m = 0; m < margin; ++m) pbm += blank;
+    return pbm;
+}
+
 }  // namespace wc::test

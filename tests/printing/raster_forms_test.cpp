@@ -332,23 +332,8 @@ TEST_F(RasterFormsTest, BarcodeSentAsRasterBytesStillReads) {
         Decoded decoded = Decode(traits.form, page.height);
         ASSERT_TRUE(decoded.ok);
         if (traits.form == Form::C) std::reverse(decoded.rows.begin(), decoded.rows.end());
-        // The rows as a PBM picture, white margins around.
-        const int margin = 16;
-        const int width = page.width + 2 * margin;
-        std::string pbm = "P4\n" + std::to_string(width) + " " + std::to_string(decoded.rows.size() + 2 * margin) + "\n";
-        const std::string blank(static_cast<std::size_t>((width + 7) / 8), '\0');
-        for (int m = 0; m < margin; ++m) pbm += blank;
-        for (const auto& row : decoded.rows) {
-            std::string line = blank;
-            const std::vector<bool> dots = test::DotsOf(row, page.width);
-            for (int x = 0; x < page.width; ++x) {
-                if (dots[static_cast<std::size_t>(x)]) line[static_cast<std::size_t>((x + margin) / 8)] |= static_cast<char>(0x80 >> ((x + margin) % 8));
-            }
-            pbm += line;
-        }
-        for (int m = 0; m < margin; ++m) pbm += blank;
         const std::filesystem::path file = root_.path() / (std::string(traits.name) + ".pbm");
-        test::WriteFile(file, pbm);
+        test::WriteFile(file, test::PbmOf(decoded.rows, page.width, 16));
         EXPECT_EQ(test::ZbarDecode(file).value_or("(nothing)"), "WCLIENT-30");
     }
 }
