@@ -8,6 +8,7 @@
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
 #include "printing/plaintext/plain_text_run.h"
+#include "printing/prnlib/prnlib_run.h"
 
 namespace wc {
 
@@ -30,6 +31,7 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::WindowsPrinting, &RunGdiDriver},
     {PrintDriver::EscText,
      [](PrintJob& job, const DriverCall& call) { return PrintEscText(job, call.templatePath, call.printToFile); }},
+    {PrintDriver::PrnLibText, [](PrintJob& job, const DriverCall& call) { return PrintPrnLibText(job, call.templatePath); }},
 };
 
 }  // namespace
