@@ -4,6 +4,7 @@
 #include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
 #include "printing/gdi/gdi_output.h"
+#include "printing/imagedrivers/image_drivers.h"
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
 #include "printing/plaintext/plain_text_run.h"
@@ -27,6 +28,13 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::PlainText, &RunPlainTextDriver},
     {PrintDriver::ImageFile, &RunGdiDriver},
     {PrintDriver::WindowsPrinting, &RunGdiDriver},
+    {PrintDriver::EscImageA, &RunEscImageDriver},
+    {PrintDriver::EscImageB, &RunEscImageDriver},
+    {PrintDriver::EscImageC, &RunEscImageDriver},
+    {PrintDriver::EscImageD, &RunEscImageDriver},
+    {PrintDriver::TsplImage, &RunTsplImageDriver},
+    {PrintDriver::PclImage, &RunPclImageDriver},
+    {PrintDriver::ZebraImage, &RunLabelImageDriver},
 };
 
 }  // namespace
