@@ -229,6 +229,8 @@ TEST_F(ImageDriversTest, PcxPagesAreWrappedInTheirLabelCommands) {
          "SIZE 48 mm,0 mm\r\nGAP 0,0\r\nCLS\r\nPUTPCX 0,0,\"WendrelT.PCX\"\r\nPRINT 1,1\r\n", 384, -1},
         {"CPCL label with a left margin", -15, "<PP 100 50 2 0 0 0><EF>", "! 16 200 200 400 1\r\nPCX 0 0\r\n", "",
          "PRINT\r\n", 800, 400},
+        {"CPCL label without set-up height", -15, "<PP 100 0 2 0 0 0><CX 0 0 8 1 0><EF>",
+         "! 16 200 200 0 1\r\nPCX 0 0\r\n", "", "PRINT\r\n", 800, -1},
         {"EPL2 graphic stored, printed, deleted", -17, "<PP 100 3 0 0 0 0><EF>",
          "\nN\n" + forget + forget + "GM\"QOR_TEMP\",", "\n",
          "q800\nQ1,0\nR0,0\nGG0,0,\"QOR_TEMP\"\nP1\n" + forget + forget, 800, 24},
@@ -258,7 +260,8 @@ TEST_F(ImageDriversTest, PcxPagesAreWrappedInTheirLabelCommands) {
         ASSERT_EQ((*picture)[0].size(), static_cast<std::size_t>(c.width));
         // The frame drawn on the continuous label is its only ink.
         const bool inked = std::string(c.body).find("<CX") != std::string::npos;
-        EXPECT_EQ((*picture)[0][0], inked);
+        const std::vector<bool>& top = picture->front();
+        EXPECT_EQ(std::find(top.begin(), top.end(), true) != top.end(), inked);
         EXPECT_FALSE(picture->back()[c.width / 2]);
     }
 }
