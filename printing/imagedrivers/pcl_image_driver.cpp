@@ -8,6 +8,7 @@
 // bits set is a run (count in its low six bits, the value in the next byte),
 // any other byte stands for itself. The picture stores white as 1 and PCL
 // prints a 1, so every byte is inverted on the way.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>

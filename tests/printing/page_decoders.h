@@ -4,6 +4,7 @@
 // a PBM writer that hands those rows to an outside barcode reader.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
