@@ -3,8 +3,10 @@
 
 #include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
+#include "printing/escpos/esc_native_barcode.h"
 #include "printing/escpos/escpos_run.h"
 #include "printing/gdi/gdi_output.h"
+#include "printing/imagedrivers/image_drivers.h"
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
 #include "printing/plaintext/plain_text_run.h"
@@ -30,8 +32,15 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::ImageFile, &RunGdiDriver},
     {PrintDriver::WindowsPrinting, &RunGdiDriver},
     {PrintDriver::EscText,
-     [](PrintJob& job, const DriverCall& call) { return PrintEscText(job, call.templatePath, call.printToFile); }},
+     [](PrintJob& job, const DriverCall& call) { return PrintEscText(job, call.templatePath, call.printToFile, MakeEscBarcodeCommand); }},
     {PrintDriver::PrnLibText, [](PrintJob& job, const DriverCall& call) { return PrintPrnLibText(job, call.templatePath); }},
+    {PrintDriver::EscImageA, &RunEscImageDriver},
+    {PrintDriver::EscImageB, &RunEscImageDriver},
+    {PrintDriver::EscImageC, &RunEscImageDriver},
+    {PrintDriver::EscImageD, &RunEscImageDriver},
+    {PrintDriver::TsplImage, &RunTsplImageDriver},
+    {PrintDriver::PclImage, &RunPclImageDriver},
+    {PrintDriver::ZebraImage, &RunLabelImageDriver},
 };
 
 }  // namespace

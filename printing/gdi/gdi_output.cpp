@@ -40,7 +40,8 @@ ImageFormat PageImageFormat(int printerType) {
     case -12: return ImageFormat::Jpeg;
     case -13: return ImageFormat::Gif;
     case -7: return ImageFormat::Png;
-    case -3: case -5: case -14: case -15: case -20: case -23: return ImageFormat::Pcx;
+    // EPL2 printers (-17) store graphics from PCX data only.
+    case -3: case -5: case -14: case -15: case -17: case -20: case -23: return ImageFormat::Pcx;
     default: return ImageFormat::Bmp;
     }
 }

@@ -23,6 +23,7 @@
 #include "printing/pages/barcode_image.h"
 #include "printing/pages/page_texts.h"
 #include "printing/labels/label_run.h"
+#include "printing/labels/one_bit_bitmap.h"
 
 namespace wc {
 
@@ -41,14 +42,8 @@ std::uint32_t LittleEndian(const std::vector<std::uint8_t>& bytes, std::size_t a
     return value;
 }
 
-struct BitmapRows {
-    int bytesPerRow = 0;
-    int height = 0;
-    std::string data;  // top row first
-};
+}  // namespace
 
-// The one-bit bitmap of a BMP file, or the error code of the first check
-// that fails.
 std::variant<BitmapRows, int> ReadOneBitBitmap(const std::filesystem::path& file) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
@@ -103,8 +98,6 @@ std::variant<BitmapRows, int> ReadOneBitBitmap(const std::filesystem::path& file
     }
     return bitmap;
 }
-
-}  // namespace
 
 float LabelRun::PlaceItem(float y, float height, bool absoluteSetsBottom) {
     float position = 0;
