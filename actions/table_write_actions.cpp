@@ -5,6 +5,11 @@
 // says; afterwards the page's slot of the table is read again, keeping its
 // record position.
 //
+// A local table takes the record's values bound to the statements' "?"
+// parameters; the statement texts repeat from one record to the next, so
+// each is compiled once and kept by the connection. A remote one gets SQL
+// texts with the values written in as literals.
+//
 // On a local table the look for an existing key and the write that follows
 // run inside one savepoint, so no other writer can slip a row in between
 // and a failed write leaves nothing half done. A savepoint nests inside a
@@ -79,22 +84,27 @@ public:
         return Fail(-7, u"Primary key for table \"" + Table() + u"\" not specified!", sites_.keyIncomplete);
     }
 
-    Text InsertStatement() const { return pieces_.insertHead + u")" + pieces_.valuesList + u")"; }
-    Text UpdateStatement() const { return pieces_.updateText + u" Where " + pieces_.keyCondition; }
-    Text DeleteStatement() const { return u"Delete From " + TargetTableName(target_) + u" Where " + pieces_.keyCondition; }
+    // The three writes. A local table runs them with bound values, a remote
+    // one as SQL texts with the values written in.
+    enum class Statement { Insert, Update, Delete };
 
     // Whether a row with the record's key exists: 1 yes, 0 no, -1 failed.
     int KeyExists(const char16_t* failedId) {
         Text name = TargetTableName(target_) + (source_.profile.noLock ? Text(u"(nolock)") : Text());
-        if (!source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition)) {
+        bool found = false;
+        bool read = Bound() ? source_.ExecuteBound(u"Select 1 From " + name + u" Where " + pieces_.keyBound,
+                                                   pieces_.keyValues, &found)
+                            : source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition);
+        if (!read) {
             Fail(-304, u"Error reading the records from the table " + Table() + u"\n" + source_.errorText, failedId);
             return -1;
         }
-        return source_.MoveFirst() ? 1 : 0;
+        if (!Bound()) found = source_.MoveFirst();
+        return found ? 1 : 0;
     }
 
-    bool Run(const Text& statement, int code, const Text& what, const char16_t* failedId) {
-        if (source_.Execute(statement)) return true;
+    bool Run(Statement statement, int code, const Text& what, const char16_t* failedId) {
+        if (Execute(statement)) return true;
         return Fail(code, what + Table() + u"\n" + source_.errorText, failedId);
     }
 
@@ -130,6 +140,31 @@ public:
     const Text& Table() const { return target_.table; }
 
 private:
+    bool Bound() const { return target_.local; }
+
+    bool Execute(Statement statement) {
+        const Text& head = pieces_.insertHead;
+        switch (statement) {
+            case Statement::Insert:
+                if (Bound()) return source_.ExecuteBound(head + u")" + pieces_.valuesBound + u")", pieces_.values);
+                return source_.Execute(head + u")" + pieces_.valuesList + u")");
+            case Statement::Update:
+                if (Bound()) {
+                    std::vector<BoundValue> values = pieces_.values;
+                    values.insert(values.end(), pieces_.keyValues.begin(), pieces_.keyValues.end());
+                    return source_.ExecuteBound(pieces_.updateBound + u" Where " + pieces_.keyBound, values);
+                }
+                return source_.Execute(pieces_.updateText + u" Where " + pieces_.keyCondition);
+            case Statement::Delete:
+                if (Bound()) {
+                    return source_.ExecuteBound(u"Delete From " + TargetTableName(target_) + u" Where " + pieces_.keyBound,
+                                                pieces_.keyValues);
+                }
+                return source_.Execute(u"Delete From " + TargetTableName(target_) + u" Where " + pieces_.keyCondition);
+        }
+        return false;
+    }
+
     ActionCallReader& action_;
     const WriteSites& sites_;
     DataSource source_;
@@ -149,7 +184,7 @@ int TableInsertFormRecordAction(ActionCallReader& action) {
     RecordWrite write(action, kInsertSites);
     if (!write.Prepare()) return 0;
     if (!write.HasKey() || !write.KeyComplete()) {
-        write.Finish(write.Run(write.InsertStatement(), -305, kInsertFailed, u"1.32"));
+        write.Finish(write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.32"));
         return 0;
     }
     write.BeginAtomic();
@@ -160,7 +195,7 @@ int TableInsertFormRecordAction(ActionCallReader& action) {
                        u"\". It would create duplicate records on primary key!",
                    u"1.31");
     }
-    write.Finish(exists == 0 && write.Run(write.InsertStatement(), -305, kInsertFailed, u"1.30"));
+    write.Finish(exists == 0 && write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.30"));
     return 0;
 }
 
@@ -179,7 +214,7 @@ int TableUpdateRecordAction(ActionCallReader& action) {
                    u"1.79");
         return 0;
     }
-    write.Finish(write.Run(write.UpdateStatement(), -309, kUpdateFailed, u"1.78"));
+    write.Finish(write.Run(RecordWrite::Statement::Update, -309, kUpdateFailed, u"1.78"));
     return 0;
 }
 
@@ -197,7 +232,7 @@ int TableDeleteRecordAction(ActionCallReader& action) {
                    u"1.54");
         return 0;
     }
-    write.Finish(write.Run(write.DeleteStatement(), -307, u"Error deleting a record from the table ", u"1.53"));
+    write.Finish(write.Run(RecordWrite::Statement::Delete, -307, u"Error deleting a record from the table ", u"1.53"));
     return 0;
 }
 
@@ -210,13 +245,13 @@ int TableInsertRecordAction(ActionCallReader& action) {
         return 0;
     }
     if (!write.HasKey()) {
-        write.Finish(write.Run(write.InsertStatement(), -305, kInsertFailed, u"1.106"));
+        write.Finish(write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.106"));
         return 0;
     }
     write.BeginAtomic();
     int exists = write.KeyExists(u"1.103");
-    bool written = exists == 0   ? write.Run(write.InsertStatement(), -305, kInsertFailed, u"1.104")
-                   : exists == 1 ? write.Run(write.UpdateStatement(), -309, kUpdateFailed, u"1.105")
+    bool written = exists == 0   ? write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.104")
+                   : exists == 1 ? write.Run(RecordWrite::Statement::Update, -309, kUpdateFailed, u"1.105")
                                  : false;
     write.Finish(written);
     return 0;

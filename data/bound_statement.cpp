@@ -1,8 +1,9 @@
-// Prepared statements with bound text values over the connection's handle.
+// Prepared statements with bound values over the connection's handle.
 #include "data/bound_statement.h"
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "data/database_connection.h"
@@ -50,7 +51,42 @@ BoundStatement::~BoundStatement() {
 
 int BoundStatement::ParameterCount() const { return statement_ ? sqlite3_bind_parameter_count(statement_) : 0; }
 
-bool BoundStatement::Bind(const std::vector<Text>& values) {
+bool BoundStatement::BindOne(int index, const Text& value) {
+    std::string utf8 = value.ToUtf8();
+    return sqlite3_bind_text(statement_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+}
+
+bool BoundStatement::BindOne(int index, const BoundValue& value) {
+    if (!value.number) return BindOne(index, value.text);
+    std::string utf8 = value.text.ToUtf8();
+    // A bare literal without a point or an exponent is an integer unless its
+    // digits pass the 64-bit range, as SQLite reads it in a statement.
+    if (utf8.find_first_of(".eE") == std::string::npos) {
+        bool negative = !utf8.empty() && utf8[0] == '-';
+        std::size_t first = !utf8.empty() && (utf8[0] == '-' || utf8[0] == '+') ? 1 : 0;
+        // "-9223372036854775808" is the smallest integer, as in SQLite.
+        const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+        unsigned long long magnitude = 0;
+        bool fits = first < utf8.size();
+        for (std::size_t i = first; i < utf8.size() && fits; ++i) {
+            unsigned digit = static_cast<unsigned>(utf8[i] - '0');
+            if (digit > 9 || magnitude > (limit - digit) / 10) {
+                fits = false;
+            } else {
+                magnitude = magnitude * 10 + digit;
+            }
+        }
+        if (fits) {
+            auto number = negative ? static_cast<sqlite3_int64>(0 - magnitude) : static_cast<sqlite3_int64>(magnitude);
+            return sqlite3_bind_int64(statement_, index, number) == SQLITE_OK;
+        }
+    }
+    return sqlite3_bind_double(statement_, index, std::strtod(utf8.c_str(), nullptr)) == SQLITE_OK;
+}
+
+template <typename Value>
+bool BoundStatement::Bind(const std::vector<Value>& values) {
     lastError.Empty();
     if (!statement_) {
         lastError = u"Statement not prepared!";
@@ -60,9 +96,7 @@ bool BoundStatement::Bind(const std::vector<Text>& values) {
     sqlite3_clear_bindings(statement_);
     int count = ParameterCount();
     for (int i = 0; i < count && i < static_cast<int>(values.size()); ++i) {
-        std::string utf8 = values[i].ToUtf8();
-        if (sqlite3_bind_text(statement_, i + 1, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) !=
-            SQLITE_OK) {
+        if (!BindOne(i + 1, values[i])) {
             lastError = DatabaseError(sqlite3_db_handle(statement_));
             return false;
         }
@@ -70,8 +104,7 @@ bool BoundStatement::Bind(const std::vector<Text>& values) {
     return true;
 }
 
-bool BoundStatement::Run(const std::vector<Text>& values) {
-    if (!Bind(values)) return false;
+bool BoundStatement::StepToEnd() {
     int result;
     while ((result = sqlite3_step(statement_)) == SQLITE_ROW) {
     }
@@ -81,12 +114,7 @@ bool BoundStatement::Run(const std::vector<Text>& values) {
     return ran;
 }
 
-bool BoundStatement::HasRow(const std::vector<Text>& values, bool* failed) {
-    if (failed) *failed = false;
-    if (!Bind(values)) {
-        if (failed) *failed = true;
-        return false;
-    }
+bool BoundStatement::StepOnce(bool* failed) {
     int result = sqlite3_step(statement_);
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
         lastError = DatabaseError(sqlite3_db_handle(statement_));
@@ -94,6 +122,28 @@ bool BoundStatement::HasRow(const std::vector<Text>& values, bool* failed) {
     }
     sqlite3_reset(statement_);
     return result == SQLITE_ROW;
+}
+
+bool BoundStatement::Run(const std::vector<Text>& values) { return Bind(values) && StepToEnd(); }
+
+bool BoundStatement::Run(const std::vector<BoundValue>& values) { return Bind(values) && StepToEnd(); }
+
+bool BoundStatement::HasRow(const std::vector<Text>& values, bool* failed) {
+    if (failed) *failed = false;
+    if (!Bind(values)) {
+        if (failed) *failed = true;
+        return false;
+    }
+    return StepOnce(failed);
+}
+
+bool BoundStatement::HasRow(const std::vector<BoundValue>& values, bool* failed) {
+    if (failed) *failed = false;
+    if (!Bind(values)) {
+        if (failed) *failed = true;
+        return false;
+    }
+    return StepOnce(failed);
 }
 
 std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>& values, bool* failed) {

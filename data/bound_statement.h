@@ -17,6 +17,14 @@ namespace wc {
 
 class DatabaseConnection;
 
+// A value for one "?" parameter: a text, or a number as SQL reads a bare
+// literal (an integer when it is one that fits, else a real). A number's
+// text must be one IsSqlNumber accepts.
+struct BoundValue {
+    Text text;
+    bool number = false;
+};
+
 class BoundStatement {
 public:
     BoundStatement(DatabaseConnection* connection, const Text& sql);
@@ -31,9 +39,11 @@ public:
     // Binds the texts to the parameters in order (missing ones stay NULL),
     // steps the statement to its end and resets it. True when it ran.
     bool Run(const std::vector<Text>& values);
+    bool Run(const std::vector<BoundValue>& values);
     // As Run, for a reading statement: true when it gave at least one row.
     // *failed (when given) is set when the statement failed.
     bool HasRow(const std::vector<Text>& values, bool* failed = nullptr);
+    bool HasRow(const std::vector<BoundValue>& values, bool* failed = nullptr);
     // As Run, for a reading statement: every row's cells as texts (NULL as
     // ""). *failed (when given) is set when the statement failed.
     std::vector<std::vector<Text>> ReadRows(const std::vector<Text>& values, bool* failed = nullptr);
@@ -43,7 +53,12 @@ public:
     Text lastError;
 
 private:
-    bool Bind(const std::vector<Text>& values);
+    template <typename Value>
+    bool Bind(const std::vector<Value>& values);
+    bool BindOne(int index, const Text& value);
+    bool BindOne(int index, const BoundValue& value);
+    bool StepToEnd();
+    bool StepOnce(bool* failed);
 
     DatabaseConnection* connection_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;

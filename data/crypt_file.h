@@ -8,6 +8,8 @@
 #include <openssl/crypto.h>
 
 #include <array>
+#include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -52,6 +54,12 @@ struct FileImpl {
     const char* name = nullptr;
     int lockLevel = SQLITE_LOCK_NONE;
     std::vector<unsigned char> scratch;
+
+    // Database files: the number of write transactions that ended on this
+    // file through any connection of the process (shared by every handle
+    // of one path), and whether this handle wrote since it last unlocked.
+    std::shared_ptr<std::atomic<std::uint64_t>> writeCount;
+    bool wroteSinceUnlock = false;
 
     // Database files.
     std::string keyText;

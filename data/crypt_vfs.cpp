@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <openssl/crypto.h>
@@ -27,6 +28,10 @@ namespace wc::db {
 namespace {
 
 constexpr char kVfsName[] = "wclient-crypt";
+
+// The file control that answers a database file's write count (above the
+// range SQLite keeps for its own).
+constexpr int kFileControlWriteCount = 0x57430001;
 
 // The key that database files opened by this thread take while an
 // OpenKeyScope lives (see crypt_vfs.h); null when there is none.
@@ -48,9 +53,16 @@ FileImpl* Impl(sqlite3_file* file) { return reinterpret_cast<CryptFile*>(file)->
 std::mutex registryMutex;
 std::vector<FileImpl*> openDatabases;
 
+// The write counts by file name; an entry outlives its handles, so a file
+// closed and opened again keeps counting upwards.
+std::unordered_map<std::string, std::shared_ptr<std::atomic<std::uint64_t>>> writeCounts;
+
 void Register(FileImpl* f) {
     std::lock_guard<std::mutex> lock(registryMutex);
     openDatabases.push_back(f);
+    auto& count = writeCounts[f->name];
+    if (!count) count = std::make_shared<std::atomic<std::uint64_t>>(0);
+    f->writeCount = count;
 }
 
 void Unregister(FileImpl* f) {
@@ -101,6 +113,7 @@ int xWrite(sqlite3_file* file, const void* in, int amount, sqlite3_int64 offset)
     if (int rc = Fault(FaultSite::kWrite, f->name); rc != SQLITE_OK) return rc;
     switch (f->kind) {
         case Kind::kDatabase:
+            f->wroteSinceUnlock = true;
             return DatabaseWrite(f, in, amount, offset);
         case Kind::kJournal:
             return JournalWrite(f, in, amount, offset);
@@ -119,6 +132,7 @@ int xTruncate(sqlite3_file* file, sqlite3_int64 size) {
     FileImpl* f = Impl(file);
     switch (f->kind) {
         case Kind::kDatabase:
+            f->wroteSinceUnlock = true;
             if (f->state == DbState::kPlain) break;
             if (f->state == DbState::kLocked) return SQLITE_NOTADB;
             if (f->state == DbState::kKeyedNew) {
@@ -195,6 +209,12 @@ int xLock(sqlite3_file* file, int level) {
 
 int xUnlock(sqlite3_file* file, int level) {
     FileImpl* f = Impl(file);
+    // The write transaction is over (committed or rolled back) before its
+    // locks are given up; it is counted even when the unlock fails.
+    if (f->wroteSinceUnlock && level <= SQLITE_LOCK_SHARED) {
+        f->wroteSinceUnlock = false;
+        if (f->writeCount) f->writeCount->fetch_add(1, std::memory_order_release);
+    }
     int rc = f->real->pMethods->xUnlock(f->real, level);
     if (rc == SQLITE_OK) f->lockLevel = level;
     return rc;
@@ -207,6 +227,11 @@ int xCheckReservedLock(sqlite3_file* file, int* out) {
 
 int xFileControl(sqlite3_file* file, int op, void* arg) {
     FileImpl* f = Impl(file);
+    if (op == kFileControlWriteCount) {
+        if (f->kind != Kind::kDatabase || !f->writeCount) return SQLITE_NOTFOUND;
+        *static_cast<std::uint64_t*>(arg) = f->writeCount->load(std::memory_order_acquire);
+        return SQLITE_OK;
+    }
     if (op == SQLITE_FCNTL_SIZE_HINT && f->kind == Kind::kDatabase && f->state != DbState::kPlain) {
         sqlite3_int64 hint = *static_cast<sqlite3_int64*>(arg) + kHeaderSize;
         return f->real->pMethods->xFileControl(f->real, op, &hint);
@@ -408,6 +433,10 @@ const char* CryptVfsName() {
     static std::once_flag once;
     std::call_once(once, RegisterVfs);
     return kVfsName;
+}
+
+bool DatabaseWriteCount(sqlite3* db, const char* schema, std::uint64_t* count) {
+    return sqlite3_file_control(db, schema ? schema : "main", kFileControlWriteCount, count) == SQLITE_OK;
 }
 
 int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes) {

@@ -19,6 +19,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
 
 namespace wc::db {
@@ -38,6 +39,14 @@ int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
 // otherwise hold uncommitted pages); the rekey takes an exclusive lock for
 // its duration. Answers an SQLite result code; on failure the old key stays.
 int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes);
+
+// The number of write transactions that ended on a schema's file ("main"
+// when schema is null) through any connection of this process, however the
+// file is keyed. It only grows while the process runs, so a reader that kept
+// the count sees whether the file may have changed since, without a lock or
+// a read. Changes made by another process are not counted. False when the
+// schema is not a file opened through this VFS.
+bool DatabaseWriteCount(sqlite3* db, const char* schema, std::uint64_t* count);
 
 // While a scope lives, every database file that the current thread opens
 // starts with the scope's key. An ATTACH reads the new file's schema as it

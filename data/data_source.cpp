@@ -272,6 +272,28 @@ bool DataSource::Execute(const Text& sql) {
     return Fail(-202, u"Error executing an SQL query in a remote database!\r\n" + reason);
 }
 
+bool DataSource::ExecuteBound(const Text& sql, const std::vector<BoundValue>& values, bool* hasRow) {
+    if (!profile.local) return Fail(-103, u"Error executing an SQL query!\r\nBound values need a local database.");
+    if (!localQuery_) {
+        if (!opened) return Fail(-101, u"Not connected to local database!");
+        if (!Connect()) return false;
+    }
+    DatabaseConnection* connection = localQuery_->Connection();
+    Text error;
+    BoundStatement* statement = connection ? connection->KeptStatement(sql, &error) : nullptr;
+    if (!statement) return Fail(-103, u"Error executing an SQL query!\r\n" + error + u"\n" + sql);
+    bool failed = false;
+    if (hasRow) {
+        *hasRow = statement->HasRow(values, &failed);
+    } else {
+        failed = !statement->Run(values);
+    }
+    if (!failed) return true;
+    Text reason = statement->lastError;
+    connection->ForgetStatement(sql);
+    return Fail(-103, u"Error executing an SQL query!\r\n" + reason + u"\n" + sql);
+}
+
 int DataSource::RowCount() {
     if (profile.local) return localQuery_ ? localQuery_->RowCount() : 0;
     return remoteHandle == -1 ? 0 : state_.RemoteDatabasePool->GetRowCount(remoteHandle);

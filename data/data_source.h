@@ -13,7 +13,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
+#include "data/bound_statement.h"
 #include "data/query.h"
 #include "data/remote_database_pool.h"
 #include "platform/text.h"
@@ -68,6 +70,11 @@ public:
     // Connects with the loaded profile.
     bool Connect();
     bool Execute(const Text& sql);
+    // Runs one statement on a local profile's database with the values bound
+    // to its "?" parameters; the statement is prepared once and kept by the
+    // connection, so a text that repeats is compiled only the first time.
+    // With hasRow, a reading statement answers whether it gave a row.
+    bool ExecuteBound(const Text& sql, const std::vector<BoundValue>& values, bool* hasRow = nullptr);
 
     int RowCount();
     int ColumnCount();

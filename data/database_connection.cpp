@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/bound_statement.h"
 #include "data/crypt_vfs.h"
 #include "data/query.h"
 #include "data/sql_functions.h"
@@ -54,6 +55,23 @@ int KeyFile(sqlite3* handle, const Text& key) {
 DatabaseConnection::DatabaseConnection() = default;
 
 DatabaseConnection::~DatabaseConnection() { Close(); }
+
+BoundStatement* DatabaseConnection::KeptStatement(const Text& sql, Text* error) {
+    // A handful of statements per row action and table; past this many the
+    // texts are not repeating and keeping them only holds memory.
+    constexpr std::size_t kMostKept = 48;
+    auto found = keptStatements_.find(sql.str());
+    if (found != keptStatements_.end()) return found->second.get();
+    auto statement = std::make_unique<BoundStatement>(this, sql);
+    if (!statement->IsReady()) {
+        if (error) *error = statement->lastError;
+        return nullptr;
+    }
+    if (keptStatements_.size() >= kMostKept) keptStatements_.clear();
+    return keptStatements_.emplace(sql.str(), std::move(statement)).first->second.get();
+}
+
+void DatabaseConnection::ForgetStatement(const Text& sql) { keptStatements_.erase(sql.str()); }
 
 bool DatabaseConnection::Open(const Text& path, const Text& key, int busyTimeoutMs, bool holdExclusive) {
     if (open_) return true;
@@ -106,11 +124,16 @@ bool DatabaseConnection::Reopen() {
 }
 
 void DatabaseConnection::Close() {
-    if (!open_) return;
+    if (!open_) {
+        keptStatements_.clear();
+        return;
+    }
     if (holdExclusive_) {
         Query commit(this);
         commit.CommitExclusiveTransaction();
     }
+    // SQLite keeps a handle with statements open; they go first.
+    keptStatements_.clear();
     sqlite3_close(handle_);
     handle_ = nullptr;
     open_ = false;

@@ -7,13 +7,17 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/text.h"
 
 struct sqlite3;
 
 namespace wc {
+
+class BoundStatement;
 
 class DatabaseConnection {
 public:
@@ -63,6 +67,15 @@ public:
     const std::string& LastOpenError() const { return lastOpenError_; }
     bool RegisterSqlFunctions();
 
+    // A statement prepared once on this connection and kept for the next
+    // caller with the same text; null when it cannot be prepared (*error
+    // says why). Kept statements are dropped when the connection closes and
+    // when more than a few dozen are kept. A caller that sees a kept
+    // statement fail drops it with ForgetStatement, so the next one prepares
+    // it again against the schema as it is then.
+    BoundStatement* KeptStatement(const Text& sql, Text* error);
+    void ForgetStatement(const Text& sql);
+
     // UTF-8 form of a text, as SQLite takes it.
     static std::string ToUtf8(const Text& text) { return text.ToUtf8(); }
 
@@ -79,6 +92,8 @@ public:
 
 private:
     bool CheckNumberConversion();
+
+    std::unordered_map<std::u16string, std::unique_ptr<BoundStatement>> keptStatements_;
 
     sqlite3* handle_ = nullptr;
     bool holdExclusive_ = false;

@@ -1,9 +1,13 @@
 // Running SQL texts through sqlite3_get_table and sqlite3_exec, the injection
-// guard in front of them, and the transaction statements.
+// guard in front of them, and the transaction statements (prepared once and
+// kept by the connection).
 #include "data/query.h"
 
 #include <sqlite3.h>
 
+#include <vector>
+
+#include "data/bound_statement.h"
 #include "data/database_connection.h"
 #include "data/sql_text.h"
 
@@ -182,25 +186,43 @@ ResultCells Query::DetachResult() {
     return cells;
 }
 
+// Transaction statements repeat with few texts; each is prepared once on
+// the connection and kept.
+bool Query::RunKept(const Text& sql) {
+    if (!connection_) return Execute(sql);
+    FreeCells();
+    rowCount_ = 0;
+    lastError.Empty();
+    BoundStatement* statement = connection_->KeptStatement(sql, &lastError);
+    if (!statement) {
+        lastError += u"\n" + sql;
+        return false;
+    }
+    if (statement->Run(std::vector<Text>())) return true;
+    lastError = statement->lastError + u"\n" + sql;
+    connection_->ForgetStatement(sql);
+    return false;
+}
+
 bool Query::BeginTransaction(const Text& savepoint) {
-    if (savepoint.IsEmpty()) return Execute(u"Begin Transaction");
-    return Execute(u"Savepoint " + QuotedIdentifier(savepoint));
+    if (savepoint.IsEmpty()) return RunKept(u"Begin Transaction");
+    return RunKept(u"Savepoint " + QuotedIdentifier(savepoint));
 }
 
 bool Query::CommitTransaction(const Text& savepoint) {
-    if (savepoint.IsEmpty()) return Execute(u"Commit Transaction");
-    return Execute(u"Release Savepoint " + QuotedIdentifier(savepoint));
+    if (savepoint.IsEmpty()) return RunKept(u"Commit Transaction");
+    return RunKept(u"Release Savepoint " + QuotedIdentifier(savepoint));
 }
 
 bool Query::RollbackTransaction(const Text& savepoint) {
-    if (savepoint.IsEmpty()) return Execute(u"Rollback Transaction");
+    if (savepoint.IsEmpty()) return RunKept(u"Rollback Transaction");
     Text name = QuotedIdentifier(savepoint);
-    if (!Execute(u"Rollback To Savepoint " + name)) return false;
-    return Execute(u"Release Savepoint " + name);
+    if (!RunKept(u"Rollback To Savepoint " + name)) return false;
+    return RunKept(u"Release Savepoint " + name);
 }
 
-bool Query::BeginExclusiveTransaction() { return Execute(u"Begin Exclusive Transaction"); }
+bool Query::BeginExclusiveTransaction() { return RunKept(u"Begin Exclusive Transaction"); }
 
-bool Query::CommitExclusiveTransaction() { return Execute(u"Commit Transaction"); }
+bool Query::CommitExclusiveTransaction() { return RunKept(u"Commit Transaction"); }
 
 }  // namespace wc

@@ -61,6 +61,7 @@ public:
 
 private:
     void FreeCells();
+    bool RunKept(const Text& sql);
 
     int currentRow_ = -1;
     int columnCount_ = 0;

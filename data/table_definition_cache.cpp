@@ -1,13 +1,16 @@
-// The kept table definitions and the test that they are still current. The
-// pager's data version of a database moves with every change to its file,
-// made on this connection or committed by another one; one version is read
-// for the definition database and one for each attached sub-project.
+// The kept table definitions and the test that they are still current. Two
+// counts move with every change to a definition database: the pager's data
+// version (changes this connection made or has read) and the file's write
+// count kept by the encrypting VFS (write transactions ended by any
+// connection of the process). Neither takes a lock or reads the file, so the
+// test costs next to nothing on each row write.
 #include "data/table_definition_cache.h"
 
 #include <sqlite3.h>
 
 #include <string>
 
+#include "data/crypt_vfs.h"
 #include "data/data_state.h"
 #include "data/sql_text.h"
 #include "foundation/tokenizers.h"
@@ -16,24 +19,22 @@ namespace wc {
 
 namespace {
 
-// The data version of every definition database on the connection, main
-// first; a database that cannot be asked counts as changed every time.
-std::vector<unsigned> DataVersions(sqlite3* db, const Text& aliases, bool readFirst) {
-    // A commit by another connection reaches the pager's version only when
-    // this connection next reads; the pragma is that read.
-    if (readFirst) {
-        sqlite3_stmt* read = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &read, nullptr) == SQLITE_OK) sqlite3_step(read);
-        sqlite3_finalize(read);
-    }
-    std::vector<unsigned> versions;
+// The counts of every definition database on the connection, main first; a
+// database that cannot be asked counts as changed every time.
+std::vector<std::uint64_t> DataVersions(sqlite3* db, const Text& aliases) {
+    std::vector<std::uint64_t> versions;
     auto add = [&](const char* schema) {
+        static std::uint64_t unknown = 0;
         unsigned version = 0;
-        if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK) {
-            static unsigned unknown = 0;
-            version = ++unknown;
+        std::uint64_t writes = 0;
+        if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+            !db::DatabaseWriteCount(db, schema, &writes)) {
+            versions.push_back(++unknown);
+            versions.push_back(0);
+            return;
         }
         versions.push_back(version);
+        versions.push_back(writes);
     };
     add("main");
     StringTokenizer names(aliases, u';');
@@ -53,9 +54,9 @@ void TableDefinitionCache::Clear() {
     keyCounts_.clear();
 }
 
-void TableDefinitionCache::Refresh(DataState& state, bool otherConnections) {
+void TableDefinitionCache::Refresh(DataState& state) {
     sqlite3* db = state.ProjectConnection ? *state.ProjectConnection->HandleRef() : nullptr;
-    std::vector<unsigned> versions = db ? DataVersions(db, state.SubProjectAliases, otherConnections) : std::vector<unsigned>();
+    std::vector<std::uint64_t> versions = db ? DataVersions(db, state.SubProjectAliases) : std::vector<std::uint64_t>();
     if (db == handle_ && state.SubProjectAliases == aliases_ && versions == versions_) return;
     Clear();
     handle_ = db;

@@ -2,13 +2,16 @@
 // between runs: the data-source profile of a table, the type, key flag and
 // pattern of its columns, and its number of key columns. Everything kept is
 // forgotten as soon as the definition database or an attached sub-project
-// changes, whether through the project's own connection or another one, and
-// when the project connection or its sub-project list is replaced.
+// changes, whether through the project's own connection or another one of
+// this process, and when the project connection or its sub-project list is
+// replaced. (A change written by another process is not seen; the client is
+// the only program that writes a project it has open.)
 //
 // Only local profiles without a password are kept: a remote profile carries
 // its link's password and is read again each time.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -32,10 +35,8 @@ public:
     };
 
     // Forgets everything when the definition changed since the last call.
-    // Without otherConnections only the changes this connection made or has
-    // read since are seen (no statement runs); a row write asks for the
-    // others once, when it opens its data source.
-    void Refresh(DataState& state, bool otherConnections = true);
+    // Runs no statement and takes no lock.
+    void Refresh(DataState& state);
     void Clear();
 
     // Null when the profile of the table (opened with the prefix) is not
@@ -61,7 +62,7 @@ private:
     // What the kept entries were read under.
     sqlite3* handle_ = nullptr;
     Text aliases_;
-    std::vector<unsigned> versions_;
+    std::vector<std::uint64_t> versions_;
 };
 
 }  // namespace wc

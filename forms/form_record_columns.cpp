@@ -52,6 +52,15 @@ Text TextColumnValue(ControlInterface& control, const RecordTarget& target, int 
     return u"'" + value + u"'";
 }
 
+// The text a local text, date or time column receives: the literal of
+// TextColumnValue without its apostrophes. A numeric control's empty value
+// is "0", as GetSqlValue gives it.
+Text LocalTextValue(ControlInterface& control) {
+    Text value = control.GetValue();
+    if (control.valueType == 2 && value.IsEmpty()) return Text(u"0");
+    return value;
+}
+
 // The definition of one column of the table; false when it could not be
 // read, an empty result when the table has no such column.
 bool ReadColumnDefinition(DataState& state, const Text& table, const Text& column,
@@ -94,6 +103,11 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         pieces.valuesList = u" Values(";
         pieces.updateText = u"Update " + TargetTableName(target) + u" Set ";
     }
+    const bool bound = target.local;
+    if (bound) {
+        pieces.valuesBound = pieces.valuesList;
+        pieces.updateBound = pieces.updateText;
+    }
     const bool quote = keepsSyncFlag || target.quote;
     ApplicationState& app = form.App();
     ControlCollection* controls = form.Controls();
@@ -121,6 +135,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         const bool key = (*definition)->key;
         const Text& pattern = (*definition)->pattern;
         Text written;
+        BoundValue value;
         if (IsTextLike(type)) {
             if (control->mandatory && control->GetValue().IsEmpty()) {
                 Fail(call, -302,
@@ -129,6 +144,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
                 return false;
             }
             written = TextColumnValue(*control, target, type, pattern);
+            if (bound) value.text = LocalTextValue(*control);
         } else {
             written = control->GetValue();
             if (written.IsEmpty()) written = u"0";
@@ -141,20 +157,36 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
                      u"1.17");
                 return false;
             }
+            value = BoundValue{written, true};
         }
+        const Text name = QuoteName(column, quote);
         if (keepsSyncFlag || pieces.columns > 0) {
             pieces.insertHead += u", ";
             pieces.valuesList += u", ";
             pieces.updateText += u", ";
+            if (bound) {
+                pieces.valuesBound += u", ";
+                pieces.updateBound += u", ";
+            }
         }
-        pieces.insertHead += QuoteName(column, quote);
-        pieces.updateText += QuoteName(column, quote) + u" = " + written;
+        pieces.insertHead += name;
+        pieces.updateText += name + u" = " + written;
         pieces.valuesList += written;
+        if (bound) {
+            pieces.valuesBound += u"?";
+            pieces.updateBound += name + u" = ?";
+        }
         if (key) {
             if (pieces.keyColumns > 0) pieces.keyCondition += u" And ";
-            pieces.keyCondition += u" " + QuoteName(column, quote) + u" = " + written;
+            pieces.keyCondition += u" " + name + u" = " + written;
+            if (bound) {
+                if (pieces.keyColumns > 0) pieces.keyBound += u" And ";
+                pieces.keyBound += u" " + name + u" = ?";
+                pieces.keyValues.push_back(value);
+            }
             ++pieces.keyColumns;
         }
+        if (bound) pieces.values.push_back(std::move(value));
         ++pieces.columns;
     }
     return true;

@@ -7,9 +7,14 @@
 // M_SYN = 'N' in the same statement.
 //
 // Every value is written as an SQL literal: texts between apostrophes with
-// their apostrophes doubled, numbers only when they read as a number.
+// their apostrophes doubled, numbers only when they read as a number. For a
+// local table the pieces also come with "?" parameters and the values to
+// bind to them.
 #pragma once
 
+#include <vector>
+
+#include "data/bound_statement.h"
 #include "foundation/action_records.h"
 #include "platform/text.h"
 
@@ -34,6 +39,15 @@ struct FormRecordPieces {
     Text keyCondition;     // " col = value And ..."; the caller adds " Where "
     int columns = 0;
     int keyColumns = 0;
+
+    // For a local target, the same pieces with a "?" in place of each value
+    // and the values in the order of their "?": the texts repeat from one
+    // record to the next, so their statements are prepared once and kept.
+    Text valuesBound;      // " Values(" + "?" list; the caller closes it
+    Text updateBound;      // "Update ... Set " + "col = ?" list
+    Text keyBound;         // " col = ? And ..."
+    std::vector<BoundValue> values;     // one per column
+    std::vector<BoundValue> keyValues;  // one per key column
 };
 
 // The table name as a statement names it: prefix + name, in double quotes

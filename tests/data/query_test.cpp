@@ -2,6 +2,11 @@
 // walking the rows, the failure texts, and transactions with savepoints.
 #include "database_fixture.h"
 
+#include <vector>
+
+#include "data/bound_statement.h"
+#include "foundation/numbers.h"
+
 namespace wc {
 namespace {
 
@@ -215,6 +220,63 @@ TEST_F(QueryTest, ExclusiveTransactionStatements) {
     EXPECT_FALSE(query.BeginExclusiveTransaction());
     ASSERT_TRUE(query.CommitExclusiveTransaction());
     EXPECT_FALSE(connection_.InTransaction());
+}
+
+// A number bound to a "?" is what SQLite reads from the same bare literal:
+// its type and its value agree with the literal's.
+TEST_F(QueryTest, BoundNumbersReadAsTheirLiterals) {
+    Run(connection_, u"Create Table N(K Integer, V)");
+    const char16_t* literals[] = {u"5",   u"-3",  u"+4",  u"007",  u"0",   u"-0",  u"1.5",
+                                  u"-0.25", u"5.", u".5", u"1e3",  u"2E-2", u"9223372036854775807",
+                                  u"9223372036854775808", u"-9223372036854775808", u"-9223372036854775809"};
+    BoundStatement insert(&connection_, u"Insert Into N (K, V) Values (?, ?)");
+    ASSERT_TRUE(insert.IsReady()) << insert.lastError.ToUtf8();
+    int key = 0;
+    for (const char16_t* literal : literals) {
+        ASSERT_TRUE(insert.Run(std::vector<BoundValue>{{IntText(++key), true}, {literal, true}}))
+            << insert.lastError.ToUtf8();
+        Text row = u"Select typeof(V) = typeof(" + Text(literal) + u") And V = " + Text(literal) +
+                   u" From N Where K = " + IntText(key);
+        EXPECT_EQ(Value(connection_, row), "1") << Text(literal).ToUtf8() << ": stored as "
+                                                << Value(connection_, u"Select typeof(V) || ' ' || V From N Where K = " + IntText(key));
+    }
+    // A text stays a text, whatever it looks like.
+    ASSERT_TRUE(insert.Run(std::vector<BoundValue>{{u"99", true}, {u"12", false}}));
+    EXPECT_EQ(Value(connection_, u"Select typeof(V) From N Where K = 99"), "text");
+}
+
+// Transaction statements are kept prepared on the connection; closing it
+// finalizes them first, so the file is really closed (SQLite refuses to close
+// a handle with statements left and would keep the file open).
+TEST_F(QueryTest, KeptStatementsGoWithTheConnection) {
+    Text error;
+    BoundStatement* first = connection_.KeptStatement(u"Select Count(*) From T", &error);
+    ASSERT_NE(first, nullptr) << error.ToUtf8();
+    EXPECT_EQ(connection_.KeptStatement(u"Select Count(*) From T", &error), first);
+    EXPECT_EQ(connection_.KeptStatement(u"Select * From Missing", &error), nullptr);
+    EXPECT_TRUE(Contains(error.ToUtf8(), "no such table")) << error.ToUtf8();
+
+    DatabaseConnection exclusive;
+    ASSERT_TRUE(exclusive.Open(u"\\x.db", u"", 1000, true));
+    Query query(&exclusive);
+    ASSERT_TRUE(query.BeginTransaction(u"one"));
+    ASSERT_TRUE(query.CommitTransaction(u"one"));
+    auto openFiles = [&] {
+        int count = 0;
+        std::string target = std::filesystem::canonical(Host(u"\\x.db")).string();
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ignored;
+            if (std::filesystem::read_symlink(entry.path(), ignored).string() == target) ++count;
+        }
+        return count;
+    };
+    EXPECT_GT(openFiles(), 0);
+    exclusive.Close();
+    EXPECT_EQ(openFiles(), 0);
+    ASSERT_TRUE(exclusive.Reopen());
+    Query again(&exclusive);
+    EXPECT_TRUE(again.BeginTransaction(u"two"));
+    EXPECT_TRUE(again.CommitTransaction(u"two"));
 }
 
 }  // namespace
