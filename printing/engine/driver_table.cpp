@@ -7,6 +7,7 @@
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
 #include "printing/plaintext/plain_text_run.h"
+#include "printing/vendor/vendor_image_drivers.h"
 
 namespace wc {
 
@@ -27,6 +28,10 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::PlainText, &RunPlainTextDriver},
     {PrintDriver::ImageFile, &RunGdiDriver},
     {PrintDriver::WindowsPrinting, &RunGdiDriver},
+    {PrintDriver::It3000Image, &RunVendorImageDriver},
+    {PrintDriver::PidionImage, &RunVendorImageDriver},
+    {PrintDriver::SkeyeImage, &RunVendorImageDriver},
+    {PrintDriver::A01xImage, &RunVendorImageDriver},
 };
 
 }  // namespace
