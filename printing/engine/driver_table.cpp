@@ -7,6 +7,7 @@
 #include "printing/labels/label_driver.h"
 #include "printing/pdf/pdf_output.h"
 #include "printing/plaintext/plain_text_run.h"
+#include "printing/vendor/gt10_output.h"
 #include "printing/vendor/vendor_image_drivers.h"
 
 namespace wc {
@@ -32,6 +33,7 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::PidionImage, &RunVendorImageDriver},
     {PrintDriver::SkeyeImage, &RunVendorImageDriver},
     {PrintDriver::A01xImage, &RunVendorImageDriver},
+    {PrintDriver::Gt10, &RunGt10Driver},
 };
 
 }  // namespace
