@@ -8,6 +8,7 @@
 #include "printing/pdf/pdf_output.h"
 #include "printing/plaintext/plain_text_run.h"
 #include "printing/vendor/gt10_output.h"
+#include "printing/vendor/printer_ce_output.h"
 #include "printing/vendor/vendor_image_drivers.h"
 
 namespace wc {
@@ -34,6 +35,7 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::SkeyeImage, &RunVendorImageDriver},
     {PrintDriver::A01xImage, &RunVendorImageDriver},
     {PrintDriver::Gt10, &RunGt10Driver},
+    {PrintDriver::PrinterCE, &RunPrinterCeDriver},
 };
 
 }  // namespace

@@ -6,6 +6,11 @@
 // calls the last one; a name without a line gets the usual success. Out
 // values are answered under "Function.name" (IPrintText.height).
 //
+// The page engine (PrEngineCE) is a small model: texts are 2 mm wide a
+// character and 5 mm high unless answered otherwise, DrawText moves the
+// text position down by that height, and a document printed to a file
+// holds the texts drawn. Getters are not recorded.
+//
 // Built twice: complete, and with FAKE_PARTIAL missing a function of each
 // library, so the binding order shows in the result.
 #include <dlfcn.h>
@@ -17,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "printing/vendor/printer_ce_interface.h"
 #include "printing/vendor/tv_out_bitmap.h"
 
 namespace {
@@ -227,5 +233,105 @@ int IPrintText(int, std::uint32_t, const char16_t* text, int left, int top, int 
     return call.Result(0);
 }
 #endif
+
+// --- PrEngineCE.dll ---------------------------------------------------------
+struct FakeEngine {
+    PrinterCeObject object;
+    float textX = 0;
+    float textY = 0;
+    int justify = 0;
+    std::string outputFile;
+    std::string printed;
+};
+
+std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    return text;
+}
+
+std::string Numbers(std::initializer_list<float> values) {
+    std::string out;
+    for (float value : values) out += (out.empty() ? "" : " ") + Number(value);
+    return out;
+}
+
+FakeEngine& Of(PrinterCeObject* engine) { return *reinterpret_cast<FakeEngine*>(engine); }
+
+float TextHeight(const char16_t*) { return float(Answer("GetStringHeight", 0, 5)); }
+
+void Void(const std::string& name, const std::string& arguments) { Call call(name, arguments); }
+
+const PrinterCeMembers kMembers = {
+    [](PrinterCeObject* engine) {
+        Void("Release", "");
+        delete &Of(engine);
+    },
+    [](PrinterCeObject*, float x1, float y1, float x2, float y2) { Void("DrawLine", Numbers({x1, y1, x2, y2})); },
+    [](PrinterCeObject* engine) {
+        Void("EndDoc", "");
+        if (!Of(engine).outputFile.empty()) std::ofstream(Of(engine).outputFile) << Of(engine).printed;
+    },
+    [](PrinterCeObject*) { Void("KillDoc", ""); },
+    [](PrinterCeObject*) { Void("NewPage", ""); },
+    [](PrinterCeObject*) { Void("SelectPrinter", ""); },
+    [](PrinterCeObject*, float x, float y, float r) { Void("DrawCircle", Numbers({x, y, r})); },
+    [](PrinterCeObject*, float x1, float y1, float x2, float y2) { Void("DrawRect", Numbers({x1, y1, x2, y2})); },
+    [](PrinterCeObject* engine, const char16_t* text) {
+        FakeEngine& e = Of(engine);
+        Void("DrawText", Utf8(text) + " @" + Number(e.textX) + "," + Number(e.textY) + (e.justify ? " j" + std::to_string(e.justify) : ""));
+        e.printed += Utf8(text) + "\n";
+        e.textY += TextHeight(text);
+    },
+    [](PrinterCeObject*, int mode) { Void("ScaleMode", std::to_string(mode)); },
+    [](PrinterCeObject*, float width) { Void("DrawWidth", Number(width)); },
+    [](PrinterCeObject*, int on) { Void("FontBold", std::to_string(on)); },
+    [](PrinterCeObject*, int on) { Void("FontItalic", std::to_string(on)); },
+    [](PrinterCeObject*, int on) { Void("FontStrikethru", std::to_string(on)); },
+    [](PrinterCeObject*, int on) { Void("FontUnderline", std::to_string(on)); },
+    [](PrinterCeObject*, const char16_t* name) { Void("FontName", Utf8(name)); },
+    [](PrinterCeObject*, int size) { Void("FontSize", std::to_string(size)); },
+    [](PrinterCeObject* engine, float x) { Of(engine).textX = x; },
+    [](PrinterCeObject* engine) { return Of(engine).textY; },
+    [](PrinterCeObject* engine, float y) { Of(engine).textY = y; },
+    [](PrinterCeObject* engine, int justify) { Of(engine).justify = justify; },
+    [](PrinterCeObject*, int color) { Void("ForeColor", std::to_string(color)); },
+    [](PrinterCeObject*, const char16_t* path, float x, float y, float* width, float* height, int keep) {
+        const Call call("DrawPicture", PathAndPicture(path) + " " + Numbers({x, y, *width, *height}) + " " +
+                                           std::to_string(keep));
+        if (keep == 2) *height = float(call.Out("height", 0));
+    },
+    [](PrinterCeObject*, int style) { Void("FillStyle", std::to_string(style)); },
+    [](PrinterCeObject*, int color) { Void("FillColor", std::to_string(color)); },
+    [](PrinterCeObject*, const char16_t* text) {
+        return float(std::char_traits<char16_t>::length(text) * Answer("GetStringWidth", 0, 2));
+    },
+    [](PrinterCeObject*, const char16_t* text) { return TextHeight(text); },
+    [](PrinterCeObject*, float value, int from, int to) {
+        return from == 3 && to == 6 ? value * 0.25f : value;
+    },
+    [](PrinterCeObject*, int level) { Void("SetReportLevel", std::to_string(level)); },
+    [](PrinterCeObject* engine, int printer, int port, int baud, const char16_t* file) {
+        Of(engine).outputFile = file != nullptr ? Utf8(file) : std::string();
+        return Call("SetupPrinter", Ints({printer, port, baud}) + (file != nullptr ? " file" : "")).Result(1);
+    },
+    [](PrinterCeObject*, int size, int orientation, float w, float h, float l, float t, float r, float b) {
+        return Call("SetupPaper", Ints({size, orientation}) + " " + Numbers({w, h, l, t, r, b})).Result(1);
+    },
+    [](PrinterCeObject*, int formFeed, float scroll, int density, int handshake, int bits, int compressed,
+       int dither, int draft) {
+        return Call("SetupPrinterOther", std::to_string(formFeed) + " " + Number(scroll) + " " +
+                                             Ints({density, handshake, bits, compressed, dither, draft}))
+            .Result(1);
+    },
+    [](PrinterCeObject*, const char16_t* path) { return Call("SetupNetPath", Utf8(path)).Result(1); },
+};
+
+PrinterCeObject* PrinterCECreate() {
+    if (Call("PrinterCECreate", "").Result(1) == 0) return nullptr;
+    FakeEngine* engine = new FakeEngine;
+    engine->object.members = &kMembers;
+    return &engine->object;
+}
 
 }  // extern "C"
