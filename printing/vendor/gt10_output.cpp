@@ -8,11 +8,13 @@
 #include "data/result_table.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/date_time_texts.h"
+#include "foundation/files.h"
 #include "foundation/text_file_reader.h"
 #include "platform/device_fs.h"
 #include "platform/image/image.h"
 #include "printing/engine/print_drivers.h"
 #include "printing/pages/page_texts.h"
+#include "printing/vendor/vendor_library.h"
 
 namespace wc {
 
@@ -47,12 +49,11 @@ int Alignment(const Text& align) {
     return 0;
 }
 
-Text BaseFolder() {
-    const Text folder = ProgramFolder();
-    return folder.EndsWith(u"\\") ? folder : folder + u"\\";
-}
-
 }  // namespace
+
+Gt10Output::~Gt10Output() {
+    if (convertedPicture_) DeleteDeviceFile(BaseFolder() + u"WPrinter_TempFile.bmp");
+}
 
 void Gt10Output::ResetPassState() {
     job_.pageNumber = 1;
@@ -272,6 +273,7 @@ int Gt10Output::DrawImage(const TemplateCommand& command) {
         if (picture.Load(ToHostPath(file), ImageFormat::Unknown) &&
             picture.Save(ToHostPath(converted), ImageFormat::Bmp)) {
             file = converted;
+            convertedPicture_ = true;
         }
     }
     const float y = TextToFloat(p[1]);

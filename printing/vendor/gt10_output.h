@@ -25,6 +25,10 @@ struct DriverCall;
 class Gt10Output {
 public:
     explicit Gt10Output(PrintJob& job) : job_(job) {}
+    // Removes the picture a pass converted.
+    ~Gt10Output();
+    Gt10Output(const Gt10Output&) = delete;
+    Gt10Output& operator=(const Gt10Output&) = delete;
 
     // One pass: with measuredHeight it measures into it (page 20000 dots,
     // aborted), without it prints on a page of the given height. 1 on
@@ -66,6 +70,7 @@ private:
     PrintJob& job_;
     std::unique_ptr<Gt10Printer> printer_;
     bool pageStarted_ = false;
+    bool convertedPicture_ = false;
     bool appendMode_ = false;
     Text pendingText_;
     unsigned char fontBold_ = 0;

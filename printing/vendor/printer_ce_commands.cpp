@@ -18,6 +18,7 @@
 #include "platform/image/image.h"
 #include "printing/pages/barcode_image.h"
 #include "printing/pages/page_texts.h"
+#include "printing/vendor/vendor_library.h"
 #include "printing/vendor/printer_ce_output.h"
 
 namespace wc {
@@ -39,17 +40,13 @@ bool IsOneOf(const Text& name, std::initializer_list<std::u16string_view> names)
 
 float Param(const TemplateCommand& command, int index) { return TextToFloat(command.parameters[index]); }
 
-Text BaseFolder() {
-    const Text folder = ProgramFolder();
-    return folder.EndsWith(u"\\") ? folder : folder + u"\\";
-}
-
 }  // namespace
 
 Text PrinterCeOutput::TempFileName() {
     const Text folder = BaseFolder() + u"WPrinter_Temp";
     std::error_code ec;
     std::filesystem::create_directories(ToHostPath(folder), ec);
+    madeTempFolder_ = true;
     return folder + u"\\WPrinter_TempFile_" + IntText(tempFileCounter_++) + u".bmp";
 }
 

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "data/result_table.h"
+#include "foundation/files.h"
 #include "foundation/numbers.h"
 #include "foundation/text_file_reader.h"
 #include "platform/clock.h"
@@ -52,6 +53,11 @@ constexpr int kFormFeedModels[] = {9, 10, 11, 12, 13, 17, 20, 32, 49};
 int FromTable(const int (&table)[9], int value) { return value >= 1 && value <= 9 ? table[value - 1] : 0; }
 
 }  // namespace
+
+PrinterCeOutput::~PrinterCeOutput() {
+    ReleaseEngine();
+    if (madeTempFolder_) DeleteDirectoryTree(BaseFolder() + u"WPrinter_Temp", true);
+}
 
 bool PrinterCeOutput::InitPrinterCE(bool retry) {
     if (engine_ != nullptr) return true;

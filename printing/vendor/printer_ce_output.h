@@ -26,7 +26,8 @@ struct DriverCall;
 class PrinterCeOutput {
 public:
     explicit PrinterCeOutput(PrintJob& job) : job_(job) {}
-    ~PrinterCeOutput() { ReleaseEngine(); }
+    // Releases the engine and removes the pictures the run converted or made.
+    ~PrinterCeOutput();
     PrinterCeOutput(const PrinterCeOutput&) = delete;
     PrinterCeOutput& operator=(const PrinterCeOutput&) = delete;
 
@@ -102,6 +103,7 @@ private:
     unsigned char fontStrikeout_ = 0;
     int textColor_ = 0;
     int tempFileCounter_ = 0;
+    bool madeTempFolder_ = false;
     Text openLoops_;
     Text openBlocks_;
     std::array<float, kRecordSlotLimit> loopAdvance_{};

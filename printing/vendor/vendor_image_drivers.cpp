@@ -33,11 +33,6 @@ constexpr int kPrinterInitText = 16;
 constexpr char16_t kSharedTempFolder[] = u"\\Temp\\WPrinter_Temp";
 constexpr int kA01xLineWidth = 384;
 
-Text BaseFolder() {
-    const Text folder = ProgramFolder();
-    return folder.EndsWith(u"\\") ? folder : folder + u"\\";
-}
-
 enum class PageResult { Printed, Failed, Stop };
 
 // One vendor's printer for one run. Prepare and the page and end steps

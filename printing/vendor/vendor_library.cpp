@@ -29,6 +29,11 @@ void VendorLibrary::Release() {
     handle_ = nullptr;
 }
 
+Text BaseFolder() {
+    const Text folder = ProgramFolder();
+    return folder.EndsWith(u"\\") ? folder : folder + u"\\";
+}
+
 Text LibraryPath(const Text& devicePath) { return TextFromHostPath(ToHostPath(devicePath)); }
 
 }  // namespace wc

@@ -43,6 +43,10 @@ Function EntryAs(void* entry) {
     return reinterpret_cast<Function>(entry);
 }
 
+// The folder the vendor printers keep their temporary files under: the
+// program folder, ending in a backslash.
+Text BaseFolder();
+
 // The host path of a device file as the zero-terminated UTF-16 text the
 // libraries take.
 Text LibraryPath(const Text& devicePath);

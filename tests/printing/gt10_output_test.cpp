@@ -138,6 +138,7 @@ TEST_F(Gt10OutputTest, PicturesBesideTheTemplateAreConvertedToBmp) {
     ASSERT_EQ(Print("<PP 50 0 0 0 0 0><TP><IM 3 5 0 0 logo.jpg></IM><CT L 0 -1 10>below</CT><EF>", -8), 1)
         << Errors();
     EXPECT_EQ(Drawn(Calls()), (Lines{"IPrintImage WPrinter_TempFile.bmp 10x6x24 3 40", "IPrintText below 0 90 80 190 0"}));
+    EXPECT_FALSE(std::filesystem::exists(Host(u"\\WPrinter_TempFile.bmp"))) << "the converted copy is removed";
 }
 
 TEST_F(Gt10OutputTest, CopiesAreFurtherPrintingPasses) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/clock.h"
+#include "platform/image/image.h"
 #include "vendor_printer_fixture.h"
 
 namespace wc {
@@ -226,6 +227,24 @@ TEST_F(PrinterCeOutputTest, PicturesAndBarcodesPlaceWhatFollows) {
     EXPECT_EQ(body[0].rfind("DrawPicture WPrinter_Temp/WPrinter_TempFile_0.bmp ", 0), 0u) << body[0];
     EXPECT_NE(body[0].find(" 10 10 0 0 1"), std::string::npos) << body[0];
     EXPECT_EQ(body[1], "DrawText after @0,25");
+
+    // A PCX picture is drawn from a BMP copy; each copy and each barcode
+    // picture takes the next number, and none is left after the print.
+    Image pcx;
+    ASSERT_TRUE(pcx.Create(8, 4, 1));
+    ASSERT_TRUE(pcx.Save(Host(u"\\forms\\pic.pcx"), ImageFormat::Pcx));
+    Answers("");
+    ASSERT_EQ(Print("<PP 100 200 0 0 0 0><IM 0 0 10 10 1>pic.pcx</IM><IM 0 20 10 10 1>pic.pcx</IM>"
+                    "<SQ 1>\"SELECT Id * 11111 FROM Rows WHERE Id = 1\"</SQ><IB 1 0 1 10 40 40 15 N 2 3 0 0 0 0><EF>",
+                    0),
+              1)
+        << Errors();
+    const Lines pictures = Body(Calls());
+    ASSERT_EQ(pictures.size(), 3u);
+    EXPECT_EQ(pictures[0], "DrawPicture WPrinter_Temp/WPrinter_TempFile_0.bmp 8x4x1 0 0 10 10 1");
+    EXPECT_EQ(pictures[1], "DrawPicture WPrinter_Temp/WPrinter_TempFile_1.bmp 8x4x1 0 20 10 10 1");
+    EXPECT_EQ(pictures[2].rfind("DrawPicture WPrinter_Temp/WPrinter_TempFile_2.bmp ", 0), 0u) << pictures[2];
+    EXPECT_FALSE(std::filesystem::exists(Host(u"\\WPrinter_Temp")));
 }
 
 TEST_F(PrinterCeOutputTest, PagesBreakBelowTheHeaderAndKeepTheBodysFont) {
