@@ -30,7 +30,8 @@ run: configure
 	@root="$${WCLIENT_ROOT:-device}"; case "$$root" in /*) ;; *) root="$(CURDIR)/$$root" ;; esac; \
 	build="$(BUILD)"; case "$$build" in /*) ;; *) build="$(CURDIR)/$$build" ;; esac; \
 	mkdir -p "$$root/demo" "$$root/screens" && \
-	cp -u "$$build/demo/demo/demo.WPR" "$$build/demo/demo/demo.WDB" "$$build"/demo/demo/*.png "$$root/demo/" && \
+	cp -u "$$build/demo/demo/demo.WPR" "$$build/demo/demo/demo.WDB" "$$build"/demo/demo/*.png "$$build"/demo/demo/*.txt \
+	  "$$root/demo/" && \
 	export WCLIENT_ROOT="$$root" && \
 	if [ -n "$(ARGS)" ]; then \
 	  "$$build/app/wclient" $(ARGS); \

@@ -83,8 +83,11 @@ VALUES
     -- the captions of the detail fields.
     (3, 22, 1, 0, 0, 240, 24, '1', '1', 'Tahoma', 8, '255255255', 0, 1, '020040100', '10',
      '', 0, 'lblTitleBar', '', 0, 0),
-    (3, 1, 1, 6, 4, 170, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '11',
+    (3, 1, 1, 6, 4, 120, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '11',
      'Customers', 0, 'lblTitle', '', 0, 0),
+    -- Print writes the customer list to \customers.pdf under the device root.
+    (3, 29, 5, 132, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '121',
+     'Print', 0, 'btnPrint', 'X1', 1, 0),
     (3, 2, 5, 186, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200210230', '12',
      'Back', 0, 'btnBack', 'X1', 1, 0),
     (3, 4, 1, 4, 133, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '13',
@@ -294,6 +297,11 @@ INSERT INTO MFVAR (VARIDV, VARNOM) VALUES
 --   table, 16 end the project, 21 refresh the page (list mode, refresh
 --   values when 1, fill mode), 23 close the page, 280 switch the project's
 --   language.
+-- The PDF printer of the Print button.
+INSERT INTO MFPRT (PRTNUM, PRTNOM, PRTPRT, PRTCTP, PRTCOM, PRTBDR, PRTDTB, PRTSTB, PRTPAR, PRTSRV, PRTTMW,
+                   PRTMIS, PRTACL)
+VALUES (1, 'PDF file', '-7', '2', '', '', '', '', '', '', '', '', '');
+
 INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUES
     (1, 5, 'X1', 1, 1, 'FORM(3)', 101),
     (1, 3, 'X1', 1, 1, 'FORM(2)', 102),
@@ -315,6 +323,11 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (3, 27, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 308),
     (3, 28, 'X1', 1, 9, 'TBL(CUSTOMERS)', 309),
     (3, 28, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 310),
+    -- Print: the template customers.txt of the project folder with the PDF
+    -- profile PRT(1), into \customers.pdf.
+    (3, 29, 'X1', 1, 4, 'PRT(1)' || char(2) || '"customers.txt"' || char(2) || '"\customers.pdf"' || char(2) ||
+     '' || char(2) || '0' || char(2) || '' || char(2) || '"Customers"' || char(2) || '0' || char(2) || '' ||
+     char(2) || '', 311),
     (1, 6, 'X1', 1, 1, 'FORM(4)', 104),
     -- Opening: fill the looper with the order lines.
     (4, -2, 'X4', 1, 21, '1' || char(2) || '1' || char(2) || '0', 401),

@@ -172,6 +172,15 @@ CREATE TABLE MFSYN (
     SYNMPW TEXT, SYNCMG TEXT, SYNENC INTEGER
 );
 
+CREATE TABLE MFPRT (
+    PRTNUM INTEGER,                    -- profile number, PRT(n)
+    PRTNOM TEXT,
+    PRTPRT TEXT,                       -- printer type (-7 PDF file)
+    PRTCTP TEXT,                       -- connection type
+    PRTCOM TEXT, PRTBDR TEXT, PRTDTB TEXT, PRTSTB TEXT, PRTPAR TEXT,
+    PRTSRV TEXT, PRTTMW TEXT, PRTMIS TEXT, PRTACL TEXT
+);
+
 CREATE TABLE MFMLV (
     MLVIDL INTEGER,                    -- language
     MLVIDR INTEGER,                    -- record id

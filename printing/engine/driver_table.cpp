@@ -11,6 +11,9 @@
 #include "printing/pdf/pdf_output.h"
 #include "printing/plaintext/plain_text_run.h"
 #include "printing/prnlib/prnlib_run.h"
+#include "printing/vendor/gt10_output.h"
+#include "printing/vendor/printer_ce_output.h"
+#include "printing/vendor/vendor_image_drivers.h"
 
 namespace wc {
 
@@ -41,6 +44,12 @@ constexpr DriverRow kDrivers[] = {
     {PrintDriver::TsplImage, &RunTsplImageDriver},
     {PrintDriver::PclImage, &RunPclImageDriver},
     {PrintDriver::ZebraImage, &RunLabelImageDriver},
+    {PrintDriver::It3000Image, &RunVendorImageDriver},
+    {PrintDriver::PidionImage, &RunVendorImageDriver},
+    {PrintDriver::SkeyeImage, &RunVendorImageDriver},
+    {PrintDriver::A01xImage, &RunVendorImageDriver},
+    {PrintDriver::Gt10, &RunGt10Driver},
+    {PrintDriver::PrinterCE, &RunPrinterCeDriver},
 };
 
 }  // namespace

@@ -17,6 +17,47 @@ Text ToCarriageReturns(const Text& text) {
     return result;
 }
 
+Text TakeFittingLine(Text& rest, float width, const std::function<float(const Text&)>& measure) {
+    if (rest.IsEmpty()) return Text();
+    const int cr = rest.Find(u'\r');
+    const Text segment = cr >= 0 ? rest.Left(cr) : rest;
+    const Text after = cr >= 0 ? rest.Mid(cr + 1) : Text();
+    if (cr >= 0 && measure(segment) <= width) {
+        rest = after;
+        return segment;
+    }
+    Text line;
+    Text remaining;
+    const int blank = segment.Find(u' ');
+    if (blank >= 0 && measure(segment.Left(blank)) <= width) {
+        line = segment.Left(blank);
+        remaining = segment.Mid(blank + 1);
+        while (!remaining.IsEmpty()) {
+            const int next = remaining.Find(u' ');
+            const Text word = next < 0 ? remaining : remaining.Left(next);
+            if (measure(line + u" " + word) > width) break;
+            line += u" " + word;
+            remaining = next < 0 ? Text() : remaining.Mid(next + 1);
+        }
+    } else {
+        int low = 0;
+        int high = segment.GetLength();
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            if (measure(segment.Left(middle)) <= width) {
+                low = middle;
+            } else {
+                high = middle - 1;
+            }
+        }
+        line = segment.Left(std::max(low, 1));
+        remaining = segment.Mid(line.GetLength());
+        if (blank == line.GetLength()) remaining = remaining.Mid(1);
+    }
+    rest = cr < 0 ? remaining : (remaining.IsEmpty() ? after : remaining + u"\r" + after);
+    return line;
+}
+
 void ScaleToFit(double width, double height, double boxWidth, double boxHeight, double& newWidth,
                 double& newHeight) {
     double factor = 0;

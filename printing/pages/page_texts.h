@@ -3,12 +3,20 @@
 #pragma once
 
 #include "platform/image/image.h"
+#include <functional>
+
 #include "platform/text.h"
 
 namespace wc {
 
 // Every CR LF becomes CR, then every remaining LF becomes CR.
 Text ToCarriageReturns(const Text& text);
+
+// Takes the next line that fits the width off the front of rest (lines end
+// at CR): as many whole words as fit; a text without blanks, or a first
+// word wider than the line, is broken inside and goes on in the next line,
+// at least one character being taken so that a narrow box still ends.
+Text TakeFittingLine(Text& rest, float width, const std::function<float(const Text&)>& measure);
 
 // Scales (width, height) by one factor so that it touches the box: the
 // smaller of boxWidth / width and boxHeight / height; a box side of 0 leaves

@@ -9,7 +9,7 @@
 #include "platform/device_fs.h"
 #include "printing/engine/print_job.h"
 #include "printing/labels/template_frame.h"
-#include "printing/prnlib/prnlib_printer.h"
+#include "printing/vendor/prnlib_printer.h"
 #include "printing/prnlib/prnlib_run.h"
 
 namespace wc {

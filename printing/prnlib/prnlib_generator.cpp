@@ -15,7 +15,7 @@
 #include "platform/image/image.h"
 #include "printing/labels/block_replay.h"
 #include "printing/pages/page_texts.h"
-#include "printing/prnlib/prnlib_printer.h"
+#include "printing/vendor/prnlib_printer.h"
 #include "printing/prnlib/prnlib_run.h"
 
 namespace wc {

@@ -345,6 +345,48 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
     EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
 }
 
+// The demo's customers page prints its list: the Print button writes
+// customers.pdf into the device root through the project's PDF printer, and
+// every customer of the data database is in it, one line each.
+TEST_F(WclientTest, TheDemoPrintsItsCustomerListToPdf) {
+    std::filesystem::path demo = dir() / "device" / "demo";
+    std::filesystem::create_directories(demo);
+    std::filesystem::copy(WC_DEMO_PROJECT, demo, std::filesystem::copy_options::recursive);
+    RunResult r = Wclient("--display=headless --script s.txt demo", "wait 100\ntap 120 166\nwait 100\ntap 157 12\n"
+                                                                     "wait 100\nquit\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::filesystem::path pdf = dir() / "device" / "customers.pdf";
+    ASSERT_TRUE(std::filesystem::exists(pdf)) << r.err;
+    auto output = [](const std::string& command) {
+        std::string text;
+        if (FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[256];
+            while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+            pclose(pipe);
+        }
+        return text;
+    };
+    const std::string printed = output("pdftotext -layout '" + pdf.string() + "' - 2>&1");
+    std::istringstream customers(output("sqlite3 -batch -readonly '" + (demo / "demo.WDB").string() +
+                                        "' \"Select CUSIDN || '|' || CUSNAM || '|' || CUSCTY From CUSTOMERS\" 2>&1"));
+    int count = 0;
+    for (std::string line; std::getline(customers, line); ++count) {
+        const std::size_t first = line.find('|');
+        const std::size_t second = line.find('|', first + 1);
+        const std::string number = line.substr(0, first);
+        const std::string name = line.substr(first + 1, second - first - 1);
+        const std::string city = line.substr(second + 1);
+        // The number, name and city stand on one line of the page.
+        const std::size_t at = printed.find(name);
+        ASSERT_NE(at, std::string::npos) << name << "\n" << printed;
+        const std::size_t start = printed.rfind('\n', at) + 1;
+        const std::string printedLine = printed.substr(start, printed.find('\n', at) - start);
+        EXPECT_EQ(printedLine.rfind(number + " ", 0), 0u) << printedLine;
+        EXPECT_NE(printedLine.find(city), std::string::npos) << printedLine;
+    }
+    EXPECT_GE(count, 10);
+}
+
 // The demo's order lines page: the looper builds one row layout per order
 // line from the demo's data, and typing goes into the quantity input of the
 // row that was tapped, leaving the other rows as they were.
@@ -415,6 +457,7 @@ TEST_F(WclientTest, MakeRunToursTheDemoInTheRootItIsGiven) {
     EXPECT_NE(output.find("screens are in " + (runRoot / "screens").string()), std::string::npos) << output;
     for (const char* picture : {"01-start-page.png", "10-added-customer.png", "16-start-page-again.png"})
         EXPECT_TRUE(ui::Bitmap::FromPngFile((runRoot / "screens" / picture).string()).IsValid()) << picture;
+    EXPECT_TRUE(std::filesystem::exists(runRoot / "customers.pdf")) << "the tour prints the customer list";
 }
 
 // The README's own-project walk-through: the project tool beside wclient

@@ -17,7 +17,7 @@
 #include "platform/image/image.h"
 #include "printing/engine/driver_table.h"
 #include "printing/engine/print_job.h"
-#include "printing/prnlib/prnlib_printer.h"
+#include "printing/vendor/prnlib_printer.h"
 #include "printing/prnlib/prnlib_run.h"
 #include "shell/application_state.h"
 #include "support/temp_root.h"
