@@ -140,8 +140,8 @@ unsigned HostNetworkConnections::InterfaceStatus(const std::vector<MachineInterf
                                                  const std::string& name) {
     auto found = std::find_if(interfaces.begin(), interfaces.end(),
                               [&](const MachineInterface& row) { return row.name == name; });
-    if (found == interfaces.end()) return kConnectionStatusNoPath;
-    return found->up && found->running ? kConnectionStatusConnected : kConnectionStatusUnavailable;
+    if (found == interfaces.end()) return kNetworkStatusNoPath;
+    return found->up && found->running ? kNetworkStatusConnected : kNetworkStatusUnavailable;
 }
 
 std::vector<NetworkDestination> HostNetworkConnections::Destinations() {
@@ -171,13 +171,13 @@ bool HostNetworkConnections::Connect(const Text& network, int, NetworkHandle* ha
     }
     auto entry = std::find_if(entries.begin(), entries.end(),
                               [&](const Entry& e) { return e.name.EqualsNoCase(entryName); });
-    unsigned state = kConnectionStatusNoPath;
+    unsigned state = kNetworkStatusNoPath;
     if (entry != entries.end())
         state = InterfaceStatus(interfaces, entry->interfaceName);
     else if (standard)
-        state = kConnectionStatusConnected;
+        state = kNetworkStatusConnected;
     if (status) *status = state;
-    if (state != kConnectionStatusConnected) return false;
+    if (state != kNetworkStatusConnected) return false;
     std::lock_guard guard(lock_);
     NetworkHandle made = nextHandle_++;
     connections_.push_back(made);
@@ -198,7 +198,7 @@ bool HostNetworkConnections::Dial(const DialParameters& parameters, NetworkHandl
     std::vector<Entry> entries = Entries(interfaces);
     auto entry = std::find_if(entries.begin(), entries.end(),
                               [&](const Entry& e) { return e.name.EqualsNoCase(parameters.entryName); });
-    if (entry == entries.end() || InterfaceStatus(interfaces, entry->interfaceName) != kConnectionStatusConnected)
+    if (entry == entries.end() || InterfaceStatus(interfaces, entry->interfaceName) != kNetworkStatusConnected)
         return false;
     std::lock_guard guard(lock_);
     NetworkHandle made = nextHandle_++;
@@ -255,15 +255,15 @@ int ConnectThroughConnectionManager(const NetworkProgressRows& rows, NetworkHand
     const StandardDestination* standard = FindStandardDestination(destination);
     if (connectionManagerHandle && standard) {
         Text shown = standard->shownName;
-        unsigned status = kConnectionStatusUnknown;
+        unsigned status = kNetworkStatusUnknown;
         bool called = service.Connect(standard->network, kConnectionManagerWaitMs, connectionManagerHandle, &status);
-        if (called && status == kConnectionStatusConnected) {
+        if (called && status == kNetworkStatusConnected) {
             row(u"Connected to: " + shown);
             return 1;
         }
         row(u"Error connecting to: " + shown);
         // A call that failed although the status says connected has no sentence to add.
-        Text sentence = status == kConnectionStatusConnected ? Text() : ConnectionStatusText(status);
+        Text sentence = status == kNetworkStatusConnected ? Text() : ConnectionStatusText(status);
         ShowMessageBox(u"Error connecting to: " + shown + sentence, Text(), kMbOk);
         return 0;
     }

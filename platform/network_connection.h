@@ -29,10 +29,10 @@
 namespace wc {
 
 // Connection Manager connection statuses.
-constexpr unsigned kConnectionStatusUnknown = 0x00;
-constexpr unsigned kConnectionStatusConnected = 0x10;
-constexpr unsigned kConnectionStatusNoPath = 0x24;
-constexpr unsigned kConnectionStatusUnavailable = 0x25;
+constexpr unsigned kNetworkStatusUnknown = 0x00;
+constexpr unsigned kNetworkStatusConnected = 0x10;
+constexpr unsigned kNetworkStatusNoPath = 0x24;
+constexpr unsigned kNetworkStatusUnavailable = 0x25;
 
 // The published identifiers of the two standard destination networks.
 inline constexpr char16_t kDestinationNetworkInternet[] = u"{436EF144-B4FB-4863-A041-8F905A62C572}";

@@ -68,16 +68,16 @@ TEST(HostNetworkConnections, StandardNetworksAreUpUnlessMappedToAnInterface) {
         unsigned status;
     };
     const Case cases[] = {
-        {"Internet, not mapped", {}, kDestinationNetworkInternet, true, kConnectionStatusConnected},
-        {"Work, not mapped", {}, kDestinationNetworkWork, true, kConnectionStatusConnected},
+        {"Internet, not mapped", {}, kDestinationNetworkInternet, true, kNetworkStatusConnected},
+        {"Work, not mapped", {}, kDestinationNetworkWork, true, kNetworkStatusConnected},
         {"Internet mapped to a running interface", {{u"internet", "eth0"}}, kDestinationNetworkInternet, true,
-         kConnectionStatusConnected},
+         kNetworkStatusConnected},
         {"Internet mapped to an interface without carrier", {{u"Internet", "wlan0"}}, kDestinationNetworkInternet,
-         false, kConnectionStatusUnavailable},
+         false, kNetworkStatusUnavailable},
         {"Work mapped to a missing interface", {{u"Work", "nosuch0"}}, kDestinationNetworkWork, false,
-         kConnectionStatusNoPath},
-        {"a mapped entry as a destination", {{u"Office", "eth0"}}, u"Office", true, kConnectionStatusConnected},
-        {"an unknown destination", {}, u"{00000000-0000-0000-0000-000000000000}", false, kConnectionStatusNoPath},
+         kNetworkStatusNoPath},
+        {"a mapped entry as a destination", {{u"Office", "eth0"}}, u"Office", true, kNetworkStatusConnected},
+        {"an unknown destination", {}, u"{00000000-0000-0000-0000-000000000000}", false, kNetworkStatusNoPath},
     };
     for (const Case& c : cases) {
         HostNetworkConnections host = SomeHost(c.entries);
@@ -167,7 +167,7 @@ public:
     std::vector<DialConnection> ActiveDialConnections() override { return {}; }
 
     bool connectCall = true;
-    unsigned connectStatus = kConnectionStatusConnected;
+    unsigned connectStatus = kNetworkStatusConnected;
     bool dials = true;
     bool hangsUp = true;
     std::vector<Text> calls;
