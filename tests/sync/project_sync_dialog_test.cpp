@@ -452,6 +452,23 @@ TEST_F(ProjectSyncDialogTest, TheShellsRequestsSetTheOptions) {
     }
 }
 
+TEST_F(ProjectSyncDialogTest, ATapOnTheExitButtonCancelsOnceAndIsTakenFromTheQueue) {
+    WriteProfiles(1);
+    ScriptedSyncDialog dialog;
+    std::vector<bool> polls;
+    dialog.onOpen = [&](ScriptedSyncDialog& d) {
+        polls.push_back(d.IsExitButtonPressed());
+        ui::PostMessage(d.GetDlgItem(kProjectSyncButtonId)->Handle(), ui::WM_LBUTTONDOWN, 0, ui::MakeLParam(2, 2));
+        polls.push_back(d.IsExitButtonPressed());
+        ui::PostMessage(d.GetDlgItem(kProjectSyncExitButtonId)->Handle(), ui::WM_LBUTTONDOWN, 0, ui::MakeLParam(2, 2));
+        polls.push_back(d.IsExitButtonPressed());
+        polls.push_back(d.IsExitButtonPressed());
+        d.Click(kProjectSyncExitButtonId);
+    };
+    EXPECT_EQ(RunDialog(dialog), 0);
+    EXPECT_EQ(polls, (std::vector<bool>{false, false, true, false}));
+}
+
 class SmallScreenSyncDialogTest : public ProjectSyncDialogTest {
 protected:
     SmallScreenSyncDialogTest() : ProjectSyncDialogTest({320, 240}) {}
