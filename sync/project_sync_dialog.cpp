@@ -74,11 +74,11 @@ bool ProjectSyncDialog::OnInitDialog() {
     syncButton_.SetWindowText(u"Sync.");
     exitButton_.SetWindowText(u"OK");
 
-    ui::Rect window = GetWindowRect();
-    ui::Rect client = GetClientRect();
-    savedRect_ = ui::Rect::FromSize(window.left, window.top, client.Width(), client.Height());
     ui::Size screen = ui::ScreenSize();
     if (screen.cx < 240 || screen.cy < 320) LayOutFullScreen();
+    // Where a run puts the dialog back after a message box: its whole window
+    // as laid out, so the buttons stay in view.
+    savedRect_ = GetWindowRect();
 
     if (!FillProfileCombo()) {
         EndDialog(0);
@@ -229,7 +229,8 @@ void ProjectSyncDialog::Repaint() {
 
 void ProjectSyncDialog::RestoreWindow() {
     if (Handle() == ui::WindowHandle::None) return;
-    SetWindowPos(ui::WindowHandle::None, savedRect_.left, savedRect_.top, savedRect_.Width() + 2, savedRect_.Height(),
+    if (GetWindowRect() == savedRect_) return;
+    SetWindowPos(ui::WindowHandle::None, savedRect_.left, savedRect_.top, savedRect_.Width(), savedRect_.Height(),
                  ui::SWP_NOZORDER);
 }
 

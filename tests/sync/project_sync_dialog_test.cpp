@@ -333,13 +333,19 @@ TEST_F(ProjectSyncDialogTest, RepairInstallsWhatWaitsWithoutATransferAndRefusesA
     ScriptedSyncDialog dialog;
     dialog.repairMode = 1;
     bool stillOpen = false;
+    int buttonBottom = 0;
+    int clientBottom = -1;
     dialog.onOpen = [&](ScriptedSyncDialog& d) {
         stillOpen = d.IsRunningModal() && d.errorFlag;
+        // Put back after the question, the dialog still shows its buttons.
+        buttonBottom = d.ScreenToClient(d.GetDlgItem(kProjectSyncExitButtonId)->GetWindowRect()).bottom;
+        clientBottom = d.GetClientRect().bottom;
         d.Click(kProjectSyncExitButtonId);
     };
     answers = {kIdYes};  // "Do you wish to import data to this project?"
     EXPECT_EQ(RunDialog(dialog), 0);
     EXPECT_TRUE(stillOpen);
+    EXPECT_LE(buttonBottom, clientBottom);
     EXPECT_EQ(Items("GOOD"), "G1|kept|Y");
     EXPECT_FALSE(Exists("ToPDA/GOOD.WZP"));
     EXPECT_FALSE(Exists("ToPC/project.sinc"));
