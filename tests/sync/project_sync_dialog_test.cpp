@@ -4,8 +4,6 @@
 // its face on a small screen.
 #include "sync/project_sync_dialog.h"
 
-#include <zip.h>
-
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -13,11 +11,10 @@
 
 #include "data/query.h"
 #include "foundation/file_compression.h"
-#include "foundation/text_cipher.h"
 #include "platform/network_connection.h"
 #include "platform/ui/desktop.h"
 #include "shell/application_state.h"
-#include "shell/project_keys.h"
+#include "package_builder.h"
 #include "support/link_test_peer.h"
 #include "support/temp_root.h"
 #include "support/ui_fixture.h"
@@ -104,41 +101,15 @@ protected:
         return all.str();
     }
 
-    // A definition database keyed with the package key: table ITEMS (CODE
-    // key, NAME), the given LINKED_PROJECTS.
     std::filesystem::path MakeDefinition(const std::string& name, const std::u16string& linked = u"") {
-        std::filesystem::create_directories(Host("build"));
-        std::filesystem::remove(Host("build/" + name + ".WPR"));
-        DatabaseConnection wpr;
-        EXPECT_TRUE(wpr.Open(u"\\build\\" + Text::FromUtf8(name) + u".WPR", ProjectPackageKey(), 1000, false));
-        Run(wpr, u"Create Table MFTER (TERPAR TEXT, TERVAL TEXT)");
-        Run(wpr, u"Insert Into MFTER Values('LINKED_PROJECTS', '" + Text(linked) + u"')");
-        Run(wpr, u"Create Table MFTAB (TABIDO INTEGER, TABTAB TEXT, TABIDP INTEGER, TABSYN TEXT, TABFLT TEXT, "
-                 u"TABFVR TEXT)");
-        Run(wpr, u"Create Table MFTBC (TBCIDO INTEGER, TBCCOL TEXT, TBCTYP INTEGER, TBCSIZ TEXT, TBCDEC TEXT, "
-                 u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT, TBCTPD INTEGER, TBCMSK TEXT, TBCIMK TEXT, "
-                 u"TBCTPC INTEGER)");
-        Run(wpr, u"Create Table MFIND (INDIDI INTEGER, INDIDO INTEGER, INDTBL TEXT, INDCOL TEXT, INDWAY INTEGER, "
-                 u"INDORD INTEGER)");
-        Run(wpr, u"Create Table MFODB (ODBIDP INTEGER, ODBNUM INTEGER, ODBTYP INTEGER)");
-        Run(wpr, u"Insert Into MFTAB Values(1, 'ITEMS', 0, 'N', '', '')");
-        Run(wpr, u"Insert Into MFTBC Values(1, 'CODE', 1, '10', '', 1, 1, 'N', 1, '', '', 1)");
-        Run(wpr, u"Insert Into MFTBC Values(1, 'NAME', 1, '40', '', 0, 2, 'N', 1, '', '', 1)");
-        wpr.Close();
-        return Host("build/" + name + ".WPR");
+        DefinitionShape shape;
+        shape.linked = linked;
+        return MakePackagedDefinition(root_.path(), name, shape);
     }
     // A package of (entry name, source file) pairs; its bytes.
     std::string MakePackage(const std::string& relative,
                             const std::vector<std::pair<std::string, std::filesystem::path>>& entries) {
-        std::filesystem::create_directories(Host(relative).parent_path());
-        int error = 0;
-        zip_t* archive = zip_open(Host(relative).c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        EXPECT_NE(archive, nullptr);
-        for (const auto& [name, source] : entries) {
-            zip_source_t* file = zip_source_file(archive, source.c_str(), 0, -1);
-            EXPECT_GE(zip_file_add(archive, name.c_str(), file, ZIP_FL_OVERWRITE), 0);
-        }
-        EXPECT_EQ(zip_close(archive), 0);
+        MakePackageFile(Host(relative), entries);
         return ReadFile(relative);
     }
     std::string Compressed(const std::string& bytes) {
