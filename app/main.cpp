@@ -31,7 +31,7 @@
 #include "shell/application_state.h"
 #include "shell/launcher.h"
 #include "shell/single_instance.h"
-#include "shell/sync_stand_in.h"
+#include "sync/project_sync_dialog.h"
 
 namespace {
 
@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     wc::ApplicationState app;
     app.RemoteDatabasePool = std::make_unique<wc::link::LinkDatabasePool>();
     wc::FormsPageRunner pages;
-    wc::SynchronizerStandIn synchronizer;
+    wc::ProjectSyncDialogRunner synchronizer;
     wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, CommandLine(args));
 
     // A second start brings this one to the front and ends.

@@ -57,11 +57,6 @@ bool ExtractEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::pat
     return ok;
 }
 
-struct LinkedProject {
-    Text name;  // the file name up to its first "."
-    int flag = 0;
-};
-
 // The items of a LINKED_PROJECTS value: U+0002 between items, U+0005 between
 // an item's file name and its flag; items without a file name are left out.
 std::vector<LinkedProject> LinkedProjects(const Text& value) {
@@ -87,6 +82,39 @@ bool InList(const Text& processed, const Text& name) {
 }
 
 }  // namespace
+
+Text ProjectDataKey(DatabaseConnection* definition) { return DataKeyOf(definition); }
+
+bool ReadLinkedProjects(DatabaseConnection* definition, std::vector<LinkedProject>* items) {
+    Text value;
+    if (!ReadParameter(definition, u"LINKED_PROJECTS", &value)) return false;
+    *items = LinkedProjects(value);
+    return true;
+}
+
+bool IsPackageWhole(const Text& packagePath) {
+    int error = 0;
+    zip_t* archive = zip_open(ToHostPath(packagePath).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive) return false;
+    bool whole = true;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    char buffer[65536];
+    for (zip_int64_t i = 0; whole && i < count; ++i) {
+        zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        if (!entry) {
+            whole = false;
+            break;
+        }
+        // libzip compares the entry's CRC-32 when the last byte has been read.
+        zip_int64_t read;
+        while ((read = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+        }
+        if (read < 0) whole = false;
+        zip_fclose(entry);
+    }
+    zip_discard(archive);
+    return whole;
+}
 
 Text DataPlaceholderKey() { return ReadSecret(u"DataPlaceholderKey", u"QJWV"); }
 

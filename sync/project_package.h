@@ -15,10 +15,13 @@
 // installation can be tried again.
 #pragma once
 
+#include <vector>
+
 #include "platform/text.h"
 
 namespace wc {
 
+class DatabaseConnection;
 class TransferContext;
 
 struct PackageInstallOptions {
@@ -44,16 +47,36 @@ public:
     // a received package could not be moved, which ends the whole call.
     bool InstallLinked(const Text& folder, const Text& project, Text& processed);
 
+    // Extracts the package's entries into {program}\{folder}: the existing
+    // data key is read from a .WPR about to be replaced, a .WDB that exists
+    // is kept or replaced as the repair mode (or the user) decides, .WIZ
+    // entries are never written. False after a failure's row.
+    bool Extract(const Text& folder, const Text& project, const Text& packagePath, bool* replace, Text* existingKey);
+
     // Set by every failure.
     unsigned char errorFlag = 0;
 
 private:
-    bool Extract(const Text& folder, const Text& project, const Text& packagePath, bool* replace, Text* existingKey);
     void Fail(const Text& row);
 
     TransferContext& context_;
     PackageInstallOptions options_;
 };
+
+struct LinkedProject {
+    Text name;  // the file name up to its first "."
+    int flag = 0;
+};
+
+// The project's data key: DB_ENCRYPT_KEY of the definition, deciphered.
+Text ProjectDataKey(DatabaseConnection* definition);
+// The items of the definition's LINKED_PROJECTS; false when it could not be read.
+bool ReadLinkedProjects(DatabaseConnection* definition, std::vector<LinkedProject>* items);
+
+// True when the archive is whole: it opens with its central directory
+// consistent and every entry reads to its end with the checksum it carries.
+// A package cut short or altered on its way is never extracted.
+bool IsPackageWhole(const Text& packagePath);
 
 // The placeholder key of a new data database before it is keyed with the
 // project's data key: the secret "DataPlaceholderKey", else "QJWV".

@@ -5,6 +5,7 @@
 // bounded by `timeout`.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -493,6 +494,32 @@ TEST_F(WclientTest, TheProjectToolMakesProjectsTheClientOpens) {
     EXPECT_NE(run("device/x x.WPR package missing.sql"), 0);
     EXPECT_NE(ReadFile(dir() / "tool.txt").find("missing.sql: No such file or directory"), std::string::npos)
         << ReadFile(dir() / "tool.txt");
+}
+
+// A start with a synchronisation mode installs the package waiting in \ToPDA
+// before the project opens.
+TEST_F(WclientTest, StartModeFiveInstallsTheWaitingPackageThenOpensTheProject) {
+    const std::filesystem::path device = dir() / "device";
+    std::filesystem::create_directories(device / "ToPDA");
+    int error = 0;
+    zip_t* archive = zip_open((device / "ToPDA" / "demo.WZP").c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const char* file : {"demo.WPR", "demo.WDB"}) {
+        const std::string source = std::string(WC_DEMO_PROJECT) + "/" + file;
+        ASSERT_GE(zip_file_add(archive, file, zip_source_file(archive, source.c_str(), 0, -1), 0), 0) << file;
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+    // One profile, of a server nobody answers for: it is not asked.
+    std::ofstream(device / "WClient.ini") << "[Sinc1]\r\nDescription=Office\r\nType=3\r\nServer=127.0.0.1\r\n"
+                                             "Port=1\r\nTimeout=1\r\nTries=0\r\n";
+    RunResult r = Wclient("--display=headless demo 5");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(device / "demo" / "demo.WPR"));
+    EXPECT_TRUE(std::filesystem::exists(device / "demo" / "demo.WDB"));
+    EXPECT_FALSE(std::filesystem::exists(device / "ToPDA" / "demo.WZP"));
+    // A start that replaces the project fetches nothing from the server.
+    EXPECT_FALSE(std::filesystem::exists(device / "ToPC" / "project.sinc"));
+    EXPECT_TRUE(ui::Bitmap::FromPngFile((device / "screens" / "start.png").string()).IsValid()) << r.err;
 }
 
 TEST_F(WclientTest, TheSdlWindowShowsTheScreenUnderAVirtualDisplay) {

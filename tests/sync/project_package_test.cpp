@@ -1,12 +1,9 @@
 #include "sync/project_package.h"
 
-#include <zip.h>
-
 #include <filesystem>
 #include <fstream>
 
-#include "foundation/text_cipher.h"
-#include "shell/project_keys.h"
+#include "package_builder.h"
 #include "sync_fixture.h"
 
 namespace wc::test {
@@ -14,47 +11,13 @@ namespace {
 
 class ProjectPackageTest : public SyncTest {
 protected:
-    // A definition database keyed with the package key: table ITEMS
-    // (CODE key, NAME; NOTE when withNote), the given LINKED_PROJECTS.
-    // dataKey: the data database's key ("" = a plain data database).
     std::filesystem::path MakeDefinition(const std::string& name, bool withNote, const std::u16string& linked = u"",
                                          const Text& dataKey = Text()) {
-        std::filesystem::create_directories(root_.path() / "build");
-        std::filesystem::remove(root_.path() / "build" / (name + ".WPR"));
-        const Text path = u"\\build\\" + Text::FromUtf8(name) + u".WPR";
-        DatabaseConnection wpr;
-        EXPECT_TRUE(wpr.Open(path, ProjectPackageKey(), 1000, false));
-        Run(wpr, u"Create Table MFTER (TERPAR TEXT, TERVAL TEXT)");
-        Run(wpr, u"Insert Into MFTER Values('LINKED_PROJECTS', '" + Text(linked) + u"')");
-        if (!dataKey.IsEmpty()) {
-            Run(wpr, u"Insert Into MFTER Values('DB_ENCRYPT_KEY', '" + EncipherText(dataKey, StoredPasswordKey()) +
-                         u"')");
-        }
-        Run(wpr, u"Create Table MFTAB (TABIDO INTEGER, TABTAB TEXT, TABIDP INTEGER, TABSYN TEXT)");
-        Run(wpr, u"Create Table MFTBC (TBCIDO INTEGER, TBCCOL TEXT, TBCTYP INTEGER, TBCSIZ TEXT, TBCDEC TEXT, "
-                 u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT)");
-        Run(wpr, u"Create Table MFIND (INDIDI INTEGER, INDIDO INTEGER, INDTBL TEXT, INDCOL TEXT, INDWAY INTEGER, "
-                 u"INDORD INTEGER)");
-        Run(wpr, u"Create Table MFODB (ODBIDP INTEGER, ODBNUM INTEGER, ODBTYP INTEGER)");
-        Run(wpr, u"Insert Into MFTAB Values(1, 'ITEMS', 0, 'N')");
-        Run(wpr, u"Insert Into MFTBC Values(1, 'CODE', 1, '10', '', 1, 1, 'N')");
-        Run(wpr, u"Insert Into MFTBC Values(1, 'NAME', 1, '40', '', 0, 2, 'N')");
-        if (withNote) Run(wpr, u"Insert Into MFTBC Values(1, 'NOTE', 2, '', '', 0, 3, 'N')");
-        wpr.Close();
-        return root_.path() / "build" / (name + ".WPR");
+        return MakePackagedDefinition(root_.path(), name, {linked, dataKey, withNote});
     }
-    // A package of (entry name, source file) pairs.
     void MakePackage(const std::filesystem::path& package,
                      const std::vector<std::pair<std::string, std::filesystem::path>>& entries) {
-        std::filesystem::create_directories(package.parent_path());
-        int error = 0;
-        zip_t* archive = zip_open(package.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-        ASSERT_NE(archive, nullptr);
-        for (const auto& [name, source] : entries) {
-            zip_source_t* file = zip_source_file(archive, source.c_str(), 0, -1);
-            ASSERT_GE(zip_file_add(archive, name.c_str(), file, ZIP_FL_OVERWRITE), 0);
-        }
-        ASSERT_EQ(zip_close(archive), 0);
+        MakePackageFile(package, entries);
     }
     std::filesystem::path TextFile(const std::string& content) {
         std::filesystem::path path = root_.path() / "build" / "note.txt";

@@ -1,0 +1,183 @@
+// A project for the tests of the synchronisation context, the command
+// dialog and the runs: a headless screen on the fake clock, a temporary
+// device root with \ToPC and \ToPDA, the application state with the
+// definition database \Main.WPR (MFSYN, MFTAB, MFTBC, MFODB) and the data
+// database \Main.WDB, a network whose answers the test sets and whose calls
+// it reads, and message boxes recorded.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/query.h"
+#include "foundation/text_cipher.h"
+#include "shell/application_state.h"
+#include "support/temp_root.h"
+#include "support/ui_fixture.h"
+#include "sync/sync_network.h"
+#include "sync/sync_progress_dialog.h"
+
+namespace wc::test {
+
+class FakeSyncNetwork final : public SyncNetwork {
+public:
+    struct Named {
+        Text description;
+        Text network;
+    };
+    bool Destination(int index, Text& description, Text& network) override {
+        if (index < 0 || index >= static_cast<int>(destinations.size())) return false;
+        description = destinations[static_cast<std::size_t>(index)].description;
+        network = destinations[static_cast<std::size_t>(index)].network;
+        return true;
+    }
+    bool ConnectSynchronously(const Text& network, int timeoutMs, Handle& handle, unsigned& status) override {
+        calls.push_back("connect " + network.ToUtf8() + " " + std::to_string(timeoutMs));
+        handle = 11;
+        status = connectStatus;
+        return connectCallSucceeds;
+    }
+    void ReleaseConnection(Handle handle, bool keepCached) override {
+        calls.push_back("release " + std::to_string(handle) + (keepCached ? " cached" : ""));
+    }
+    bool ActiveDialUps(std::vector<ActiveDialUp>& connections) override {
+        calls.push_back("list");
+        connections = active;
+        return listingSucceeds;
+    }
+    bool Dial(const DialUpParameters& parameters, Handle& handle) override {
+        calls.push_back("dial " + parameters.entryName.ToUtf8() + " " + parameters.phoneNumber.ToUtf8() + " " +
+                        parameters.userName.ToUtf8() + " " + parameters.password.ToUtf8());
+        handle = dialHandle;
+        return dialSucceeds;
+    }
+    bool HangUp(Handle handle) override {
+        calls.push_back("hang up " + std::to_string(handle));
+        return hangUpSucceeds;
+    }
+
+    std::vector<Named> destinations;
+    unsigned connectStatus = kConnectionStatusConnected;
+    bool connectCallSucceeds = true;
+    std::vector<ActiveDialUp> active;
+    bool listingSucceeds = true;
+    bool dialSucceeds = true;
+    Handle dialHandle = 22;
+    bool hangUpSucceeds = true;
+    std::vector<std::string> calls;
+};
+
+class SyncContextTest : public UiTest {
+protected:
+    void SetUp() override {
+        SetSyncNetwork(&network);
+        SetMessageBoxHandler([this](const Text& text, const Text&, unsigned) {
+            messages.push_back(text.ToUtf8());
+            return 1;
+        });
+        std::filesystem::create_directories(root_.path() / "ToPC");
+        std::filesystem::create_directories(root_.path() / "ToPDA");
+        app.LoadDefaultConnectionTexts();
+        app.ProgramFolder = u"\\";
+        app.MainProjectName = u"Main";
+        app.TerminalNumber = u"7";
+        app.DeviceIdentifier = u"00000000000001";
+        app.IdentificationText = u"003abc V4.0.0";
+        app.SyncFilePaths.toPdaTransfer = u"\\ToPDA\\TRD_A_B.txt";
+        app.SyncFilePaths.log = u"\\LogSinc.txt";
+        app.ProjectConnection = std::make_unique<DatabaseConnection>();
+        ASSERT_TRUE(app.ProjectConnection->Open(u"\\Main.WPR", u"", 1000, false));
+        app.DataConnection = std::make_unique<DatabaseConnection>();
+        ASSERT_TRUE(app.DataConnection->Open(u"\\Main.WDB", u"", 1000, false));
+        Run(*app.ProjectConnection,
+            u"Create Table MFSYN (SYNNUM INTEGER, SYNTIP TEXT, SYNPRT TEXT, SYNBDR TEXT, SYNPAR TEXT, SYNDTB TEXT, "
+            u"SYNSTB TEXT, SYNFLX TEXT, SYNTMO TEXT, SYNTNT TEXT, SYNTMW TEXT, SYNREC TEXT, SYNALT TEXT, "
+            u"SYNNOM TEXT, SYNSRV TEXT, SYNTEL TEXT, SYNUSR TEXT, SYNPWD TEXT, SYNMPW TEXT, SYNCMG TEXT, "
+            u"SYNENC TEXT)");
+        Run(*app.ProjectConnection,
+            u"Create Table MFTAB (TABIDO INTEGER, TABTAB TEXT, TABIDP INTEGER, TABSYN TEXT, TABFLT TEXT, "
+            u"TABFVR TEXT)");
+        Run(*app.ProjectConnection,
+            u"Create Table MFTBC (TBCIDO INTEGER, TBCCOL TEXT, TBCTYP INTEGER, TBCSIZ TEXT, TBCDEC TEXT, "
+            u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT, TBCTPD INTEGER, TBCMSK TEXT, TBCIMK TEXT, "
+            u"TBCTPC INTEGER)");
+        Run(*app.ProjectConnection,
+            u"Create Table MFODB (ODBIDP INTEGER, ODBNUM INTEGER, ODBTYP INTEGER, ODBODB TEXT, ODBDBN TEXT, "
+            u"ODBOUS TEXT, ODBOPW TEXT, ODBOLP TEXT, ODBPRT TEXT, ODBCST TEXT, ODBLTM TEXT, ODBRTM TEXT, "
+            u"ODBUAQ TEXT, ODBNLO TEXT, ODBPRF TEXT, ODBPTH TEXT)");
+    }
+    void TearDown() override {
+        SetSyncNetwork(nullptr);
+        app.DataConnection.reset();
+        app.ProjectConnection.reset();
+    }
+
+    static void Run(DatabaseConnection& connection, const Text& sql) {
+        Query query(&connection);
+        ASSERT_TRUE(query.Execute(sql)) << sql.ToUtf8() << ": " << query.lastError.ToUtf8();
+    }
+    static std::string Rows(DatabaseConnection& connection, const Text& sql) {
+        Query query(&connection);
+        if (!query.Execute(sql)) return "<error> " + query.lastError.ToUtf8();
+        std::string out;
+        for (query.MoveFirst(); !query.IsEof(); query.MoveNext()) {
+            if (!out.empty()) out += ";";
+            for (int c = 0; c < query.ColumnCount(); ++c) out += (c ? "|" : "") + query.GetFieldText(c).ToUtf8();
+        }
+        return out;
+    }
+
+    // A profile: link type, server, port, connection name, mode; the
+    // passwords are stored enciphered as the project keeps them.
+    struct Profile {
+        int number = 1;
+        Text linkType = u"3";
+        Text server = u"127.0.0.1";
+        Text port;
+        Text connectionName;
+        Text connectionMode;
+        Text serverPassword = u"link-password";
+        Text dialUpPassword = u"dial-secret";
+        Text receive = u"S";
+        Text encrypted = u"0";
+    };
+    void AddProfile(const Profile& p) {
+        Run(*app.ProjectConnection,
+            u"Insert Into MFSYN Values(" + IntText(p.number) + u", '" + p.linkType + u"', '" + p.port +
+                u"', '', 'NONE', '8', '1', 'HW', '2', '0', '', '" + p.receive + u"', 'S', '" + p.connectionName +
+                u"', '" + p.server + u"', '', 'dialer', '" + EncipherText(p.dialUpPassword, StoredPasswordKey()) +
+                u"', '" + EncipherText(p.serverPassword, StoredPasswordKey()) + u"', '" + p.connectionMode + u"', '" +
+                p.encrypted + u"')");
+    }
+
+    // A context as the actions prepare it.
+    std::unique_ptr<SyncProgressDialog> MakeContext(const Text& number = u"1", bool hidden = true) {
+        auto context = std::make_unique<SyncProgressDialog>();
+        context->app = &app;
+        context->hidden = hidden;
+        context->profileNumber = number;
+        return context;
+    }
+
+    void WriteFile(const std::string& relative, const std::string& bytes) {
+        std::filesystem::create_directories((root_.path() / relative).parent_path());
+        std::ofstream(root_.path() / relative, std::ios::binary) << bytes;
+    }
+    std::string ReadFile(const std::string& relative) {
+        std::ifstream in(root_.path() / relative, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    bool Exists(const std::string& relative) { return std::filesystem::exists(root_.path() / relative); }
+
+    TempRoot root_;
+    ApplicationState app;
+    FakeSyncNetwork network;
+    std::vector<std::string> messages;
+};
+
+}  // namespace wc::test
