@@ -22,8 +22,8 @@ constexpr ExchangeErrorIds kHttpRequestIds{u"3.63;", u"3.76", u"3.77"};
 // Runs the command word with the values `fill` puts into the request, once
 // the profile is read and the connection is up.
 template <typename Fill>
-bool RunCommand(SyncProgressDialog& context, const ExchangeErrorIds& ids, const Text& word, const Text& prefix,
-                Fill fill) {
+bool RunCommandWord(SyncProgressDialog& context, const ExchangeErrorIds& ids, const Text& word, const Text& prefix,
+                    Fill fill) {
     return RunProfileExchange(context, ids, prefix, [&] {
         CommandRequest request;
         request.app = context.app;
@@ -37,33 +37,36 @@ bool RunCommand(SyncProgressDialog& context, const ExchangeErrorIds& ids, const 
     });
 }
 
+// "SENDFILE" and "GETFILE" carry the same four values.
+bool RunFileCommand(SyncProgressDialog& context, const ExchangeErrorIds& ids, const Text& word, const Text& source,
+                    const Text& destination, int transferMode, bool flag, const Text& prefix) {
+    return RunCommandWord(context, ids, word, prefix, [&](CommandRequest& request) {
+        request.fileSource = source;
+        request.fileDestination = destination;
+        request.transferMode = transferMode;
+        request.fileFlag = flag;
+    });
+}
+
 }  // namespace
 
 bool RunSendFileCommand(SyncProgressDialog& context, const Text& sourcePath, const Text& destinationName,
                         int transferMode, bool deleteSource, const Text& prefix) {
-    return RunCommand(context, kSendFileIds, u"SENDFILE", prefix, [&](CommandRequest& request) {
-        request.fileSource = sourcePath;
-        request.fileDestination = destinationName;
-        request.transferMode = transferMode;
-        request.fileFlag = deleteSource;
-    });
+    return RunFileCommand(context, kSendFileIds, u"SENDFILE", sourcePath, destinationName, transferMode, deleteSource,
+                          prefix);
 }
 
 bool RunGetFileCommand(SyncProgressDialog& context, const Text& sourceName, const Text& destinationPath,
                        int transferMode, bool serverFlag, const Text& prefix) {
-    return RunCommand(context, kGetFileIds, u"GETFILE", prefix, [&](CommandRequest& request) {
-        request.fileSource = sourceName;
-        request.fileDestination = destinationPath;
-        request.transferMode = transferMode;
-        request.fileFlag = serverFlag;
-    });
+    return RunFileCommand(context, kGetFileIds, u"GETFILE", sourceName, destinationPath, transferMode, serverFlag,
+                          prefix);
 }
 
 bool RunListFilesCommand(SyncProgressDialog& context, const Text& mask, bool listFlag, Text& list, int& count,
                          const Text& prefix) {
     Text received;
     int receivedCount = 0;
-    bool done = RunCommand(context, kListFilesIds, u"LISTFILES", prefix, [&](CommandRequest& request) {
+    bool done = RunCommandWord(context, kListFilesIds, u"LISTFILES", prefix, [&](CommandRequest& request) {
         request.listMask = mask;
         request.listFlag = listFlag;
         request.listText = &received;
@@ -78,7 +81,7 @@ bool RunListFilesCommand(SyncProgressDialog& context, const Text& mask, bool lis
 
 bool RunPrintPdfCommand(SyncProgressDialog& context, const Text& printText, const Text& pdfPath, int printNumber,
                         const Text& prefix) {
-    return RunCommand(context, kPrintPdfIds, u"PRINTPDF", prefix, [&](CommandRequest& request) {
+    return RunCommandWord(context, kPrintPdfIds, u"PRINTPDF", prefix, [&](CommandRequest& request) {
         request.printText = printText;
         request.pdfPath = pdfPath;
         request.printNumber = printNumber;
@@ -87,7 +90,7 @@ bool RunPrintPdfCommand(SyncProgressDialog& context, const Text& printText, cons
 
 bool RunPingCommand(SyncProgressDialog& context, bool& replied, const Text& prefix) {
     bool reply = false;
-    bool done = RunCommand(context, kPingIds, u"PING", prefix,
+    bool done = RunCommandWord(context, kPingIds, u"PING", prefix,
                            [&](CommandRequest& request) { request.pingReply = &reply; });
     if (done) replied = reply;
     return done;
@@ -96,7 +99,7 @@ bool RunPingCommand(SyncProgressDialog& context, bool& replied, const Text& pref
 bool RunGetServerInfoCommand(SyncProgressDialog& context, Text& first, Text& second, Text& third, int& number,
                              const Text& prefix) {
     link::ServerInfo info;
-    bool done = RunCommand(context, kServerInfoIds, u"GET_SERVER_INFO", prefix,
+    bool done = RunCommandWord(context, kServerInfoIds, u"GET_SERVER_INFO", prefix,
                            [&](CommandRequest& request) { request.serverInfo = &info; });
     if (done) {
         first = info.field1;
@@ -110,7 +113,7 @@ bool RunGetServerInfoCommand(SyncProgressDialog& context, Text& first, Text& sec
 bool RunHttpRequestCommand(SyncProgressDialog& context, const link::RelayedHttpRequest& request,
                            link::RelayedHttpResponse& response, const Text& prefix) {
     link::RelayedHttpResponse received;
-    bool done = RunCommand(context, kHttpRequestIds, u"HTTP_REQUEST", prefix, [&](CommandRequest& command) {
+    bool done = RunCommandWord(context, kHttpRequestIds, u"HTTP_REQUEST", prefix, [&](CommandRequest& command) {
         command.http = request;
         command.httpResponse = &received;
     });

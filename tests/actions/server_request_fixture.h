@@ -21,18 +21,6 @@ namespace wc::test {
 
 using PeerScript = std::function<bool(LinkTestPeer&)>;
 
-// A frame's payload split at the field separator 0x08.
-inline std::vector<std::string> PeerFields(const std::string& payload, char separator = '\x08') {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t next = payload.find(separator, start);
-        fields.push_back(payload.substr(start, next == std::string::npos ? std::string::npos : next - start));
-        if (next == std::string::npos) return fields;
-        start = next + 1;
-    }
-}
-
 // A request text as the server deciphers it.
 inline std::string ServerDeciphered(const std::string& field) {
     return DecipherText(Text::FromUtf8(field), link::ServerLinkKey()).ToUtf8();

@@ -7,6 +7,7 @@
 #include "platform/ui/shell.h"
 #include "routine_page_fixture.h"
 #include "support/link_test_peer.h"
+#include "support/timer_captions.h"
 
 namespace wc {
 namespace {
@@ -46,21 +47,12 @@ TEST_F(ShownCommandActionTest, OnlyAShownCommandShowsItsDialogAndRestoresTheFull
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             ui::Shell::SetTitle(u"elsewhere");
-            std::vector<std::string> timed;
-            auto previous = ui::SetPreTranslateHook([&](ui::Message& message) {
-                if (message.message == ui::WM_TIMER) {
-                    if (ui::Window* window = ui::Window::FromHandle(message.window)) {
-                        timed.push_back(window->GetWindowText().ToUtf8());
-                    }
-                }
-                return false;
-            });
             SetVar(1, u"unset");
+            test::TimerCaptions timed;
             ActionError error = Run(form, 304, c.profile + "\x02" "VAR(1)\x02" + c.hidden + "\x02");
-            ui::SetPreTranslateHook(previous);
             EXPECT_EQ(error.code, c.code) << error.message.ToUtf8();
             EXPECT_EQ(Var(1), c.code == 0 ? "0" : "unset");
-            EXPECT_EQ(std::count(timed.begin(), timed.end(), "QOR_COM_CLIENT"), c.shown ? 1 : 0);
+            EXPECT_EQ(std::count(timed.captions.begin(), timed.captions.end(), "QOR_COM_CLIENT"), c.shown ? 1 : 0);
             EXPECT_EQ(ui::Shell::State().title, c.shown ? formTitle : Text(u"elsewhere"));
         }
     });

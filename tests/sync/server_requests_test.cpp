@@ -11,6 +11,7 @@
 
 #include "foundation/numbers.h"
 #include "support/link_test_peer.h"
+#include "support/timer_captions.h"
 #include "sync/data_requests.h"
 #include "sync/server_commands.h"
 #include "sync_context_fixture.h"
@@ -195,23 +196,13 @@ TEST_F(ServerRequestsTest, CommandDialogIsShownUnlessTheContextIsHidden) {
         auto peer = Serve([](LinkTestPeer& p) {
             return p.ReadRequest().payload == "PING" && p.Send("31", "PING REPLY") && p.AnswerEnd();
         });
-        // The captions of the windows whose timers ran while the command ran.
-        std::vector<std::string> timed;
-        auto previous = ui::SetPreTranslateHook([&](ui::Message& message) {
-            if (message.message == ui::WM_TIMER) {
-                if (ui::Window* window = ui::Window::FromHandle(message.window)) {
-                    timed.push_back(window->GetWindowText().ToUtf8());
-                }
-            }
-            return false;
-        });
         auto context = MakeContext(u"1", hidden);
         bool replied = false;
+        test::TimerCaptions timed;
         EXPECT_TRUE(RunPingCommand(*context, replied, u""));
-        ui::SetPreTranslateHook(previous);
         EXPECT_TRUE(peer.get());
         EXPECT_TRUE(replied);
-        EXPECT_EQ(timed, hidden ? std::vector<std::string>{} : std::vector<std::string>{"QOR_COM_CLIENT"});
+        EXPECT_EQ(timed.captions, hidden ? std::vector<std::string>{} : std::vector<std::string>{"QOR_COM_CLIENT"});
     }
 }
 
