@@ -4,13 +4,11 @@
 // without any window. The request piece is kept enciphered in the project
 // and deciphered before it is evaluated.
 #include "actions/action_families.h"
-#include "actions/database_actions.h"
 #include "actions/server_request_pieces.h"
 #include "foundation/numbers.h"
 #include "foundation/text_cipher.h"
 #include "foundation/variable_store.h"
 #include "sync/data_requests.h"
-#include "sync/sync_progress_dialog.h"
 
 namespace wc {
 
@@ -35,21 +33,8 @@ RequestPieces ReadRequestPieces(ActionCallReader& action, bool withArgument) {
     return pieces;
 }
 
-// Runs one request with a hidden context of its own: on success `request`
-// has stored its results and the run's error record is cleared; on failure
-// the context's record is copied and nothing is stored.
-template <typename Request>
-void RunRequestAction(ActionCallReader& action, const Text& profileNumber, const Text& project,
-                      const Text& actionErrorId, Request request) {
-    Text prefix = ProjectSelectorPrefix(action, project);
-    SyncProgressDialog context;
-    PrepareSyncContext(context, action, profileNumber, true);
-    if (request(context, prefix)) {
-        action.Succeed();
-    } else {
-        ReportSyncFailure(action, context, actionErrorId);
-    }
-}
+// Data requests never show a window.
+constexpr bool kHidden = true;
 
 std::uint8_t StoreType(int position) {
     return kServerRecordNumberFields[position] ? VariableStore::kNumeric : VariableStore::kText;
@@ -63,7 +48,7 @@ int ServerListRequestAction(ActionCallReader& action) {
     Text countReference = action.NextPiece();
     Text separator = ListSeparator(action, action.NextPiece());
     Text project = action.NextPiece();
-    RunRequestAction(action, pieces.profileNumber, project, u"1.1447;", [&](SyncProgressDialog& context, const Text& prefix) {
+    auto request = [&](SyncProgressDialog& context, const Text& prefix) {
         Text list;
         int count = 0;
         if (!RunServerListRequest(context, pieces.request, list, count, prefix)) return false;
@@ -71,7 +56,8 @@ int ServerListRequestAction(ActionCallReader& action) {
         action.Assign(listReference, list, VariableStore::kText);
         action.Assign(countReference, IntText(count), VariableStore::kNumeric);
         return true;
-    });
+    };
+    RunWithSyncContext(action, pieces.profileNumber, project, kHidden, u"1.1447;", request);
     return 0;
 }
 
@@ -81,14 +67,15 @@ int ServerRecordReadAction(ActionCallReader& action) {
     RequestPieces pieces = ReadRequestPieces(action, true);
     std::vector<Text> all = action.Pieces(kFirstRecordPiece + kServerRecordFields + 1);
     const Text& project = all[kFirstRecordPiece + kServerRecordFields];
-    RunRequestAction(action, pieces.profileNumber, project, u"1.1448;", [&](SyncProgressDialog& context, const Text& prefix) {
+    auto request = [&](SyncProgressDialog& context, const Text& prefix) {
         Text values[kServerRecordFields];
         if (!RunServerRecordRead(context, pieces.request, pieces.argument, values, prefix)) return false;
         for (int i = 0; i < kServerRecordFields; ++i) {
             action.Assign(all[kFirstRecordPiece + i], values[i], StoreType(i));
         }
         return true;
-    });
+    };
+    RunWithSyncContext(action, pieces.profileNumber, project, kHidden, u"1.1448;", request);
     return 0;
 }
 
@@ -98,16 +85,18 @@ int ServerRecordWriteAction(ActionCallReader& action) {
     RequestPieces pieces = ReadRequestPieces(action, true);
     std::vector<Text> all = action.Pieces(kFirstRecordPiece + kServerRecordFields + 1);
     const Text& project = all[kFirstRecordPiece + kServerRecordFields];
-    RunRequestAction(action, pieces.profileNumber, project, u"1.1449;", [&](SyncProgressDialog& context, const Text& prefix) {
+    auto request = [&](SyncProgressDialog& context, const Text& prefix) {
         link::OnlineValue values[kServerRecordFields];
         for (int i = 0; i < kServerRecordFields; ++i) {
             const Text& piece = all[kFirstRecordPiece + i];
             if (piece.IsEmpty()) continue;
             values[i].send = true;
-            values[i].value = kServerRecordNumberFields[i] ? action.EvaluateArithmetic(piece) : action.EvaluateText(piece);
+            values[i].value =
+                kServerRecordNumberFields[i] ? action.EvaluateArithmetic(piece) : action.EvaluateText(piece);
         }
         return RunServerRecordWrite(context, pieces.request, pieces.argument, values, prefix);
-    });
+    };
+    RunWithSyncContext(action, pieces.profileNumber, project, kHidden, u"1.1449;", request);
     return 0;
 }
 
@@ -119,7 +108,7 @@ int ServerCheckAction(ActionCallReader& action) {
     Text textPiece = action.NextPiece();
     Text answerReference = action.NextPiece();
     Text project = action.NextPiece();
-    RunRequestAction(action, pieces.profileNumber, project, u"1.1450;", [&](SyncProgressDialog& context, const Text& prefix) {
+    auto request = [&](SyncProgressDialog& context, const Text& prefix) {
         bool number = !numberPiece.IsEmpty();
         Text value = number ? action.EvaluateArithmetic(numberPiece) : action.EvaluateText(textPiece);
         bool accepted = false;
@@ -128,7 +117,8 @@ int ServerCheckAction(ActionCallReader& action) {
         }
         action.Assign(answerReference, accepted ? u"1" : u"0", VariableStore::kNumeric);
         return true;
-    });
+    };
+    RunWithSyncContext(action, pieces.profileNumber, project, kHidden, u"1.1450;", request);
     return 0;
 }
 

@@ -8,14 +8,12 @@
 #include <functional>
 
 #include "actions/action_families.h"
-#include "actions/database_actions.h"
 #include "actions/server_request_pieces.h"
 #include "forms/form_dialog.h"
 #include "foundation/numbers.h"
 #include "foundation/variable_store.h"
 #include "platform/device_fs.h"
 #include "sync/server_commands.h"
-#include "sync/sync_progress_dialog.h"
 
 namespace wc {
 
@@ -32,21 +30,12 @@ struct CommandPieces {
     Text project;
 };
 
-// Runs one command with a context of its own: on success `command` has
-// stored its results and the run's error record is cleared; on failure the
-// context's record is copied. A shown command gives the form its
-// full-screen state back, whatever the outcome.
+// Runs one command; a shown command gives the form its full-screen state
+// back, whatever the outcome.
 void RunCommandAction(ActionCallReader& action, const CommandPieces& pieces, const Text& actionErrorId,
                       const std::function<bool(SyncProgressDialog&, const Text&)>& command) {
-    Text prefix = ProjectSelectorPrefix(action, pieces.project);
     bool hidden = pieces.hidden == kHiddenValue;
-    SyncProgressDialog context;
-    PrepareSyncContext(context, action, pieces.profileNumber, hidden);
-    if (command(context, prefix)) {
-        action.Succeed();
-    } else {
-        ReportSyncFailure(action, context, actionErrorId);
-    }
+    RunWithSyncContext(action, pieces.profileNumber, pieces.project, hidden, actionErrorId, command);
     if (!hidden) {
         if (CMyFormDlg* form = AsForm(action.Form())) form->SetFullScreen(true);
     }

@@ -2,6 +2,8 @@
 // data request actions share.
 #include "actions/server_request_pieces.h"
 
+#include "actions/database_actions.h"
+
 #include "foundation/char_codes.h"
 #include "foundation/text_fields.h"
 #include "shell/application_of.h"
@@ -16,16 +18,20 @@ Text ListSeparator(ActionCallReader& action, const Text& piece) {
     return separator.IsEmpty() ? Text(u"\r") : separator;
 }
 
-void PrepareSyncContext(SyncProgressDialog& context, ActionCallReader& action, const Text& profileNumber,
-                        bool hidden) {
+void RunWithSyncContext(ActionCallReader& action, const Text& profileNumber, const Text& project, bool hidden,
+                        const Text& actionErrorId,
+                        const std::function<bool(SyncProgressDialog& context, const Text& prefix)>& run) {
+    Text prefix = ProjectSelectorPrefix(action, project);
+    SyncProgressDialog context;
     context.app = &ApplicationOf(action.Form());
     context.profileNumber = profileNumber;
     context.hidden = hidden;
     context.owningForm = &action.Form();
-}
-
-void ReportSyncFailure(ActionCallReader& action, const SyncProgressDialog& context, const Text& actionErrorId) {
-    action.Fail(context.error.code, context.error.message, actionErrorId + context.error.id);
+    if (run(context, prefix)) {
+        action.Succeed();
+    } else {
+        action.Fail(context.error.code, context.error.message, actionErrorId + context.error.id);
+    }
 }
 
 }  // namespace wc

@@ -1,8 +1,9 @@
 // What the server command actions and the server data request actions
-// share: the profile piece "SYN(number)", the list separator piece, the
-// context of one action run and the copy of its failure into the run's
-// error record.
+// share: the profile piece "SYN(number)", the list separator piece and the
+// context of one action run, whose failure goes into the run's error record.
 #pragma once
+
+#include <functional>
 
 #include "interpreter/action_call_reader.h"
 #include "platform/text.h"
@@ -18,13 +19,13 @@ Text SyncProfileNumber(const Text& profilePiece);
 // a carriage return when nothing is left.
 Text ListSeparator(ActionCallReader& action, const Text& piece);
 
-// Prepares the context of one action run: the form's application state, the
-// profile number, the hidden flag and the form as its owner.
-void PrepareSyncContext(SyncProgressDialog& context, ActionCallReader& action, const Text& profileNumber,
-                        bool hidden);
-
-// The context's failure in the run's error record, the action's id in front
-// of the context's.
-void ReportSyncFailure(ActionCallReader& action, const SyncProgressDialog& context, const Text& actionErrorId);
+// Runs one command or request with a context of its own (the form's
+// application state, the profile number, the hidden flag, the form as its
+// owner) and the table prefix of the project piece. On success `run` has
+// stored its results and the run's error record is cleared; on failure the
+// context's record is copied, the action's id in front of the context's.
+void RunWithSyncContext(ActionCallReader& action, const Text& profileNumber, const Text& project, bool hidden,
+                        const Text& actionErrorId,
+                        const std::function<bool(SyncProgressDialog& context, const Text& prefix)>& run);
 
 }  // namespace wc

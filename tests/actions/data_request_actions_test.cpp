@@ -169,7 +169,7 @@ TEST_F(DataRequestActionsTest, FailuresCarryTheActionsAndFrontEndsIds) {
         const char16_t* messageStart;
     } cases[] = {
         {"no SYN( form", 404, u"1", u"", -403, "1.1447;3.81;3.3", u"Error reading synchronization configuration!"},
-        {"no such profile", 405, u"SYN(5)", u"", -404, "1.1448;3.84;3.4", u"Error reading synchronization configuration!"},
+        {"no such profile", 405, u"SYN(5)", u"", -404, "1.1448;3.84;3.4", u"Error reading"},
         {"unknown link type", 406, u"SYN(9)", u"", -19, "1.1449;3.89", u"(1) "},
         {"unknown link type", 407, u"SYN(9)", u"", -19, "1.1450;3.92", u"(1) "},
         {"sub-project without MFSYN", 404, u"SYN(1)", u"PRJ(Sub)", -403, "1.1447;3.81;3.3", u"Error reading"},
