@@ -1,7 +1,7 @@
 // A project for the tests of the synchronisation context, the command
 // dialog and the runs: a headless screen on the fake clock, a temporary
 // device root with \ToPC and \ToPDA, the application state with the
-// definition database \Main.WPR (MFSYN, MFTAB, MFTBC, MFODB) and the data
+// definition database \Main.WPR (MFSYN, MFTAB, MFTBC, MFIND, MFODB) and the data
 // database \Main.WDB, a network whose answers the test sets and whose calls
 // it reads, and message boxes recorded.
 #pragma once
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/query.h"
@@ -70,9 +71,33 @@ public:
     std::vector<std::string> calls;
 };
 
+// The fake clock for the test's own thread (dialog timers pass at once);
+// other threads (the keep-alive of pooled links) wait until they are woken,
+// so they never move the test's time.
+class TestThreadClock final : public Clock {
+public:
+    explicit TestThreadClock(FakeClock& clock) : clock_(clock), owner_(std::this_thread::get_id()) {}
+    std::int64_t NowUnixMillis() override { return clock_.NowUnixMillis(); }
+    std::uint32_t TickCount() override { return clock_.TickCount(); }
+    void Sleep(std::uint32_t milliseconds) override {
+        if (std::this_thread::get_id() == owner_) clock_.Sleep(milliseconds);
+    }
+    bool WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock, std::uint32_t milliseconds,
+                 const std::function<bool()>& ready) override {
+        if (std::this_thread::get_id() == owner_) return clock_.WaitFor(wake, lock, milliseconds, ready);
+        wake.wait(lock, ready);
+        return true;
+    }
+
+private:
+    FakeClock& clock_;
+    std::thread::id owner_;
+};
+
 class SyncContextTest : public UiTest {
 protected:
     void SetUp() override {
+        SetClock(&threadClock_);
         SetSyncNetwork(&network);
         SetMessageBoxHandler([this](const Text& text, const Text&, unsigned) {
             messages.push_back(text.ToUtf8());
@@ -104,6 +129,9 @@ protected:
             u"Create Table MFTBC (TBCIDO INTEGER, TBCCOL TEXT, TBCTYP INTEGER, TBCSIZ TEXT, TBCDEC TEXT, "
             u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT, TBCTPD INTEGER, TBCMSK TEXT, TBCIMK TEXT, "
             u"TBCTPC INTEGER)");
+        Run(*app.ProjectConnection,
+            u"Create Table MFIND (INDIDI INTEGER, INDIDO INTEGER, INDTBL TEXT, INDCOL TEXT, INDWAY INTEGER, "
+            u"INDORD INTEGER)");
         Run(*app.ProjectConnection,
             u"Create Table MFODB (ODBIDP INTEGER, ODBNUM INTEGER, ODBTYP INTEGER, ODBODB TEXT, ODBDBN TEXT, "
             u"ODBOUS TEXT, ODBOPW TEXT, ODBOLP TEXT, ODBPRT TEXT, ODBCST TEXT, ODBLTM TEXT, ODBRTM TEXT, "
@@ -174,6 +202,7 @@ protected:
     }
     bool Exists(const std::string& relative) { return std::filesystem::exists(root_.path() / relative); }
 
+    TestThreadClock threadClock_{clock};
     TempRoot root_;
     ApplicationState app;
     FakeSyncNetwork network;
