@@ -28,6 +28,8 @@ void RegisterActionFamilies() {
     RegisterProcedureActions();
     RegisterDatabaseProfileActions();
     RegisterPopupActions();
+    RegisterServerCommandActions();
+    RegisterDataRequestActions();
 }
 
 }  // namespace wc

@@ -32,5 +32,7 @@ void RegisterLoopActions();
 void RegisterProcedureActions();
 void RegisterDatabaseProfileActions();
 void RegisterPopupActions();
+void RegisterServerCommandActions();
+void RegisterDataRequestActions();
 
 }  // namespace wc
