@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <future>
 
-#include "foundation/file_compression.h"
 #include "platform/ui/message_loop.h"
 #include "support/child_test_process.h"
 #include "support/link_test_peer.h"
@@ -23,12 +22,6 @@ std::string Record(const std::string& operation, const std::string& table, const
     for (const std::string& value : values) line += "\x08" + value;
     return line + "\x03\r\n";
 }
-
-// What the server received in one session, by file name (decompressed).
-struct ServerSide {
-    std::map<std::string, std::string> received;
-    std::string endMode;
-};
 
 class SyncRunTest : public SyncContextTest {
 protected:
@@ -56,68 +49,25 @@ protected:
         return context;
     }
 
-    std::string Compressed(const std::string& bytes) {
-        WriteFile("plain.tmp", bytes);
-        EXPECT_EQ(CompressFile(u"\\plain.tmp", u"\\packed.tmp"), Text());
-        std::string packed = ReadFile("packed.tmp");
-        std::filesystem::remove(root_.path() / "plain.tmp");
-        std::filesystem::remove(root_.path() / "packed.tmp");
-        return packed;
-    }
-    std::string Decompressed(const std::string& packed) {
-        WriteFile("packed.in", packed);
-        EXPECT_EQ(DecompressFile(u"\\packed.in", u"\\plain.out"), Text());
-        std::string plain = ReadFile("plain.out");
-        std::filesystem::remove(root_.path() / "packed.in");
-        std::filesystem::remove(root_.path() / "plain.out");
-        return plain;
-    }
-
-    // The server's whole session: it takes every file, then sends its own
-    // (name, bytes) files and ends.
-    std::future<bool> Serve(ServerSide& side, std::vector<std::pair<std::string, std::string>> files) {
-        std::vector<std::pair<std::string, std::string>> packed;
-        for (auto& [name, bytes] : files) packed.emplace_back(name + ".LZM", Compressed(bytes));
-        return std::async(std::launch::async, [this, &side, packed] {
-            if (!peer_.Accept() || !peer_.AnswerIdentification(u"link-password", true, u"")) return false;
-            for (;;) {
-                PeerFrame header = peer_.ReadRequest();
-                if (!header.ok) return false;
-                if (header.code == "07") {
-                    side.endMode = header.payload;
-                    break;
-                }
-                std::string data;
-                int blocks = 0;
-                if (header.code != "03" || !peer_.ReceiveBlocks(data, blocks)) return false;
-                side.received[header.payload.substr(11)] = data;
-            }
-            for (const auto& [name, bytes] : packed) {
-                if (peer_.SendFile('R', name, bytes).payload != "OK") return false;
-            }
-            return peer_.Send("07", "") && peer_.AnswerEnd();
-        });
-    }
-
     std::string Customers() {
         return Rows(*app.DataConnection, u"Select CODE, NAME, M_SYN From CUSTOMERS Order By CODE");
     }
 
-    LinkTestPeer peer_;
 };
 
 TEST_F(SyncRunTest, ExchangeSendsChangedRowsImportsTheAnswerAndPlacesFiles) {
-    ServerSide server;
-    auto peer = Serve(server, {{"Main.WDF", Record("A", "CUSTOMERS", {"S1", "From server"})},
-                               {"#01readme.txt", "read me"}});
+    ServerScript server;
+    server.answerFiles = {{"Main.WDF", Record("A", "CUSTOMERS", {"S1", "From server"})},
+                          {"#01readme.txt", "read me"}};
+    auto peer = ServeSessions(server, 1);
     auto context = RunContext();
     EXPECT_EQ(context->Execute(u"", u"extra"), 0);
     ASSERT_TRUE(peer.get());
 
     EXPECT_EQ(context->error.code, 0) << context->error.message.ToUtf8() << " " << context->error.id.ToUtf8();
-    EXPECT_EQ(server.endMode, "1");
+    EXPECT_EQ(server.requests.back(), "07 1");
     ASSERT_TRUE(server.received.count("Main.WDF.LZM"));
-    const std::string sent = Decompressed(server.received["Main.WDF.LZM"]);
+    const std::string sent = server.received["Main.WDF.LZM"];
     EXPECT_NE(sent.find(Record("A", "CUSTOMERS", {"C1", "Ann"})), std::string::npos) << sent;
     EXPECT_NE(sent.find(Record("A", "CUSTOMERS", {"C2", "Bob"})), std::string::npos) << sent;
     EXPECT_EQ(sent.find("C0"), std::string::npos);
@@ -143,8 +93,9 @@ public:
 };
 
 TEST_F(SyncRunTest, ShownRunWritesItsStepsOnTheTwoLinesAndEndsWithThemEmpty) {
-    ServerSide server;
-    auto peer = Serve(server, {{"Main.WDF", Record("A", "CUSTOMERS", {"S1", "x"}) + Record("A", "CUSTOMERS", {"S2", "y"})}});
+    ServerScript server;
+    server.answerFiles = {{"Main.WDF", Record("A", "CUSTOMERS", {"S1", "x"}) + Record("A", "CUSTOMERS", {"S2", "y"})}};
+    auto peer = ServeSessions(server, 1);
     StatusRecordingContext context;
     context.app = &app;
     context.profileNumber = u"1";
@@ -281,13 +232,13 @@ TEST_F(SyncRunTest, AKilledRunLosesNoRowWhenRunAgain) {
 
     // Run again, with one more row changed meanwhile: the server gets all.
     Run(*app.DataConnection, u"Insert Into CUSTOMERS Values('C3', 'Cy', 'N')");
-    ServerSide server;
-    auto peer = Serve(server, {});
+    ServerScript server;
+    auto peer = ServeSessions(server, 1);
     auto context = RunContext();
     context->Execute(u"", u"");
     ASSERT_TRUE(peer.get());
     EXPECT_EQ(context->error.code, 0) << context->error.message.ToUtf8();
-    const std::string sent = Decompressed(server.received["Main.WDF.LZM"]);
+    const std::string sent = server.received["Main.WDF.LZM"];
     for (const char* code : {"C1", "C2", "C3"}) {
         EXPECT_NE(sent.find("\x08" + std::string(code) + "\x08"), std::string::npos) << code << " lost: " << sent;
     }
