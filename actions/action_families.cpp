@@ -30,6 +30,7 @@ void RegisterActionFamilies() {
     RegisterPopupActions();
     RegisterServerCommandActions();
     RegisterDataRequestActions();
+    RegisterSyncRunActions();
 }
 
 }  // namespace wc

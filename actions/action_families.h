@@ -34,5 +34,6 @@ void RegisterDatabaseProfileActions();
 void RegisterPopupActions();
 void RegisterServerCommandActions();
 void RegisterDataRequestActions();
+void RegisterSyncRunActions();
 
 }  // namespace wc
