@@ -28,6 +28,9 @@ void RegisterActionFamilies() {
     RegisterProcedureActions();
     RegisterDatabaseProfileActions();
     RegisterPopupActions();
+    RegisterServerCommandActions();
+    RegisterDataRequestActions();
+    RegisterSyncRunActions();
 }
 
 }  // namespace wc

@@ -32,5 +32,8 @@ void RegisterLoopActions();
 void RegisterProcedureActions();
 void RegisterDatabaseProfileActions();
 void RegisterPopupActions();
+void RegisterServerCommandActions();
+void RegisterDataRequestActions();
+void RegisterSyncRunActions();
 
 }  // namespace wc

@@ -45,6 +45,13 @@ ui::FontRef SystemFont() {
     return ui::Font::Create(lf);
 }
 
+// The room the platform's dial parameters give each text; a longer profile
+// text is refused rather than cut.
+bool FitsDialParameters(const DialParameters& parameters) {
+    return parameters.entryName.GetLength() <= 20 && parameters.phoneNumber.GetLength() <= 128 &&
+           parameters.userName.GetLength() <= 256 && parameters.password.GetLength() <= 256;
+}
+
 Text OrEmptyField(const Text& value) {
     return value.IsEmpty() ? Text(SyncProgressDialog::kEmptyField) : value;
 }
@@ -119,25 +126,24 @@ bool SyncProgressDialog::ReadSyncProfile(const Text& prefix) {
 }
 
 bool SyncProgressDialog::ConnectThroughManager() {
-    SyncNetwork& network = GetSyncNetwork();
+    NetworkConnections& network = GetNetworkConnections();
     Text destination;
     if (connectionMode == u"3") {
-        destination = kDestinationInternet;
+        destination = kDestinationNetworkInternet;
     } else if (connectionMode == u"4") {
-        destination = kDestinationWork;
+        destination = kDestinationNetworkWork;
     } else {
-        Text description, candidate;
-        for (int index = 0; network.Destination(index, description, candidate); ++index) {
-            if (description.CompareNoCase(connectionName) == 0) {
-                destination = candidate;
+        for (const NetworkDestination& candidate : network.Destinations()) {
+            if (candidate.description.CompareNoCase(connectionName) == 0) {
+                destination = candidate.network;
                 break;
             }
         }
         if (destination.IsEmpty()) return false;
     }
     unsigned status = 0;
-    if (network.ConnectSynchronously(destination, kConnectionTimeoutMs, connectionManagerHandle, status) &&
-        status == kConnectionStatusConnected) {
+    if (network.Connect(destination, kConnectionTimeoutMs, &connectionManagerHandle, &status) &&
+        status == kNetworkStatusConnected) {
         connectionMode = u"1";
         return true;
     }
@@ -155,10 +161,14 @@ bool SyncProgressDialog::EstablishSyncConnection() {
     }
     dialUpExisted = IsDialUpConnected();
     if (dialUpExisted) return true;
-    DialUpParameters parameters{connectionName, phoneNumber, dialUpUser, dialUpPassword};
-    SyncNetwork& network = GetSyncNetwork();
+    DialParameters parameters;
+    parameters.entryName = connectionName;
+    parameters.phoneNumber = phoneNumber;
+    parameters.userName = dialUpUser;
+    parameters.password = dialUpPassword;
+    NetworkConnections& network = GetNetworkConnections();
     dialUpHandle = 0;
-    if (parameters.Fits() && network.Dial(parameters, dialUpHandle)) return true;
+    if (FitsDialParameters(parameters) && network.Dial(parameters, &dialUpHandle)) return true;
     if (dialUpHandle != 0) network.HangUp(dialUpHandle);
     dialUpHandle = 0;
     return false;
@@ -166,9 +176,9 @@ bool SyncProgressDialog::EstablishSyncConnection() {
 
 bool SyncProgressDialog::ReleaseSyncConnection() {
     if (connectionName.IsEmpty()) return true;
-    SyncNetwork& network = GetSyncNetwork();
+    NetworkConnections& network = GetNetworkConnections();
     if (connectionMode == u"1") {
-        network.ReleaseConnection(connectionManagerHandle, true);
+        network.Release(connectionManagerHandle, true);
         return true;
     }
     if (dialUpExisted) return true;
@@ -176,10 +186,8 @@ bool SyncProgressDialog::ReleaseSyncConnection() {
 }
 
 bool SyncProgressDialog::IsDialUpConnected() {
-    std::vector<ActiveDialUp> connections;
-    if (!GetSyncNetwork().ActiveDialUps(connections)) return false;
-    for (const ActiveDialUp& connection : connections) {
-        if (connection.entryName == connectionName) return connection.state == kDialUpStateConnected;
+    for (const DialConnection& connection : GetNetworkConnections().ActiveDialConnections()) {
+        if (connection.entryName == connectionName) return connection.state == DialState::Connected;
     }
     return false;
 }

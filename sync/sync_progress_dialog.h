@@ -19,7 +19,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/font.h"
 #include "platform/ui/widgets/static_control.h"
-#include "sync/sync_network.h"
+#include "platform/network_connection.h"
 
 namespace wc {
 
@@ -80,9 +80,9 @@ public:
     bool encrypted = false;
 
     // --- the connection it brought up
-    SyncNetwork::Handle dialUpHandle = 0;
+    NetworkHandle dialUpHandle = 0;
     bool dialUpExisted = false;
-    SyncNetwork::Handle connectionManagerHandle = 0;
+    NetworkHandle connectionManagerHandle = 0;
 
     // --- the characters that frame the data-file lines
     const char16_t fieldSeparator = 0x08;

@@ -25,6 +25,18 @@
 
 namespace wc::test {
 
+// A payload split at a separator (the field separator 0x08 by default).
+inline std::vector<std::string> PeerFields(const std::string& payload, char separator = '\x08') {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t next = payload.find(separator, start);
+        fields.push_back(payload.substr(start, next == std::string::npos ? std::string::npos : next - start));
+        if (next == std::string::npos) return fields;
+        start = next + 1;
+    }
+}
+
 struct PeerFrame {
     bool ok = false;
     std::string code;

@@ -38,8 +38,6 @@ protected:
             return ping.code == "30" && ping.payload == "PING" && peer_.Send("31", answer) && peer_.AnswerEnd();
         });
     }
-
-    LinkTestPeer peer_;
 };
 
 TEST_F(CommClientDialogTest, CommandWordsAreComparedInUpperCase) {

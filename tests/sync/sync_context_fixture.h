@@ -1,79 +1,98 @@
 // A project for the tests of the synchronisation context, the command
 // dialog and the runs: a headless screen on the fake clock, a temporary
 // device root with \ToPC and \ToPDA, the application state with the
-// definition database \Main.WPR (MFSYN, MFTAB, MFTBC, MFODB) and the data
+// definition database \Main.WPR (MFSYN, MFTAB, MFTBC, MFIND, MFODB) and the data
 // database \Main.WDB, a network whose answers the test sets and whose calls
 // it reads, and message boxes recorded.
 #pragma once
 
 #include <filesystem>
+#include <future>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/query.h"
+#include "foundation/file_compression.h"
+#include "support/link_test_peer.h"
 #include "foundation/text_cipher.h"
 #include "shell/application_state.h"
 #include "support/temp_root.h"
 #include "support/ui_fixture.h"
-#include "sync/sync_network.h"
+#include "platform/network_connection.h"
 #include "sync/sync_progress_dialog.h"
 
 namespace wc::test {
 
-class FakeSyncNetwork final : public SyncNetwork {
+class FakeSyncNetwork final : public NetworkConnections {
 public:
-    struct Named {
-        Text description;
-        Text network;
-    };
-    bool Destination(int index, Text& description, Text& network) override {
-        if (index < 0 || index >= static_cast<int>(destinations.size())) return false;
-        description = destinations[static_cast<std::size_t>(index)].description;
-        network = destinations[static_cast<std::size_t>(index)].network;
-        return true;
-    }
-    bool ConnectSynchronously(const Text& network, int timeoutMs, Handle& handle, unsigned& status) override {
-        calls.push_back("connect " + network.ToUtf8() + " " + std::to_string(timeoutMs));
-        handle = 11;
-        status = connectStatus;
+    std::vector<NetworkDestination> Destinations() override { return destinations; }
+    bool Connect(const Text& network, int waitMs, NetworkHandle* handle, unsigned* status) override {
+        calls.push_back("connect " + network.ToUtf8() + " " + std::to_string(waitMs));
+        *handle = 11;
+        *status = connectStatus;
         return connectCallSucceeds;
     }
-    void ReleaseConnection(Handle handle, bool keepCached) override {
-        calls.push_back("release " + std::to_string(handle) + (keepCached ? " cached" : ""));
+    bool Release(NetworkHandle handle, bool cache) override {
+        calls.push_back("release " + std::to_string(handle) + (cache ? " cached" : ""));
+        return true;
     }
-    bool ActiveDialUps(std::vector<ActiveDialUp>& connections) override {
-        calls.push_back("list");
-        connections = active;
-        return listingSucceeds;
-    }
-    bool Dial(const DialUpParameters& parameters, Handle& handle) override {
+    bool Dial(const DialParameters& parameters, NetworkHandle* handle) override {
         calls.push_back("dial " + parameters.entryName.ToUtf8() + " " + parameters.phoneNumber.ToUtf8() + " " +
                         parameters.userName.ToUtf8() + " " + parameters.password.ToUtf8());
-        handle = dialHandle;
+        *handle = dialHandle;
         return dialSucceeds;
     }
-    bool HangUp(Handle handle) override {
+    bool HangUp(NetworkHandle handle) override {
         calls.push_back("hang up " + std::to_string(handle));
         return hangUpSucceeds;
     }
+    std::vector<DialConnection> ActiveDialConnections() override {
+        calls.push_back("list");
+        return active;
+    }
 
-    std::vector<Named> destinations;
-    unsigned connectStatus = kConnectionStatusConnected;
+    std::vector<NetworkDestination> destinations;
+    unsigned connectStatus = kNetworkStatusConnected;
     bool connectCallSucceeds = true;
-    std::vector<ActiveDialUp> active;
-    bool listingSucceeds = true;
+    std::vector<DialConnection> active;
     bool dialSucceeds = true;
-    Handle dialHandle = 22;
+    NetworkHandle dialHandle = 22;
     bool hangUpSucceeds = true;
     std::vector<std::string> calls;
+};
+
+// The fake clock for the test's own thread (dialog timers pass at once);
+// other threads (the keep-alive of pooled links) wait until they are woken,
+// so they never move the test's time.
+class TestThreadClock final : public Clock {
+public:
+    explicit TestThreadClock(FakeClock& clock) : clock_(clock), owner_(std::this_thread::get_id()) {}
+    std::int64_t NowUnixMillis() override { return clock_.NowUnixMillis(); }
+    std::uint32_t TickCount() override { return clock_.TickCount(); }
+    void Sleep(std::uint32_t milliseconds) override {
+        if (std::this_thread::get_id() == owner_) clock_.Sleep(milliseconds);
+    }
+    bool WaitFor(std::condition_variable& wake, std::unique_lock<std::mutex>& lock, std::uint32_t milliseconds,
+                 const std::function<bool()>& ready) override {
+        if (std::this_thread::get_id() == owner_) return clock_.WaitFor(wake, lock, milliseconds, ready);
+        wake.wait(lock, ready);
+        return true;
+    }
+
+private:
+    FakeClock& clock_;
+    std::thread::id owner_;
 };
 
 class SyncContextTest : public UiTest {
 protected:
     void SetUp() override {
-        SetSyncNetwork(&network);
+        SetClock(&threadClock_);
+        SetNetworkConnections(&network);
         SetMessageBoxHandler([this](const Text& text, const Text&, unsigned) {
             messages.push_back(text.ToUtf8());
             return 1;
@@ -105,12 +124,15 @@ protected:
             u"TBCKEY INTEGER, TBCORD INTEGER, TBCSYN TEXT, TBCTPD INTEGER, TBCMSK TEXT, TBCIMK TEXT, "
             u"TBCTPC INTEGER)");
         Run(*app.ProjectConnection,
+            u"Create Table MFIND (INDIDI INTEGER, INDIDO INTEGER, INDTBL TEXT, INDCOL TEXT, INDWAY INTEGER, "
+            u"INDORD INTEGER)");
+        Run(*app.ProjectConnection,
             u"Create Table MFODB (ODBIDP INTEGER, ODBNUM INTEGER, ODBTYP INTEGER, ODBODB TEXT, ODBDBN TEXT, "
             u"ODBOUS TEXT, ODBOPW TEXT, ODBOLP TEXT, ODBPRT TEXT, ODBCST TEXT, ODBLTM TEXT, ODBRTM TEXT, "
             u"ODBUAQ TEXT, ODBNLO TEXT, ODBPRF TEXT, ODBPTH TEXT)");
     }
     void TearDown() override {
-        SetSyncNetwork(nullptr);
+        SetNetworkConnections(nullptr);
         app.DataConnection.reset();
         app.ProjectConnection.reset();
     }
@@ -174,6 +196,83 @@ protected:
     }
     bool Exists(const std::string& relative) { return std::filesystem::exists(root_.path() / relative); }
 
+    // The LZMA form of some bytes and back, with the client's own compressor.
+    std::string Compressed(const std::string& bytes) {
+        WriteFile("plain.tmp", bytes);
+        EXPECT_EQ(CompressFile(u"\\plain.tmp", u"\\packed.tmp"), Text());
+        std::string packed = ReadFile("packed.tmp");
+        std::filesystem::remove(root_.path() / "plain.tmp");
+        std::filesystem::remove(root_.path() / "packed.tmp");
+        return packed;
+    }
+    std::string Decompressed(const std::string& packed) {
+        WriteFile("packed.in", packed);
+        EXPECT_EQ(DecompressFile(u"\\packed.in", u"\\plain.out"), Text());
+        std::string plain = ReadFile("plain.out");
+        std::filesystem::remove(root_.path() / "packed.in");
+        std::filesystem::remove(root_.path() / "plain.out");
+        return plain;
+    }
+
+    // The server for a number of sessions, one after the other, on its own
+    // thread: a synchronisation takes every file the client sends and sends
+    // back `answerFiles`; a listing ("38") answers the names of `serverFiles`
+    // that the mask names exactly; a fetch ("36") sends that file. What each
+    // session asked is kept in `requests`, the files it received in
+    // `received` (decompressed).
+    struct ServerScript {
+        std::map<std::string, std::string> answerFiles;
+        std::map<std::string, std::string> serverFiles;
+        std::vector<std::string> requests;
+        std::map<std::string, std::string> received;
+    };
+    std::future<bool> ServeSessions(ServerScript& script, int sessions) {
+        std::map<std::string, std::string> packedAnswers, packedFiles;
+        for (auto& [name, bytes] : script.answerFiles) packedAnswers[name] = Compressed(bytes);
+        for (auto& [name, bytes] : script.serverFiles) packedFiles[name] = Compressed(bytes);
+        return std::async(std::launch::async, [this, &script, sessions, packedAnswers, packedFiles] {
+            for (int session = 0; session < sessions; ++session) {
+                if (!peer_.Accept() || !peer_.AnswerIdentification(u"link-password", true, u"")) return false;
+                PeerFrame request = peer_.ReadRequest();
+                if (!request.ok) return false;
+                script.requests.push_back(request.code + " " + request.payload);
+                if (request.code == "38") {
+                    std::string mask = request.payload.substr(1);
+                    if (!peer_.Send("39", packedFiles.count(mask) ? mask : "") || !peer_.AnswerEnd()) return false;
+                    continue;
+                }
+                if (request.code == "36") {
+                    auto file = packedFiles.find(request.payload.substr(1));
+                    if (file == packedFiles.end()) {
+                        if (!peer_.Send("37", "No such file")) return false;
+                        peer_.ReadRequest();
+                        continue;
+                    }
+                    if (peer_.SendFile('R', "FILE.BIN.LZM", file->second).payload != "OK") return false;
+                    if (!peer_.AnswerEnd()) return false;
+                    continue;
+                }
+                for (;;) {
+                    if (request.code == "07") break;
+                    std::string data;
+                    int blocks = 0;
+                    if (request.code != "03" || !peer_.ReceiveBlocks(data, blocks)) return false;
+                    script.received[request.payload.substr(11)] = Decompressed(data);
+                    request = peer_.ReadRequest();
+                    if (!request.ok) return false;
+                    script.requests.push_back(request.code + " " + request.payload.substr(0, 20));
+                }
+                for (const auto& [name, bytes] : packedAnswers) {
+                    if (peer_.SendFile('R', name + ".LZM", bytes).payload != "OK") return false;
+                }
+                if (!peer_.Send("07", "") || !peer_.AnswerEnd()) return false;
+            }
+            return true;
+        });
+    }
+
+    test::LinkTestPeer peer_;
+    TestThreadClock threadClock_{clock};
     TempRoot root_;
     ApplicationState app;
     FakeSyncNetwork network;

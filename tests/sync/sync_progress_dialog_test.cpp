@@ -111,7 +111,7 @@ TEST_F(SyncConnectionTest, EstablishAndReleaseByConnectionMode) {
         network.connectStatus = c.status;
         network.connectCallSucceeds = c.callSucceeds;
         network.dialSucceeds = c.dialSucceeds;
-        if (c.entryAlreadyUp) network.active = {{u"Office", kDialUpStateConnected}};
+        if (c.entryAlreadyUp) network.active = {{u"Office", DialState::Connected}};
         auto context = MakeContext();
         context->connectionName = c.connectionName;
         context->connectionMode = c.mode;
@@ -132,20 +132,17 @@ TEST_F(SyncConnectionTest, EstablishAndReleaseByConnectionMode) {
 TEST_F(SyncConnectionTest, DialUpCheckWantsTheExactNameConnected) {
     struct Case {
         const char* name;
-        std::vector<ActiveDialUp> active;
-        bool listingSucceeds;
+        std::vector<DialConnection> active;
         bool connected;
     } cases[] = {
-        {"nothing active", {}, true, false},
-        {"another entry", {{u"Home", kDialUpStateConnected}}, true, false},
-        {"still dialling", {{u"Office", 0x1}}, true, false},
-        {"connected", {{u"Home", 0x1}, {u"Office", kDialUpStateConnected}}, true, true},
-        {"letter case differs", {{u"office", kDialUpStateConnected}}, true, false},
-        {"listing fails", {{u"Office", kDialUpStateConnected}}, false, false},
+        {"nothing active", {}, false},
+        {"another entry", {{u"Home", DialState::Connected}}, false},
+        {"still dialling", {{u"Office", DialState::Connecting}}, false},
+        {"connected", {{u"Home", DialState::Connecting}, {u"Office", DialState::Connected}}, true},
+        {"letter case differs", {{u"office", DialState::Connected}}, false},
     };
     for (const Case& c : cases) {
         network.active = c.active;
-        network.listingSucceeds = c.listingSucceeds;
         auto context = MakeContext();
         context->connectionName = u"Office";
         EXPECT_EQ(context->IsDialUpConnected(), c.connected) << c.name;
