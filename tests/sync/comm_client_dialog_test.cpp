@@ -4,6 +4,7 @@
 
 #include <future>
 
+#include "platform/ui/desktop.h"
 #include "support/link_test_peer.h"
 #include "sync/comm_client_dialog.h"
 #include "sync_context_fixture.h"
@@ -110,6 +111,60 @@ TEST_F(CommClientDialogTest, FailedCommandKeepsTheLinksErrorText) {
     EXPECT_NE(command.RunCommand(), 0);
     EXPECT_TRUE(peer.get());
     EXPECT_FALSE(command.LastError().IsEmpty());
+}
+
+}  // namespace
+}  // namespace wc::test
+
+namespace wc::test {
+namespace {
+
+// Takes one picture of the screen once the bar is past the half, and reads
+// the bar's two ends there.
+class PictureTakingCommand : public CommClientDialog {
+public:
+    using CommClientDialog::CommClientDialog;
+    void SetPosition(int position) override {
+        CommClientDialog::SetPosition(position);
+        ui::Window* bar = GetDlgItem(kCommProgressBarId);
+        if (taken || position < 50 || position > 90 || !bar || !bar->IsWindowVisible()) return;
+        taken = true;
+        const ui::Rect r = bar->GetWindowRect();
+        ui::ScreenPixelsLock lock;
+        filledEnd = ui::ScreenPixels().GetPixel(r.left + 4, (r.top + r.bottom) / 2);
+        emptyEnd = ui::ScreenPixels().GetPixel(r.right - 4, (r.top + r.bottom) / 2);
+        lines = StatusLine(kCommStatusLine1Id).ToUtf8() + "|" + StatusLine(kCommStatusLine2Id).ToUtf8();
+        std::filesystem::create_directories("screens");
+        saved = ui::SaveScreenshot("screens/command-dialog-fetching.png");
+    }
+    bool taken = false;
+    bool saved = false;
+    ui::ColorRef filledEnd = 0;
+    ui::ColorRef emptyEnd = 0;
+    std::string lines;
+};
+
+TEST_F(CommClientDialogTest, ShownFetchMovesTheBarAndWritesTheLines) {
+    std::string content;
+    for (unsigned value = 3; content.size() < 40000; value = value * 1103515245u + 12345u) {
+        content += static_cast<char>(value >> 16);
+    }
+    ServerScript server;
+    server.serverFiles = {{"big.bin", content}};
+    auto peer = ServeSessions(server, 1);
+    CommandRequest request = Request(u"GETFILE");
+    request.shown = true;
+    request.fileSource = u"big.bin";
+    request.fileDestination = u"\\ToPDA\\big.bin";
+    request.transferMode = 1;
+    PictureTakingCommand command(request);
+    EXPECT_EQ(command.RunCommand(), 0) << command.LastError().ToUtf8();
+    ASSERT_TRUE(peer.get());
+    EXPECT_EQ(ReadFile("ToPDA/big.bin"), content);
+    ASSERT_TRUE(command.taken);
+    EXPECT_TRUE(command.saved);
+    EXPECT_NE(command.filledEnd, command.emptyEnd);
+    EXPECT_NE(command.lines, "|");
 }
 
 }  // namespace

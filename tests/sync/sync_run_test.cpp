@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <future>
 
+#include "platform/ui/desktop.h"
 #include "platform/ui/message_loop.h"
 #include "support/child_test_process.h"
 #include "support/link_test_peer.h"
@@ -101,9 +102,17 @@ TEST_F(SyncRunTest, ShownRunWritesItsStepsOnTheTwoLinesAndEndsWithThemEmpty) {
     context.profileNumber = u"1";
     context.runMode = 1;
     context.uploadList = u"CUSTOMERS";
+    bool pictured = false;
+    context.onWrite = [&](const Text& text) {
+        if (text != u"Exporting CUSTOMERS" || !context.IsWindowVisible()) return;
+        EXPECT_EQ(context.StatusLine(kSyncStatusLine1Id), u"Exporting CUSTOMERS");
+        std::filesystem::create_directories("screens");
+        pictured = ui::SaveScreenshot("screens/sync-progress-exporting.png");
+    };
     EXPECT_EQ(context.Execute(u"", u""), 0);
     ASSERT_TRUE(peer.get());
     EXPECT_EQ(context.error.code, 0) << context.error.message.ToUtf8();
+    EXPECT_TRUE(pictured);
 
     auto at = [&](const std::string& line) {
         auto found = std::find(context.lines.begin(), context.lines.end(), line);
