@@ -71,7 +71,7 @@ ReceivedRows::Load ReceivedRows::Prepare(const Text& receivedTable) {
     table_ = table;
     BoundStatement unsent(data_, u"Select 1 From " + QuotedIdentifier(table_) + u" Where M_SYN = 'N' Limit 1");
     bool unsentFailed = false;
-    hasUnsentRows_ = unsent.HasRow({}, &unsentFailed) || unsentFailed;
+    hasUnsentRows_ = unsent.HasRow(std::vector<Text>(), &unsentFailed) || unsentFailed;
     return Load::Ok;
 }
 
@@ -130,7 +130,7 @@ int ReceivedRows::Clear(const Text& receivedTable, Text* error) {
     BoundStatement kept(data_, u"Select count(*) From " + QuotedIdentifier(table) + u" Where M_SYN = 'N'");
     auto rows = kept.ReadRows({});
     BoundStatement clear(data_, DeleteAllRowsSql(table) + u" Where M_SYN IS NOT 'N'");
-    if (!clear.Run({})) {
+    if (!clear.Run(std::vector<Text>())) {
         *error = clear.lastError;
         return -1;
     }

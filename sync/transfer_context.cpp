@@ -120,7 +120,7 @@ int TransferContext::DeleteAllRows(DatabaseConnection* data, const Text& table, 
         return 0;
     }
     BoundStatement statement(data, sql);
-    if (!statement.Run({})) {
+    if (!statement.Run(std::vector<Text>())) {
         if (error) *error = statement.lastError;
         return 0;
     }
