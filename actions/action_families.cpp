@@ -28,6 +28,7 @@ void RegisterActionFamilies() {
     RegisterProcedureActions();
     RegisterDatabaseProfileActions();
     RegisterPopupActions();
+    RegisterSyncProfileActions();
 }
 
 }  // namespace wc

@@ -32,5 +32,6 @@ void RegisterLoopActions();
 void RegisterProcedureActions();
 void RegisterDatabaseProfileActions();
 void RegisterPopupActions();
+void RegisterSyncProfileActions();
 
 }  // namespace wc
