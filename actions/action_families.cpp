@@ -29,6 +29,7 @@ void RegisterActionFamilies() {
     RegisterDatabaseProfileActions();
     RegisterPopupActions();
     RegisterSyncProfileActions();
+    RegisterServerProgramActions();
 }
 
 }  // namespace wc

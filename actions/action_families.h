@@ -33,5 +33,6 @@ void RegisterProcedureActions();
 void RegisterDatabaseProfileActions();
 void RegisterPopupActions();
 void RegisterSyncProfileActions();
+void RegisterServerProgramActions();
 
 }  // namespace wc

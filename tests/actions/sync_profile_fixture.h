@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "actions/action_families.h"
 #include "data/query.h"
@@ -66,9 +67,12 @@ protected:
     }
 
     // Runs the routine of an action number with the pieces joined by U+0002.
-    int Do(int number, std::initializer_list<Text> pieces) {
+    int Do(int number, const std::vector<Text>& pieces) {
+        Text parameters;
+        for (std::size_t i = 0; i < pieces.size(); ++i) parameters += (i ? Text(u"\x0002") : Text()) + pieces[i];
         ProjectForm form(state_, formPrefix_);
-        const ActionCall call = Call(pieces);
+        ActionCall call = Call({});
+        call.parameters = parameters;
         RecordingReader reader(form, call, record_);
         return RoutineOf(number)(reader);
     }
