@@ -30,6 +30,7 @@ void RegisterActionFamilies() {
     RegisterPopupActions();
     RegisterSyncProfileActions();
     RegisterServerProgramActions();
+    RegisterRemoteControllerActions();
 }
 
 }  // namespace wc

@@ -34,5 +34,6 @@ void RegisterDatabaseProfileActions();
 void RegisterPopupActions();
 void RegisterSyncProfileActions();
 void RegisterServerProgramActions();
+void RegisterRemoteControllerActions();
 
 }  // namespace wc
