@@ -31,6 +31,7 @@ void RegisterActionFamilies() {
     RegisterSyncProfileActions();
     RegisterServerProgramActions();
     RegisterRemoteControllerActions();
+    RegisterServerPrintActions();
 }
 
 }  // namespace wc

@@ -35,5 +35,6 @@ void RegisterPopupActions();
 void RegisterSyncProfileActions();
 void RegisterServerProgramActions();
 void RegisterRemoteControllerActions();
+void RegisterServerPrintActions();
 
 }  // namespace wc
