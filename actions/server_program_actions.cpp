@@ -3,6 +3,8 @@
 // command (401), the running programs (244), starting (183) and ending (243)
 // a program, and the server's date and time, which also shows that the
 // server can be reached (126).
+#include <functional>
+
 #include "actions/action_families.h"
 #include "actions/database_actions.h"
 #include "comms/online_server_link.h"
@@ -47,12 +49,25 @@ bool ReadLink(ActionCallReader& action, const Text& profilePiece, const Text& pr
     return true;
 }
 
-// A failed operation: the server's text after its refusal (-4), else what
-// the link said about its own failure.
-void FailOperation(ActionCallReader& action, const ServerProgramErrors& errors, int result, const Text& out,
-                   const link::OnlineServerLink& server) {
-    const Text text = result == -4 ? out : server.GetLastError();
-    action.Fail(-206, IntText(result) + errors.operationMessage + text, errors.operationId);
+// One operation on a link of its own, made from the profile piece. On
+// success its answer goes into `target` as a number (when there is one);
+// a failure carries the server's text after its refusal (-4), else what the
+// link said about its own failure.
+using LinkOperation = std::function<int(link::OnlineServerLink&, const link::OnlineLinkSettings&, Text&)>;
+void RunOnServerHost(ActionCallReader& action, const Text& profilePiece, const Text& projectPiece,
+                     const ServerProgramErrors& errors, const LinkOperation& operation, const Text* target) {
+    link::OnlineLinkSettings settings;
+    if (!ReadLink(action, profilePiece, projectPiece, errors, settings)) return;
+    link::OnlineServerLink server;
+    Text out;
+    const int result = operation(server, settings, out);
+    if (result != 0) {
+        const Text text = result == -4 ? out : server.GetLastError();
+        action.Fail(-206, IntText(result) + errors.operationMessage + text, errors.operationId);
+        return;
+    }
+    if (target) action.Assign(*target, out, VariableStore::kNumeric);
+    action.Succeed();
 }
 
 // 401: a shell command on the server host, four texts.
@@ -61,16 +76,11 @@ int ServerShellCommandAction(ActionCallReader& action) {
     Text texts[4];
     for (Text& text : texts) text = action.NextText();
     const Text project = action.NextPiece();
-    link::OnlineLinkSettings settings;
-    if (!ReadLink(action, profile, project, kShellErrors, settings)) return 0;
-    link::OnlineServerLink server;
-    Text out;
-    const int result = server.RunShellCommand(settings, texts[0], texts[1], texts[2], texts[3], out);
-    if (result != 0) {
-        FailOperation(action, kShellErrors, result, out, server);
-        return 0;
-    }
-    action.Succeed();
+    RunOnServerHost(action, profile, project, kShellErrors,
+                    [&](link::OnlineServerLink& server, const link::OnlineLinkSettings& settings, Text& out) {
+                        return server.RunShellCommand(settings, texts[0], texts[1], texts[2], texts[3], out);
+                    },
+                    nullptr);
     return 0;
 }
 
@@ -80,17 +90,11 @@ int ListServerApplicationsAction(ActionCallReader& action) {
     const Text request = action.NextText();
     const Text target = action.NextPiece();
     const Text project = action.NextPiece();
-    link::OnlineLinkSettings settings;
-    if (!ReadLink(action, profile, project, kListErrors, settings)) return 0;
-    link::OnlineServerLink server;
-    Text out;
-    const int result = server.ListRunningApplications(settings, request, out);
-    if (result != 0) {
-        FailOperation(action, kListErrors, result, out, server);
-        return 0;
-    }
-    action.Assign(target, out, VariableStore::kNumeric);
-    action.Succeed();
+    RunOnServerHost(action, profile, project, kListErrors,
+                    [&](link::OnlineServerLink& server, const link::OnlineLinkSettings& settings, Text& out) {
+                        return server.ListRunningApplications(settings, request, out);
+                    },
+                    &target);
     return 0;
 }
 
@@ -104,18 +108,13 @@ int RunServerApplicationAction(ActionCallReader& action) {
     const int number = action.NextInt();
     const Text target = action.NextPiece();
     const Text project = action.NextPiece();
-    link::OnlineLinkSettings settings;
-    if (!ReadLink(action, profile, project, kRunErrors, settings)) return 0;
-    link::OnlineServerLink server;
-    Text out;
     // The blank stands between program and arguments also when there are none.
-    const int result = server.RunApplication(settings, answerWanted, number, program + u" " + arguments, out);
-    if (result != 0) {
-        FailOperation(action, kRunErrors, result, out, server);
-        return 0;
-    }
-    action.Assign(target, out, VariableStore::kNumeric);
-    action.Succeed();
+    const Text commandLine = program + u" " + arguments;
+    RunOnServerHost(action, profile, project, kRunErrors,
+                    [&](link::OnlineServerLink& server, const link::OnlineLinkSettings& settings, Text& out) {
+                        return server.RunApplication(settings, answerWanted, number, commandLine, out);
+                    },
+                    &target);
     return 0;
 }
 
@@ -125,16 +124,11 @@ int TerminateServerApplicationAction(ActionCallReader& action) {
     const Text program = action.NextText();
     action.NextArithmetic();  // evaluated, its value not used
     const Text project = action.NextPiece();
-    link::OnlineLinkSettings settings;
-    if (!ReadLink(action, profile, project, kTerminateErrors, settings)) return 0;
-    link::OnlineServerLink server;
-    Text out;
-    const int result = server.TerminateApplication(settings, program, out);
-    if (result != 0) {
-        FailOperation(action, kTerminateErrors, result, out, server);
-        return 0;
-    }
-    action.Succeed();
+    RunOnServerHost(action, profile, project, kTerminateErrors,
+                    [&](link::OnlineServerLink& server, const link::OnlineLinkSettings& settings, Text& out) {
+                        return server.TerminateApplication(settings, program, out);
+                    },
+                    nullptr);
     return 0;
 }
 

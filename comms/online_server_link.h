@@ -207,6 +207,9 @@ private:
     int ServiceExchange(const OnlineLinkSettings& link, const Text& productCode, std::string_view code,
                         const Text& payload, std::u16string_view answerCode, Text& answer);
     int EndService();
+    // The closing request (code and payload), then "90", a pause of 500 ms
+    // and the hang-up: 0; -1 or -2 when a request could not be sent.
+    int CloseSession(std::string_view code, const Text& payload);
     int ServiceRefused(const Text& text, Text& out);
     // One device-context exchange; the answer's fields (split at 0x08) go
     // to `fields` on success.

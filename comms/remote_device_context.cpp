@@ -22,7 +22,6 @@ namespace wc::link {
 namespace {
 
 constexpr char16_t kSeparator = u'\x08';
-constexpr std::uint32_t kEndOfSessionWaitMs = 500;
 constexpr std::size_t kImageBlockSize = 1000;
 
 // What a sub-operation is called in its failure texts, and its four codes:
@@ -97,19 +96,7 @@ int OnlineServerLink::PrintThroughServer(const OnlineLinkSettings& settings, Tex
     return identified;
 }
 
-int OnlineServerLink::EndRemotePrinting() {
-    if (!SendServerRequest("62", u"0", 1)) {
-        HangUpLink();
-        return -1;
-    }
-    if (!SendServerRequest("90", Text(), 1)) {
-        HangUpLink();
-        return -2;
-    }
-    GetClock().Sleep(kEndOfSessionWaitMs);
-    HangUpLink();
-    return 0;
-}
+int OnlineServerLink::EndRemotePrinting() { return CloseSession("62", u"0"); }
 
 int OnlineServerLink::DeviceContextRequest(int subOperation, const Text& requestFields, std::vector<Text>* fields,
                                            Text& error) {
