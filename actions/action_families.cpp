@@ -31,6 +31,10 @@ void RegisterActionFamilies() {
     RegisterServerCommandActions();
     RegisterDataRequestActions();
     RegisterSyncRunActions();
+    RegisterSyncProfileActions();
+    RegisterServerProgramActions();
+    RegisterRemoteControllerActions();
+    RegisterServerPrintActions();
 }
 
 }  // namespace wc

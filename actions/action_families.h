@@ -35,5 +35,9 @@ void RegisterPopupActions();
 void RegisterServerCommandActions();
 void RegisterDataRequestActions();
 void RegisterSyncRunActions();
+void RegisterSyncProfileActions();
+void RegisterServerProgramActions();
+void RegisterRemoteControllerActions();
+void RegisterServerPrintActions();
 
 }  // namespace wc

@@ -129,6 +129,12 @@ Text ProjectSelectorPrefix(ActionCallReader& action, const Text& selector) {
     return name == ApplicationOf(action.Form()).MainProjectName ? Text() : name + u".";
 }
 
+bool IsTemporaryVariableReference(const Text& reference) {
+    Text trimmed = reference;
+    trimmed.Trim();
+    return trimmed.Left(5).EqualsNoCase(u"TVAR(");
+}
+
 int AttachDatabaseAction(ActionCallReader& action) {
     std::vector<Text> pieces = action.Pieces(5);
     Text name = action.EvaluateText(pieces[1]);

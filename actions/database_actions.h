@@ -13,6 +13,11 @@ namespace wc {
 // the run.
 Text ProjectSelectorPrefix(ActionCallReader& action, const Text& selector);
 
+// True when a reference names a temporary variable TVAR(n) of the run: the
+// one target a stored password may be deciphered into, since it ends with
+// the run and no page or project keeps it.
+bool IsTemporaryVariableReference(const Text& reference);
+
 int SetDatabaseProfileFieldAction(ActionCallReader& action);
 int SetTerminalNumberAction(ActionCallReader& action);
 int AttachDatabaseAction(ActionCallReader& action);

@@ -77,12 +77,6 @@ constexpr ProfileProperty kProfileProperties[] = {
     {u"ODBTYP", false}, {u"ODBNUM", false}, {u"ODBOLP", false},
 };
 
-bool IsTemporaryVariable(const Text& target) {
-    Text trimmed = target;
-    trimmed.Trim();
-    return trimmed.Left(5).EqualsNoCase(u"TVAR(");
-}
-
 // 331
 int DatabaseProfilePropertyAction(ActionCallReader& action) {
     std::vector<Text> pieces = action.Pieces(4);
@@ -109,7 +103,7 @@ int DatabaseProfilePropertyAction(ActionCallReader& action) {
         return 0;
     }
     Text value = query.GetFieldText(1);
-    if (property.enciphered && IsTemporaryVariable(pieces[2])) value = DecipherText(value, StoredPasswordKey());
+    if (property.enciphered && IsTemporaryVariableReference(pieces[2])) value = DecipherText(value, StoredPasswordKey());
     AssignReference(action.Form(), pieces[2].view(), value, true, VariableStore::kText, action.Context());
     action.Succeed();
     return 0;

@@ -90,15 +90,25 @@ bool LoadPrinterProfile(ApplicationState& state, const Text& prefix, const Text&
     return true;
 }
 
-// The report-variable list: items joined by U+0004, each RVAR(n), a kind
-// flag ("1" text) and the value expression joined by U+0005.
-void ApplyReportVariables(ActionCallReader& action, const Text& list, PrintJob& job) {
+int CountSeparators(const Text& text) {
+    int count = 0;
+    for (char16_t unit : text.view()) count += unit == kPieceSeparator ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+void ApplyReportVariables(ActionCallReader& action, const Text& list, PrintJob& job, EmptyReportItem empty) {
     int start = 0;
     while (start <= list.GetLength()) {
         int end = list.Find(kItemSeparator, start);
         if (end < 0) end = list.GetLength();
         const Text item = list.Mid(start, end - start);
-        if (item.IsEmpty()) break;
+        if (item.IsEmpty()) {
+            if (empty == EmptyReportItem::EndsTheList) break;
+            start = end + 1;
+            continue;
+        }
         const Text number = GetFieldByChar(item, 0, kPartSeparator);
         const Text flag = GetFieldByChar(item, 1, kPartSeparator);
         const Text expression = GetFieldByChar(item, 2, kPartSeparator);
@@ -108,14 +118,6 @@ void ApplyReportVariables(ActionCallReader& action, const Text& list, PrintJob& 
         start = end + 1;
     }
 }
-
-int CountSeparators(const Text& text) {
-    int count = 0;
-    for (char16_t unit : text.view()) count += unit == kPieceSeparator ? 1 : 0;
-    return count;
-}
-
-}  // namespace
 
 // 4: prints a template with the printer profile PRT(n).
 int PrintAction(ActionCallReader& action) {
@@ -130,7 +132,7 @@ int PrintAction(ActionCallReader& action) {
         action.NextArithmetic();
         action.NextPiece();
     } else {
-        ApplyReportVariables(action, action.NextPiece(), job);
+        ApplyReportVariables(action, action.NextPiece(), job, EmptyReportItem::EndsTheList);
     }
     Text documentName;
     bool printToFileOn = false;

@@ -13,6 +13,7 @@ namespace wc::link {
 namespace {
 
 constexpr std::uint32_t kSocketRetryMs = 250;
+constexpr std::uint32_t kEndOfSessionWaitMs = 500;
 
 constexpr const char16_t* kIdentificationFailures[] = {
     u"Unable to send identification!",                       // 5
@@ -101,6 +102,20 @@ int OnlineServerLink::IdentifySocket(int retries, bool bluetooth) {
 }
 
 void OnlineServerLink::HangUpLink() { channel_.HangUp(); }
+
+int OnlineServerLink::CloseSession(std::string_view code, const Text& payload) {
+    if (!SendServerRequest(code, payload, 1)) {
+        HangUpLink();
+        return -1;
+    }
+    if (!SendServerRequest("90", Text(), 1)) {
+        HangUpLink();
+        return -2;
+    }
+    GetClock().Sleep(kEndOfSessionWaitMs);
+    HangUpLink();
+    return 0;
+}
 
 bool OnlineServerLink::SendServerRequest(std::string_view code, const Text& payload, int mode) {
     return channel_.SendServerRequest(code, payload, mode);

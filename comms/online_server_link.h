@@ -9,6 +9,7 @@
 // the result codes of the identification (5 to 14) and their own.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,45 @@ public:
     // connected; 3 no GSM call; 4 not sent; 5 no answer; 6 wrong code.
     int RequestServerDateTime(const OnlineLinkSettings& link, Text& out);
 
+    // --- remote printing on the server's printer (remote_device_context.cpp) ---
+    // Connects and identifies with the settings' product code and device
+    // identifier and leaves the link open for the device-context requests:
+    // 0; 1 unknown link type; the identification's code, with the last error
+    // text in `error`. No keep-alive runs between the requests.
+    int PrintThroughServer(const OnlineLinkSettings& settings, Text& error);
+    // Request "62" with "0", then "90", a pause of 500 ms and the hang-up:
+    // 0; -1 or -2 when the first or the second request could not be sent.
+    int EndRemotePrinting();
+    // One request "62" each (the sub-operation and its fields, 0x08 between
+    // them), answered by "63". 0, or the sub-operation's codes: not sent and
+    // no answer (both hang up), a wrong answer code, the server's refusal
+    // (its text in `error`).
+    int HdcConnect(const Text& documentName, Text& error);
+    int HdcFinishDocument(Text& error);
+    int HdcGetDeviceCaps(std::array<int, 4>& caps, Text& error);
+    int HdcNewPage(Text& error);
+    int HdcSetFont(double height, bool bold, bool italic, bool underline, const Text& face, Text& error);
+    // The colour as nine digits (red, green, blue), sent as given.
+    int HdcSetFontSpec(const Text& color, Text& error);
+    int HdcFrameRect(int left, int top, int right, int bottom, Text& error);
+    int HdcEllipse(int left, int top, int right, int bottom, Text& error);
+    int HdcDrawLine(int x1, int y1, int x2, int y2, int penWidth, Text& error);
+    int HdcGetTextHeight(const Text& text, unsigned format, int& height, Text& error);
+    int HdcDrawText(const Text& text, int left, int top, int right, int bottom, unsigned format, Text& error);
+    // The measure the print engine takes as the width of a single line.
+    int HdcGetTextHeightEx(const Text& text, unsigned format, int& value, Text& error);
+    // The request, then the image file itself; a refused upload is repeated
+    // up to the link's tries. 0; 101 not sent; 102 the upload failed; 103
+    // refused every time; 104 no answer; 105 wrong answer code; 106 refused
+    // by the server.
+    int HdcDrawImage(const Text& path, int x, int y, int width, int height, Text& error);
+    // The file compressed beside itself (".LZM") and sent in blocks of 1000
+    // bytes, answered by "06": 0 accepted; -1 refused; 201 not opened; 204 a
+    // block not sent; 205 the count not sent; 206 no confirmation; 207 the
+    // server's error; 208 another answer; 211 not compressed. The .LZM file
+    // never stays behind.
+    int SendImageFile(const Text& path, Text& error);
+
     // --- result of a remote query ---
     // The header's columns and each row's values are separated by 0x05.
     void SetResult(const Text& columnHeader, std::vector<Text> rows);
@@ -167,7 +207,14 @@ private:
     int ServiceExchange(const OnlineLinkSettings& link, const Text& productCode, std::string_view code,
                         const Text& payload, std::u16string_view answerCode, Text& answer);
     int EndService();
+    // The closing request (code and payload), then "90", a pause of 500 ms
+    // and the hang-up: 0; -1 or -2 when a request could not be sent.
+    int CloseSession(std::string_view code, const Text& payload);
     int ServiceRefused(const Text& text, Text& out);
+    // One device-context exchange; the answer's fields (split at 0x08) go
+    // to `fields` on success.
+    int DeviceContextRequest(int subOperation, const Text& requestFields, std::vector<Text>* fields, Text& error);
+    int DeviceContextAnswer(int subOperation, std::vector<Text>* fields, Text& error);
     // Reads the answers "14" up to "17" into the announced rows.
     int ReadResultRows(int announced);
 

@@ -11,14 +11,12 @@
 #include "foundation/system_services.h"
 #include "foundation/text_fields.h"
 #include "foundation/text_cipher.h"
-#include "platform/clock.h"
 
 namespace wc::link {
 
 namespace {
 
 constexpr char16_t kSeparator = u'\x08';
-constexpr std::uint32_t kEndOfSessionWaitMs = 500;
 // The device reset its idle timer after this many answers of one result.
 constexpr int kAnswersPerIdleReset = 501;
 
@@ -189,17 +187,7 @@ int OnlineServerLink::ReadResultRows(int announced) {
 int OnlineServerLink::EndOnlineSession() {
     if (!channel_.connected) return 0;
     StopKeepAlive();
-    if (!SendServerRequest("16", Text(), 1)) {
-        HangUpLink();
-        return -1;
-    }
-    if (!SendServerRequest("90", Text(), 1)) {
-        HangUpLink();
-        return -2;
-    }
-    GetClock().Sleep(kEndOfSessionWaitMs);
-    HangUpLink();
-    return 0;
+    return CloseSession("16", Text());
 }
 
 bool OnlineServerLink::HasSameParameters(const OnlineLinkSettings& s, const OdbcParameters& o) const {

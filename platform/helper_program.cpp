@@ -35,12 +35,17 @@ std::optional<fs::path> FindHelperProgram(const Text& deviceFolder, const Text& 
 
 bool StartHelperProgram(const Text& deviceFolder, const Text& name, const Text& commandLine) {
     auto program = FindHelperProgram(deviceFolder, name);
-    if (!program) return false;
+    if (!program) {
+        errno = ENOENT;
+        return false;
+    }
     std::string path = program->string();
     std::string argument = commandLine.ToUtf8();
     char* argv[] = {path.data(), argument.data(), nullptr};
     pid_t child = 0;
-    return posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ) == 0;
+    int started = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ);
+    if (started != 0) errno = started;
+    return started == 0;
 }
 
 namespace {

@@ -19,7 +19,8 @@ namespace wc {
 // the folder (names compared without regard to case).
 std::optional<std::filesystem::path> FindHelperProgram(const Text& deviceFolder, const Text& name);
 
-// Starts the helper; false when it is missing or could not be started.
+// Starts the helper; false when it is missing (errno ENOENT) or could not
+// be started (errno says why).
 bool StartHelperProgram(const Text& deviceFolder, const Text& name, const Text& commandLine);
 
 // How a helper run ended.
