@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -170,6 +171,12 @@ bool PrintJob::OpenSerialPort(const Text& deviceName, Text& errorTextOut) {
         errorTextOut = LastErrorText(false);
         return false;
     }
+    // Without flow control the printer sees the port ready by DTR and RTS;
+    // a pseudo-terminal has no lines to raise.
+    int dtr = TIOCM_DTR;
+    int rts = TIOCM_RTS;
+    ::ioctl(portHandle, TIOCMBIS, &dtr);
+    ::ioctl(portHandle, TIOCMBIS, &rts);
     return true;
 }
 

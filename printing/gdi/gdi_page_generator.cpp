@@ -383,7 +383,9 @@ int GdiOutput::DrawLine(const TemplateCommand& command) {
 int GdiOutput::PlaceBitmap(const Text& file, const ui::Bitmap& bitmap, float x, float y, double width,
                            double height, bool stretch, int remoteCode) {
     if (!EnsureGdiRoomOnPage(y, float(height / pointsPerUnit))) return 0;
-    const float top = PlaceTop(y);
+    // Images go below the previous element only for y = -2; another
+    // negative y is used as written.
+    const float top = PlaceElementTop(PlacedElement::Image, y, loopY, cursorY, job_.lastAdvance);
     const int px = PixelX(x);
     const int py = PixelY(top);
     if (Remote()) {
