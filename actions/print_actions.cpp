@@ -15,6 +15,8 @@
 #include "platform/message_box.h"
 #include "printing/engine/print_drivers.h"
 #include "printing/engine/print_job.h"
+#include "printing/engine/template_prompt_dialogs.h"
+#include "platform/ui/window.h"
 #include "shell/application_of.h"
 
 namespace wc {
@@ -61,11 +63,14 @@ Text PrinterNumber(const Text& piece) {
 }
 
 // Loads the MFPRT row into the state's profile; false after the message box.
-bool LoadPrinterProfile(ApplicationState& state, const Text& prefix, const Text& number) {
+// A profile that cannot be read also sets the action error, so a later
+// action can tell that nothing printed.
+bool LoadPrinterProfile(ActionCallReader& action, ApplicationState& state, const Text& prefix, const Text& number) {
     Query query(state.ProjectConnection.get());
     if (!query.Execute(u"Select PRTPRT, PRTCTP, PRTCOM, PRTBDR, PRTDTB, PRTSTB, PRTPAR, PRTSRV, PRTTMW, PRTMIS, "
                        u"PRTACL From " + prefix + u"MFPRT Where PRTNUM = " + number)) {
         ShowMessageBox(u"Error reading printer configuration!", u"", kOkButton);
+        action.Fail(-413, kReadFailed + query.lastError, u"1.1447");
         return false;
     }
     if (!query.MoveFirst()) {
@@ -153,13 +158,17 @@ int PrintAction(ActionCallReader& action) {
         return 0;
     }
     if (!printToFileOn) printToFile.Empty();
-    if (!LoadPrinterProfile(state, prefix, number)) return 0;
+    if (!LoadPrinterProfile(action, state, prefix, number)) return 0;
     job.printerTypeCode = state.CurrentPrinter.printerType;
     job.drivers = InstalledPrintDrivers();
     job.evaluateExpression = [&action](const Text& expression) { return action.EvaluateText(expression); };
+    // Prompts of the template's queries are asked over the printing form.
+    auto* window = dynamic_cast<ui::Window*>(&action.Form());
+    DialogTemplatePrompts prompts(&state, window);
+    job.prompts = &prompts;
     const Text path = templateName.Find(u'\\') >= 0 ? templateName : state.ProjectFolder + u"\\" + templateName;
     job.Print(path, job.mmInitial[0], job.mmInitial[1], job.mmInitial[2], job.mmInitial[3], &outputFile, 0, 0,
-              documentName, printToFile, ui::WindowHandle::None);
+              documentName, printToFile, window ? window->Handle() : ui::WindowHandle::None);
     if (job.errorText.IsEmpty()) {
         action.Succeed();
     } else {

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -86,39 +85,6 @@ int RemainingMs(SteadyClock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
-
-// BlueZ's RFCOMM address, laid out as <bluetooth/rfcomm.h> has it.
-constexpr int kBluetoothRfcomm = 3;
-struct RfcommAddress {
-    sa_family_t family;
-    std::uint8_t device[6];
-    std::uint8_t channel;
-};
-// The serial-port service is looked up by its class on the device; BlueZ
-// sockets take a channel, and the serial-port service sits on the first.
-constexpr std::uint8_t kSerialPortChannel = 1;
-
-class BlueZSocketFactory final : public BluetoothSocketFactory {
-public:
-    int Connect(std::uint64_t deviceAddress) override {
-        int fd = ::socket(AF_BLUETOOTH, SOCK_STREAM, kBluetoothRfcomm);
-        if (fd < 0) return -1;
-        RfcommAddress address{};
-        address.family = AF_BLUETOOTH;
-        // Least significant byte first, as BlueZ stores addresses.
-        for (int i = 0; i < 6; ++i) address.device[i] = static_cast<std::uint8_t>(deviceAddress >> (8 * i));
-        address.channel = kSerialPortChannel;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            int saved = errno;
-            ::close(fd);
-            errno = saved;
-            return -1;
-        }
-        return fd;
-    }
-};
-
-std::atomic<BluetoothSocketFactory*> installedFactory{nullptr};
 
 }  // namespace
 
@@ -236,14 +202,6 @@ bool LinkStream::WriteAll(const char* data, std::size_t n, int timeoutMs) {
     }
     return true;
 }
-
-BluetoothSocketFactory& GetBluetoothSocketFactory() {
-    static BlueZSocketFactory bluez;
-    BluetoothSocketFactory* installed = installedFactory.load();
-    return installed ? *installed : bluez;
-}
-
-void SetBluetoothSocketFactory(BluetoothSocketFactory* factory) { installedFactory.store(factory); }
 
 std::uint64_t BluetoothAddressFromText(const Text& server) {
     Text digits = server;

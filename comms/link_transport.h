@@ -14,6 +14,7 @@
 
 #include <termios.h>
 
+#include "platform/bluetooth_socket.h"
 #include "platform/text.h"
 
 namespace wc::link {
@@ -86,18 +87,10 @@ private:
     std::size_t inboxStart_ = 0;
 };
 
-// Makes connected Bluetooth sockets to a device's serial-port service. The
-// real one speaks BlueZ RFCOMM; tests install one that hands out loopback
-// sockets.
-class BluetoothSocketFactory {
-public:
-    virtual ~BluetoothSocketFactory() = default;
-    // A connected stream socket, or -1 with errno set.
-    virtual int Connect(std::uint64_t deviceAddress) = 0;
-};
-BluetoothSocketFactory& GetBluetoothSocketFactory();
-// Installs a factory (null restores BlueZ). The caller keeps it alive.
-void SetBluetoothSocketFactory(BluetoothSocketFactory* factory);
+// Bluetooth sockets come from the one factory of the platform layer.
+using wc::BluetoothSocketFactory;
+using wc::GetBluetoothSocketFactory;
+using wc::SetBluetoothSocketFactory;
 
 // The device address from its text: ":" removed, at most 16 hex digits.
 std::uint64_t BluetoothAddressFromText(const Text& server);

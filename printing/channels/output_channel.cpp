@@ -4,25 +4,32 @@
 // connection type of the printer profile selects the channel; a channel
 // lives for one driver run.
 //
-// The raw-text port object of the PrinterCE SDK (connection type 1) does not
-// exist on this system and Bluetooth printers (type 5) are not reached yet:
-// both fail like a printer that cannot be found.
+// Connection type 1 sends through the raw-text port object of the PrinterCE
+// engine library (ascii_engine.h); Bluetooth printers (type 5) are reached
+// through the platform's RFCOMM socket factory.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
+#include "foundation/code_pages.h"
+#include "foundation/hex_texts.h"
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
+#include "platform/bluetooth_socket.h"
 #include "platform/clock.h"
 #include "platform/device_fs.h"
 #include "platform/power.h"
+#include "platform/random.h"
+#include "printing/channels/ascii_engine.h"
 #include "printing/engine/print_job.h"
 #include "shell/application_state.h"
 
@@ -81,6 +88,13 @@ std::optional<std::uint32_t> DottedQuadAddress(const Text& server) {
     return address;
 }
 
+std::uint64_t PrinterBluetoothAddress(const Text& server) {
+    Text digits = server;
+    digits.Remove(u':');
+    digits.Remove(u'-');
+    return HexTextToInt64(digits);
+}
+
 const PrinterProfile& PrintJob::Profile() const {
     static const PrinterProfile none;
     return appState ? appState->CurrentPrinter : none;
@@ -88,8 +102,11 @@ const PrinterProfile& PrintJob::Profile() const {
 
 bool PrintJob::ConnectSocket() {
     const PrinterProfile& profile = Profile();
-    if (profile.connectionType == kBluetoothType) return false;
-    socketHandle = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (profile.connectionType == kBluetoothType) {
+        socketHandle = GetBluetoothSocketFactory().Connect(PrinterBluetoothAddress(profile.server));
+        return socketHandle >= 0;
+    }
+    socketHandle = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (socketHandle < 0) return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -154,6 +171,12 @@ bool PrintJob::OpenSerialPort(const Text& deviceName, Text& errorTextOut) {
         errorTextOut = LastErrorText(false);
         return false;
     }
+    // Without flow control the printer sees the port ready by DTR and RTS;
+    // a pseudo-terminal has no lines to raise.
+    int dtr = TIOCM_DTR;
+    int rts = TIOCM_RTS;
+    ::ioctl(portHandle, TIOCMBIS, &dtr);
+    ::ioctl(portHandle, TIOCMBIS, &rts);
     return true;
 }
 
@@ -185,7 +208,13 @@ bool PrintJob::CloseChannel() {
         socketHandle = -1;
         return closed;
     }
-    if (type == kHelperSerialType) GetClock().Sleep(kSettleMs);
+    if (type == kHelperSerialType) {
+        // The port stays open until the last helper has run, then a second
+        // longer. A helper only sets its flag, so joining it is short.
+        if (helperThread_.joinable()) helperThread_.join();
+        while (helperDone.load() == 0) GetClock().Sleep(kSettleMs);
+        GetClock().Sleep(kSettleMs);
+    }
     if (portHandle < 0) return false;
     if (::close(portHandle) != 0) return false;
     portHandle = -1;
@@ -195,17 +224,29 @@ bool PrintJob::CloseChannel() {
 bool PrintJob::OpenChannel(int chunkSize, int delayMs) {
     const PrinterProfile& profile = Profile();
     const int type = profile.connectionType;
-    if (type == kAsciiEngineType) {
-        ReportError(600, u"AsciiCE will be unavailable.\nAsciiCE not found...");
-        return false;
-    }
     for (int attempt = 0;; ++attempt) {
         Text reason;
-        const bool connected = IsSocketType(type) ? ConnectSocket() : OpenSerialPort(SerialDeviceName(profile), reason);
+        bool connected = false;
+        if (type == kAsciiEngineType) {
+            asciiEngine = AsciiEngine::Create();
+            if (!asciiEngine) {
+                ReportError(600, kAsciiEngineMissingText);
+                return false;
+            }
+            connected = asciiEngine->SelectPort(AsciiEnginePort(profile), AsciiEngineBaudrate(profile), 0);
+            if (!connected) {
+                asciiEngine->ClosePort();
+                asciiEngine.reset();
+            }
+        } else {
+            connected = IsSocketType(type) ? ConnectSocket() : OpenSerialPort(SerialDeviceName(profile), reason);
+        }
         if (connected) break;
-        if (!IsSocketType(type) && portHandle >= 0) CloseChannel();
+        if (!IsSocketType(type) && type != kAsciiEngineType && portHandle >= 0) CloseChannel();
         if (attempt >= retries) {
-            if (IsSocketType(type)) {
+            if (type == kAsciiEngineType) {
+                ReportError(197, kNoConnectionText);
+            } else if (IsSocketType(type)) {
                 ReportError(195, PrintText(kCannotOpenPortText));
             } else {
                 ReportError(601, PrintText(kCannotOpenPortText) + u"\r\n" + reason);
@@ -219,7 +260,9 @@ bool PrintJob::OpenChannel(int chunkSize, int delayMs) {
     const int length = static_cast<int>(outData.size());
     for (int p = 0; p < length;) {
         const int n = std::min(chunkSize, length - p);
-        if (IsSocketType(type)) {
+        if (type == kAsciiEngineType) {
+            asciiEngine->SendText(AnsiToText(outData.data() + p, n, true));
+        } else if (IsSocketType(type)) {
             const ssize_t sent = ::send(socketHandle, outData.data() + p, static_cast<std::size_t>(n), MSG_NOSIGNAL);
             if (sent != n) {
                 ReportError(198, PrintText(kWriteFailedText));
@@ -239,7 +282,10 @@ bool PrintJob::OpenChannel(int chunkSize, int delayMs) {
         p += n;
     }
     GetClock().Sleep(delayMs > 0 ? static_cast<std::uint32_t>(profile.waitMs) : kSettleMs);
-    if (IsSocketType(type)) {
+    if (type == kAsciiEngineType) {
+        asciiEngine->ClosePort();
+        asciiEngine.reset();
+    } else if (IsSocketType(type)) {
         ::shutdown(socketHandle, SHUT_RDWR);
         CloseSocket();
     } else {
@@ -247,6 +293,20 @@ bool PrintJob::OpenChannel(int chunkSize, int delayMs) {
         CloseChannel();
     }
     return true;
+}
+
+int PrintJob::StartHelperThread() {
+    if (helperThread_.joinable()) helperThread_.join();
+    try {
+        helperThread_ = std::thread([this] {
+            SeedRandom(GetClock().TickCount());
+            helperDone.store(1);
+        });
+    } catch (const std::system_error&) {
+        helperDone.store(1);
+        return 0;
+    }
+    return 1;
 }
 
 }  // namespace wc

@@ -90,5 +90,8 @@ Text SerialDeviceName(const PrinterProfile& profile);
 // The four bytes of a dotted quad such as 10.0.0.5 (most significant
 // first); nullopt for any other text, which is resolved as a host name.
 std::optional<std::uint32_t> DottedQuadAddress(const Text& server);
+// A Bluetooth printer's device address: PRTSRV without its ":" and "-",
+// read as at most 16 hexadecimal digits (0 for a longer text).
+std::uint64_t PrinterBluetoothAddress(const Text& server);
 
 }  // namespace wc

@@ -7,18 +7,29 @@
 #include <algorithm>
 
 #include "data/result_table.h"
+#include "foundation/files.h"
+#include "foundation/numbers.h"
+#include "platform/device_fs.h"
 #include "platform/message_box.h"
+#include "printing/channels/ascii_engine.h"
 #include "shell/application_state.h"
 
 namespace wc {
 
 namespace {
 constexpr std::size_t kInitialRawCapacity = 8192;
+constexpr std::size_t kInitialOutputCapacity = 8192;
+constexpr std::size_t kOutputHeadroom = 10;
+constexpr int kScaleDigits = 12;
+constexpr int kScaleDecimals = 3;
+constexpr char16_t kTempFolder[] = u"WPrinter_Temp";
 constexpr unsigned kOkButton = 0;
 }  // namespace
 
-PrintJob::PrintJob(bool showMessagesOn) : showMessages(showMessagesOn ? 1 : 0) {
+PrintJob::PrintJob(bool showMessagesOn) : baseFolder(ProgramFolder()), showMessages(showMessagesOn ? 1 : 0) {
     raw_.reserve(kInitialRawCapacity);
+    outData.reserve(kInitialOutputCapacity);
+    outCapacity = static_cast<int>(kInitialOutputCapacity);
     loopLine.assign(slotCount, -1);
     loopCollecting.assign(slotCount, 0);
     loopText.assign(slotCount, Text());
@@ -32,8 +43,36 @@ PrintJob::PrintJob(bool showMessagesOn) : showMessages(showMessagesOn ? 1 : 0) {
 PrintJob::~PrintJob() {
     // Channels close on their own paths; a port or socket left by a failed
     // configuration is closed here.
+    if (helperThread_.joinable()) helperThread_.join();
     if (portHandle >= 0) ::close(portHandle);
     if (socketHandle >= 0) ::close(socketHandle);
+    // Temporary files of a run (barcode pictures, converted images) live
+    // until here, failed runs included.
+    DeleteDirectoryTree((baseFolder.EndsWith(u"\\") ? baseFolder : baseFolder + u"\\") + kTempFolder, true);
+}
+
+void PrintJob::ReserveOutput(int n) {
+    const std::size_t needed = outData.size() + static_cast<std::size_t>(std::max(n, 0)) + kOutputHeadroom;
+    std::size_t capacity = static_cast<std::size_t>(std::max(outCapacity, 1));
+    if (capacity >= needed) return;
+    while (capacity < needed) capacity *= 2;
+    outData.reserve(capacity);
+    outCapacity = static_cast<int>(capacity);
+}
+
+void PrintJob::AppendOutput(const char* bytes, int n) {
+    if (n <= 0) return;
+    ReserveOutput(n);
+    outData.append(bytes, static_cast<std::size_t>(n));
+}
+
+void PrintJob::AppendText(const Text& text) {
+    ReserveOutput(static_cast<int>(text.size()));
+    for (char16_t unit : text.view()) outData.push_back(static_cast<char>(unit & 0xFF));
+}
+
+Text PrintJob::ScaleValue(const Text& number) const {
+    return DoubleToText(TextToDouble(number) * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
 }
 
 void PrintJob::ReportError(int code, const Text& message) {

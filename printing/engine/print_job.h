@@ -10,10 +10,12 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/text.h"
@@ -22,6 +24,7 @@
 namespace wc {
 
 class ApplicationState;
+class AsciiEngine;
 struct PrinterProfile;
 class PrintDrivers;
 class ResultTable;
@@ -92,6 +95,9 @@ public:
     Text ApplyCharReplacements(const Text& text) const;
     // A print text of the application state ("" without one).
     Text PrintText(int index) const;
+    // A number of millimetres as printer dots (dotsPerUnit), three decimals
+    // at most.
+    Text ScaleValue(const Text& number) const;
 
     // --- settings and record sets (template_settings.cpp) -----------------
     // 1 when the command was carried out or is not a setting command, 0
@@ -133,6 +139,10 @@ public:
     int copiesLeft = -1;
     int imagePageCount = 0;
     Text templateFolder;
+    // Holds the run's temporary folder "WPrinter_Temp", which the job
+    // deletes with its contents when it is destroyed; the program folder
+    // unless the creator names another.
+    Text baseFolder;
 
     // --- output channels (channels/output_channel.cpp) ---------------------
     // Connects the channel of the profile's connection type (with retries),
@@ -144,19 +154,31 @@ public:
     bool WriteSerial(const char* data, int count, Text& errorTextOut);
     bool SendToPort(const Text& text);
     bool CloseChannel();
+    // Connection type 3: after each piece a helper thread is started whose
+    // only work is to set helperDone; closing the port waits for it. 1 when
+    // the thread started, 0 when it could not (helperDone is then set).
+    int StartHelperThread();
     // The printer profile of the print (an empty one without a state).
     const PrinterProfile& Profile() const;
+    // Room for n more bytes: the capacity doubles until the bytes and ten
+    // more fit, so generators append byte by byte without a reallocation
+    // each time.
+    void ReserveOutput(int n);
+    void AppendOutput(const char* bytes, int n);
     // One byte per character: its low eight bits, code 0 included.
-    void AppendText(const Text& text) {
-        const std::size_t at = outData.size();
-        outData.resize(at + text.size());
-        for (std::size_t i = 0; i < text.size(); ++i) outData[at + i] = static_cast<char>(text.str()[i] & 0xFF);
-    }
+    void AppendText(const Text& text);
 
     std::string outData;
+    int outCapacity = 0;
     int portHandle = -1;
     int socketHandle = -1;
     int retries = 3;
+    // The raw-text port object of connection type 1 while a channel uses it.
+    std::unique_ptr<AsciiEngine> asciiEngine;
+    // Cleared before each piece written to a serial port; set again by the
+    // helper thread of connection type 3 (the only field another thread
+    // writes).
+    std::atomic<unsigned char> helperDone{1};
 
     // --- conditions (template_conditions.cpp) ------------------------------
     // IF, IA, IO, EL and /IF; any other name returns 1 and changes nothing.
@@ -282,6 +304,9 @@ private:
     std::optional<bool> EvaluateComparison(const Text* parameters);
 
     std::vector<std::unique_ptr<ResultTable>> recordSets_;
+    // The last helper thread; joined before the next starts and when the
+    // job ends, so none outlives the job it writes to.
+    std::thread helperThread_;
     CharSource source_;
     int printDepth_ = 0;
     // Gathers one parameter or body; keeps its capacity across commands so

@@ -14,13 +14,13 @@
 #include "data/result_table.h"
 #include "foundation/numbers.h"
 #include "printing/gdi/gdi_output.h"
+#include "printing/engine/page_rules.h"
 #include "printing/pages/page_texts.h"
 
 namespace wc {
 
 namespace {
 
-constexpr double kRoomTolerance = 0.1;
 
 }  // namespace
 
@@ -49,13 +49,8 @@ int GdiOutput::EnsureGdiRoomOnPage(float y, float height) {
     const bool replaying = job_.headerLine >= 0 || job_.footerLine >= 0 ||
                            std::any_of(job_.blockLine.begin(), job_.blockLine.end(), [](int line) { return line >= 0; });
     if (replaying) return 1;
-    double limit = job_.footerTop;
-    if (footerPrinted || job_.footerTop == 0) limit = pageHeight - topMargin - bottomMargin;
-    limit += kRoomTolerance;
-    float top = loopY + y;
-    if (y == -1) top = cursorY;
-    if (y == -2) top = job_.lastAdvance + cursorY;
-    if (float(limit) >= top + height) return 1;
+    const double limit = PageBreakLimit(job_.footerTop, footerPrinted != 0, pageHeight, topMargin, bottomMargin);
+    if (float(limit) >= BreakTestTop(y, loopY, cursorY, job_.lastAdvance) + height) return 1;
 
     const Text name = job_.fontName;
     const float size = job_.fontSize;

@@ -21,6 +21,7 @@
 #include "platform/image/image.h"
 #include "printing/gdi/gdi_output.h"
 #include "printing/pages/barcode_image.h"
+#include "printing/engine/page_rules.h"
 #include "printing/pages/page_texts.h"
 
 namespace wc {
@@ -138,14 +139,7 @@ Text GdiOutput::TakeGdiFittingLine(Text& rest, float width) {
     return line;
 }
 
-float GdiOutput::PlaceTop(float y) {
-    if (y >= 0) {
-        cursorY = loopY + y;
-    } else if (y != -1) {
-        cursorY += job_.lastAdvance;
-    }
-    return cursorY;
-}
+float GdiOutput::PlaceTop(float y) { return PlaceElementTop(PlacedElement::Text, y, loopY, cursorY, job_.lastAdvance); }
 
 int GdiOutput::ChangeFont(const TemplateCommand& command) {
     static constexpr std::pair<std::u16string_view, int> kCodes[] = {{u"BD", 573}, {u"IT", 574}, {u"UN", 575},
@@ -389,7 +383,9 @@ int GdiOutput::DrawLine(const TemplateCommand& command) {
 int GdiOutput::PlaceBitmap(const Text& file, const ui::Bitmap& bitmap, float x, float y, double width,
                            double height, bool stretch, int remoteCode) {
     if (!EnsureGdiRoomOnPage(y, float(height / pointsPerUnit))) return 0;
-    const float top = PlaceTop(y);
+    // Images go below the previous element only for y = -2; another
+    // negative y is used as written.
+    const float top = PlaceElementTop(PlacedElement::Image, y, loopY, cursorY, job_.lastAdvance);
     const int px = PixelX(x);
     const int py = PixelY(top);
     if (Remote()) {

@@ -82,7 +82,7 @@ std::span<const LabelRun::OwnCommand> LabelRun::OwnCommands() {
 
 Text LabelRun::Number(double value, int decimals) { return DoubleToText(value, 12, decimals, false); }
 
-Text LabelRun::ScaleValue(const Text& number) const { return Number(TextToDouble(number) * job.dotsPerUnit, 3); }
+Text LabelRun::ScaleValue(const Text& number) const { return job.ScaleValue(number); }
 
 int LabelRun::WrongCount(int code, const Text& name) {
     job.ReportError(code, job.PrintText(kWrongArgumentsText) + name);

@@ -13,6 +13,7 @@
 
 #include "data/result_table.h"
 #include "foundation/numbers.h"
+#include "printing/engine/page_rules.h"
 #include "printing/pages/page_texts.h"
 #include "printing/pdf/pdf_output.h"
 
@@ -21,7 +22,6 @@ namespace wc {
 namespace {
 
 constexpr int kWrongArgumentsText = 5;
-constexpr float kRoomTolerance = 0.1f;
 
 }  // namespace
 
@@ -37,13 +37,8 @@ int PdfOutput::EnsurePdfRoom(float y, float height, unsigned char rebase) {
     const bool replaying = job_.headerLine >= 0 || job_.footerLine >= 0 ||
                            std::any_of(job_.blockLine.begin(), job_.blockLine.end(), [](int line) { return line >= 0; });
     if (replaying) return 1;
-    double limit = job_.footerTop;
-    if (footerPrinted || job_.footerTop == 0) limit = pageHeight - topMargin - bottomMargin;
-    limit += kRoomTolerance;
-    float position = loopY + y;
-    if (y == -1) position = cursorY;
-    if (y == -2) position = cursorY + job_.lastAdvance;
-    if (limit >= double(position) + height) return 1;
+    const double limit = PageBreakLimit(job_.footerTop, footerPrinted != 0, pageHeight, topMargin, bottomMargin);
+    if (FitsOnPage(limit, y, height, loopY, cursorY, job_.lastAdvance)) return 1;
 
     const unsigned char bold = fontBold;
     const unsigned char italic = fontItalic;

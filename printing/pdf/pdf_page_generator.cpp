@@ -18,6 +18,7 @@
 #include "platform/device_fs.h"
 #include "platform/image/image.h"
 #include "printing/pages/barcode_image.h"
+#include "printing/engine/page_rules.h"
 #include "printing/pages/page_texts.h"
 #include "printing/pdf/pdf_output.h"
 
@@ -171,25 +172,10 @@ void PdfOutput::ApplyPendingBreak(float y) {
     loopBreakPending = 0;
 }
 
-void PdfOutput::PlaceTextTop(float y) {
-    if (y >= 0) {
-        cursorY = loopY + y;
-    } else if (y != -1) {
-        cursorY += job_.lastAdvance;
-    }
-}
+void PdfOutput::PlaceTextTop(float y) { PlaceElementTop(PlacedElement::Text, y, loopY, cursorY, job_.lastAdvance); }
 
 float PdfOutput::PlaceShapeTop(float y) {
-    if (y >= 0) {
-        cursorY = loopY + y;
-        return cursorY;
-    }
-    if (y == -1) return cursorY;
-    if (y < -1) {
-        cursorY += job_.lastAdvance;
-        return cursorY;
-    }
-    return y;
+    return PlaceElementTop(PlacedElement::Shape, y, loopY, cursorY, job_.lastAdvance);
 }
 
 std::pair<float, float> PdfOutput::PlaceShapeSpan(float y1, float y2) {
@@ -303,16 +289,7 @@ int PdfOutput::DrawImage(const TemplateCommand& command) {
 }
 
 float PdfOutput::PlaceImageTop(float y) {
-    if (y >= 0) {
-        cursorY = loopY + y;
-        return cursorY;
-    }
-    if (y == -1) return cursorY;
-    if (y == -2) {
-        cursorY += job_.lastAdvance;
-        return cursorY;
-    }
-    return y;
+    return PlaceElementTop(PlacedElement::Image, y, loopY, cursorY, job_.lastAdvance);
 }
 
 int PdfOutput::DrawBarcode(const TemplateCommand& command) {

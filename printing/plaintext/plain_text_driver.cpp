@@ -1,15 +1,22 @@
 // The plain-text driver: one run of the generator over the template per
 // copy, the page-level commands NI, PR, PP and EF, the fill of the last
-// page, and the delivery of the page text, one byte per character, to the
-// print-to-file name or through the profile's output channel.
+// page, and the delivery of the page text: one byte per character to the
+// print-to-file name, a socket or a serial port; wide text to PrinterDll
+// (printer type -21) or to the engine's port object (mode 1).
+#include <sys/socket.h>
+#include <termios.h>
+
 #include <cstdio>
 
 #include "foundation/numbers.h"
 #include "foundation/text_file_reader.h"
+#include "platform/clock.h"
 #include "platform/device_fs.h"
+#include "printing/channels/ascii_engine.h"
 #include "printing/engine/print_drivers.h"
 #include "printing/engine/print_job.h"
 #include "printing/plaintext/plain_text_run.h"
+#include "printing/plaintext/printer_dll.h"
 #include "shell/printer_profile.h"
 
 namespace wc {
@@ -25,6 +32,18 @@ constexpr int kCannotOpenEndText = 1;
 constexpr int kReadErrorText = 4;
 constexpr int kWrongArgumentsText = 5;
 constexpr int kNoEndText = 10;
+constexpr int kCannotOpenPortText = 15;
+constexpr int kWriteFailedText = 21;
+constexpr int kEngineMode = 1;
+constexpr int kHelperSerialType = 3;
+constexpr std::uint32_t kRetryPauseMs = 3000;
+
+bool IsSocketType(int type) { return type == 4 || type == 5; }
+
+bool Failed(PrintJob& job, int code, const Text& text) {
+    job.ReportError(code, text);
+    return false;
+}
 
 // The fields a run starts from.
 void ResetRun(PrintJob& job) {
@@ -91,10 +110,81 @@ int GenerateDocument(PrintJob& job, PlainTextRun& run) {
     return 1;
 }
 
+bool Connect(PrintJob& job, int mode) {
+    const PrinterProfile& profile = job.Profile();
+    const bool socket = IsSocketType(profile.connectionType);
+    for (int attempt = 0;; ++attempt) {
+        const bool last = attempt >= job.retries;
+        if (socket) {
+            if (job.ConnectSocket()) return true;
+            if (last) return Failed(job, 212, job.PrintText(kCannotOpenPortText));
+        } else if (mode == kEngineMode) {
+            job.asciiEngine = AsciiEngine::Create();
+            if (!job.asciiEngine) return Failed(job, 215, kAsciiEngineMissingText);
+            if (job.asciiEngine->SelectPort(AsciiEnginePort(profile), AsciiEngineBaudrate(profile), 0)) return true;
+            job.asciiEngine->ClosePort();
+            job.asciiEngine.reset();
+            if (last) return Failed(job, 217, kNoConnectionText);
+        } else {
+            Text reason;
+            if (job.OpenSerialPort(SerialDeviceName(profile), reason)) return true;
+            if (last) return Failed(job, 214, job.PrintText(kCannotOpenPortText) + u"\r\n" + reason);
+        }
+        GetClock().Sleep(kRetryPauseMs);
+    }
+}
+
+// The page in pieces of 100 characters through the profile's socket, the
+// serial port (mode 0) or the engine's port object (mode 1); the channel is
+// closed on every path.
+bool DeliverThroughChannel(PrintJob& job, int mode, const Text& pageText) {
+    const PrinterProfile& profile = job.Profile();
+    const bool socket = IsSocketType(profile.connectionType);
+    const std::uint32_t pause = static_cast<std::uint32_t>(profile.waitMs > 0 ? profile.waitMs : kDefaultPauseMs);
+    if (!Connect(job, mode)) return false;
+    int pieces = 0;
+    for (int at = 0; at < pageText.GetLength(); at += kChannelPiece, ++pieces) {
+        const Text piece = pageText.Mid(at, kChannelPiece);
+        if (socket) {
+            if (!job.SendToPort(piece)) {
+                job.CloseChannel();
+                return Failed(job, 213, job.PrintText(kWriteFailedText));
+            }
+            GetClock().Sleep(pause);
+        } else if (mode == kEngineMode) {
+            job.asciiEngine->SendText(piece);
+        } else {
+            Text reason;
+            const std::string bytes = piece.ToTruncatedBytes();
+            if (!job.WriteSerial(bytes.data(), static_cast<int>(bytes.size()), reason)) {
+                job.ReportError(603, job.PrintText(kWriteFailedText) + u"\r\n" + reason);
+                job.CloseChannel();
+                return false;
+            }
+            job.helperDone.store(0);
+            if (profile.connectionType == kHelperSerialType) job.StartHelperThread();
+            GetClock().Sleep(pause);
+        }
+    }
+    if (socket) {
+        GetClock().Sleep(pause);
+        ::shutdown(job.socketHandle, SHUT_RDWR);
+        job.CloseChannel();
+    } else if (mode == kEngineMode) {
+        if (profile.waitMs > 0) GetClock().Sleep(static_cast<std::uint32_t>((pieces + 1) * profile.waitMs));
+        job.asciiEngine->ClosePort();
+        job.asciiEngine.reset();
+    } else {
+        GetClock().Sleep(pause);
+        if (job.portHandle >= 0) ::tcdrain(job.portHandle);
+        job.CloseChannel();
+    }
+    return true;
+}
+
 }  // namespace
 
 int PrintPlainText(PrintJob& job, int mode, const Text& templatePath, const Text& outputFile) {
-    (void)mode;   // selects only the delivery, which the profile's channel settles here
     for (;;) {
         ResetRun(job);
         PlainTextRun run(job);
@@ -114,12 +204,9 @@ int PrintPlainText(PrintJob& job, int mode, const Text& templatePath, const Text
         if (!outputFile.IsEmpty()) {
             if (!WriteOutputFile(job, outputFile, bytes)) return 0;
         } else if (job.printerTypeCode == kPrinterDllType) {
-            job.ReportError(798, u"Unable to load PrinterDll.dll!");
+            if (!PrintThroughPrinterDll(job, run.plainTextOutput)) return 0;
+        } else if (!DeliverThroughChannel(job, mode, run.plainTextOutput)) {
             return 0;
-        } else {
-            job.outData = bytes;
-            const int pause = job.Profile().waitMs > 0 ? job.Profile().waitMs : kDefaultPauseMs;
-            if (!job.OpenChannel(kChannelPiece, pause)) return 0;
         }
         if (--job.copiesLeft <= 0) return 1;
     }

@@ -130,8 +130,13 @@ TEST_F(PrintActionsTest, EarlyEnds) {
     EXPECT_EQ(Act(PrintAction, Call({u"PRT(2)", u"t.txt", u"", u"", u"0", u"", u"", u"1", u"", u""})), 0);
     ExpectError(-3, "1.1451");
 
+    // A profile that cannot be read sets the action error besides its
+    // message; a missing one shows its message only.
     error_ = ActionError();
     EXPECT_EQ(Act(PrintAction, Call({u"7", u"t.txt"})), 0);
+    ExpectError(-413, "1.1447");
+    EXPECT_EQ(error_.message.Left(38).ToUtf8(), "Error reading printer configuration!\r\n");
+    error_ = ActionError();
     EXPECT_EQ(Act(PrintAction, Call({u"PRT(9)", u"t.txt"})), 0);
     EXPECT_EQ(boxes_, (std::vector<std::string>{"Error reading printer configuration!", "Printer configuration not found!"}));
     EXPECT_EQ(error_.code, 0);

@@ -1,0 +1,85 @@
+// The shared operations of a print job: the output buffer, number scaling
+// and the temporary folder that lives as long as the job.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "printing/engine/print_job.h"
+#include "support/temp_root.h"
+
+namespace wc {
+namespace {
+
+TEST(PrintJobOutput, CapacityDoublesUntilTheBytesAndTenMoreFit) {
+    struct Case {
+        const char* name;
+        int held;
+        int added;
+        int capacity;
+    };
+    const Case cases[] = {
+        {"fits with its headroom", 8000, 182, 8192},
+        {"one byte past the headroom", 8182, 1, 16384},
+        {"a large block doubles twice", 0, 20000, 32768},
+    };
+    for (const Case& c : cases) {
+        PrintJob job;
+        const std::string held(static_cast<std::size_t>(c.held), 'a');
+        job.AppendOutput(held.data(), c.held);
+        const std::string added(static_cast<std::size_t>(c.added), 'b');
+        job.AppendOutput(added.data(), c.added);
+        EXPECT_EQ(job.outCapacity, c.capacity) << c.name;
+        EXPECT_EQ(job.outData.size(), static_cast<std::size_t>(c.held + c.added)) << c.name;
+        EXPECT_EQ(job.outData.back(), c.added > 0 ? 'b' : 'a') << c.name;
+    }
+}
+
+TEST(PrintJobOutput, TextsGoOutAsTheLowByteOfEachCharacter) {
+    PrintJob job;
+    job.AppendText(Text(u"A\u0141\u00e9"));
+    job.AppendText(Text(std::u16string(1, u'\0')));
+    EXPECT_EQ(job.outData, std::string("A\x41\xe9\0", 4));
+}
+
+TEST(PrintJobOutput, ScaledValuesAreDotsWithThreeDecimalsAtMost) {
+    struct Case {
+        float dotsPerUnit;
+        const char16_t* millimetres;
+        const char* dots;
+    };
+    const Case cases[] = {
+        {8, u"12.5", "100"}, {8, u"0.1234", "0.987"}, {11.811f, u"10", "118.11"}, {8, u"abc", "0"}, {8, u"-2", "-16"},
+    };
+    for (const Case& c : cases) {
+        PrintJob job;
+        job.dotsPerUnit = c.dotsPerUnit;
+        EXPECT_EQ(job.ScaleValue(c.millimetres).ToUtf8(), c.dots) << Text(c.millimetres).ToUtf8();
+    }
+}
+
+TEST(PrintJobTempFolder, GoesWithTheJobAndOnlyItsOwn) {
+    test::TempRoot root;
+    const std::filesystem::path temp = root.path() / "WPrinter_Temp";
+    for (const char16_t* base : {u"\\", u"\\Work"}) {
+        const std::filesystem::path folder = root.path() / (Text(base) == u"\\" ? "" : "Work") / "WPrinter_Temp";
+        std::filesystem::create_directories(folder / "sub");
+        std::ofstream(folder / "WPrinter_TempFile_0.bmp") << "x";
+        std::ofstream(root.path() / "keep.txt") << "y";
+        {
+            auto job = std::make_unique<PrintJob>();
+            job->baseFolder = base;
+            job->ReportError(1, u"the run failed");
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder)) << Text(base).ToUtf8();
+        EXPECT_TRUE(std::filesystem::exists(root.path() / "keep.txt"));
+    }
+    // By default the folder is the program folder's.
+    std::filesystem::create_directories(temp);
+    { PrintJob job; }
+    EXPECT_FALSE(std::filesystem::exists(temp));
+}
+
+}  // namespace
+}  // namespace wc
