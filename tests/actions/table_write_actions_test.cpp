@@ -204,6 +204,31 @@ TEST_F(RecordWriteTest, InsertUpdateDeleteOnALocalDataTable) {
     });
 }
 
+// A numeric input bound to a text column stores its text: a number as its
+// digits, an empty value as "0", and any other text as it stands (written
+// into the statement, such a text used to leave it unreadable).
+TEST_F(RecordWriteTest, ANumericInputBoundToATextColumnStoresItsText) {
+    WithPage([&](CMyFormDlg&) {
+        Current().FindControl(3)->valueType = 2;
+        struct Case {
+            const char16_t* code;
+            const char16_t* city;
+            const char* stored;
+        };
+        const Case cases[] = {{u"5", u"12", "text:12"}, {u"6", u"", "text:0"}, {u"7", u"Rome", "text:Rome"},
+                              {u"8", u"it's", "text:it's"}};
+        for (const Case& c : cases) {
+            Values(c.code, u"x", c.city);
+            Act(7);
+            ExpectError(0, u"", Text(c.city).ToUtf8().c_str());
+            Query query(app.DataConnection.get());
+            ASSERT_TRUE(query.Execute(u"Select typeof(CITY) || ':' || CITY From CUST Where CODE = " + Text(c.code)));
+            ASSERT_TRUE(query.MoveFirst());
+            EXPECT_EQ(query.GetFieldText(0).ToUtf8(), c.stored);
+        }
+    });
+}
+
 TEST_F(RecordWriteTest, KeyChecks) {
     Insert("MFTAB", {{"TABIDO", 2}, {"TABTAB", "LINES"}, {"TABIDP", 0}});
     Column(2, "ORD", 2, 1);
