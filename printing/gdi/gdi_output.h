@@ -74,7 +74,6 @@ public:
     // Widths and heights in millimetres in the current font.
     float GdiTextWidth(const Text& text);
     std::optional<float> GdiLineHeight(const Text& text);
-    Text TakeGdiFittingLine(Text& rest, float width);
 
     // --- page flow (gdi_page_flow.cpp) --------------------------------------
     int EnsureGdiRoomOnPage(float y, float height);

@@ -95,50 +95,6 @@ std::optional<float> GdiOutput::GdiLineHeight(const Text& text) {
     return float(canvas_->DrawText(text, box, kMeasureFormat) / pointsPerUnit);
 }
 
-Text GdiOutput::TakeGdiFittingLine(Text& rest, float width) {
-    if (rest.IsEmpty()) return Text();
-    const int cr = rest.Find(u'\r');
-    const Text segment = cr >= 0 ? rest.Left(cr) : rest;
-    const Text after = cr >= 0 ? rest.Mid(cr + 1) : Text();
-    if (cr >= 0 && GdiTextWidth(segment) <= width) {
-        rest = after;
-        return segment;
-    }
-    Text line;
-    Text remaining;
-    const int blank = segment.Find(u' ');
-    if (blank >= 0 && GdiTextWidth(segment.Left(blank)) <= width) {
-        line = segment.Left(blank);
-        remaining = segment.Mid(blank + 1);
-        while (!remaining.IsEmpty()) {
-            const int next = remaining.Find(u' ');
-            const Text word = next < 0 ? remaining : remaining.Left(next);
-            if (GdiTextWidth(line + u" " + word) > width) break;
-            line += u" " + word;
-            remaining = next < 0 ? Text() : remaining.Mid(next + 1);
-        }
-    } else {
-        // A text without blanks, or a first word wider than the line, is
-        // broken inside; at least one character is taken so a narrow box
-        // still ends.
-        int low = 0;
-        int high = segment.GetLength();
-        while (low < high) {
-            const int middle = (low + high + 1) / 2;
-            if (GdiTextWidth(segment.Left(middle)) <= width) {
-                low = middle;
-            } else {
-                high = middle - 1;
-            }
-        }
-        line = segment.Left(std::max(low, 1));
-        remaining = segment.Mid(line.GetLength());
-        if (blank == line.GetLength()) remaining = remaining.Mid(1);
-    }
-    rest = cr < 0 ? remaining : (remaining.IsEmpty() ? after : remaining + u"\r" + after);
-    return line;
-}
-
 float GdiOutput::PlaceTop(float y) { return PlaceElementTop(PlacedElement::Text, y, loopY, cursorY, job_.lastAdvance); }
 
 int GdiOutput::ChangeFont(const TemplateCommand& command) {
@@ -244,7 +200,7 @@ int GdiOutput::DrawMultiLine(const TemplateCommand& command) {
         return 1;
     }
     Text rest = ToCarriageReturns(text);
-    Text line = TakeGdiFittingLine(rest, width);
+    Text line = TakeFittingLine(rest, width, [this](const Text& piece) { return GdiTextWidth(piece); });
     bool first = true;
     while (!line.IsEmpty() || !rest.IsEmpty()) {
         float lineY = y;
@@ -254,7 +210,7 @@ int GdiOutput::DrawMultiLine(const TemplateCommand& command) {
         }
         if (!ShowText(line, align, x, lineY, width, 1007, 746, false)) return 0;
         first = false;
-        line = TakeGdiFittingLine(rest, width);
+        line = TakeFittingLine(rest, width, [this](const Text& piece) { return GdiTextWidth(piece); });
     }
     return 1;
 }

@@ -19,7 +19,6 @@ namespace wc {
 
 namespace {
 
-constexpr int kTemplateChunk = 500;
 constexpr int kCannotOpenText = 0;
 constexpr int kCannotOpenEndText = 1;
 
@@ -42,13 +41,8 @@ constexpr int kOutputFileShort = 716;
 
 // One copy; 1 on success.
 int PrintLabelCopy(PrintJob& job, const Text& templatePath, const Text& outputPath) {
-    TextFileReader reader(kTemplateChunk);
-    job.PrepareTemplateReader(reader);
-    // The reader is the job's only while this copy runs.
-    struct ReaderScope {
-        PrintJob& job;
-        ~ReaderScope() { job.templateReader = nullptr; }
-    } scope{job};
+    TemplateCopyReader copy(job);
+    TextFileReader& reader = copy.reader;
 
     ResetCommandRun(job, u"HH:MM", true);
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "foundation/text_file_reader.h"
 #include "printing/engine/print_job.h"
 #include "printing/labels/block_replay.h"
 
@@ -29,6 +30,22 @@ struct TemplateFrameCodes {
 
 inline constexpr int kAnyCount = -1;
 inline constexpr int kPageSetupValues = 6;
+
+// The template reader of one copy: prepared by the job (scrambled
+// templates, the template's encoding) and the job's own only while the copy
+// runs.
+class TemplateCopyReader {
+public:
+    explicit TemplateCopyReader(PrintJob& job) : job_(job) { job_.PrepareTemplateReader(reader); }
+    ~TemplateCopyReader() { job_.templateReader = nullptr; }
+    TemplateCopyReader(const TemplateCopyReader&) = delete;
+    TemplateCopyReader& operator=(const TemplateCopyReader&) = delete;
+
+    TextFileReader reader{500};
+
+private:
+    PrintJob& job_;
+};
 
 // The job's per-run state as every command-language run starts it: page 1,
 // output on, no blocks recorded or replayed, no character replacements, the

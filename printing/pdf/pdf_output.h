@@ -62,8 +62,6 @@ public:
     Text FitPdfTextRight(const Text& text, float width) const;
     Text FitPdfTextCentre(const Text& text, float width) const;
     int BlanksToReach(const Text& text, float width, int sides) const;
-    // The next line of text that fits width; text keeps the rest.
-    Text TakePdfLine(Text& text, float width) const;
     // Height in template units of one line of the current font.
     float LineHeight() const;
 

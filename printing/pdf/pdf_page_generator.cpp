@@ -132,40 +132,6 @@ Text PdfOutput::FitPdfTextCentre(const Text& text, float width) const {
     return padded.Mid(1, padded.GetLength() - 2);
 }
 
-Text PdfOutput::TakePdfLine(Text& text, float width) const {
-    if (text.IsEmpty()) return Text();
-    const int cr = text.Find(u'\r');
-    const Text segment = cr >= 0 ? text.Left(cr) : text;
-    const Text after = cr >= 0 ? text.Mid(cr + 1) : Text();
-    if (cr >= 0 && PdfTextWidth(segment) <= width) {
-        text = after;
-        return segment;
-    }
-    Text line;
-    Text rest;
-    const int blank = segment.Find(u' ');
-    if (blank >= 0 && PdfTextWidth(segment.Left(blank)) <= width) {
-        line = segment.Left(blank);
-        rest = segment.Mid(blank + 1);
-        while (!rest.IsEmpty()) {
-            const int next = rest.Find(u' ');
-            const Text word = next < 0 ? rest : rest.Left(next);
-            if (PdfTextWidth(line + u" " + word) > width) break;
-            line += u" " + word;
-            rest = next < 0 ? Text() : rest.Mid(next + 1);
-        }
-    } else {
-        // A word wider than the line (or a text without blanks) is broken
-        // inside; what does not fit goes on the next line. At least one
-        // character is taken so that a narrow box still ends.
-        line = FitPdfTextLeft(segment, width);
-        if (line.IsEmpty()) line = segment.Left(1);
-        rest = segment.Mid(line.GetLength());
-    }
-    text = cr < 0 ? rest : (rest.IsEmpty() ? after : rest + u"\r" + after);
-    return line;
-}
-
 void PdfOutput::ApplyPendingBreak(float y) {
     if (!loopBreakPending) return;
     if (y >= 0) loopY -= y;
@@ -466,7 +432,7 @@ int PdfOutput::DrawMultiLineField(const TemplateCommand& command) {
         return 1;
     }
     Text rest = ToCarriageReturns(text);
-    Text line = TakePdfLine(rest, width);
+    Text line = TakeFittingLine(rest, width, [this](const Text& piece) { return PdfTextWidth(piece); });
     bool first = true;
     while (!line.IsEmpty() || !rest.IsEmpty()) {
         float lineY = y;
@@ -476,7 +442,7 @@ int PdfOutput::DrawMultiLineField(const TemplateCommand& command) {
         }
         ShowLine(line, align, x, lineY, width);
         first = false;
-        line = TakePdfLine(rest, width);
+        line = TakeFittingLine(rest, width, [this](const Text& piece) { return PdfTextWidth(piece); });
     }
     return 1;
 }

@@ -16,7 +16,6 @@ namespace wc {
 
 namespace {
 
-constexpr int kTemplateChunk = 500;
 constexpr int kCannotOpenText = 0;
 constexpr int kCannotOpenEndText = 1;
 constexpr int kPrinterNotOpenedText = 16;
@@ -44,12 +43,8 @@ int PrintPrnLibCopy(PrintJob& job, const Text& templatePath) {
         job.ReportError(kPrinterNotOpened, job.PrintText(kPrinterNotOpenedText));
         return 0;
     }
-    TextFileReader reader(kTemplateChunk);
-    job.PrepareTemplateReader(reader);
-    struct ReaderScope {
-        PrintJob& job;
-        ~ReaderScope() { job.templateReader = nullptr; }
-    } scope{job};
+    TemplateCopyReader copy(job);
+    TextFileReader& reader = copy.reader;
 
     ResetCommandRun(job, u"HH:MM:SS", false);
     PrnLibTextRun run(job, printer);
