@@ -70,7 +70,7 @@ bool LoadPrinterProfile(ActionCallReader& action, ApplicationState& state, const
     if (!query.Execute(u"Select PRTPRT, PRTCTP, PRTCOM, PRTBDR, PRTDTB, PRTSTB, PRTPAR, PRTSRV, PRTTMW, PRTMIS, "
                        u"PRTACL From " + prefix + u"MFPRT Where PRTNUM = " + number)) {
         ShowMessageBox(u"Error reading printer configuration!", u"", kOkButton);
-        action.Fail(-413, kReadFailed + query.lastError, u"1.1447");
+        action.Fail(-413, kReadFailed + query.lastError, u"1.1395");
         return false;
     }
     if (!query.MoveFirst()) {

@@ -134,7 +134,7 @@ TEST_F(PrintActionsTest, EarlyEnds) {
     // message; a missing one shows its message only.
     error_ = ActionError();
     EXPECT_EQ(Act(PrintAction, Call({u"7", u"t.txt"})), 0);
-    ExpectError(-413, "1.1447");
+    ExpectError(-413, "1.1395");
     EXPECT_EQ(error_.message.Left(38).ToUtf8(), "Error reading printer configuration!\r\n");
     error_ = ActionError();
     EXPECT_EQ(Act(PrintAction, Call({u"PRT(9)", u"t.txt"})), 0);
