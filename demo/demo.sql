@@ -114,6 +114,10 @@ VALUES
      'Save', 0, 'btnSave', 'X1', 1, 0),
     (3, 28, 5, 160, 108, 76, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '230210200', '42',
      'Delete', 0, 'btnDelete', 'X1', 1, 0),
+    -- Beside the last visit: exchange the changed rows with the office's
+    -- communication server (profile SYN(1)) and show what came back.
+    (3, 30, 5, 150, 264, 86, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '210225240', '43',
+     'Synchronise', 0, 'btnSynchronise', 'X1', 1, 0),
     -- Order lines page: the title bar with Back, and below the looper a
     -- button that opens the signature page.
     (4, 2, 1, 0, 0, 240, 24, '1', '1', 'Tahoma', 8, '255255255', 0, 1, '020040100', '1',
@@ -323,6 +327,21 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (3, 27, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 308),
     (3, 28, 'X1', 1, 9, 'TBL(CUSTOMERS)', 309),
     (3, 28, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 310),
+    -- Synchronise: action 3 by files with the exchange through SYN(1), shown;
+    -- the changed customers go out (U+0004 between tables, U+0005 between a
+    -- table and its value) and the customers the server sends come back;
+    -- then the list is filled again.
+    (3, 30, 'X1', 1, 3, '1' || char(2) || 'SYN(1)' || char(2) || '0' || char(2) ||
+     'CUSTOMERS' || char(5) || 'S' || char(2) || 'CUSTOMERS' || char(5) || '1' || char(5) || '0' || char(2) ||
+     '' || char(2) || '""', 312),
+    -- Without an answer from the server (no server running, as in the tour)
+    -- a message says so; the changed rows stay unsent for the next run.
+    (3, 30, 'X1', 2, 368, '', 313),
+    (3, 30, 'X1', 3, 5, '"Synchronise"' || char(2) ||
+     '"The server did not answer. The changed customers are kept and go with the next synchronisation."' ||
+     char(2) || '0' || char(2) || '0' || char(2) || '0' || char(2) || '', 314),
+    (3, 30, 'X1', 4, 369, '', 315),
+    (3, 30, 'X1', 5, 21, '1' || char(2) || '1' || char(2) || '0', 316),
     -- Print: the template customers.txt of the project folder with the PDF
     -- profile PRT(1), into \customers.pdf.
     (3, 29, 'X1', 1, 4, 'PRT(1)' || char(2) || '"customers.txt"' || char(2) || '"\customers.pdf"' || char(2) ||
@@ -417,7 +436,9 @@ INSERT INTO MFLBL (LBLIDR, LBLIDL, LBLVAL, LBLFLD, LBLIDJ, LBLIDC, LBLPTD, LBLPG
     (75, 1, 'Order lines', 'PLNTIT', 4, 0, 0, 0, 1),
     (76, 2, 'Linhas de encomenda', 'PLNTIT', 4, 0, 0, 0, 1),
     (77, 1, 'Signature', 'PLNTIT', 5, 0, 0, 0, 1),
-    (78, 2, 'Assinatura', 'PLNTIT', 5, 0, 0, 0, 1);
+    (78, 2, 'Assinatura', 'PLNTIT', 5, 0, 0, 0, 1),
+    (79, 1, 'Synchronise', 'PGDTXT', 3, 30, 0, 0, -1),
+    (80, 2, 'Sincronizar', 'PGDTXT', 3, 30, 0, 0, -1);
 
 -- The tables of the data database with their columns. TBCTYP: 1 text,
 -- 2 number, 4 date (kept as TBCMSK says); TBCKEY marks the key.
@@ -426,28 +447,39 @@ INSERT INTO MFTAB (TABIDO, TABTAB, TABIDP, TABSYN) VALUES
     (2, 'CUSTOMERS', 0, 'Y'),
     (3, 'CATEGORIES', 0, 'Y'),
     (4, 'ORDERS', 0, 'Y');
-INSERT INTO MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCSIZ, TBCDEC, TBCKEY, TBCORD, TBCMSK, TBCTPD, TBCSYN) VALUES
-    (1, 'NOTIDN', 2, 10, 0, 1, 1, '', 1, 'Y'),
-    (1, 'NOTTXT', 1, 100, 0, 0, 2, '', 1, 'Y'),
-    (1, 'NOTDAT', 4, 8, 0, 0, 3, 'YYYYMMDD', 1, 'Y'),
-    (2, 'CUSIDN', 2, 10, 0, 1, 1, '', 1, 'Y'),
-    (2, 'CUSNAM', 1, 40, 0, 0, 2, '', 1, 'Y'),
-    (2, 'CUSCTY', 1, 30, 0, 0, 3, '', 1, 'Y'),
-    (2, 'CUSPHN', 1, 20, 0, 0, 4, '', 1, 'Y'),
-    (2, 'CUSCRL', 2, 12, 2, 0, 5, '', 1, 'Y'),
-    (2, 'CUSLVD', 4, 8, 0, 0, 6, 'YYYYMMDD', 1, 'Y'),
-    (2, 'CUSACT', 2, 1, 0, 0, 7, '', 1, 'Y'),
-    (2, 'CUSCAT', 1, 3, 0, 0, 8, '', 1, 'Y'),
-    (3, 'CATCOD', 1, 3, 0, 1, 1, '', 1, 'Y'),
-    (3, 'CATNAM', 1, 30, 0, 0, 2, '', 1, 'Y'),
-    (3, 'CATPIC', 1, 40, 0, 0, 3, '', 1, 'Y'),
-    (3, 'CATCLR', 1, 9, 0, 0, 4, '', 1, 'Y'),
-    (4, 'ORDIDN', 2, 10, 0, 1, 1, '', 1, 'Y'),
-    (4, 'ORDCUS', 2, 10, 0, 0, 2, '', 1, 'Y'),
-    (4, 'ORDDAT', 4, 8, 0, 0, 3, 'YYYYMMDD', 1, 'Y'),
-    (4, 'ORDITM', 1, 40, 0, 0, 4, '', 1, 'Y'),
-    (4, 'ORDQTY', 2, 6, 0, 0, 5, '', 1, 'Y'),
-    (4, 'ORDAMT', 2, 12, 2, 0, 6, '', 1, 'Y');
+INSERT INTO MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCSIZ, TBCDEC, TBCKEY, TBCORD, TBCMSK, TBCTPD, TBCTPC, TBCSYN) VALUES
+    (1, 'NOTIDN', 2, 10, 0, 1, 1, '', 1, 1, 'Y'),
+    (1, 'NOTTXT', 1, 100, 0, 0, 2, '', 1, 1, 'Y'),
+    (1, 'NOTDAT', 4, 8, 0, 0, 3, 'YYYYMMDD', 1, 1, 'Y'),
+    (2, 'CUSIDN', 2, 10, 0, 1, 1, '', 1, 1, 'Y'),
+    (2, 'CUSNAM', 1, 40, 0, 0, 2, '', 1, 1, 'Y'),
+    (2, 'CUSCTY', 1, 30, 0, 0, 3, '', 1, 1, 'Y'),
+    (2, 'CUSPHN', 1, 20, 0, 0, 4, '', 1, 1, 'Y'),
+    (2, 'CUSCRL', 2, 12, 2, 0, 5, '', 1, 1, 'Y'),
+    (2, 'CUSLVD', 4, 8, 0, 0, 6, 'YYYYMMDD', 1, 1, 'Y'),
+    (2, 'CUSACT', 2, 1, 0, 0, 7, '', 1, 1, 'Y'),
+    (2, 'CUSCAT', 1, 3, 0, 0, 8, '', 1, 1, 'Y'),
+    (3, 'CATCOD', 1, 3, 0, 1, 1, '', 1, 1, 'Y'),
+    (3, 'CATNAM', 1, 30, 0, 0, 2, '', 1, 1, 'Y'),
+    (3, 'CATPIC', 1, 40, 0, 0, 3, '', 1, 1, 'Y'),
+    (3, 'CATCLR', 1, 9, 0, 0, 4, '', 1, 1, 'Y'),
+    (4, 'ORDIDN', 2, 10, 0, 1, 1, '', 1, 1, 'Y'),
+    (4, 'ORDCUS', 2, 10, 0, 0, 2, '', 1, 1, 'Y'),
+    (4, 'ORDDAT', 4, 8, 0, 0, 3, 'YYYYMMDD', 1, 1, 'Y'),
+    (4, 'ORDITM', 1, 40, 0, 0, 4, '', 1, 1, 'Y'),
+    (4, 'ORDQTY', 2, 6, 0, 0, 5, '', 1, 1, 'Y'),
+    (4, 'ORDAMT', 2, 12, 2, 0, 6, '', 1, 1, 'Y');
+
+-- The tables live in the device's own data database (profile 0), and every
+-- column goes both ways (TBCTPD to the device, TBCTPC to the server).
+INSERT INTO MFODB (ODBIDP, ODBTYP, ODBNUM) VALUES (0, 1, 0);
+
+-- The synchronisation profile SYN(1): TCP/IP (3) to the office's
+-- communication server on this machine, port 8210, without a network entry
+-- to raise and without a password.
+INSERT INTO MFSYN (SYNNUM, SYNDSC, SYNTIP, SYNPRT, SYNBDR, SYNPAR, SYNDTB, SYNSTB, SYNFLX, SYNTMO, SYNTNT,
+                   SYNTMW, SYNREC, SYNALT, SYNNOM, SYNSRV, SYNTEL, SYNUSR, SYNPWD, SYNMPW, SYNCMG, SYNENC)
+VALUES (1, 'Office', 3, '8210', 0, 0, 8, 1, 0, 10, 1, 1, 'S', 'N', '', '127.0.0.1', '', '', '', '', '', 0);
 
 INSERT INTO MFMLV (MLVIDL, MLVIDR, MLVTYP, MLVVAL) VALUES
     (1, 1, 1, 'Hello'),

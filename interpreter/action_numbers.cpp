@@ -39,7 +39,7 @@ constexpr ActionNumberInfo Unavailable(std::u16string_view errorId) {
 constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::FormRuntime, u"OpenPage").WithOutcome(ActionOutcome::PageResult),  // 1
     Routine(Subsystem::FormActions, u"reset control values"),  // 2
-    Routine(Subsystem::SyncActions, u"project update"),  // 3
+    Routine(Subsystem::SyncActions, u"synchronise"),  // 3
     Routine(Subsystem::PrintEngine, u"PrintAction"),  // 4
     Routine(Subsystem::FormActions, u"message box"),  // 5
     Routine(Subsystem::TableActions, u"TableInsertRecordAction"),  // 6
@@ -225,7 +225,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SerialAndMessaging, u"connection deactivate"),  // 186
     Routine(Subsystem::FormActions, u"wait cursor"),  // 187
     Routine(Subsystem::FormActions, u"load image"),  // 188
-    Routine(Subsystem::SyncActions, u"sync client operation"),  // 189
+    Routine(Subsystem::SyncActions, u"print PDF on the server"),  // 189
     Routine(Subsystem::RfidActions, u"ACG RFID open"),  // 190
     Routine(Subsystem::RfidActions, u"ACG RFID close"),  // 191
     Routine(Subsystem::RfidActions, u"ACG RFID select protocol"),  // 192
@@ -340,8 +340,8 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::Database, u"detach database"),  // 301
     Routine(Subsystem::SyncActions, u"write remote controller INI"),  // 302
     Routine(Subsystem::SyncActions, u"stop remote controller"),  // 303
-    Routine(Subsystem::SyncActions, u"sync client operation (second form)"),  // 304
-    Routine(Subsystem::SyncActions, u"sync client operation (third form)"),  // 305
+    Routine(Subsystem::SyncActions, u"ping the server"),  // 304
+    Routine(Subsystem::SyncActions, u"read the server's information"),  // 305
     Routine(Subsystem::Security, u"security operation"),  // 306
     Routine(Subsystem::Security, u"decrypt file"),  // 307
     Routine(Subsystem::FormActions, u"stylus click"),  // 308
@@ -440,10 +440,10 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SyncActions, u"server shell command"),  // 401
     Routine(Subsystem::FormActions, u"control by name").WithExtra(ActionExtra::ControlId),  // 402
     Routine(Subsystem::FormActions, u"control by name set").WithExtra(ActionExtra::ControlId),  // 403
-    Routine(Subsystem::SyncActions, u"sync send"),  // 404
-    Routine(Subsystem::SyncActions, u"sync receive"),  // 405
-    Routine(Subsystem::SyncActions, u"sync run"),  // 406
-    Routine(Subsystem::SyncActions, u"sync run by type"),  // 407
+    Routine(Subsystem::SyncActions, u"server list request"),  // 404
+    Routine(Subsystem::SyncActions, u"server record read"),  // 405
+    Routine(Subsystem::SyncActions, u"server record write"),  // 406
+    Routine(Subsystem::SyncActions, u"server check request"),  // 407
     Routine(Subsystem::ScannerActions, u"GS1 parse"),  // 408
     Routine(Subsystem::ScannerActions, u"ConnectScannerAction"),  // 409
     Routine(Subsystem::ScannerActions, u"CloseScannerAction"),  // 410

@@ -3,7 +3,8 @@
 #include "sync/profile_exchange.h"
 
 #include "foundation/numbers.h"
-#include "shell/application_state.h"
+#include "sync/connection_settings.h"
+#include "sync/profile_link.h"
 #include "sync/sync_progress_dialog.h"
 
 namespace wc {
@@ -20,31 +21,7 @@ constexpr const char16_t* kTcpLinkType = u"3";
 }  // namespace
 
 link::SyncLinkSettings ProfileLinkSettings(const SyncProgressDialog& context) {
-    link::SyncLinkSettings settings;
-    settings.linkType = TextToInt(context.linkType);
-    settings.port = TextToInt(context.port);
-    settings.server = context.server;
-    settings.phone = context.phoneNumber;
-    settings.timeout = TextToInt(context.timeout);
-    settings.tries = TextToInt(context.tries);
-    settings.waitTime = TextToInt(context.waitTime);
-    settings.baudCode = TextToInt(context.baudRate);
-    settings.parity = context.parity;
-    settings.dataBitsCode = TextToInt(context.dataBits);
-    settings.stopBitsCode = TextToInt(context.stopBits);
-    settings.flow = u"X";
-    settings.receiveFolder = context.ProgramFolder() + u"\\ToPDA";
-    settings.sendFolder = context.ProgramFolder() + u"\\ToPC";
-    if (const ApplicationState* app = context.app) {
-        settings.productCode = app->ProductCode;
-        settings.terminalNumber = TextToInt(app->TerminalNumber);
-        settings.clientText = app->IdentificationText;
-        settings.clientText.Replace(u' ', u'_');
-        settings.deviceIdentifier = app->DeviceIdentifier;
-    }
-    settings.password = context.serverPassword;
-    settings.encrypted = context.encrypted;
-    return settings;
+    return ProfileLinkSettings(context.ProfileSettings(), context.ProgramFolder(), context.app);
 }
 
 bool RunProfileExchange(SyncProgressDialog& context, const ExchangeErrorIds& ids, const Text& prefix,

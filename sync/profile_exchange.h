@@ -29,10 +29,8 @@ struct LinkOutcome {
     Text lastError;
 };
 
-// The link settings of the profile read into the context: numbers through
-// the text-to-integer conversion, flow setting "X" whatever the profile
-// says, the program folder's \ToPDA and \ToPC, the terminal's
-// identification, no status lines and no message boxes.
+// The link settings of the profile read into the context, made as every
+// profile's are (sync/profile_link.h).
 link::SyncLinkSettings ProfileLinkSettings(const SyncProgressDialog& context);
 
 // Runs one exchange; `operation` runs only once the profile is read and the

@@ -6,11 +6,14 @@
 #include "shell/application_state.h"
 #include "sync/comm_client_dialog.h"
 #include "sync/connection_settings.h"
+#include "sync/profile_link.h"
 #include "sync/transfer_context.h"
 
 namespace wc {
 
 namespace {
+
+constexpr char16_t kTransferProductCode[] = u"WC40";
 
 Text FolderWithoutSeparator(Text folder) {
     while (folder.EndsWith(u"\\")) folder = folder.Left(folder.GetLength() - 1);
@@ -21,34 +24,14 @@ Text FolderWithoutSeparator(Text folder) {
 
 CommandRequest ProjectTransferRequest(const ConnectionSettings& settings, const ApplicationState& app,
                                       const Text& text) {
-    const Text program = FolderWithoutSeparator(app.ProgramFolder);
     CommandRequest request;
     request.app = &app;
     request.commandWord = u"Sincronize";
-    link::SyncLinkSettings& link = request.link;
-    link.linkType = TextToInt(settings.type);
-    link.port = TextToInt(settings.port);
-    link.server = settings.server;
-    link.phone = settings.phone;
-    link.timeout = TextToInt(settings.timeout);
-    link.tries = TextToInt(settings.tries);
-    link.waitTime = TextToInt(settings.timewait);
-    link.baudCode = TextToInt(settings.baudrate);
-    link.parity = settings.parity;
-    link.dataBitsCode = TextToInt(settings.databits);
-    link.stopBitsCode = TextToInt(settings.stopbits);
-    link.flow = u"X";
-    link.receiveFolder = program + u"\\ToPDA";
-    link.sendFolder = program + u"\\ToPC";
-    link.productCode = u"WC40";
-    link.terminalNumber = TextToInt(app.TerminalNumber);
-    Text clientText = app.IdentificationText;
-    clientText.Replace(u' ', u'_');
-    link.clientText = clientText;
-    link.deviceIdentifier = app.DeviceIdentifier;
-    link.password = settings.passwordQor;
-    link.encrypted = settings.encrypted;
-    link.extraText = text;
+    request.link = ProfileLinkSettings(settings, app.ProgramFolder, &app);
+    // The transfer runs before a project is open, so no project has named
+    // its own product code yet.
+    request.link.productCode = kTransferProductCode;
+    request.link.extraText = text;
     request.receiveFlag = settings.receive ? 1 : 0;
     request.shown = true;
     return request;

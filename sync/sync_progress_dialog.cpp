@@ -14,6 +14,7 @@
 #include "platform/ui/system.h"
 #include "platform/ui/widgets/control_support.h"
 #include "shell/application_state.h"
+#include "sync/connection_settings.h"
 #include "sync/sync_run.h"
 
 namespace wc {
@@ -75,6 +76,31 @@ Text SyncProgressDialog::ProgramFolder() const {
     Text folder = app ? app->ProgramFolder : Text();
     while (folder.EndsWith(u"\\")) folder = folder.Left(folder.GetLength() - 1);
     return folder;
+}
+
+ConnectionSettings SyncProgressDialog::ProfileSettings() const {
+    ConnectionSettings profile;
+    profile.type = linkType;
+    profile.port = port;
+    profile.baudrate = baudRate;
+    profile.parity = parity;
+    profile.databits = dataBits;
+    profile.stopbits = stopBits;
+    profile.flux = flow;
+    profile.timeout = timeout;
+    profile.tries = tries;
+    profile.timewait = waitTime;
+    profile.receive = receiveFlag;
+    profile.alternative = alternativeFlag;
+    profile.connection = connectionName;
+    profile.server = server;
+    profile.phone = phoneNumber;
+    profile.user = dialUpUser;
+    profile.password = dialUpPassword;
+    profile.passwordQor = serverPassword;
+    profile.useConnectionManager = connectionMode;
+    profile.encrypted = encrypted;
+    return profile;
 }
 
 void SyncProgressDialog::SetError(int code, const Text& message, const Text& id) {

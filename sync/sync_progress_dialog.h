@@ -25,6 +25,7 @@ namespace wc {
 
 class ApplicationState;
 class FormHost;
+struct ConnectionSettings;
 
 inline constexpr int kSyncStatusLine1Id = 1044;
 inline constexpr int kSyncStatusLine2Id = 1045;
@@ -100,6 +101,8 @@ public:
     // project database; false with the error record set (-403 "3.3" when the
     // statement failed, -404 "3.4" when there is no row).
     bool ReadSyncProfile(const Text& prefix);
+    // The profile read, in the form the connection settings keep it.
+    ConnectionSettings ProfileSettings() const;
     // Makes sure the network connection the profile names is up.
     bool EstablishSyncConnection();
     // Releases what EstablishSyncConnection opened (a dial-up connection that

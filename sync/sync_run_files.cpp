@@ -12,6 +12,7 @@
 #include "interpreter/sql_expansion.h"
 #include "platform/device_fs.h"
 #include "shell/application_state.h"
+#include "sync/profile_exchange.h"
 #include "sync/received_file_placement.h"
 #include "sync/sync_data_file.h"
 #include "sync/sync_file_import.h"
@@ -175,34 +176,10 @@ Text DefiningProjectPrefix(const SyncProgressDialog& context, const Text& table)
 }
 
 CommandRequest ProfileCommandRequest(const SyncProgressDialog& context, const Text& commandWord) {
-    const ApplicationState& app = *context.app;
     CommandRequest request;
-    request.app = &app;
+    request.app = context.app;
     request.commandWord = commandWord;
-    link::SyncLinkSettings& link = request.link;
-    link.linkType = TextToInt(context.linkType);
-    link.port = TextToInt(context.port);
-    link.server = context.server;
-    link.phone = context.phoneNumber;
-    link.timeout = TextToInt(context.timeout);
-    link.tries = TextToInt(context.tries);
-    link.waitTime = TextToInt(context.waitTime);
-    link.baudCode = TextToInt(context.baudRate);
-    link.parity = context.parity;
-    link.dataBitsCode = TextToInt(context.dataBits);
-    link.stopBitsCode = TextToInt(context.stopBits);
-    link.flow = u"X";
-    link.receiveFolder = context.ProgramFolder() + u"\\ToPDA";
-    link.sendFolder = context.ProgramFolder() + u"\\ToPC";
-    link.productCode = app.ProductCode;
-    link.terminalNumber = TextToInt(app.TerminalNumber);
-    Text identification = app.IdentificationText;
-    identification.Replace(u' ', u'_');
-    link.clientText = identification;
-    link.deviceIdentifier = app.DeviceIdentifier;
-    link.showMessages = false;
-    link.password = context.serverPassword;
-    link.encrypted = context.encrypted;
+    request.link = ProfileLinkSettings(context);
     request.shown = !context.hidden;
     return request;
 }
