@@ -3,6 +3,13 @@
 // output, beside a plain libharu program that writes the same texts at the
 // same positions in the same font. The ratio of the two is the figure to
 // watch (the job should stay within three times the plain program).
+//
+// Both runs share the process's allocator, and libharu's save is dominated
+// by how the allocator treats zlib's memory for each compressed page: in a
+// fresh process it hands that memory back after every page. The PDF output
+// changes that setting when it first runs, so the plain program, registered
+// second, runs with the same setting; run alone it shows the fresh-process
+// cost instead.
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 

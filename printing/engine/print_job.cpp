@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 #include "data/result_table.h"
 #include "foundation/files.h"
@@ -24,10 +26,22 @@ constexpr int kScaleDigits = 12;
 constexpr int kScaleDecimals = 3;
 constexpr char16_t kTempFolder[] = u"WPrinter_Temp";
 constexpr unsigned kOkButton = 0;
+constexpr std::size_t kTextChunk = 256;
+// A buffer kept longer than this goes back to the system with its job.
+constexpr std::size_t kSpareOutputLimit = std::size_t(4) << 20;
+
+// The emptied output buffer of the last job that ended on this thread. The
+// next job writes into it: a fresh buffer costs a copy of everything written
+// at each doubling and a zero-filled page from the kernel at each first
+// touch, and a label run of a thousand labels spends more on that than on
+// its commands.
+thread_local std::string tSpareOutput;
 }  // namespace
 
 PrintJob::PrintJob(bool showMessagesOn) : baseFolder(ProgramFolder()), showMessages(showMessagesOn ? 1 : 0) {
     raw_.reserve(kInitialRawCapacity);
+    outData.swap(tSpareOutput);
+    outData.clear();
     outData.reserve(kInitialOutputCapacity);
     outCapacity = static_cast<int>(kInitialOutputCapacity);
     loopLine.assign(slotCount, -1);
@@ -46,6 +60,10 @@ PrintJob::~PrintJob() {
     if (helperThread_.joinable()) helperThread_.join();
     if (portHandle >= 0) ::close(portHandle);
     if (socketHandle >= 0) ::close(socketHandle);
+    if (outData.capacity() <= kSpareOutputLimit && outData.capacity() > tSpareOutput.capacity()) {
+        outData.clear();
+        tSpareOutput.swap(outData);
+    }
     // Temporary files of a run (barcode pictures, converted images) live
     // until here, failed runs included.
     DeleteDirectoryTree((baseFolder.EndsWith(u"\\") ? baseFolder : baseFolder + u"\\") + kTempFolder, true);
@@ -68,7 +86,15 @@ void PrintJob::AppendOutput(const char* bytes, int n) {
 
 void PrintJob::AppendText(const Text& text) {
     ReserveOutput(static_cast<int>(text.size()));
-    for (char16_t unit : text.view()) outData.push_back(static_cast<char>(unit & 0xFF));
+    // Through a small buffer: appending byte by byte stores the terminator
+    // after every byte.
+    const std::u16string_view units = text.view();
+    char bytes[kTextChunk];
+    for (std::size_t start = 0; start < units.size(); start += kTextChunk) {
+        const std::size_t n = std::min(kTextChunk, units.size() - start);
+        for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<char>(units[start + i] & 0xFF);
+        outData.append(bytes, n);
+    }
 }
 
 Text PrintJob::ScaleValue(const Text& number) const {

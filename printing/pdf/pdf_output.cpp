@@ -7,6 +7,7 @@
 // destroys the previous one.
 #include "printing/pdf/pdf_output.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +37,8 @@ constexpr float kUnsetPageHeight = 560;
 constexpr float kBaselineRise = 0.15f;
 
 constexpr const char* kDefaultFont = "Times-Roman";
+constexpr int kKeptMmapThreshold = 4 << 20;
+constexpr int kKeptTrimThreshold = 8 << 20;
 
 constexpr std::string_view kStandardFonts[] = {
     "Courier",         "Courier-Bold",          "Courier-Oblique",  "Courier-BoldOblique",
@@ -70,6 +73,23 @@ constexpr FileNamePlaceholder kDocumentPlaceholders[] = {
     {u"[<EXR>]", &PrintJob::docExr},    {u"[<TIP>]", &PrintJob::docType}, {u"[<TPD>]", &PrintJob::docType},
     {u"[<SER>]", &PrintJob::docSeries}, {u"[<NUM>]", &PrintJob::docNumber},
 };
+
+// libharu compresses every page's content stream when the document is
+// saved, and zlib takes about 300 KB for each stream and frees it at once.
+// With the allocator's starting thresholds that block lies on the top of
+// the heap, so each free hands it back to the system and the next stream
+// asks for it again as fresh zero-filled pages: a fifty-page report spends
+// most of its time in those system calls. The allocator is told once to keep
+// that much memory, as it does on its own after the first large block has
+// been freed; the calls inside libharu that allocate cannot be reached.
+void KeepCompressionMemory() {
+    static const bool kept = [] {
+        ::mallopt(M_MMAP_THRESHOLD, kKeptMmapThreshold);
+        ::mallopt(M_TRIM_THRESHOLD, kKeptTrimThreshold);
+        return true;
+    }();
+    (void)kept;
+}
 
 bool IsStandardFont(const Text& name) {
     const std::string narrow = name.ToUtf8();
@@ -192,6 +212,7 @@ int PdfOutput::PrintPdf(const Text& templatePath, Text* outputFile, unsigned cha
 }
 
 int PdfOutput::RenderTemplate(unsigned char pdfFlag) {
+    KeepCompressionMemory();
     pdfDoc = HPDF_New(nullptr, nullptr);
     if (pdfDoc == nullptr) {
         job_.ReportError(304, u"ERROR: cannot create pdf object!");

@@ -36,11 +36,45 @@ TEST(PrintJobOutput, CapacityDoublesUntilTheBytesAndTenMoreFit) {
     }
 }
 
+TEST(PrintJobOutput, EveryJobStartsEmptyWhateverTheJobsBeforeItWrote) {
+    struct Case {
+        const char* name;
+        std::size_t written;
+        bool overlapping;  // the earlier job is still open
+    };
+    const Case cases[] = {
+        {"after a small job", 100, false},
+        {"after a large job", std::size_t(6) << 20, false},
+        {"beside an open job", 50000, true},
+        {"after a job that wrote nothing", 0, false},
+    };
+    for (const Case& c : cases) {
+        auto earlier = std::make_unique<PrintJob>();
+        const std::string bytes(c.written, 'x');
+        earlier->AppendOutput(bytes.data(), static_cast<int>(bytes.size()));
+        if (!c.overlapping) earlier.reset();
+        PrintJob job;
+        EXPECT_TRUE(job.outData.empty()) << c.name;
+        EXPECT_EQ(job.outCapacity, 8192) << c.name;
+        job.AppendText(u"AB");
+        EXPECT_EQ(job.outData, "AB") << c.name;
+        if (earlier) {
+            EXPECT_EQ(earlier->outData, bytes) << c.name;
+        }
+    }
+}
+
 TEST(PrintJobOutput, TextsGoOutAsTheLowByteOfEachCharacter) {
     PrintJob job;
     job.AppendText(Text(u"A\u0141\u00e9"));
     job.AppendText(Text(std::u16string(1, u'\0')));
     EXPECT_EQ(job.outData, std::string("A\x41\xe9\0", 4));
+    // A text longer than the conversion buffer goes out whole and in order.
+    std::u16string longText;
+    for (int i = 0; i < 1000; ++i) longText += static_cast<char16_t>(0x100 + i % 200);
+    job.AppendText(Text(longText));
+    ASSERT_EQ(job.outData.size(), 1004u);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(static_cast<unsigned char>(job.outData[4 + i]), i % 200) << i;
 }
 
 TEST(PrintJobOutput, ScaledValuesAreDotsWithThreeDecimalsAtMost) {

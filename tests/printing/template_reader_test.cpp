@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/code_pages.h"
 #include "foundation/text_file_reader.h"
 #include "printing/engine/print_job.h"
 #include "support/temp_root.h"
@@ -225,6 +226,27 @@ TEST_F(TemplateReaderTest, Encodings) {
     read = ReadAll();
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].parameters[0], "\u00C3\u00A9\u20AC");
+}
+
+TEST_F(TemplateReaderTest, NarrowTemplatesFollowTheCodePageSetBetweenReads) {
+    struct CodePageScope {
+        std::string before = AnsiCodePage();
+        ~CodePageScope() { SetAnsiCodePage(before); }
+    } scope;
+    struct Case {
+        const char* codePage;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"WINDOWS-1251", "\u0402\u0439"}, {"WINDOWS-1252", "\u20AC\u00E9"}, {"WINDOWS-1251", "\u0402\u0439"}};
+    // One job for every read: a code page it has seen before is not kept.
+    for (const Case& c : cases) {
+        SetAnsiCodePage(c.codePage);
+        Open("<AB \x80\xE9>");
+        const std::vector<ReadResult> read = ReadAll();
+        ASSERT_EQ(read.size(), 1u) << c.codePage;
+        EXPECT_EQ(read[0].parameters[0], c.expected) << c.codePage;
+    }
 }
 
 TEST_F(TemplateReaderTest, ReplayedLoopFeedsInnerCollectorsAndEndsWithZero) {
