@@ -23,6 +23,8 @@ constexpr DialogItemLayout kOkLayout = {8, 108, 36, 15};
 constexpr DialogItemLayout kCancelLayout = {46, 108, 35, 15};
 // The picker's top once the calendar is hidden.
 constexpr int kTopMargin = 5;
+// The date dialog's input font has this size whatever the project's.
+constexpr int kInputFontPoints = 10;
 
 DateTimeDlg* runningDialog = nullptr;
 
@@ -67,6 +69,7 @@ int DateTimeDlg::Run(ui::Window* owner) {
 
 bool DateTimeDlg::OnInitDialog() {
     SetWindowText(caption);
+    look_.MakeFonts(appState, scaleY, kInputFontPoints);
     int up = HiddenPartShift();
     int belowPicker = showDate ? 0 : up;
     int belowCalendar = up;
@@ -82,6 +85,8 @@ bool DateTimeDlg::OnInitDialog() {
         calendar_->CreateControl(this, ScaledItemRect(kCalendarLayout, scaleX, scaleY),
                                  ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP, kCalendar);
         calendar_->SetCurSel(date);
+        // The calendar keeps its own font at the designed size.
+        if (scaleY != 1.0 && look_.InputFont()) calendar_->SetFont(look_.InputFont(), true);
     }
     if (showTime) {
         SystemTime time;
@@ -97,6 +102,7 @@ bool DateTimeDlg::OnInitDialog() {
                                    ui::DTS_UPDOWN,
                                kPicker);
         picker_->SetTime(time);
+        look_.Dress(*picker_, DialogItemKind::InputField);
     }
     ok_ = std::make_unique<ui::Button>();
     ok_->CreateControl(this, Shifted(ScaledItemRect(kOkLayout, scaleX, scaleY), belowCalendar),
@@ -106,6 +112,10 @@ bool DateTimeDlg::OnInitDialog() {
     cancel_->CreateControl(this, Shifted(ScaledItemRect(kCancelLayout, scaleX, scaleY), belowCalendar),
                            ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP | ui::BS_PUSHBUTTON, kCancelKey,
                            cancelCaption.IsEmpty() ? Text(u"Cancel") : cancelCaption);
+    look_.Dress(*ok_, DialogItemKind::Key);
+    look_.Dress(*cancel_, DialogItemKind::Key);
+    constexpr int kPictureOrder[] = {kOkKey, kCancelKey};
+    look_.CoverKeys(*this, kPictureOrder);
     return true;
 }
 
@@ -130,8 +140,7 @@ bool DateTimeDlg::OnCommand(ui::WParam wParam, ui::LParam lParam) {
 }
 
 void DateTimeDlg::OnPaint(ui::Canvas& canvas) {
-    ui::ColorRef back = appState ? appState->KeyboardLook.backColour : ui::Rgb(255, 255, 255);
-    canvas.FillSolidRect(GetClientRect(), back);
+    canvas.FillSolidRect(GetClientRect(), look_.BackColour());
 }
 
 }  // namespace wc

@@ -47,6 +47,8 @@ public:
     Text okCaption;
     Text cancelCaption;
 
+    const InputDialogLook& Look() const { return look_; }
+
 protected:
     bool OnInitDialog() override;
     bool OnCommand(ui::WParam wParam, ui::LParam lParam) override;
@@ -63,6 +65,7 @@ private:
     std::unique_ptr<ui::DateTimePicker> picker_;
     std::unique_ptr<ui::Button> ok_;
     std::unique_ptr<ui::Button> cancel_;
+    InputDialogLook look_;
 };
 
 }  // namespace wc

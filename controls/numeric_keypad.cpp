@@ -34,6 +34,10 @@ constexpr KeyLayout kFieldLayout = {1266, u"", 71, 7, 50, 17};
 constexpr int kDialogWidth = 128;
 constexpr int kDialogHeight = 90;
 
+// The keys that get pictures, in the order they get them.
+constexpr std::array<int, 16> kPictureOrder = {1170, 1171, 1172, 1173, 1174, 1175, 1179, 1180,
+                                               1181, 1182, 1183, 1184, 1320, 1321, 1326, 1185};
+
 constexpr char16_t kMinimumMessage[] = u"Invalid value!\r\nMinimum value is ";
 constexpr char16_t kMaximumMessage[] = u"Invalid value!\r\nMaximum value is ";
 
@@ -140,6 +144,10 @@ void NumericKeypadDlg::MakeControls() {
 bool NumericKeypadDlg::OnInitDialog() {
     SetWindowText(caption);
     MakeControls();
+    look_.MakeFonts(appState, scaleY);
+    look_.Dress(*edit_, DialogItemKind::InputField);
+    for (auto& key : keys_) look_.Dress(*key, DialogItemKind::Key);
+    look_.CoverKeys(*this, kPictureOrder);
     field_.text = value;
     field_.selectionStart = 0;
     field_.selectionEnd = value.GetLength();
@@ -218,8 +226,7 @@ bool NumericKeypadDlg::PreTranslateMessage(ui::Message& message) {
 }
 
 void NumericKeypadDlg::OnPaint(ui::Canvas& canvas) {
-    ui::ColorRef back = appState ? appState->KeyboardLook.backColour : ui::Rgb(255, 255, 255);
-    canvas.FillSolidRect(GetClientRect(), back);
+    canvas.FillSolidRect(GetClientRect(), look_.BackColour());
 }
 
 }  // namespace wc

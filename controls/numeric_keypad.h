@@ -79,6 +79,7 @@ public:
     int Run(ui::Window* owner = nullptr);
 
     const KeypadField& Field() const { return field_; }
+    const InputDialogLook& Look() const { return look_; }
     // The keypad that runs now (the innermost), null when none: scripts and
     // tests find its keys through it.
     static NumericKeypadDlg* Running();
@@ -100,6 +101,7 @@ private:
     KeypadField field_;
     std::unique_ptr<ui::Edit> edit_;
     std::vector<std::unique_ptr<ui::Button>> keys_;
+    InputDialogLook look_;
 };
 
 }  // namespace wc

@@ -87,6 +87,23 @@ const CharacterKey* FindCharacterKey(int id) {
     return nullptr;
 }
 
+// The keys that get pictures, in the order they get them.
+constexpr std::array<int, 63> kPictureOrder = {
+    1249, 1256, 1235, 1250, 1252, 1258, 1253, 1240, 1247, 1248,  // Q to P
+    1322, 1251, 1234, 1236, 1237, 1238, 1241, 1242, 1243, 1246,  // A to L, quote
+    1259, 1257, 1233, 1255, 1226, 1245, 1244, 1261, 1260, 1287,  // Z to M ; : _
+    SoftKeyboardDlg::kAccentKey, SoftKeyboardDlg::kSpaceKey, 1290, SoftKeyboardDlg::kEnterKey,
+    1263, 1264, 1266, 1270, 1286, 1288,  // ( ) [ ] @ euro
+    1267, 1268, 1269,                    // 1 2 3
+    1282, 1274, 1271, 1272, 1278, 1279,  // % & - + * /
+    1275, 1276, 1277,                    // 4 5 6
+    SoftKeyboardDlg::kCapsLockKey, SoftKeyboardDlg::kClearKey,
+    1283, 1284, 1285,                    // 7 8 9
+    SoftKeyboardDlg::kShiftKey, SoftKeyboardDlg::kBackspaceKey,
+    1291, 1289,                          // 0 and the full stop
+    SoftKeyboardDlg::kOkKey, SoftKeyboardDlg::kCancelKey,
+};
+
 SoftKeyboardDlg* runningKeyboard = nullptr;
 
 // A key's caption: its character, with an ampersand doubled so the button
@@ -210,6 +227,10 @@ void SoftKeyboardDlg::MakeControls() {
 bool SoftKeyboardDlg::OnInitDialog() {
     SetWindowText(caption);
     MakeControls();
+    look_.MakeFonts(appState, scaleY);
+    look_.Dress(*edit_, DialogItemKind::InputField);
+    for (auto& key : keys_) look_.Dress(*key, DialogItemKind::Key);
+    look_.CoverKeys(*this, kPictureOrder);
     field_ = SoftKeyboardField{};
     field_.text = text;
     field_.maximumLength = maximumLength;
@@ -240,6 +261,7 @@ void SoftKeyboardDlg::RefreshKeyCaptions() {
     for (const CharacterKey& k : kCharacterKeys) {
         if (ui::Window* key = GetDlgItem(k.id)) key->SetWindowText(KeyCaption(SoftKeyCharacter(k.id, layer)));
     }
+    look_.RepaintPictures();
 }
 
 void SoftKeyboardDlg::ShowField() {
@@ -321,8 +343,7 @@ bool SoftKeyboardDlg::PreTranslateMessage(ui::Message& message) {
 }
 
 void SoftKeyboardDlg::OnPaint(ui::Canvas& canvas) {
-    ui::ColorRef back = appState ? appState->KeyboardLook.backColour : ui::Rgb(255, 255, 255);
-    canvas.FillSolidRect(GetClientRect(), back);
+    canvas.FillSolidRect(GetClientRect(), look_.BackColour());
 }
 
 }  // namespace wc

@@ -93,6 +93,7 @@ public:
     static SoftKeyboardDlg* Running();
 
     const SoftKeyboardField& Field() const { return field_; }
+    const InputDialogLook& Look() const { return look_; }
 
 protected:
     bool OnInitDialog() override;
@@ -114,6 +115,7 @@ private:
     SoftKeyboardField field_;
     std::unique_ptr<ui::Edit> edit_;
     std::vector<std::unique_ptr<ui::Button>> keys_;
+    InputDialogLook look_;
 };
 
 }  // namespace wc

@@ -22,7 +22,20 @@ INSERT INTO MFTER (TERPAR, TERVAL) VALUES
     ('EVN_KEY', '2'),
     ('DECIMAL_SEPARATOR', '.'),
     ('CURRENCY_SYMBOL', 'EUR'),
-    ('CURRENCY_DECIMAL_PLACES', '2');
+    ('CURRENCY_DECIMAL_PLACES', '2'),
+    -- The input dialogs' look: background, fonts, and keys drawn as
+    -- bevelled pictures that sink while pressed.
+    ('KB_BACK_COLOR', '220225235'),
+    ('KB_IPT_FONT', 'Tahoma'),
+    ('KB_IPT_FSIZ', '12'),
+    ('KB_IPT_FPROP', '2'),
+    ('KB_IPT_BORD', '1'),
+    ('KB_BTN_FONT', 'Tahoma'),
+    ('KB_BTN_FSIZ', '9'),
+    ('KB_BTN_FPROP', '0'),
+    ('KB_BTN_FCOLOR', '020040100'),
+    ('KB_BTN_BCOLOR', '200210230'),
+    ('KB_BTN_TYPE', '3');
 
 INSERT INTO MFPAG (PAGIDJ, PAGFSC, PAGWDT, PAGHGT, PAGDSC, PAGFPG, PAGTIT, PAGPOS,
                    PAGXPS, PAGYPS, PAGBCR, PAGHDD, PAGBIM, PAGEVN, PAGVSC, PAGHSC,
@@ -484,3 +497,83 @@ VALUES (1, 'Office', 3, '8210', 0, 0, 8, 1, 0, 10, 1, 1, 'S', 'N', '', '127.0.0.
 INSERT INTO MFMLV (MLVIDL, MLVIDR, MLVTYP, MLVVAL) VALUES
     (1, 1, 1, 'Hello'),
     (2, 1, 1, 'Olá');
+
+-- A page of sales by category and inputs that ask for their values in the
+-- input dialogs: a tap on the amount opens the numeric keypad, on the note
+-- the soft keyboard, on the date the calendar and on the time the time
+-- picker (each input's click runs action 39 on itself). The date comes
+-- back as YYYYMMDD, the value format of the date input, which shows it as
+-- DD/MM/YYYY. The second page opens it; opening fills the chart.
+INSERT INTO MFPAG (PAGIDJ, PAGFSC, PAGWDT, PAGHGT, PAGDSC, PAGFPG, PAGTIT, PAGPOS,
+                   PAGXPS, PAGYPS, PAGBCR, PAGHDD, PAGBIM, PAGEVN, PAGVSC, PAGHSC,
+                   PAGTBR, PAGSBR)
+VALUES (6, 1, 240, 320, 'Sales and dialogs', 0, 'Sales', 0, 0, 0, '245245240', 1, 0, 'X4', 0, 0, 0, 0);
+
+INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES (6, 1, 'Sales');
+
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDFOR,
+                   PGDTXT, PGDPLN, PGDNOM, PGDEVN, PGDBDR, PGDWRP)
+VALUES
+    (2, 6, 5, 30, 288, 180, 26, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '230220200', '6',
+     'Sales and dialogs', 0, 'btnSales', 'X1', 1, 0),
+    (6, 1, 1, 0, 0, 240, 24, '1', '1', 'Tahoma', 8, '255255255', 0, 1, '020040100', '1',
+     '', 0, 'lblTitleBar', '', 0, 0),
+    (6, 2, 1, 6, 4, 170, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '2',
+     'Sales by category', 0, 'lblTitle', '', 0, 0),
+    (6, 3, 5, 186, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200210230', '3',
+     'Back', 0, 'btnBack', 'X1', 1, 0),
+    (6, 11, 1, 4, 210, 60, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '11',
+     'Amount', 0, 'lblAmount', '', 0, 0),
+    (6, 13, 1, 4, 236, 60, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '13',
+     'Note', 0, 'lblNote', '', 0, 0),
+    (6, 15, 1, 4, 262, 60, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '15',
+     'Date', 0, 'lblDate', '', 0, 0),
+    (6, 17, 1, 4, 288, 60, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '17',
+     'Time', 0, 'lblTime', '', 0, 0);
+
+-- The pie of the order amounts summed by the customers' category, in the
+-- category's colour, with a legend.
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDBCR, PGDFOR, PGDPLN, PGDNOM,
+                   PGDEVN, PGDSTP, PGDTOS, PGDSQA)
+VALUES
+    (6, 5, 12, 4, 28, 232, 172, '1', '1', 'Tahoma', 8, '000000000', '255255255', '5', 0, 'chrSales',
+     '', '1', 3,
+     '"SELECT CATNAM, SUM(ORDAMT), CATCLR FROM ORDERS JOIN CUSTOMERS ON ORDCUS = CUSIDN ' ||
+     'JOIN CATEGORIES ON CUSCAT = CATCOD GROUP BY CATNAM, CATCLR ORDER BY CATNAM"');
+
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDDEC, PGDMSK, PGDMKV, PGDMXL, PGDDFV,
+                   PGDSVR, PGDSLV)
+VALUES
+    (6, 12, 2, 66, 208, 90, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 3, '255255255', 1, '12',
+     0, 'txtAmount', 'X1', 2, '2', '', '', '', '', -1, -1),
+    (6, 14, 2, 66, 234, 168, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '14',
+     0, 'txtNote', 'X1', 1, '', '', '', '30', '', -1, -1),
+    (6, 16, 2, 66, 260, 90, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '16',
+     0, 'txtDate', 'X1', 3, '', 'DD/MM/YYYY', 'YYYYMMDD', '', '', -1, -1),
+    (6, 18, 2, 66, 286, 90, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '18',
+     0, 'txtTime', 'X1', 1, '', '', '', '', '', -1, -1);
+
+-- Action 39 pieces: kind, minimum, maximum, decimals, target, password,
+-- letter case, (unused), width and height in percent, negatives, pattern,
+-- caption, multi-line.
+INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUES
+    (2, 6, 'X1', 1, 1, 'FORM(6)', 206),
+    (6, 3, 'X1', 1, 23, '', 601),
+    -- Opening fills the chart.
+    (6, -2, 'X4', 1, 21, '1' || char(2) || '1' || char(2) || '0', 606),
+    (6, 12, 'X1', 1, 39, '2' || char(2) || '0' || char(2) || '100000' || char(2) || '2' || char(2) ||
+     'CTRL(12)' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' ||
+     char(2) || '0' || char(2) || '' || char(2) || '"Amount"' || char(2) || '', 602),
+    (6, 14, 'X1', 1, 39, '1' || char(2) || '' || char(2) || '30' || char(2) || '' || char(2) ||
+     'CTRL(14)' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' ||
+     char(2) || '' || char(2) || '' || char(2) || '"Note"' || char(2) || '', 603),
+    (6, 16, 'X1', 1, 39, '3' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) ||
+     'CTRL(16)' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' ||
+     char(2) || '' || char(2) || '' || char(2) || '"Date"' || char(2) || '', 604),
+    (6, 18, 'X1', 1, 39, '4' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) ||
+     'CTRL(18)' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' ||
+     char(2) || '' || char(2) || '"HH:MM"' || char(2) || '"Time"' || char(2) || '', 605);

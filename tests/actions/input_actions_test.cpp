@@ -441,3 +441,61 @@ TEST_F(SoftKeyboardActionTest, TheSoftKeyboardKeepsItsLimitAndItsCancel) {
 
 }  // namespace
 }  // namespace wc
+
+namespace wc {
+namespace {
+
+// A project makes an input open its dialog itself: its click runs action 39
+// on the input. The value typed lands in the input, once: the dialog's own
+// taps and the focus coming back open nothing more.
+TEST_F(SoftKeyboardActionTest, AnInputsOwnClickOpensItsDialogOnceAndKeepsTheValue) {
+    struct Case {
+        int valueType;
+        std::function<void()> type;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {2, [] { Key(NumericKeypadDlg::kClearKey); }, u""},
+        {2, [] { ui::InjectText(Text(u"75")); }, u"75"},
+        {1, [] { ui::InjectText(Text(u"Porto")); }, u"Porto"},
+    };
+    int id = 10;
+    for (const Case& c : cases) {
+        Control(1, id, kControlInput, 0, (id - 10) * 30, 100, 25,
+                {{"PGDIPT", c.valueType}, {"PGDEVN", test::Events({"X1", "X2"})}});
+        Action(1, id, "X1", 1, 39,
+               Params({std::to_string(c.valueType), "", "", "", "CTRL(" + std::to_string(id) + ")", "", "", "",
+                       "", "", "", "", "\"Ask\"", ""}));
+        Action(1, id, "X1", 2, test::kTraceAction, "ERRORCODE");
+        Action(1, id, "X2", 1, test::kTraceAction, "\"focus\"");
+        ++id;
+    }
+    StepDriver steps;
+    id = 10;
+    for (const Case& c : cases) {
+        steps.Then([&, id] {
+            trace.clear();
+            ui::InjectTap(CentreOf(id));
+        }).Wait(200);
+        steps.Then([&] {
+            ASSERT_TRUE(NumericKeypadDlg::Running() || SoftKeyboardDlg::Running());
+            c.type();
+        }).Wait(100);
+        steps.Then([] { ui::InjectKeyPress(ui::VK_RETURN); }).Wait(200);
+        steps.Then([&, id] {
+            EXPECT_EQ(NumericKeypadDlg::Running(), nullptr);
+            EXPECT_EQ(SoftKeyboardDlg::Running(), nullptr);
+            EXPECT_EQ(Control(id).GetValue(), c.expected) << id;
+            // A tap may give the input the focus first (the page's first
+            // input has it already); the dialog's return gives no event.
+            std::vector<std::string> events = trace;
+            if (!events.empty() && events.front() == "focus") events.erase(events.begin());
+            EXPECT_EQ(events, (std::vector<std::string>{"0"})) << id;
+        });
+        ++id;
+    }
+    RunPage(steps);
+}
+
+}  // namespace
+}  // namespace wc

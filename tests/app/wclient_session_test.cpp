@@ -456,7 +456,8 @@ TEST_F(WclientTest, MakeRunToursTheDemoInTheRootItIsGiven) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_TRUE(std::filesystem::exists(runRoot / "demo" / "demo.WPR"));
     EXPECT_NE(output.find("screens are in " + (runRoot / "screens").string()), std::string::npos) << output;
-    for (const char* picture : {"01-start-page.png", "10-added-customer.png", "16-start-page-again.png"})
+    for (const char* picture : {"01-start-page.png", "10-added-customer.png", "16-start-page-again.png",
+                                "17-sales-chart.png", "18-numeric-keypad.png", "22-dialog-values.png"})
         EXPECT_TRUE(ui::Bitmap::FromPngFile((runRoot / "screens" / picture).string()).IsValid()) << picture;
     EXPECT_TRUE(std::filesystem::exists(runRoot / "customers.pdf")) << "the tour prints the customer list";
 }
