@@ -196,6 +196,12 @@ bool CMyListCtrl::CellSelectionKey(int key) {
 // A table that edits on Enter keeps Enter from the page's dialog keys, so
 // that its release reaches the table.
 ui::LResult CMyListCtrl::WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) {
+    // The context-menu request is the table's right tap as well; it ends
+    // here instead of travelling up to the page.
+    if (message == ui::WM_CONTEXTMENU) {
+        FireEvent(u"X18");
+        return 0;
+    }
     if (message == ui::WM_GETDLGCODE && wParam == static_cast<ui::WParam>(ui::VK_RETURN) && options_.advanced &&
         options_.directEdit && options_.editOnEnter) {
         return WindowControlOf::WindowProc(message, wParam, lParam) | ui::DLGC_WANTALLKEYS;
