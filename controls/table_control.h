@@ -239,7 +239,7 @@ private:
     // --- Taps and keys (table_editing.cpp)
     // A tap in the advanced style; true when it opened an editor (or the
     // window went).
-    bool TapCell(ui::Point p);
+    bool TapCell(ui::Point p, bool rightButton = false);
     // The arrow keys of cell selection; true when the key was taken.
     bool CellSelectionKey(int key);
     void KeyFromKeyboard(int key, bool keyUp);

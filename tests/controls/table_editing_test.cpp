@@ -5,6 +5,8 @@
 // the right tap's event from a hold and from a context-menu request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/ui/image_list.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
@@ -410,6 +412,44 @@ TEST_F(TableEditingTest, AHoldOrAContextMenuRequestFiresTheRightTap) {
             }
         });
         steps.Then([&] { EXPECT_EQ(trace, c.expected); });
+        RunPage(steps);
+    }
+}
+
+// A right press picks a cell as a tap does; where the tap opens an editor
+// and stops, the right press also reports the changed cell (here another
+// cell of the row already selected, so only the press itself reports it).
+TEST_F(TableEditingTest, ARightPressPicksTheCellAndReportsItAfterOpeningAnEditor) {
+    struct Case {
+        const char* name;
+        int editMode;
+        bool editing;
+    };
+    const Case cases[] = {{"without edit on tap", 6, false}, {"with edit on tap", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("Delete From MFPGD");
+        Exec("Delete From MFPTD");
+        Exec("Delete From MFACT");
+        trace.clear();
+        CellTable(c.editMode);
+        StepDriver steps;
+        steps.Then([&] {
+            ASSERT_EQ(Table().FillRows(0), u"");
+            Table().SelectRow(2);
+            Table().SelectColumn(0);
+            ui::PumpUntilIdle();
+            trace.clear();
+            ui::Rect cell;
+            ASSERT_TRUE(Table().GetCellRect(2, 1, cell, true));
+            Table().PostMessage(ui::WM_RBUTTONDOWN, 0, ui::MakeLParam(cell.left + 5, cell.top + 2));
+        });
+        steps.Then([&] {
+            EXPECT_EQ(Table().GetSelectionMark(), 2);
+            EXPECT_EQ(Table().SelectedColumn(), 1);
+            EXPECT_EQ(Table().IsEditing(), c.editing);
+            EXPECT_EQ(std::count(trace.begin(), trace.end(), "selchange"), 1);
+        });
         RunPage(steps);
     }
 }
