@@ -1,5 +1,6 @@
-// The actions on the Table controls of the running page: column titles,
-// widths, visibility and order; inserting and deleting lines; reading,
+// The actions on the Table and Looper controls of the running page: column
+// titles, widths, visibility and order; inserting and deleting lines (of
+// tables and loopers alike, through their lines' family); reading,
 // writing and searching cells; selecting and editing a cell; the cells'
 // own colours. Each routine resolves its
 // pieces first, then finds the table by CTRL(n), then checks the line and
@@ -30,7 +31,7 @@ struct TableFailure {
     const char16_t* after;   // the part after the number; null when none
 };
 
-// 217
+// 217, 539
 constexpr TableFailure kDeleteNoSelection = {-1701, u"1.778",
                                              u"Trying to delete selected line, but there is no selected line!", nullptr};
 constexpr TableFailure kDeleteNoLine = {-1702, u"1.779", u"Trying to delete line ", u", but this line does not exist!"};
@@ -116,25 +117,6 @@ CMyListCtrl* FindTable(ActionCallReader& action, int id) {
     return dynamic_cast<CMyListCtrl*>(control);
 }
 
-// Line 0 is the selected line; false (and the failure) when none is selected
-// or the line is not a row of the table once the fill has ended.
-bool ResolveLine(ActionCallReader& action, CMyListCtrl& table, int& line, const TableFailure& noSelection,
-                 const TableFailure& noLine) {
-    if (line == 0) {
-        int mark = table.GetSelectionMark();
-        if (mark < 0) {
-            Fail(action, noSelection);
-            return false;
-        }
-        line = mark + 1;
-    }
-    int row = line - 1;
-    if (row >= 0 && row < table.RowCount()) return true;
-    if (row >= 0 && row < table.GetRowCount()) return true;
-    Fail(action, noLine, line);
-    return false;
-}
-
 // The line and column of a colour action: 0 is the selection (the selected
 // column's display position + 1 taken as a column number), a negative
 // number every line or column. Only the upper bounds are checked.
@@ -210,47 +192,82 @@ int SetTableColumnWidthAction(ActionCallReader& action) {
     return 0;
 }
 
-// 216: a line inserted before line p (0 or outside the lines: appended),
-// its listed cells filled.
-int InsertTableLineAction(ActionCallReader& action) {
+// A looper only among the page's own loopers (not inside looper rows).
+ControlInterface* FindLooper(ActionCallReader& action, int id) {
+    CMyFormDlg* form = AsForm(action.Form());
+    if (!form || id == 0 || !form->Controls()) return nullptr;
+    for (ControlInterface* control : form->Controls()->OfType(kControlLooper)) {
+        if (control->id == id) return control;
+    }
+    return nullptr;
+}
+
+LineEditingControl* LinesOf(ControlInterface* control) {
+    return control ? control->As<LineEditingControl>() : nullptr;
+}
+
+// Line 0 is the selected line or current row; false (and the failure) when
+// there is none or the line is not one of the control's lines once the fill
+// has ended.
+bool ResolveLine(ActionCallReader& action, LineEditingControl& lines, int& line, const TableFailure& noSelection,
+                 const TableFailure& noLine) {
+    if (line == 0) {
+        int mark = lines.SelectedLine();
+        if (mark < 0) {
+            Fail(action, noSelection);
+            return false;
+        }
+        line = mark + 1;
+    }
+    int row = line - 1;
+    if (row >= 0 && row < lines.LoadedLineCount()) return true;
+    if (row >= 0 && row < lines.FinalLineCount()) return true;
+    Fail(action, noLine, line);
+    return false;
+}
+
+// 216 and 538: a line inserted before line p (0 or outside the lines:
+// appended), its listed cells filled.
+int InsertLine(ActionCallReader& action, bool looper) {
     int id = ControlIdOf(action.NextPiece());
     int position = action.NextInt();
     Text cells = action.NextPiece();
-    CMyListCtrl* table = FindTable(action, id);
-    if (!table || table->ColumnCount() == 0) return 0;
-    int row = table->InsertRow(position == 0 ? -1 : position - 1, false);
+    LineEditingControl* lines = looper ? LinesOf(FindLooper(action, id)) : LinesOf(FindTable(action, id));
+    if (!lines) return 0;
+    int row = lines->InsertLine(position == 0 ? -1 : position - 1);
+    if (row < 0) return 0;
     for (StringTokenizer items(cells, kItemSeparator); items.HasMoreTokens();) {
         Text item = items.NextToken();
         int cut = item.Find(kFieldSeparator);
         if (cut < 0) continue;
         int column = ColumnOf(action, item.Left(cut));
         Text value = action.EvaluateText(item.Mid(cut + 1));
-        if (column >= 1 && column <= table->ColumnCount()) table->SetCellText(row, column - 1, value, false, false);
+        if (column >= 1 && column <= lines->LineFieldCount()) lines->SetLineField(row, column - 1, value);
     }
-    table->RedrawRows(false);
-    table->SelectRow(table->GetSelectionMark());
+    lines->LinesFilled();
     return 0;
 }
 
-// 217: deletes line n, the selected line (0) or every line (-1).
-int DeleteTableLineAction(ActionCallReader& action) {
+// 217 and 539: deletes line n, the selected line or current row (0) or
+// every line (-1).
+int DeleteLine(ActionCallReader& action, bool looper) {
     int id = ControlIdOf(action.NextPiece());
     int line = action.NextInt();
-    CMyListCtrl* table = FindTable(action, id);
-    if (!table || line < -1) {
+    LineEditingControl* lines = looper ? LinesOf(FindLooper(action, id)) : LinesOf(FindTable(action, id));
+    if (!lines || line < -1) {
         action.Succeed();
         return 0;
     }
-    if (line == -1) {
-        table->DeleteRow(-1);
-        action.Succeed();
-        return 0;
-    }
-    if (!ResolveLine(action, *table, line, kDeleteNoSelection, kDeleteNoLine)) return 0;
-    table->DeleteRow(line - 1);
+    if (line != -1 && !ResolveLine(action, *lines, line, kDeleteNoSelection, kDeleteNoLine)) return 0;
+    lines->DeleteLine(line == -1 ? -1 : line - 1);
     action.Succeed();
     return 0;
 }
+
+int InsertTableLineAction(ActionCallReader& action) { return InsertLine(action, false); }
+int DeleteTableLineAction(ActionCallReader& action) { return DeleteLine(action, false); }
+int InsertLooperLineAction(ActionCallReader& action) { return InsertLine(action, true); }
+int DeleteLooperLineAction(ActionCallReader& action) { return DeleteLine(action, true); }
 
 // 218: a cell's text as the table keeps it for its variables; a number
 // column's text is stored as a number.
@@ -475,6 +492,8 @@ constexpr ActionRoutineEntry kTableControlActions[] = {
     {373, GetTableColorAction},
     {469, GetTableColumnWidthAction},
     {537, ArrangeTableColumnAction},
+    {538, InsertLooperLineAction},
+    {539, DeleteLooperLineAction},
 };
 
 }  // namespace

@@ -83,7 +83,8 @@ class CMyLooper : public WindowControl,
                   public ListLikeControl,
                   public BackgroundFillControl,
                   public LooperControl,
-                  public RowStoreControl {
+                  public RowStoreControl,
+                  public LineEditingControl {
 public:
     // Private messages of the fill thread to the looper's window.
     static constexpr ui::MessageId kMsgLayoutRows = 1029;
@@ -173,6 +174,14 @@ public:
     ControlCollection* RowControls(int row) override { return GetRowControls(row); }
     int CurrentRowIndex() override { return GetCurrentRow(); }
     void StopRowAnimations() override;
+    int LineFieldCount() const override { return static_cast<int>(columns_.size()); }
+    int InsertLine(int row) override { return AddEmptyRow(row); }
+    bool SetLineField(int row, int field, const Text& text) override { return SetRowColumn(row, field, text); }
+    void LinesFilled() override;
+    void DeleteLine(int row) override;
+    int SelectedLine() override { return GetCurrentRow(); }
+    int LoadedLineCount() const override { return rows_.LoadedRows(); }
+    int FinalLineCount() override { return GetRowCount(); }
 
     bool PreTranslateMessage(ui::Message& message) override;
 

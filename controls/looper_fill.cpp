@@ -393,6 +393,16 @@ void CMyLooper::RemoveRows(int row) {
     ClampScroll();
 }
 
+void CMyLooper::LinesFilled() {
+    // The form repaints what is marked when the running action list ends.
+    if (form) form->MarkModified(id);
+}
+
+void CMyLooper::DeleteLine(int row) {
+    RemoveRows(row);
+    LinesFilled();
+}
+
 void CMyLooper::ClampScroll() {
     int count = rows_.LoadedRows();
     if (count == 0) {

@@ -390,6 +390,11 @@ void CMyListCtrl::SelectColumn(int position) {
     InvalidateRect(nullptr, false);
 }
 
+void CMyListCtrl::LinesFilled() {
+    RedrawRows(false);
+    SelectRow(GetSelectionMark());
+}
+
 void CMyListCtrl::RedrawRows(bool wait) {
     if (wait) rows_.WaitFillDone();
     if (IsCreated()) InvalidateRect(nullptr, false);

@@ -6,7 +6,8 @@
 // 200 rows, and from the actions that insert lines.
 //
 // Events: X1 tap, X2 and X3 focus, X6 selection change, X7 double tap, X15
-// keys, X16 header tap (CLICKEDCOLUMN), X17 cell edited, X18 tap-and-hold.
+// keys, X16 header tap (CLICKEDCOLUMN), X17 cell edited, X18 tap-and-hold or a
+// context-menu request (WM_CONTEXTMENU).
 #pragma once
 
 #include <atomic>
@@ -71,6 +72,7 @@ class CMyListCtrl : public WindowControlOf<ui::ListView>,
                     public TableStyleControl,
                     public RowStoreControl,
                     public TableControlRows,
+                    public LineEditingControl,
                     public KeyActionControl {
 public:
     static constexpr int kPageSize = 200;
@@ -181,6 +183,16 @@ public:
     void SetAutoGesture(bool enabled) override { autoGesture_ = enabled; }
     int RowCount() const override { return rows_.LoadedRows(); }
     Text CellText(int row, int column) const override { return rows_.Cell(row, column); }
+    int LineFieldCount() const override { return ColumnCount(); }
+    int InsertLine(int row) override { return ColumnCount() == 0 ? -1 : InsertRow(row, false); }
+    bool SetLineField(int row, int field, const Text& text) override {
+        return SetCellText(row, field, text, false, false);
+    }
+    void LinesFilled() override;
+    void DeleteLine(int row) override { DeleteRow(row); }
+    int SelectedLine() override { return GetSelectionMark(); }
+    int LoadedLineCount() const override { return RowCount(); }
+    int FinalLineCount() override { return GetRowCount(); }
 
     // The row kinds after the data when the totals are shown.
     int SeparatorRow() const { return separatorRow_; }
@@ -219,6 +231,7 @@ private:
 
     // --- Drawing (table_drawing.cpp)
     void DrawItem(ui::DrawItemStruct& item);
+    void DrawRowImages(ui::Canvas& canvas, int row, const ui::Rect& first, int image, unsigned state, bool highlighted);
     void DrawCellText(ui::Canvas& canvas, const Text& text, ui::Rect place, int column, unsigned flags);
     void MeasureItem(ui::MeasureItemStruct& item);
     int FirstColumnAlignment() const;
@@ -226,7 +239,7 @@ private:
     // --- Taps and keys (table_editing.cpp)
     // A tap in the advanced style; true when it opened an editor (or the
     // window went).
-    bool TapCell(ui::Point p);
+    bool TapCell(ui::Point p, bool rightButton = false);
     // The arrow keys of cell selection; true when the key was taken.
     bool CellSelectionKey(int key);
     void KeyFromKeyboard(int key, bool keyUp);

@@ -1,8 +1,8 @@
 // The Table control's own drawing in the advanced style: each row with its
 // alternating colour, the cells' own colours, the selection highlight of a
-// row or of one cell, grid lines in the project's line colour and the focus
-// rectangle; the row height; the background; the cells' own colours and the
-// geometry of cells.
+// row or of one cell, the row's state and small images, grid lines in the
+// project's line colour and the focus rectangle; the row height; the
+// background; the cells' own colours and the geometry of cells.
 #include <algorithm>
 
 #include "controls/table_control.h"
@@ -174,6 +174,25 @@ void CMyListCtrl::DrawCellText(ui::Canvas& canvas, const Text& text, ui::Rect pl
     canvas.DrawText(text, place, flags | AlignmentFlags(format));
 }
 
+// The state image (state bits 12 to 15 name it from 1) at the first cell's
+// top left; the row's small image at its icon place, with the overlay of
+// its state, blended while highlighted.
+void CMyListCtrl::DrawRowImages(ui::Canvas& canvas, int row, const ui::Rect& first, int image, unsigned state,
+                                bool highlighted) {
+    unsigned stateImage = (state & ui::LVIS_STATEIMAGEMASK) >> 12;
+    if (stateImage != 0) {
+        ui::ImageList_Draw(GetImageList(ui::LVSIL_STATE), static_cast<int>(stateImage) - 1, canvas, first.left,
+                           first.top, ui::ILD_TRANSPARENT);
+    }
+    ui::Rect icon;
+    icon.left = ui::LVIR_ICON;
+    if (image < 0 || !SendMessage(ui::LVM_GETITEMRECT, static_cast<ui::WParam>(row), reinterpret_cast<ui::LParam>(&icon))) {
+        return;
+    }
+    unsigned style = ui::ILD_TRANSPARENT | (state & ui::LVIS_OVERLAYMASK) | (highlighted ? ui::ILD_BLEND50 : 0u);
+    ui::ImageList_Draw(GetImageList(ui::LVSIL_SMALL), image, canvas, icon.left, icon.top, style);
+}
+
 void CMyListCtrl::DrawItem(ui::DrawItemStruct& item) {
     if (!item.canvas || item.itemId < 0 || order_.empty()) return;
     ui::Canvas& canvas = *item.canvas;
@@ -181,7 +200,15 @@ void CMyListCtrl::DrawItem(ui::DrawItemStruct& item) {
     const int row = item.itemId;
     SetAutoGesture(!options_.transparent);
 
-    unsigned state = GetItemState(row, ~0u);
+    // The row's image comes from the list view's parent when it names one;
+    // without an answer the row has none.
+    ui::LvItem about;
+    about.mask = ui::LVIF_IMAGE | ui::LVIF_STATE;
+    about.iItem = row;
+    about.stateMask = ~0u;
+    about.iImage = -1;
+    SendMessage(ui::LVM_GETITEM, 0, reinterpret_cast<ui::LParam>(&about));
+    unsigned state = about.state;
     bool focus = HasFocus();
     bool highlighted = (state & ui::LVIS_DROPHILITED) ||
                        ((state & ui::LVIS_SELECTED) && (focus || (GetStyle() & ui::LVS_SHOWSELALWAYS)));
@@ -230,6 +257,7 @@ void CMyListCtrl::DrawItem(ui::DrawItemStruct& item) {
     // The first displayed cell.
     int saveFirst = canvas.Save();
     canvas.IntersectClipRect(first);
+    DrawRowImages(canvas, row, first, about.iImage, state, highlighted);
     int column0 = order_[0];
     bool firstSelected = highlighted && (!cellMode || selectedColumn_ == 0);
     canvas.SetTextColor(textColorAt(0, firstSelected));

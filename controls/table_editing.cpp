@@ -70,8 +70,9 @@ void CMyListCtrl::OnEndLabelEdit(const ui::NmLvDispInfo& info) {
 // --- Taps
 
 // In the advanced style a tap picks the cell under it; with edit-on-tap it
-// opens the editor there and goes no further.
-bool CMyListCtrl::TapCell(ui::Point p) {
+// opens the editor there and a left tap goes no further, while a right tap
+// goes on to the selection change.
+bool CMyListCtrl::TapCell(ui::Point p, bool rightButton) {
     int previous = selectedColumn_;
     selectedColumn_ = -1;
     int position = -1;
@@ -84,7 +85,7 @@ bool CMyListCtrl::TapCell(ui::Point p) {
         RedrawSelection();
         if (options_.directEdit && options_.editOnTap) {
             EditCell(row, selectedColumn_);
-            return true;
+            if (!rightButton || !IsCreated()) return true;
         }
     }
     if (selectedColumn_ != previous) OnSelectionChange();
@@ -196,6 +197,16 @@ bool CMyListCtrl::CellSelectionKey(int key) {
 // A table that edits on Enter keeps Enter from the page's dialog keys, so
 // that its release reaches the table.
 ui::LResult CMyListCtrl::WindowProc(ui::MessageId message, ui::WParam wParam, ui::LParam lParam) {
+    // The context-menu request is the table's right tap as well; it ends
+    // here instead of travelling up to the page.
+    if (message == ui::WM_CONTEXTMENU) {
+        FireEvent(u"X18");
+        return 0;
+    }
+    if (message == ui::WM_RBUTTONDOWN && options_.advanced) {
+        TapCell({ui::XFromLParam(lParam), ui::YFromLParam(lParam)}, true);
+        if (!IsCreated()) return 0;
+    }
     if (message == ui::WM_GETDLGCODE && wParam == static_cast<ui::WParam>(ui::VK_RETURN) && options_.advanced &&
         options_.directEdit && options_.editOnEnter) {
         return WindowControlOf::WindowProc(message, wParam, lParam) | ui::DLGC_WANTALLKEYS;

@@ -98,6 +98,34 @@ public:
     virtual void RemoveAllRows() = 0;
 };
 
+// Tables and loopers: the lines that actions insert, fill and delete. A
+// line is a table row or a looper row; its fields are the table's columns or
+// the looper's query fields, from 0. Inserting and deleting wait for a
+// background fill to end first.
+class LineEditingControl {
+public:
+    virtual ~LineEditingControl() = default;
+    virtual int LineFieldCount() const = 0;
+    // Inserts an empty line before `row` (outside the lines: at the end);
+    // the new line's index, or -1 when the control takes no line (a table
+    // without columns).
+    virtual int InsertLine(int row) = 0;
+    // Sets one field of a line without redrawing it; false (and no change)
+    // outside the lines or the fields.
+    virtual bool SetLineField(int row, int field, const Text& text) = 0;
+    // Shows the lines inserted and filled: a table redraws and applies its
+    // selection again, a looper is marked modified on its form.
+    virtual void LinesFilled() = 0;
+    // Removes one loaded line; -1 stops a running fill and removes every
+    // line. The control shows the change as after LinesFilled.
+    virtual void DeleteLine(int row) = 0;
+    // The selected line (table) or current row (looper); -1 when none.
+    virtual int SelectedLine() = 0;
+    virtual int LoadedLineCount() const = 0;
+    // The lines once a running fill has ended.
+    virtual int FinalLineCount() = 0;
+};
+
 // Radio groups: the buttons are windows of their own.
 class RadioButtonOwner {
 public:

@@ -1,13 +1,15 @@
-// The actions on Table controls: their return codes, error ids and messages,
-// lines read, written, inserted, deleted and found, columns titled, sized,
-// hidden and moved, and the no-operation of a control written otherwise
-// than CTRL(n).
+// The actions on Table and Looper controls: their return codes, error ids
+// and messages, lines read, written, inserted, deleted and found, columns
+// titled, sized, hidden and moved, and the no-operation of a control written
+// otherwise than CTRL(n).
 #include <gtest/gtest.h>
 
 #include "actions/action_families.h"
+#include "controls/looper_control.h"
 #include "controls/table_control.h"
 #include "foundation/action_records.h"
 #include "foundation/colour_texts.h"
+#include "foundation/numbers.h"
 #include "interpreter/action_call_reader.h"
 #include "routine_page_fixture.h"
 
@@ -59,6 +61,37 @@ protected:
     }
 
     CMyListCtrl& TableControl(int id) { return dynamic_cast<CMyListCtrl&>(Control(id)); }
+
+    // Looper 20 of the items whose number is at most `last`: a label with the
+    // name (field 1) and an input with the number (field 2) per row.
+    void ItemsLooper(int last) {
+        Control(1, 20, kControlLooper, 0, 240, 240, 60,
+                {{"PGDTOS", 3},
+                 {"PGDSQA", "\"Select NAME, N From ITEMS Where N <= " + std::to_string(last) + " Order By N\""},
+                 {"PGDCWP", 240}, {"PGDCHP", 20}, {"PGDNCP", 1}, {"PGDLOP", 1}});
+        Control(1, 21, kControlLabel, 0, 0, 100, 20, {{"PGDPID", 20}});
+        Control(1, 22, kControlInput, 100, 0, 80, 20, {{"PGDPID", 20}});
+        for (int field = 1; field <= 2; ++field) {
+            Insert("MFPTD", {{"PTDIDC", 20}, {"PTDPAR", 0}, {"PTDORD", field},
+                             {"PTDTCT", "CTRL(" + std::to_string(20 + field) + ")"}, {"PTDTPR", 0},
+                             {"PTDIND", field}});
+        }
+    }
+    CMyLooper& LooperControl() { return dynamic_cast<CMyLooper&>(Control(20)); }
+    // The looper's rows as "name/number" texts.
+    std::vector<std::string> LooperLines() {
+        std::vector<std::string> lines;
+        for (int row = 0; row < LooperControl().GetRowCount(); ++row) {
+            ControlCollection* controls = LooperControl().GetRowControls(row);
+            if (!controls) return {"<no row>"};
+            lines.push_back(controls->FindControl(21)->GetValue().ToUtf8() + "/" +
+                            controls->FindControl(22)->GetValue().ToUtf8());
+        }
+        return lines;
+    }
+
+    // Whether the control is marked for repaint when the action list ends.
+    static bool Marked(CMyFormDlg& form, int id) { return form.ModifiedList().Find(u";" + IntToText(id) + u";") >= 0; }
 
     void Fill(int id, int mode) { EXPECT_EQ(TableControl(id).FillRows(mode), u""); }
 };
@@ -266,6 +299,93 @@ TEST_F(TableControlActionsTest, CellColoursAreSetAndRead) {
         EXPECT_EQ(Run(form, 217, Params({"CTRL(3)", "1"})).code, 0);
         EXPECT_EQ(colours("1", "COL_IND(3)").first, u"000255000");
         EXPECT_EQ(colours("2", "COL_IND(2)").second, u"000000255");
+    });
+}
+
+// 538 and 539 work on loopers as 216 and 217 on tables: the same positions,
+// lines and failures; the current row stands for line 0 and the looper is
+// marked modified on its form.
+TEST_F(TableControlActionsTest, LooperLinesAreInsertedAndDeletedLikeTableLines) {
+    ItemsLooper(3);
+    WithPage([&](CMyFormDlg& form) {
+        CMyLooper& looper = LooperControl();
+        ASSERT_EQ(looper.FillRows(0), u"");
+        looper.SelectionChanged(1);
+        ASSERT_FALSE(Marked(form, 20));
+        Run(form, 538, Params({"CTRL(20)", "0", "COL_IND(1)\x05\"Last\"\x04" "COL_IND(2)\x05" "9\x04" "COL_IND(3)\x05\"x\""}));
+        Run(form, 538, Params({"CTRL(20)", "1", "COL_IND(1)\x05\"First\""}));
+        Run(form, 538, Params({"CTRL(20)", "99", "COL_IND(1)\x05\"Beyond\""}));
+        EXPECT_EQ(LooperLines(), (std::vector<std::string>{"First/", "Item1/1", "Item2/2", "Item3/3", "Last/9",
+                                                           "Beyond/"}));
+        EXPECT_EQ(looper.GetCurrentRow(), 2) << "the current row moves down with its line";
+        EXPECT_TRUE(Marked(form, 20)) << "marked for the repaint after the action list";
+
+        struct Case {
+            const char* name;
+            std::string params;
+            int code;
+            const char16_t* errorId;
+            const char16_t* message;
+            std::vector<std::string> after;
+        };
+        const Case cases[] = {
+            {"line 0 is the current row", Params({"CTRL(20)", "0"}), 0, u"0.0", u"",
+             {"First/", "Item1/1", "Item3/3", "Last/9", "Beyond/"}},
+            {"no current row", Params({"CTRL(20)", "0"}), -1701, u"1.778",
+             u"Trying to delete selected line, but there is no selected line!",
+             {"First/", "Item1/1", "Item3/3", "Last/9", "Beyond/"}},
+            {"a missing line", Params({"CTRL(20)", "6"}), -1702, u"1.779",
+             u"Trying to delete line 6, but this line does not exist!",
+             {"First/", "Item1/1", "Item3/3", "Last/9", "Beyond/"}},
+            {"below -1 changes nothing", Params({"CTRL(20)", "-2"}), 0, u"0.0", u"",
+             {"First/", "Item1/1", "Item3/3", "Last/9", "Beyond/"}},
+            {"a table's id is no looper", Params({"CTRL(1)", "1"}), 0, u"0.0", u"",
+             {"First/", "Item1/1", "Item3/3", "Last/9", "Beyond/"}},
+            {"the first line", Params({"CTRL(20)", "1"}), 0, u"0.0", u"", {"Item1/1", "Item3/3", "Last/9", "Beyond/"}},
+            {"every line", Params({"CTRL(20)", "-1"}), 0, u"0.0", u"", {}},
+        };
+        for (const Case& c : cases) {
+            ActionError error = Run(form, 539, c.params);
+            EXPECT_EQ(error.code, c.code) << c.name;
+            if (c.code != 0) {
+                EXPECT_EQ(error.errorId, c.errorId) << c.name;
+                EXPECT_EQ(error.message, c.message) << c.name;
+            }
+            EXPECT_EQ(LooperLines(), c.after) << c.name;
+        }
+        EXPECT_EQ(looper.GetCurrentRow(), -1);
+    });
+}
+
+// Each pair of actions reaches only its own kind of control: a table's id
+// in 538 or 539 and a looper's in 216 or 217 change nothing.
+TEST_F(TableControlActionsTest, LineActionsReachOnlyTheirOwnKindOfControl) {
+    ItemsLooper(3);
+    WithPage([&](CMyFormDlg& form) {
+        Fill(1, 0);
+        ASSERT_EQ(LooperControl().FillRows(0), u"");
+        Run(form, 538, Params({"CTRL(1)", "0", "COL_IND(1)\x05\"x\""}));
+        Run(form, 216, Params({"CTRL(20)", "0", "COL_IND(1)\x05\"x\""}));
+        Run(form, 217, Params({"CTRL(20)", "-1"}));
+        Run(form, 538, Params({"DYN_CTRL(20)", "0", "COL_IND(1)\x05\"x\""}));
+        EXPECT_EQ(TableControl(1).RowCount(), 2);
+        EXPECT_EQ(LooperControl().GetRowCount(), 3);
+        EXPECT_FALSE(Marked(form, 20));
+    });
+}
+
+// Deleting every line of a looper that is still filling stops the fill and
+// leaves it empty.
+TEST_F(TableControlActionsTest, DeletingEveryLooperLineStopsItsFill) {
+    ItemsLooper(450);
+    WithPage([&](CMyFormDlg& form) {
+        ASSERT_EQ(LooperControl().FillRows(1), u"");
+        EXPECT_EQ(Run(form, 539, Params({"CTRL(20)", "-1"})).code, 0);
+        EXPECT_FALSE(LooperControl().IsFillRunning());
+        EXPECT_EQ(LooperControl().GetRowCount(), 0);
+        // A line inserted afterwards is the only one.
+        Run(form, 538, Params({"CTRL(20)", "0", "COL_IND(2)\x05" "5"}));
+        EXPECT_EQ(LooperLines(), (std::vector<std::string>{"/5"}));
     });
 }
 

@@ -1,9 +1,13 @@
 // The Table control's advanced style: the in-place editor opened over a
 // cell and ended by Enter, Esc, a tap elsewhere or a header tap; the keys
 // of cell selection; the key event and key actions; the header's drawing;
-// the rows it draws itself with their own cell colours.
+// the rows it draws itself with their own cell colours and state images;
+// the right tap's event from a hold and from a context-menu request.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/ui/image_list.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/system.h"
@@ -322,6 +326,132 @@ TEST_F(TableEditingTest, RowsShowAlternatingOwnAndSelectedColours) {
         EXPECT_EQ(back, ui::Rgb(255, 255, 255)) << "a new row has no colours of its own";
     });
     RunPage(steps);
+}
+
+// A row whose state names a state image shows that image of the list
+// view's state images at its first cell's top left, over the row's colour;
+// the others, and a row whose state image was cleared, show none.
+TEST_F(TableEditingTest, RowsShowTheStateImageTheirStateNames) {
+    CellTable(6);
+    ui::ImageList states(6, 6);
+    for (ui::ColorRef colour : {ui::Rgb(255, 0, 0), ui::Rgb(0, 128, 0)}) {
+        ui::Bitmap picture(6, 6);
+        picture.Fill(colour);
+        states.Add(picture, ui::Rgb(255, 0, 255));
+    }
+    StepDriver steps;
+    steps.Then([&] {
+        ASSERT_EQ(Table().FillRows(0), u"");
+        EXPECT_EQ(Table().SetImageList(&states, ui::LVSIL_STATE), nullptr);
+        Table().SetItemState(1, ui::IndexToStateImageMask(2), ui::LVIS_STATEIMAGEMASK);
+        Table().SetItemState(3, ui::IndexToStateImageMask(1), ui::LVIS_STATEIMAGEMASK);
+        Table().SetItemState(3, 0, ui::LVIS_STATEIMAGEMASK);
+        Table().SetItemState(4, ui::IndexToStateImageMask(1), ui::LVIS_STATEIMAGEMASK);
+        Table().SetFocus();
+        Table().Invalidate();
+        ui::PumpUntilIdle();
+        auto cornerOf = [&](int row) {
+            ui::Rect cell;
+            EXPECT_TRUE(Table().GetCellRect(row, 0, cell, true));
+            ui::Point origin = Table().ClientToScreen(ui::Point{0, 0});
+            // The first cell's own corner: its text begins beside it.
+            return ScreenPixel(origin.x + cell.left, origin.y + cell.top);
+        };
+        EXPECT_EQ(cornerOf(1), ui::Rgb(0, 128, 0)) << "state image 2 is the list's second picture";
+        EXPECT_EQ(cornerOf(4), ui::Rgb(255, 0, 0));
+        EXPECT_EQ(cornerOf(0), ui::Rgb(255, 255, 255)) << "no state image: the odd-row colour";
+        EXPECT_EQ(cornerOf(3), ui::Rgb(240, 240, 240)) << "a cleared state image is gone";
+        EXPECT_EQ(Table().GetItemState(1, ui::LVIS_STATEIMAGEMASK), ui::IndexToStateImageMask(2));
+        // Fewer rows forget the state of the rows that went.
+        Table().SetItemCount(2);
+        Table().SetItemCount(5);
+        EXPECT_EQ(Table().GetItemState(4, ui::LVIS_STATEIMAGEMASK), 0u);
+        Table().SetImageList(nullptr, ui::LVSIL_STATE);
+    });
+    RunPage(steps);
+}
+
+// The right tap fires X18 once whether it comes as a hold on a row or as a
+// context-menu request; the request stays with the table instead of going on
+// to the page, and without X18 among the table's events nothing runs.
+TEST_F(TableEditingTest, AHoldOrAContextMenuRequestFiresTheRightTap) {
+    struct Case {
+        const char* name;
+        const char* events;
+        bool hold;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"context-menu request", "X1\x02X18", false, {"right"}},
+        {"hold on a row", "X1\x02X18", true, {"right"}},
+        {"context-menu request without X18", "X1", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("Delete From MFPGD");
+        Exec("Delete From MFPTD");
+        Exec("Delete From MFACT");
+        trace.clear();
+        OrdersTable({{"PGDEVN", c.events}});
+        Trace(1, 1, "X18", 1, "right");
+        Trace(1, 1, "X1", 1, "tap");
+        StepDriver steps;
+        steps.Then([&] {
+            ASSERT_EQ(Table().FillRows(0), u"");
+            ui::PumpUntilIdle();
+            if (c.hold) {
+                ui::Rect r = Table().GetWindowRect();
+                ui::Rect row;
+                row.left = ui::LVIR_BOUNDS;
+                Table().SendMessage(ui::LVM_GETITEMRECT, 1, reinterpret_cast<ui::LParam>(&row));
+                ui::InjectHold({r.left + 10 + Table().GetClientRect().left, r.top + (row.top + row.bottom) / 2 + 1},
+                               800);
+            } else {
+                // As the system delivers it, through the table's queue.
+                Table().PostMessage(ui::WM_CONTEXTMENU, static_cast<ui::WParam>(0), -1);
+            }
+        });
+        steps.Then([&] { EXPECT_EQ(trace, c.expected); });
+        RunPage(steps);
+    }
+}
+
+// A right press picks a cell as a tap does; where the tap opens an editor
+// and stops, the right press also reports the changed cell (here another
+// cell of the row already selected, so only the press itself reports it).
+TEST_F(TableEditingTest, ARightPressPicksTheCellAndReportsItAfterOpeningAnEditor) {
+    struct Case {
+        const char* name;
+        int editMode;
+        bool editing;
+    };
+    const Case cases[] = {{"without edit on tap", 6, false}, {"with edit on tap", 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Exec("Delete From MFPGD");
+        Exec("Delete From MFPTD");
+        Exec("Delete From MFACT");
+        trace.clear();
+        CellTable(c.editMode);
+        StepDriver steps;
+        steps.Then([&] {
+            ASSERT_EQ(Table().FillRows(0), u"");
+            Table().SelectRow(2);
+            Table().SelectColumn(0);
+            ui::PumpUntilIdle();
+            trace.clear();
+            ui::Rect cell;
+            ASSERT_TRUE(Table().GetCellRect(2, 1, cell, true));
+            Table().PostMessage(ui::WM_RBUTTONDOWN, 0, ui::MakeLParam(cell.left + 5, cell.top + 2));
+        });
+        steps.Then([&] {
+            EXPECT_EQ(Table().GetSelectionMark(), 2);
+            EXPECT_EQ(Table().SelectedColumn(), 1);
+            EXPECT_EQ(Table().IsEditing(), c.editing);
+            EXPECT_EQ(std::count(trace.begin(), trace.end(), "selchange"), 1);
+        });
+        RunPage(steps);
+    }
 }
 
 }  // namespace

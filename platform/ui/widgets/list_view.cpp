@@ -112,8 +112,13 @@ LResult ListView::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     case LVM_GETITEMSTATE: return OnGetItemState(row, static_cast<unsigned>(lParam));
     case LVM_SETITEMSTATE: {
         const auto* item = reinterpret_cast<const LvItem*>(lParam);
-        return item && ChangeState(row, item->state, item->stateMask) ? 1 : 0;
+        if (!item) return 0;
+        SetImageBits(row, item->state, item->stateMask);
+        return ChangeState(row, item->state, item->stateMask) ? 1 : 0;
     }
+    case LVM_SETIMAGELIST: return OnSetImageList(wParam, reinterpret_cast<ImageList*>(lParam));
+    case LVM_GETIMAGELIST:
+        return reinterpret_cast<LResult>(wParam == LVSIL_STATE ? stateImages_ : wParam == LVSIL_SMALL ? smallImages_ : nullptr);
     case LVM_GETNEXTITEM: return OnGetNextItem(row, static_cast<unsigned>(lParam));
     case LVM_GETSELECTEDCOUNT: return selected_ >= 0 ? 1 : 0;
     case LVM_GETSELECTIONMARK: return mark_;
@@ -167,8 +172,42 @@ LResult ListView::WindowProc(MessageId message, WParam wParam, LParam lParam) {
     return Window::WindowProc(message, wParam, lParam);
 }
 
+LResult ListView::OnSetImageList(WParam kind, ImageList* list) {
+    ImageList** slot = kind == LVSIL_STATE ? &stateImages_ : kind == LVSIL_SMALL ? &smallImages_ : nullptr;
+    if (!slot) return 0;
+    ImageList* previous = *slot;
+    *slot = list;
+    Invalidate();
+    return reinterpret_cast<LResult>(previous);
+}
+
+unsigned ListView::ImageBits(int row) const {
+    auto found = imageBits_.find(row);
+    return found == imageBits_.end() ? 0u : found->second;
+}
+
+void ListView::SetImageBits(int row, unsigned state, unsigned mask) {
+    mask &= LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK;
+    if (!mask || row < -1 || row >= count_) return;
+    auto set = [&](int r) {
+        unsigned bits = (ImageBits(r) & ~mask) | (state & mask);
+        if (bits) {
+            imageBits_[r] = bits;
+        } else {
+            imageBits_.erase(r);
+        }
+        InvalidateRows(r, r);
+    };
+    if (row >= 0) {
+        set(row);
+        return;
+    }
+    for (int r = 0; r < count_; ++r) set(r);
+}
+
 LResult ListView::OnSetItemCount(int count) {
     count_ = std::max(0, count);
+    imageBits_.erase(imageBits_.lower_bound(count_), imageBits_.end());
     if (selected_ >= count_) selected_ = -1;
     if (focused_ >= count_) focused_ = -1;
     if (mark_ >= count_) mark_ = -1;
@@ -180,6 +219,7 @@ LResult ListView::OnSetItemCount(int count) {
 
 LResult ListView::OnDeleteAllItems() {
     count_ = 0;
+    imageBits_.clear();
     selected_ = focused_ = mark_ = -1;
     top_ = 0;
     UpdateScrollBars();
@@ -188,7 +228,8 @@ LResult ListView::OnDeleteAllItems() {
 }
 
 LResult ListView::OnGetItemState(int row, unsigned mask) const {
-    unsigned state = (row >= 0 && row == selected_ ? LVIS_SELECTED : 0u) | (row >= 0 && row == focused_ ? LVIS_FOCUSED : 0u);
+    unsigned state = (row >= 0 && row == selected_ ? LVIS_SELECTED : 0u) | (row >= 0 && row == focused_ ? LVIS_FOCUSED : 0u) |
+                     ImageBits(row);
     return static_cast<LResult>(state & mask);
 }
 
@@ -213,7 +254,7 @@ LResult ListView::OnGetItem(int row, LvItem* item, bool textOnly) {
     int at = textOnly ? row : item->iItem;
     if (at < 0 || at >= count_) return 0;
     if (!textOnly && (item->mask & LVIF_STATE)) {
-        unsigned state = (at == selected_ ? LVIS_SELECTED : 0u) | (at == focused_ ? LVIS_FOCUSED : 0u);
+        unsigned state = (at == selected_ ? LVIS_SELECTED : 0u) | (at == focused_ ? LVIS_FOCUSED : 0u) | ImageBits(at);
         item->state = state & item->stateMask;
     }
     unsigned wanted = textOnly ? LVIF_TEXT : item->mask & (LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM);

@@ -20,11 +20,20 @@
 // WM_WINDOWPOSCHANGED); otherwise the list view draws the texts, the
 // selection (the whole row with LVS_EX_FULLROWSELECT) and the grid lines
 // (LVS_EX_GRIDLINES) itself.
+//
+// Two image lists may be given to the list view (LVM_SETIMAGELIST): the small
+// images, of which the parent names one per row when it answers LVIF_IMAGE,
+// and the state images. Besides selection and focus a row keeps the state
+// image and overlay numbers that LVM_SETITEMSTATE gives it (bits 12 to 15
+// and 8 to 11 of its state) until the item count drops below it. A parent
+// that draws its rows draws the images itself.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "platform/ui/image_list.h"
 #include "platform/ui/widgets/header_control.h"
 #include "platform/ui/widgets/owner_draw.h"
 #include "platform/ui/window.h"
@@ -47,6 +56,8 @@ constexpr std::uint32_t LVS_EX_FULLROWSELECT = 0x0020;
 constexpr MessageId LVM_FIRST = 0x1000;
 constexpr MessageId LVM_GETBKCOLOR = LVM_FIRST + 0;
 constexpr MessageId LVM_SETBKCOLOR = LVM_FIRST + 1;
+constexpr MessageId LVM_GETIMAGELIST = LVM_FIRST + 2;          // wParam: LVSIL_ kind
+constexpr MessageId LVM_SETIMAGELIST = LVM_FIRST + 3;          // wParam: LVSIL_ kind, lParam: ImageList*
 constexpr MessageId LVM_GETITEMCOUNT = LVM_FIRST + 4;
 constexpr MessageId LVM_DELETEALLITEMS = LVM_FIRST + 9;
 constexpr MessageId LVM_GETNEXTITEM = LVM_FIRST + 12;         // wParam: start (-1), lParam: LVNI_ flags
@@ -86,6 +97,10 @@ constexpr MessageId LVM_GETCOLUMN = LVM_FIRST + 95;           // wParam: column,
 constexpr MessageId LVM_SETCOLUMN = LVM_FIRST + 96;           // wParam: column, lParam: const LvColumn*
 constexpr MessageId LVM_INSERTCOLUMN = LVM_FIRST + 97;        // wParam: column, lParam: const LvColumn*
 constexpr MessageId LVM_GETITEMTEXT = LVM_FIRST + 115;        // wParam: row, lParam: LvItem* (iSubItem, buffer)
+
+constexpr WParam LVSIL_NORMAL = 0;
+constexpr WParam LVSIL_SMALL = 1;
+constexpr WParam LVSIL_STATE = 2;
 
 constexpr unsigned LVIF_TEXT = 0x0001;
 constexpr unsigned LVIF_IMAGE = 0x0002;
@@ -259,6 +274,12 @@ public:
     std::uint32_t GetExtendedStyle() const { return exStyle_; }
     void SetExtendedStyle(std::uint32_t styles) { SendMessage(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, static_cast<LParam>(styles)); }
     int ColumnCount() const;
+    // The list kept for LVSIL_SMALL or LVSIL_STATE (not owned); returns the
+    // previous one.
+    ImageList* SetImageList(ImageList* list, WParam kind) {
+        return reinterpret_cast<ImageList*>(SendMessage(LVM_SETIMAGELIST, kind, reinterpret_cast<LParam>(list)));
+    }
+    ImageList* GetImageList(WParam kind) { return reinterpret_cast<ImageList*>(SendMessage(LVM_GETIMAGELIST, kind)); }
 
 protected:
     // The header object the list view creates its header window with; a
@@ -306,6 +327,10 @@ private:
     LResult OnSetExtendedStyle(WParam mask, LParam styles);
     LResult OnFindItem(int start, const LvFindInfo* find);
     LResult OnSetFont(MessageId message, WParam wParam, LParam lParam);
+    LResult OnSetImageList(WParam kind, ImageList* list);
+    // The state image and overlay bits of a row.
+    unsigned ImageBits(int row) const;
+    void SetImageBits(int row, unsigned state, unsigned mask);
 
     // --- State (list_view.cpp)
     bool ChangeState(int row, unsigned state, unsigned mask);
@@ -354,6 +379,9 @@ private:
     bool updatingBars_ = false;
     Text search_;
     std::uint32_t lastTypeTick_ = 0;
+    ImageList* smallImages_ = nullptr;
+    ImageList* stateImages_ = nullptr;
+    std::map<int, unsigned> imageBits_;
 };
 
 }  // namespace wc::ui
