@@ -446,24 +446,25 @@ void ChartRenderer::DrawPie(ui::Canvas& canvas, const ui::Rect& area, ui::ColorR
     }
     int d = w;
     if (d <= 0) return;
-    ui::ColorRef inside = canvas.GetPixel({0, 0});
-    ui::Brush circleBrush = ui::Brush::Solid(inside);
-    canvas.SelectBrush(circleBrush);
-    canvas.Ellipse({x, y, x + d, y + d});
     int cx = x + d / 2;
     int cy = y + d / 2;
     double r = d * 0.5;
 
     std::vector<double> ends = SliceEndAngles();
-    if (!ends.empty()) {
+    if (ends.empty()) {
+        ui::Brush circleBrush = ui::Brush::Solid(canvas.GetPixel({0, 0}));
+        canvas.SelectBrush(circleBrush);
+        canvas.Ellipse({x, y, x + d, y + d});
+    } else {
         // Every pixel inside the circle takes the colour of the slice its
-        // angle lies in: slices are filled to their edges however thin.
+        // angle lies in, so slices are filled to their edges however thin;
+        // the outline is drawn over them afterwards. Nothing is read back:
+        // a repaint of part of the chart cannot read outside its clip.
         for (int py = y; py < y + d; ++py) {
             for (int px = x; px < x + d; ++px) {
                 double ex = px + 0.5 - (x + r);
                 double ey = py + 0.5 - (y + r);
                 if (ex * ex + ey * ey > (r - 0.5) * (r - 0.5)) continue;
-                if (canvas.GetPixel({px, py}) != inside) continue;
                 double angle = std::atan2(static_cast<double>(cy - py), static_cast<double>(px - cx)) * 180.0 /
                                std::numbers::pi;
                 if (angle < 0) angle += 360.0;
@@ -472,6 +473,8 @@ void ChartRenderer::DrawPie(ui::Canvas& canvas, const ui::Rect& area, ui::ColorR
                 canvas.SetPixel({px, py}, values_[slice].colour);
             }
         }
+        canvas.SelectBrush(ui::Brush::Null());
+        canvas.Ellipse({x, y, x + d, y + d});
         auto boundary = [&](double degrees) {
             double radians = degrees * std::numbers::pi / 180.0;
             canvas.MoveTo({cx, cy});

@@ -126,6 +126,19 @@ TEST(ChartPieTest, BoundariesAtThreeAndTwelveAndSlicesFilledToTheirEdges) {
     EXPECT_EQ(white, 0);
 }
 
+// A repaint of part of the chart (here the lower right quarter, as after a
+// dialog closed over it) cannot read the corner pixel outside its clip; the
+// slices inside the clip are filled all the same.
+TEST(ChartPieTest, APartialRepaintFillsTheSlicesInsideItsClip) {
+    Picture picture(200, 200);
+    ChartRenderer pie = Pie({1, 1, 2});
+    picture.Canvas().IntersectClipRect({100, 100, 200, 200});
+    pie.DrawPie(picture.Canvas(), {0, 0, 200, 200}, kBlack, TestFonts());
+    EXPECT_EQ(picture.At(150, 150), kBlue) << "the third slice inside the clip";
+    EXPECT_EQ(picture.At(120, 180), kBlue);
+    EXPECT_EQ(picture.At(60, 60), kWhite) << "outside the clip nothing is drawn";
+}
+
 TEST(ChartPieTest, AThinSliceIsStillFilled) {
     Picture picture(200, 200);
     ChartRenderer pie = Pie({1, 99});
