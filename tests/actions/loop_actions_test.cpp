@@ -293,6 +293,8 @@ TEST_F(LoopActionsTest, AProcedureLoopWalksTheRemoteRowsByTheirTypes) {
 }
 
 TEST_F(LoopActionsTest, AHundredThousandRowsRunInMemoryThatDoesNotGrowPerPass) {
+    // A sanitizer's allocator gives malloc's figures as zero: nothing to compare.
+    if (mallinfo2().uordblks == 0) GTEST_SKIP() << "the allocator reports no heap figures";
     const Text rows = Lit(u"With Recursive C(X) As (Select 1 Union All Select X + 1 From C Where X < 100000) "
                           u"Select X, 'row ' || X From C");
     Lines got = RunList({

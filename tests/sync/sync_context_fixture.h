@@ -90,6 +90,10 @@ private:
 
 class SyncContextTest : public UiTest {
 protected:
+    // The thread clock goes before the base drains the queue: the base's
+    // own fake clock serves that last drain.
+    ~SyncContextTest() override { SetClock(&clock); }
+
     void SetUp() override {
         SetClock(&threadClock_);
         SetNetworkConnections(&network);
