@@ -60,7 +60,7 @@ Text NumberedFileName(const Text& name, int number) {
 GdiRemotePrinter* InstalledGdiRemotePrinter() { return installedRemote; }
 void InstallGdiRemotePrinter(GdiRemotePrinter* printer) { installedRemote = printer; }
 
-GdiOutput::GdiOutput(PrintJob& job, GdiRemotePrinter* remote) : job_(job), remote_(remote) {
+GdiOutput::GdiOutput(PrintJob& job, GdiRemotePrinter* remote) : PageFlow(job, 724, 597), remote_(remote) {
     baseFolder = ProgramFolder();
 }
 
@@ -92,7 +92,7 @@ void GdiOutput::ResetPassState() {
     footerPrinted = 0;
     job_.headerText.Empty();
     loopY = 0;
-    bodyTop_ = 0;
+    bodyTop = 0;
     tempFileCounter = 0;
     job_.headerLine = -1;
     job_.footerLine = -1;

@@ -18,6 +18,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 #include "printing/engine/print_job.h"
+#include "printing/pages/page_flow.h"
 
 namespace wc {
 
@@ -52,7 +53,7 @@ public:
 GdiRemotePrinter* InstalledGdiRemotePrinter();
 void InstallGdiRemotePrinter(GdiRemotePrinter* printer);
 
-class GdiOutput {
+class GdiOutput : public PageFlow {
 public:
     // remote: the server's printer, used when the job prints through the
     // server link; may be null.
@@ -77,12 +78,7 @@ public:
 
     // --- page flow (gdi_page_flow.cpp) --------------------------------------
     int EnsureGdiRoomOnPage(float y, float height);
-    int RunGdiHeader();
-    int RunGdiFooter();
-    int RunGdiDetailBlock(int slot);
-    int RunGdiLoop(int slot);
     int SavePageImage(bool clearAfter);
-    std::optional<int> ExecuteBlockCommand(const TemplateCommand& command);
 
     // --- state of the run ---------------------------------------------------
     Text imageFileName;
@@ -97,9 +93,6 @@ public:
     double originX = 0;
     double originY = 0;
     float renderExtent = 250;
-    float cursorY = 0;
-    float loopY = 0;
-    unsigned char footerPrinted = 0;
     unsigned char appendMode = 0;
     Text pendingText;
     unsigned char fontBold = 0;
@@ -109,9 +102,6 @@ public:
     std::uint32_t textColor = 0;
     int tempFileCounter = 0;
     Text baseFolder;
-    Text openLoops;
-    Text openBlocks;
-    std::array<float, kRecordSlotLimit> loopAdvance{};
 
 private:
     bool Remote() const { return remote_ != nullptr && job_.countingPass == 0; }
@@ -121,7 +111,8 @@ private:
     int PixelY(double mm) const { return int(mm * pointsPerUnit + originY); }
     int RemoteFailure(int code);
     void ReportWrongCount(int code, const Text& name);
-    void ReplayUntilEnd();
+    void ReplayUntilEnd() override;
+    bool MakeRoomForLoopRow(int slot) override;
     // Top of an element by the vertical rule: y >= 0 from the row's top,
     // -1 the last element's top, below -1 the line below it.
     float PlaceTop(float y);
@@ -147,14 +138,12 @@ private:
     int RunCommands(TemplateCommand& command);
     void ResetPassState();
 
-    PrintJob& job_;
     GdiRemotePrinter* remote_;
     bool measuring_ = false;
     bool forceMonochrome_ = false;
     std::unique_ptr<ui::Bitmap> page_;
     std::unique_ptr<ui::Canvas> canvas_;
     bool createdTempFolder_ = false;
-    float bodyTop_ = 0;
 };
 
 // The driver of the image-file printer types and of Windows printing.

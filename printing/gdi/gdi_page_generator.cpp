@@ -33,21 +33,6 @@ constexpr int kBarcodeErrorText = 23;
 constexpr unsigned kMeasureFormat = ui::DT_CALCRECT | ui::DT_SINGLELINE;
 constexpr ui::ColorRef kWhite = ui::Rgb(255, 255, 255);
 
-bool IsSettingCommand(const Text& name) {
-    static constexpr std::u16string_view kNames[] = {u"SQ", u"DM", u"HM", u"DS", u"TS",
-                                                     u"NL", u"MM", u"SP", u"CR", u"PI"};
-    return std::any_of(std::begin(kNames), std::end(kNames), [&name](std::u16string_view n) {
-        return name.EqualsNoCase(n);
-    });
-}
-
-bool IsBlockCommand(const Text& name) {
-    static constexpr std::u16string_view kNames[] = {u"PH", u"/PH", u"PF", u"/PF", u"PD", u"/PD", u"LP", u"/LP"};
-    return std::any_of(std::begin(kNames), std::end(kNames), [&name](std::u16string_view n) {
-        return name.EqualsNoCase(n);
-    });
-}
-
 float Param(const TemplateCommand& command, int index) { return TextToFloat(command.parameters[index]); }
 
 unsigned AlignFormat(const Text& align) {
@@ -443,13 +428,13 @@ int GdiOutput::GenerateGdiPage(TemplateCommand& command, bool headerMode) {
         return 0;
     }
     if (job_.collectingFooter || job_.IsCollectingLoop()) {
-        if (!IsBlockCommand(name)) return 1;
+        if (!IsPageBlockCommand(name)) return 1;
         return ExecuteBlockCommand(command).value_or(1);
     }
     if (name.EqualsNoCase(u"IF") || name.EqualsNoCase(u"IA") || name.EqualsNoCase(u"IO")) {
         return job_.ExecuteConditionCommand(command);
     }
-    if (IsSettingCommand(name)) return job_.ExecuteSettingCommand(command);
+    if (IsPageSettingCommand(name)) return job_.ExecuteSettingCommand(command);
 
     auto needs = [&](int count, int code) {
         if (command.count == count) return 1;
@@ -527,7 +512,7 @@ int GdiOutput::GenerateGdiPage(TemplateCommand& command, bool headerMode) {
     if (name.EqualsNoCase(u"PN")) return needs(4, 595) ? showAt(IntText(job_.pageNumber), 760, 761) : 0;
     if (name.EqualsNoCase(u"PT")) return needs(4, 880) ? showAt(IntText(job_.pageTotal), 760, 761) : 0;
     if (name.EqualsNoCase(u"TP")) return needs(0, 596);
-    if (IsBlockCommand(name)) return ExecuteBlockCommand(command).value_or(1);
+    if (IsPageBlockCommand(name)) return ExecuteBlockCommand(command).value_or(1);
     return 1;
 }
 

@@ -124,7 +124,7 @@ int ListIndex(const Text& list, const Text& item) {
 
 }  // namespace
 
-PdfOutput::PdfOutput(PrintJob& job) : job_(job) {}
+PdfOutput::PdfOutput(PrintJob& job) : PageFlow(job, 722, 373) {}
 
 PdfOutput::~PdfOutput() {
     FreeDocument();

@@ -20,12 +20,13 @@
 
 #include "platform/text.h"
 #include "printing/engine/print_job.h"
+#include "printing/pages/page_flow.h"
 
 namespace wc {
 
 struct DriverCall;
 
-class PdfOutput {
+class PdfOutput : public PageFlow {
 public:
     explicit PdfOutput(PrintJob& job);
     ~PdfOutput();
@@ -67,12 +68,6 @@ public:
 
     // --- page flow (pdf_page_flow.cpp) --------------------------------------
     int EnsurePdfRoom(float y, float height, unsigned char rebase);
-    int StartPdfPage();
-    int PrintPdfFooter();
-    int ReplayPdfBlock(int slot);
-    int RunPdfLoop(int slot);
-    // PH, /PH, PF, /PF, PD, /PD, LP and /LP; nullopt for any other name.
-    std::optional<int> ExecuteBlockCommand(const TemplateCommand& command);
 
     // --- state of the run ---------------------------------------------------
     HPDF_Doc pdfDoc = nullptr;
@@ -97,20 +92,11 @@ public:
     double originX = 0;
     double originY = 0;
 
-    float cursorY = 0;
-    float loopY = 0;
     unsigned char loopBreakPending = 0;
     unsigned char appendMode = 0;
     Text pendingText;
-    unsigned char footerPrinted = 0;
     int tempFileCounter = 0;
     Text baseFolder;
-    Text openLoops;
-    Text openBlocks;
-    std::array<float, kRecordSlotLimit> loopAdvance{};
-    // Where the body of the current page starts below the replayed header
-    // and PD blocks (0 without them).
-    float bodyTop = 0;
 
 private:
     // The run after the template is open and the document made.
@@ -119,7 +105,9 @@ private:
     void FreeDocument();
     void SetColor(std::uint32_t color);
     void ReportWrongCount(int code, const Text& name);
-    int ReplayUntilEnd();
+    void ReplayUntilEnd() override;
+    bool MakeRoomForLoopRow(int slot) override;
+    void LoopBoundary() override { loopBreakPending = 0; }
 
     // Placement of a text line and of the drawing commands.
     void ApplyPendingBreak(float y);
@@ -140,7 +128,6 @@ private:
     int DrawMultiLineField(const TemplateCommand& command);
     int EndPage();
 
-    PrintJob& job_;
     bool createdTempFolder_ = false;
 };
 

@@ -34,21 +34,6 @@ constexpr int kJpegFormat = 3;
 constexpr int kConvertedJpegQuality = 95;
 constexpr int kTextBoxOverflowError = 701;
 
-bool IsSettingCommand(const Text& name) {
-    static constexpr std::u16string_view kNames[] = {u"SQ", u"DM", u"HM", u"DS", u"TS",
-                                                     u"NL", u"MM", u"SP", u"CR", u"PI"};
-    return std::any_of(std::begin(kNames), std::end(kNames), [&name](std::u16string_view n) {
-        return name.EqualsNoCase(n);
-    });
-}
-
-bool IsBlockCommand(const Text& name) {
-    static constexpr std::u16string_view kNames[] = {u"PH", u"/PH", u"PF", u"/PF", u"PD", u"/PD", u"LP", u"/LP"};
-    return std::any_of(std::begin(kNames), std::end(kNames), [&name](std::u16string_view n) {
-        return name.EqualsNoCase(n);
-    });
-}
-
 float Param(const TemplateCommand& command, int index) { return TextToFloat(command.parameters[index]); }
 
 }  // namespace
@@ -187,7 +172,7 @@ int PdfOutput::EndPage() {
     loopY = 0;
     ++job_.pageNumber;
     cursorY = 0;
-    if (!StartPdfPage()) return 0;
+    ReplayPageTop();
     if (bold != fontBold || italic != fontItalic || name != job_.fontName || size != job_.fontSize) {
         fontBold = bold;
         fontItalic = italic;
@@ -453,13 +438,13 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
     if (name.EqualsNoCase(u"/IF") || name.EqualsNoCase(u"EL")) return job_.ExecuteConditionCommand(command);
     if (job_.outputEnabled == 0) return 1;
     if (job_.collectingFooter || job_.IsCollectingLoop()) {
-        if (!IsBlockCommand(name)) return 1;
+        if (!IsPageBlockCommand(name)) return 1;
         return ExecuteBlockCommand(command).value_or(1);
     }
     if (name.EqualsNoCase(u"IF") || name.EqualsNoCase(u"IA") || name.EqualsNoCase(u"IO")) {
         return job_.ExecuteConditionCommand(command);
     }
-    if (IsSettingCommand(name)) return job_.ExecuteSettingCommand(command);
+    if (IsPageSettingCommand(name)) return job_.ExecuteSettingCommand(command);
 
     auto wrongCount = [&](int code) {
         job_.ReportError(code, job_.PrintText(kWrongArgumentsText) + name.Upper());
@@ -537,7 +522,7 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
     if (name.EqualsNoCase(u"PN")) return needs(4, 369) ? showAt(IntText(job_.pageNumber)) : 0;
     if (name.EqualsNoCase(u"PT")) return needs(4, 882) ? showAt(IntText(job_.pageTotal)) : 0;
     if (name.EqualsNoCase(u"TP")) return needs(0, 372);
-    if (IsBlockCommand(name)) return ExecuteBlockCommand(command).value_or(1);
+    if (IsPageBlockCommand(name)) return ExecuteBlockCommand(command).value_or(1);
     return 1;
 }
 
