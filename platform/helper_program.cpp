@@ -44,8 +44,18 @@ bool StartHelperProgram(const Text& deviceFolder, const Text& name, const Text& 
     char* argv[] = {path.data(), argument.data(), nullptr};
     pid_t child = 0;
     int started = posix_spawn(&child, path.c_str(), nullptr, nullptr, argv, environ);
-    if (started != 0) errno = started;
-    return started == 0;
+    if (started != 0) {
+        errno = started;
+        return false;
+    }
+    // The program runs on its own; a thread waits for its end so that it
+    // does not linger as an ended child until the client exits.
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
 }
 
 namespace {
