@@ -18,6 +18,7 @@
 #include "platform/device_fs.h"
 #include "shell/application_state.h"
 #include "support/link_test_peer.h"
+#include "support/packed_bytes.h"
 #include "support/temp_root.h"
 #include "support/text_printer.h"
 
@@ -77,33 +78,12 @@ protected:
     void MakeFolder(const std::string& relative) {
         std::filesystem::create_directories(root_.path() / relative);
     }
-    void WriteFile(const std::string& relative, const std::string& bytes) {
-        std::ofstream(root_.path() / relative, std::ios::binary) << bytes;
-    }
-    std::string ReadFile(const std::string& relative) {
-        std::ifstream in(root_.path() / relative, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    bool Exists(const std::string& relative) { return std::filesystem::exists(root_.path() / relative); }
+    void WriteFile(const std::string& relative, const std::string& bytes) { root_.WriteFile(relative, bytes); }
+    std::string ReadFile(const std::string& relative) { return root_.ReadFile(relative); }
+    bool Exists(const std::string& relative) { return root_.Exists(relative); }
     // The LZMA form of some bytes, made with the client's own compressor.
-    std::string Compressed(const std::string& bytes) {
-        WriteFile("plain.tmp", bytes);
-        EXPECT_EQ(CompressFile(u"\\plain.tmp", u"\\packed.tmp"), Text());
-        std::string packed = ReadFile("packed.tmp");
-        std::filesystem::remove(root_.path() / "plain.tmp");
-        std::filesystem::remove(root_.path() / "packed.tmp");
-        return packed;
-    }
-    std::string Decompressed(const std::string& packed) {
-        WriteFile("packed.in", packed);
-        EXPECT_EQ(DecompressFile(u"\\packed.in", u"\\plain.out"), Text());
-        std::string plain = ReadFile("plain.out");
-        std::filesystem::remove(root_.path() / "packed.in");
-        std::filesystem::remove(root_.path() / "plain.out");
-        return plain;
-    }
+    std::string Compressed(const std::string& bytes) { return test::Compressed(root_, bytes); }
+    std::string Decompressed(const std::string& packed) { return test::Decompressed(root_, packed); }
 
     test::TempRoot root_;
     FakeClock clock_;

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "platform/device_fs.h"
@@ -29,6 +31,19 @@ public:
     TempRoot& operator=(const TempRoot&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
+
+    // Files below the root, named relative to it; writing makes the folders.
+    void WriteFile(const std::string& relative, const std::string& bytes) const {
+        std::filesystem::create_directories((path_ / relative).parent_path());
+        std::ofstream(path_ / relative, std::ios::binary) << bytes;
+    }
+    std::string ReadFile(const std::string& relative) const {
+        std::ifstream in(path_ / relative, std::ios::binary);
+        std::stringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+    bool Exists(const std::string& relative) const { return std::filesystem::exists(path_ / relative); }
 
 private:
     std::filesystem::path path_;

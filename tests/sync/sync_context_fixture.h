@@ -20,6 +20,7 @@
 #include "support/link_test_peer.h"
 #include "foundation/text_cipher.h"
 #include "shell/application_state.h"
+#include "support/packed_bytes.h"
 #include "support/temp_root.h"
 #include "support/ui_fixture.h"
 #include "platform/network_connection.h"
@@ -188,35 +189,13 @@ protected:
         return context;
     }
 
-    void WriteFile(const std::string& relative, const std::string& bytes) {
-        std::filesystem::create_directories((root_.path() / relative).parent_path());
-        std::ofstream(root_.path() / relative, std::ios::binary) << bytes;
-    }
-    std::string ReadFile(const std::string& relative) {
-        std::ifstream in(root_.path() / relative, std::ios::binary);
-        std::stringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-    bool Exists(const std::string& relative) { return std::filesystem::exists(root_.path() / relative); }
+    void WriteFile(const std::string& relative, const std::string& bytes) { root_.WriteFile(relative, bytes); }
+    std::string ReadFile(const std::string& relative) { return root_.ReadFile(relative); }
+    bool Exists(const std::string& relative) { return root_.Exists(relative); }
 
     // The LZMA form of some bytes and back, with the client's own compressor.
-    std::string Compressed(const std::string& bytes) {
-        WriteFile("plain.tmp", bytes);
-        EXPECT_EQ(CompressFile(u"\\plain.tmp", u"\\packed.tmp"), Text());
-        std::string packed = ReadFile("packed.tmp");
-        std::filesystem::remove(root_.path() / "plain.tmp");
-        std::filesystem::remove(root_.path() / "packed.tmp");
-        return packed;
-    }
-    std::string Decompressed(const std::string& packed) {
-        WriteFile("packed.in", packed);
-        EXPECT_EQ(DecompressFile(u"\\packed.in", u"\\plain.out"), Text());
-        std::string plain = ReadFile("plain.out");
-        std::filesystem::remove(root_.path() / "packed.in");
-        std::filesystem::remove(root_.path() / "plain.out");
-        return plain;
-    }
+    std::string Compressed(const std::string& bytes) { return test::Compressed(root_, bytes); }
+    std::string Decompressed(const std::string& packed) { return test::Decompressed(root_, packed); }
 
     // The server for a number of sessions, one after the other, on its own
     // thread: a synchronisation takes every file the client sends and sends
