@@ -245,7 +245,10 @@ VALUES
 -- that Add creates, Save changes or Delete removes. The hidden input keeps the customer's
 -- category code in VAR(3) for the combo box and the picture; it comes before
 -- them in PGDFOR order so that a refresh looks it up first. PGDSVR and
--- PGDSLV -1: the value goes to no VAR(n) and no LVAR(n).
+-- PGDSLV -1: the value goes to no VAR(n) and no LVAR(n). The credit limit
+-- and the last visit ask for their values in the input dialogs: a tap on
+-- the credit limit opens the numeric keypad, on the last visit the calendar
+-- (their click, X1, runs action 39 on themselves; see the action lists).
 INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
                    PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
                    PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDDEC, PGDMSK, PGDMKV, PGDMXL, PGDDFV,
@@ -260,9 +263,9 @@ VALUES
     (3, 11, 2, 64, 220, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '23',
      0, 'txtPhone', '', 1, '', '', '', '20', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSPHN', 'VAR(2)', 'CUSTOMERS', 'CUSPHN'),
     (3, 13, 2, 64, 242, 80, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 3, '255255255', 1, '25',
-     0, 'txtCredit', '', 2, '2', '', '', '', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCRL', 'VAR(2)', 'CUSTOMERS', 'CUSCRL'),
+     0, 'txtCredit', 'X1', 2, '2', '', '', '', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCRL', 'VAR(2)', 'CUSTOMERS', 'CUSCRL'),
     (3, 16, 2, 64, 264, 80, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '28',
-     0, 'txtLastVisit', '', 3, '', 'DD/MM/YYYY', 'YYYYMMDD', '', '', -1, -1,
+     0, 'txtLastVisit', 'X1', 3, '', 'DD/MM/YYYY', 'YYYYMMDD', '', '', -1, -1,
      'CUSTOMERS', 'CUSIDN', 'CUSLVD', 'VAR(2)', 'CUSTOMERS', 'CUSLVD'),
     (3, 20, 2, 196, 0, 40, 18, '0', '2', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '31',
      0, 'txtCategoryCode', '', 1, '', '', '', '', '', 3, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCAT', 'VAR(2)', '', '');
@@ -355,6 +358,16 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
      char(2) || '0' || char(2) || '0' || char(2) || '0' || char(2) || '', 314),
     (3, 30, 'X1', 4, 369, '', 315),
     (3, 30, 'X1', 5, 21, '1' || char(2) || '1' || char(2) || '0', 316),
+    -- The credit limit on the numeric keypad: from 0 to 100000 with two
+    -- decimals, no sign key; the last visit on the calendar, in and out as
+    -- YYYYMMDD, the input's value format (the pieces are those of the sales
+    -- page's inputs, below).
+    (3, 13, 'X1', 1, 39, '2' || char(2) || '0' || char(2) || '100000' || char(2) || '2' || char(2) ||
+     'CTRL(13)' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' ||
+     char(2) || '0' || char(2) || '' || char(2) || '"Credit limit"' || char(2) || '', 317),
+    (3, 16, 'X1', 1, 39, '3' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) ||
+     'CTRL(16)' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' ||
+     char(2) || '' || char(2) || '' || char(2) || '"Last visit"' || char(2) || '', 318),
     -- Print: the template customers.txt of the project folder with the PDF
     -- profile PRT(1), into \customers.pdf.
     (3, 29, 'X1', 1, 4, 'PRT(1)' || char(2) || '"customers.txt"' || char(2) || '"\customers.pdf"' || char(2) ||

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <future>
@@ -17,6 +16,7 @@
 #include "foundation/file_compression.h"
 #include "platform/text.h"
 #include "platform/ui/bitmap.h"
+#include "support/command_output.h"
 #include "support/link_test_peer.h"
 #include "support/temp_root.h"
 
@@ -30,15 +30,7 @@ std::string ReadFile(const std::filesystem::path& p) {
     return s.str();
 }
 
-std::string Output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
+using test::CommandOutput;
 
 std::string Record(const std::string& operation, const std::string& table, const std::vector<std::string>& values) {
     std::string line = "\x02" + operation + "\x08" + table;
@@ -126,7 +118,7 @@ protected:
     }
 
     std::string Customers(const std::string& where) {
-        return Output("sqlite3 -batch -readonly '" + (demo() / "demo.WDB").string() +
+        return CommandOutput("sqlite3 -batch -readonly '" + (demo() / "demo.WDB").string() +
                       "' \"Select CUSIDN, CUSNAM, CUSCTY, CUSCAT, M_SYN From CUSTOMERS Where " + where +
                       " Order By CUSIDN\" 2>&1");
     }

@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "platform/ui/bitmap.h"
 #include "platform/ui/system.h"
+#include "support/command_output.h"
 #include "support/temp_root.h"
 
 namespace wc {
@@ -55,6 +57,8 @@ protected:
     const std::filesystem::path& dir() const { return root.path(); }
     test::TempRoot root;
 };
+
+using test::CommandOutput;
 
 // The number of different colours in a picture (up to a small bound).
 std::size_t Colours(const ui::Bitmap& b) {
@@ -317,16 +321,9 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
     std::filesystem::create_directories(demo);
     std::filesystem::copy(WC_DEMO_PROJECT, demo, std::filesystem::copy_options::recursive);
     auto rows = [&] {
-        std::string command = "sqlite3 -batch -readonly '" + (demo / "demo.WDB").string() +
-                              "' \"Select CUSIDN, CUSNAM, CUSCTY, M_SYN From CUSTOMERS Where M_SYN = 'N' "
-                              "Order By CUSIDN\" 2>&1";
-        std::string output;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-            pclose(pipe);
-        }
-        return output;
+        return CommandOutput("sqlite3 -batch -readonly '" + (demo / "demo.WDB").string() +
+                             "' \"Select CUSIDN, CUSNAM, CUSCTY, M_SYN From CUSTOMERS Where M_SYN = 'N' "
+                             "Order By CUSIDN\" 2>&1");
     };
     ASSERT_EQ(rows(), "");
     // Customer 2 (the second line) gets a new city and is saved; then the
@@ -346,6 +343,77 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
     EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
 }
 
+// The demo's customers page asks for the credit limit on the numeric keypad
+// and for the last visit on the calendar, each opened by a tap on its input
+// over the page: the keys tapped and the day picked come back into the
+// inputs and Save writes them; Cancel leaves both as they were; a limit
+// above the keypad's maximum is refused with a message until one that fits
+// is keyed.
+TEST_F(WclientTest, TheDemoCustomersPageTakesCreditLimitAndLastVisitThroughTheirDialogs) {
+    // Where the keypad's keys and the calendar's parts lie on the 240x320
+    // screen, both dialogs centred at their designed size.
+    const std::map<char, const char*> keypad = {
+        {'1', "25 115"}, {'2', "62 115"}, {'3', "98 115"}, {'4', "25 153"}, {'5', "62 153"},
+        {'6', "98 153"}, {'7', "25 191"}, {'8', "62 191"}, {'9', "98 191"}, {'.', "25 229"},
+        {'0', "62 229"}, {'C', "183 229"}, {'K', "164 153"} /* OK */, {'X', "164 191"} /* Cancel */};
+    auto keys = [&](const std::string& pressed) {
+        std::string script;
+        for (char key : pressed) script += std::string("tap ") + keypad.at(key) + "\n";
+        return script;
+    };
+    const std::string nextMonth = "tap 172 75\n";
+    const std::string calendarOk = "tap 76 260\n";
+    const std::string calendarCancel = "tap 142 260\n";
+    struct Case {
+        const char* name;
+        std::string onKeypad;
+        std::string onCalendar;
+        const char* row;  // customer 2's number, credit limit and last visit after Save
+        const char* message;
+    };
+    // Customer 2 starts with 12500 and 3 December 2024; the month after it
+    // starts on a Wednesday, so its 6th is the second line's Monday.
+    const Case cases[] = {
+        {"keys and a day taken", keys("2750.456") + "wait 100\nscreenshot keypad.png\n" + keys("K"),
+         nextMonth + "tap 64 131\nscreenshot calendar.png\n" + calendarOk, "2|2750.45|20250106\n", nullptr},
+        {"both cancelled", keys("9X"), nextMonth + calendarCancel, "2|12500|20241203\n", nullptr},
+        {"above the maximum, then within",
+         keys("250000K") + "wait 100\nanswer ok\n" + keys("C99999.99K"), calendarOk, "2|99999.99|20241203\n",
+         "message box \"\": Invalid value! Maximum value is 100000!"},
+    };
+    const std::filesystem::path demo = dir() / "device" / "demo";
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(demo);
+        std::filesystem::create_directories(demo);
+        std::filesystem::copy(WC_DEMO_PROJECT, demo, std::filesystem::copy_options::recursive);
+        RunResult r = Wclient("--display=headless --script s.txt demo",
+                              "wait 100\ntap 120 166\nwait 100\ntap 120 55\nwait 100\n"
+                              "tap 120 251\nwait 100\n" +
+                                  c.onKeypad + "wait 100\ntap 104 273\nwait 100\n" + c.onCalendar +
+                                  "wait 100\ntap 119 117\nwait 100\nscreenshot saved.png\nquit\n");
+        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(CommandOutput("sqlite3 -batch -readonly '" + (demo / "demo.WDB").string() +
+                                "' \"Select CUSIDN, CUSCRL, CUSLVD From CUSTOMERS Where M_SYN = 'N'\" 2>&1"),
+                  c.row)
+            << c.name;
+        if (c.message) EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        else EXPECT_EQ(r.err.find("message box"), std::string::npos) << c.name << ": " << r.err;
+    }
+    // The pictures of the first case: each dialog, in the project's input
+    // dialog colour, over the page whose title bar stays in view above the
+    // keypad; after Save the page alone.
+    const ui::ColorRef dialogBack = ui::Rgb(220, 225, 235);
+    ui::Bitmap onKeypad = ui::Bitmap::FromPngFile((dir() / "keypad.png").string());
+    ui::Bitmap onCalendar = ui::Bitmap::FromPngFile((dir() / "calendar.png").string());
+    ui::Bitmap saved = ui::Bitmap::FromPngFile((dir() / "saved.png").string());
+    ASSERT_TRUE(onKeypad.IsValid() && onCalendar.IsValid() && saved.IsValid());
+    EXPECT_EQ(onKeypad.GetPixel(120, 2), ui::Rgb(20, 40, 100)) << "the customers page's title bar";
+    EXPECT_EQ(onKeypad.GetPixel(2, 89), dialogBack) << "the keypad, between its keys";
+    EXPECT_EQ(onCalendar.GetPixel(196, 150), dialogBack) << "the date dialog, beside its calendar";
+    EXPECT_NE(saved.GetPixel(2, 89), dialogBack);
+    EXPECT_NE(saved.GetPixel(196, 150), dialogBack);
+}
+
 // The demo's customers page prints its list: the Print button writes
 // customers.pdf into the device root through the project's PDF printer, and
 // every customer of the data database is in it, one line each.
@@ -358,18 +426,9 @@ TEST_F(WclientTest, TheDemoPrintsItsCustomerListToPdf) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     const std::filesystem::path pdf = dir() / "device" / "customers.pdf";
     ASSERT_TRUE(std::filesystem::exists(pdf)) << r.err;
-    auto output = [](const std::string& command) {
-        std::string text;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
-            pclose(pipe);
-        }
-        return text;
-    };
-    const std::string printed = output("pdftotext -layout '" + pdf.string() + "' - 2>&1");
-    std::istringstream customers(output("sqlite3 -batch -readonly '" + (demo / "demo.WDB").string() +
-                                        "' \"Select CUSIDN || '|' || CUSNAM || '|' || CUSCTY From CUSTOMERS\" 2>&1"));
+    const std::string printed = CommandOutput("pdftotext -layout '" + pdf.string() + "' - 2>&1");
+    std::istringstream customers(CommandOutput("sqlite3 -batch -readonly '" + (demo / "demo.WDB").string() +
+                                               "' \"Select CUSIDN || '|' || CUSNAM || '|' || CUSCTY From CUSTOMERS\" 2>&1"));
     int count = 0;
     for (std::string line; std::getline(customers, line); ++count) {
         const std::size_t first = line.find('|');
@@ -456,10 +515,16 @@ TEST_F(WclientTest, MakeRunToursTheDemoInTheRootItIsGiven) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
     EXPECT_TRUE(std::filesystem::exists(runRoot / "demo" / "demo.WPR"));
     EXPECT_NE(output.find("screens are in " + (runRoot / "screens").string()), std::string::npos) << output;
-    for (const char* picture : {"01-start-page.png", "10-added-customer.png", "16-start-page-again.png",
-                                "17-sales-chart.png", "18-numeric-keypad.png", "22-dialog-values.png"})
+    for (const char* picture : {"01-start-page.png", "08-credit-limit-keypad.png", "09-last-visit-calendar.png",
+                                "13-added-customer.png", "19-start-page-again.png", "20-sales-chart.png",
+                                "21-numeric-keypad.png", "25-dialog-values.png"})
         EXPECT_TRUE(ui::Bitmap::FromPngFile((runRoot / "screens" / picture).string()).IsValid()) << picture;
     EXPECT_TRUE(std::filesystem::exists(runRoot / "customers.pdf")) << "the tour prints the customer list";
+    // The tour keyed the fifth customer's credit limit on the keypad (its
+    // third decimal refused) and picked the last visit on the calendar.
+    EXPECT_EQ(CommandOutput("sqlite3 -batch -readonly '" + (runRoot / "demo" / "demo.WDB").string() +
+                            "' \"Select CUSIDN, CUSCTY, CUSCRL, CUSLVD From CUSTOMERS Where M_SYN = 'N'\" 2>&1"),
+              "5|Coimbra (centre)|2750.45|20240715\n");
 }
 
 // The README's own-project walk-through: the project tool beside wclient
