@@ -10,8 +10,6 @@
 // are points. Nothing here is shared with another thread.
 #pragma once
 
-#include <hpdf.h>
-
 #include <array>
 #include <optional>
 #include <string>
@@ -20,6 +18,7 @@
 
 #include "platform/text.h"
 #include "printing/engine/print_job.h"
+#include "printing/pdf/hpdf_library.h"
 
 namespace wc {
 
@@ -75,6 +74,9 @@ public:
     std::optional<int> ExecuteBlockCommand(const TemplateCommand& command);
 
     // --- state of the run ---------------------------------------------------
+    // libharu, bound when the run makes its document; every call into it
+    // goes through here.
+    const HpdfApi* libharu = nullptr;
     HPDF_Doc pdfDoc = nullptr;
     std::vector<HPDF_Page> pdfPages;
     HPDF_Page pdfCurrentPage = nullptr;
