@@ -1,8 +1,8 @@
 // What a headless start to the demo's first page does beside showing it:
 // the libraries of rarely used features (TIFF pictures, project packages,
-// PDF output, QR and Data Matrix symbols, the SDL window) are bound when
-// first used, so the start never loads them, as the loader's own trace
-// shows; and fontconfig, set up early on pango's thread, reads its
+// PDF output, QR and Data Matrix symbols, LZMA files, the SDL window) are
+// bound when first used, so the start never loads them, as the loader's own
+// trace shows; and fontconfig, set up early on pango's thread, reads its
 // configuration once, as its own trace shows.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -59,7 +59,7 @@ TEST_F(HeadlessStart, LoadsNoLibraryOfARarelyUsedFeature) {
     }
     ASSERT_NE(trace.find("file=libsqlite3.so.0"), std::string::npos) << "the loader's trace is there to read";
     for (const char* library : {"libtiff.so", "libzip.so", "libhpdf", "libqrencode.so", "libiec16022.so",
-                                "libSDL2", "libwebp.so", "libbz2.so"}) {
+                                "libSDL2", "libwebp.so", "libbz2.so", "liblzma.so"}) {
         EXPECT_EQ(trace.find(std::string("file=") + library), std::string::npos) << library << " was loaded";
     }
 }
