@@ -1,4 +1,4 @@
-// File compression over liblzma. The encoder is the raw LZMA1 encoder at
+// File compression over liblzma (bound on first use). The encoder is the raw LZMA1 encoder at
 // preset 1 without an end marker; the 13-byte header is written here, with
 // the real uncompressed size filled in once the source has been read, as
 // peers that read these files expect. The decoder is liblzma's LZMA-alone
@@ -18,9 +18,19 @@
 
 #include "foundation/system_services.h"
 #include "platform/device_fs.h"
+#include "platform/late_library.h"
 
 namespace wc {
 namespace {
+
+// liblzma is loaded with the first file compressed or decompressed.
+#define WC_LZMA_FUNCTIONS(X) X(lzma_alone_decoder) X(lzma_code) X(lzma_end) X(lzma_lzma_preset) X(lzma_raw_encoder)
+WC_LATE_BOUND_API(LzmaApi, WC_LZMA_FUNCTIONS)
+
+LateLibrary<LzmaApi> g_liblzma("liblzma.so.5");
+
+// Without the library the run fails as one the library refused.
+constexpr int kNoLibrary = LZMA_PROG_ERROR;
 
 constexpr std::size_t kBufferSize = 1 << 16;
 constexpr int kHeaderSize = 13;
@@ -107,7 +117,7 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
 // Runs a stream from one descriptor to another until the library reports
 // the end; total receives the bytes read. More output than outputLimit is
 // a memory failure, with nothing past the limit written.
-Outcome Pump(lzma_stream& stream, int in, int out, std::uint64_t& total,
+Outcome Pump(const LzmaApi& liblzma, lzma_stream& stream, int in, int out, std::uint64_t& total,
              std::uint64_t outputLimit = UINT64_MAX) {
     std::uint64_t written = 0;
     std::vector<std::uint8_t> input(kBufferSize), output(kBufferSize);
@@ -124,7 +134,7 @@ Outcome Pump(lzma_stream& stream, int in, int out, std::uint64_t& total,
             stream.avail_in = static_cast<std::size_t>(got);
             total += static_cast<std::uint64_t>(got);
         }
-        lzma_ret ret = lzma_code(&stream, action);
+        lzma_ret ret = liblzma.lzma_code(&stream, action);
         if (stream.avail_out == 0 || ret == LZMA_STREAM_END) {
             std::size_t count = output.size() - stream.avail_out;
             if (count > outputLimit - written) return {Failure::Memory, 0};
@@ -140,15 +150,18 @@ Outcome Pump(lzma_stream& stream, int in, int out, std::uint64_t& total,
 }
 
 Outcome Encode(int in, int out) {
+    const LzmaApi* bound = g_liblzma.Get();
+    if (!bound) return {Failure::Other, kNoLibrary};
+    const LzmaApi& liblzma = *bound;
     lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, 1)) return {Failure::Other, LZMA_OPTIONS_ERROR};
+    if (liblzma.lzma_lzma_preset(&options, 1)) return {Failure::Other, LZMA_OPTIONS_ERROR};
     // Without the end-marker flag the stream ends without one: the size in
     // the header tells the reader where it stops.
     options.ext_flags = 0;
     const lzma_filter filters[] = {{LZMA_FILTER_LZMA1EXT, &options},
                                    {LZMA_VLI_UNKNOWN, nullptr}};
     lzma_stream stream = LZMA_STREAM_INIT;
-    lzma_ret ret = lzma_raw_encoder(&stream, filters);
+    lzma_ret ret = liblzma.lzma_raw_encoder(&stream, filters);
     if (ret != LZMA_OK) return FromLzma(ret);
 
     std::uint8_t header[kHeaderSize] = {};
@@ -157,8 +170,8 @@ Outcome Encode(int in, int out) {
     Outcome outcome;
     std::uint64_t size = 0;
     if (!WriteAll(out, header, kHeaderSize)) outcome = {Failure::Write, 0};
-    else outcome = Pump(stream, in, out, size);
-    lzma_end(&stream);
+    else outcome = Pump(liblzma, stream, in, out, size);
+    liblzma.lzma_end(&stream);
     if (outcome.failure != Failure::None) return outcome;
     for (int i = 0; i < 8; ++i) header[5 + i] = static_cast<std::uint8_t>(size >> (8 * i));
     if (::pwrite(out, header + 5, 8, 5) != 8) return {Failure::Write, 0};
@@ -166,6 +179,9 @@ Outcome Encode(int in, int out) {
 }
 
 Outcome Decode(int in, int out, const DecompressionLimits& limits) {
+    const LzmaApi* bound = g_liblzma.Get();
+    if (!bound) return {Failure::Other, kNoLibrary};
+    const LzmaApi& liblzma = *bound;
     // The header first, for its declared size; the decoder reads it again.
     std::uint8_t header[kHeaderSize];
     std::size_t got = 0;
@@ -186,13 +202,13 @@ Outcome Decode(int in, int out, const DecompressionLimits& limits) {
         if (declared != UINT64_MAX && declared > limits.outputBytes) outputLimit = 0;
     }
     lzma_stream stream = LZMA_STREAM_INIT;
-    lzma_ret ret = lzma_alone_decoder(&stream, limits.memoryBytes);
+    lzma_ret ret = liblzma.lzma_alone_decoder(&stream, limits.memoryBytes);
     if (ret != LZMA_OK) return FromLzma(ret);
     stream.next_in = header;
     stream.avail_in = got;
     std::uint64_t read = 0;
-    Outcome outcome = Pump(stream, in, out, read, outputLimit);
-    lzma_end(&stream);
+    Outcome outcome = Pump(liblzma, stream, in, out, read, outputLimit);
+    liblzma.lzma_end(&stream);
     return outcome;
 }
 

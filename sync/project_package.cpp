@@ -1,7 +1,5 @@
-// Project packages through libzip.
+// Project packages through libzip (bound on first use).
 #include "sync/project_package.h"
-
-#include <zip.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +14,7 @@
 #include "shell/project_keys.h"
 #include "sync/project_tables.h"
 #include "sync/transfer_context.h"
+#include "sync/zip_library.h"
 
 namespace wc {
 
@@ -41,19 +40,19 @@ Text DataKeyOf(DatabaseConnection* definition) {
     return enciphered.IsEmpty() ? Text() : DataDatabaseKey(enciphered);
 }
 
-bool ExtractEntry(zip_t* archive, zip_uint64_t index, const std::filesystem::path& target) {
-    zip_file_t* entry = zip_fopen_index(archive, index, 0);
+bool ExtractEntry(const ZipApi& libzip, zip_t* archive, zip_uint64_t index, const std::filesystem::path& target) {
+    zip_file_t* entry = libzip.zip_fopen_index(archive, index, 0);
     if (!entry) return false;
     std::FILE* out = std::fopen(target.c_str(), "wb");
     bool ok = out != nullptr;
     char buffer[65536];
     zip_int64_t read;
-    while (ok && (read = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+    while (ok && (read = libzip.zip_fread(entry, buffer, sizeof buffer)) > 0) {
         ok = std::fwrite(buffer, 1, static_cast<std::size_t>(read), out) == static_cast<std::size_t>(read);
     }
     if (ok && read < 0) ok = false;
     if (out && std::fclose(out) != 0) ok = false;
-    zip_fclose(entry);
+    libzip.zip_fclose(entry);
     return ok;
 }
 
@@ -93,26 +92,29 @@ bool ReadLinkedProjects(DatabaseConnection* definition, std::vector<LinkedProjec
 }
 
 bool IsPackageWhole(const Text& packagePath) {
+    const ZipApi* bound = Libzip();
+    if (!bound) return false;
+    const ZipApi& libzip = *bound;
     int error = 0;
-    zip_t* archive = zip_open(ToHostPath(packagePath).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* archive = libzip.zip_open(ToHostPath(packagePath).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) return false;
     bool whole = true;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = libzip.zip_get_num_entries(archive, 0);
     char buffer[65536];
     for (zip_int64_t i = 0; whole && i < count; ++i) {
-        zip_file_t* entry = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        zip_file_t* entry = libzip.zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
         if (!entry) {
             whole = false;
             break;
         }
         // libzip compares the entry's CRC-32 when the last byte has been read.
         zip_int64_t read;
-        while ((read = zip_fread(entry, buffer, sizeof buffer)) > 0) {
+        while ((read = libzip.zip_fread(entry, buffer, sizeof buffer)) > 0) {
         }
         if (read < 0) whole = false;
-        zip_fclose(entry);
+        libzip.zip_fclose(entry);
     }
-    zip_discard(archive);
+    libzip.zip_discard(archive);
     return whole;
 }
 
@@ -137,23 +139,25 @@ void ProjectPackageInstaller::Fail(const Text& row) {
 
 bool ProjectPackageInstaller::Extract(const Text& folder, const Text& project, const Text& packagePath,
                                       bool* replace, Text* existingKey) {
+    const ZipApi* bound = Libzip();
     int error = 0;
-    zip_t* archive = zip_open(ToHostPath(packagePath).c_str(), ZIP_RDONLY, &error);
+    zip_t* archive = bound ? bound->zip_open(ToHostPath(packagePath).c_str(), ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
         Fail(u"Error opening project file \"" + packagePath + u"\"");
         return false;
     }
+    const ZipApi& libzip = *bound;
     const std::filesystem::path folderHost = ToHostPath(options_.programFolder + folder);
     std::error_code ignored;
     std::filesystem::create_directories(folderHost, ignored);
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    const zip_int64_t count = libzip.zip_get_num_entries(archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* rawName = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+        const char* rawName = libzip.zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
         const Text entry = rawName ? Text::FromUtf8(rawName) : Text();
         std::optional<std::filesystem::path> target;
         if (IsPlainFileName(entry)) target = JoinInside(folderHost, entry);
         if (!target) {
-            zip_close(archive);
+            libzip.zip_close(archive);
             Fail(u"Error unzipping file \"" + entry + u"\" from project file \"" + packagePath + u"\"");
             return false;
         }
@@ -183,13 +187,13 @@ bool ProjectPackageInstaller::Extract(const Text& folder, const Text& project, c
                 }
             }
         }
-        if (extract && !EndsNoCase(entry, u"WIZ") && !ExtractEntry(archive, static_cast<zip_uint64_t>(i), *target)) {
-            zip_close(archive);
+        if (extract && !EndsNoCase(entry, u"WIZ") && !ExtractEntry(libzip, archive, static_cast<zip_uint64_t>(i), *target)) {
+            libzip.zip_close(archive);
             Fail(u"Error unzipping file \"" + entry + u"\" from project file \"" + packagePath + u"\"");
             return false;
         }
     }
-    zip_discard(archive);
+    libzip.zip_discard(archive);
     return true;
 }
 

@@ -8,10 +8,24 @@
 #include <cstring>
 
 #include "platform/image/codecs.h"
+#include "platform/late_library.h"
 
 namespace wc::codec {
 
 namespace {
+
+// giflib is loaded with the first GIF picture.
+#define WC_GIF_FUNCTIONS(X)                                                                              \
+    X(DGifCloseFile) X(DGifExtensionToGCB) X(DGifGetExtension) X(DGifGetExtensionNext) X(DGifGetImageDesc) \
+    X(DGifGetLine) X(DGifGetRecordType) X(DGifOpen) X(EGifCloseFile) X(EGifGCBToExtension) X(EGifOpen)     \
+    X(EGifPutExtension) X(EGifPutImageDesc) X(EGifPutLine) X(EGifPutScreenDesc) X(EGifSetGifVersion)     \
+    X(GifErrorString) X(GifFreeMapObject) X(GifMakeMapObject)
+WC_LATE_BOUND_API(GifApi, WC_GIF_FUNCTIONS)
+
+LateLibrary<GifApi> g_libgif("libgif.so.7");
+
+// The bound library: DecodeGif and EncodeGif bind it before anything else.
+const GifApi& Libgif() { return *g_libgif.Get(); }
 
 struct MemoryInput {
     std::span<const std::uint8_t> bytes;
@@ -38,7 +52,7 @@ int WriteGif(GifFileType* gif, const GifByteType* data, int length) {
 }
 
 std::string GifError(int code) {
-    const char* text = GifErrorString(code);
+    const char* text = Libgif().GifErrorString(code);
     return text ? text : "error " + std::to_string(code);
 }
 
@@ -47,17 +61,18 @@ struct GifCloser {
     ~GifCloser() {
         int error = 0;
         if (gif)
-            DGifCloseFile(gif, &error);
+            Libgif().DGifCloseFile(gif, &error);
     }
 };
 
 }  // namespace
 
 bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+    if (!g_libgif.Get(&error)) return false;
     MemoryInput input{bytes, 0};
     int code = 0;
     GifCloser file;
-    file.gif = DGifOpen(&input, ReadGif, &code);
+    file.gif = Libgif().DGifOpen(&input, ReadGif, &code);
     if (!file.gif) {
         error = GifError(code);
         return false;
@@ -67,7 +82,7 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& err
 
     while (true) {
         GifRecordType record;
-        if (DGifGetRecordType(gif, &record) == GIF_ERROR) {
+        if (Libgif().DGifGetRecordType(gif, &record) == GIF_ERROR) {
             error = GifError(gif->Error);
             return false;
         }
@@ -78,17 +93,17 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& err
         if (record == EXTENSION_RECORD_TYPE) {
             int extCode = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif, &extCode, &block) == GIF_ERROR) {
+            if (Libgif().DGifGetExtension(gif, &extCode, &block) == GIF_ERROR) {
                 error = GifError(gif->Error);
                 return false;
             }
             if (extCode == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4) {
                 GraphicsControlBlock gcb;
-                if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
+                if (Libgif().DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_OK)
                     transparent = gcb.TransparentColor;
             }
             while (block) {
-                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+                if (Libgif().DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
                     error = GifError(gif->Error);
                     return false;
                 }
@@ -98,7 +113,7 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& err
         if (record != IMAGE_DESC_RECORD_TYPE)
             continue;
 
-        if (DGifGetImageDesc(gif) == GIF_ERROR) {
+        if (Libgif().DGifGetImageDesc(gif) == GIF_ERROR) {
             error = GifError(gif->Error);
             return false;
         }
@@ -141,7 +156,7 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& err
 
         std::vector<GifPixelType> frame(std::size_t(width) * std::size_t(height));
         auto readLine = [&](int row) {
-            return DGifGetLine(gif, frame.data() + std::size_t(row) * std::size_t(width), width);
+            return Libgif().DGifGetLine(gif, frame.data() + std::size_t(row) * std::size_t(width), width);
         };
         if (desc.Interlace) {
             constexpr int kStart[4] = {0, 4, 2, 1};
@@ -191,6 +206,7 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& err
 }
 
 bool EncodeGif(const Image& image, std::vector<std::uint8_t>& out, std::string& error) {
+    if (!g_libgif.Get(&error)) return false;
     const Image* source = &image;
     Image reduced;
     if (!image.IsPaletted()) {
@@ -207,7 +223,7 @@ bool EncodeGif(const Image& image, std::vector<std::uint8_t>& out, std::string& 
     }
     out.clear();
     int code = 0;
-    GifFileType* gif = EGifOpen(&out, WriteGif, &code);
+    GifFileType* gif = Libgif().EGifOpen(&out, WriteGif, &code);
     if (!gif) {
         error = GifError(code);
         return false;
@@ -216,12 +232,12 @@ bool EncodeGif(const Image& image, std::vector<std::uint8_t>& out, std::string& 
     std::vector<GifColorType> colours;
     for (const Rgba& c : palette)
         colours.push_back(GifColorType{c.red, c.green, c.blue});
-    ColorMapObject* map = GifMakeMapObject(int(colours.size()), colours.data());
+    ColorMapObject* map = Libgif().GifMakeMapObject(int(colours.size()), colours.data());
     bool ok = map != nullptr;
     int bits = source->BitsPerPixel() == 1 ? 1 : 8;
     if (ok) {
-        EGifSetGifVersion(gif, true);
-        ok = EGifPutScreenDesc(gif, source->Width(), source->Height(), bits, 0, map) == GIF_OK;
+        Libgif().EGifSetGifVersion(gif, true);
+        ok = Libgif().EGifPutScreenDesc(gif, source->Width(), source->Height(), bits, 0, map) == GIF_OK;
     }
     if (ok && source->transparentIndex >= 0) {
         GraphicsControlBlock gcb{};
@@ -229,27 +245,27 @@ bool EncodeGif(const Image& image, std::vector<std::uint8_t>& out, std::string& 
         gcb.DelayTime = 0;
         gcb.TransparentColor = source->transparentIndex;
         GifByteType block[4];
-        std::size_t length = EGifGCBToExtension(&gcb, block);
-        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_OK;
+        std::size_t length = Libgif().EGifGCBToExtension(&gcb, block);
+        ok = Libgif().EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_OK;
     }
     if (ok)
-        ok = EGifPutImageDesc(gif, 0, 0, source->Width(), source->Height(), false, nullptr) ==
+        ok = Libgif().EGifPutImageDesc(gif, 0, 0, source->Width(), source->Height(), false, nullptr) ==
              GIF_OK;
     std::vector<GifPixelType> line(std::size_t(source->Width()));
     for (int y = 0; ok && y < source->Height(); ++y) {
         for (int x = 0; x < source->Width(); ++x)
             line[std::size_t(x)] = GifPixelType(source->GetPixelIndex(x, y));
-        ok = EGifPutLine(gif, line.data(), source->Width()) == GIF_OK;
+        ok = Libgif().EGifPutLine(gif, line.data(), source->Width()) == GIF_OK;
     }
     if (!ok)
         error = GifError(gif->Error);
     int closeError = 0;
-    if (EGifCloseFile(gif, &closeError) == GIF_ERROR && ok) {
+    if (Libgif().EGifCloseFile(gif, &closeError) == GIF_ERROR && ok) {
         error = GifError(closeError);
         ok = false;
     }
     if (map)
-        GifFreeMapObject(map);
+        Libgif().GifFreeMapObject(map);
     return ok;
 }
 

@@ -13,10 +13,25 @@
 #include <cstring>
 
 #include "platform/image/codecs.h"
+#include "platform/late_library.h"
 
 namespace wc::codec {
 
 namespace {
+
+// libjpeg is loaded with the first JPEG picture. jpeg_create_decompress and
+// jpeg_create_compress are macros over the two Create entry points.
+#define WC_JPEG_FUNCTIONS(X)                                                                                  \
+    X(jpeg_CreateCompress) X(jpeg_CreateDecompress) X(jpeg_destroy_compress) X(jpeg_destroy_decompress)      \
+    X(jpeg_finish_compress) X(jpeg_finish_decompress) X(jpeg_mem_src) X(jpeg_read_header) X(jpeg_read_scanlines) \
+    X(jpeg_save_markers) X(jpeg_set_defaults) X(jpeg_set_quality) X(jpeg_start_compress)                      \
+    X(jpeg_start_decompress) X(jpeg_std_error) X(jpeg_write_scanlines)
+WC_LATE_BOUND_API(JpegApi, WC_JPEG_FUNCTIONS)
+
+LateLibrary<JpegApi> g_libjpeg("libjpeg.so.62");
+
+// The bound library: DecodeJpeg and EncodeJpeg bind it before anything else.
+const JpegApi& Libjpeg() { return *g_libjpeg.Get(); }
 
 // Progressive files can ask for an unbounded number of scans; real ones use
 // a few dozen.
@@ -36,7 +51,7 @@ struct JpegReader {
     std::string error;
 
     // Safe before creation too: the zeroed record has no memory manager.
-    ~JpegReader() { jpeg_destroy_decompress(&info); }
+    ~JpegReader() { Libjpeg().jpeg_destroy_decompress(&info); }
 };
 
 // Compressed bytes go to a vector through a fixed block.
@@ -52,7 +67,7 @@ struct JpegWriter {
     VectorDestination destination;
     std::vector<std::uint8_t> row;
 
-    ~JpegWriter() { jpeg_destroy_compress(&info); }
+    ~JpegWriter() { Libjpeg().jpeg_destroy_compress(&info); }
 };
 
 void StartDestination(j_compress_ptr info) {
@@ -102,16 +117,16 @@ void OnProgress(j_common_ptr info) {
 }
 
 void SetUpErrors(JpegErrors& errors, jpeg_error_mgr*& err) {
-    err = jpeg_std_error(&errors.manager);
+    err = Libjpeg().jpeg_std_error(&errors.manager);
     errors.manager.error_exit = OnErrorExit;
     errors.manager.emit_message = OnMessage;
 }
 
 bool ReadBody(JpegReader& r, std::span<const std::uint8_t> bytes, Image& out) {
     jpeg_decompress_struct& info = r.info;
-    jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
-    jpeg_read_header(&info, TRUE);
+    Libjpeg().jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    Libjpeg().jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
+    Libjpeg().jpeg_read_header(&info, TRUE);
 
     int width = int(info.image_width);
     int height = int(info.image_height);
@@ -144,7 +159,7 @@ bool ReadBody(JpegReader& r, std::span<const std::uint8_t> bytes, Image& out) {
             }
         }
     }
-    jpeg_start_decompress(&info);
+    Libjpeg().jpeg_start_decompress(&info);
 
     if (!out.Create(width, height, grey ? 8 : 24)) {
         r.error = out.LastError();
@@ -157,7 +172,7 @@ bool ReadBody(JpegReader& r, std::span<const std::uint8_t> bytes, Image& out) {
     while (info.output_scanline < info.output_height) {
         int y = int(info.output_scanline);
         JSAMPROW rows[1] = {r.row.data()};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+        if (Libjpeg().jpeg_read_scanlines(&info, rows, 1) != 1)
             break;
         std::uint8_t* dst = out.Row(y);
         if (cmyk) {
@@ -176,7 +191,7 @@ bool ReadBody(JpegReader& r, std::span<const std::uint8_t> bytes, Image& out) {
             std::copy(r.row.begin(), r.row.end(), dst);
         }
     }
-    jpeg_finish_decompress(&info);
+    Libjpeg().jpeg_finish_decompress(&info);
 
     return true;
 }
@@ -192,15 +207,15 @@ bool WriteBody(JpegWriter& w, const Image& image) {
     info.image_height = JDIMENSION(image.Height());
     info.input_components = grey ? 1 : 3;
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, std::clamp(image.jpegQuality, 1, 100), TRUE);
+    Libjpeg().jpeg_set_defaults(&info);
+    Libjpeg().jpeg_set_quality(&info, std::clamp(image.jpegQuality, 1, 100), TRUE);
     if (image.dpiX > 0 && image.dpiY > 0 && image.dpiX <= 65535 && image.dpiY <= 65535) {
         info.write_JFIF_header = TRUE;
         info.density_unit = 1;
         info.X_density = UINT16(image.dpiX);
         info.Y_density = UINT16(image.dpiY);
     }
-    jpeg_start_compress(&info, TRUE);
+    Libjpeg().jpeg_start_compress(&info, TRUE);
     w.row.resize(std::size_t(image.Width()) * std::size_t(info.input_components));
     for (int y = 0; y < image.Height(); ++y) {
         for (int x = 0; x < image.Width(); ++x) {
@@ -214,9 +229,9 @@ bool WriteBody(JpegWriter& w, const Image& image) {
             }
         }
         JSAMPROW rows[1] = {w.row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
+        Libjpeg().jpeg_write_scanlines(&info, rows, 1);
     }
-    jpeg_finish_compress(&info);
+    Libjpeg().jpeg_finish_compress(&info);
     return true;
 }
 
@@ -227,6 +242,7 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std::string& er
         error = "not a JPEG file";
         return false;
     }
+    if (!g_libjpeg.Get(&error)) return false;
     JpegReader r;
     SetUpErrors(r.errors, r.info.err);
     if (setjmp(r.errors.jump)) {
@@ -234,7 +250,7 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std::string& er
         out.Clear();
         return false;
     }
-    jpeg_create_decompress(&r.info);
+    Libjpeg().jpeg_create_decompress(&r.info);
     r.progress.progress_monitor = OnProgress;
     r.info.progress = &r.progress;
     if (!ReadBody(r, bytes, out)) {
@@ -247,6 +263,7 @@ bool DecodeJpeg(std::span<const std::uint8_t> bytes, Image& out, std::string& er
 
 bool EncodeJpeg(const Image& image, std::vector<std::uint8_t>& out, std::string& error) {
     out.clear();
+    if (!g_libjpeg.Get(&error)) return false;
     JpegWriter w;
     w.destination.out = &out;
     SetUpErrors(w.errors, w.info.err);
@@ -254,7 +271,7 @@ bool EncodeJpeg(const Image& image, std::vector<std::uint8_t>& out, std::string&
         error = w.errors.message;
         return false;
     }
-    jpeg_create_compress(&w.info);
+    Libjpeg().jpeg_create_compress(&w.info);
     return WriteBody(w, image);
 }
 

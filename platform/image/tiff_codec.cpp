@@ -11,10 +11,22 @@
 #include <unordered_map>
 
 #include "platform/image/codecs.h"
+#include "platform/late_library.h"
 
 namespace wc::codec {
 
 namespace {
+
+// libtiff is loaded with the first TIFF picture.
+#define WC_TIFF_FUNCTIONS(X)                                                                            \
+    X(TIFFClientOpenExt) X(TIFFClose) X(TIFFDefaultStripSize) X(TIFFFlush) X(TIFFGetField)              \
+    X(TIFFGetFieldDefaulted) X(TIFFOpenOptionsAlloc) X(TIFFOpenOptionsFree)                             \
+    X(TIFFOpenOptionsSetErrorHandlerExtR) X(TIFFOpenOptionsSetMaxSingleMemAlloc)                        \
+    X(TIFFOpenOptionsSetWarningHandlerExtR) X(TIFFRGBAImageOK) X(TIFFReadRGBAImageOriented) X(TIFFSetField) \
+    X(TIFFWriteScanline)
+WC_LATE_BOUND_API(TiffApi, WC_TIFF_FUNCTIONS)
+
+LateLibrary<TiffApi> g_libtiff("libtiff.so.6");
 
 // libtiff's view of a byte range: read-only for decoding, growing for
 // encoding.
@@ -84,24 +96,25 @@ int OnError(TIFF*, void* user, const char* module, const char* format, va_list a
 
 int OnWarning(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
-TIFF* OpenMemory(TiffMemory& memory, const char* mode) {
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+TIFF* OpenMemory(const TiffApi& libtiff, TiffMemory& memory, const char* mode) {
+    TIFFOpenOptions* options = libtiff.TIFFOpenOptionsAlloc();
     if (!options)
         return nullptr;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &memory);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &memory);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxImagePixels) * 4 + 4096);
-    TIFF* tiff = TIFFClientOpenExt("memory", mode, &memory, ReadProc, WriteProc, SeekProc,
+    libtiff.TIFFOpenOptionsSetErrorHandlerExtR(options, OnError, &memory);
+    libtiff.TIFFOpenOptionsSetWarningHandlerExtR(options, OnWarning, &memory);
+    libtiff.TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(kMaxImagePixels) * 4 + 4096);
+    TIFF* tiff = libtiff.TIFFClientOpenExt("memory", mode, &memory, ReadProc, WriteProc, SeekProc,
                                    CloseProc, SizeProc, MapProc, UnmapProc, options);
-    TIFFOpenOptionsFree(options);
+    libtiff.TIFFOpenOptionsFree(options);
     return tiff;
 }
 
 struct TiffCloser {
+    const TiffApi& libtiff;
     TIFF* tiff = nullptr;
     ~TiffCloser() {
         if (tiff)
-            TIFFClose(tiff);
+            libtiff.TIFFClose(tiff);
     }
 };
 
@@ -141,9 +154,12 @@ bool ToIndexes(const std::vector<std::uint32_t>& raster, const std::vector<Rgba>
 }  // namespace
 
 bool DecodeTiff(std::span<const std::uint8_t> bytes, Image& out, std::string& error) {
+    const TiffApi* bound = g_libtiff.Get(&error);
+    if (!bound) return false;
+    const TiffApi& libtiff = *bound;
     TiffMemory memory{bytes, nullptr, 0, {}};
-    TiffCloser file;
-    file.tiff = OpenMemory(memory, "rm");
+    TiffCloser file{libtiff};
+    file.tiff = OpenMemory(libtiff, memory, "rm");
     if (!file.tiff) {
         error = memory.error.empty() ? "not a TIFF file" : memory.error;
         return false;
@@ -156,12 +172,12 @@ bool DecodeTiff(std::span<const std::uint8_t> bytes, Image& out, std::string& er
     std::uint16_t photometric = PHOTOMETRIC_MINISWHITE;
     std::uint16_t extraCount = 0;
     std::uint16_t* extraTypes = nullptr;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
+    libtiff.TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    libtiff.TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    libtiff.TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    libtiff.TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    libtiff.TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    libtiff.TIFFGetFieldDefaulted(tiff, TIFFTAG_EXTRASAMPLES, &extraCount, &extraTypes);
     if (width == 0 || height == 0 || width > std::uint32_t(kMaxImageSide) ||
         height > std::uint32_t(kMaxImageSide) ||
         std::int64_t(width) * height > kMaxImagePixels) {
@@ -169,12 +185,12 @@ bool DecodeTiff(std::span<const std::uint8_t> bytes, Image& out, std::string& er
         return false;
     }
     char message[1024] = "";
-    if (!TIFFRGBAImageOK(tiff, message)) {
+    if (!libtiff.TIFFRGBAImageOK(tiff, message)) {
         error = message;
         return false;
     }
     std::vector<std::uint32_t> raster(std::size_t(width) * height);
-    if (!TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
+    if (!libtiff.TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 1)) {
         error = memory.error.empty() ? "pixel data cannot be read" : memory.error;
         return false;
     }
@@ -196,7 +212,7 @@ bool DecodeTiff(std::span<const std::uint8_t> bytes, Image& out, std::string& er
         std::uint16_t* red = nullptr;
         std::uint16_t* green = nullptr;
         std::uint16_t* blue = nullptr;
-        if (TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) && red && green && blue) {
+        if (libtiff.TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue) && red && green && blue) {
             std::size_t count = std::size_t(1) << bits;
             // Same rule as the RGBA reader: a map with no value above 255 is
             // an old 8-bit map.
@@ -240,9 +256,9 @@ bool DecodeTiff(std::span<const std::uint8_t> bytes, Image& out, std::string& er
     float xRes = 0;
     float yRes = 0;
     std::uint16_t unit = RESUNIT_INCH;
-    TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
-    if (TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xRes) &&
-        TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yRes)) {
+    libtiff.TIFFGetFieldDefaulted(tiff, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (libtiff.TIFFGetField(tiff, TIFFTAG_XRESOLUTION, &xRes) &&
+        libtiff.TIFFGetField(tiff, TIFFTAG_YRESOLUTION, &yRes)) {
         out.dpiX = ResolutionToDpi(xRes, unit);
         out.dpiY = ResolutionToDpi(yRes, unit);
     }
@@ -251,9 +267,12 @@ bool DecodeTiff(std::span<const std::uint8_t> bytes, Image& out, std::string& er
 
 bool EncodeTiff(const Image& image, std::vector<std::uint8_t>& out, std::string& error) {
     out.clear();
+    const TiffApi* bound = g_libtiff.Get(&error);
+    if (!bound) return false;
+    const TiffApi& libtiff = *bound;
     TiffMemory memory{{}, &out, 0, {}};
-    TiffCloser file;
-    file.tiff = OpenMemory(memory, "w");
+    TiffCloser file{libtiff};
+    file.tiff = OpenMemory(libtiff, memory, "w");
     if (!file.tiff) {
         error = memory.error.empty() ? "cannot start the file" : memory.error;
         return false;
@@ -263,61 +282,61 @@ bool EncodeTiff(const Image& image, std::vector<std::uint8_t>& out, std::string&
     int w = image.Width();
     int h = image.Height();
     bool greyRamp = bpp == 8 && IsGreyRamp(image.Palette());
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    libtiff.TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(w));
+    libtiff.TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(h));
+    libtiff.TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    libtiff.TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
     std::vector<std::uint16_t> red;
     std::vector<std::uint16_t> green;
     std::vector<std::uint16_t> blue;
     if (bpp == 1) {
         // Bilevel: which value is black follows the palette.
         bool zeroIsBlack = Luminance(image.Palette()[0]) <= Luminance(image.Palette()[1]);
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+        libtiff.TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        libtiff.TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        libtiff.TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
                      zeroIsBlack ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_MINISWHITE);
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
+        libtiff.TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_PACKBITS);
     } else if (bpp == 8) {
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        libtiff.TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        libtiff.TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        libtiff.TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
         if (greyRamp) {
-            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+            libtiff.TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
         } else {
-            TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
+            libtiff.TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_PALETTE);
             for (const Rgba& c : image.Palette()) {
                 red.push_back(std::uint16_t(c.red * 257));
                 green.push_back(std::uint16_t(c.green * 257));
                 blue.push_back(std::uint16_t(c.blue * 257));
             }
-            TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+            libtiff.TIFFSetField(tiff, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
         }
     } else {
-        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, bpp == 32 ? 4 : 3);
-        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+        libtiff.TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        libtiff.TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, bpp == 32 ? 4 : 3);
+        libtiff.TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        libtiff.TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
         if (bpp == 32) {
             std::uint16_t extra[1] = {EXTRASAMPLE_UNASSALPHA};
-            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+            libtiff.TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
         }
     }
     if (image.dpiX > 0 && image.dpiY > 0) {
-        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(image.dpiX));
-        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(image.dpiY));
+        libtiff.TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+        libtiff.TIFFSetField(tiff, TIFFTAG_XRESOLUTION, float(image.dpiX));
+        libtiff.TIFFSetField(tiff, TIFFTAG_YRESOLUTION, float(image.dpiY));
     }
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+    libtiff.TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, libtiff.TIFFDefaultStripSize(tiff, 0));
     std::vector<std::uint8_t> row(std::size_t(image.Stride()));
     for (int y = 0; y < h; ++y) {
         std::copy_n(image.Row(y), image.Stride(), row.begin());
-        if (TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) < 0) {
+        if (libtiff.TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) < 0) {
             error = memory.error.empty() ? "cannot write a row" : memory.error;
             return false;
         }
     }
-    if (!TIFFFlush(tiff)) {
+    if (!libtiff.TIFFFlush(tiff)) {
         error = memory.error.empty() ? "cannot finish the file" : memory.error;
         return false;
     }

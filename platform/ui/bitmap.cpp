@@ -1,10 +1,72 @@
 // Bitmaps over cairo image surfaces.
 #include "platform/ui/bitmap.h"
 
+#include <png.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 namespace wc::ui {
+
+namespace {
+
+void OnPngError(png_structp png, png_const_charp message) {
+    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    if (error) *error = message;
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp) {}
+
+// The picture's rows through libpng; false once libpng reported an error.
+bool WriteRows(png_structp png, png_infop info, std::FILE* file, cairo_surface_t* surface) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    unsigned char* pixels = cairo_image_surface_get_data(surface);
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < height; ++y) png_write_row(png, pixels + static_cast<std::ptrdiff_t>(y) * stride);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// Screens are saved at every step of a headless run, so an opaque bitmap is
+// written by libpng with fast compression (the pixels are those cairo would
+// write; only the file is larger). Each pixel is B, G, R and an unused byte
+// in memory.
+bool WriteOpaquePng(cairo_surface_t* surface, const std::string& path, std::string* error) {
+    cairo_surface_flush(surface);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) {
+        if (error) *error = "cannot create " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::string failure;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, OnPngError, OnPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool written = png && info && WriteRows(png, info, file, surface);
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        failure = std::strerror(errno);
+    }
+    if (!written && error) *error = failure.empty() ? "cannot write " + path : failure;
+    return written;
+}
+
+}  // namespace
 
 Bitmap::Bitmap(int width, int height, bool withAlpha) : alpha_(withAlpha) {
     if (width <= 0 || height <= 0) return;
@@ -130,6 +192,8 @@ bool Bitmap::SavePng(const std::string& path, std::string* error) const {
         if (error) *error = "empty bitmap";
         return false;
     }
+    if (cairo_image_surface_get_format(surface_) == CAIRO_FORMAT_RGB24 && std::endian::native == std::endian::little)
+        return WriteOpaquePng(surface_, path, error);
     cairo_status_t st = cairo_surface_write_to_png(surface_, path.c_str());
     if (st != CAIRO_STATUS_SUCCESS) {
         if (error) *error = cairo_status_to_string(st);

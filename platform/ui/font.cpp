@@ -1,8 +1,10 @@
 // Fonts through pango and fontconfig: name mapping, pixel sizes and metrics.
 #include "platform/ui/font.h"
+#include "platform/ui/font_setup.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
 
 #include <cmath>
 #include <map>
@@ -33,6 +35,15 @@ constexpr FaceEntry kFaceMap[] = {
     {u"Times New Roman", "DejaVu Serif"},
 };
 
+// Whether fontconfig is ready. Pango reads fontconfig's configuration on its
+// own thread once a font map exists; waiting for that thread, rather than
+// starting fontconfig beside it, has the configuration read only once.
+bool FontConfigReady() {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
+    return FcInit();
+}
+
 // Asks fontconfig whether a family is installed; its own name when it is.
 std::string InstalledFamily(const std::string& family) {
     static std::mutex lock;
@@ -41,7 +52,7 @@ std::string InstalledFamily(const std::string& family) {
     auto hit = cache.find(family);
     if (hit != cache.end()) return hit->second;
     std::string result = kFallbackFamily;
-    if (FcInit()) {
+    if (FontConfigReady()) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -97,6 +108,8 @@ PangoContext* MeasuringContext() {
     }
     return holder.context;
 }
+
+void StartFontSetUp() { pango_cairo_font_map_get_default(); }
 
 std::string MapFontFace(std::u16string_view faceName) {
     Text name(faceName);

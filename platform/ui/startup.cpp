@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/display.h"
+#include "platform/ui/font_setup.h"
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/system.h"
 
@@ -78,6 +79,8 @@ bool ParseUiOptions(std::vector<std::string>& args, UiOptions& options, std::str
 }
 
 bool StartUi(UiOptions& options, std::string* error) {
+    // Fonts are first needed by the first page; their set-up runs meanwhile.
+    StartFontSetUp();
     SetScreenDpi(std::min(options.screen.cx, options.screen.cy) >= 480 ? 192 : 96);
     std::unique_ptr<Display> display;
     if (options.display == "sdl" && !DesktopDisplayAvailable()) {

@@ -1,4 +1,4 @@
-// Data Matrix ECC 200 through libiec16022.
+// Data Matrix ECC 200 through libiec16022, loaded with the first symbol.
 //
 // The library picks the encodation of the data and the smallest symbol,
 // square or rectangular. Two of its limits are worked around here: its
@@ -14,10 +14,16 @@ extern "C" {
 #include <memory>
 #include <span>
 
+#include "platform/late_library.h"
 #include "printing/barcodes/barcode_matrix.h"
 
 namespace wc {
 namespace {
+
+#define WC_IEC16022_FUNCTIONS(X) X(iec16022ecc200)
+WC_LATE_BOUND_API(Iec16022Api, WC_IEC16022_FUNCTIONS)
+
+LateLibrary<Iec16022Api> g_libiec16022("libiec16022.so.0");
 
 struct SymbolSize {
     int width;
@@ -41,12 +47,12 @@ using LibraryGrid = std::unique_ptr<unsigned char, FreeDeleter>;
 
 // One call of the encoder; `encoding` is the encodation per byte or null to
 // have the library choose (it then hands back its choice in `chosen`).
-LibraryGrid Encode(std::string& data, int& width, int& height, const char* encoding, std::string& chosen,
+LibraryGrid Encode(const Iec16022Api& library, std::string& data, int& width, int& height, const char* encoding, std::string& chosen,
                    int& length) {
     std::string hint = encoding ? std::string(encoding) : std::string();
     char* encodingText = encoding ? hint.data() : nullptr;
     length = 0;
-    LibraryGrid grid(iec16022ecc200(&width, &height, &encodingText, int(data.size()),
+    LibraryGrid grid(library.iec16022ecc200(&width, &height, &encodingText, int(data.size()),
                                     reinterpret_cast<unsigned char*>(data.data()), &length, nullptr,
                                     nullptr));
     if (encoding == nullptr && encodingText != nullptr) {
@@ -63,7 +69,8 @@ LibraryGrid Encode(std::string& data, int& width, int& height, const char* encod
 bool EncodeDataMatrixShape(std::string_view bytes, DataMatrixShape shape, ModuleGrid& grid, std::string& failure) {
     grid = ModuleGrid{};
     failure = "Error generating barcode!";
-    if (bytes.size() > MAXBARCODE)
+    const Iec16022Api* library = g_libiec16022.Get();
+    if (!library || bytes.size() > MAXBARCODE)
         return false;
     std::string data(bytes);
     int width = 0;
@@ -72,12 +79,12 @@ bool EncodeDataMatrixShape(std::string_view bytes, DataMatrixShape shape, Module
     std::string encoding;
     LibraryGrid modules;
     if (!data.empty())
-        modules = Encode(data, width, height, nullptr, encoding, length);
+        modules = Encode(*library, data, width, height, nullptr, encoding, length);
     if (!modules) {
         // ASCII encodation carries every byte (an empty text included).
         const std::string ascii(data.size(), 'A');
         width = height = 0;
-        modules = Encode(data, width, height, ascii.c_str(), encoding, length);
+        modules = Encode(*library, data, width, height, ascii.c_str(), encoding, length);
     }
     const bool wrongShape = (shape == DataMatrixShape::Square && width != height) ||
                             (shape == DataMatrixShape::Rectangle && width == height);
@@ -92,7 +99,7 @@ bool EncodeDataMatrixShape(std::string_view bytes, DataMatrixShape shape, Module
             height = size.height;
             std::string unused;
             int squareLength = 0;
-            modules = Encode(data, width, height, encoding.c_str(), unused, squareLength);
+            modules = Encode(*library, data, width, height, encoding.c_str(), unused, squareLength);
             if (modules)
                 break;
         }

@@ -135,7 +135,7 @@ PdfOutput::~PdfOutput() {
 }
 
 void PdfOutput::FreeDocument() {
-    if (pdfDoc != nullptr) HPDF_Free(pdfDoc);
+    if (pdfDoc != nullptr) libharu->HPDF_Free(pdfDoc);
     pdfDoc = nullptr;
     pdfPages.clear();
     pdfCurrentPage = nullptr;
@@ -151,8 +151,8 @@ void PdfOutput::SetColor(std::uint32_t color) {
     const float red = float(color & 0xFF) / 255.0f;
     const float green = float((color >> 8) & 0xFF) / 255.0f;
     const float blue = float((color >> 16) & 0xFF) / 255.0f;
-    HPDF_Page_SetRGBFill(pdfCurrentPage, red, green, blue);
-    HPDF_Page_SetRGBStroke(pdfCurrentPage, red, green, blue);
+    libharu->HPDF_Page_SetRGBFill(pdfCurrentPage, red, green, blue);
+    libharu->HPDF_Page_SetRGBStroke(pdfCurrentPage, red, green, blue);
 }
 
 int PdfOutput::PrintPdf(const Text& templatePath, Text* outputFile, unsigned char pdfFlag,
@@ -213,14 +213,15 @@ int PdfOutput::PrintPdf(const Text& templatePath, Text* outputFile, unsigned cha
 
 int PdfOutput::RenderTemplate(unsigned char pdfFlag) {
     KeepCompressionMemory();
-    pdfDoc = HPDF_New(nullptr, nullptr);
+    libharu = Libharu();
+    pdfDoc = libharu ? libharu->HPDF_New(nullptr, nullptr) : nullptr;
     if (pdfDoc == nullptr) {
         job_.ReportError(304, u"ERROR: cannot create pdf object!");
         return 0;
     }
-    HPDF_UseUTFEncodings(pdfDoc);
-    HPDF_SetCompressionMode(pdfDoc, HPDF_COMP_ALL);
-    pdfCurrentPage = HPDF_AddPage(pdfDoc);
+    libharu->HPDF_UseUTFEncodings(pdfDoc);
+    libharu->HPDF_SetCompressionMode(pdfDoc, HPDF_COMP_ALL);
+    pdfCurrentPage = libharu->HPDF_AddPage(pdfDoc);
     if (pdfCurrentPage == nullptr) {
         job_.ReportError(305, u"ERROR: cannot create pdf page!");
         return 0;
@@ -267,8 +268,8 @@ int PdfOutput::RenderTemplate(unsigned char pdfFlag) {
         leftMargin = TextToFloat(command.parameters[2]);
         topMargin = TextToFloat(command.parameters[3]);
         bottomMargin = TextToFloat(command.parameters[5]);
-        HPDF_Page_SetWidth(pdfCurrentPage, float(pageWidth * pointsPerUnit));
-        HPDF_Page_SetHeight(pdfCurrentPage, float(pageHeight * pointsPerUnit));
+        libharu->HPDF_Page_SetWidth(pdfCurrentPage, float(pageWidth * pointsPerUnit));
+        libharu->HPDF_Page_SetHeight(pdfCurrentPage, float(pageHeight * pointsPerUnit));
         if (GeneratePdfPage(command) == 0) {
             job_.ReportError(311, layoutError);
             return 0;
@@ -280,8 +281,8 @@ int PdfOutput::RenderTemplate(unsigned char pdfFlag) {
         leftMargin = 0;
         topMargin = 0;
         bottomMargin = 0;
-        HPDF_Page_SetWidth(pdfCurrentPage, float(pageWidth * pointsPerUnit));
-        HPDF_Page_SetHeight(pdfCurrentPage, float(pageHeight * pointsPerUnit));
+        libharu->HPDF_Page_SetWidth(pdfCurrentPage, float(pageWidth * pointsPerUnit));
+        libharu->HPDF_Page_SetHeight(pdfCurrentPage, float(pageHeight * pointsPerUnit));
     }
     while (!command.name.EqualsNoCase(u"EF")) {
         if (GeneratePdfPage(command) == 0) {
@@ -311,8 +312,8 @@ int PdfOutput::SaveDocument(Text* outputFile) {
     std::filesystem::path temporary = target;
     temporary += ".part" + std::to_string(::getpid());
     std::error_code ec;
-    if (HPDF_SaveToFile(pdfDoc, temporary.c_str()) != HPDF_OK) {
-        HPDF_ResetError(pdfDoc);
+    if (libharu->HPDF_SaveToFile(pdfDoc, temporary.c_str()) != HPDF_OK) {
+        libharu->HPDF_ResetError(pdfDoc);
         std::filesystem::remove(temporary, ec);
         job_.ReportError(319, u"Error creating PDF file!");
         return 0;
@@ -327,16 +328,16 @@ int PdfOutput::SaveDocument(Text* outputFile) {
 }
 
 int PdfOutput::NewPdfPage() {
-    HPDF_Page page = pdfDoc != nullptr ? HPDF_AddPage(pdfDoc) : nullptr;
+    HPDF_Page page = pdfDoc != nullptr ? libharu->HPDF_AddPage(pdfDoc) : nullptr;
     pdfCurrentPage = page;
     if (page == nullptr) {
-        if (pdfDoc != nullptr) HPDF_ResetError(pdfDoc);
+        if (pdfDoc != nullptr) libharu->HPDF_ResetError(pdfDoc);
         return 0;
     }
     pdfPages.push_back(page);
-    HPDF_Page_SetWidth(page, float(pageWidth * pointsPerUnit));
-    HPDF_Page_SetHeight(page, float(pageHeight * pointsPerUnit));
-    if (pdfFont != nullptr) HPDF_Page_SetFontAndSize(page, pdfFont, job_.fontSize);
+    libharu->HPDF_Page_SetWidth(page, float(pageWidth * pointsPerUnit));
+    libharu->HPDF_Page_SetHeight(page, float(pageHeight * pointsPerUnit));
+    if (pdfFont != nullptr) libharu->HPDF_Page_SetFontAndSize(page, pdfFont, job_.fontSize);
     SetColor(textColor);
     return 1;
 }
@@ -357,10 +358,10 @@ void PdfOutput::ApplyPdfFont() {
     Text& fontName = job_.fontName;
     const bool isPath = fontName.Find(u'\\') >= 0;
     auto getFont = [this](const char* name, const char* encoding) {
-        pdfFont = HPDF_GetFont(pdfDoc, name, encoding);
+        pdfFont = libharu->HPDF_GetFont(pdfDoc, name, encoding);
         if (pdfFont == nullptr) {
-            HPDF_ResetError(pdfDoc);
-            pdfFont = HPDF_GetFont(pdfDoc, kDefaultFont, "WinAnsiEncoding");
+            libharu->HPDF_ResetError(pdfDoc);
+            pdfFont = libharu->HPDF_GetFont(pdfDoc, kDefaultFont, "WinAnsiEncoding");
         }
     };
     if (!isPath && IsStandardFont(fontName)) {
@@ -381,30 +382,30 @@ void PdfOutput::ApplyPdfFont() {
             const std::optional<std::string> loaded = LoadPdfTrueTypeFont(fontName);
             if (loaded) {
                 pdfEncoding = "UTF-8";
-                pdfFont = HPDF_GetFont(pdfDoc, loaded->c_str(), "UTF-8");
+                pdfFont = libharu->HPDF_GetFont(pdfDoc, loaded->c_str(), "UTF-8");
                 if (pdfFont == nullptr) {
                     pdfEncoding = "WinAnsiEncoding";
-                    HPDF_ResetError(pdfDoc);
-                    pdfFont = HPDF_GetFont(pdfDoc, kDefaultFont, "WinAnsiEncoding");
+                    libharu->HPDF_ResetError(pdfDoc);
+                    pdfFont = libharu->HPDF_GetFont(pdfDoc, kDefaultFont, "WinAnsiEncoding");
                 }
             } else {
-                HPDF_ResetError(pdfDoc);
+                libharu->HPDF_ResetError(pdfDoc);
                 pdfEncoding = "WinAnsiEncoding";
-                pdfFont = HPDF_GetFont(pdfDoc, kDefaultFont, "WinAnsiEncoding");
+                pdfFont = libharu->HPDF_GetFont(pdfDoc, kDefaultFont, "WinAnsiEncoding");
             }
         }
     }
     if (pdfCurrentPage != nullptr && pdfFont != nullptr) {
-        HPDF_Page_SetFontAndSize(pdfCurrentPage, pdfFont, job_.fontSize);
+        libharu->HPDF_Page_SetFontAndSize(pdfCurrentPage, pdfFont, job_.fontSize);
     }
 }
 
 std::optional<std::string> PdfOutput::LoadPdfTrueTypeFont(const Text& path) {
     if (pdfFontPaths.Find((path + u";").view()) < 0) {
         const std::string host = ToHostPath(path).string();
-        const char* name = HPDF_LoadTTFontFromFile(pdfDoc, host.c_str(), HPDF_TRUE);
+        const char* name = libharu->HPDF_LoadTTFontFromFile(pdfDoc, host.c_str(), HPDF_TRUE);
         if (name == nullptr) {
-            HPDF_ResetError(pdfDoc);
+            libharu->HPDF_ResetError(pdfDoc);
             return std::nullopt;
         }
         pdfFontPaths += path + u";";
@@ -430,9 +431,9 @@ std::string PdfOutput::EncodeForFont(const Text& text) const {
 void PdfOutput::PdfTextOut(float x, float y, const Text& text) {
     if (pdfCurrentPage == nullptr) return;
     const std::string bytes = EncodeForFont(text);
-    HPDF_Page_BeginText(pdfCurrentPage);
-    HPDF_Page_TextOut(pdfCurrentPage, x, y + kBaselineRise * job_.fontSize, bytes.c_str());
-    HPDF_Page_EndText(pdfCurrentPage);
+    libharu->HPDF_Page_BeginText(pdfCurrentPage);
+    libharu->HPDF_Page_TextOut(pdfCurrentPage, x, y + kBaselineRise * job_.fontSize, bytes.c_str());
+    libharu->HPDF_Page_EndText(pdfCurrentPage);
 }
 
 Text PdfOutput::PdfTextRect(float left, float top, float right, float bottom, const Text& align,
@@ -444,16 +445,16 @@ Text PdfOutput::PdfTextRect(float left, float top, float right, float bottom, co
     const std::string bytes = EncodeForFont(text);
     HPDF_UINT drawn = 0;
     const float rise = kBaselineRise * job_.fontSize;
-    HPDF_Page_BeginText(pdfCurrentPage);
+    libharu->HPDF_Page_BeginText(pdfCurrentPage);
     const HPDF_STATUS status =
-        HPDF_Page_TextRect(pdfCurrentPage, left, top + rise, right, bottom + rise, bytes.c_str(), alignment, &drawn);
-    HPDF_Page_EndText(pdfCurrentPage);
+        libharu->HPDF_Page_TextRect(pdfCurrentPage, left, top + rise, right, bottom + rise, bytes.c_str(), alignment, &drawn);
+    libharu->HPDF_Page_EndText(pdfCurrentPage);
     if (status != HPDF_OK && status != HPDF_PAGE_INSUFFICIENT_SPACE) {
-        HPDF_ResetError(pdfDoc);
+        libharu->HPDF_ResetError(pdfDoc);
         return text;
     }
     if (status == HPDF_OK) return Text();
-    HPDF_ResetError(pdfDoc);
+    libharu->HPDF_ResetError(pdfDoc);
     // libharu counts characters of the text it was given; what it left out
     // is returned so that it is not lost without a word.
     Text rest = text;

@@ -10,8 +10,6 @@
 // are points. Nothing here is shared with another thread.
 #pragma once
 
-#include <hpdf.h>
-
 #include <array>
 #include <optional>
 #include <string>
@@ -21,6 +19,7 @@
 #include "platform/text.h"
 #include "printing/engine/print_job.h"
 #include "printing/pages/page_flow.h"
+#include "printing/pdf/hpdf_library.h"
 
 namespace wc {
 
@@ -70,6 +69,9 @@ public:
     int EnsurePdfRoom(float y, float height, unsigned char rebase);
 
     // --- state of the run ---------------------------------------------------
+    // libharu, bound when the run makes its document; every call into it
+    // goes through here.
+    const HpdfApi* libharu = nullptr;
     HPDF_Doc pdfDoc = nullptr;
     std::vector<HPDF_Page> pdfPages;
     HPDF_Page pdfCurrentPage = nullptr;

@@ -64,7 +64,7 @@ float PdfOutput::LineHeight() const {
 float PdfOutput::PdfTextWidth(const Text& text) const {
     if (pdfCurrentPage == nullptr || text.IsEmpty()) return 0;
     const std::string bytes = EncodeForFont(text);
-    return float(HPDF_Page_TextWidth(pdfCurrentPage, bytes.c_str()) / pointsPerUnit);
+    return float(libharu->HPDF_Page_TextWidth(pdfCurrentPage, bytes.c_str()) / pointsPerUnit);
 }
 
 Text PdfOutput::FitPdfTextLeft(const Text& text, float width) const {
@@ -215,24 +215,24 @@ int PdfOutput::DrawImage(const TemplateCommand& command) {
         break;
     }
     const std::string host = ToHostPath(file).string();
-    HPDF_Image picture = HPDF_LoadJpegImageFromFile(pdfDoc, host.c_str());
+    HPDF_Image picture = libharu->HPDF_LoadJpegImageFromFile(pdfDoc, host.c_str());
     if (picture == nullptr) {
-        HPDF_ResetError(pdfDoc);
+        libharu->HPDF_ResetError(pdfDoc);
         job_.lastAdvance = boxHeight;
         return 1;
     }
     if ((mode == u"1" || mode == u"3") && boxWidth == 0 && boxHeight == 0) mode = u"0";
     double widthPoints = boxWidth * pointsPerUnit;
     double heightPoints = boxHeight * pointsPerUnit;
-    const double pixelWidth = HPDF_Image_GetWidth(picture);
-    const double pixelHeight = HPDF_Image_GetHeight(picture);
+    const double pixelWidth = libharu->HPDF_Image_GetWidth(picture);
+    const double pixelHeight = libharu->HPDF_Image_GetHeight(picture);
     if (mode == u"1" || mode == u"3") ScaleToFit(pixelWidth, pixelHeight, widthPoints, heightPoints, widthPoints, heightPoints);
     if (widthPoints == 0) widthPoints = pixelWidth;
     if (heightPoints == 0) heightPoints = pixelHeight;
     if (!EnsurePdfRoom(y, float(heightPoints / pointsPerUnit), 0)) return 0;
     const float top = PlaceImageTop(y);
     if (pdfCurrentPage == nullptr) return 0;
-    HPDF_Page_DrawImage(pdfCurrentPage, picture, float((x + leftMargin) * pointsPerUnit),
+    libharu->HPDF_Page_DrawImage(pdfCurrentPage, picture, float((x + leftMargin) * pointsPerUnit),
                         float((pageHeight - (topMargin + top)) * pointsPerUnit - heightPoints), float(widthPoints),
                         float(heightPoints));
     job_.lastAdvance = float(heightPoints / pointsPerUnit);
@@ -277,15 +277,15 @@ int PdfOutput::DrawBarcode(const TemplateCommand& command) {
         return 0;
     }
     const std::string host = ToHostPath(request.imagePath).string();
-    HPDF_Image picture = HPDF_LoadJpegImageFromFile(pdfDoc, host.c_str());
+    HPDF_Image picture = libharu->HPDF_LoadJpegImageFromFile(pdfDoc, host.c_str());
     if (picture == nullptr) {
-        HPDF_ResetError(pdfDoc);
+        libharu->HPDF_ResetError(pdfDoc);
         return 1;
     }
-    const double width = HPDF_Image_GetWidth(picture) / double(kBarcodePixelsPerPoint);
-    const double height = HPDF_Image_GetHeight(picture) / double(kBarcodePixelsPerPoint);
+    const double width = libharu->HPDF_Image_GetWidth(picture) / double(kBarcodePixelsPerPoint);
+    const double height = libharu->HPDF_Image_GetHeight(picture) / double(kBarcodePixelsPerPoint);
     if (pdfCurrentPage != nullptr) {
-        HPDF_Page_DrawImage(pdfCurrentPage, picture, float((x + leftMargin) * pointsPerUnit),
+        libharu->HPDF_Page_DrawImage(pdfCurrentPage, picture, float((x + leftMargin) * pointsPerUnit),
                             float((pageHeight - (height / pointsPerUnit + topMargin + top)) * pointsPerUnit),
                             float(width), float(height));
     }
@@ -307,11 +307,11 @@ int PdfOutput::DrawRectangle(const TemplateCommand& command) {
     }
     const auto [top, bottom] = PlaceShapeSpan(y1, y2);
     if (pdfCurrentPage != nullptr) {
-        HPDF_Page_SetLineWidth(pdfCurrentPage, float(thickness * pointsPerUnit));
-        HPDF_Page_Rectangle(pdfCurrentPage, float((x1 + leftMargin) * pointsPerUnit),
+        libharu->HPDF_Page_SetLineWidth(pdfCurrentPage, float(thickness * pointsPerUnit));
+        libharu->HPDF_Page_Rectangle(pdfCurrentPage, float((x1 + leftMargin) * pointsPerUnit),
                             float((pageHeight - (topMargin + bottom)) * pointsPerUnit),
                             float((x2 - x1) * pointsPerUnit), float((bottom - top) * pointsPerUnit));
-        HPDF_Page_Stroke(pdfCurrentPage);
+        libharu->HPDF_Page_Stroke(pdfCurrentPage);
     }
     job_.lastAdvance = bottom - top;
     return 1;
@@ -326,10 +326,10 @@ int PdfOutput::DrawCircle(const TemplateCommand& command) {
     EnsurePdfRoom(cy, radius, 0);
     const float centre = PlaceShapeTop(cy);
     if (pdfCurrentPage != nullptr) {
-        HPDF_Page_SetLineWidth(pdfCurrentPage, float(thickness * pointsPerUnit));
-        HPDF_Page_Circle(pdfCurrentPage, float((cx + leftMargin) * pointsPerUnit),
+        libharu->HPDF_Page_SetLineWidth(pdfCurrentPage, float(thickness * pointsPerUnit));
+        libharu->HPDF_Page_Circle(pdfCurrentPage, float((cx + leftMargin) * pointsPerUnit),
                          float((pageHeight - (topMargin + centre)) * pointsPerUnit), float(radius * pointsPerUnit));
-        HPDF_Page_Stroke(pdfCurrentPage);
+        libharu->HPDF_Page_Stroke(pdfCurrentPage);
     }
     job_.lastAdvance = float(TextToInt(command.parameters[2]));
     return 1;
@@ -378,10 +378,10 @@ int PdfOutput::DrawLine(const TemplateCommand& command) {
         Y2 -= w / 2;
     }
     if (pdfCurrentPage != nullptr) {
-        HPDF_Page_SetLineWidth(pdfCurrentPage, float(lineWidth));
-        HPDF_Page_MoveTo(pdfCurrentPage, float(X1), float(Y1));
-        HPDF_Page_LineTo(pdfCurrentPage, float(X2), float(Y2));
-        HPDF_Page_Stroke(pdfCurrentPage);
+        libharu->HPDF_Page_SetLineWidth(pdfCurrentPage, float(lineWidth));
+        libharu->HPDF_Page_MoveTo(pdfCurrentPage, float(X1), float(Y1));
+        libharu->HPDF_Page_LineTo(pdfCurrentPage, float(X2), float(Y2));
+        libharu->HPDF_Page_Stroke(pdfCurrentPage);
     }
     job_.lastAdvance = end - top;
     return 1;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/system_services.h"
+#include "platform/late_library.h"
 #include "support/temp_root.h"
 #include "test_bytes.h"
 
@@ -116,6 +117,22 @@ TEST(FileCompression, FailuresReportAndLeaveTargetsAlone) {
 
     // Nothing but the files made above remains: no temporary leftovers.
     EXPECT_EQ(EntriesIn(root.path()), 7u);
+}
+
+// liblzma is loaded with the first file: without it both directions fail as
+// a run the library refused, leave nothing behind, and work once it is back.
+TEST(FileCompression, WithoutLiblzmaTheRunFailsAndWritesNothing) {
+    test::TempRoot root;
+    WriteFile(root.path() / "src.bin", Sample(5000));
+    ASSERT_EQ(CompressFile(u"\\src.bin", u"\\good.LZM"), u"");
+    {
+        RedirectLateLibrary missing("liblzma.so.5", "libwc-no-such-library.so.1");
+        EXPECT_EQ(CompressFile(u"\\src.bin", u"\\x.LZM"), u"Error compressing file!\r\n\nError code: b\n");
+        EXPECT_EQ(DecompressFile(u"\\good.LZM", u"\\x.bin"), u"Error uncompressing file!\r\n\nError code: b\n");
+        EXPECT_EQ(EntriesIn(root.path()), 2u) << "no target and no temporary file";
+    }
+    EXPECT_EQ(DecompressFile(u"\\good.LZM", u"\\x.bin"), u"");
+    EXPECT_EQ(ReadFile(root.path() / "x.bin"), ReadFile(root.path() / "src.bin"));
 }
 
 void Put(std::string& bytes, std::size_t offset, std::uint64_t value, int count) {

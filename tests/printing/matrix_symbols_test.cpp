@@ -1,8 +1,10 @@
 // Painting grids of modules, and the sizes the 2-D encoders choose.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
+#include "platform/late_library.h"
 #include "printing/barcodes/barcode_matrix.h"
 #include "printing/barcodes/pdf417_symbol.h"
 
@@ -109,6 +111,35 @@ TEST(QrCode, SizeGrowsWithTheLevelAndLongTextsFail) {
     EXPECT_EQ((low.width - 17) % 4, 0);
     EXPECT_FALSE(EncodeQrCode(std::string(8000, 'q'), QrLevel::M, low, failure));
     EXPECT_EQ(failure, "Error generating code! The text is too long for a QR code.");
+}
+
+// The symbol libraries are loaded with the first symbol; without one, the
+// symbol fails with the encoder's own message and nothing is drawn.
+TEST(MatrixSymbols, WithoutTheirLibraryTheSymbolsFailAsUnencodable) {
+    struct Case {
+        const char* library;
+        std::function<bool(ModuleGrid&, std::string&)> encode;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"libqrencode.so.4", [](ModuleGrid& g, std::string& f) { return EncodeQrCode("abc", QrLevel::M, g, f); },
+         "Error generating code!"},
+        {"libiec16022.so.0", [](ModuleGrid& g, std::string& f) { return EncodeDataMatrix("abc", false, g, f); },
+         "Error generating barcode!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        ModuleGrid grid;
+        std::string failure;
+        {
+            RedirectLateLibrary missing(c.library, "libwc-no-such-library.so.1");
+            EXPECT_FALSE(c.encode(grid, failure));
+            EXPECT_EQ(failure, c.failure);
+            EXPECT_TRUE(grid.modules.empty());
+        }
+        EXPECT_TRUE(c.encode(grid, failure)) << "bound again once the library is back: " << failure;
+        EXPECT_FALSE(grid.modules.empty());
+    }
 }
 
 TEST(NarrowBarcodeBytes, RefusesCharactersAboveOneByte) {

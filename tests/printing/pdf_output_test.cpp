@@ -12,6 +12,7 @@
 #include "barcode_oracle.h"
 #include "data/project_fixture.h"
 #include "platform/device_fs.h"
+#include "platform/late_library.h"
 #include "printing/engine/driver_table.h"
 #include "printing/engine/print_drivers.h"
 #include "printing/engine/print_job.h"
@@ -343,6 +344,19 @@ TEST_F(PdfOutputTest, RunResultsAndFileNames) {
     for (const auto& entry : std::filesystem::directory_iterator(Host(u"\\out"))) {
         EXPECT_EQ(entry.path().extension(), ".pdf") << entry.path();
     }
+}
+
+// libharu is loaded with the first PDF: without it the run fails as one
+// whose document cannot be made, and no file is written.
+TEST_F(PdfOutputTest, WithoutLibharuTheRunFailsAndWritesNothing) {
+    {
+        RedirectLateLibrary missing("libhpdf-2.3.0.so", "libwc-no-such-library.so.1");
+        EXPECT_EQ(Print("<CT L 1 1 50>x</CT><EF>", u"\\out\\none.pdf"), 0);
+        EXPECT_EQ(job_->errorText.ToUtf8().rfind("304:ERROR: cannot create pdf object!", 0), 0u) << job_->errorText.ToUtf8();
+        EXPECT_FALSE(std::filesystem::exists(Host(u"\\out\\none.pdf")));
+    }
+    EXPECT_EQ(Print("<CT L 1 1 50>x</CT><EF>", u"\\out\\again.pdf"), 1) << job_->errorText.ToUtf8();
+    EXPECT_TRUE(std::filesystem::exists(Host(u"\\out\\again.pdf")));
 }
 
 TEST_F(PdfOutputTest, CopiesAndPageTotal) {

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "package_builder.h"
+#include "platform/late_library.h"
+#include "sync/package_check.h"
 #include "sync_fixture.h"
 
 namespace wc::test {
@@ -98,6 +100,30 @@ TEST_F(ProjectPackageTest, AMissingPackageIsAnErrorOnlyWhenRequired) {
     Install(u"NONE", true);
     EXPECT_EQ(installer.errorFlag, 1);
     EXPECT_EQ(progress.rows.back(), "Error opening project file \"NONE\\NONE.WZP\"");
+}
+
+// libzip is loaded with the first package: without it a package is refused
+// the way an unreadable one is, and nothing of it is installed.
+TEST_F(ProjectPackageTest, WithoutLibzipAPackageIsRefusedAsUnreadable) {
+    MakePackage(root_.path() / "Z" / "Z.WZP", {{"Z.WPR", MakeDefinition("Z", false)}});
+    {
+        RedirectLateLibrary missing("libzip.so.4", "libwc-no-such-library.so.1");
+        Install(u"Z");
+        EXPECT_EQ(installer.errorFlag, 1);
+        EXPECT_EQ(progress.rows.back(), "Error opening project file \"Z\\Z.WZP\"");
+        EXPECT_FALSE(std::filesystem::exists(root_.path() / "Z" / "Z.WPR"));
+        EXPECT_FALSE(IsPackageWhole(u"\\Z\\Z.WZP"));
+        Text reason;
+        EXPECT_FALSE(VerifyProjectPackage(u"\\Z\\Z.WZP", &reason));
+        EXPECT_EQ(reason.ToUtf8().rfind("Not a whole archive: cannot load libzip.so.4: ", 0), 0u) << reason.ToUtf8();
+    }
+    installer.errorFlag = 0;
+    EXPECT_TRUE(IsPackageWhole(u"\\Z\\Z.WZP"));
+    Text reason;
+    EXPECT_TRUE(VerifyProjectPackage(u"\\Z\\Z.WZP", &reason)) << reason.ToUtf8();
+    Install(u"Z");
+    EXPECT_EQ(installer.errorFlag, 0) << testing::PrintToString(progress.rows);
+    EXPECT_TRUE(std::filesystem::exists(root_.path() / "Z" / "Z.WPR"));
 }
 
 // The data database ends keyed with the definition's data key whichever key
