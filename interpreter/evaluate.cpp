@@ -3,6 +3,7 @@
 // the marker of its class and level and evaluates the pieces strictly from
 // left to right; there is no precedence within one level.
 #include <cmath>
+#include <optional>
 
 #include "interpreter/evaluation.h"
 #include "interpreter/services.h"
@@ -32,6 +33,95 @@ Text NormalisedNumber(Text value) {
 }
 
 Text FloatText(double value) { return DoubleToText(value, 30, 10, false); }
+
+// A term evaluated at this depth would be cut off and read as "".
+bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
+
+// An operand of an arithmetic operator, or the running total of a chain. The
+// operators see only what atoi and atof read from its text and whether that
+// text may take the integer path (fewer than 5 units, no ".", "e" or "E").
+// A total is kept as its number and written as text once, when the chain
+// ends; what the operators read from it is exactly what they would read from
+// the text written after every operator (ten decimals, 15 significant
+// digits).
+class ChainOperand {
+public:
+    static ChainOperand OfText(Text text) {
+        ChainOperand operand(Form::Text);
+        operand.integerPath_ = text.GetLength() < 5 && !HasFloatChars(text.view());
+        operand.text_ = std::move(text);
+        return operand;
+    }
+    // The total of the integer path or of a remainder (within 32 bits).
+    static ChainOperand OfInteger(long long value) {
+        ChainOperand operand(Form::Integer);
+        operand.integer_ = value;
+        operand.integerPath_ = value >= -999 && value <= 9999;
+        return operand;
+    }
+    // The total of the real path.
+    static ChainOperand OfReal(double value) {
+        double written = std::isfinite(value) ? RoundDouble(value, 10) : value;
+        if (written == 0.0) written = 0.0;  // "0", never "-0"
+        const bool integral = std::isfinite(written) && written == std::trunc(written);
+        // Below 1e5 a value rounded to ten decimals has at most 15 significant
+        // digits, as has an integer below 1e15: its text reads back as the
+        // same double. Other values (more digits, the E+ form, INF) are
+        // written now and read from their text.
+        if (!(std::fabs(written) < 1e5 || (integral && std::fabs(written) < 1e15))) {
+            return OfText(FloatText(value));
+        }
+        ChainOperand operand(Form::Real);
+        operand.real_ = value;
+        operand.reading_ = written;
+        operand.integerPath_ = integral && written >= -999 && written <= 9999;
+        return operand;
+    }
+
+    bool IntegerPath() const { return integerPath_; }
+    // What atoi reads.
+    int AsInt() const {
+        switch (form_) {
+            case Form::Integer: return static_cast<int>(integer_);
+            case Form::Real: {
+                double whole = std::trunc(reading_);
+                if (whole >= 2147483647.0) return 2147483647;
+                if (whole <= -2147483648.0) return -2147483647 - 1;
+                return static_cast<int>(whole);
+            }
+            case Form::Text: break;
+        }
+        return TextToInt(text_);
+    }
+    // What atof reads.
+    double AsReal() const {
+        switch (form_) {
+            case Form::Integer: return static_cast<double>(integer_);
+            case Form::Real: return reading_;
+            case Form::Text: break;
+        }
+        return TextToDouble(text_);
+    }
+    Text Written() && {
+        switch (form_) {
+            case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
+            case Form::Real: return FloatText(real_);
+            case Form::Text: break;
+        }
+        return std::move(text_);
+    }
+
+private:
+    enum class Form { Text, Integer, Real };
+    explicit ChainOperand(Form form) : form_(form) {}
+
+    Form form_;
+    bool integerPath_ = false;
+    long long integer_ = 0;
+    double real_ = 0.0;     // as computed; written with ten decimals
+    double reading_ = 0.0;  // what atof reads from the written text
+    Text text_;
+};
 
 }  // namespace
 
@@ -194,23 +284,29 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
         return level == 1 ? NormalisedNumber(std::move(value)) : value;
     }
     OperatorChain chain(expression, 1, level);
-    Text accumulator(chain.First());
+    const std::u16string_view first = chain.First();
+    // The first operand is evaluated where the first operator needs it; a
+    // chain whose operators are all invalid evaluates it at the end.
+    std::optional<ChainOperand> total;
+    auto left = [&]() {
+        if (!total) return ChainOperand::OfText(EvalTerm(env, first, level, kind));
+        if (TermDepthReached()) return ChainOperand::OfText(Text());
+        return std::move(*total);
+    };
     std::u16string_view op, right;
     while (chain.Next(op, right)) {
         if (op == u"+" || op == u"-" || op == u"*") {
-            Text left = EvalTerm(env, accumulator.view(), level, kind);
-            Text rightValue = EvalTerm(env, right, level, kind);
+            ChainOperand l = left();
+            ChainOperand r = ChainOperand::OfText(EvalTerm(env, right, level, kind));
             const char16_t sign = op[0];
-            if (!HasFloatChars(left.view()) && !HasFloatChars(rightValue.view()) &&
-                left.GetLength() < 5 && rightValue.GetLength() < 5) {
-                long long l = TextToInt(left);
-                long long r = TextToInt(rightValue);
-                long long v = sign == u'+' ? l + r : sign == u'-' ? l - r : l * r;
-                accumulator = IntToText(v);
+            if (l.IntegerPath() && r.IntegerPath()) {
+                long long a = l.AsInt();
+                long long b = r.AsInt();
+                total = ChainOperand::OfInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             } else {
-                double l = TextToDouble(left);
-                double r = TextToDouble(rightValue);
-                accumulator = FloatText(sign == u'+' ? l + r : sign == u'-' ? l - r : l * r);
+                double a = l.AsReal();
+                double b = r.AsReal();
+                total = ChainOperand::OfReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             }
         } else if (op == u"/") {
             double r = TextToDouble(EvalTerm(env, right, level, kind));
@@ -218,23 +314,25 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 return Text(kDivisionByZeroText);
             }
-            double l = TextToDouble(EvalTerm(env, accumulator.view(), level, kind));
-            accumulator = FloatText(l / r);
+            double l = left().AsReal();
+            total = ChainOperand::OfReal(l / r);
         } else if (op == u"%") {
             int r = TextToInt(EvalTerm(env, right, level, kind));
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 return Text(kDivisionByZeroText);
             }
-            int l = TextToInt(EvalTerm(env, accumulator.view(), level, kind));
+            int l = left().AsInt();
             // The remainder by -1 is 0; computing it would overflow for the
             // smallest integer.
-            accumulator = IntToText(r == -1 ? 0 : l % r);
+            total = ChainOperand::OfInteger(r == -1 ? 0 : l % r);
         } else {
             ShowEvaluatorMessage(Text(u"Invalid numeric operation detected (") + Text(op) + u")!");
         }
     }
-    Text value = EvalTerm(env, accumulator.view(), level, kind);
+    Text value = !total              ? EvalTerm(env, first, level, kind)
+                 : TermDepthReached() ? Text()
+                                      : std::move(*total).Written();
     return level == 1 ? NormalisedNumber(std::move(value)) : value;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "fixtures.h"
 #include "interpreter/builtin_call.h"
@@ -153,6 +154,58 @@ TEST_F(ExpressionTest, ArithmeticChainsReadEachRunningTotalAsItsText) {
         EXPECT_EQ(Arith(Text(u"(") + chain(2) + u")"), c.value) << c.name << " (in parentheses)";
     }
     EXPECT_TRUE(presenter.messages.empty());
+}
+
+// The same rules written the long way: every running total written as text
+// after each operator and read back by the next. Chains drawn from operands
+// near the edges of those rules must give the same text.
+TEST_F(ExpressionTest, ArithmeticChainsMatchTotalsWrittenAfterEveryOperator) {
+    auto hasFloatChars = [](const Text& t) {
+        return t.Find(u'.') >= 0 || t.Find(u'e') >= 0 || t.Find(u'E') >= 0;
+    };
+    auto written = [](double v) { return DoubleToText(v, 30, 10, false); };
+    auto longWay = [&](const std::vector<Text>& operands, const std::vector<char16_t>& ops) {
+        Text total = operands[0];
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            const Text& right = operands[i + 1];
+            const char16_t op = ops[i];
+            if (op == u'/' || op == u'%') {
+                if (op == u'/' ? TextToDouble(right) == 0.0 : TextToInt(right) == 0)
+                    return Text(kDivisionByZeroText);
+                int r = TextToInt(right);
+                total = op == u'/' ? written(TextToDouble(total) / TextToDouble(right))
+                                   : IntToText(r == -1 ? 0 : TextToInt(total) % r);
+            } else if (!hasFloatChars(total) && !hasFloatChars(right) && total.GetLength() < 5 &&
+                       right.GetLength() < 5) {
+                long long l = TextToInt(total), r = TextToInt(right);
+                total = IntToText(static_cast<int>(op == u'+' ? l + r : op == u'-' ? l - r : l * r));
+            } else {
+                double l = TextToDouble(total), r = TextToDouble(right);
+                total = written(op == u'+' ? l + r : op == u'-' ? l - r : l * r);
+            }
+        }
+        std::u16string_view v = total.view();
+        bool plain = !v.empty() && v.find_first_not_of(u"0123456789+-.") == std::u16string_view::npos &&
+                     v.front() != u'.' && v.back() != u'.';
+        return plain ? total : written(TextToDouble(total));
+    };
+    const char16_t* pool[] = {u"0", u"1", u"-1", u"3", u"7", u"10", u"0.1", u"0.3", u"2.5", u"-0.25",
+                              u"9999", u"-999", u"10000", u"123456.789", u"99999999", u"1e5", u"1E-3",
+                              u"3000000000", u"0.0000000001", u"12345678901234", u"99999.99999", u"1e300"};
+    const char16_t opUnits[] = {u'+', u'-', u'*', u'/', u'%'};
+    std::mt19937 draw(24);
+    for (int n = 0; n < 20000; ++n) {
+        std::vector<Text> operands{Text(pool[draw() % std::size(pool)])};
+        std::vector<char16_t> ops;
+        Text expression = operands[0];
+        for (int k = 0, count = 1 + static_cast<int>(draw() % 6); k < count; ++k) {
+            ops.push_back(opUnits[draw() % std::size(opUnits)]);
+            operands.emplace_back(pool[draw() % std::size(pool)]);
+            expression += Op(Text(ops.back()).c_str()) + operands.back();
+        }
+        ASSERT_EQ(Arith(expression), longWay(operands, ops).ToUtf8()) << expression.ToUtf8();
+    }
+    presenter.messages.clear();
 }
 
 TEST_F(ExpressionTest, ArithmeticShortcutsAndNormalisation) {
