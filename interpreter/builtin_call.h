@@ -9,10 +9,12 @@
 // calls every family's registration once, before the first evaluation.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "interpreter/expression.h"
+#include "interpreter/parsed_expression.h"
 
 namespace wc {
 
@@ -25,6 +27,9 @@ class BuiltinCall {
 public:
     BuiltinCall(const interp::Env& env, std::u16string_view term, std::u16string_view inner,
                 int level);
+    ~BuiltinCall();
+    BuiltinCall(const BuiltinCall&) = delete;
+    BuiltinCall& operator=(const BuiltinCall&) = delete;
 
     FormHost& Form() const;
     EventContext* Context() const;
@@ -60,8 +65,7 @@ private:
     std::u16string_view term_;
     std::u16string_view inner_;
     int level_;
-    bool cut_ = false;
-    std::vector<std::u16string_view> arguments_;
+    std::optional<interp::CutRef> arguments_;
 };
 
 using BuiltinFunction = Text (*)(BuiltinCall& call);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "interpreter/evaluation.h"
+#include "interpreter/parsed_expression.h"
 #include "interpreter/services.h"
 
 namespace wc::interp {
@@ -34,9 +35,6 @@ Text NormalisedNumber(Text value) {
 
 Text FloatText(double value) { return DoubleToText(value, 30, 10, false); }
 
-// A term evaluated at this depth would be cut off and read as "".
-bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
-
 // An operand of an arithmetic operator, or the running total of a chain. The
 // operators see only what atoi and atof read from its text and whether that
 // text may take the integer path (fewer than 5 units, no ".", "e" or "E").
@@ -50,6 +48,18 @@ public:
         ChainOperand operand(Form::Text);
         operand.integerPath_ = text.GetLength() < 5 && !HasFloatChars(text.view());
         operand.text_ = std::move(text);
+        return operand;
+    }
+    // A term: a literal's readings were taken when it was cut.
+    static ChainOperand OfTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+        if (term.form != TermForm::Literal || TermDepthReached()) {
+            return OfText(EvalParsedTerm(env, term, level, kind));
+        }
+        ChainOperand operand(Form::Literal);
+        operand.integerPath_ = term.integerPath;
+        operand.integer_ = term.asInt;
+        operand.reading_ = term.asReal;
+        operand.literal_ = term.literal;
         return operand;
     }
     // The total of the integer path or of a remainder (within 32 bits).
@@ -82,7 +92,8 @@ public:
     // What atoi reads.
     int AsInt() const {
         switch (form_) {
-            case Form::Integer: return static_cast<int>(integer_);
+            case Form::Integer:
+            case Form::Literal: return static_cast<int>(integer_);
             case Form::Real: {
                 double whole = std::trunc(reading_);
                 if (whole >= 2147483647.0) return 2147483647;
@@ -97,7 +108,8 @@ public:
     double AsReal() const {
         switch (form_) {
             case Form::Integer: return static_cast<double>(integer_);
-            case Form::Real: return reading_;
+            case Form::Real:
+            case Form::Literal: return reading_;
             case Form::Text: break;
         }
         return TextToDouble(text_);
@@ -106,13 +118,14 @@ public:
         switch (form_) {
             case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
             case Form::Real: return FloatText(real_);
+            case Form::Literal: return Text(literal_);
             case Form::Text: break;
         }
         return std::move(text_);
     }
 
 private:
-    enum class Form { Text, Integer, Real };
+    enum class Form { Text, Integer, Real, Literal };
     explicit ChainOperand(Form form) : form_(form) {}
 
     Form form_;
@@ -121,12 +134,15 @@ private:
     double real_ = 0.0;     // as computed; written with ten decimals
     double reading_ = 0.0;  // what atof reads from the written text
     Text text_;
+    std::u16string_view literal_;
 };
 
 }  // namespace
 
 DepthGuard::DepthGuard() : tooDeep_(++evaluationDepth > kMaxEvaluationDepth) {}
 DepthGuard::~DepthGuard() { --evaluationDepth; }
+
+bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
 
 const SqlBuildContext& NoSql() {
     static const SqlBuildContext none;
@@ -161,19 +177,6 @@ std::u16string_view FieldCutter::Next() {
     lastEnd_ = found;
     next_ = found + separator_.size();
     return field;
-}
-
-OperatorChain::OperatorChain(std::u16string_view expression, int markerClass, int level,
-                             bool removeLineBreaks)
-    : marker_(markerClass, level),
-      fields_(removeLineBreaks ? WithoutMarkedLineBreaks(expression, storage_) : expression,
-              marker_.view()) {}
-
-bool OperatorChain::Next(std::u16string_view& op, std::u16string_view& right) {
-    if (!fields_.More()) return false;
-    op = fields_.Next();
-    right = fields_.More() ? fields_.Next() : std::u16string_view();
-    return true;
 }
 
 TermKey::TermKey(std::u16string_view term) {
@@ -257,15 +260,18 @@ void ShowEvaluatorMessage(std::u16string_view text) {
 
 Text EvalText(const Env& env, std::u16string_view expression, int level, ExpressionKind kind) {
     if (expression.empty()) return Text();
-    if (expression.find(kMarkerUnit) == std::u16string_view::npos) {
-        return EvalTerm(env, expression, level, kind);
-    }
-    OperatorChain chain(expression, 1, level);
-    Text result = EvalTerm(env, chain.First(), level, kind);
-    std::u16string_view op, right;
-    while (chain.Next(op, right)) {
+    CutRef chain(expression, 1, level, true);
+    if (!chain->hasMarker) return EvalParsedTerm(env, chain.First(), level, kind);
+    Text result = EvalParsedTerm(env, chain.First(), level, kind);
+    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
+        std::u16string_view op = chain.Operator(i);
         if (op == u"+") {
-            result += EvalTerm(env, right, level, kind);
+            const ParsedTerm& right = chain.Right(i);
+            if (right.form == TermForm::Literal && !TermDepthReached()) {
+                result += right.literal;
+            } else {
+                result += EvalParsedTerm(env, right, level, kind);
+            }
         } else {
             ShowEvaluatorMessage(Text(u"Invalid string operation detected (") + Text(op) + u")!");
         }
@@ -279,25 +285,26 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
     if (expression == u"0" || expression == u"1" || expression == u"2") return Text(expression);
     // Terms of an arithmetic expression never build SQL.
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    if (expression.find(kMarkerUnit) == std::u16string_view::npos) {
-        Text value = EvalTerm(env, expression, level, kind);
+    CutRef chain(expression, 1, level, true);
+    const ParsedTerm& first = chain.First();
+    if (!chain->hasMarker) {
+        Text value = EvalParsedTerm(env, first, level, kind);
         return level == 1 ? NormalisedNumber(std::move(value)) : value;
     }
-    OperatorChain chain(expression, 1, level);
-    const std::u16string_view first = chain.First();
     // The first operand is evaluated where the first operator needs it; a
     // chain whose operators are all invalid evaluates it at the end.
     std::optional<ChainOperand> total;
     auto left = [&]() {
-        if (!total) return ChainOperand::OfText(EvalTerm(env, first, level, kind));
+        if (!total) return ChainOperand::OfTerm(env, first, level, kind);
         if (TermDepthReached()) return ChainOperand::OfText(Text());
         return std::move(*total);
     };
-    std::u16string_view op, right;
-    while (chain.Next(op, right)) {
+    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
+        std::u16string_view op = chain.Operator(i);
+        const ParsedTerm& right = chain.Right(i);
         if (op == u"+" || op == u"-" || op == u"*") {
             ChainOperand l = left();
-            ChainOperand r = ChainOperand::OfText(EvalTerm(env, right, level, kind));
+            ChainOperand r = ChainOperand::OfTerm(env, right, level, kind);
             const char16_t sign = op[0];
             if (l.IntegerPath() && r.IntegerPath()) {
                 long long a = l.AsInt();
@@ -309,7 +316,7 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
                 total = ChainOperand::OfReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             }
         } else if (op == u"/") {
-            double r = TextToDouble(EvalTerm(env, right, level, kind));
+            double r = ChainOperand::OfTerm(env, right, level, kind).AsReal();
             if (r == 0.0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 return Text(kDivisionByZeroText);
@@ -317,7 +324,7 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
             double l = left().AsReal();
             total = ChainOperand::OfReal(l / r);
         } else if (op == u"%") {
-            int r = TextToInt(EvalTerm(env, right, level, kind));
+            int r = ChainOperand::OfTerm(env, right, level, kind).AsInt();
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 return Text(kDivisionByZeroText);
@@ -330,7 +337,7 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
             ShowEvaluatorMessage(Text(u"Invalid numeric operation detected (") + Text(op) + u")!");
         }
     }
-    Text value = !total              ? EvalTerm(env, first, level, kind)
+    Text value = !total              ? EvalParsedTerm(env, first, level, kind)
                  : TermDepthReached() ? Text()
                                       : std::move(*total).Written();
     return level == 1 ? NormalisedNumber(std::move(value)) : value;
@@ -339,34 +346,35 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
 bool EvalCondition(const Env& outer, std::u16string_view condition, int level) {
     if (condition.empty()) return false;
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    OperatorChain chain(condition, 4, level);
-    Text accumulator(chain.First());
-    std::u16string_view joiner, right;
-    while (chain.Next(joiner, right)) {
+    CutRef chain(condition, 4, level, true);
+    std::u16string_view accumulator = chain.First().text;
+    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
+        std::u16string_view joiner = chain.Operator(i);
         // Both sides are always evaluated, the left one first.
-        bool l = IsTrueText(EvalComparison(env, accumulator.view(), level));
-        bool r = IsTrueText(EvalComparison(env, right, level));
+        bool l = IsTrueText(EvalComparison(env, accumulator, level));
+        bool r = IsTrueText(EvalComparison(env, chain.Right(i).text, level));
         if (EqualsNoCase(joiner, u"AND")) {
-            accumulator = Text(l && r ? u"1" : u"0");
+            accumulator = l && r ? u"1" : u"0";
         } else if (EqualsNoCase(joiner, u"OR")) {
-            accumulator = Text(l || r ? u"1" : u"0");
+            accumulator = l || r ? u"1" : u"0";
         }
     }
-    return IsTrueText(EvalComparison(env, accumulator.view(), level));
+    return IsTrueText(EvalComparison(env, accumulator, level));
 }
 
 Text EvalComparison(const Env& outer, std::u16string_view comparison, int level) {
     if (comparison.empty()) return Text();
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    OperatorChain chain(comparison, 3, level, false);
-    Text left(chain.First());
-    for (;;) {
-        bool numeric = EvalIsNumeric(env, left.view(), level) != 0;
-        std::u16string_view op, right;
-        if (!chain.Next(op, right)) {
-            return numeric ? EvalArithmetic(env, left.view(), level, ExpressionKind::Condition)
-                           : EvalText(env, left.view(), level, ExpressionKind::Condition);
+    CutRef chain(comparison, 3, level, false);
+    std::u16string_view left = chain.First().text;
+    for (std::size_t i = 0;; ++i) {
+        bool numeric = EvalIsNumeric(env, left, level) != 0;
+        if (i == chain.LinkCount()) {
+            return numeric ? EvalArithmetic(env, left, level, ExpressionKind::Condition)
+                           : EvalText(env, left, level, ExpressionKind::Condition);
         }
+        std::u16string_view op = chain.Operator(i);
+        std::u16string_view right = chain.Right(i).text;
         enum { Gt, Lt, Ge, Le, Eq, Ne, Invalid } which = Invalid;
         if (op == u">") which = Gt;
         else if (op == u"<") which = Lt;
@@ -380,7 +388,7 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
         }
         bool holds;
         if (numeric) {
-            double l = TextToDouble(EvalArithmetic(env, left.view(), level, ExpressionKind::Arithmetic));
+            double l = TextToDouble(EvalArithmetic(env, left, level, ExpressionKind::Arithmetic));
             double r = TextToDouble(EvalArithmetic(env, right, level, ExpressionKind::Arithmetic));
             switch (which) {
                 case Gt: holds = l > r; break;
@@ -391,7 +399,7 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
                 default: holds = l != r; break;
             }
         } else {
-            Text l = EvalText(env, left.view(), level, ExpressionKind::Text);
+            Text l = EvalText(env, left, level, ExpressionKind::Text);
             Text r = EvalText(env, right, level, ExpressionKind::Text);
             switch (which) {
                 case Gt: holds = !IsTextLessOrEqual(l.view(), r.view()); break;
@@ -402,7 +410,7 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
                 default: holds = l.view() != r.view(); break;
             }
         }
-        left = Text(holds ? u"1" : u"0");
+        left = holds ? u"1" : u"0";
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "interpreter/builtin_call.h"
 #include "interpreter/evaluation.h"
+#include "interpreter/parsed_expression.h"
 #include "interpreter/services.h"
 #include "interpreter/table_hints.h"
 #include "platform/device_fs.h"
@@ -312,23 +313,21 @@ const SqlBuildContext& BuiltinCall::Sql() const { return env_.sql; }
 const ExportContext& BuiltinCall::Export() const { return env_.exportContext; }
 const ReportContext& BuiltinCall::Report() const { return env_.reportContext; }
 
+BuiltinCall::~BuiltinCall() = default;
+
 void BuiltinCall::Cut() {
-    if (cut_) return;
-    cut_ = true;
-    interp::OperatorMarker separator(2, level_);
-    interp::FieldCutter fields(inner_, separator.view());
-    while (fields.More()) arguments_.push_back(fields.Next());
+    if (!arguments_) arguments_.emplace(inner_, 2, level_, false);
 }
 
 std::u16string_view BuiltinCall::RawArgument(int index) {
     Cut();
-    if (index < 0 || index >= static_cast<int>(arguments_.size())) return {};
-    return arguments_[static_cast<std::size_t>(index)];
+    if (index < 0 || index >= ArgumentCount()) return {};
+    return (*arguments_)->fields[static_cast<std::size_t>(index)].text;
 }
 
 int BuiltinCall::ArgumentCount() {
     Cut();
-    return static_cast<int>(arguments_.size());
+    return static_cast<int>((*arguments_)->fields.size());
 }
 
 Text BuiltinCall::TextArgument(int index) {
@@ -478,6 +477,66 @@ Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKin
         return RunBuiltin(env, term, position, level);
     }
     return Text(term);
+}
+
+ParsedTerm ClassifyTerm(std::u16string_view term) {
+    ParsedTerm parsed;
+    parsed.text = term;
+    auto literal = [&](std::u16string_view value) {
+        parsed.form = TermForm::Literal;
+        parsed.literal = value;
+        Text text(value);
+        parsed.integerPath = text.GetLength() < 5 && text.Find(u'.') < 0 && text.Find(u'e') < 0 &&
+                             text.Find(u'E') < 0;
+        parsed.asInt = TextToInt(text);
+        parsed.asReal = TextToDouble(text);
+        return parsed;
+    };
+    auto numbered = [&](std::u16string_view keyword, TermForm form) {
+        parsed.form = ReferenceIndex(term, keyword, parsed.index) ? form : TermForm::Empty;
+        return parsed;
+    };
+    TermKey key(term);
+    std::u16string_view k = key.view();
+    if (!k.empty() && k[0] == u'"') return literal(term.size() < 2 ? std::u16string_view() : term.substr(1, term.size() - 2));
+    if (IsPlainNumber(term)) return literal(term);
+    switch (k[0]) {
+        case u'T':
+            if (key.StartsWith(u"TVAR(")) return numbered(u"TVAR(", TermForm::TemporaryVariable);
+            break;
+        case u'C':
+            if (key.StartsWith(u"CTRL(")) return numbered(u"CTRL(", TermForm::Control);
+            break;
+        case u'V':
+            if (key.StartsWith(u"VAR(")) return numbered(u"VAR(", TermForm::ProjectVariable);
+            break;
+        case u'L':
+            if (key.StartsWith(u"LVAR(")) return numbered(u"LVAR(", TermForm::LocalVariable);
+            break;
+        case u'D':
+        case u'R':
+        case u'(':
+            return parsed;
+        default:
+            break;
+    }
+    if (!key.Contains(u'(') && FindConstant(k)) return parsed;
+    if (FindKeyword(key) >= 0) return parsed;
+    return literal(term);
+}
+
+Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+    if (term.form == TermForm::Other) return EvalTerm(env, term.text, level, kind);
+    if (TermDepthReached()) return Text();
+    switch (term.form) {
+        case TermForm::Literal: return Text(term.literal);
+        case TermForm::TemporaryVariable:
+            return env.context ? TemporaryVariable(*env.context, term.index) : Text();
+        case TermForm::Control: return ReadControl(env, term.index);
+        case TermForm::ProjectVariable: return ProjectStoreOf(env.form, env.context).Get(term.index);
+        case TermForm::LocalVariable: return env.form.LocalVariables().Get(term.index);
+        default: return Text();
+    }
 }
 
 int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {
