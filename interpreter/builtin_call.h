@@ -25,8 +25,9 @@ struct Env;
 // One call of a built-in function.
 class BuiltinCall {
 public:
+    // With the term's node its arguments are cut once and kept with it.
     BuiltinCall(const interp::Env& env, std::u16string_view term, std::u16string_view inner,
-                int level);
+                int level, const interp::ParsedTerm* node = nullptr);
     ~BuiltinCall();
     BuiltinCall(const BuiltinCall&) = delete;
     BuiltinCall& operator=(const BuiltinCall&) = delete;
@@ -59,13 +60,16 @@ public:
     Text WholeNumber();
 
 private:
-    void Cut();
+    const interp::ParsedCut& Arguments();
+    const interp::ParsedTerm* Argument(int index);
 
     const interp::Env& env_;
     std::u16string_view term_;
     std::u16string_view inner_;
     int level_;
-    std::optional<interp::CutRef> arguments_;
+    const interp::ParsedTerm* node_;
+    const interp::ParsedCut* arguments_ = nullptr;
+    std::optional<interp::CutRef> held_;
 };
 
 using BuiltinFunction = Text (*)(BuiltinCall& call);

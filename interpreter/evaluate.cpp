@@ -261,7 +261,12 @@ void ShowEvaluatorMessage(std::u16string_view text) {
 Text EvalText(const Env& env, std::u16string_view expression, int level, ExpressionKind kind) {
     if (expression.empty()) return Text();
     CutRef chain(expression, 1, level, true);
-    if (!chain->hasMarker) return EvalParsedTerm(env, chain.First(), level, kind);
+    return EvalTextCut(env, *chain, level, kind);
+}
+
+Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    if (chain.source.empty()) return Text();
+    if (!chain.hasMarker) return EvalParsedTerm(env, chain.First(), level, kind);
     Text result = EvalParsedTerm(env, chain.First(), level, kind);
     for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
         std::u16string_view op = chain.Operator(i);
@@ -279,15 +284,21 @@ Text EvalText(const Env& env, std::u16string_view expression, int level, Express
     return result;
 }
 
-Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
-                    ExpressionKind kind) {
+Text EvalArithmetic(const Env& env, std::u16string_view expression, int level, ExpressionKind kind) {
+    if (expression.empty()) return Text(u"0");
+    if (expression == u"0" || expression == u"1" || expression == u"2") return Text(expression);
+    CutRef chain(expression, 1, level, true);
+    return EvalArithmeticCut(env, *chain, level, kind);
+}
+
+Text EvalArithmeticCut(const Env& outer, const ParsedCut& chain, int level, ExpressionKind kind) {
+    const std::u16string_view expression = chain.source;
     if (expression.empty()) return Text(u"0");
     if (expression == u"0" || expression == u"1" || expression == u"2") return Text(expression);
     // Terms of an arithmetic expression never build SQL.
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    CutRef chain(expression, 1, level, true);
     const ParsedTerm& first = chain.First();
-    if (!chain->hasMarker) {
+    if (!chain.hasMarker) {
         Text value = EvalParsedTerm(env, first, level, kind);
         return level == 1 ? NormalisedNumber(std::move(value)) : value;
     }
@@ -343,38 +354,64 @@ Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
     return level == 1 ? NormalisedNumber(std::move(value)) : value;
 }
 
-bool EvalCondition(const Env& outer, std::u16string_view condition, int level) {
+bool EvalCondition(const Env& env, std::u16string_view condition, int level) {
     if (condition.empty()) return false;
-    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
     CutRef chain(condition, 4, level, true);
-    std::u16string_view accumulator = chain.First().text;
+    return EvalConditionCut(env, *chain, level);
+}
+
+bool EvalConditionCut(const Env& outer, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return false;
+    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
+    // The first comparison, then the joined truth as "1" or "0".
+    const ParsedTerm* first = &chain.First();
+    std::u16string_view accumulator;
+    auto compare = [&](const ParsedTerm* node, std::u16string_view text) {
+        return IsTrueText(node ? EvalComparisonCut(env, node->CutAt(3), level)
+                               : EvalComparison(env, text, level));
+    };
     for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
         std::u16string_view joiner = chain.Operator(i);
         // Both sides are always evaluated, the left one first.
-        bool l = IsTrueText(EvalComparison(env, accumulator, level));
-        bool r = IsTrueText(EvalComparison(env, chain.Right(i).text, level));
+        bool l = compare(first, accumulator);
+        bool r = compare(&chain.Right(i), {});
         if (EqualsNoCase(joiner, u"AND")) {
             accumulator = l && r ? u"1" : u"0";
+            first = nullptr;
         } else if (EqualsNoCase(joiner, u"OR")) {
             accumulator = l || r ? u"1" : u"0";
+            first = nullptr;
         }
     }
-    return IsTrueText(EvalComparison(env, accumulator, level));
+    return compare(first, accumulator);
 }
 
-Text EvalComparison(const Env& outer, std::u16string_view comparison, int level) {
+Text EvalComparison(const Env& env, std::u16string_view comparison, int level) {
     if (comparison.empty()) return Text();
-    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
     CutRef chain(comparison, 3, level, false);
-    std::u16string_view left = chain.First().text;
+    return EvalComparisonCut(env, *chain, level);
+}
+
+Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return Text();
+    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
+    // The left side: the first operand, then the last comparison's "1" or "0".
+    const ParsedTerm* leftNode = &chain.First();
+    std::u16string_view left = leftNode->text;
+    auto arithmetic = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
+        return node ? EvalArithmeticCut(env, node->CutAt(1), level, kind) : EvalArithmetic(env, text, level, kind);
+    };
+    auto join = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
+        return node ? EvalTextCut(env, node->CutAt(1), level, kind) : EvalText(env, text, level, kind);
+    };
     for (std::size_t i = 0;; ++i) {
         bool numeric = EvalIsNumeric(env, left, level) != 0;
         if (i == chain.LinkCount()) {
-            return numeric ? EvalArithmetic(env, left, level, ExpressionKind::Condition)
-                           : EvalText(env, left, level, ExpressionKind::Condition);
+            return numeric ? arithmetic(leftNode, left, ExpressionKind::Condition)
+                           : join(leftNode, left, ExpressionKind::Condition);
         }
         std::u16string_view op = chain.Operator(i);
-        std::u16string_view right = chain.Right(i).text;
+        const ParsedTerm* rightNode = &chain.Right(i);
         enum { Gt, Lt, Ge, Le, Eq, Ne, Invalid } which = Invalid;
         if (op == u">") which = Gt;
         else if (op == u"<") which = Lt;
@@ -388,8 +425,8 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
         }
         bool holds;
         if (numeric) {
-            double l = TextToDouble(EvalArithmetic(env, left, level, ExpressionKind::Arithmetic));
-            double r = TextToDouble(EvalArithmetic(env, right, level, ExpressionKind::Arithmetic));
+            double l = TextToDouble(arithmetic(leftNode, left, ExpressionKind::Arithmetic));
+            double r = TextToDouble(arithmetic(rightNode, {}, ExpressionKind::Arithmetic));
             switch (which) {
                 case Gt: holds = l > r; break;
                 case Lt: holds = l < r; break;
@@ -399,8 +436,8 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
                 default: holds = l != r; break;
             }
         } else {
-            Text l = EvalText(env, left, level, ExpressionKind::Text);
-            Text r = EvalText(env, right, level, ExpressionKind::Text);
+            Text l = join(leftNode, left, ExpressionKind::Text);
+            Text r = join(rightNode, {}, ExpressionKind::Text);
             switch (which) {
                 case Gt: holds = !IsTextLessOrEqual(l.view(), r.view()); break;
                 case Lt: holds = l.view() < r.view(); break;
@@ -411,6 +448,7 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
             }
         }
         left = holds ? u"1" : u"0";
+        leftNode = nullptr;
     }
 }
 

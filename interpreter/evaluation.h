@@ -98,8 +98,18 @@ Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKin
 int EvalIsNumeric(const Env& env, std::u16string_view expression, int level);
 
 struct ParsedTerm;
+struct ParsedCut;
 // The value of a term already classified: the same as EvalTerm of its text.
 Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind);
+// EvalTerm of a term whose node (when not null) keeps the cuts of its inner text.
+Text EvalTermOf(const Env& env, std::u16string_view term, const ParsedTerm* node, int level,
+                ExpressionKind kind);
+// The evaluators on expressions already cut (at class 1, 1, 4 and 3), the
+// same as the evaluators of the cut's source.
+Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
+Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
+bool EvalConditionCut(const Env& env, const ParsedCut& chain, int level);
+Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level);
 // True when a term evaluated now would be past the nesting bound (and read
 // as "").
 bool TermDepthReached();

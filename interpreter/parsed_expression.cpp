@@ -1,8 +1,9 @@
-// The per-thread cache of cut expressions: one entry per text, marker class,
-// level and line-break rule, bounded in count; texts beyond a length are cut
-// for the one evaluation and not kept.
+// The cutting of expressions into fields and the per-thread cache of cuts:
+// one entry per text, marker class, level and line-break rule, bounded in
+// count; texts beyond a length are cut for the one evaluation and not kept.
 #include "interpreter/parsed_expression.h"
 
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 
@@ -12,75 +13,104 @@ namespace wc::interp {
 
 namespace {
 
-constexpr std::size_t kMaxEntries = 4096;
+constexpr std::size_t kMaxEntries = 16384;
 constexpr std::size_t kMaxKeptLength = 2048;
 
 struct CutKey {
-    std::u16string text;
-    std::uint32_t rule;
-};
-
-struct CutKeyView {
     std::u16string_view text;
     std::uint32_t rule;
+    bool operator==(const CutKey& other) const {
+        return rule == other.rule && text.size() == other.text.size() &&
+               std::memcmp(text.data(), other.text.data(), text.size() * sizeof(char16_t)) == 0;
+    }
 };
 
 struct CutKeyHash {
-    using is_transparent = void;
-    std::size_t operator()(const CutKeyView& k) const {
+    std::size_t operator()(const CutKey& k) const {
         return std::hash<std::u16string_view>()(k.text) ^ (k.rule * 0x9E3779B97F4A7C15ull);
     }
-    std::size_t operator()(const CutKey& k) const { return (*this)(CutKeyView{k.text, k.rule}); }
 };
 
-struct CutKeyEqual {
-    using is_transparent = void;
-    static CutKeyView View(const CutKey& k) { return {k.text, k.rule}; }
-    static CutKeyView View(const CutKeyView& k) { return k; }
-    template <typename A, typename B>
-    bool operator()(const A& a, const B& b) const {
-        CutKeyView x = View(a), y = View(b);
-        return x.rule == y.rule && x.text == y.text;
-    }
-};
-
+// The keys are views of the sources of their own entries.
 struct Cache {
-    std::unordered_map<CutKey, std::unique_ptr<ParsedCut>, CutKeyHash, CutKeyEqual> entries;
+    std::unordered_map<CutKey, std::unique_ptr<ParsedCut>, CutKeyHash> entries;
     int held = 0;
 };
 
 thread_local Cache cache;
 
-std::unique_ptr<ParsedCut> Cut(std::u16string_view expression, int markerClass, int level,
-                               bool removeLineBreaks) {
-    auto cut = std::make_unique<ParsedCut>();
-    cut->hasMarker = expression.find(kMarkerUnit) != std::u16string_view::npos;
-    Text storage;
-    cut->text = removeLineBreaks ? WithoutMarkedLineBreaks(expression, storage) : expression;
-    OperatorMarker marker(markerClass, level);
-    FieldCutter fields(cut->text, marker.view());
-    while (fields.More()) cut->fields.push_back(ClassifyTerm(fields.Next()));
-    return cut;
-}
+int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
 
 }  // namespace
 
+ParsedTerm::ParsedTerm() = default;
+ParsedTerm::~ParsedTerm() = default;
+ParsedTerm::ParsedTerm(ParsedTerm&&) noexcept = default;
+ParsedTerm& ParsedTerm::operator=(ParsedTerm&&) noexcept = default;
+
+const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
+    std::unique_ptr<ParsedCut>& slot = cuts_[SlotOfClass(markerClass)];
+    if (!slot) slot = CutExpression(text, markerClass, level, markerClass != 3);
+    return *slot;
+}
+
+const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
+    std::unique_ptr<ParsedCut>& slot = parts_[(markerClass - 1) & 3];
+    if (!slot || slot->level != partLevel || slot->source.size() != part.size()) {
+        slot = CutExpression(part, markerClass, partLevel, markerClass != 3 && markerClass != 2);
+    }
+    return *slot;
+}
+
+const ParsedTerm& ParsedCut::Right(std::size_t link) const {
+    static thread_local const ParsedTerm empty = [] {
+        ParsedTerm term;
+        ClassifyTerm(term);
+        return term;
+    }();
+    std::size_t i = 2 * link + 2;
+    return i < fields.size() ? fields[i] : empty;
+}
+
+std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
+                                         bool removeLineBreaks) {
+    auto cut = std::make_unique<ParsedCut>();
+    cut->source = expression;
+    cut->markerClass = markerClass;
+    cut->level = level;
+    cut->removeLineBreaks = removeLineBreaks;
+    cut->hasMarker = expression.find(kMarkerUnit) != std::u16string_view::npos;
+    Text storage;
+    cut->text = removeLineBreaks ? WithoutMarkedLineBreaks(expression, storage) : expression;
+    // The arguments of a call are evaluated one level deeper than their
+    // separators.
+    const int fieldLevel = markerClass == 2 ? level + 1 : level;
+    OperatorMarker marker(markerClass, level);
+    FieldCutter fields(cut->text, marker.view());
+    while (fields.More()) {
+        ParsedTerm& field = cut->fields.emplace_back();
+        field.text = fields.Next();
+        field.level = fieldLevel;
+        ClassifyTerm(field);
+    }
+    return cut;
+}
+
 CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks) {
     if (expression.size() > kMaxKeptLength) {
-        own_ = Cut(expression, markerClass, level, removeLineBreaks);
+        own_ = CutExpression(expression, markerClass, level, removeLineBreaks);
         cut_ = own_.get();
         return;
     }
     const std::uint32_t rule = static_cast<std::uint32_t>(markerClass) |
                                static_cast<std::uint32_t>(level) << 4 |
                                (removeLineBreaks ? 1u << 31 : 0u);
-    auto found = cache.entries.find(CutKeyView{expression, rule});
+    auto found = cache.entries.find(CutKey{expression, rule});
     if (found == cache.entries.end()) {
         if (cache.held == 0 && cache.entries.size() >= kMaxEntries) cache.entries.clear();
-        found = cache.entries
-                    .emplace(CutKey{std::u16string(expression), rule},
-                             Cut(expression, markerClass, level, removeLineBreaks))
-                    .first;
+        std::unique_ptr<ParsedCut> cut = CutExpression(expression, markerClass, level, removeLineBreaks);
+        CutKey key{cut->source, rule};
+        found = cache.entries.emplace(key, std::move(cut)).first;
     }
     cut_ = found->second.get();
     ++cache.held;
@@ -88,11 +118,6 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
 
 CutRef::~CutRef() {
     if (!own_) --cache.held;
-}
-
-const ParsedTerm& CutRef::EmptyTerm() {
-    static const ParsedTerm empty = ClassifyTerm(std::u16string_view());
-    return empty;
 }
 
 }  // namespace wc::interp

@@ -1,8 +1,11 @@
 // Expressions cut once. The evaluators cut a text at the operator markers of
 // one class and level and look at the start of every operand; the same
 // parameter texts come back with every run of their list, so the cut and
-// what each operand is (a literal, a numbered reference, anything else) are
-// kept by the text, per thread, and found again by it.
+// what each operand is (a literal, a numbered reference, a built-in call,
+// anything else) are kept by the text, per thread, and found again by it.
+// Each operand keeps the cuts of its own text (its comparison, its chain,
+// the arguments and the inner text of its call) once they were made, so a
+// nested evaluation finds them without a look-up.
 //
 // Private to the interpreter folder. A cut stays valid while a CutRef holds
 // it; the cache is emptied only when none is held, so nested evaluations
@@ -28,8 +31,18 @@ enum class TermForm : std::uint8_t {
     LocalVariable,      // LVAR(n)
 };
 
+struct ParsedCut;
+
+// One field of a cut: an operand, an operator or an argument, evaluated at
+// the level of its cut.
 struct ParsedTerm {
+    ParsedTerm();
+    ~ParsedTerm();
+    ParsedTerm(ParsedTerm&&) noexcept;
+    ParsedTerm& operator=(ParsedTerm&&) noexcept;
+
     std::u16string_view text;  // the term as written
+    int level = 1;
     TermForm form = TermForm::Other;
     int index = 0;                 // of a numbered reference
     std::u16string_view literal;   // the value of a Literal
@@ -38,18 +51,44 @@ struct ParsedTerm {
     bool integerPath = false;
     int asInt = 0;
     double asReal = 0.0;
+
+    // The cut of this text at a marker class of its level (1 operators with
+    // marked line breaks removed, 3 comparisons, 4 AND and OR).
+    const ParsedCut& CutAt(int markerClass) const;
+    // The cut of part of this text (the inner text of a call or of
+    // parentheses) at a marker class (1 to 4) of a level; one such cut is
+    // kept per class.
+    const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
+
+private:
+    mutable std::unique_ptr<ParsedCut> cuts_[3];
+    mutable std::unique_ptr<ParsedCut> parts_[4];
 };
 
-// The fields of a text cut at a separator (as FieldCutter gives them), each
-// also seen as a term.
+// The fields of a text cut at a separator (as FieldCutter gives them).
 struct ParsedCut {
-    std::u16string text;  // what was cut (marked line breaks removed when asked)
+    std::u16string source;  // the text as given (kept for the cache's key)
+    std::u16string text;    // what was cut (marked line breaks removed when asked)
     std::vector<ParsedTerm> fields;
-    bool hasMarker = false;  // any marker unit in the original text
+    int markerClass = 1;
+    int level = 1;
+    bool removeLineBreaks = true;
+    bool hasMarker = false;  // any marker unit in the source
+
+    // The operator chain: first operand, then pairs of operator and right
+    // operand (an empty term when the text ends with an operator).
+    const ParsedTerm& First() const { return fields[0]; }
+    std::size_t LinkCount() const { return fields.size() / 2; }
+    std::u16string_view Operator(std::size_t link) const { return fields[2 * link + 1].text; }
+    const ParsedTerm& Right(std::size_t link) const;
 };
+
+// The cut of a text, made now.
+std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
+                                         bool removeLineBreaks);
 
 // The term that a text is; defined with the term evaluator.
-ParsedTerm ClassifyTerm(std::u16string_view term);
+void ClassifyTerm(ParsedTerm& term);
 
 // A held cut of an expression at the separator of a marker class and level.
 class CutRef {
@@ -62,19 +101,7 @@ public:
     const ParsedCut& operator*() const { return *cut_; }
     const ParsedCut* operator->() const { return cut_; }
 
-    // The operator chain of the cut: first operand, then pairs of operator
-    // and right operand (an empty term when the text ends with an operator).
-    const ParsedTerm& First() const { return cut_->fields[0]; }
-    std::size_t LinkCount() const { return cut_->fields.size() / 2; }
-    std::u16string_view Operator(std::size_t link) const { return cut_->fields[2 * link + 1].text; }
-    const ParsedTerm& Right(std::size_t link) const {
-        std::size_t i = 2 * link + 2;
-        return i < cut_->fields.size() ? cut_->fields[i] : EmptyTerm();
-    }
-
 private:
-    static const ParsedTerm& EmptyTerm();
-
     const ParsedCut* cut_;
     std::unique_ptr<ParsedCut> own_;  // a text too long to keep
 };

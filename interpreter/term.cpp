@@ -265,7 +265,8 @@ Text ReadControl(const Env& env, int id) {
     return value;
 }
 
-Text RunBuiltin(const Env& env, std::u16string_view term, int position, int level) {
+Text RunBuiltin(const Env& env, std::u16string_view term, const interp::ParsedTerm* node, int position,
+                int level) {
     std::u16string_view keyword = kKeywords[static_cast<std::size_t>(position)].keyword;
     std::u16string_view inner;
     if (keyword.back() == u'(') interp::InnerText(term, keyword, inner);
@@ -275,7 +276,7 @@ Text RunBuiltin(const Env& env, std::u16string_view term, int position, int leve
                                      u" is not available in this client yet!");
         return Text();
     }
-    BuiltinCall call(env, term, inner, level);
+    BuiltinCall call(env, term, inner, level, node);
     return function(call);
 }
 
@@ -304,8 +305,8 @@ Text BuiltinColExport(BuiltinCall& call) {
 // --- The built-in frame
 
 BuiltinCall::BuiltinCall(const interp::Env& env, std::u16string_view term,
-                         std::u16string_view inner, int level)
-    : env_(env), term_(term), inner_(inner), level_(level) {}
+                         std::u16string_view inner, int level, const interp::ParsedTerm* node)
+    : env_(env), term_(term), inner_(inner), level_(level), node_(node) {}
 
 FormHost& BuiltinCall::Form() const { return env_.form; }
 EventContext* BuiltinCall::Context() const { return env_.context; }
@@ -315,38 +316,55 @@ const ReportContext& BuiltinCall::Report() const { return env_.reportContext; }
 
 BuiltinCall::~BuiltinCall() = default;
 
-void BuiltinCall::Cut() {
-    if (!arguments_) arguments_.emplace(inner_, 2, level_, false);
+const interp::ParsedCut& BuiltinCall::Arguments() {
+    if (!arguments_) {
+        if (node_) {
+            arguments_ = &node_->PartCut(inner_, 2, level_);
+        } else {
+            held_.emplace(inner_, 2, level_, false);
+            arguments_ = &**held_;
+        }
+    }
+    return *arguments_;
 }
 
 std::u16string_view BuiltinCall::RawArgument(int index) {
-    Cut();
-    if (index < 0 || index >= ArgumentCount()) return {};
-    return (*arguments_)->fields[static_cast<std::size_t>(index)].text;
+    const interp::ParsedTerm* argument = Argument(index);
+    return argument ? argument->text : std::u16string_view();
 }
 
-int BuiltinCall::ArgumentCount() {
-    Cut();
-    return static_cast<int>((*arguments_)->fields.size());
+const interp::ParsedTerm* BuiltinCall::Argument(int index) {
+    const interp::ParsedCut& cut = Arguments();
+    if (index < 0 || index >= static_cast<int>(cut.fields.size())) return nullptr;
+    return &cut.fields[static_cast<std::size_t>(index)];
 }
+
+int BuiltinCall::ArgumentCount() { return static_cast<int>(Arguments().fields.size()); }
 
 Text BuiltinCall::TextArgument(int index) {
-    return interp::EvalText(env_, RawArgument(index), level_ + 1, ExpressionKind::Text);
+    const interp::ParsedTerm* argument = Argument(index);
+    if (!argument) return Text();
+    return interp::EvalTextCut(env_, argument->CutAt(1), level_ + 1, ExpressionKind::Text);
 }
 
 Text BuiltinCall::NumberArgument(int index) {
-    return interp::EvalArithmetic(env_, RawArgument(index), level_ + 1, ExpressionKind::Arithmetic);
+    const interp::ParsedTerm* argument = Argument(index);
+    if (!argument) return interp::EvalArithmetic(env_, {}, level_ + 1, ExpressionKind::Arithmetic);
+    return interp::EvalArithmeticCut(env_, argument->CutAt(1), level_ + 1, ExpressionKind::Arithmetic);
 }
 
 int BuiltinCall::IntArgument(int index) { return TextToInt(NumberArgument(index)); }
 double BuiltinCall::DoubleArgument(int index) { return TextToDouble(NumberArgument(index)); }
 
 Text BuiltinCall::WholeText() {
-    return interp::EvalText(env_, inner_, level_ + 1, ExpressionKind::Text);
+    if (!node_) return interp::EvalText(env_, inner_, level_ + 1, ExpressionKind::Text);
+    return interp::EvalTextCut(env_, node_->PartCut(inner_, 1, level_ + 1), level_ + 1, ExpressionKind::Text);
 }
 
 Text BuiltinCall::WholeNumber() {
-    return interp::EvalArithmetic(env_, inner_, level_ + 1, ExpressionKind::Arithmetic);
+    if (!node_) return interp::EvalArithmetic(env_, inner_, level_ + 1, ExpressionKind::Arithmetic);
+    return interp::EvalArithmeticCut(env_, node_->PartCut(inner_, 1, level_ + 1), level_ + 1,
+                                     ExpressionKind::Arithmetic);
 }
 
 bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function) {
@@ -374,6 +392,11 @@ bool IsBuiltinRegistered(std::u16string_view keyword) { return FindBuiltinFuncti
 namespace interp {
 
 Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKind kind) {
+    return EvalTermOf(env, term, nullptr, level, kind);
+}
+
+Text EvalTermOf(const Env& env, std::u16string_view term, const ParsedTerm* node, int level,
+                ExpressionKind kind) {
     DepthGuard depth;
     if (depth.TooDeep()) return Text();
     TermKey key(term);
@@ -455,6 +478,18 @@ Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKin
         case u'(': {
             std::u16string_view inner;
             if (term.size() >= 2 && term.back() == u')') inner = term.substr(1, term.size() - 2);
+            if (node) {
+                switch (kind) {
+                    case ExpressionKind::Condition:
+                        return Text(EvalConditionCut(env, node->PartCut(inner, 4, level + 1), level + 1) ? u"1"
+                                                                                                       : u"0");
+                    case ExpressionKind::Arithmetic:
+                        return EvalArithmeticCut(env, node->PartCut(inner, 1, level + 1), level + 1,
+                                                 ExpressionKind::Arithmetic);
+                    default:
+                        return EvalTextCut(env, node->PartCut(inner, 1, level + 1), level + 1, ExpressionKind::Text);
+                }
+            }
             switch (kind) {
                 case ExpressionKind::Condition:
                     return Text(EvalCondition(env, inner, level + 1) ? u"1" : u"0");
@@ -474,14 +509,13 @@ Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKin
     int position = FindKeyword(key);
     if (position >= 0) {
         EnsureRegistered();
-        return RunBuiltin(env, term, position, level);
+        return RunBuiltin(env, term, node, position, level);
     }
     return Text(term);
 }
 
-ParsedTerm ClassifyTerm(std::u16string_view term) {
-    ParsedTerm parsed;
-    parsed.text = term;
+void ClassifyTerm(ParsedTerm& parsed) {
+    const std::u16string_view term = parsed.text;
     auto literal = [&](std::u16string_view value) {
         parsed.form = TermForm::Literal;
         parsed.literal = value;
@@ -490,15 +524,15 @@ ParsedTerm ClassifyTerm(std::u16string_view term) {
                              text.Find(u'E') < 0;
         parsed.asInt = TextToInt(text);
         parsed.asReal = TextToDouble(text);
-        return parsed;
     };
     auto numbered = [&](std::u16string_view keyword, TermForm form) {
         parsed.form = ReferenceIndex(term, keyword, parsed.index) ? form : TermForm::Empty;
-        return parsed;
     };
     TermKey key(term);
     std::u16string_view k = key.view();
-    if (!k.empty() && k[0] == u'"') return literal(term.size() < 2 ? std::u16string_view() : term.substr(1, term.size() - 2));
+    if (!k.empty() && k[0] == u'"') {
+        return literal(term.size() < 2 ? std::u16string_view() : term.substr(1, term.size() - 2));
+    }
     if (IsPlainNumber(term)) return literal(term);
     switch (k[0]) {
         case u'T':
@@ -516,17 +550,17 @@ ParsedTerm ClassifyTerm(std::u16string_view term) {
         case u'D':
         case u'R':
         case u'(':
-            return parsed;
+            return;
         default:
             break;
     }
-    if (!key.Contains(u'(') && FindConstant(k)) return parsed;
-    if (FindKeyword(key) >= 0) return parsed;
-    return literal(term);
+    if (!key.Contains(u'(') && FindConstant(k)) return;
+    if (FindKeyword(key) >= 0) return;
+    literal(term);
 }
 
 Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
-    if (term.form == TermForm::Other) return EvalTerm(env, term.text, level, kind);
+    if (term.form == TermForm::Other) return EvalTermOf(env, term.text, &term, level, kind);
     if (TermDepthReached()) return Text();
     switch (term.form) {
         case TermForm::Literal: return Text(term.literal);
