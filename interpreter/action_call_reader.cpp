@@ -3,6 +3,8 @@
 // of a long parameter text pays for two.
 #include "interpreter/action_call_reader.h"
 
+#include <algorithm>
+
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 #include "interpreter/expression.h"
@@ -30,6 +32,7 @@ Text ActionCallReader::Piece(int index) const {
 std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
     std::vector<Text> pieces;
     std::u16string_view rest = call_.parameters.view();
+    pieces.reserve(std::max<std::size_t>(count, std::count(rest.begin(), rest.end(), kPieceSeparator) + 1));
     for (;;) {
         std::size_t cut = rest.find(kPieceSeparator);
         pieces.emplace_back(rest.substr(0, cut));
@@ -40,12 +43,22 @@ std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
     return pieces;
 }
 
-Text ActionCallReader::EvaluateText(const Text& expression) {
-    return wc::EvaluateText(form_, expression.view(), call_.context);
+std::u16string_view ActionCallReader::PieceView(int index) const {
+    std::u16string_view rest = call_.parameters.view();
+    for (; index > 0; --index) {
+        std::size_t cut = rest.find(kPieceSeparator);
+        if (cut == std::u16string_view::npos) return {};
+        rest.remove_prefix(cut + 1);
+    }
+    return index < 0 ? std::u16string_view() : rest.substr(0, rest.find(kPieceSeparator));
 }
 
-Text ActionCallReader::EvaluateArithmetic(const Text& expression) {
-    return wc::EvaluateArithmetic(form_, expression.view(), call_.context);
+Text ActionCallReader::EvaluateText(std::u16string_view expression) {
+    return wc::EvaluateText(form_, expression, call_.context);
+}
+
+Text ActionCallReader::EvaluateArithmetic(std::u16string_view expression) {
+    return wc::EvaluateArithmetic(form_, expression, call_.context);
 }
 
 int ActionCallReader::EvaluateInt(const Text& expression) { return TextToInt(EvaluateArithmetic(expression)); }

@@ -31,10 +31,23 @@ struct CutKeyHash {
     }
 };
 
+// The last cut found for a text at an address: parameter texts stay where
+// they are from one run of their list to the next, so most look-ups end
+// here with one comparison instead of hashing the text.
+struct RecentCut {
+    const char16_t* data = nullptr;
+    std::size_t size = 0;
+    std::uint32_t rule = 0;
+    std::uint32_t generation = 0;
+    const ParsedCut* cut = nullptr;
+};
+
 // The keys are views of the sources of their own entries.
 struct Cache {
     std::unordered_map<CutKey, std::unique_ptr<ParsedCut>, CutKeyHash> entries;
     int held = 0;
+    std::uint32_t generation = 1;  // counts the emptyings; a recent cut of an older one is gone
+    RecentCut recent[1024];
 };
 
 thread_local Cache cache;
@@ -105,14 +118,28 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
     const std::uint32_t rule = static_cast<std::uint32_t>(markerClass) |
                                static_cast<std::uint32_t>(level) << 4 |
                                (removeLineBreaks ? 1u << 31 : 0u);
+    RecentCut& recent = cache.recent[(reinterpret_cast<std::uintptr_t>(expression.data()) >> 3 ^
+                                      expression.size() * 31 ^ rule) %
+                                     std::size(cache.recent)];
+    if (recent.data == expression.data() && recent.size == expression.size() && recent.rule == rule &&
+        recent.generation == cache.generation &&
+        std::memcmp(recent.cut->source.data(), expression.data(), expression.size() * sizeof(char16_t)) == 0) {
+        cut_ = recent.cut;
+        ++cache.held;
+        return;
+    }
     auto found = cache.entries.find(CutKey{expression, rule});
     if (found == cache.entries.end()) {
-        if (cache.held == 0 && cache.entries.size() >= kMaxEntries) cache.entries.clear();
+        if (cache.held == 0 && cache.entries.size() >= kMaxEntries) {
+            cache.entries.clear();
+            ++cache.generation;
+        }
         std::unique_ptr<ParsedCut> cut = CutExpression(expression, markerClass, level, removeLineBreaks);
         CutKey key{cut->source, rule};
         found = cache.entries.emplace(key, std::move(cut)).first;
     }
     cut_ = found->second.get();
+    recent = {expression.data(), expression.size(), rule, cache.generation, cut_};
     ++cache.held;
 }
 
