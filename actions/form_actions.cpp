@@ -126,9 +126,11 @@ Text CurrentControlOr(ActionCallReader& action, const Text& reference) {
 }
 
 int AssignValueAction(ActionCallReader& action) {
-    const std::u16string_view targetList = action.PieceView(0);
-    const bool asText = action.PieceView(1) == u"1";
-    Text value = asText ? action.EvaluateText(action.PieceView(2)) : action.EvaluateArithmetic(action.PieceView(2));
+    std::u16string_view pieces[3];
+    action.PieceViews(pieces);
+    const std::u16string_view targetList = pieces[0];
+    const bool asText = pieces[1] == u"1";
+    Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmetic(pieces[2]);
     std::uint8_t flag = asText ? VariableStore::kText : VariableStore::kNumeric;
     if (targetList.find(kListSeparator) == std::u16string_view::npos) {
         action.Assign(CurrentControlOr(action, Text(targetList)), value, flag);

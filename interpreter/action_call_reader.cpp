@@ -43,14 +43,18 @@ std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
     return pieces;
 }
 
-std::u16string_view ActionCallReader::PieceView(int index) const {
-    std::u16string_view rest = call_.parameters.view();
-    for (; index > 0; --index) {
-        std::size_t cut = rest.find(kPieceSeparator);
-        if (cut == std::u16string_view::npos) return {};
-        rest.remove_prefix(cut + 1);
+void ActionCallReader::PieceViews(std::span<std::u16string_view> pieces) const {
+    const char16_t* unit = call_.parameters.c_str();
+    const char16_t* const end = unit + call_.parameters.size();
+    std::size_t i = 0;
+    for (; i < pieces.size(); ++i) {
+        const char16_t* start = unit;
+        while (unit != end && *unit != kPieceSeparator) ++unit;
+        pieces[i] = std::u16string_view(start, static_cast<std::size_t>(unit - start));
+        if (unit == end) break;
+        ++unit;
     }
-    return index < 0 ? std::u16string_view() : rest.substr(0, rest.find(kPieceSeparator));
+    for (++i; i < pieces.size(); ++i) pieces[i] = {};
 }
 
 Text ActionCallReader::EvaluateText(std::u16string_view expression) {

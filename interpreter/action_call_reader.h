@@ -55,9 +55,9 @@ public:
     Text NextArithmetic() { return EvaluateArithmetic(NextPiece()); }
     int NextInt() { return EvaluateInt(NextPiece()); }
 
-    // Piece `index` (from 0) as a view of the parameter text, without a copy;
-    // "" when there is none.
-    std::u16string_view PieceView(int index) const;
+    // The first pieces as views of the parameter text, without a copy, in
+    // one pass; the missing ones are "".
+    void PieceViews(std::span<std::u16string_view> pieces) const;
 
     // An expression evaluated in the run's context.
     virtual Text EvaluateText(std::u16string_view expression);

@@ -47,10 +47,16 @@ struct Cache {
     std::unordered_map<CutKey, std::unique_ptr<ParsedCut>, CutKeyHash> entries;
     int held = 0;
     std::uint32_t generation = 1;  // counts the emptyings; a recent cut of an older one is gone
-    RecentCut recent[1024];
+    RecentCut recent[4096];
 };
 
-thread_local Cache cache;
+// Made on a thread's first evaluation, so threads that never evaluate carry
+// none of it.
+Cache& ThreadCache() {
+    thread_local std::unique_ptr<Cache> cache;
+    if (!cache) cache = std::make_unique<Cache>();
+    return *cache;
+}
 
 int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
 
@@ -110,6 +116,7 @@ std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int mar
 }
 
 CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks) {
+    Cache& cache = ThreadCache();
     if (expression.size() > kMaxKeptLength) {
         own_ = CutExpression(expression, markerClass, level, removeLineBreaks);
         cut_ = own_.get();
@@ -144,7 +151,7 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
 }
 
 CutRef::~CutRef() {
-    if (!own_) --cache.held;
+    if (!own_) --ThreadCache().held;
 }
 
 }  // namespace wc::interp
