@@ -69,14 +69,14 @@ ParsedTerm& ParsedTerm::operator=(ParsedTerm&&) noexcept = default;
 
 const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
     std::unique_ptr<ParsedCut>& slot = cuts_[SlotOfClass(markerClass)];
-    if (!slot) slot = CutExpression(text, markerClass, level, markerClass != 3);
+    if (!slot) slot = CutExpression(text, markerClass, level, markerClass != 3, false);
     return *slot;
 }
 
 const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
     std::unique_ptr<ParsedCut>& slot = parts_[(markerClass - 1) & 3];
     if (!slot || slot->level != partLevel || slot->source.size() != part.size()) {
-        slot = CutExpression(part, markerClass, partLevel, markerClass != 3 && markerClass != 2);
+        slot = CutExpression(part, markerClass, partLevel, markerClass != 3 && markerClass != 2, false);
     }
     return *slot;
 }
@@ -92,8 +92,12 @@ const ParsedTerm& ParsedCut::Right(std::size_t link) const {
 }
 
 std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
-                                         bool removeLineBreaks) {
+                                         bool removeLineBreaks, bool ownCopy) {
     auto cut = std::make_unique<ParsedCut>();
+    if (ownCopy) {
+        cut->ownSource = expression;
+        expression = cut->ownSource;
+    }
     cut->source = expression;
     cut->markerClass = markerClass;
     cut->level = level;
@@ -101,6 +105,10 @@ std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int mar
     cut->hasMarker = expression.find(kMarkerUnit) != std::u16string_view::npos;
     Text storage;
     cut->text = removeLineBreaks ? WithoutMarkedLineBreaks(expression, storage) : expression;
+    if (!storage.IsEmpty() || cut->text.data() != expression.data()) {
+        cut->ownText = cut->text;
+        cut->text = cut->ownText;
+    }
     // The arguments of a call are evaluated one level deeper than their
     // separators.
     const int fieldLevel = markerClass == 2 ? level + 1 : level;
@@ -118,7 +126,7 @@ std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int mar
 CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks) {
     Cache& cache = ThreadCache();
     if (expression.size() > kMaxKeptLength) {
-        own_ = CutExpression(expression, markerClass, level, removeLineBreaks);
+        own_ = CutExpression(expression, markerClass, level, removeLineBreaks, false);
         cut_ = own_.get();
         return;
     }
@@ -141,7 +149,7 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
             cache.entries.clear();
             ++cache.generation;
         }
-        std::unique_ptr<ParsedCut> cut = CutExpression(expression, markerClass, level, removeLineBreaks);
+        std::unique_ptr<ParsedCut> cut = CutExpression(expression, markerClass, level, removeLineBreaks, true);
         CutKey key{cut->source, rule};
         found = cache.entries.emplace(key, std::move(cut)).first;
     }

@@ -67,8 +67,12 @@ private:
 
 // The fields of a text cut at a separator (as FieldCutter gives them).
 struct ParsedCut {
-    std::u16string source;  // the text as given (kept for the cache's key)
-    std::u16string text;    // what was cut (marked line breaks removed when asked)
+    // The text as given: the cache's own copy for a cut it keeps by text,
+    // else part of the text of the term that keeps the cut.
+    std::u16string_view source;
+    std::u16string_view text;  // what was cut (marked line breaks removed when asked)
+    std::u16string ownSource;
+    std::u16string ownText;
     std::vector<ParsedTerm> fields;
     int markerClass = 1;
     int level = 1;
@@ -83,9 +87,10 @@ struct ParsedCut {
     const ParsedTerm& Right(std::size_t link) const;
 };
 
-// The cut of a text, made now.
+// The cut of a text, made now; with ownCopy the cut keeps its own copy of
+// the text, else the text must outlive the cut.
 std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
-                                         bool removeLineBreaks);
+                                         bool removeLineBreaks, bool ownCopy);
 
 // The term that a text is; defined with the term evaluator.
 void ClassifyTerm(ParsedTerm& term);
