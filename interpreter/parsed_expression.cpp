@@ -47,7 +47,7 @@ struct Cache {
     std::unordered_map<CutKey, std::unique_ptr<ParsedCut>, CutKeyHash> entries;
     int held = 0;
     std::uint32_t generation = 1;  // counts the emptyings; a recent cut of an older one is gone
-    RecentCut recent[4096];
+    RecentCut recent[16384];
 };
 
 // Made on a thread's first evaluation, so threads that never evaluate carry
