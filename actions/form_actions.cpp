@@ -126,15 +126,17 @@ Text CurrentControlOr(ActionCallReader& action, const Text& reference) {
 }
 
 int AssignValueAction(ActionCallReader& action) {
-    std::vector<Text> pieces = action.Pieces(3);
-    bool asText = pieces[1] == u"1";
+    std::u16string_view pieces[3];
+    action.PieceViews(pieces);
+    const std::u16string_view targetList = pieces[0];
+    const bool asText = pieces[1] == u"1";
     Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmetic(pieces[2]);
     std::uint8_t flag = asText ? VariableStore::kText : VariableStore::kNumeric;
-    if (pieces[0].Find(kListSeparator) < 0) {
-        action.Assign(CurrentControlOr(action, pieces[0]), value, flag);
+    if (targetList.find(kListSeparator) == std::u16string_view::npos) {
+        action.Assign(CurrentControlOr(action, Text(targetList)), value, flag);
         return 0;
     }
-    StringTokenizer targets(pieces[0], kListSeparator);
+    StringTokenizer targets(Text(targetList), kListSeparator);
     while (targets.HasMoreTokens()) {
         Text target = targets.NextToken();
         if (target.IsEmpty()) break;

@@ -103,4 +103,24 @@ void BM_TypicalCondition(benchmark::State& state) {
 }
 BENCHMARK(BM_TypicalCondition)->Iterations(100000);
 
+// VAR(1) + VAR(2) * 3 - TVAR(4) + 5 / 2 + LVAR(3) - 7 * 2 + 1.5: ten terms of
+// one level, integer and real totals, as an assignment computes them.
+void BM_TenTermArithmetic(benchmark::State& state) {
+    test::TestInterpreterState app;
+    test::FakeForm form{app};
+    auto context = MakeEventContext(form);
+    app.ProjectVariables.Set(1, Text(u"12"), true, 0);
+    app.ProjectVariables.Set(2, Text(u"3.5"), true, 0);
+    form.LocalVariables().Set(3, Text(u"40"), true, 0);
+    context->localVariables[4] = Text(u"7");
+    Text expression = Text(u"VAR(1)") + Op(u"+") + u"VAR(2)" + Op(u"*") + u"3" + Op(u"-") + u"TVAR(4)" +
+                      Op(u"+") + u"5" + Op(u"/") + u"2" + Op(u"+") + u"LVAR(3)" + Op(u"-") + u"7" +
+                      Op(u"*") + u"2" + Op(u"+") + u"1.5";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(EvaluateArithmetic(form, expression, context.get()));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TenTermArithmetic);
+
 }  // namespace

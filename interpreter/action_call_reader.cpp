@@ -3,6 +3,8 @@
 // of a long parameter text pays for two.
 #include "interpreter/action_call_reader.h"
 
+#include <algorithm>
+
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 #include "interpreter/expression.h"
@@ -30,6 +32,7 @@ Text ActionCallReader::Piece(int index) const {
 std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
     std::vector<Text> pieces;
     std::u16string_view rest = call_.parameters.view();
+    pieces.reserve(std::max<std::size_t>(count, std::count(rest.begin(), rest.end(), kPieceSeparator) + 1));
     for (;;) {
         std::size_t cut = rest.find(kPieceSeparator);
         pieces.emplace_back(rest.substr(0, cut));
@@ -40,12 +43,26 @@ std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
     return pieces;
 }
 
-Text ActionCallReader::EvaluateText(const Text& expression) {
-    return wc::EvaluateText(form_, expression.view(), call_.context);
+void ActionCallReader::PieceViews(std::span<std::u16string_view> pieces) const {
+    const char16_t* unit = call_.parameters.c_str();
+    const char16_t* const end = unit + call_.parameters.size();
+    std::size_t i = 0;
+    for (; i < pieces.size(); ++i) {
+        const char16_t* start = unit;
+        while (unit != end && *unit != kPieceSeparator) ++unit;
+        pieces[i] = std::u16string_view(start, static_cast<std::size_t>(unit - start));
+        if (unit == end) break;
+        ++unit;
+    }
+    for (++i; i < pieces.size(); ++i) pieces[i] = {};
 }
 
-Text ActionCallReader::EvaluateArithmetic(const Text& expression) {
-    return wc::EvaluateArithmetic(form_, expression.view(), call_.context);
+Text ActionCallReader::EvaluateText(std::u16string_view expression) {
+    return wc::EvaluateText(form_, expression, call_.context);
+}
+
+Text ActionCallReader::EvaluateArithmetic(std::u16string_view expression) {
+    return wc::EvaluateArithmetic(form_, expression, call_.context);
 }
 
 int ActionCallReader::EvaluateInt(const Text& expression) { return TextToInt(EvaluateArithmetic(expression)); }

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "foundation/action_records.h"
@@ -54,9 +55,15 @@ public:
     Text NextArithmetic() { return EvaluateArithmetic(NextPiece()); }
     int NextInt() { return EvaluateInt(NextPiece()); }
 
+    // The first pieces as views of the parameter text, without a copy, in
+    // one pass; the missing ones are "".
+    void PieceViews(std::span<std::u16string_view> pieces) const;
+
     // An expression evaluated in the run's context.
-    virtual Text EvaluateText(const Text& expression);
-    virtual Text EvaluateArithmetic(const Text& expression);
+    virtual Text EvaluateText(std::u16string_view expression);
+    virtual Text EvaluateArithmetic(std::u16string_view expression);
+    Text EvaluateText(const Text& expression) { return EvaluateText(expression.view()); }
+    Text EvaluateArithmetic(const Text& expression) { return EvaluateArithmetic(expression.view()); }
     int EvaluateInt(const Text& expression);
 
     // Stores a value into the variable or control a reference names, setting

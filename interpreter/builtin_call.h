@@ -9,10 +9,12 @@
 // calls every family's registration once, before the first evaluation.
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "interpreter/expression.h"
+#include "interpreter/parsed_expression.h"
 
 namespace wc {
 
@@ -23,8 +25,12 @@ struct Env;
 // One call of a built-in function.
 class BuiltinCall {
 public:
+    // With the term's node its arguments are cut once and kept with it.
     BuiltinCall(const interp::Env& env, std::u16string_view term, std::u16string_view inner,
-                int level);
+                int level, const interp::ParsedTerm* node = nullptr);
+    ~BuiltinCall();
+    BuiltinCall(const BuiltinCall&) = delete;
+    BuiltinCall& operator=(const BuiltinCall&) = delete;
 
     FormHost& Form() const;
     EventContext* Context() const;
@@ -54,14 +60,16 @@ public:
     Text WholeNumber();
 
 private:
-    void Cut();
+    const interp::ParsedCut& Arguments();
+    const interp::ParsedTerm* Argument(int index);
 
     const interp::Env& env_;
     std::u16string_view term_;
     std::u16string_view inner_;
     int level_;
-    bool cut_ = false;
-    std::vector<std::u16string_view> arguments_;
+    const interp::ParsedTerm* node_;
+    const interp::ParsedCut* arguments_ = nullptr;
+    std::optional<interp::CutRef> held_;
 };
 
 using BuiltinFunction = Text (*)(BuiltinCall& call);

@@ -3,8 +3,10 @@
 // the marker of its class and level and evaluates the pieces strictly from
 // left to right; there is no precedence within one level.
 #include <cmath>
+#include <optional>
 
 #include "interpreter/evaluation.h"
+#include "interpreter/parsed_expression.h"
 #include "interpreter/services.h"
 
 namespace wc::interp {
@@ -33,10 +35,114 @@ Text NormalisedNumber(Text value) {
 
 Text FloatText(double value) { return DoubleToText(value, 30, 10, false); }
 
+// An operand of an arithmetic operator, or the running total of a chain. The
+// operators see only what atoi and atof read from its text and whether that
+// text may take the integer path (fewer than 5 units, no ".", "e" or "E").
+// A total is kept as its number and written as text once, when the chain
+// ends; what the operators read from it is exactly what they would read from
+// the text written after every operator (ten decimals, 15 significant
+// digits).
+class ChainOperand {
+public:
+    static ChainOperand OfText(Text text) {
+        ChainOperand operand(Form::Text);
+        operand.integerPath_ = text.GetLength() < 5 && !HasFloatChars(text.view());
+        operand.text_ = std::move(text);
+        return operand;
+    }
+    // A term: a literal's readings were taken when it was cut.
+    static ChainOperand OfTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+        if (term.form != TermForm::Literal || TermDepthReached()) {
+            return OfText(EvalParsedTerm(env, term, level, kind));
+        }
+        ChainOperand operand(Form::Literal);
+        operand.integerPath_ = term.integerPath;
+        operand.integer_ = term.asInt;
+        operand.reading_ = term.asReal;
+        operand.literal_ = term.literal;
+        return operand;
+    }
+    // The total of the integer path or of a remainder (within 32 bits).
+    static ChainOperand OfInteger(long long value) {
+        ChainOperand operand(Form::Integer);
+        operand.integer_ = value;
+        operand.integerPath_ = value >= -999 && value <= 9999;
+        return operand;
+    }
+    // The total of the real path.
+    static ChainOperand OfReal(double value) {
+        double written = std::isfinite(value) ? RoundDouble(value, 10) : value;
+        if (written == 0.0) written = 0.0;  // "0", never "-0"
+        const bool integral = std::isfinite(written) && written == std::trunc(written);
+        // Below 1e5 a value rounded to ten decimals has at most 15 significant
+        // digits, as has an integer below 1e15: its text reads back as the
+        // same double. Other values (more digits, the E+ form, INF) are
+        // written now and read from their text.
+        if (!(std::fabs(written) < 1e5 || (integral && std::fabs(written) < 1e15))) {
+            return OfText(FloatText(value));
+        }
+        ChainOperand operand(Form::Real);
+        operand.real_ = value;
+        operand.reading_ = written;
+        operand.integerPath_ = integral && written >= -999 && written <= 9999;
+        return operand;
+    }
+
+    bool IntegerPath() const { return integerPath_; }
+    // What atoi reads.
+    int AsInt() const {
+        switch (form_) {
+            case Form::Integer:
+            case Form::Literal: return static_cast<int>(integer_);
+            case Form::Real: {
+                double whole = std::trunc(reading_);
+                if (whole >= 2147483647.0) return 2147483647;
+                if (whole <= -2147483648.0) return -2147483647 - 1;
+                return static_cast<int>(whole);
+            }
+            case Form::Text: break;
+        }
+        return TextToInt(text_);
+    }
+    // What atof reads.
+    double AsReal() const {
+        switch (form_) {
+            case Form::Integer: return static_cast<double>(integer_);
+            case Form::Real:
+            case Form::Literal: return reading_;
+            case Form::Text: break;
+        }
+        return TextToDouble(text_);
+    }
+    Text Written() && {
+        switch (form_) {
+            case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
+            case Form::Real: return FloatText(real_);
+            case Form::Literal: return Text(literal_);
+            case Form::Text: break;
+        }
+        return std::move(text_);
+    }
+
+private:
+    enum class Form { Text, Integer, Real, Literal };
+    explicit ChainOperand(Form form) : form_(form) {}
+
+    Form form_;
+    bool integerPath_ = false;
+    long long integer_ = 0;
+    double real_ = 0.0;     // as computed; written with ten decimals
+    double reading_ = 0.0;  // what atof reads from the written text
+    Text text_;
+    std::u16string_view literal_;
+};
+
 }  // namespace
 
 DepthGuard::DepthGuard() : tooDeep_(++evaluationDepth > kMaxEvaluationDepth) {}
 DepthGuard::~DepthGuard() { --evaluationDepth; }
+
+bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
 
 const SqlBuildContext& NoSql() {
     static const SqlBuildContext none;
@@ -71,19 +177,6 @@ std::u16string_view FieldCutter::Next() {
     lastEnd_ = found;
     next_ = found + separator_.size();
     return field;
-}
-
-OperatorChain::OperatorChain(std::u16string_view expression, int markerClass, int level,
-                             bool removeLineBreaks)
-    : marker_(markerClass, level),
-      fields_(removeLineBreaks ? WithoutMarkedLineBreaks(expression, storage_) : expression,
-              marker_.view()) {}
-
-bool OperatorChain::Next(std::u16string_view& op, std::u16string_view& right) {
-    if (!fields_.More()) return false;
-    op = fields_.Next();
-    right = fields_.More() ? fields_.Next() : std::u16string_view();
-    return true;
 }
 
 TermKey::TermKey(std::u16string_view term) {
@@ -167,15 +260,23 @@ void ShowEvaluatorMessage(std::u16string_view text) {
 
 Text EvalText(const Env& env, std::u16string_view expression, int level, ExpressionKind kind) {
     if (expression.empty()) return Text();
-    if (expression.find(kMarkerUnit) == std::u16string_view::npos) {
-        return EvalTerm(env, expression, level, kind);
-    }
-    OperatorChain chain(expression, 1, level);
-    Text result = EvalTerm(env, chain.First(), level, kind);
-    std::u16string_view op, right;
-    while (chain.Next(op, right)) {
+    CutRef chain(expression, 1, level, true);
+    return EvalTextCut(env, *chain, level, kind);
+}
+
+Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    if (chain.source.empty()) return Text();
+    if (!chain.hasMarker) return EvalParsedTerm(env, chain.First(), level, kind);
+    Text result = EvalParsedTerm(env, chain.First(), level, kind);
+    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
+        std::u16string_view op = chain.Operator(i);
         if (op == u"+") {
-            result += EvalTerm(env, right, level, kind);
+            const ParsedTerm& right = chain.Right(i);
+            if (right.form == TermForm::Literal && !TermDepthReached()) {
+                result += right.literal;
+            } else {
+                result += EvalParsedTerm(env, right, level, kind);
+            }
         } else {
             ShowEvaluatorMessage(Text(u"Invalid string operation detected (") + Text(op) + u")!");
         }
@@ -183,92 +284,134 @@ Text EvalText(const Env& env, std::u16string_view expression, int level, Express
     return result;
 }
 
-Text EvalArithmetic(const Env& outer, std::u16string_view expression, int level,
-                    ExpressionKind kind) {
+Text EvalArithmetic(const Env& env, std::u16string_view expression, int level, ExpressionKind kind) {
+    if (expression.empty()) return Text(u"0");
+    if (expression == u"0" || expression == u"1" || expression == u"2") return Text(expression);
+    CutRef chain(expression, 1, level, true);
+    return EvalArithmeticCut(env, *chain, level, kind);
+}
+
+Text EvalArithmeticCut(const Env& outer, const ParsedCut& chain, int level, ExpressionKind kind) {
+    const std::u16string_view expression = chain.source;
     if (expression.empty()) return Text(u"0");
     if (expression == u"0" || expression == u"1" || expression == u"2") return Text(expression);
     // Terms of an arithmetic expression never build SQL.
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    if (expression.find(kMarkerUnit) == std::u16string_view::npos) {
-        Text value = EvalTerm(env, expression, level, kind);
+    const ParsedTerm& first = chain.First();
+    if (!chain.hasMarker) {
+        Text value = EvalParsedTerm(env, first, level, kind);
         return level == 1 ? NormalisedNumber(std::move(value)) : value;
     }
-    OperatorChain chain(expression, 1, level);
-    Text accumulator(chain.First());
-    std::u16string_view op, right;
-    while (chain.Next(op, right)) {
+    // The first operand is evaluated where the first operator needs it; a
+    // chain whose operators are all invalid evaluates it at the end.
+    std::optional<ChainOperand> total;
+    auto left = [&]() {
+        if (!total) return ChainOperand::OfTerm(env, first, level, kind);
+        if (TermDepthReached()) return ChainOperand::OfText(Text());
+        return std::move(*total);
+    };
+    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
+        std::u16string_view op = chain.Operator(i);
+        const ParsedTerm& right = chain.Right(i);
         if (op == u"+" || op == u"-" || op == u"*") {
-            Text left = EvalTerm(env, accumulator.view(), level, kind);
-            Text rightValue = EvalTerm(env, right, level, kind);
+            ChainOperand l = left();
+            ChainOperand r = ChainOperand::OfTerm(env, right, level, kind);
             const char16_t sign = op[0];
-            if (!HasFloatChars(left.view()) && !HasFloatChars(rightValue.view()) &&
-                left.GetLength() < 5 && rightValue.GetLength() < 5) {
-                long long l = TextToInt(left);
-                long long r = TextToInt(rightValue);
-                long long v = sign == u'+' ? l + r : sign == u'-' ? l - r : l * r;
-                accumulator = IntToText(v);
+            if (l.IntegerPath() && r.IntegerPath()) {
+                long long a = l.AsInt();
+                long long b = r.AsInt();
+                total = ChainOperand::OfInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             } else {
-                double l = TextToDouble(left);
-                double r = TextToDouble(rightValue);
-                accumulator = FloatText(sign == u'+' ? l + r : sign == u'-' ? l - r : l * r);
+                double a = l.AsReal();
+                double b = r.AsReal();
+                total = ChainOperand::OfReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             }
         } else if (op == u"/") {
-            double r = TextToDouble(EvalTerm(env, right, level, kind));
+            double r = ChainOperand::OfTerm(env, right, level, kind).AsReal();
             if (r == 0.0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 return Text(kDivisionByZeroText);
             }
-            double l = TextToDouble(EvalTerm(env, accumulator.view(), level, kind));
-            accumulator = FloatText(l / r);
+            double l = left().AsReal();
+            total = ChainOperand::OfReal(l / r);
         } else if (op == u"%") {
-            int r = TextToInt(EvalTerm(env, right, level, kind));
+            int r = ChainOperand::OfTerm(env, right, level, kind).AsInt();
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 return Text(kDivisionByZeroText);
             }
-            int l = TextToInt(EvalTerm(env, accumulator.view(), level, kind));
+            int l = left().AsInt();
             // The remainder by -1 is 0; computing it would overflow for the
             // smallest integer.
-            accumulator = IntToText(r == -1 ? 0 : l % r);
+            total = ChainOperand::OfInteger(r == -1 ? 0 : l % r);
         } else {
             ShowEvaluatorMessage(Text(u"Invalid numeric operation detected (") + Text(op) + u")!");
         }
     }
-    Text value = EvalTerm(env, accumulator.view(), level, kind);
+    Text value = !total              ? EvalParsedTerm(env, first, level, kind)
+                 : TermDepthReached() ? Text()
+                                      : std::move(*total).Written();
     return level == 1 ? NormalisedNumber(std::move(value)) : value;
 }
 
-bool EvalCondition(const Env& outer, std::u16string_view condition, int level) {
+bool EvalCondition(const Env& env, std::u16string_view condition, int level) {
     if (condition.empty()) return false;
-    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    OperatorChain chain(condition, 4, level);
-    Text accumulator(chain.First());
-    std::u16string_view joiner, right;
-    while (chain.Next(joiner, right)) {
-        // Both sides are always evaluated, the left one first.
-        bool l = IsTrueText(EvalComparison(env, accumulator.view(), level));
-        bool r = IsTrueText(EvalComparison(env, right, level));
-        if (EqualsNoCase(joiner, u"AND")) {
-            accumulator = Text(l && r ? u"1" : u"0");
-        } else if (EqualsNoCase(joiner, u"OR")) {
-            accumulator = Text(l || r ? u"1" : u"0");
-        }
-    }
-    return IsTrueText(EvalComparison(env, accumulator.view(), level));
+    CutRef chain(condition, 4, level, true);
+    return EvalConditionCut(env, *chain, level);
 }
 
-Text EvalComparison(const Env& outer, std::u16string_view comparison, int level) {
-    if (comparison.empty()) return Text();
+bool EvalConditionCut(const Env& outer, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return false;
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    OperatorChain chain(comparison, 3, level, false);
-    Text left(chain.First());
-    for (;;) {
-        bool numeric = EvalIsNumeric(env, left.view(), level) != 0;
-        std::u16string_view op, right;
-        if (!chain.Next(op, right)) {
-            return numeric ? EvalArithmetic(env, left.view(), level, ExpressionKind::Condition)
-                           : EvalText(env, left.view(), level, ExpressionKind::Condition);
+    // The first comparison, then the joined truth as "1" or "0".
+    const ParsedTerm* first = &chain.First();
+    std::u16string_view accumulator;
+    auto compare = [&](const ParsedTerm* node, std::u16string_view text) {
+        return IsTrueText(node ? EvalComparisonCut(env, node->CutAt(3), level)
+                               : EvalComparison(env, text, level));
+    };
+    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
+        std::u16string_view joiner = chain.Operator(i);
+        // Both sides are always evaluated, the left one first.
+        bool l = compare(first, accumulator);
+        bool r = compare(&chain.Right(i), {});
+        if (EqualsNoCase(joiner, u"AND")) {
+            accumulator = l && r ? u"1" : u"0";
+            first = nullptr;
+        } else if (EqualsNoCase(joiner, u"OR")) {
+            accumulator = l || r ? u"1" : u"0";
+            first = nullptr;
         }
+    }
+    return compare(first, accumulator);
+}
+
+Text EvalComparison(const Env& env, std::u16string_view comparison, int level) {
+    if (comparison.empty()) return Text();
+    CutRef chain(comparison, 3, level, false);
+    return EvalComparisonCut(env, *chain, level);
+}
+
+Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return Text();
+    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
+    // The left side: the first operand, then the last comparison's "1" or "0".
+    const ParsedTerm* leftNode = &chain.First();
+    std::u16string_view left = leftNode->text;
+    auto arithmetic = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
+        return node ? EvalArithmeticCut(env, node->CutAt(1), level, kind) : EvalArithmetic(env, text, level, kind);
+    };
+    auto join = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
+        return node ? EvalTextCut(env, node->CutAt(1), level, kind) : EvalText(env, text, level, kind);
+    };
+    for (std::size_t i = 0;; ++i) {
+        bool numeric = EvalIsNumeric(env, left, level) != 0;
+        if (i == chain.LinkCount()) {
+            return numeric ? arithmetic(leftNode, left, ExpressionKind::Condition)
+                           : join(leftNode, left, ExpressionKind::Condition);
+        }
+        std::u16string_view op = chain.Operator(i);
+        const ParsedTerm* rightNode = &chain.Right(i);
         enum { Gt, Lt, Ge, Le, Eq, Ne, Invalid } which = Invalid;
         if (op == u">") which = Gt;
         else if (op == u"<") which = Lt;
@@ -282,8 +425,8 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
         }
         bool holds;
         if (numeric) {
-            double l = TextToDouble(EvalArithmetic(env, left.view(), level, ExpressionKind::Arithmetic));
-            double r = TextToDouble(EvalArithmetic(env, right, level, ExpressionKind::Arithmetic));
+            double l = TextToDouble(arithmetic(leftNode, left, ExpressionKind::Arithmetic));
+            double r = TextToDouble(arithmetic(rightNode, {}, ExpressionKind::Arithmetic));
             switch (which) {
                 case Gt: holds = l > r; break;
                 case Lt: holds = l < r; break;
@@ -293,8 +436,8 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
                 default: holds = l != r; break;
             }
         } else {
-            Text l = EvalText(env, left.view(), level, ExpressionKind::Text);
-            Text r = EvalText(env, right, level, ExpressionKind::Text);
+            Text l = join(leftNode, left, ExpressionKind::Text);
+            Text r = join(rightNode, {}, ExpressionKind::Text);
             switch (which) {
                 case Gt: holds = !IsTextLessOrEqual(l.view(), r.view()); break;
                 case Lt: holds = l.view() < r.view(); break;
@@ -304,7 +447,8 @@ Text EvalComparison(const Env& outer, std::u16string_view comparison, int level)
                 default: holds = l.view() != r.view(); break;
             }
         }
-        left = Text(holds ? u"1" : u"0");
+        left = holds ? u"1" : u"0";
+        leftNode = nullptr;
     }
 }
 

@@ -60,25 +60,6 @@ private:
     bool started_ = false;
 };
 
-// The operands and operators of one class and level of an expression:
-// first operand, then pairs of operator and right operand ("" when the
-// expression ends with an operator). Marked line breaks are removed first
-// unless the evaluator keeps them.
-class OperatorChain {
-public:
-    OperatorChain(std::u16string_view expression, int markerClass, int level,
-                  bool removeLineBreaks = true);
-    OperatorChain(const OperatorChain&) = delete;
-    OperatorChain& operator=(const OperatorChain&) = delete;
-    std::u16string_view First() { return fields_.Next(); }
-    bool Next(std::u16string_view& op, std::u16string_view& right);
-
-private:
-    Text storage_;
-    OperatorMarker marker_;
-    FieldCutter fields_;
-};
-
 // The first 21 units of a term, upper-cased: keywords are recognised on it.
 class TermKey {
 public:
@@ -115,6 +96,23 @@ bool EvalCondition(const Env& env, std::u16string_view condition, int level);
 Text EvalComparison(const Env& env, std::u16string_view comparison, int level);
 Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKind kind);
 int EvalIsNumeric(const Env& env, std::u16string_view expression, int level);
+
+struct ParsedTerm;
+struct ParsedCut;
+// The value of a term already classified: the same as EvalTerm of its text.
+Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind);
+// EvalTerm of a term whose node (when not null) keeps the cuts of its inner text.
+Text EvalTermOf(const Env& env, std::u16string_view term, const ParsedTerm* node, int level,
+                ExpressionKind kind);
+// The evaluators on expressions already cut (at class 1, 1, 4 and 3), the
+// same as the evaluators of the cut's source.
+Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
+Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
+bool EvalConditionCut(const Env& env, const ParsedCut& chain, int level);
+Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level);
+// True when a term evaluated now would be past the nesting bound (and read
+// as "").
+bool TermDepthReached();
 
 // TVAR of a run: entry values and flags ("" and 1 outside the 100 entries).
 Text TemporaryVariable(const EventContext& context, int index);

@@ -265,8 +265,15 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
             ++i;
             continue;
         }
-        calls_[static_cast<std::size_t>(i)].context = &context_;
-        i = Step(i);
+        // The entry carries this run's context while it runs; a list that
+        // runs itself again (an action set calling its own event) gets its
+        // own context back afterwards, so a routine reads its call in place.
+        ActionCall& call = calls_[static_cast<std::size_t>(i)];
+        EventContext* previous = call.context;
+        call.context = &context_;
+        int next = Step(i);
+        call.context = previous;
+        i = next;
     }
     return anyRun;
 }
@@ -298,7 +305,7 @@ int Run::Step(int i) {
 }
 
 void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
-    const ActionCall call = ActionCall::Copy(calls_[static_cast<std::size_t>(i)]);
+    const ActionCall& call = calls_[static_cast<std::size_t>(i)];
     ActionRoutine routine = RoutineOf(n);
     if (!routine) {
         LogLine("interpreter", u"action " + IntText(n) + u" (" + Text(info.name) + u") is not built: page " +

@@ -36,14 +36,17 @@ Text TargetName(FormHost& form, std::u16string_view reference, std::size_t keywo
 int AssignReference(FormHost& form, std::u16string_view reference, const Text& given, bool setFlag,
                     std::uint8_t typeFlag, EventContext* context) {
     if (reference.empty()) return 0;
-    Text value = given;
+    static const Text kOne(u"1");
+    static const Text kZero(u"0");
+    const Text* stored = &given;
     if (typeFlag == VariableStore::kNumeric) {
-        if (EqualsNoCase(value.view(), u"TRUE") || EqualsNoCase(value.view(), u"YES")) {
-            value = Text(u"1");
-        } else if (EqualsNoCase(value.view(), u"FALSE") || EqualsNoCase(value.view(), u"NO")) {
-            value = Text(u"0");
+        if (EqualsNoCase(given.view(), u"TRUE") || EqualsNoCase(given.view(), u"YES")) {
+            stored = &kOne;
+        } else if (EqualsNoCase(given.view(), u"FALSE") || EqualsNoCase(given.view(), u"NO")) {
+            stored = &kZero;
         }
     }
+    const Text& value = *stored;
     InterpreterState& app = form.App();
     int index = 0;
     if (StartsWithNoCase(reference, u"TVAR")) {

@@ -9,6 +9,7 @@
 
 #include "interpreter/builtin_call.h"
 #include "interpreter/evaluation.h"
+#include "interpreter/parsed_expression.h"
 #include "interpreter/services.h"
 #include "interpreter/table_hints.h"
 #include "platform/device_fs.h"
@@ -264,7 +265,8 @@ Text ReadControl(const Env& env, int id) {
     return value;
 }
 
-Text RunBuiltin(const Env& env, std::u16string_view term, int position, int level) {
+Text RunBuiltin(const Env& env, std::u16string_view term, const interp::ParsedTerm* node, int position,
+                int level) {
     std::u16string_view keyword = kKeywords[static_cast<std::size_t>(position)].keyword;
     std::u16string_view inner;
     if (keyword.back() == u'(') interp::InnerText(term, keyword, inner);
@@ -274,7 +276,7 @@ Text RunBuiltin(const Env& env, std::u16string_view term, int position, int leve
                                      u" is not available in this client yet!");
         return Text();
     }
-    BuiltinCall call(env, term, inner, level);
+    BuiltinCall call(env, term, inner, level, node);
     return function(call);
 }
 
@@ -303,8 +305,8 @@ Text BuiltinColExport(BuiltinCall& call) {
 // --- The built-in frame
 
 BuiltinCall::BuiltinCall(const interp::Env& env, std::u16string_view term,
-                         std::u16string_view inner, int level)
-    : env_(env), term_(term), inner_(inner), level_(level) {}
+                         std::u16string_view inner, int level, const interp::ParsedTerm* node)
+    : env_(env), term_(term), inner_(inner), level_(level), node_(node) {}
 
 FormHost& BuiltinCall::Form() const { return env_.form; }
 EventContext* BuiltinCall::Context() const { return env_.context; }
@@ -312,42 +314,57 @@ const SqlBuildContext& BuiltinCall::Sql() const { return env_.sql; }
 const ExportContext& BuiltinCall::Export() const { return env_.exportContext; }
 const ReportContext& BuiltinCall::Report() const { return env_.reportContext; }
 
-void BuiltinCall::Cut() {
-    if (cut_) return;
-    cut_ = true;
-    interp::OperatorMarker separator(2, level_);
-    interp::FieldCutter fields(inner_, separator.view());
-    while (fields.More()) arguments_.push_back(fields.Next());
+BuiltinCall::~BuiltinCall() = default;
+
+const interp::ParsedCut& BuiltinCall::Arguments() {
+    if (!arguments_) {
+        if (node_) {
+            arguments_ = &node_->PartCut(inner_, 2, level_);
+        } else {
+            held_.emplace(inner_, 2, level_, false);
+            arguments_ = &**held_;
+        }
+    }
+    return *arguments_;
 }
 
 std::u16string_view BuiltinCall::RawArgument(int index) {
-    Cut();
-    if (index < 0 || index >= static_cast<int>(arguments_.size())) return {};
-    return arguments_[static_cast<std::size_t>(index)];
+    const interp::ParsedTerm* argument = Argument(index);
+    return argument ? argument->text : std::u16string_view();
 }
 
-int BuiltinCall::ArgumentCount() {
-    Cut();
-    return static_cast<int>(arguments_.size());
+const interp::ParsedTerm* BuiltinCall::Argument(int index) {
+    const interp::ParsedCut& cut = Arguments();
+    if (index < 0 || index >= static_cast<int>(cut.fields.size())) return nullptr;
+    return &cut.fields[static_cast<std::size_t>(index)];
 }
+
+int BuiltinCall::ArgumentCount() { return static_cast<int>(Arguments().fields.size()); }
 
 Text BuiltinCall::TextArgument(int index) {
-    return interp::EvalText(env_, RawArgument(index), level_ + 1, ExpressionKind::Text);
+    const interp::ParsedTerm* argument = Argument(index);
+    if (!argument) return Text();
+    return interp::EvalTextCut(env_, argument->CutAt(1), level_ + 1, ExpressionKind::Text);
 }
 
 Text BuiltinCall::NumberArgument(int index) {
-    return interp::EvalArithmetic(env_, RawArgument(index), level_ + 1, ExpressionKind::Arithmetic);
+    const interp::ParsedTerm* argument = Argument(index);
+    if (!argument) return interp::EvalArithmetic(env_, {}, level_ + 1, ExpressionKind::Arithmetic);
+    return interp::EvalArithmeticCut(env_, argument->CutAt(1), level_ + 1, ExpressionKind::Arithmetic);
 }
 
 int BuiltinCall::IntArgument(int index) { return TextToInt(NumberArgument(index)); }
 double BuiltinCall::DoubleArgument(int index) { return TextToDouble(NumberArgument(index)); }
 
 Text BuiltinCall::WholeText() {
-    return interp::EvalText(env_, inner_, level_ + 1, ExpressionKind::Text);
+    if (!node_) return interp::EvalText(env_, inner_, level_ + 1, ExpressionKind::Text);
+    return interp::EvalTextCut(env_, node_->PartCut(inner_, 1, level_ + 1), level_ + 1, ExpressionKind::Text);
 }
 
 Text BuiltinCall::WholeNumber() {
-    return interp::EvalArithmetic(env_, inner_, level_ + 1, ExpressionKind::Arithmetic);
+    if (!node_) return interp::EvalArithmetic(env_, inner_, level_ + 1, ExpressionKind::Arithmetic);
+    return interp::EvalArithmeticCut(env_, node_->PartCut(inner_, 1, level_ + 1), level_ + 1,
+                                     ExpressionKind::Arithmetic);
 }
 
 bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function) {
@@ -375,6 +392,11 @@ bool IsBuiltinRegistered(std::u16string_view keyword) { return FindBuiltinFuncti
 namespace interp {
 
 Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKind kind) {
+    return EvalTermOf(env, term, nullptr, level, kind);
+}
+
+Text EvalTermOf(const Env& env, std::u16string_view term, const ParsedTerm* node, int level,
+                ExpressionKind kind) {
     DepthGuard depth;
     if (depth.TooDeep()) return Text();
     TermKey key(term);
@@ -456,6 +478,18 @@ Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKin
         case u'(': {
             std::u16string_view inner;
             if (term.size() >= 2 && term.back() == u')') inner = term.substr(1, term.size() - 2);
+            if (node) {
+                switch (kind) {
+                    case ExpressionKind::Condition:
+                        return Text(EvalConditionCut(env, node->PartCut(inner, 4, level + 1), level + 1) ? u"1"
+                                                                                                       : u"0");
+                    case ExpressionKind::Arithmetic:
+                        return EvalArithmeticCut(env, node->PartCut(inner, 1, level + 1), level + 1,
+                                                 ExpressionKind::Arithmetic);
+                    default:
+                        return EvalTextCut(env, node->PartCut(inner, 1, level + 1), level + 1, ExpressionKind::Text);
+                }
+            }
             switch (kind) {
                 case ExpressionKind::Condition:
                     return Text(EvalCondition(env, inner, level + 1) ? u"1" : u"0");
@@ -475,9 +509,68 @@ Text EvalTerm(const Env& env, std::u16string_view term, int level, ExpressionKin
     int position = FindKeyword(key);
     if (position >= 0) {
         EnsureRegistered();
-        return RunBuiltin(env, term, position, level);
+        return RunBuiltin(env, term, node, position, level);
     }
     return Text(term);
+}
+
+void ClassifyTerm(ParsedTerm& parsed) {
+    const std::u16string_view term = parsed.text;
+    auto literal = [&](std::u16string_view value) {
+        parsed.form = TermForm::Literal;
+        parsed.literal = value;
+        Text text(value);
+        parsed.integerPath = text.GetLength() < 5 && text.Find(u'.') < 0 && text.Find(u'e') < 0 &&
+                             text.Find(u'E') < 0;
+        parsed.asInt = TextToInt(text);
+        parsed.asReal = TextToDouble(text);
+    };
+    auto numbered = [&](std::u16string_view keyword, TermForm form) {
+        parsed.form = ReferenceIndex(term, keyword, parsed.index) ? form : TermForm::Empty;
+    };
+    TermKey key(term);
+    std::u16string_view k = key.view();
+    if (!k.empty() && k[0] == u'"') {
+        return literal(term.size() < 2 ? std::u16string_view() : term.substr(1, term.size() - 2));
+    }
+    if (IsPlainNumber(term)) return literal(term);
+    switch (k[0]) {
+        case u'T':
+            if (key.StartsWith(u"TVAR(")) return numbered(u"TVAR(", TermForm::TemporaryVariable);
+            break;
+        case u'C':
+            if (key.StartsWith(u"CTRL(")) return numbered(u"CTRL(", TermForm::Control);
+            break;
+        case u'V':
+            if (key.StartsWith(u"VAR(")) return numbered(u"VAR(", TermForm::ProjectVariable);
+            break;
+        case u'L':
+            if (key.StartsWith(u"LVAR(")) return numbered(u"LVAR(", TermForm::LocalVariable);
+            break;
+        case u'D':
+        case u'R':
+        case u'(':
+            return;
+        default:
+            break;
+    }
+    if (!key.Contains(u'(') && FindConstant(k)) return;
+    if (FindKeyword(key) >= 0) return;
+    literal(term);
+}
+
+Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+    if (term.form == TermForm::Other) return EvalTermOf(env, term.text, &term, level, kind);
+    if (TermDepthReached()) return Text();
+    switch (term.form) {
+        case TermForm::Literal: return Text(term.literal);
+        case TermForm::TemporaryVariable:
+            return env.context ? TemporaryVariable(*env.context, term.index) : Text();
+        case TermForm::Control: return ReadControl(env, term.index);
+        case TermForm::ProjectVariable: return ProjectStoreOf(env.form, env.context).Get(term.index);
+        case TermForm::LocalVariable: return env.form.LocalVariables().Get(term.index);
+        default: return Text();
+    }
 }
 
 int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {

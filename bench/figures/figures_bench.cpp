@@ -16,15 +16,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "controls/control_classes.h"
+#include "figures/paired_figures.h"
 #include "forms/page_row.h"
 #include "page_project.h"
 
@@ -34,52 +32,7 @@ namespace {
 
 using namespace wc;
 namespace fs = std::filesystem;
-
-constexpr int kPairs = 9;
-
-double Seconds(const std::function<void()>& work) {
-    auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-std::string Shown(double seconds) {
-    char text[32];
-    if (seconds < 1e-3) {
-        std::snprintf(text, sizeof text, "%.1f us", seconds * 1e6);
-    } else {
-        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
-    }
-    return text;
-}
-
-// Runs both `repeat` times per pair, interleaved, and prints the medians.
-void Figure(const char* name, const char* anchorName, int repeat, const std::function<void()>& figure,
-            const std::function<void()>& anchor) {
-    figure();  // warm caches and lazily made state on both sides
-    anchor();
-    std::vector<double> figures;
-    std::vector<double> anchors;
-    for (int pair = 0; pair < kPairs; ++pair) {
-        figures.push_back(Seconds([&] {
-                              for (int i = 0; i < repeat; ++i) figure();
-                          }) /
-                          repeat);
-        anchors.push_back(Seconds([&] {
-                              for (int i = 0; i < repeat; ++i) anchor();
-                          }) /
-                          repeat);
-    }
-    double f = Median(figures);
-    double a = Median(anchors);
-    std::printf("%-44s %10s   %-44s %10s   %6.2fx\n", name, Shown(f).c_str(), anchorName, Shown(a).c_str(), f / a);
-    std::fflush(stdout);
-}
+using bench::Figure;
 
 // One open and close of the project's page.
 void OpenAndClose(bench::PageProject& project) {
@@ -177,7 +130,7 @@ void RunProcess(const std::vector<std::string>& args, const std::vector<std::str
 
 int main() {
     RegisterControlClasses();
-    std::printf("%-44s %10s   %-44s %10s   %7s\n", "figure", "median", "anchor", "median", "ratio");
+    bench::PrintFigureHeader();
     {
         bench::PageProject page200;
         RawPage raw(page200.Root() / "bench.wpr");

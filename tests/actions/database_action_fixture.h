@@ -54,8 +54,8 @@ class RecordingReader : public ActionCallReader {
 public:
     RecordingReader(FormHost& form, const ActionCall& call, ReaderRecord& record)
         : ActionCallReader(form, call, args_), record_(record) {}
-    Text EvaluateText(const Text& expression) override { return record_.evaluate(expression); }
-    Text EvaluateArithmetic(const Text& expression) override { return record_.evaluate(expression); }
+    Text EvaluateText(std::u16string_view expression) override { return record_.evaluate(Text(expression)); }
+    Text EvaluateArithmetic(std::u16string_view expression) override { return record_.evaluate(Text(expression)); }
     void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag) override {
         if (!reference.IsEmpty()) record_.stored[reference] = Stored{value, typeFlag == VariableStore::kText};
     }

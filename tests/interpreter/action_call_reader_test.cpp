@@ -45,11 +45,14 @@ TEST_F(ActionCallReaderTest, PiecesReadAloneByPositionOrAllAgree) {
         ActionCallReader action(form, call, args);
         std::vector<Text> all = action.Pieces(5);
         ASSERT_GE(all.size(), 5u);
+        std::u16string_view views[5];
+        action.PieceViews(views);
         for (int i = 0; i < 5; ++i) {
             Text expected(c.pieces[static_cast<std::size_t>(i)]);
             EXPECT_EQ(action.NextPiece(), expected) << i;
             EXPECT_EQ(action.Piece(i), expected) << i;
             EXPECT_EQ(all[static_cast<std::size_t>(i)], expected) << i;
+            EXPECT_EQ(Text(views[i]), expected) << i;
         }
         EXPECT_EQ(action.NextPiece(), Text());
         EXPECT_EQ(action.Parameters(), Text(c.parameters));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "fixtures.h"
 #include "interpreter/builtin_call.h"
@@ -112,6 +113,101 @@ TEST_F(ExpressionTest, ArithmeticAppliesOperatorsLeftToRight) {
     EXPECT_EQ(Arith(Expr({Text(u"1"), Op(u"+")})), "1");
 }
 
+// Within one chain each running total is read back as the text it would be
+// written as: ten decimals and 15 significant digits, the integer path only
+// for short texts without ".", "e" or "E", and texts that hold no number
+// ("INF") read as 0.
+TEST_F(ExpressionTest, ArithmeticChainsReadEachRunningTotalAsItsText) {
+    struct Case {
+        const char* name;
+        std::vector<const char16_t*> chain;  // term, operator, term, ...
+        const char* value;
+    };
+    const Case cases[] = {
+        {"thirds stay rounded", {u"10", u"/", u"3", u"*", u"3"}, "9.9999999999"},
+        {"third times three", {u"1", u"/", u"3", u"*", u"3"}, "0.9999999999"},
+        {"float total back to integer path", {u"1.5", u"+", u"1.5", u"+", u"1"}, "4"},
+        {"tenths", {u"0.1", u"*", u"3", u"*", u"10"}, "3"},
+        {"five digits leave the integer path", {u"5000", u"+", u"5000", u"+", u"1"}, "10001"},
+        {"negative four units", {u"-999", u"-", u"1", u"-", u"1"}, "-1001"},
+        {"products grow past 32 bits", {u"9999", u"*", u"9999", u"*", u"9999"}, "999700029999"},
+        {"sixteen digits", {u"99999999", u"*", u"99999999", u"+", u"1"}, "999999980000000E+1"},
+        {"exponent text", {u"1e2", u"+", u"1"}, "101"},
+        {"blank before digits", {u"\" 12\"", u"+", u"1"}, "13"},
+        {"remainder of a fraction", {u"10", u"/", u"4", u"%", u"2"}, "0"},
+        {"remainder of a saturated integer", {u"3000000000", u"%", u"7"}, "1"},
+        {"overflow reads as zero", {u"1e308", u"*", u"10", u"+", u"5"}, "5"},
+        {"overflow at the end", {u"1e308", u"*", u"10"}, "0"},
+        {"negative zero", {u"-0.000000000001", u"*", u"1"}, "0"},
+        {"text then number", {u"\"abc\"", u"+", u"2", u"*", u"3"}, "6"},
+        {"large integer division", {u"123456789012", u"/", u"7", u"*", u"7"}, "123456789012"},
+        {"minus small fraction", {u"100000", u"-", u"0.00001"}, "99999.99999"},
+    };
+    for (const Case& c : cases) {
+        auto chain = [&](int level) {
+            Text e;
+            for (std::size_t i = 0; i < c.chain.size(); ++i)
+                e += i % 2 ? Op(c.chain[i], 1, level) : Text(c.chain[i]);
+            return e;
+        };
+        EXPECT_EQ(Arith(chain(1)), c.value) << c.name;
+        EXPECT_EQ(Arith(Text(u"(") + chain(2) + u")"), c.value) << c.name << " (in parentheses)";
+    }
+    EXPECT_TRUE(presenter.messages.empty());
+}
+
+// The same rules written the long way: every running total written as text
+// after each operator and read back by the next. Chains drawn from operands
+// near the edges of those rules must give the same text.
+TEST_F(ExpressionTest, ArithmeticChainsMatchTotalsWrittenAfterEveryOperator) {
+    auto hasFloatChars = [](const Text& t) {
+        return t.Find(u'.') >= 0 || t.Find(u'e') >= 0 || t.Find(u'E') >= 0;
+    };
+    auto written = [](double v) { return DoubleToText(v, 30, 10, false); };
+    auto longWay = [&](const std::vector<Text>& operands, const std::vector<char16_t>& ops) {
+        Text total = operands[0];
+        for (std::size_t i = 0; i < ops.size(); ++i) {
+            const Text& right = operands[i + 1];
+            const char16_t op = ops[i];
+            if (op == u'/' || op == u'%') {
+                if (op == u'/' ? TextToDouble(right) == 0.0 : TextToInt(right) == 0)
+                    return Text(kDivisionByZeroText);
+                int r = TextToInt(right);
+                total = op == u'/' ? written(TextToDouble(total) / TextToDouble(right))
+                                   : IntToText(r == -1 ? 0 : TextToInt(total) % r);
+            } else if (!hasFloatChars(total) && !hasFloatChars(right) && total.GetLength() < 5 &&
+                       right.GetLength() < 5) {
+                long long l = TextToInt(total), r = TextToInt(right);
+                total = IntToText(static_cast<int>(op == u'+' ? l + r : op == u'-' ? l - r : l * r));
+            } else {
+                double l = TextToDouble(total), r = TextToDouble(right);
+                total = written(op == u'+' ? l + r : op == u'-' ? l - r : l * r);
+            }
+        }
+        std::u16string_view v = total.view();
+        bool plain = !v.empty() && v.find_first_not_of(u"0123456789+-.") == std::u16string_view::npos &&
+                     v.front() != u'.' && v.back() != u'.';
+        return plain ? total : written(TextToDouble(total));
+    };
+    const char16_t* pool[] = {u"0", u"1", u"-1", u"3", u"7", u"10", u"0.1", u"0.3", u"2.5", u"-0.25",
+                              u"9999", u"-999", u"10000", u"123456.789", u"99999999", u"1e5", u"1E-3",
+                              u"3000000000", u"0.0000000001", u"12345678901234", u"99999.99999", u"1e300"};
+    const char16_t opUnits[] = {u'+', u'-', u'*', u'/', u'%'};
+    std::mt19937 draw(24);
+    for (int n = 0; n < 20000; ++n) {
+        std::vector<Text> operands{Text(pool[draw() % std::size(pool)])};
+        std::vector<char16_t> ops;
+        Text expression = operands[0];
+        for (int k = 0, count = 1 + static_cast<int>(draw() % 6); k < count; ++k) {
+            ops.push_back(opUnits[draw() % std::size(opUnits)]);
+            operands.emplace_back(pool[draw() % std::size(pool)]);
+            expression += Op(Text(ops.back()).c_str()) + operands.back();
+        }
+        ASSERT_EQ(Arith(expression), longWay(operands, ops).ToUtf8()) << expression.ToUtf8();
+    }
+    presenter.messages.clear();
+}
+
 TEST_F(ExpressionTest, ArithmeticShortcutsAndNormalisation) {
     EXPECT_EQ(Arith(Text()), "0");
     EXPECT_EQ(Arith(Text(u"2")), "2");
@@ -176,6 +272,13 @@ TEST_F(ExpressionTest, ComparisonsChooseNumericOrTextFromTheLeftSide) {
         {"or", Expr({Text(u"0"), Op(u"OR", 4), Text(u"1")}), true},
         {"no precedence", Expr({Text(u"1"), Op(u"OR", 4), Text(u"0"), Op(u"AND", 4), Text(u"0")}), false},
         {"unknown joiner", Expr({Text(u"1"), Op(u"XOR", 4), Text(u"0")}), true},
+        {"leading zeros compare as numbers", Expr({Text(u"007"), Op(u"=", 3), Text(u"7")}), true},
+        {"digits in quotes compare as texts", Expr({Text(u"\"10\""), Op(u"<", 3), Text(u"\"9\"")}), true},
+        {"rounded total", Expr({Text(u"10"), Op(u"/"), Text(u"3"), Op(u"*"), Text(u"3"), Op(u"=", 3), Text(u"10")}),
+         false},
+        {"overflowed total", Expr({Text(u"1e308"), Op(u"*"), Text(u"10"), Op(u"=", 3), Text(u"0")}), true},
+        {"sixteen digit total",
+         Expr({Text(u"99999999"), Op(u"*"), Text(u"99999999"), Op(u"=", 3), Text(u"9999999800000000")}), true},
         {"division by zero side",
          Expr({Text(u"(1") + Op(u"/", 1, 2) + Text(u"0)"), Op(u"=", 3), Text(u"0")}), true},
     };

@@ -225,6 +225,38 @@ TEST_F(InterpreterTest, BlocksAndLoops) {
     EXPECT_TRUE(presenter.messages.empty());
 }
 
+// A routine reads its call where the list keeps it; a list that runs itself
+// again from inside one of its routines must not leave that routine with the
+// inner run's (by then ended) context.
+TEST_F(InterpreterTest, ARoutineThatRunsItsOwnListAgainKeepsItsRunsContext) {
+    static std::vector<ActionCall>* list = nullptr;
+    static std::vector<int>* numbers = nullptr;
+    static std::vector<EventContext*> seen;
+    seen.clear();
+    RegisterActionRoutine(kTrace, [](ActionCallReader& action) {
+        EventContext* before = action.Context();
+        if (seen.empty()) {
+            seen.push_back(before);
+            ExecuteActions(action.Form(), *list, *numbers, -2, 0, {}, nullptr, nullptr, nullptr, false);
+        } else if (seen.size() == 1) {
+            seen.push_back(before);
+        }
+        seen.push_back(action.Context());
+        return 0;
+    });
+    std::vector<ActionCall> calls{ActionCall{1, Text(u"x"), nullptr}};
+    std::vector<int> traced{kTrace};
+    list = &calls;
+    numbers = &traced;
+    ExecuteActions(form, calls, traced, -2, 0, {}, nullptr, nullptr, nullptr, true);
+    // outer before, inner before, inner after, outer after
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_NE(seen[1], seen[0]);
+    EXPECT_EQ(seen[2], seen[1]);
+    EXPECT_EQ(seen[3], seen[0]);
+    EXPECT_EQ(calls[0].context, nullptr);
+}
+
 TEST_F(InterpreterTest, LoopSourcesAreClosed) {
     Run({{70, Param(Text(u"TVAR(2)"), Text(u"5"))}, {38, {}}, {71, {}}});
     EXPECT_EQ(loopsClosed, 1);

@@ -1,0 +1,165 @@
+// The cutting of expressions into fields and the per-thread cache of cuts:
+// one entry per text, marker class, level and line-break rule, bounded in
+// count; texts beyond a length are cut for the one evaluation and not kept.
+#include "interpreter/parsed_expression.h"
+
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+#include "interpreter/evaluation.h"
+
+namespace wc::interp {
+
+namespace {
+
+constexpr std::size_t kMaxEntries = 16384;
+constexpr std::size_t kMaxKeptLength = 2048;
+
+struct CutKey {
+    std::u16string_view text;
+    std::uint32_t rule;
+    bool operator==(const CutKey& other) const {
+        return rule == other.rule && text.size() == other.text.size() &&
+               std::memcmp(text.data(), other.text.data(), text.size() * sizeof(char16_t)) == 0;
+    }
+};
+
+struct CutKeyHash {
+    std::size_t operator()(const CutKey& k) const {
+        return std::hash<std::u16string_view>()(k.text) ^ (k.rule * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// The last cut found for a text at an address: parameter texts stay where
+// they are from one run of their list to the next, so most look-ups end
+// here with one comparison instead of hashing the text.
+struct RecentCut {
+    const char16_t* data = nullptr;
+    std::size_t size = 0;
+    std::uint32_t rule = 0;
+    std::uint32_t generation = 0;
+    const ParsedCut* cut = nullptr;
+};
+
+// The keys are views of the sources of their own entries.
+struct Cache {
+    std::unordered_map<CutKey, std::unique_ptr<ParsedCut>, CutKeyHash> entries;
+    int held = 0;
+    std::uint32_t generation = 1;  // counts the emptyings; a recent cut of an older one is gone
+    RecentCut recent[16384];
+};
+
+// Made on a thread's first evaluation, so threads that never evaluate carry
+// none of it.
+Cache& ThreadCache() {
+    thread_local std::unique_ptr<Cache> cache;
+    if (!cache) cache = std::make_unique<Cache>();
+    return *cache;
+}
+
+int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
+
+}  // namespace
+
+ParsedTerm::ParsedTerm() = default;
+ParsedTerm::~ParsedTerm() = default;
+ParsedTerm::ParsedTerm(ParsedTerm&&) noexcept = default;
+ParsedTerm& ParsedTerm::operator=(ParsedTerm&&) noexcept = default;
+
+const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
+    std::unique_ptr<ParsedCut>& slot = cuts_[SlotOfClass(markerClass)];
+    if (!slot) slot = CutExpression(text, markerClass, level, markerClass != 3, false);
+    return *slot;
+}
+
+const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
+    std::unique_ptr<ParsedCut>& slot = parts_[(markerClass - 1) & 3];
+    if (!slot || slot->level != partLevel || slot->source.size() != part.size()) {
+        slot = CutExpression(part, markerClass, partLevel, markerClass != 3 && markerClass != 2, false);
+    }
+    return *slot;
+}
+
+const ParsedTerm& ParsedCut::Right(std::size_t link) const {
+    static thread_local const ParsedTerm empty = [] {
+        ParsedTerm term;
+        ClassifyTerm(term);
+        return term;
+    }();
+    std::size_t i = 2 * link + 2;
+    return i < fields.size() ? fields[i] : empty;
+}
+
+std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
+                                         bool removeLineBreaks, bool ownCopy) {
+    auto cut = std::make_unique<ParsedCut>();
+    if (ownCopy) {
+        cut->ownSource = expression;
+        expression = cut->ownSource;
+    }
+    cut->source = expression;
+    cut->markerClass = markerClass;
+    cut->level = level;
+    cut->removeLineBreaks = removeLineBreaks;
+    cut->hasMarker = expression.find(kMarkerUnit) != std::u16string_view::npos;
+    Text storage;
+    cut->text = removeLineBreaks ? WithoutMarkedLineBreaks(expression, storage) : expression;
+    if (!storage.IsEmpty() || cut->text.data() != expression.data()) {
+        cut->ownText = cut->text;
+        cut->text = cut->ownText;
+    }
+    // The arguments of a call are evaluated one level deeper than their
+    // separators.
+    const int fieldLevel = markerClass == 2 ? level + 1 : level;
+    OperatorMarker marker(markerClass, level);
+    FieldCutter fields(cut->text, marker.view());
+    while (fields.More()) {
+        ParsedTerm& field = cut->fields.emplace_back();
+        field.text = fields.Next();
+        field.level = fieldLevel;
+        ClassifyTerm(field);
+    }
+    return cut;
+}
+
+CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks) {
+    Cache& cache = ThreadCache();
+    if (expression.size() > kMaxKeptLength) {
+        own_ = CutExpression(expression, markerClass, level, removeLineBreaks, false);
+        cut_ = own_.get();
+        return;
+    }
+    const std::uint32_t rule = static_cast<std::uint32_t>(markerClass) |
+                               static_cast<std::uint32_t>(level) << 4 |
+                               (removeLineBreaks ? 1u << 31 : 0u);
+    RecentCut& recent = cache.recent[(reinterpret_cast<std::uintptr_t>(expression.data()) >> 3 ^
+                                      expression.size() * 31 ^ rule) %
+                                     std::size(cache.recent)];
+    if (recent.data == expression.data() && recent.size == expression.size() && recent.rule == rule &&
+        recent.generation == cache.generation &&
+        std::memcmp(recent.cut->source.data(), expression.data(), expression.size() * sizeof(char16_t)) == 0) {
+        cut_ = recent.cut;
+        ++cache.held;
+        return;
+    }
+    auto found = cache.entries.find(CutKey{expression, rule});
+    if (found == cache.entries.end()) {
+        if (cache.held == 0 && cache.entries.size() >= kMaxEntries) {
+            cache.entries.clear();
+            ++cache.generation;
+        }
+        std::unique_ptr<ParsedCut> cut = CutExpression(expression, markerClass, level, removeLineBreaks, true);
+        CutKey key{cut->source, rule};
+        found = cache.entries.emplace(key, std::move(cut)).first;
+    }
+    cut_ = found->second.get();
+    recent = {expression.data(), expression.size(), rule, cache.generation, cut_};
+    ++cache.held;
+}
+
+CutRef::~CutRef() {
+    if (!own_) --ThreadCache().held;
+}
+
+}  // namespace wc::interp

@@ -1,0 +1,114 @@
+// Expressions cut once. The evaluators cut a text at the operator markers of
+// one class and level and look at the start of every operand; the same
+// parameter texts come back with every run of their list, so the cut and
+// what each operand is (a literal, a numbered reference, a built-in call,
+// anything else) are kept by the text, per thread, and found again by it.
+// Each operand keeps the cuts of its own text (its comparison, its chain,
+// the arguments and the inner text of its call) once they were made, so a
+// nested evaluation finds them without a look-up.
+//
+// Private to the interpreter folder. A cut stays valid while a CutRef holds
+// it; the cache is emptied only when none is held, so nested evaluations
+// never lose the cut of an outer one.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace wc::interp {
+
+// What a term is, as far as it can be told from its text alone.
+enum class TermForm : std::uint8_t {
+    Other,              // evaluated by the general term evaluator
+    Literal,            // a quoted text, a number or an unknown word: its value is fixed
+    Empty,              // a malformed numbered reference: ""
+    TemporaryVariable,  // TVAR(n)
+    Control,            // CTRL(n)
+    ProjectVariable,    // VAR(n)
+    LocalVariable,      // LVAR(n)
+};
+
+struct ParsedCut;
+
+// One field of a cut: an operand, an operator or an argument, evaluated at
+// the level of its cut.
+struct ParsedTerm {
+    ParsedTerm();
+    ~ParsedTerm();
+    ParsedTerm(ParsedTerm&&) noexcept;
+    ParsedTerm& operator=(ParsedTerm&&) noexcept;
+
+    std::u16string_view text;  // the term as written
+    int level = 1;
+    TermForm form = TermForm::Other;
+    int index = 0;                 // of a numbered reference
+    std::u16string_view literal;   // the value of a Literal
+    // What the arithmetic operators read from a Literal's value: atoi, atof,
+    // and whether the integer path may take it.
+    bool integerPath = false;
+    int asInt = 0;
+    double asReal = 0.0;
+
+    // The cut of this text at a marker class of its level (1 operators with
+    // marked line breaks removed, 3 comparisons, 4 AND and OR).
+    const ParsedCut& CutAt(int markerClass) const;
+    // The cut of part of this text (the inner text of a call or of
+    // parentheses) at a marker class (1 to 4) of a level; one such cut is
+    // kept per class.
+    const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
+
+private:
+    mutable std::unique_ptr<ParsedCut> cuts_[3];
+    mutable std::unique_ptr<ParsedCut> parts_[4];
+};
+
+// The fields of a text cut at a separator (as FieldCutter gives them).
+struct ParsedCut {
+    // The text as given: the cache's own copy for a cut it keeps by text,
+    // else part of the text of the term that keeps the cut.
+    std::u16string_view source;
+    std::u16string_view text;  // what was cut (marked line breaks removed when asked)
+    std::u16string ownSource;
+    std::u16string ownText;
+    std::vector<ParsedTerm> fields;
+    int markerClass = 1;
+    int level = 1;
+    bool removeLineBreaks = true;
+    bool hasMarker = false;  // any marker unit in the source
+
+    // The operator chain: first operand, then pairs of operator and right
+    // operand (an empty term when the text ends with an operator).
+    const ParsedTerm& First() const { return fields[0]; }
+    std::size_t LinkCount() const { return fields.size() / 2; }
+    std::u16string_view Operator(std::size_t link) const { return fields[2 * link + 1].text; }
+    const ParsedTerm& Right(std::size_t link) const;
+};
+
+// The cut of a text, made now; with ownCopy the cut keeps its own copy of
+// the text, else the text must outlive the cut.
+std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
+                                         bool removeLineBreaks, bool ownCopy);
+
+// The term that a text is; defined with the term evaluator.
+void ClassifyTerm(ParsedTerm& term);
+
+// A held cut of an expression at the separator of a marker class and level.
+class CutRef {
+public:
+    CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks);
+    ~CutRef();
+    CutRef(const CutRef&) = delete;
+    CutRef& operator=(const CutRef&) = delete;
+
+    const ParsedCut& operator*() const { return *cut_; }
+    const ParsedCut* operator->() const { return cut_; }
+
+private:
+    const ParsedCut* cut_;
+    std::unique_ptr<ParsedCut> own_;  // a text too long to keep
+};
+
+}  // namespace wc::interp
