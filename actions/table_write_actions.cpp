@@ -11,11 +11,18 @@
 // texts with the values written in as literals.
 //
 // On a local table the look for an existing key and the write that follows
-// run inside one savepoint, so no other writer can slip a row in between
-// and a failed write leaves nothing half done. A savepoint nests inside a
-// transaction the project opened (actions 211-213).
+// run in one transaction, so no other writer can slip a row in between. Out
+// of any transaction they run inside a savepoint of their own. Inside a
+// transaction the project opened (actions 211-213) that transaction already
+// holds them together, and the write is one statement, which SQLite undoes
+// whole when it fails: a savepoint per row would only double the cost of
+// the row.
+#include <initializer_list>
+#include <string_view>
+
 #include "actions/action_families.h"
 #include "data/data_source.h"
+#include "data/database_connection.h"
 #include "data/query.h"
 #include "forms/form_dialog.h"
 #include "forms/form_record_columns.h"
@@ -28,6 +35,17 @@ namespace wc {
 namespace {
 
 constexpr char16_t kWriteSavepoint[] = u"W_INTERNAL_RecordWrite";
+
+// One statement text from its pieces, built in one allocation: a local write
+// builds its statements for every record.
+Text Joined(std::initializer_list<std::u16string_view> parts) {
+    std::size_t size = 0;
+    for (std::u16string_view part : parts) size += part.size();
+    Text joined;
+    joined.str().reserve(size);
+    for (std::u16string_view part : parts) joined += part;
+    return joined;
+}
 
 // The error ids and messages of one row action's failures.
 struct WriteSites {
@@ -67,7 +85,7 @@ public:
         target_.local = profile.local;
         target_.databaseType = profile.profileType;
         target_.quote = profile.quoteIdentifiers;
-        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_)) return false;
+        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kBoundOnly)) return false;
         if (sites_.noColumn && pieces_.columns == 0) {
             return Fail(-303, u"There are no fields to " + Text(sites_.noColumnVerb) + u" on the table " + Table(),
                         sites_.noColumn);
@@ -92,7 +110,7 @@ public:
     int KeyExists(const char16_t* failedId) {
         Text name = TargetTableName(target_) + (source_.profile.noLock ? Text(u"(nolock)") : Text());
         bool found = false;
-        bool read = Bound() ? source_.ExecuteBound(u"Select 1 From " + name + u" Where " + pieces_.keyBound,
+        bool read = Bound() ? source_.ExecuteBound(Joined({u"Select 1 From ", name, u" Where ", pieces_.keyBound}),
                                                    pieces_.keyValues, &found)
                             : source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition);
         if (!read) {
@@ -108,10 +126,13 @@ public:
         return Fail(code, what + Table() + u"\n" + source_.errorText, failedId);
     }
 
-    // A local check-and-write in one savepoint: begun here, ended by Finish.
+    // A local check-and-write in one savepoint, when no transaction holds
+    // them together already: begun here, ended by Finish.
     void BeginAtomic() {
         if (!target_.local) return;
-        Query query(ApplicationOf(action_.Form()).DataConnection.get());
+        DatabaseConnection* connection = ApplicationOf(action_.Form()).DataConnection.get();
+        if (connection && connection->InTransaction()) return;
+        Query query(connection);
         atomic_ = query.BeginTransaction(kWriteSavepoint);
     }
 
@@ -146,19 +167,20 @@ private:
         const Text& head = pieces_.insertHead;
         switch (statement) {
             case Statement::Insert:
-                if (Bound()) return source_.ExecuteBound(head + u")" + pieces_.valuesBound + u")", pieces_.values);
+                if (Bound()) return source_.ExecuteBound(Joined({head, u")", pieces_.valuesBound, u")"}), pieces_.values);
                 return source_.Execute(head + u")" + pieces_.valuesList + u")");
             case Statement::Update:
                 if (Bound()) {
                     std::vector<BoundValue> values = pieces_.values;
                     values.insert(values.end(), pieces_.keyValues.begin(), pieces_.keyValues.end());
-                    return source_.ExecuteBound(pieces_.updateBound + u" Where " + pieces_.keyBound, values);
+                    return source_.ExecuteBound(Joined({pieces_.updateBound, u" Where ", pieces_.keyBound}), values);
                 }
                 return source_.Execute(pieces_.updateText + u" Where " + pieces_.keyCondition);
             case Statement::Delete:
                 if (Bound()) {
-                    return source_.ExecuteBound(u"Delete From " + TargetTableName(target_) + u" Where " + pieces_.keyBound,
-                                                pieces_.keyValues);
+                    return source_.ExecuteBound(
+                        Joined({u"Delete From ", TargetTableName(target_), u" Where ", pieces_.keyBound}),
+                        pieces_.keyValues);
                 }
                 return source_.Execute(u"Delete From " + TargetTableName(target_) + u" Where " + pieces_.keyCondition);
         }

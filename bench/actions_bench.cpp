@@ -1,9 +1,12 @@
 // Writing the page's record with action 7: 10,000 inserts from the controls
 // of a page in one transaction, beside raw prepared SQLite inserts of the
 // same rows on the same connection. Each figure is the time of the whole
-// run of 10,000 rows.
+// run of 10,000 rows; the counter cpu_ms is the process's processor time of
+// the same run, which a loaded machine disturbs less than the clock.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <functional>
@@ -24,6 +27,12 @@ constexpr int kRows = 10000;
 constexpr int kCodeInput = 3;
 constexpr int kNameInput = 11;
 constexpr int kCityInput = 19;
+
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 struct RecordProject {
     RecordProject() {
@@ -75,6 +84,7 @@ private:
 void BM_InsertFormRecordsWithAction7(benchmark::State& state) {
     RecordProject& records = Records();
     ApplicationState& app = records.project.app;
+    double cpuMs = 0;
     for (auto _ : state) {
         records.Data("Delete From CUST");
         double seconds = 0;
@@ -87,6 +97,7 @@ void BM_InsertFormRecordsWithAction7(benchmark::State& state) {
             call.parameters = u"TBL(CUST)";
             call.context = &context;
             ActionRoutine insert = RoutineOf(7);
+            double cpuStart = ProcessCpuMs();
             auto start = std::chrono::steady_clock::now();
             records.Data("Begin");
             for (int i = 0; i < kRows; ++i) {
@@ -101,6 +112,7 @@ void BM_InsertFormRecordsWithAction7(benchmark::State& state) {
             }
             records.Data("Commit");
             seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            cpuMs += ProcessCpuMs() - cpuStart;
         });
         ui::SetIdleSource(&job);
         RunMainForm(app, records.project.page);
@@ -108,14 +120,17 @@ void BM_InsertFormRecordsWithAction7(benchmark::State& state) {
         ui::SetIdleSource(nullptr);
         state.SetIterationTime(seconds);
     }
+    state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_InsertFormRecordsWithAction7)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_RawPreparedInsertsOfTheSameRows(benchmark::State& state) {
     RecordProject& records = Records();
     sqlite3* db = *records.project.app.DataConnection->HandleRef();
+    double cpuMs = 0;
     for (auto _ : state) {
         records.Data("Delete From CUST");
+        double cpuStart = ProcessCpuMs();
         auto start = std::chrono::steady_clock::now();
         sqlite3_exec(db, "Begin", nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
@@ -132,7 +147,9 @@ void BM_RawPreparedInsertsOfTheSameRows(benchmark::State& state) {
         sqlite3_finalize(insert);
         sqlite3_exec(db, "Commit", nullptr, nullptr, nullptr);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        cpuMs += ProcessCpuMs() - cpuStart;
     }
+    state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RawPreparedInsertsOfTheSameRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -52,25 +52,26 @@ BoundStatement::~BoundStatement() {
 int BoundStatement::ParameterCount() const { return statement_ ? sqlite3_bind_parameter_count(statement_) : 0; }
 
 bool BoundStatement::BindOne(int index, const Text& value) {
-    std::string utf8 = value.ToUtf8();
-    return sqlite3_bind_text(statement_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT) ==
+    std::string& utf8 = boundTexts_[static_cast<std::size_t>(index - 1)];
+    utf8 = value.ToUtf8();
+    return sqlite3_bind_text(statement_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC) ==
            SQLITE_OK;
 }
 
 bool BoundStatement::BindOne(int index, const BoundValue& value) {
     if (!value.number) return BindOne(index, value.text);
-    std::string utf8 = value.text.ToUtf8();
+    std::u16string_view digits = value.text.view();
     // A bare literal without a point or an exponent is an integer unless its
     // digits pass the 64-bit range, as SQLite reads it in a statement.
-    if (utf8.find_first_of(".eE") == std::string::npos) {
-        bool negative = !utf8.empty() && utf8[0] == '-';
-        std::size_t first = !utf8.empty() && (utf8[0] == '-' || utf8[0] == '+') ? 1 : 0;
+    if (digits.find_first_of(u".eE") == std::u16string_view::npos) {
+        bool negative = !digits.empty() && digits[0] == u'-';
+        std::size_t first = !digits.empty() && (digits[0] == u'-' || digits[0] == u'+') ? 1 : 0;
         // "-9223372036854775808" is the smallest integer, as in SQLite.
         const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
         unsigned long long magnitude = 0;
-        bool fits = first < utf8.size();
-        for (std::size_t i = first; i < utf8.size() && fits; ++i) {
-            unsigned digit = static_cast<unsigned>(utf8[i] - '0');
+        bool fits = first < digits.size();
+        for (std::size_t i = first; i < digits.size() && fits; ++i) {
+            unsigned digit = static_cast<unsigned>(digits[i]) - u'0';
             if (digit > 9 || magnitude > (limit - digit) / 10) {
                 fits = false;
             } else {
@@ -82,6 +83,7 @@ bool BoundStatement::BindOne(int index, const BoundValue& value) {
             return sqlite3_bind_int64(statement_, index, number) == SQLITE_OK;
         }
     }
+    std::string utf8 = value.text.ToUtf8();
     return sqlite3_bind_double(statement_, index, std::strtod(utf8.c_str(), nullptr)) == SQLITE_OK;
 }
 
@@ -93,8 +95,11 @@ bool BoundStatement::Bind(const std::vector<Value>& values) {
         return false;
     }
     sqlite3_reset(statement_);
-    sqlite3_clear_bindings(statement_);
     int count = ParameterCount();
+    // Parameters without a value are NULL; when every one gets a value, the
+    // values of the last run need no clearing.
+    if (static_cast<int>(values.size()) < count) sqlite3_clear_bindings(statement_);
+    if (boundTexts_.size() < static_cast<std::size_t>(count)) boundTexts_.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count && i < static_cast<int>(values.size()); ++i) {
         if (!BindOne(i + 1, values[i])) {
             lastError = DatabaseError(sqlite3_db_handle(statement_));

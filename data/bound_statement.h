@@ -7,6 +7,7 @@
 // after its first statement is refused, as the injection guard would.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/text.h"
@@ -62,6 +63,10 @@ private:
 
     DatabaseConnection* connection_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
+    // The UTF-8 text bound to each parameter, held here until it is bound
+    // again so that SQLite need not copy it; the buffers keep their room
+    // from one run to the next.
+    std::vector<std::string> boundTexts_;
 };
 
 }  // namespace wc

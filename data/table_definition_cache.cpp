@@ -21,8 +21,8 @@ namespace {
 
 // The counts of every definition database on the connection, main first; a
 // database that cannot be asked counts as changed every time.
-std::vector<std::uint64_t> DataVersions(sqlite3* db, const Text& aliases) {
-    std::vector<std::uint64_t> versions;
+void ReadDataVersions(sqlite3* db, const Text& aliases, std::vector<std::uint64_t>& versions) {
+    versions.clear();
     auto add = [&](const char* schema) {
         static std::uint64_t unknown = 0;
         unsigned version = 0;
@@ -37,13 +37,13 @@ std::vector<std::uint64_t> DataVersions(sqlite3* db, const Text& aliases) {
         versions.push_back(writes);
     };
     add("main");
+    if (aliases.IsEmpty()) return;
     StringTokenizer names(aliases, u';');
     while (names.HasMoreTokens()) {
         Text alias = names.NextToken();
         if (alias.IsEmpty() || !IsSafeIdentifier(alias)) continue;
         add(alias.ToUtf8().c_str());
     }
-    return versions;
 }
 
 }  // namespace
@@ -56,19 +56,22 @@ void TableDefinitionCache::Clear() {
 
 void TableDefinitionCache::Refresh(DataState& state) {
     sqlite3* db = state.ProjectConnection ? *state.ProjectConnection->HandleRef() : nullptr;
-    std::vector<std::uint64_t> versions = db ? DataVersions(db, state.SubProjectAliases) : std::vector<std::uint64_t>();
-    if (db == handle_ && state.SubProjectAliases == aliases_ && versions == versions_) return;
+    // The counts are read into a buffer kept between calls: a write asks
+    // several times per row.
+    readVersions_.clear();
+    if (db) ReadDataVersions(db, state.SubProjectAliases, readVersions_);
+    if (db == handle_ && state.SubProjectAliases == aliases_ && readVersions_ == versions_) return;
     Clear();
     handle_ = db;
     aliases_ = state.SubProjectAliases;
-    versions_ = std::move(versions);
+    versions_.swap(readVersions_);
 }
 
-std::u16string TableDefinitionCache::Key(const Text& first, const Text& second) {
-    std::u16string key = first.str();
-    key += u'\u0001';
-    key += second.str();
-    return key;
+const std::u16string& TableDefinitionCache::Key(const Text& first, const Text& second) const {
+    key_.assign(first.str());
+    key_ += u'\u0001';
+    key_ += second.str();
+    return key_;
 }
 
 const DataSourceProfile* TableDefinitionCache::FindProfile(const Text& prefix, const Text& table) const {

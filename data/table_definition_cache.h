@@ -54,7 +54,9 @@ public:
     void KeepKeyCount(const Text& table, int count);
 
 private:
-    static std::u16string Key(const Text& first, const Text& second);
+    // The key of two names, built in a buffer kept for look-ups (a row write
+    // looks several up per row).
+    const std::u16string& Key(const Text& first, const Text& second) const;
 
     std::unordered_map<std::u16string, DataSourceProfile> profiles_;
     std::unordered_map<std::u16string, std::optional<Column>> columns_;
@@ -63,6 +65,8 @@ private:
     sqlite3* handle_ = nullptr;
     Text aliases_;
     std::vector<std::uint64_t> versions_;
+    std::vector<std::uint64_t> readVersions_;
+    mutable std::u16string key_;
 };
 
 }  // namespace wc

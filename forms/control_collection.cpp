@@ -50,6 +50,7 @@ void ControlCollection::Clear() {
     all_.clear();
     for (auto& list : typed_) list.clear();
     focusOrder_.clear();
+    writing_.clear();
 }
 
 const std::vector<ControlInterface*>& ControlCollection::OfType(int type) const {
@@ -122,6 +123,7 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
         if (type == kControlShape) frameShape = c;
         if (owner) BuildControlFromPageRow(*c, row, *owner, *this, immediate, parent, windowId, frameShape);
         if (TakesFocus(type)) focusOrder_.push_back(c->id);
+        if (!c->targetField.IsEmpty()) writing_.push_back(c);
     }
     return Text();
 }

@@ -76,6 +76,10 @@ public:
     // The controls of one type code (14: the data-bound labels) in build order.
     const std::vector<ControlInterface*>& OfType(int type) const;
     const std::vector<int>& FocusOrder() const { return focusOrder_; }
+    // The controls whose row names a column to write (PGDTFD), in build
+    // order: the ones a row write looks at, found without a pass over every
+    // control of the page.
+    const std::vector<ControlInterface*>& Writing() const { return writing_; }
     int Count() const { return static_cast<int>(all_.size()); }
     bool HasShapes() const { return !OfType(kControlShape).empty(); }
 
@@ -95,6 +99,7 @@ private:
     std::vector<ControlInterface*> all_;
     std::array<std::vector<ControlInterface*>, kLastControlType + 1> typed_;
     std::vector<int> focusOrder_;
+    std::vector<ControlInterface*> writing_;
 };
 
 // Sets one property of a control by its code (0 value, 1 visible, 2 enabled,

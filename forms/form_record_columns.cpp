@@ -32,6 +32,22 @@ bool IsTextLike(int type) {
 
 Text QuoteName(const Text& name, bool quote) { return quote ? QuotedIdentifier(name) : name; }
 
+// Puts a column's name as a statement names it into the text: in double
+// quotes with its own double quotes doubled when the names are quoted.
+void SetColumnName(Text& out, const Text& name, bool quote) {
+    out.Empty();
+    if (!quote) {
+        out += name;
+        return;
+    }
+    out += u'"';
+    for (char16_t unit : name.view()) {
+        out += unit;
+        if (unit == u'"') out += unit;
+    }
+    out += u'"';
+}
+
 void Fail(const ActionCall& call, int code, const Text& message, const char16_t* errorId) {
     ActionError::Set(call.Error(), code, message, Text(errorId), call.actionId);
 }
@@ -85,7 +101,7 @@ bool ReadColumnDefinition(DataState& state, const Text& table, const Text& colum
 Text TargetTableName(const RecordTarget& target) { return target.prefix + QuoteName(target.table, target.quote); }
 
 bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
-                           FormRecordPieces& pieces) {
+                           FormRecordPieces& pieces, RecordTexts texts) {
     pieces = FormRecordPieces{};
     const Text& table = target.table;
     const bool keepsSyncFlag = target.local && target.databaseType != 3;
@@ -93,20 +109,25 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         Fail(call, -408, u"Error reading the fields from the table " + table, u"1.14");
         return false;
     }
-    if (keepsSyncFlag) {
-        Text name = target.prefix + QuotedIdentifier(table);
-        pieces.insertHead = u"Insert Into " + name + u" (M_SYN";
-        pieces.valuesList = u" Values('N'";
-        pieces.updateText = u"Update " + name + u" Set M_SYN = 'N'";
-    } else {
-        pieces.insertHead = u"Insert Into " + TargetTableName(target) + u" (";
-        pieces.valuesList = u" Values(";
-        pieces.updateText = u"Update " + TargetTableName(target) + u" Set ";
-    }
     const bool bound = target.local;
+    const bool literal = !bound || texts == RecordTexts::kAll;
+    // The texts are appended to in place: a row write builds them for every
+    // record.
+    const Text name = keepsSyncFlag ? target.prefix + QuotedIdentifier(table) : TargetTableName(target);
+    Text& head = pieces.insertHead;
+    head.str().reserve(64);
+    head += u"Insert Into ";
+    head += name;
+    head += keepsSyncFlag ? u" (M_SYN" : u" (";
+    Text updateStart = u"Update " + name + (keepsSyncFlag ? u" Set M_SYN = 'N'" : u" Set ");
+    const char16_t* valuesStart = keepsSyncFlag ? u" Values('N'" : u" Values(";
+    if (literal) {
+        pieces.valuesList = valuesStart;
+        pieces.updateText = updateStart;
+    }
     if (bound) {
-        pieces.valuesBound = pieces.valuesList;
-        pieces.updateBound = pieces.updateText;
+        pieces.valuesBound = valuesStart;
+        pieces.updateBound = std::move(updateStart);
     }
     const bool quote = keepsSyncFlag || target.quote;
     ApplicationState& app = form.App();
@@ -114,8 +135,14 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     if (!controls) return true;
     TableDefinitionCache& kept = app.TableDefinitions;
     kept.Refresh(app);
-    for (ControlInterface* control : controls->All()) {
-        if (!control->targetTable.EqualsNoCase(table.view()) || control->targetField.IsEmpty()) continue;
+    const std::size_t writing = controls->Writing().size();
+    if (bound) {
+        pieces.values.reserve(writing);
+        pieces.keyValues.reserve(writing);
+    }
+    Text columnName;
+    for (ControlInterface* control : controls->Writing()) {
+        if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
         const Text& column = control->targetField;
         const std::optional<TableDefinitionCache::Column>* definition = kept.FindColumn(table, column);
         if (!definition) {
@@ -143,7 +170,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
                      u"1.15");
                 return false;
             }
-            written = TextColumnValue(*control, target, type, pattern);
+            if (literal) written = TextColumnValue(*control, target, type, pattern);
             if (bound) value.text = LocalTextValue(*control);
         } else {
             written = control->GetValue();
@@ -159,29 +186,43 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
             }
             value = BoundValue{written, true};
         }
-        const Text name = QuoteName(column, quote);
+        SetColumnName(columnName, column, quote);
         if (keepsSyncFlag || pieces.columns > 0) {
-            pieces.insertHead += u", ";
-            pieces.valuesList += u", ";
-            pieces.updateText += u", ";
+            head += u", ";
+            if (literal) {
+                pieces.valuesList += u", ";
+                pieces.updateText += u", ";
+            }
             if (bound) {
                 pieces.valuesBound += u", ";
                 pieces.updateBound += u", ";
             }
         }
-        pieces.insertHead += name;
-        pieces.updateText += name + u" = " + written;
-        pieces.valuesList += written;
+        head += columnName;
+        if (literal) {
+            pieces.updateText += columnName;
+            pieces.updateText += u" = ";
+            pieces.updateText += written;
+            pieces.valuesList += written;
+        }
         if (bound) {
             pieces.valuesBound += u"?";
-            pieces.updateBound += name + u" = ?";
+            pieces.updateBound += columnName;
+            pieces.updateBound += u" = ?";
         }
         if (key) {
-            if (pieces.keyColumns > 0) pieces.keyCondition += u" And ";
-            pieces.keyCondition += u" " + name + u" = " + written;
+            if (literal) {
+                if (pieces.keyColumns > 0) pieces.keyCondition += u" And ";
+                pieces.keyCondition += u" ";
+                pieces.keyCondition += columnName;
+                pieces.keyCondition += u" = ";
+                pieces.keyCondition += written;
+            }
             if (bound) {
                 if (pieces.keyColumns > 0) pieces.keyBound += u" And ";
-                pieces.keyBound += u" " + name + u" = ?";
+                pieces.keyBound += u" ";
+                pieces.keyBound += columnName;
+                pieces.keyBound += u" = ?";
                 pieces.keyValues.push_back(value);
             }
             ++pieces.keyColumns;

@@ -54,11 +54,18 @@ struct FormRecordPieces {
 // when the target quotes.
 Text TargetTableName(const RecordTarget& target);
 
+// Which texts MapTableColumnsToForm builds.
+enum class RecordTexts {
+    kAll,        // the literal texts, and for a local target the bound ones too
+    kBoundOnly,  // for a local target only the bound texts and values (a write
+                 // that binds needs nothing else); a remote one gets all
+};
+
 // Builds the pieces; false with the call's error set when a column cannot be
 // read from the definition, a required control is empty or a number column
 // holds something that is not a number.
 bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
-                           FormRecordPieces& pieces);
+                           FormRecordPieces& pieces, RecordTexts texts = RecordTexts::kAll);
 
 // The number of key columns the definition gives the table; -1 when the
 // count could not be read.

@@ -12,7 +12,6 @@
 #include "data/remote_database_pool.h"
 #include "data/result_table.h"
 #include "forms/form_dialog.h"
-#include "foundation/text_fields.h"
 #include "interpreter/expression.h"
 #include "interpreter/sql_expansion.h"
 
@@ -125,7 +124,17 @@ bool QueryRemote(CMyFormDlg& form, const ActionCall& call, TableSlot& slot, cons
 
 }  // namespace
 
-Text TableNameOfSlotParameter(const Text& parameter) { return ExtractBetween(u"TBL(", parameter, u")", true); }
+Text TableNameOfSlotParameter(const Text& parameter) {
+    // "TBL(" in any letter case; read on every row action, so without the
+    // temporary texts of a general extraction.
+    std::u16string_view text = parameter.view();
+    auto lower = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit; };
+    if (text.size() < 5 || lower(text[0]) != u't' || lower(text[1]) != u'b' || lower(text[2]) != u'l' ||
+        text[3] != u'(' || text.back() != u')') {
+        return Text();
+    }
+    return Text(text.substr(4, text.size() - 5));
+}
 
 int FindTableSlot(CMyFormDlg& form, const Text& tableName) {
     if (tableName.IsEmpty()) return -1;

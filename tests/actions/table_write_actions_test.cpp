@@ -204,6 +204,45 @@ TEST_F(RecordWriteTest, InsertUpdateDeleteOnALocalDataTable) {
     });
 }
 
+// A write the database refuses undoes only itself: the rows written before
+// and after it stay, whether each write is its own transaction or all run in
+// one the project opened; inside one, the transaction is still open after it.
+TEST_F(RecordWriteTest, ARefusedWriteUndoesOnlyItself) {
+    // A trigger's body holds a ";", which the guard refuses from the client.
+    app.DataConnection->injectionGuard = false;
+    Data("Create Trigger CUST_REFUSE Before Insert On CUST When NEW.NAME = 'Refused' "
+         "Begin Select Raise(Abort, 'refused'); End");
+    Data("Create Trigger CUST_REFUSE_CHANGE Before Update On CUST When NEW.NAME = 'Refused' "
+         "Begin Select Raise(Abort, 'refused'); End");
+    app.DataConnection->injectionGuard = true;
+    struct Step {
+        int number;
+        const char16_t* code;
+        const char16_t* name;
+        int errorCode;
+        const char16_t* errorId;
+    };
+    const Step steps[] = {
+        {7, u"3", u"Cy", 0, u""},          {7, u"4", u"Refused", -305, u"1.30"}, {6, u"5", u"Refused", -305, u"1.104"},
+        {6, u"1", u"Refused", -309, u"1.105"}, {6, u"5", u"Eve", 0, u""},
+    };
+    for (bool inTransaction : {false, true}) {
+        const char* name = inTransaction ? "in the project's transaction" : "each write alone";
+        Data("Delete From CUST Where CODE > 2");
+        WithPage([&](CMyFormDlg&) {
+            if (inTransaction) Data("Begin");
+            for (const Step& s : steps) {
+                Values(s.code, s.name, u"");
+                Act(s.number);
+                ExpectError(s.errorCode, s.errorId, name);
+            }
+            EXPECT_EQ(app.DataConnection->InTransaction(), inTransaction) << name;
+            if (inTransaction) Data("Commit");
+        });
+        EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;2,Bob,Lima,Y;3,Cy,,N;5,Eve,,N")) << name;
+    }
+}
+
 // A numeric input bound to a text column stores its text: a number as its
 // digits, an empty value as "0", and any other text as it stands (written
 // into the statement, such a text used to leave it unreadable).

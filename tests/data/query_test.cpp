@@ -245,6 +245,39 @@ TEST_F(QueryTest, BoundNumbersReadAsTheirLiterals) {
     EXPECT_EQ(Value(connection_, u"Select typeof(V) From N Where K = 99"), "text");
 }
 
+// Texts bound by one run stay with that run: the next run's texts, longer or
+// shorter, replace them whole, and a parameter the next run gives no value
+// is NULL again.
+TEST_F(QueryTest, BoundTextsBelongToTheirRun) {
+    Run(connection_, u"Create Table B(K Integer, V, W)");
+    BoundStatement insert(&connection_, u"Insert Into B (K, V, W) Values (?, ?, ?)");
+    ASSERT_TRUE(insert.IsReady()) << insert.lastError.ToUtf8();
+    struct Case {
+        const char16_t* v;
+        const char16_t* w;  // null: no value given
+        const char* stored;
+    };
+    const Case cases[] = {
+        {u"short", u"x", "short|x"},
+        {u"a text much longer than the one before it, past any small-string room", u"y",
+         "a text much longer than the one before it, past any small-string room|y"},
+        {u"", u"", "|"},
+        {u"caf\u00e9 \u20ac", nullptr, "caf\xc3\xa9 \xe2\x82\xac|null"},
+        {u"back", u"z", "back|z"},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        std::vector<BoundValue> values = {{IntText(++key), true}, {c.v, false}};
+        if (c.w) values.push_back({c.w, false});
+        ASSERT_TRUE(insert.Run(values)) << insert.lastError.ToUtf8();
+    }
+    key = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Value(connection_, u"Select V || '|' || Coalesce(W, 'null') From B Where K = " + IntText(++key)),
+                  c.stored);
+    }
+}
+
 // Transaction statements are kept prepared on the connection; closing it
 // finalizes them first, so the file is really closed (SQLite refuses to close
 // a handle with statements left and would keep the file open).
