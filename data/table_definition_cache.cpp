@@ -8,45 +8,10 @@
 
 #include <sqlite3.h>
 
-#include <string>
-
-#include "data/crypt_vfs.h"
 #include "data/data_state.h"
-#include "data/sql_text.h"
-#include "foundation/tokenizers.h"
+#include "data/definition_stamp.h"
 
 namespace wc {
-
-namespace {
-
-// The counts of every definition database on the connection, main first; a
-// database that cannot be asked counts as changed every time.
-std::vector<std::uint64_t> DataVersions(sqlite3* db, const Text& aliases) {
-    std::vector<std::uint64_t> versions;
-    auto add = [&](const char* schema) {
-        static std::uint64_t unknown = 0;
-        unsigned version = 0;
-        std::uint64_t writes = 0;
-        if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
-            !db::DatabaseWriteCount(db, schema, &writes)) {
-            versions.push_back(++unknown);
-            versions.push_back(0);
-            return;
-        }
-        versions.push_back(version);
-        versions.push_back(writes);
-    };
-    add("main");
-    StringTokenizer names(aliases, u';');
-    while (names.HasMoreTokens()) {
-        Text alias = names.NextToken();
-        if (alias.IsEmpty() || !IsSafeIdentifier(alias)) continue;
-        add(alias.ToUtf8().c_str());
-    }
-    return versions;
-}
-
-}  // namespace
 
 void TableDefinitionCache::Clear() {
     profiles_.clear();
@@ -56,7 +21,7 @@ void TableDefinitionCache::Clear() {
 
 void TableDefinitionCache::Refresh(DataState& state) {
     sqlite3* db = state.ProjectConnection ? *state.ProjectConnection->HandleRef() : nullptr;
-    std::vector<std::uint64_t> versions = db ? DataVersions(db, state.SubProjectAliases) : std::vector<std::uint64_t>();
+    std::vector<std::uint64_t> versions = db ? DefinitionDataVersions(db, state.SubProjectAliases) : std::vector<std::uint64_t>();
     if (db == handle_ && state.SubProjectAliases == aliases_ && versions == versions_) return;
     Clear();
     handle_ = db;
