@@ -90,6 +90,8 @@ bool DatabaseConnection::Open(const Text& path, const Text& key, int busyTimeout
         return false;
     }
     open_ = true;
+    static std::atomic<std::uint64_t> opens{0};
+    openSerial_ = ++opens;
     holdExclusive_ = holdExclusive;
     // The time-out is set before the exclusive transaction is begun, so a
     // file another connection reads for a moment is waited for, not refused.

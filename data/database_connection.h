@@ -7,6 +7,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -38,6 +39,9 @@ public:
     // Commits the held exclusive transaction, if any, and closes.
     void Close();
     bool IsOpen() const { return open_; }
+    // A number that tells this open from every other open of any connection
+    // of the process (a reopened connection may get its old handle back).
+    std::uint64_t OpenSerial() const { return openSerial_; }
     // Queries keep the address of the handle, so a reopen is seen by them.
     sqlite3** HandleRef() { return &handle_; }
     // Whether the connection was opened to hold an exclusive transaction,
@@ -99,6 +103,7 @@ private:
     bool holdExclusive_ = false;
     std::string lastOpenError_;
     bool open_ = false;
+    std::uint64_t openSerial_ = 0;
     Text path_;
     Text key_;
     int busyTimeoutMs_ = 0;

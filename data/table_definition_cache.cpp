@@ -1,52 +1,14 @@
-// The kept table definitions and the test that they are still current. Two
-// counts move with every change to a definition database: the pager's data
-// version (changes this connection made or has read) and the file's write
-// count kept by the encrypting VFS (write transactions ended by any
-// connection of the process). Neither takes a lock or reads the file, so the
-// test costs next to nothing on each row write.
+// The kept table definitions and the test that they are still current: the
+// counts of the definition stamp (data/definition_stamp.h), read without a
+// lock or a file access, so the test costs next to nothing on each row write.
 #include "data/table_definition_cache.h"
 
 #include <sqlite3.h>
 
-#include <string>
-
-#include "data/crypt_vfs.h"
 #include "data/data_state.h"
-#include "data/sql_text.h"
-#include "foundation/tokenizers.h"
+#include "data/definition_stamp.h"
 
 namespace wc {
-
-namespace {
-
-// The counts of every definition database on the connection, main first; a
-// database that cannot be asked counts as changed every time.
-void ReadDataVersions(sqlite3* db, const Text& aliases, std::vector<std::uint64_t>& versions) {
-    versions.clear();
-    auto add = [&](const char* schema) {
-        static std::uint64_t unknown = 0;
-        unsigned version = 0;
-        std::uint64_t writes = 0;
-        if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
-            !db::DatabaseWriteCount(db, schema, &writes)) {
-            versions.push_back(++unknown);
-            versions.push_back(0);
-            return;
-        }
-        versions.push_back(version);
-        versions.push_back(writes);
-    };
-    add("main");
-    if (aliases.IsEmpty()) return;
-    StringTokenizer names(aliases, u';');
-    while (names.HasMoreTokens()) {
-        Text alias = names.NextToken();
-        if (alias.IsEmpty() || !IsSafeIdentifier(alias)) continue;
-        add(alias.ToUtf8().c_str());
-    }
-}
-
-}  // namespace
 
 void TableDefinitionCache::Clear() {
     profiles_.clear();
@@ -55,14 +17,25 @@ void TableDefinitionCache::Clear() {
 }
 
 void TableDefinitionCache::Refresh(DataState& state) {
-    sqlite3* db = state.ProjectConnection ? *state.ProjectConnection->HandleRef() : nullptr;
+    DatabaseConnection* connection = state.ProjectConnection.get();
+    sqlite3* db = connection && connection->IsOpen() ? *connection->HandleRef() : nullptr;
     // The counts are read into a buffer kept between calls: a write asks
-    // several times per row.
+    // several times per row. The connection's open and its own changed rows
+    // count too: it holds its transaction open, so its own changes to the
+    // definitions move neither the data version nor the write count, and a
+    // reopened connection may get the same handle.
     readVersions_.clear();
-    if (db) ReadDataVersions(db, state.SubProjectAliases, readVersions_);
-    if (db == handle_ && state.SubProjectAliases == aliases_ && readVersions_ == versions_) return;
+    if (db) AppendDefinitionDataVersions(db, state.SubProjectAliases, readVersions_);
+    const std::uint64_t open = db ? connection->OpenSerial() : 0;
+    const std::int64_t ownChanges = db ? sqlite3_total_changes64(db) : 0;
+    if (db == handle_ && open == open_ && ownChanges == ownChanges_ && state.SubProjectAliases == aliases_ &&
+        readVersions_ == versions_) {
+        return;
+    }
     Clear();
     handle_ = db;
+    open_ = open;
+    ownChanges_ = ownChanges;
     aliases_ = state.SubProjectAliases;
     versions_.swap(readVersions_);
 }

@@ -63,6 +63,8 @@ private:
     std::unordered_map<std::u16string, int> keyCounts_;
     // What the kept entries were read under.
     sqlite3* handle_ = nullptr;
+    std::uint64_t open_ = 0;
+    std::int64_t ownChanges_ = 0;
     Text aliases_;
     std::vector<std::uint64_t> versions_;
     std::vector<std::uint64_t> readVersions_;

@@ -194,8 +194,9 @@ private:
 
 // Reads the rows of an event (page, control -2 for the page, event code in
 // any letter case) from MFACT in ACTORD order and runs them, writing the
-// event's entry trace before and its exit trace after the run. False when
-// nothing ran (form not ready, no rows, read error).
+// event's entry trace before and its exit trace after the run. A list read
+// before is kept and read again once the project definition has changed.
+// False when nothing ran (form not ready, no rows, read error).
 bool RunEventActions(FormHost& form, const Text& pageId, int controlId, const Text& eventCode,
                      bool* cancelled, bool flushRepaints, const EventTraces& traces = {});
 

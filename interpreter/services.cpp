@@ -2,11 +2,15 @@
 #include "interpreter/services.h"
 
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <string>
 
 #include "data/data_state.h"
 #include "data/query.h"
+#include "foundation/numbers.h"
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
 #include "platform/ui/ui_thread.h"
@@ -53,9 +57,57 @@ public:
         }
         return true;
     }
+
+    // Walks the result's cell table (its first row names the columns)
+    // without making texts of the cells.
+    bool SelectRows(const Text& statement, const std::function<void(const ProjectRow&)>& row,
+                    Text& error) override {
+        DataState* state = app.load();
+        Query query(state ? state->ProjectConnection.get() : nullptr);
+        if (!query.Execute(statement, true)) {
+            error = query.lastError;
+            return false;
+        }
+        const int columns = query.ColumnCount();
+        const int count = query.RowCount();
+        std::unique_ptr<char*, void (*)(ResultCells)> cells(query.DetachResult(), FreeResultCells);
+        for (int r = 1; cells && r <= count; ++r) {
+            row(ProjectRow(cells.get() + static_cast<std::ptrdiff_t>(r) * columns, columns));
+        }
+        return true;
+    }
+
+    std::optional<DefinitionStamp> Stamp() override {
+        DataState* state = app.load();
+        if (!state) return std::nullopt;
+        return ReadDefinitionStamp(*state);
+    }
 };
 
 }  // namespace
+
+Text ProjectRow::TextAt(int column) const {
+    if (column < 0 || column >= count_ || !cells_[column]) return Text();
+    return Text::FromUtf8(cells_[column]);
+}
+
+int ProjectRow::IntAt(int column) const { return TextToInt(TextAt(column)); }
+
+bool ProjectTableReader::SelectRows(const Text& statement, const std::function<void(const ProjectRow&)>& row,
+                                    Text& error) {
+    std::vector<std::vector<Text>> rows;
+    if (!Select(statement, rows, error)) return false;
+    std::vector<std::string> cells;
+    std::vector<const char*> pointers;
+    for (const std::vector<Text>& texts : rows) {
+        cells.clear();
+        pointers.clear();
+        for (const Text& text : texts) cells.push_back(text.ToUtf8());
+        for (const std::string& cell : cells) pointers.push_back(cell.c_str());
+        row(ProjectRow(pointers.data(), static_cast<int>(pointers.size())));
+    }
+    return true;
+}
 
 UiThread& GetUiThread() {
     static WindowLayerUiThread windowLayer;

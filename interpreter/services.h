@@ -6,8 +6,10 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "data/definition_stamp.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -36,6 +38,22 @@ void SetUiThread(UiThread* thread);
 // posted to it from any other thread (the caller goes on without waiting).
 void ShowInterpreterMessage(const Text& message);
 
+// One row of a select as a reader walks its result: the cells as SQLite
+// gives them (UTF-8, null for NULL), valid only while the row is handed over.
+class ProjectRow {
+public:
+    ProjectRow(const char* const* cells, int count) : cells_(cells), count_(count) {}
+    int ColumnCount() const { return count_; }
+    // The cell as a text; "" for NULL and beyond the columns.
+    Text TextAt(int column) const;
+    // The cell as TextToInt reads it.
+    int IntAt(int column) const;
+
+private:
+    const char* const* cells_;
+    int count_;
+};
+
 // The rows of a statement on the project definition tables.
 class ProjectTableReader {
 public:
@@ -44,6 +62,16 @@ public:
     // statement fails.
     virtual bool Select(const Text& statement, std::vector<std::vector<Text>>& rows,
                         Text& error) = 0;
+    // Runs a select and hands its rows to `row` one after the other, so a
+    // caller builds its own records without a table of texts in between.
+    // False with the reason when the statement fails (no row is handed
+    // over then). By default through Select.
+    virtual bool SelectRows(const Text& statement, const std::function<void(const ProjectRow&)>& row,
+                            Text& error);
+    // The state of the definition tables now: two equal stamps mean nothing
+    // in them changed in between. Nothing when the reader cannot tell, and
+    // then whatever was read from it is read again.
+    virtual std::optional<DefinitionStamp> Stamp() { return std::nullopt; }
 };
 
 // Installs the reader of the open project's definition database (null when

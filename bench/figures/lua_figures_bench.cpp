@@ -5,7 +5,9 @@
 //    assignment 33 of actions/, the interpreter's IF, ELSE and END IF),
 //    beside the same logic as a Lua chunk compiled once and run;
 //  - the same event read from MFACT and run, beside the Lua chunk compiled
-//    from its text and run;
+//    from its text and run: once as the client runs an event whose list it
+//    has kept, once with the list read afresh (as after a change to the
+//    project definition);
 //  - both again with 10,000 actions;
 //  - one arithmetic expression of 10 terms, beside the same expression as a
 //    Lua chunk compiled once.
@@ -220,11 +222,15 @@ public:
         int order = 0;
         for (const EventRow& row : event.rows) {
             db_.AddAction({kPage, kControl, "X1", order, row.number, row.parameters.str(), order + 1});
-            calls_.push_back(ActionCall{order + 1, row.parameters, nullptr});
-            numbers_.push_back(row.number);
             ++order;
         }
         db_.Exec("Commit");
+        // Made in one pass, as a list read from MFACT is, so both lie alike in memory.
+        order = 0;
+        for (const EventRow& row : event.rows) {
+            calls_.push_back(ActionCall{++order, row.parameters, nullptr});
+            numbers_.push_back(row.number);
+        }
         db_.statements.reserve(1 << 16);
     }
 
@@ -235,7 +241,8 @@ public:
         benchmark::DoNotOptimize(
             ExecuteActions(form_, calls_, numbers_, kControl, 0, {}, nullptr, nullptr, nullptr, true));
     }
-    void ReadAndRun() {
+    void ReadAndRun(bool afresh) {
+        db_.stamped = !afresh;
         db_.statements.clear();
         benchmark::DoNotOptimize(RunEventActions(form_, IntText(kPage), kControl, Text(u"X1"), nullptr, true));
     }
@@ -281,7 +288,7 @@ bool SameValues(ClientEvent& client, Lua& lua) {
     return true;
 }
 
-void EventFigures(int blocks, int repeat, const char* runOnlyName, const char* readName) {
+void EventFigures(int blocks, int repeat, const char* runOnlyName, const char* readName, const char* afreshName) {
     Event event = MakeEvent(blocks);
     ClientEvent client(event);
     Lua lua;
@@ -292,7 +299,9 @@ void EventFigures(int blocks, int repeat, const char* runOnlyName, const char* r
     if (!SameValues(client, lua)) std::exit(1);
     Figure(runOnlyName, "the same logic in Lua 5.4, run only", repeat, [&] { client.RunOnly(); },
            [&] { lua.Run(chunk); });
-    Figure(readName, "the same in Lua 5.4, compile and run", repeat, [&] { client.ReadAndRun(); },
+    Figure(readName, "the same in Lua 5.4, compile and run", repeat, [&] { client.ReadAndRun(false); },
+           [&] { lua.CompileAndRun(event.lua); });
+    Figure(afreshName, "the same in Lua 5.4, compile and run", repeat, [&] { client.ReadAndRun(true); },
            [&] { lua.CompileAndRun(event.lua); });
 }
 
@@ -332,8 +341,10 @@ int main() {
     });
     RegisterFormActions();
     bench::PrintFigureHeader();
-    EventFigures(100, 20, "event of 1,000 actions, run only", "event of 1,000 actions read from MFACT, run");
-    EventFigures(1000, 3, "event of 10,000 actions, run only", "event of 10,000 actions read from MFACT, run");
+    EventFigures(100, 20, "event of 1,000 actions, run only", "event of 1,000 actions read from MFACT, run",
+                 "the same, the list read afresh");
+    EventFigures(1000, 3, "event of 10,000 actions, run only", "event of 10,000 actions read from MFACT, run",
+                 "the same, the list read afresh");
     ExpressionFigure();
     return 0;
 }

@@ -418,7 +418,8 @@ TEST_F(RecordWriteTest, AKilledRunOfStoresKeepsEveryWriteThatReturned) {
 
 // The table's definition is read once and kept between writes; a change to
 // the project definition between two writes, made through the project's own
-// connection or another one, is seen by the next write.
+// connection (also inside a transaction it holds open, as the client holds
+// one on the project) or another one, is seen by the next write.
 TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
     struct Case {
         const char* name;
@@ -427,6 +428,7 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
         bool mapped;
         int keyCount;
         const char16_t* values;  // the VALUES list after the change
+        bool inTransaction = false;  // the change is made inside an open transaction
     };
     const Case cases[] = {
         {"CITY becomes a number column", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
@@ -436,6 +438,8 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
         {"CITY is dropped", "Delete From MFTBC Where TBCCOL = 'CITY'", false, false, 1, nullptr},
         {"changed by another connection", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", true, true, 1,
          u" Values('N', 5, 'Zoe', 7)"},
+        {"changed inside an open transaction", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
+         u" Values('N', 5, 'Zoe', 7)", true},
     };
     for (const Case& c : cases) {
         Exec("Update MFTBC Set TBCTYP = 1, TBCKEY = 0 Where TBCCOL In ('NAME', 'CITY')");
@@ -457,6 +461,7 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
                 Query query(&other);
                 ASSERT_TRUE(query.Execute(Text::FromUtf8(c.change))) << query.lastError.ToUtf8();
             } else {
+                if (c.inTransaction) Exec("Begin Exclusive Transaction");
                 Exec(c.change);
             }
             error_ = ActionError{};
@@ -467,6 +472,7 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
             } else {
                 EXPECT_EQ(error_.code, -409) << c.name;
             }
+            if (c.inTransaction) Exec("Commit");
         });
     }
 }

@@ -4,8 +4,10 @@
 // through the client's table reader.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -207,20 +209,32 @@ public:
     }
 
     bool Select(const Text& statement, std::vector<std::vector<Text>>& rows, Text& error) override {
-        statements.push_back(statement.ToUtf8());
-        if (failNext) {
-            failNext = false;
-            rows.clear();
-            error = Text(u"made to fail");
-            return false;
-        }
-        return reader_->Select(statement, rows, error);
+        rows.clear();
+        return Record(statement, error) && reader_->Select(statement, rows, error);
+    }
+    bool SelectRows(const Text& statement, const std::function<void(const ProjectRow&)>& row,
+                    Text& error) override {
+        return Record(statement, error) && reader_->SelectRows(statement, row, error);
+    }
+    std::optional<DefinitionStamp> Stamp() override {
+        return stamped ? reader_->Stamp() : std::nullopt;
     }
 
     std::vector<std::string> statements;
     bool failNext = false;
+    // Off: the reader cannot tell whether the definition changed, so every
+    // list is read again.
+    bool stamped = true;
 
 private:
+    // Counts the statement; false when it is the one made to fail.
+    bool Record(const Text& statement, Text& error) {
+        statements.push_back(statement.ToUtf8());
+        if (!failNext) return true;
+        failNext = false;
+        error = Text(u"made to fail");
+        return false;
+    }
     static std::string Literal(Text value) {
         value.Replace(u"'", u"''");
         return "'" + value.ToUtf8() + "'";

@@ -1,0 +1,69 @@
+// The stamp of the project definition: counters SQLite and the encrypting
+// VFS keep anyway, read without a lock or a file access.
+#include "data/definition_stamp.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+
+#include "data/crypt_vfs.h"
+#include "data/data_state.h"
+#include "data/sql_text.h"
+#include "foundation/tokenizers.h"
+
+namespace wc {
+
+namespace {
+
+// A count no stamp had before: what stands for a count that cannot be read.
+std::uint64_t NeverSeen() {
+    static std::atomic<std::uint64_t> unknown{0};
+    return ++unknown;
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> DefinitionDataVersions(sqlite3* db, const Text& aliases) {
+    std::vector<std::uint64_t> versions;
+    AppendDefinitionDataVersions(db, aliases, versions);
+    return versions;
+}
+
+void AppendDefinitionDataVersions(sqlite3* db, const Text& aliases, std::vector<std::uint64_t>& versions) {
+    auto add = [&](const char* schema) {
+        unsigned version = 0;
+        std::uint64_t writes = 0;
+        if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+            !db::DatabaseWriteCount(db, schema, &writes)) {
+            versions.push_back(NeverSeen());
+            versions.push_back(0);
+            return;
+        }
+        versions.push_back(version);
+        versions.push_back(writes);
+    };
+    add("main");
+    StringTokenizer names(aliases, u';');
+    while (names.HasMoreTokens()) {
+        Text alias = names.NextToken();
+        if (alias.IsEmpty() || !IsSafeIdentifier(alias)) continue;
+        add(alias.ToUtf8().c_str());
+    }
+}
+
+DefinitionStamp ReadDefinitionStamp(DataState& state) {
+    DefinitionStamp stamp;
+    DatabaseConnection* connection = state.ProjectConnection.get();
+    sqlite3* db = connection && connection->IsOpen() ? *connection->HandleRef() : nullptr;
+    if (!db) {
+        stamp.versions.push_back(NeverSeen());
+        return stamp;
+    }
+    stamp.connectionOpen = connection->OpenSerial();
+    stamp.aliases = state.SubProjectAliases;
+    stamp.versions = DefinitionDataVersions(db, state.SubProjectAliases);
+    stamp.ownChanges = sqlite3_total_changes64(db);
+    return stamp;
+}
+
+}  // namespace wc
