@@ -287,9 +287,6 @@ private:
     // The gathered raw characters as text: converted from the ANSI code page
     // for a narrow template, unchanged for a wide one.
     Text TakeRaw();
-    // The characters of the 256 ANSI bytes, looked up again only when the
-    // code page changes; null while the code page has no name.
-    const std::array<char16_t, 256>* AnsiChars();
 
     // The value of a bracket token of an SQL text; nullopt for a prompt.
     std::optional<Text> TokenValue(const Text& token) const;
@@ -315,8 +312,6 @@ private:
     // Gathers one parameter or body; keeps its capacity across commands so
     // that reading allocates nothing per character.
     std::u16string raw_;
-    std::array<char16_t, 256> ansiChars_{};
-    std::string ansiCodePage_;
 };
 
 }  // namespace wc

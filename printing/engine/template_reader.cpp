@@ -148,17 +148,6 @@ int PrintJob::NextTemplateChar(char16_t& out) {
     return NextSourceChar(out);
 }
 
-const std::array<char16_t, 256>* PrintJob::AnsiChars() {
-    std::string codePage = AnsiCodePage();
-    // Without a name the code page follows the system and is not cached.
-    if (codePage.empty()) return nullptr;
-    if (codePage != ansiCodePage_) {
-        for (int b = 0; b < 256; ++b) ansiChars_[b] = AnsiByteToChar(static_cast<unsigned char>(b));
-        ansiCodePage_ = std::move(codePage);
-    }
-    return &ansiChars_;
-}
-
 Text PrintJob::TakeRaw() {
     Text result;
     if (IsWideTemplate()) {
@@ -166,11 +155,8 @@ Text PrintJob::TakeRaw() {
     } else {
         std::u16string& units = result.str();
         units.resize(raw_.size());
-        const std::array<char16_t, 256>* chars = AnsiChars();
-        for (std::size_t i = 0; i < raw_.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(raw_[i]);
-            units[i] = chars != nullptr ? (*chars)[byte] : AnsiByteToChar(byte);
-        }
+        const std::array<char16_t, 256>& chars = AnsiByteChars();
+        for (std::size_t i = 0; i < raw_.size(); ++i) units[i] = chars[static_cast<unsigned char>(raw_[i])];
     }
     raw_.clear();
     return result;
