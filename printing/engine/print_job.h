@@ -98,6 +98,8 @@ public:
     // A number of millimetres as printer dots (dotsPerUnit), three decimals
     // at most.
     Text ScaleValue(const Text& number) const;
+    // The same characters appended to the output.
+    void AppendScaledValue(const Text& number);
 
     // --- settings and record sets (template_settings.cpp) -----------------
     // 1 when the command was carried out or is not a setting command, 0

@@ -80,8 +80,6 @@ std::span<const LabelRun::OwnCommand> LabelRun::OwnCommands() {
     return kOwnCommands;
 }
 
-Text LabelRun::Number(double value, int decimals) { return DoubleToText(value, 12, decimals, false); }
-
 Text LabelRun::ScaleValue(const Text& number) const { return job.ScaleValue(number); }
 
 int LabelRun::WrongCount(int code, const Text& name) {

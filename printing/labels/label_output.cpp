@@ -4,10 +4,25 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/numbers.h"
 #include "printing/labels/label_fonts.h"
 #include "printing/labels/label_run.h"
 
 namespace wc {
+
+namespace {
+constexpr int kNumberDigits = 12;
+// Room reserved for one number in the output; a longer one grows the buffer
+// by itself.
+constexpr int kNumberRoom = 32;
+}  // namespace
+
+Text LabelRun::Number(double value, int decimals) { return DoubleToText(value, kNumberDigits, decimals, false); }
+
+void LabelRun::PutPiece(NumberPiece number) {
+    job.ReserveOutput(kNumberRoom);
+    AppendDoubleText(job.outData, number.value, kNumberDigits, number.decimals, false);
+}
 
 void LabelRun::ApplyZplFont() {
     const float scale = job.dotsPerUnit;

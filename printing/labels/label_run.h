@@ -98,6 +98,26 @@ public:
     // A value in units as dots with d decimals.
     Text Dots(double value, int decimals) const { return Number(value * job.dotsPerUnit, decimals); }
     void Append(const Text& text) { job.AppendText(text); }
+
+    // Pieces of a command written in order straight into the job's output,
+    // with no text built on the way: byte strings as they are, texts as the
+    // low byte of each character, and numbers as Number and ScaleValue write
+    // them.
+    struct NumberPiece {
+        double value;
+        int decimals;
+    };
+    struct ScaledPiece {
+        const Text& number;
+    };
+    // ZPL field data in the form of ZplFieldData.
+    struct ZplDataPiece {
+        const Text& text;
+    };
+    template <typename... Pieces>
+    void Put(const Pieces&... pieces) {
+        (PutPiece(pieces), ...);
+    }
     // Reports a wrong parameter count of a command; always 0.
     int WrongCount(int code, const Text& name);
 
@@ -136,6 +156,12 @@ public:
     int tempImageCounter = 0;
 
 private:
+    void PutPiece(std::string_view bytes) { job.AppendOutput(bytes.data(), static_cast<int>(bytes.size())); }
+    void PutPiece(const Text& text) { job.AppendText(text); }
+    void PutPiece(NumberPiece number);
+    void PutPiece(ScaledPiece scaled) { job.AppendScaledValue(scaled.number); }
+    void PutPiece(ZplDataPiece data);
+
     // Offsets in the output of the markers not yet resolved.
     std::vector<std::size_t> pendingMarkers_;
     // A page header or loop header is being replayed at a page start.
