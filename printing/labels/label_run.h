@@ -12,6 +12,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +40,9 @@ public:
     // Reads and carries out one template command: 1 go on, 0 at the end of
     // the template or replayed block, or after a reported failure.
     int GenerateCpclZplLabel(TemplateCommand& command);
-    // The header of the page that ends now (needs the page's content height
-    // when the page set-up gave no height).
-    Text PageHeaderText() const;
+    // The header of the page that ends now, as bytes (needs the page's
+    // content height when the page set-up gave no height).
+    void WritePageHeader(std::string& header) const;
     // Ends the page, puts its header in place of the marker and starts the
     // next page; 0 when the replay of the next page's header failed.
     int PageTransition(bool replayFooter);
@@ -64,11 +65,11 @@ public:
     void ReplaceInOutput(const Text& find, const Text& replacement);
     // Appends the page marker where the current page's header will go.
     void AppendPageMarker();
-    // Puts the header in place of every marker appended and not yet
-    // resolved. Only the markers this run wrote are replaced: field data
-    // that happens to read "[PAPEL]" stays as it is, and the output is not
-    // searched again at every page end.
-    void ResolvePageMarkers(const Text& header);
+    // Puts the header of the page that ends now in place of every marker
+    // appended and not yet resolved. Only the markers this run wrote are
+    // replaced: field data that happens to read "[PAPEL]" stays as it is, and
+    // the output is not searched again at every page end.
+    void ResolvePageMarkers();
     // One byte per pair of hexadecimal digits appended to the output.
     void AppendHexBytes(const Text& digits);
 
@@ -92,6 +93,8 @@ public:
     bool IsFullCpcl() const { return job.printerTypeCode == kCpclType; }
     // A number written with 12 significant digits and at most d decimals.
     static Text Number(double value, int decimals);
+    // The same characters appended to a byte buffer.
+    static void AppendNumber(std::string& out, double value, int decimals);
     // A number text times the dots per unit, at most three decimals.
     Text ScaleValue(const Text& number) const;
     Text ScaleValue(double value, int decimals) const { return ScaleValue(Number(value, decimals)); }
@@ -164,6 +167,8 @@ private:
 
     // Offsets in the output of the markers not yet resolved.
     std::vector<std::size_t> pendingMarkers_;
+    // The page header being put in place, kept for its capacity.
+    std::string pageHeader_;
     // A page header or loop header is being replayed at a page start.
     bool ReplayingPageStart() const;
     int RunBlockCommand(const Text& upperName, const TemplateCommand& command);
