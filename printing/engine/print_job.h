@@ -286,9 +286,10 @@ private:
 
     int ReadOneCommand(TemplateCommand& command);
     bool IsWideTemplate() const;
-    // The gathered raw characters as text: converted from the ANSI code page
-    // for a narrow template, unchanged for a wide one.
-    Text TakeRaw();
+    // The gathered raw characters as text into target (whose storage is
+    // reused): converted from the ANSI code page for a narrow template,
+    // unchanged for a wide one.
+    void TakeRaw(Text& target);
 
     // The value of a bracket token of an SQL text; nullopt for a prompt.
     std::optional<Text> TokenValue(const Text& token) const;
