@@ -82,8 +82,10 @@ const BodyCommand* FindBodyCommand(const FoldedName& name, int count) {
 // Takes the next character of a text being replayed; the position stays at
 // the end once the text is exhausted.
 bool ReplayChar(const Text& text, int& position, char16_t& out) {
-    if (position >= text.GetLength()) return false;
-    out = text.GetAt(position++);
+    const std::u16string_view units = text.view();
+    if (position >= static_cast<int>(units.size())) return false;
+    out = position < 0 ? u'\0' : units[static_cast<std::size_t>(position)];
+    ++position;
     return true;
 }
 
