@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 namespace wc {
@@ -120,15 +121,28 @@ TEST(RoundDouble, HalvesAwayFromZeroAsWritten) {
     EXPECT_EQ(RoundDouble(5.5, 100000000), 5.5);  // huge counts stop once the power overflows
 }
 
+struct DoubleTextCase {
+    double value;
+    int digits;
+    int decimals;
+    bool pad;
+    const char16_t* expected;
+};
+
+// Both forms of the layout: the text, and the bytes appended to a buffer
+// that already holds something.
+void ExpectDoubleTexts(std::span<const DoubleTextCase> cases) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(DoubleToText(c.value, c.digits, c.decimals, c.pad), c.expected)
+            << c.value << " digits " << c.digits << " decimals " << c.decimals << " pad " << c.pad;
+        std::string bytes = "x";
+        AppendDoubleText(bytes, c.value, c.digits, c.decimals, c.pad);
+        EXPECT_EQ(bytes, "x" + Text(c.expected).ToUtf8()) << c.value;
+    }
+}
+
 TEST(DoubleToText, WorkedExamples) {
-    struct Case {
-        double value;
-        int digits;
-        int decimals;
-        bool pad;
-        const char16_t* expected;
-    };
-    const Case cases[] = {
+    const DoubleTextCase cases[] = {
         {3.14159, 12, 2, false, u"3.14"},
         {2.5, 12, 3, false, u"2.5"},
         {2.5, 12, 3, true, u"2.500"},
@@ -157,23 +171,14 @@ TEST(DoubleToText, WorkedExamples) {
         {9.96, 12, 1, false, u"10"},
         {12.30, 12, 4, false, u"12.3"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DoubleToText(c.value, c.digits, c.decimals, c.pad), c.expected)
-            << c.value << " digits " << c.digits << " decimals " << c.decimals << " pad " << c.pad;
+    ExpectDoubleTexts(cases);
 }
 
 // Values at the edges of the whole-number shortcut: halves, values just inside
 // and outside 15 digits, tiny and huge values, zeros with a sign, and counts
 // of digits that cut into the decimals.
 TEST(DoubleToText, HalvesEdgesAndZeros) {
-    struct Case {
-        double value;
-        int digits;
-        int decimals;
-        bool pad;
-        const char16_t* expected;
-    };
-    const Case cases[] = {
+    const DoubleTextCase cases[] = {
         // Halves round away from zero; 0.285 is below the half in binary and
         // still rounds up as written.
         {0.5, 12, 0, false, u"1"},
@@ -212,13 +217,7 @@ TEST(DoubleToText, HalvesEdgesAndZeros) {
         {9.9999999999995, 12, 12, false, u"10"},
         {3.14159, 12, 23, false, u"3.14159"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DoubleToText(c.value, c.digits, c.decimals, c.pad), c.expected)
-            << c.value << " digits " << c.digits << " decimals " << c.decimals << " pad " << c.pad;
-        std::string bytes = "x";
-        AppendDoubleText(bytes, c.value, c.digits, c.decimals, c.pad);
-        EXPECT_EQ(bytes, "x" + Text(c.expected).ToUtf8()) << c.value;
-    }
+    ExpectDoubleTexts(cases);
 }
 
 TEST(DoubleToText, ChosenFormsOutsideTheUsualArguments) {
