@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -30,6 +32,9 @@ const char* NativeUtf16() {
 struct AnsiSetting {
     std::mutex mutex;
     std::string name{kDefaultAnsiCodePage};
+    // Counts the changes of the name, so that a thread's byte table can tell
+    // that it is still current without the lock or a copy of the name.
+    std::atomic<std::uint64_t> generation{1};
 };
 
 AnsiSetting& TheAnsiSetting() {
@@ -160,6 +165,8 @@ std::string Encode(const std::string& encoding, std::u16string_view units, bool 
 }
 
 struct AnsiTable {
+    // The setting's generation the table was built for; 0 before the first.
+    std::uint64_t generation = 0;
     std::string name;
     std::array<char16_t, 256> chars{};
 };
@@ -167,15 +174,26 @@ struct AnsiTable {
 thread_local AnsiTable tAnsiTable;
 
 const AnsiTable& CurrentAnsiTable() {
-    std::string name = AnsiCodePage();
-    if (tAnsiTable.name != name || name.empty()) {
-        for (int b = 0; b < 256; ++b) {
-            char byte = static_cast<char>(b);
-            std::u16string one = Decode(name, std::string_view(&byte, 1), true);
-            tAnsiTable.chars[b] = one.size() == 1 ? one[0] : static_cast<char16_t>(b);
-        }
-        tAnsiTable.name = std::move(name);
+    AnsiSetting& setting = TheAnsiSetting();
+    // Without a name the code page follows the system's locale, which can
+    // change at any time: that table is built again on every call.
+    if (tAnsiTable.generation == setting.generation.load(std::memory_order_acquire) && !tAnsiTable.name.empty()) {
+        return tAnsiTable;
     }
+    std::string name;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(setting.mutex);
+        name = setting.name;
+        generation = setting.generation.load(std::memory_order_relaxed);
+    }
+    for (int b = 0; b < 256; ++b) {
+        char byte = static_cast<char>(b);
+        std::u16string one = Decode(name, std::string_view(&byte, 1), true);
+        tAnsiTable.chars[b] = one.size() == 1 ? one[0] : static_cast<char16_t>(b);
+    }
+    tAnsiTable.name = std::move(name);
+    tAnsiTable.generation = generation;
     return tAnsiTable;
 }
 
@@ -206,6 +224,7 @@ void SetAnsiCodePage(std::string iconvName) {
     AnsiSetting& setting = TheAnsiSetting();
     std::lock_guard lock(setting.mutex);
     setting.name = std::move(iconvName);
+    setting.generation.fetch_add(1, std::memory_order_release);
 }
 
 std::string NarrowCopy(const Text& text) { return text.ToTruncatedBytes(); }
@@ -266,6 +285,8 @@ Text AnsiToText(const char* bytes, int count, bool convert) {
 }
 
 char16_t AnsiByteToChar(unsigned char byte) { return CurrentAnsiTable().chars[byte]; }
+
+const std::array<char16_t, 256>& AnsiByteChars() { return CurrentAnsiTable().chars; }
 
 Text BytesToTextZ(const char* bytes) { return bytes ? Text::FromLatin1(bytes) : Text(); }
 

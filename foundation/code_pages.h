@@ -12,6 +12,7 @@
 // U+FFFD.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string>
@@ -52,6 +53,10 @@ Text AnsiToText(const char* bytes, int count, bool convert);
 // The character the ANSI code page gives for one byte (the byte's own code
 // where the code page leaves it undefined).
 char16_t AnsiByteToChar(unsigned char byte);
+// The same characters for all 256 bytes at once, for converting many bytes.
+// The table is the calling thread's own: a change of the code page rebuilds
+// it in place at the thread's next call of a code-page function.
+const std::array<char16_t, 256>& AnsiByteChars();
 // A zero-terminated byte string, each byte the character of the same code;
 // null gives "".
 Text BytesToTextZ(const char* bytes);

@@ -6,6 +6,7 @@
 #include <locale.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -127,6 +128,14 @@ Text ZeroPadText(Text text, int width) {
 
 Text ZeroPadNumber(std::int32_t value, int width) { return ZeroPadText(IntToText(value), width); }
 
+namespace {
+
+// A magnitude already multiplied by 10^decimals, rounded half up with the
+// nudge that makes values written with that many decimals round as written.
+double RoundScaled(double scaled) { return std::floor(scaled + 0.5 + 0.000000001); }
+
+}  // namespace
+
 double RoundDouble(double value, int decimals) {
     if (decimals < 0) return value;
     double power = 1.0;
@@ -135,11 +144,19 @@ double RoundDouble(double value, int decimals) {
     // A value whose scaled form is beyond the double range has no digits left
     // at that many decimals; it is already rounded.
     if (!std::isfinite(scaled)) return value;
-    double rounded = std::floor(scaled + 0.5 + 0.000000001) / power;
+    double rounded = RoundScaled(scaled) / power;
     return value < 0 ? -rounded : rounded;
 }
 
 namespace {
+
+// 10^0 to 10^22: every one of them is exact in a double.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactDecimals = 22;
+// Below this a rounded value has at most 15 significant digits, so it is
+// exact as an integer and its decimal form survives the trip through a double.
+constexpr double kExactDigitsLimit = 1e15;
 
 // The first `digits` significant decimal digits of a non-negative finite
 // value, rounded at the last one, and the position of the decimal point
@@ -157,55 +174,106 @@ int SignificantDigits(double value, int digits, char* out) {
     return exponent + 1;
 }
 
+// The same digits and point as SignificantDigits gives for RoundDouble(value,
+// decimals), found without the general conversion where that is safe: the
+// rounded value is n / 10^decimals with a whole n below 10^15, so the double
+// that RoundDouble returns is the one nearest to that decimal, and its
+// rounding to `digits` significant digits is that decimal itself whenever the
+// decimal's digits from the first to the last that is not 0 fit in `digits`
+// (the double lies well within half a step of the 15-digit grid of it).
+// False where the general conversion must decide.
+bool ExactRoundedDigits(double value, int digits, int decimals, char* out, int& point, bool& minus) {
+    if (decimals < 0 || decimals > kMaxExactDecimals) return false;
+    const double scaled = std::fabs(value) * kExactPowers[decimals];
+    if (!(scaled < kExactDigitsLimit)) return false;  // NaN too
+    const auto whole = static_cast<std::uint64_t>(RoundScaled(scaled));
+    std::fill(out, out + digits, '0');
+    if (whole == 0) {
+        // A value that rounds to 0 has no sign, -0 included.
+        minus = false;
+        point = 1;
+        return true;
+    }
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, whole);
+    const int length = static_cast<int>(end - buffer);
+    int last = length;
+    while (buffer[last - 1] == '0') --last;
+    if (last > digits) return false;
+    std::copy(buffer, buffer + last, out);
+    point = length - decimals;
+    minus = value < 0;
+    return true;
+}
+
 }  // namespace
 
-Text DoubleToText(double value, int digits, int decimals, bool pad) {
+void AppendDoubleText(std::string& out, double value, int digits, int decimals, bool pad) {
     if (digits > 15) digits = 15;
     if (digits < 1) digits = 1;
-    // A negative count of decimals leaves the value unrounded and writes no
-    // decimals: ROUND( with a negative count drops the fraction as it stands.
-    double v = RoundDouble(value, decimals);
-    if (std::isnan(v)) return Text(u"NaN");
-    if (std::isinf(v)) return Text(v < 0 ? u"-INF" : u"INF");
-    bool minus = v < 0;
-    if (minus) v = -v;
-
     char significant[16];
-    int point = SignificantDigits(v, digits, significant);
+    int point = 0;
+    bool minus = false;
+    if (!ExactRoundedDigits(value, digits, decimals, significant, point, minus)) {
+        // A negative count of decimals leaves the value unrounded and writes
+        // no decimals: ROUND( with a negative count drops the fraction as it
+        // stands.
+        double v = RoundDouble(value, decimals);
+        if (std::isnan(v)) {
+            out += "NaN";
+            return;
+        }
+        if (std::isinf(v)) {
+            out += v < 0 ? "-INF" : "INF";
+            return;
+        }
+        minus = v < 0;
+        point = SignificantDigits(minus ? -v : v, digits, significant);
+    }
 
-    std::string out;
+    if (minus) out += '-';
+    const std::size_t start = out.size();
     bool exponentForm = false;
     if (point <= 0) {
-        out = "0.";
+        out += "0.";
         out.append(static_cast<std::size_t>(-point), '0');
         int take = std::min(decimals + point, digits);
         if (take > 0) out.append(significant, static_cast<std::size_t>(take));
     } else if (point > digits) {
-        out.assign(significant, static_cast<std::size_t>(digits));
+        out.append(significant, static_cast<std::size_t>(digits));
         out += "E+";
-        out += std::to_string(point - digits);
+        char exponent[8];
+        const auto [end, ec] = std::to_chars(exponent, exponent + sizeof exponent, point - digits);
+        out.append(exponent, end);
         exponentForm = true;
     } else {
-        out.assign(significant, static_cast<std::size_t>(point));
+        out.append(significant, static_cast<std::size_t>(point));
         out += '.';
         int take = std::min(decimals, digits - point);
         if (take > 0) out.append(significant + point, static_cast<std::size_t>(take));
     }
     if (!exponentForm && decimals > 0) {
-        std::size_t dot = out.find('.');
+        std::size_t dot = out.find('.', start);
         while (out.size() > dot + 1 && out.back() == '0') out.pop_back();
     }
     if (out.back() == '.') out.pop_back();
     if (pad && decimals > 0 && !exponentForm) {
-        std::size_t dot = out.find('.');
+        std::size_t dot = out.find('.', start);
         if (dot == std::string::npos) {
             dot = out.size();
             out += '.';
         }
         out.append(static_cast<std::size_t>(decimals) - (out.size() - dot - 1), '0');
     }
-    if (minus) out.insert(out.begin(), '-');
-    return AsciiText(out.data(), out.data() + out.size());
+}
+
+Text DoubleToText(double value, int digits, int decimals, bool pad) {
+    // The characters are laid out in a buffer of this thread that keeps its
+    // capacity, so a number costs no allocation beyond the text's own.
+    thread_local std::string chars;
+    chars.clear();
+    AppendDoubleText(chars, value, digits, decimals, pad);
+    return AsciiText(chars.data(), chars.data() + chars.size());
 }
 
 Text NumericValueText(const Text& text) { return DoubleToText(TextToDouble(text), 18, 9, false); }

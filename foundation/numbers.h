@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/text.h"
 
@@ -44,6 +45,9 @@ double RoundDouble(double value, int decimals);
 // negative `decimals` leaves the value unrounded and writes no decimals
 // (127.6 is "127"; 0.005 keeps its leading zeros as "0.00").
 Text DoubleToText(double value, int digits, int decimals, bool pad);
+// The same characters as DoubleToText, appended to a byte buffer (for output
+// that is built as bytes, such as printer commands).
+void AppendDoubleText(std::string& out, double value, int digits, int decimals, bool pad);
 // The value of a text as VAL( shows it: 15 significant digits, 9 decimals.
 Text NumericValueText(const Text& text);
 // The n-th root by Newton's iteration; 0 for a value of 0, NaN where no real

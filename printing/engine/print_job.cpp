@@ -24,6 +24,9 @@ constexpr std::size_t kInitialOutputCapacity = 8192;
 constexpr std::size_t kOutputHeadroom = 10;
 constexpr int kScaleDigits = 12;
 constexpr int kScaleDecimals = 3;
+// Room reserved for a number written into the output: more than a scaled
+// value takes; a longer number grows the buffer by itself.
+constexpr int kNumberRoom = 32;
 constexpr char16_t kTempFolder[] = u"WPrinter_Temp";
 constexpr unsigned kOkButton = 0;
 constexpr std::size_t kTextChunk = 256;
@@ -99,6 +102,11 @@ void PrintJob::AppendText(const Text& text) {
 
 Text PrintJob::ScaleValue(const Text& number) const {
     return DoubleToText(TextToDouble(number) * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
+}
+
+void PrintJob::AppendScaledValue(const Text& number) {
+    ReserveOutput(kNumberRoom);
+    AppendDoubleText(outData, TextToDouble(number) * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
 }
 
 void PrintJob::ReportError(int code, const Text& message) {

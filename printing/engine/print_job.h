@@ -98,6 +98,8 @@ public:
     // A number of millimetres as printer dots (dotsPerUnit), three decimals
     // at most.
     Text ScaleValue(const Text& number) const;
+    // The same characters appended to the output.
+    void AppendScaledValue(const Text& number);
 
     // --- settings and record sets (template_settings.cpp) -----------------
     // 1 when the command was carried out or is not a setting command, 0
@@ -284,12 +286,10 @@ private:
 
     int ReadOneCommand(TemplateCommand& command);
     bool IsWideTemplate() const;
-    // The gathered raw characters as text: converted from the ANSI code page
-    // for a narrow template, unchanged for a wide one.
-    Text TakeRaw();
-    // The characters of the 256 ANSI bytes, looked up again only when the
-    // code page changes; null while the code page has no name.
-    const std::array<char16_t, 256>* AnsiChars();
+    // The gathered raw characters as text into target (whose storage is
+    // reused): converted from the ANSI code page for a narrow template,
+    // unchanged for a wide one.
+    void TakeRaw(Text& target);
 
     // The value of a bracket token of an SQL text; nullopt for a prompt.
     std::optional<Text> TokenValue(const Text& token) const;
@@ -315,8 +315,6 @@ private:
     // Gathers one parameter or body; keeps its capacity across commands so
     // that reading allocates nothing per character.
     std::u16string raw_;
-    std::array<char16_t, 256> ansiChars_{};
-    std::string ansiCodePage_;
 };
 
 }  // namespace wc

@@ -47,13 +47,34 @@ constexpr int kImageBodyParameters = 5;
 // IM with six parameters evaluates its first one as the body instead.
 constexpr int kImageInlineParameters = 6;
 
-const BodyCommand* FindBodyCommand(const Text& name, int count) {
-    if (name.EqualsNoCase(u"IM")) {
+// A command name folded to lower case once, for comparing it without regard
+// to case with the many names a command is checked against (a comparison
+// that ignores case folds both sides at every character). The names it is
+// compared with are ASCII.
+class FoldedName {
+public:
+    explicit FoldedName(const Text& name) : folded_(name.Lower()) {}
+    bool Is(std::u16string_view asciiName) const {
+        const std::u16string_view folded = folded_.view();
+        if (folded.size() != asciiName.size()) return false;
+        for (std::size_t i = 0; i < folded.size(); ++i) {
+            const char16_t c = asciiName[i];
+            if (folded[i] != (c >= u'A' && c <= u'Z' ? c + (u'a' - u'A') : c)) return false;
+        }
+        return true;
+    }
+
+private:
+    Text folded_;
+};
+
+const BodyCommand* FindBodyCommand(const FoldedName& name, int count) {
+    if (name.Is(u"IM")) {
         static constexpr BodyCommand image{u"IM", BodyRule::FirstOpenOutsideQuotes, true};
         return count == kImageBodyParameters ? &image : nullptr;
     }
     for (const BodyCommand& entry : kBodyCommands) {
-        if (name.EqualsNoCase(entry.name)) return &entry;
+        if (name.Is(entry.name)) return &entry;
     }
     return nullptr;
 }
@@ -61,8 +82,10 @@ const BodyCommand* FindBodyCommand(const Text& name, int count) {
 // Takes the next character of a text being replayed; the position stays at
 // the end once the text is exhausted.
 bool ReplayChar(const Text& text, int& position, char16_t& out) {
-    if (position >= text.GetLength()) return false;
-    out = text.GetAt(position++);
+    const std::u16string_view units = text.view();
+    if (position >= static_cast<int>(units.size())) return false;
+    out = position < 0 ? u'\0' : units[static_cast<std::size_t>(position)];
+    ++position;
     return true;
 }
 
@@ -148,32 +171,18 @@ int PrintJob::NextTemplateChar(char16_t& out) {
     return NextSourceChar(out);
 }
 
-const std::array<char16_t, 256>* PrintJob::AnsiChars() {
-    std::string codePage = AnsiCodePage();
-    // Without a name the code page follows the system and is not cached.
-    if (codePage.empty()) return nullptr;
-    if (codePage != ansiCodePage_) {
-        for (int b = 0; b < 256; ++b) ansiChars_[b] = AnsiByteToChar(static_cast<unsigned char>(b));
-        ansiCodePage_ = std::move(codePage);
-    }
-    return &ansiChars_;
-}
-
-Text PrintJob::TakeRaw() {
-    Text result;
+void PrintJob::TakeRaw(Text& target) {
+    std::u16string& units = target.str();
     if (IsWideTemplate()) {
-        result = Text(raw_);
+        units.assign(raw_);
     } else {
-        std::u16string& units = result.str();
         units.resize(raw_.size());
-        const std::array<char16_t, 256>* chars = AnsiChars();
-        for (std::size_t i = 0; i < raw_.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(raw_[i]);
-            units[i] = chars != nullptr ? (*chars)[byte] : AnsiByteToChar(byte);
+        if (!raw_.empty()) {
+            const std::array<char16_t, 256>& chars = AnsiByteChars();
+            for (std::size_t i = 0; i < raw_.size(); ++i) units[i] = chars[static_cast<unsigned char>(raw_[i])];
         }
     }
     raw_.clear();
-    return result;
 }
 
 int PrintJob::ReadCommand(TemplateCommand& command) {
@@ -252,12 +261,13 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
                 raw_.clear();
                 continue;
             }
-            command.parameters[command.count] = TakeRaw();
+            TakeRaw(command.parameters[command.count]);
             if (counts) ++command.count;
         }
     }
 
-    const BodyCommand* bodyCommand = FindBodyCommand(command.name, command.count);
+    const FoldedName foldedName(command.name);
+    const BodyCommand* bodyCommand = FindBodyCommand(foldedName, command.count);
     if (bodyCommand != nullptr) {
         raw_.clear();
         bool inQuotes = false;
@@ -267,13 +277,13 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
             if (c == u'<' && (bodyCommand->rule == BodyRule::FirstOpen || !inQuotes)) break;
             raw_ += c;
         }
-        command.body = TakeRaw();
+        TakeRaw(command.body);
         const Text closing = u"/" + command.name.Upper() + u">";
         for (char16_t expected : closing.view()) {
             if (!NextSourceChar(c) || c != expected) return 0;
         }
         if (bodyCommand->evaluated && outputEnabled) command.body = EvaluateBody(command.body);
-    } else if (command.name.EqualsNoCase(u"IM") && command.count == kImageInlineParameters) {
+    } else if (foldedName.Is(u"IM") && command.count == kImageInlineParameters) {
         command.body = EvaluateBody(command.parameters[0]);
         for (int i = 0; i < kImageBodyParameters; ++i) command.parameters[i] = command.parameters[i + 1];
         command.count = kImageBodyParameters;
@@ -317,9 +327,10 @@ void PrintJob::ApplyCommandAliases(TemplateCommand& command) const {
         command.parameters[0] = first;
         command.count = count;
     };
+    const FoldedName name(command.name);
     static constexpr std::u16string_view kRecordSetAliases[] = {u"S1", u"S2", u"S3"};
     for (std::u16string_view alias : kRecordSetAliases) {
-        if (!command.name.EqualsNoCase(alias)) continue;
+        if (!name.Is(alias)) continue;
         command.name = u"SQ";
         if (command.count == 0) {
             command.body.Empty();
@@ -331,14 +342,14 @@ void PrintJob::ApplyCommandAliases(TemplateCommand& command) const {
         command.parameters[0] = Text(alias.substr(1));
         return;
     }
-    if (command.name.EqualsNoCase(u"PD")) {
+    if (name.Is(u"PD")) {
         if (command.count == 0) prepend(u"2");
-    } else if (command.name.EqualsNoCase(u"DT")) {
+    } else if (name.Is(u"DT")) {
         command.name = u"LP";
         prepend(u"2");
-    } else if (command.name.EqualsNoCase(u"/DT") || command.name.EqualsNoCase(u"/D2")) {
+    } else if (name.Is(u"/DT") || name.Is(u"/D2")) {
         command.name = u"/LP";
-    } else if (command.name.EqualsNoCase(u"D2")) {
+    } else if (name.Is(u"D2")) {
         command.name = u"LP";
         prepend(u"3");
     }

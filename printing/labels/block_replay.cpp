@@ -10,6 +10,13 @@ namespace {
 
 bool AtEnd(const ResultTable* table) { return table == nullptr || table->end || table->rowCount <= 0; }
 
+// Replays a recorded block to its end. An empty block gives the generator
+// nothing to read, so it is not started (page starts replay their header and
+// loop headers at every page, and most are empty).
+void RunRecordedBlock(const Text& recorded, const GeneratorStep& step) {
+    if (!recorded.IsEmpty()) RunBlockToEnd(step);
+}
+
 }  // namespace
 
 void RunBlockToEnd(const GeneratorStep& step) {
@@ -42,21 +49,21 @@ int ReplayPageFooter(PrintJob& job, float& pageOrigin, const GeneratorStep& step
     if (job.footerTop == 0) return 1;
     pageOrigin = 0;
     job.footerLine = 0;
-    RunBlockToEnd(step);
+    RunRecordedBlock(job.footerText, step);
     job.footerLine = -1;
     return 1;
 }
 
 int ReplayLoopHeader(PrintJob& job, int slot, const GeneratorStep& step) {
     job.blockLine[slot] = 0;
-    RunBlockToEnd(step);
+    RunRecordedBlock(job.blockText[slot], step);
     job.blockLine[slot] = -1;
     return 1;
 }
 
 int ReplayPageStart(PrintJob& job, const GeneratorStep& step) {
     job.headerLine = 0;
-    RunBlockToEnd(step);
+    RunRecordedBlock(job.headerText, step);
     job.headerLine = -1;
     for (int slot = 0; slot < job.slotCount; ++slot) {
         if (job.loopLine[slot] >= 0 && ReplayLoopHeader(job, slot, step) == 0) return 0;

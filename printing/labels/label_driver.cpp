@@ -77,7 +77,7 @@ int PrintLabelCopy(PrintJob& job, const Text& templatePath, const Text& outputPa
     };
     if (RunTemplateFrame(job, command, step, kFrameCodes, pageSetup) == 0) return 0;
     run.Append(run.IsZpl() ? Text(u"^XZ") : Text(u"PRINT\r\n"));
-    run.ResolvePageMarkers(run.PageHeaderText());
+    run.ResolvePageMarkers();
     job.templateReader = nullptr;
     reader.Close();
 

@@ -9,6 +9,7 @@
 // block commands; the rest is merely recorded by the job's character source
 // and carried out when the body is replayed, once per row.
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "foundation/numbers.h"
@@ -79,8 +80,6 @@ std::span<const LabelRun::OwnCommand> LabelRun::OwnCommands() {
 };
     return kOwnCommands;
 }
-
-Text LabelRun::Number(double value, int decimals) { return DoubleToText(value, 12, decimals, false); }
 
 Text LabelRun::ScaleValue(const Text& number) const { return job.ScaleValue(number); }
 
@@ -160,29 +159,39 @@ int LabelRun::RunBlockCommand(const Text& name, const TemplateCommand& command) 
 
 // --- page frame -------------------------------------------------------------
 
-Text LabelRun::PageHeaderText() const {
+void LabelRun::WritePageHeader(std::string& header) const {
     const float scale = job.dotsPerUnit;
+    header.clear();
     if (IsZpl()) {
         const double length = pageHeight != 0 ? double(pageHeight) * scale
                                               : (double(contentBottom) + lineHeight + topMargin) * scale + 1;
-        return u"^XA^MNN^MUD^PON^LL" + Number(length, 0) + u"^LH" + Number(double(leftMargin) * scale, 0) + u"," +
-               Number(double(topMargin) * scale, 0);
+        header += "^XA^MNN^MUD^PON^LL";
+        AppendNumber(header, length, 0);
+        header += "^LH";
+        AppendNumber(header, double(leftMargin) * scale, 0);
+        header += ',';
+        AppendNumber(header, double(topMargin) * scale, 0);
+        return;
     }
     const double height =
         pageHeight != 0 ? double(pageHeight) * scale : (double(contentBottom) + lineHeight + 1) * scale;
-    return u"! " + Number(double(leftMargin) * scale, 3) + u" 200 200 " + Number(height, 3) + u" 1" + kCrLf;
+    header += "! ";
+    AppendNumber(header, double(leftMargin) * scale, 3);
+    header += " 200 200 ";
+    AppendNumber(header, height, 3);
+    header += " 1\r\n";
 }
 
 int LabelRun::PageTransition(bool replayFooter) {
     if (replayFooter && footerReached == 0 && job.footerLine < 0) ReplayCpclZplPageFooter();
     if (IsZpl()) {
-        Append(u"^XZ");
+        Put("^XZ");
         pageOrigin = 0;
     } else {
-        Append(Text(u"PRINT") + kCrLf);
+        Put("PRINT\r\n");
         pageOrigin = topMargin;
     }
-    ResolvePageMarkers(PageHeaderText());
+    ResolvePageMarkers();
     AppendPageMarker();
     contentBottom = 0;
     ++job.pageNumber;

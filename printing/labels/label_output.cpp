@@ -4,10 +4,29 @@
 #include <cmath>
 #include <string>
 
+#include "foundation/numbers.h"
 #include "printing/labels/label_fonts.h"
 #include "printing/labels/label_run.h"
 
 namespace wc {
+
+namespace {
+constexpr int kNumberDigits = 12;
+// Room reserved for one number in the output; a longer one grows the buffer
+// by itself.
+constexpr int kNumberRoom = 32;
+}  // namespace
+
+Text LabelRun::Number(double value, int decimals) { return DoubleToText(value, kNumberDigits, decimals, false); }
+
+void LabelRun::AppendNumber(std::string& out, double value, int decimals) {
+    AppendDoubleText(out, value, kNumberDigits, decimals, false);
+}
+
+void LabelRun::PutPiece(NumberPiece number) {
+    job.ReserveOutput(kNumberRoom);
+    AppendNumber(job.outData, number.value, number.decimals);
+}
 
 void LabelRun::ApplyZplFont() {
     const float scale = job.dotsPerUnit;
@@ -55,15 +74,15 @@ void LabelRun::AppendPageMarker() {
     Append(kPageMarker);
 }
 
-void LabelRun::ResolvePageMarkers(const Text& header) {
+void LabelRun::ResolvePageMarkers() {
     static const std::string marker = Text(kPageMarker).ToTruncatedBytes();
-    const std::string bytes = header.ToTruncatedBytes();
+    WritePageHeader(pageHeader_);
     std::string& out = job.outData;
     // From the last to the first, so that earlier offsets stay valid; an
     // offset whose marker is gone (the output was emptied) is passed over.
     for (auto at = pendingMarkers_.rbegin(); at != pendingMarkers_.rend(); ++at) {
         if (*at + marker.size() <= out.size() && out.compare(*at, marker.size(), marker) == 0) {
-            out.replace(*at, marker.size(), bytes);
+            out.replace(*at, marker.size(), pageHeader_);
         }
     }
     pendingMarkers_.clear();

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,9 +40,9 @@ public:
     // Reads and carries out one template command: 1 go on, 0 at the end of
     // the template or replayed block, or after a reported failure.
     int GenerateCpclZplLabel(TemplateCommand& command);
-    // The header of the page that ends now (needs the page's content height
-    // when the page set-up gave no height).
-    Text PageHeaderText() const;
+    // The header of the page that ends now, as bytes (needs the page's
+    // content height when the page set-up gave no height).
+    void WritePageHeader(std::string& header) const;
     // Ends the page, puts its header in place of the marker and starts the
     // next page; 0 when the replay of the next page's header failed.
     int PageTransition(bool replayFooter);
@@ -64,11 +65,11 @@ public:
     void ReplaceInOutput(const Text& find, const Text& replacement);
     // Appends the page marker where the current page's header will go.
     void AppendPageMarker();
-    // Puts the header in place of every marker appended and not yet
-    // resolved. Only the markers this run wrote are replaced: field data
-    // that happens to read "[PAPEL]" stays as it is, and the output is not
-    // searched again at every page end.
-    void ResolvePageMarkers(const Text& header);
+    // Puts the header of the page that ends now in place of every marker
+    // appended and not yet resolved. Only the markers this run wrote are
+    // replaced: field data that happens to read "[PAPEL]" stays as it is, and
+    // the output is not searched again at every page end.
+    void ResolvePageMarkers();
     // One byte per pair of hexadecimal digits appended to the output.
     void AppendHexBytes(const Text& digits);
 
@@ -92,12 +93,34 @@ public:
     bool IsFullCpcl() const { return job.printerTypeCode == kCpclType; }
     // A number written with 12 significant digits and at most d decimals.
     static Text Number(double value, int decimals);
+    // The same characters appended to a byte buffer.
+    static void AppendNumber(std::string& out, double value, int decimals);
     // A number text times the dots per unit, at most three decimals.
     Text ScaleValue(const Text& number) const;
     Text ScaleValue(double value, int decimals) const { return ScaleValue(Number(value, decimals)); }
     // A value in units as dots with d decimals.
     Text Dots(double value, int decimals) const { return Number(value * job.dotsPerUnit, decimals); }
     void Append(const Text& text) { job.AppendText(text); }
+
+    // Pieces of a command written in order straight into the job's output,
+    // with no text built on the way: byte strings as they are, texts as the
+    // low byte of each character, and numbers as Number and ScaleValue write
+    // them.
+    struct NumberPiece {
+        double value;
+        int decimals;
+    };
+    struct ScaledPiece {
+        const Text& number;
+    };
+    // ZPL field data in the form of ZplFieldData.
+    struct ZplDataPiece {
+        const Text& text;
+    };
+    template <typename... Pieces>
+    void Put(const Pieces&... pieces) {
+        (PutPiece(pieces), ...);
+    }
     // Reports a wrong parameter count of a command; always 0.
     int WrongCount(int code, const Text& name);
 
@@ -136,8 +159,16 @@ public:
     int tempImageCounter = 0;
 
 private:
+    void PutPiece(std::string_view bytes) { job.AppendOutput(bytes.data(), static_cast<int>(bytes.size())); }
+    void PutPiece(const Text& text) { job.AppendText(text); }
+    void PutPiece(NumberPiece number);
+    void PutPiece(ScaledPiece scaled) { job.AppendScaledValue(scaled.number); }
+    void PutPiece(ZplDataPiece data);
+
     // Offsets in the output of the markers not yet resolved.
     std::vector<std::size_t> pendingMarkers_;
+    // The page header being put in place, kept for its capacity.
+    std::string pageHeader_;
     // A page header or loop header is being replayed at a page start.
     bool ReplayingPageStart() const;
     int RunBlockCommand(const Text& upperName, const TemplateCommand& command);

@@ -6,6 +6,9 @@
 // printer commands: on ZPL a text holding a caret or tilde goes out in the
 // field-hex form (^FH, with "_" followed by two hexadecimal digits), and on
 // CPCL, where every command is one line, line ends in a text become spaces.
+#include <string>
+#include <string_view>
+
 #include "foundation/numbers.h"
 #include "printing/labels/label_run.h"
 
@@ -13,29 +16,43 @@ namespace wc {
 
 namespace {
 
-constexpr char16_t kCrLf[] = u"\r\n";
+constexpr char kCrLf[] = "\r\n";
 
 bool IsAlignment(const Text& alignment, const char16_t* letter) { return alignment.EqualsNoCase(letter); }
 
-}  // namespace
+// Writes the field data of a ZPL ^FD into a text or a byte buffer, prefixed
+// by ^FH when it holds characters that would start a command.
+void PutUnit(Text& out, char16_t unit) { out += unit; }
+void PutUnit(std::string& out, char16_t unit) { out += static_cast<char>(unit & 0xFF); }
 
-// The field data of a ZPL ^FD, prefixed by ^FH when it holds characters that
-// would start a command.
-Text ZplFieldData(const Text& text) {
-    if (text.FindOneOf(u"^~") < 0) return u"^FD" + text;
-    Text escaped;
-    escaped.str().reserve(text.size() + 8);
+template <typename Out>
+void WriteZplFieldData(Out& out, const Text& text) {
+    const bool escaped = text.FindOneOf(u"^~") >= 0;
+    for (char16_t c : std::u16string_view(escaped ? u"^FH^FD" : u"^FD")) PutUnit(out, c);
     for (char16_t c : text.view()) {
-        if (c == u'^' || c == u'~' || c == u'_') {
+        if (escaped && (c == u'^' || c == u'~' || c == u'_')) {
             static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-            escaped += u'_';
-            escaped += kHex[(c >> 4) & 0xF];
-            escaped += kHex[c & 0xF];
+            PutUnit(out, u'_');
+            PutUnit(out, kHex[(c >> 4) & 0xF]);
+            PutUnit(out, kHex[c & 0xF]);
         } else {
-            escaped += c;
+            PutUnit(out, c);
         }
     }
-    return u"^FH^FD" + escaped;
+}
+
+}  // namespace
+
+Text ZplFieldData(const Text& text) {
+    Text data;
+    data.str().reserve(text.size() + 8);
+    WriteZplFieldData(data, text);
+    return data;
+}
+
+void LabelRun::PutPiece(ZplDataPiece data) {
+    job.ReserveOutput(static_cast<int>(data.text.size()) * 3 + 6);
+    WriteZplFieldData(job.outData, data.text);
 }
 
 // A CPCL command argument on one line.
@@ -68,7 +85,7 @@ bool LabelRun::EmitLabelText(const Text& text, const Text& alignment, const Text
     const bool justified = IsFullCpcl() && (IsAlignment(alignment, u"C") || IsAlignment(alignment, u"R"));
     if (justified) {
         const double fieldEnd = (double(leftMargin) + TextToDouble(width) + TextToDouble(x)) * job.dotsPerUnit;
-        Append((IsAlignment(alignment, u"C") ? Text(u"CENTER ") : Text(u"RIGHT ")) + Number(fieldEnd, 0) + kCrLf);
+        Put(IsAlignment(alignment, u"C") ? "CENTER " : "RIGHT ", NumberPiece{fieldEnd, 0}, kCrLf);
     }
     double position = 0;
     if (line >= 0) {
@@ -81,13 +98,13 @@ bool LabelRun::EmitLabelText(const Text& text, const Text& alignment, const Text
         position = contentBottom;
     }
     if (IsZpl()) {
-        Append(u"^FO" + ScaleValue(x) + u"," + Number(position * job.dotsPerUnit, 0) + u"^FB" + ScaleValue(width) +
-               u",1,0," + alignment + ZplFieldData(fitted) + u"^FS");
+        Put("^FO", ScaledPiece{x}, ",", NumberPiece{position * job.dotsPerUnit, 0}, "^FB", ScaledPiece{width},
+            ",1,0,", alignment, ZplDataPiece{fitted}, "^FS");
     } else {
-        Append(u"TEXT " + job.fontName + u" " + Number(job.fontSize, 0) + u" " + ScaleValue(x) + u" " +
-               ScaleValue(position, 3) + u" " + CpclLine(fitted) + kCrLf);
+        Put("TEXT ", job.fontName, " ", NumberPiece{job.fontSize, 0}, " ", ScaledPiece{x}, " ",
+            ScaledPiece{Number(position, 3)}, " ", CpclLine(fitted), kCrLf);
     }
-    if (justified) Append(Text(u"LEFT") + kCrLf);
+    if (justified) Put("LEFT", kCrLf);
     lastElementHeight = lineHeight;
     return true;
 }

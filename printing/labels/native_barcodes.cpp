@@ -3,6 +3,7 @@
 // defaults and symbology command. A kind the language has no command for
 // gives an empty text, and the caller prints the barcode as an image.
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ namespace wc {
 namespace {
 
 constexpr char16_t kCrLf[] = u"\r\n";
+// Room for a ZPL barcode command without its data.
+constexpr std::size_t kZplCommandRoom = 64;
 
 enum Kind { kCode128 = 1, kCode39, kCode93, kInterleaved, kCodabar, kPdf417, kDataMatrixSquare, kQr, kEan13, kDataMatrix };
 
@@ -96,25 +99,32 @@ Text LabelRun::NativeBarcodeCommand(int kind, const Text& text, int x, int y, in
 
     if (IsZpl()) {
         const Text o = ZplRotation(rotation);
-        Text command = u"^FO" + xDots + u"," + yDots;
+        // The command is gathered in one text, piece after piece.
+        Text command;
+        command.str().reserve(kZplCommandRoom + text.size() * 3);
+        const auto add = [&command](std::initializer_list<std::u16string_view> pieces) {
+            for (std::u16string_view piece : pieces) command += piece;
+        };
+        add({u"^FO", xDots, u",", yDots});
         if (kind != kQr) {
             const float limited = ratio < 2.0f ? 2.0f : (ratio > 3.0f ? 3.0f : ratio);
-            command += u"^BY" + m + u"," + IntText(static_cast<int>(limited)) + u"," + h;
+            add({u"^BY", m, u",", IntText(static_cast<int>(limited)), u",", h});
         }
         Text data = text;
         switch (kind) {
-        case kCode128: command += u"^BC" + o + u"," + h + u",N,N," + e + u",A"; break;
-        case kCode39: command += u"^B3" + o + u"," + e + u"," + h + u",N,N"; data = ExpandFullAscii(kind, text); break;
-        case kCode93: command += u"^BA" + o + u"," + h + u",N,N," + e; data = ExpandFullAscii(kind, text); break;
-        case kInterleaved: command += u"^B2" + o + u"," + h + u",N,N," + e; break;
-        case kCodabar: command += u"^BK" + o + u"," + e + u"," + h + u",N,N"; break;
-        case kPdf417: command += u"^B7" + o + u",," + IntText(Pdf417Security(option)) + u",,,"; break;
+        case kCode128: add({u"^BC", o, u",", h, u",N,N,", e, u",A"}); break;
+        case kCode39: add({u"^B3", o, u",", e, u",", h, u",N,N"}); data = ExpandFullAscii(kind, text); break;
+        case kCode93: add({u"^BA", o, u",", h, u",N,N,", e}); data = ExpandFullAscii(kind, text); break;
+        case kInterleaved: add({u"^B2", o, u",", h, u",N,N,", e}); break;
+        case kCodabar: add({u"^BK", o, u",", e, u",", h, u",N,N"}); break;
+        case kPdf417: add({u"^B7", o, u",,", IntText(Pdf417Security(option)), u",,,"}); break;
         case kDataMatrixSquare:
-        case kDataMatrix: command += u"^BX" + o + u"," + m + u",200,,,,"; break;
-        case kQr: command += u"^BQ,2," + m; data = QrLevel(option) + u"A," + text; break;
-        case kEan13: command += u"^BE" + o + u"," + h + u",N,N"; break;
+        case kDataMatrix: add({u"^BX", o, u",", m, u",200,,,,"}); break;
+        case kQr: add({u"^BQ,2,", m}); data = QrLevel(option) + u"A," + text; break;
+        case kEan13: add({u"^BE", o, u",", h, u",N,N"}); break;
         }
-        return command + ZplFieldData(data) + u"^FS";
+        add({ZplFieldData(data), u"^FS"});
+        return command;
     }
 
     const Text value = CpclLine(text);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace wc {
 namespace {
@@ -42,6 +43,20 @@ TEST(AnsiConversion, CodePageIsConfigurable) {
     EXPECT_EQ(AnsiToText("\x80", 1, true), u"\u0080");
     SetAnsiCodePage(kDefaultAnsiCodePage);
     EXPECT_EQ(AnsiToText("\xA4", 1, true), u"\u00A4");
+}
+
+// Each thread keeps its own byte table; a change made on another thread
+// reaches it at its next look-up, and the whole table follows the byte-wise
+// look-up.
+TEST(AnsiConversion, ByteTablesFollowAChangeMadeOnAnotherThread) {
+    ASSERT_EQ(AnsiByteToChar(0xA4), u'\u00A4');
+    std::thread([] { SetAnsiCodePage("ISO-8859-15"); }).join();
+    EXPECT_EQ(AnsiByteToChar(0xA4), u'\u20AC');
+    EXPECT_EQ(AnsiByteChars()[0xA4], u'\u20AC');
+    EXPECT_EQ(AnsiByteChars()[0x41], u'A');
+    std::thread([] { SetAnsiCodePage(kDefaultAnsiCodePage); }).join();
+    EXPECT_EQ(AnsiByteChars()[0xA4], u'\u00A4');
+    EXPECT_EQ(AnsiByteChars()[0x80], u'\u20AC');
 }
 
 TEST(AnsiToText, WithoutConversionEveryByteCounts) {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
+#include <string>
 
 namespace wc {
 namespace {
@@ -119,15 +121,28 @@ TEST(RoundDouble, HalvesAwayFromZeroAsWritten) {
     EXPECT_EQ(RoundDouble(5.5, 100000000), 5.5);  // huge counts stop once the power overflows
 }
 
+struct DoubleTextCase {
+    double value;
+    int digits;
+    int decimals;
+    bool pad;
+    const char16_t* expected;
+};
+
+// Both forms of the layout: the text, and the bytes appended to a buffer
+// that already holds something.
+void ExpectDoubleTexts(std::span<const DoubleTextCase> cases) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(DoubleToText(c.value, c.digits, c.decimals, c.pad), c.expected)
+            << c.value << " digits " << c.digits << " decimals " << c.decimals << " pad " << c.pad;
+        std::string bytes = "x";
+        AppendDoubleText(bytes, c.value, c.digits, c.decimals, c.pad);
+        EXPECT_EQ(bytes, "x" + Text(c.expected).ToUtf8()) << c.value;
+    }
+}
+
 TEST(DoubleToText, WorkedExamples) {
-    struct Case {
-        double value;
-        int digits;
-        int decimals;
-        bool pad;
-        const char16_t* expected;
-    };
-    const Case cases[] = {
+    const DoubleTextCase cases[] = {
         {3.14159, 12, 2, false, u"3.14"},
         {2.5, 12, 3, false, u"2.5"},
         {2.5, 12, 3, true, u"2.500"},
@@ -156,9 +171,53 @@ TEST(DoubleToText, WorkedExamples) {
         {9.96, 12, 1, false, u"10"},
         {12.30, 12, 4, false, u"12.3"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(DoubleToText(c.value, c.digits, c.decimals, c.pad), c.expected)
-            << c.value << " digits " << c.digits << " decimals " << c.decimals << " pad " << c.pad;
+    ExpectDoubleTexts(cases);
+}
+
+// Values at the edges of the whole-number shortcut: halves, values just inside
+// and outside 15 digits, tiny and huge values, zeros with a sign, and counts
+// of digits that cut into the decimals.
+TEST(DoubleToText, HalvesEdgesAndZeros) {
+    const DoubleTextCase cases[] = {
+        // Halves round away from zero; 0.285 is below the half in binary and
+        // still rounds up as written.
+        {0.5, 12, 0, false, u"1"},
+        {2.5, 12, 0, false, u"3"},
+        {-2.5, 12, 0, false, u"-3"},
+        {-0.125, 12, 2, true, u"-0.13"},
+        {0.285, 12, 2, false, u"0.29"},
+        {1.0000000005, 15, 9, false, u"1.000000001"},
+        {2.5e-22, 15, 22, false, u"0.0000000000000000000003"},
+        // Tiny values.
+        {5e-11, 15, 10, false, u"0.0000000001"},
+        {4e-11, 15, 10, true, u"0.0000000000"},
+        {1e-7, 15, 10, false, u"0.0000001"},
+        {0.000123, 15, 9, false, u"0.000123"},
+        // Zero has no sign, however it was reached.
+        {-0.0, 12, 3, true, u"0.000"},
+        {-0.0, 12, 0, false, u"0"},
+        {-0.0, 12, -1, false, u"0"},
+        {-1e-12, 12, 5, false, u"0"},
+        // Trailing zeros.
+        {12.30, 12, 4, true, u"12.3000"},
+        {1000000, 15, 10, false, u"1000000"},
+        {1200, 2, 0, false, u"12E+2"},
+        {0.10, 12, 3, true, u"0.100"},
+        {100, 3, 5, true, u"100.00000"},
+        // Large values around 15 digits.
+        {999999999999999.0, 15, 0, false, u"999999999999999"},
+        {999999999999999.0, 12, 0, false, u"100000000000E+4"},
+        {1e15, 15, 0, false, u"100000000000000E+1"},
+        {123456789012345.0, 15, 2, true, u"123456789012345.00"},
+        {0.123456789012345, 15, 15, false, u"0.123456789012345"},
+        {1e22, 15, 0, false, u"100000000000000E+8"},
+        // Fewer digits than the decimals ask for round at the last digit.
+        {123.456, 4, 3, false, u"123.5"},
+        {99.96, 3, 1, false, u"100"},
+        {9.9999999999995, 12, 12, false, u"10"},
+        {3.14159, 12, 23, false, u"3.14159"},
+    };
+    ExpectDoubleTexts(cases);
 }
 
 TEST(DoubleToText, ChosenFormsOutsideTheUsualArguments) {

@@ -95,6 +95,9 @@ TEST_F(TemplateReaderTest, GrammarTable) {
         {"PD 1 unchanged", "<PD 1>", 1, "PD", {"1"}, ""},
         {"/DT alias", "<ab></DT>", 2, "/LP", {}, ""},
         {"/D2 alias", "<ab></d2>", 2, "/LP", {}, ""},
+        {"lower-case alias", "<s2 4 \"SELECT A FROM T\">", 1, "SQ", {"2", "4"}, "SELECT A FROM T"},
+        {"mixed-case alias", "<dT>", 1, "LP", {"2"}, ""},
+        {"mixed-case image body", "<iM 1 2 3 4 5>\"x.bmp\"</IM>", 1, "iM", {"1", "2", "3", "4", "5"}, "x.bmp"},
     };
     for (const GrammarCase& c : cases) {
         SCOPED_TRACE(c.label);
