@@ -68,6 +68,9 @@ Text TotalsCellText(const TableColumn& column, int rows);
 // Adds one data row's cell to the column's aggregate; `first` starts it.
 void AddToAggregate(TableColumn& column, const Text& cell, bool first);
 
+// The statement without the ";" (and blanks) it may end with, which the
+// injection guard would take for a second statement.
+Text WithoutOwnEnd(const Text& sql);
 // The statement that reads one page of rows of a local fill. A pragma is not
 // paged (nullopt-like: the statement itself, and `paged` false). A statement
 // that carries its own LIMIT or OFFSET, or ends with ";", is wrapped so that

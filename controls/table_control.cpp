@@ -6,6 +6,7 @@
 #include "controls/list_source.h"
 #include "data/data_source.h"
 #include "data/query.h"
+#include "data/statement_cursor.h"
 #include "forms/control_font.h"
 #include "forms/form_dialog.h"
 #include "forms/page_builder.h"
