@@ -113,10 +113,10 @@ Text ValueMaskText(const TableColumn& column, const Text& stored) {
     return WriteThroughMask(column.inputType, stored, column.valueMask);
 }
 
-void AddToAggregate(TableColumn& column, const Text& cell, bool first) {
+void AddToAggregate(TableColumn& column, std::u16string_view cell, bool first) {
     // Only minimum, maximum and the sums read the cell's number.
     if (column.calculation < 2 || column.calculation > 7 || column.calculation == 4) return;
-    double value = TextToDouble(cell);
+    double value = TextToDouble(Text(cell));
     switch (column.calculation) {
         case 5: column.aggregate = first || value < column.aggregate ? value : column.aggregate; break;
         case 6: column.aggregate = first || value > column.aggregate ? value : column.aggregate; break;

@@ -256,14 +256,14 @@ private:
     void CloseStatement();
     // Steps the local statement for the next batch of at most kPageSize
     // records; false when the statement failed.
-    bool ReadBatch(std::vector<std::vector<Text>>& batch);
+    bool ReadBatch(std::vector<TableRow>& batch);
     // Loads the rows of the run statement, then closes it; false when a later
     // batch failed.
     bool AddRecords(int mode);
     bool AddBatches(int mode, int& loaded);
     void AddWholeResult(int mode, int& loaded);
     // Adds one record to the aggregates and the rows and tells the list view.
-    void AddRecord(std::vector<Text> cells, int& loaded, int mode);
+    void AddRecord(TableRow row, int& loaded, int mode);
     void StartFillThread();
     void JoinFillThread();
     void PostItemCount(int count, ui::LParam flags, int mode);
@@ -283,7 +283,7 @@ private:
     // A local fill's statement and the batch FillRows read from it; they
     // belong to the fill thread while it runs and are gone when it ends.
     std::unique_ptr<StatementCursor> cursor_;
-    std::vector<std::vector<Text>> firstBatch_;
+    std::vector<TableRow> firstBatch_;
     Text sql_;
     bool prepared_ = false;
     Text selectList_;

@@ -28,16 +28,16 @@ namespace {
 
 constexpr char16_t kColumnsReadFailed[] = u"Error reading the columns from the ListView!\r\n";
 
-// One record's cells in column order: by each column's result column for a
-// statement of the page row, else in the order of the statement's columns.
+// One record as a row, its cells in column order: by each column's result
+// column for a statement of the page row, else in the order of the
+// statement's columns.
 template <class Field>
-std::vector<Text> RecordCells(const std::vector<TableColumn>& columns, bool byResultColumn, Field field) {
-    std::vector<Text> cells;
-    cells.reserve(columns.size());
+TableRow RecordRow(const std::vector<TableColumn>& columns, bool byResultColumn, TableRow::Builder& builder,
+                   Field field) {
     for (std::size_t c = 0; c < columns.size(); ++c) {
-        cells.push_back(field(byResultColumn ? columns[c].resultColumn : static_cast<int>(c)));
+        builder.Add(field(byResultColumn ? columns[c].resultColumn : static_cast<int>(c)).view());
     }
-    return cells;
+    return builder.Take();
 }
 
 }  // namespace
@@ -214,18 +214,22 @@ void CMyListCtrl::CloseStatement() {
     dataSource_->Close();
 }
 
-bool CMyListCtrl::ReadBatch(std::vector<std::vector<Text>>& batch) {
+bool CMyListCtrl::ReadBatch(std::vector<TableRow>& batch) {
     batch.clear();
     StatementCursor& cursor = *cursor_;
+    TableRow::Builder builder;
     while (static_cast<int>(batch.size()) < kPageSize && !rows_.CancelRequested() && cursor.Step()) {
-        batch.push_back(RecordCells(columns_, source_.kind == 3, [&](int field) { return cursor.FieldText(field); }));
+        batch.push_back(
+            RecordRow(columns_, source_.kind == 3, builder, [&](int field) { return cursor.FieldText(field); }));
     }
     return !cursor.Failed();
 }
 
-void CMyListCtrl::AddRecord(std::vector<Text> cells, int& loaded, int mode) {
-    for (std::size_t c = 0; c < cells.size(); ++c) AddToAggregate(columns_[c], cells[c], loaded == 0);
-    rows_.AppendRow(std::move(cells));
+void CMyListCtrl::AddRecord(TableRow row, int& loaded, int mode) {
+    for (int c = 0; c < row.CellCount(); ++c) {
+        AddToAggregate(columns_[static_cast<std::size_t>(c)], row.Cell(c), loaded == 0);
+    }
+    rows_.AppendRow(std::move(row));
     ++loaded;
     if ((loaded < 10 || loaded % 10 == 0) && mode != 3) {
         PostItemCount(loaded, ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL, mode);
@@ -233,13 +237,13 @@ void CMyListCtrl::AddRecord(std::vector<Text> cells, int& loaded, int mode) {
 }
 
 bool CMyListCtrl::AddBatches(int mode, int& loaded) {
-    std::vector<std::vector<Text>> batch = std::move(firstBatch_);
+    std::vector<TableRow> batch = std::move(firstBatch_);
     firstBatch_.clear();
     while (!batch.empty() && !rows_.CancelRequested()) {
         int batchRows = 0;
-        for (std::vector<Text>& cells : batch) {
+        for (TableRow& row : batch) {
             if (rows_.CancelRequested()) break;
-            AddRecord(std::move(cells), loaded, mode);
+            AddRecord(std::move(row), loaded, mode);
             ++batchRows;
         }
         fillPages_.push_back(batchRows);
@@ -256,9 +260,11 @@ void CMyListCtrl::AddWholeResult(int mode, int& loaded) {
     DataSource& source = *dataSource_;
     if (!source.MoveFirst() || source.IsEof()) return;
     int resultRows = 0;
+    TableRow::Builder builder;
     do {
         if (rows_.CancelRequested()) break;
-        AddRecord(RecordCells(columns_, source_.kind == 3, [&](int field) { return source.GetFieldText(field); }),
+        AddRecord(RecordRow(columns_, source_.kind == 3, builder,
+                            [&](int field) { return source.GetFieldText(field); }),
                   loaded, mode);
         ++resultRows;
     } while (source.MoveNext() && !source.IsEof());
@@ -341,15 +347,15 @@ int CMyListCtrl::FindText(int start, int column, bool exact, const Text& text) {
     rows_.WaitFillDone();
     if (column < 0 || column >= ColumnCount()) return -1;
     Text wanted = StoredCellValue(Column(column), text);
-    return rows_.FindRow(start, column, [&](const Text& cell) {
-        return exact ? cell == wanted : cell.EqualsNoCase(wanted.view());
+    return rows_.FindRow(start, column, [&](std::u16string_view cell) {
+        return exact ? cell == wanted.view() : wanted.EqualsNoCase(cell);
     });
 }
 
 int CMyListCtrl::FindNumber(int start, int column, double number) {
     rows_.WaitFillDone();
     if (column < 0 || column >= ColumnCount()) return -1;
-    return rows_.FindRow(start, column, [&](const Text& cell) { return TextToDouble(cell) == number; });
+    return rows_.FindRow(start, column, [&](std::u16string_view cell) { return TextToDouble(Text(cell)) == number; });
 }
 
 bool CMyListCtrl::RefillList(int fillMode, Text& error) {
