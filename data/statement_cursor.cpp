@@ -95,6 +95,11 @@ int StatementCursor::ColumnCount() const { return statement_ ? sqlite3_column_co
 
 Text StatementCursor::FieldText(int column) const {
     if (!onRow_ || column < 0 || column >= sqlite3_column_count(statement_)) return Text();
+    // An integer's decimal text is what SQLite would write, without its
+    // formatting and the UTF-8 step.
+    if (sqlite3_column_type(statement_, column) == SQLITE_INTEGER) {
+        return IntText(sqlite3_column_int64(statement_, column));
+    }
     const unsigned char* cell = sqlite3_column_text(statement_, column);
     // The text ends at its first NUL, as the cells of a Query do.
     return cell ? Text::FromUtf8(reinterpret_cast<const char*>(cell)) : Text();

@@ -57,12 +57,15 @@ TEST_F(StatementCursorTest, StepsTheRowsInOrderWithTheirTexts) {
     EXPECT_EQ(cursor.FieldText(0), u"");
 
     // The texts are those a Query reads.
+    const char16_t* values = u"Select N, A, B, -9223372036854775808, 9223372036854775807, 0, -7, 1e300, 0.1, "
+                             u"x'41', 'it''s' From T Where N = 1";
     Query query(&connection_);
-    ASSERT_TRUE(query.Execute(u"Select N, A, B From T Where N = 1"));
+    ASSERT_TRUE(query.Execute(values));
     query.MoveFirst();
-    ASSERT_TRUE(cursor.Open(&connection_, u"Select N, A, B From T Where N = 1"));
+    ASSERT_TRUE(cursor.Open(&connection_, values));
     ASSERT_TRUE(cursor.Step());
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(cursor.FieldText(c), query.GetFieldText(c)) << c;
+    ASSERT_EQ(cursor.ColumnCount(), 11);
+    for (int c = 0; c < 11; ++c) EXPECT_EQ(cursor.FieldText(c), query.GetFieldText(c)) << c;
 
     // Blanks and comments alone are no statement: no rows, no failure.
     ASSERT_TRUE(cursor.Open(&connection_, u" /* nothing */ "));
