@@ -3,14 +3,18 @@
 // lock, so growing the array never frees what a reader looks at: readers get
 // copies of rows, or pointers to objects the array owns but never moves.
 // Waits for rows or for the end of a fill are bounded and wake as soon as
-// the fill adds rows or ends; nothing here sleeps in fixed steps.
+// the fill has added the rows they wait for or ends; nothing here sleeps in
+// fixed steps. A row added short of what any reader waits for wakes nobody,
+// so a reader waiting for the end costs the fill nothing per row.
 //
 // The fill thread only appends; removing rows is for the user-interface
 // thread once no fill runs, so an object a reader holds stays alive.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -32,7 +36,7 @@ public:
     void Append(Row row) {
         std::lock_guard<std::mutex> lock(mutex_);
         rows_.push_back(std::move(row));
-        changed_.notify_all();
+        if (static_cast<int>(rows_.size()) >= wakeAt_) WakeReaders();
     }
     // Inserts a row before row `position`; outside 0 .. loaded - 1 it goes at
     // the end. Returns the new row's index.
@@ -41,7 +45,7 @@ public:
         int count = static_cast<int>(rows_.size());
         if (position < 0 || position >= count) position = count;
         rows_.insert(rows_.begin() + position, std::move(row));
-        changed_.notify_all();
+        WakeReaders();
         return position;
     }
     // Takes one row out and hands it to the caller (which destroys it outside
@@ -51,7 +55,7 @@ public:
         if (row < 0 || row >= static_cast<int>(rows_.size())) return false;
         removed = std::move(rows_[static_cast<std::size_t>(row)]);
         rows_.erase(rows_.begin() + row);
-        changed_.notify_all();
+        WakeReaders();
         return true;
     }
     // Empties the array and hands the rows to the caller.
@@ -59,7 +63,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         std::vector<Row> all;
         all.swap(rows_);
-        changed_.notify_all();
+        WakeReaders();
         return all;
     }
     // Runs read(row) under the lock; false (and no call) outside the rows.
@@ -96,7 +100,7 @@ public:
     void EndFill() {
         std::lock_guard<std::mutex> lock(mutex_);
         fillRunning_.store(false);
-        changed_.notify_all();
+        WakeReaders();
     }
     bool FillRunning() const { return fillRunning_.load(); }
     void RequestCancel() { cancel_.store(true); }
@@ -104,24 +108,14 @@ public:
     bool CancelRequested() const { return cancel_.load(); }
 
     // Waits until the fill has ended (or the bound passed).
-    void WaitFillDone() const {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait_for(lock, kFillWaitBound, [this] { return !fillRunning_.load(); });
-    }
+    void WaitFillDone() const { WaitForCount(INT_MAX); }
     // Waits while the fill runs and fewer than row + 11 rows are loaded.
     void WaitForRows(int row) const {
-        if (row < 0) return;
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait_for(lock, kFillWaitBound, [this, row] {
-            return !fillRunning_.load() || row + 10 < static_cast<int>(rows_.size());
-        });
+        if (row >= 0) WaitForCount(row + 11);
     }
     // Waits while the fill runs and row is not loaded yet.
     void WaitForRow(int row) const {
-        if (row < 0) return;
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait_for(lock, kFillWaitBound,
-                          [this, row] { return !fillRunning_.load() || row < static_cast<int>(rows_.size()); });
+        if (row >= 0) WaitForCount(row + 1);
     }
 
 protected:
@@ -130,6 +124,26 @@ protected:
     std::vector<Row> rows_;
 
 private:
+    // Wakes every waiting reader; each looks again and, when it still has to
+    // wait, says again how many rows it waits for. Called under the lock.
+    void WakeReaders() {
+        wakeAt_ = INT_MAX;
+        changed_.notify_all();
+    }
+
+    // Waits while the fill runs and fewer than `count` rows are loaded.
+    void WaitForCount(int count) const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        const auto deadline = std::chrono::steady_clock::now() + kFillWaitBound;
+        while (fillRunning_.load() && static_cast<int>(rows_.size()) < count) {
+            wakeAt_ = std::min(wakeAt_, count);
+            if (changed_.wait_until(lock, deadline) == std::cv_status::timeout) break;
+        }
+    }
+
+    // The fewest rows any waiting reader waits for (INT_MAX: none waits for
+    // rows); under the lock.
+    mutable int wakeAt_ = INT_MAX;
     std::atomic<bool> fillRunning_{false};
     std::atomic<bool> cancel_{false};
 };

@@ -113,8 +113,10 @@ Text ValueMaskText(const TableColumn& column, const Text& stored) {
     return WriteThroughMask(column.inputType, stored, column.valueMask);
 }
 
-void AddToAggregate(TableColumn& column, const Text& cell, bool first) {
-    double value = TextToDouble(cell);
+void AddToAggregate(TableColumn& column, std::u16string_view cell, bool first) {
+    // Only minimum, maximum and the sums read the cell's number.
+    if (column.calculation < 2 || column.calculation > 7 || column.calculation == 4) return;
+    double value = TextToDouble(Text(cell));
     switch (column.calculation) {
         case 5: column.aggregate = first || value < column.aggregate ? value : column.aggregate; break;
         case 6: column.aggregate = first || value > column.aggregate ? value : column.aggregate; break;
@@ -132,17 +134,23 @@ Text TotalsCellText(const TableColumn& column, int rows) {
     return DoubleToText(value, kTotalsDigits, kTotalsDecimals, false);
 }
 
-Text PagedStatement(const Text& sql, int pageSize, int offset, bool& paged) {
-    paged = !sql.Left(6).EqualsNoCase(u"pragma");
-    if (!paged) return sql;
+Text WithoutOwnEnd(const Text& sql) {
     Text statement = sql;
     statement.TrimRight();
-    bool ownEnd = false;
     while (statement.EndsWith(u";")) {
         statement = statement.Left(statement.GetLength() - 1);
         statement.TrimRight();
-        ownEnd = true;
     }
+    return statement;
+}
+
+Text PagedStatement(const Text& sql, int pageSize, int offset, bool& paged) {
+    paged = !sql.Left(6).EqualsNoCase(u"pragma");
+    if (!paged) return sql;
+    Text whole = sql;
+    whole.TrimRight();
+    Text statement = WithoutOwnEnd(whole);
+    bool ownEnd = statement.GetLength() != whole.GetLength();
     Text page = u" LIMIT " + IntToText(pageSize) + u" OFFSET " + IntToText(offset);
     if (ownEnd || HasKeyword(statement, u"LIMIT") || HasKeyword(statement, u"OFFSET")) {
         return u"SELECT * FROM (" + statement + u")" + page;

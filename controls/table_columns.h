@@ -66,8 +66,11 @@ Text ValueMaskText(const TableColumn& column, const Text& stored);
 // The text of a totals cell: the aggregate over `rows` data rows.
 Text TotalsCellText(const TableColumn& column, int rows);
 // Adds one data row's cell to the column's aggregate; `first` starts it.
-void AddToAggregate(TableColumn& column, const Text& cell, bool first);
+void AddToAggregate(TableColumn& column, std::u16string_view cell, bool first);
 
+// The statement without the ";" (and blanks) it may end with, which the
+// injection guard would take for a second statement.
+Text WithoutOwnEnd(const Text& sql);
 // The statement that reads one page of rows of a local fill. A pragma is not
 // paged (nullopt-like: the statement itself, and `paged` false). A statement
 // that carries its own LIMIT or OFFSET, or ends with ";", is wrapped so that

@@ -6,6 +6,7 @@
 #include "controls/list_source.h"
 #include "data/data_source.h"
 #include "data/query.h"
+#include "data/statement_cursor.h"
 #include "forms/control_font.h"
 #include "forms/form_dialog.h"
 #include "forms/page_builder.h"
@@ -313,9 +314,8 @@ int CMyListCtrl::OnFindItem(const ui::NmLvFindItem& find) {
     int start = find.iStart;
     rows_.WaitForRows(start);
     if (start < 0 || start >= rows_.LoadedRows()) start = 0;
-    auto matches = [&](const Text& cell) {
-        Text part = partial ? cell.Left(wanted.GetLength()) : cell;
-        return part.EqualsNoCase(wanted.view());
+    auto matches = [&](std::u16string_view cell) {
+        return wanted.EqualsNoCase(partial ? cell.substr(0, wanted.size()) : cell);
     };
     int found = rows_.FindRow(start, 0, matches);
     if (found >= 0) return found;

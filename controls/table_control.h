@@ -2,7 +2,7 @@
 // window layer's list view in report mode with owner data. The table keeps
 // every cell in its row store and hands the list view a cell's shown text
 // only when a row is painted. Columns come from MFPTD (PTDPAR 0), read once
-// when the page is built; rows come from SQL on a fill thread in pages of
+// when the page is built; rows come from SQL on a fill thread in batches of
 // 200 rows, and from the actions that insert lines.
 //
 // Events: X1 tap, X2 and X3 focus, X6 selection change, X7 double tap, X15
@@ -30,6 +30,7 @@ namespace wc {
 
 class ControlBuild;
 class DataSource;
+class StatementCursor;
 
 // What the advanced style (PGDADS 1) adds.
 struct TableOptions {
@@ -197,8 +198,8 @@ public:
     // The row kinds after the data when the totals are shown.
     int SeparatorRow() const { return separatorRow_; }
     int TotalsRow() const { return totalsRow_; }
-    // The rows each statement of the last fill gave, in order (read once the
-    // fill has ended).
+    // The rows of each batch the last fill handed over, in order (read once
+    // the fill has ended).
     std::vector<int> FillPages() {
         rows_.WaitFillDone();
         return fillPages_;
@@ -247,8 +248,22 @@ private:
     // --- Filling (table_fill.cpp)
     Text PrepareSource();
     Text BuildStatement();
-    // Loads the rows of the open first page; false when a later page failed.
+    // Runs the statement: a local one is opened and its first batch read
+    // here, so that a failing statement is the caller's to report; a remote
+    // one comes whole. False with the data source's words in error.
+    bool RunStatement(Text& error);
+    // Closes the local statement (giving back the read lock) and the source.
+    void CloseStatement();
+    // Steps the local statement for the next batch of at most kPageSize
+    // records; false when the statement failed.
+    bool ReadBatch(std::vector<TableRow>& batch);
+    // Loads the rows of the run statement, then closes it; false when a later
+    // batch failed.
     bool AddRecords(int mode);
+    bool AddBatches(int mode, int& loaded);
+    void AddWholeResult(int mode, int& loaded);
+    // Adds one record to the aggregates and the rows and tells the list view.
+    void AddRecord(TableRow row, int& loaded, int mode);
     void StartFillThread();
     void JoinFillThread();
     void PostItemCount(int count, ui::LParam flags, int mode);
@@ -265,6 +280,10 @@ private:
     std::vector<int> order_;
     TableRowStore rows_;
     std::unique_ptr<DataSource> dataSource_;
+    // A local fill's statement and the batch FillRows read from it; they
+    // belong to the fill thread while it runs and are gone when it ends.
+    std::unique_ptr<StatementCursor> cursor_;
+    std::vector<TableRow> firstBatch_;
     Text sql_;
     bool prepared_ = false;
     Text selectList_;

@@ -1,9 +1,11 @@
 // How a Table control gets its rows: the statement built from MFPTD or taken
-// from the page row, local results read in pages of 200 rows, the fill
-// thread that loads them while the page is already usable, the totals row,
-// and the row operations of the actions. The fill thread writes only through
-// the row store (under its lock) and tells the list view about new rows by
-// posting LVM_SETITEMCOUNT; the destructor cancels and joins it.
+// from the page row, a local statement run once and stepped in batches of
+// 200 rows, the fill thread that loads them while the page is already
+// usable, the totals row, and the row operations of the actions. The fill
+// thread writes only through the row store (under its lock) and tells the
+// list view about new rows by posting LVM_SETITEMCOUNT; the destructor
+// cancels and joins it. The local statement holds the database's read lock
+// while it is open, so it is closed as soon as the fill ends or stops.
 #include "controls/table_control.h"
 
 #include "controls/column_source.h"
@@ -11,6 +13,7 @@
 #include "data/data_source.h"
 #include "data/query.h"
 #include "data/sql_text.h"
+#include "data/statement_cursor.h"
 #include "forms/form_dialog.h"
 #include "foundation/numbers.h"
 #include "interpreter/expression.h"
@@ -24,6 +27,18 @@ namespace wc {
 namespace {
 
 constexpr char16_t kColumnsReadFailed[] = u"Error reading the columns from the ListView!\r\n";
+
+// One record as a row, its cells in column order: by each column's result
+// column for a statement of the page row, else in the order of the
+// statement's columns.
+template <class Field>
+TableRow RecordRow(const std::vector<TableColumn>& columns, bool byResultColumn, TableRow::Builder& builder,
+                   Field field) {
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        builder.Add(field(byResultColumn ? columns[c].resultColumn : static_cast<int>(c)).view());
+    }
+    return builder.Take();
+}
 
 }  // namespace
 
@@ -121,12 +136,9 @@ Text CMyListCtrl::FillRows(int mode) {
         if (c.calculation > 1) totals_ = true;
     }
     EvaluateColumnExpressions();
-    bool paged = false;
-    Text statement = dataSource_->profile.local ? PagedStatement(sql_, kPageSize, 0, paged) : sql_;
-    if (!dataSource_->Execute(statement)) {
-        error = u"Error executing query!\r\n" + dataSource_->errorText;
-        dataSource_->Close();
-        return error;
+    if (!RunStatement(error)) {
+        CloseStatement();
+        return u"Error executing query!\r\n" + error;
     }
     // The fill thread reaches the window only by its handle, taken here.
     postTarget_ = IsCreated() ? Handle() : ui::WindowHandle::None;
@@ -180,45 +192,95 @@ void CMyListCtrl::PostItemCount(int count, ui::LParam flags, int mode) {
     }
 }
 
-bool CMyListCtrl::AddRecords(int mode) {
-    DataSource& source = *dataSource_;
-    const int columns = ColumnCount();
-    int loaded = 0;
-    int offset = 0;
-    bool ok = true;
-    fillPages_.clear();
-    while (!rows_.CancelRequested()) {
-        if (!source.MoveFirst() || source.IsEof()) break;
-        int pageRows = 0;
-        do {
+bool CMyListCtrl::RunStatement(Text& error) {
+    if (!dataSource_->profile.local) {
+        if (dataSource_->Execute(sql_)) return true;
+        error = dataSource_->errorText;
+        return false;
+    }
+    cursor_ = std::make_unique<StatementCursor>();
+    if (!dataSource_->OpenCursor(*cursor_, WithoutOwnEnd(sql_))) {
+        error = dataSource_->errorText;
+        return false;
+    }
+    if (ReadBatch(firstBatch_)) return true;
+    error = u"Error executing an SQL query!\r\n" + cursor_->lastError;
+    return false;
+}
+
+void CMyListCtrl::CloseStatement() {
+    cursor_.reset();
+    firstBatch_.clear();
+    dataSource_->Close();
+}
+
+bool CMyListCtrl::ReadBatch(std::vector<TableRow>& batch) {
+    batch.clear();
+    StatementCursor& cursor = *cursor_;
+    TableRow::Builder builder;
+    while (static_cast<int>(batch.size()) < kPageSize && !rows_.CancelRequested() && cursor.Step()) {
+        batch.push_back(
+            RecordRow(columns_, source_.kind == 3, builder, [&](int field) { return cursor.FieldText(field); }));
+    }
+    return !cursor.Failed();
+}
+
+void CMyListCtrl::AddRecord(TableRow row, int& loaded, int mode) {
+    for (int c = 0; c < row.CellCount(); ++c) {
+        AddToAggregate(columns_[static_cast<std::size_t>(c)], row.Cell(c), loaded == 0);
+    }
+    rows_.AppendRow(std::move(row));
+    ++loaded;
+    if ((loaded < 10 || loaded % 10 == 0) && mode != 3) {
+        PostItemCount(loaded, ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL, mode);
+    }
+}
+
+bool CMyListCtrl::AddBatches(int mode, int& loaded) {
+    std::vector<TableRow> batch = std::move(firstBatch_);
+    firstBatch_.clear();
+    while (!batch.empty() && !rows_.CancelRequested()) {
+        int batchRows = 0;
+        for (TableRow& row : batch) {
             if (rows_.CancelRequested()) break;
-            std::vector<Text> cells(static_cast<std::size_t>(columns));
-            for (int c = 0; c < columns; ++c) {
-                TableColumn& column = columns_[static_cast<std::size_t>(c)];
-                int field = source_.kind == 3 ? column.resultColumn : c;
-                cells[static_cast<std::size_t>(c)] = source.GetFieldText(field);
-                AddToAggregate(column, cells[static_cast<std::size_t>(c)], loaded == 0);
-            }
-            rows_.AppendRow(std::move(cells));
-            ++loaded;
-            ++pageRows;
-            if ((loaded < 10 || loaded % 10 == 0) && mode != 3) {
-                PostItemCount(loaded, ui::LVSICF_NOINVALIDATEALL | ui::LVSICF_NOSCROLL, mode);
-            }
-        } while (source.MoveNext() && !source.IsEof());
-        fillPages_.push_back(pageRows);
-        if (rows_.CancelRequested() || !source.profile.local || pageRows < kPageSize) break;
-        offset += kPageSize;
-        bool paged = false;
-        Text statement = PagedStatement(sql_, kPageSize, offset, paged);
-        if (!paged) break;
-        if (!source.Execute(statement)) {
+            AddRecord(std::move(row), loaded, mode);
+            ++batchRows;
+        }
+        fillPages_.push_back(batchRows);
+        if (rows_.CancelRequested() || batchRows < kPageSize) break;
+        if (!ReadBatch(batch)) {
             ShowMessageBox(u"Error filling a ListView!", Text(), 0);
-            ok = false;
-            break;
+            return false;
         }
     }
-    source.Close();
+    return true;
+}
+
+void CMyListCtrl::AddWholeResult(int mode, int& loaded) {
+    DataSource& source = *dataSource_;
+    if (!source.MoveFirst() || source.IsEof()) return;
+    int resultRows = 0;
+    TableRow::Builder builder;
+    do {
+        if (rows_.CancelRequested()) break;
+        AddRecord(RecordRow(columns_, source_.kind == 3, builder,
+                            [&](int field) { return source.GetFieldText(field); }),
+                  loaded, mode);
+        ++resultRows;
+    } while (source.MoveNext() && !source.IsEof());
+    fillPages_.push_back(resultRows);
+}
+
+bool CMyListCtrl::AddRecords(int mode) {
+    int loaded = 0;
+    bool ok = true;
+    fillPages_.clear();
+    if (cursor_) {
+        ok = AddBatches(mode, loaded);
+    } else {
+        AddWholeResult(mode, loaded);
+    }
+    CloseStatement();
     if (ok && totals_ && !rows_.CancelRequested()) {
         separatorRow_ = rows_.InsertRow(-1);
         std::vector<Text> totals;
@@ -285,15 +347,15 @@ int CMyListCtrl::FindText(int start, int column, bool exact, const Text& text) {
     rows_.WaitFillDone();
     if (column < 0 || column >= ColumnCount()) return -1;
     Text wanted = StoredCellValue(Column(column), text);
-    return rows_.FindRow(start, column, [&](const Text& cell) {
-        return exact ? cell == wanted : cell.EqualsNoCase(wanted.view());
+    return rows_.FindRow(start, column, [&](std::u16string_view cell) {
+        return exact ? cell == wanted.view() : wanted.EqualsNoCase(cell);
     });
 }
 
 int CMyListCtrl::FindNumber(int start, int column, double number) {
     rows_.WaitFillDone();
     if (column < 0 || column >= ColumnCount()) return -1;
-    return rows_.FindRow(start, column, [&](const Text& cell) { return TextToDouble(cell) == number; });
+    return rows_.FindRow(start, column, [&](std::u16string_view cell) { return TextToDouble(Text(cell)) == number; });
 }
 
 bool CMyListCtrl::RefillList(int fillMode, Text& error) {

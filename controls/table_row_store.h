@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/shared_rows.h"
@@ -24,10 +26,46 @@ struct TableCellColors {
     std::uint32_t text = 0;
 };
 
-// One row: its cells and, once a colour was set, the cells' colours.
-struct TableRow {
-    std::vector<Text> cells;
+// One row: its cells one after another in one block of text, each behind
+// its length (a row is a single allocation however many columns it has,
+// which is most of what a fill of many rows costs), and, once a colour was
+// set, the cells' colours.
+class TableRow {
+public:
+    // Collects a row's cells one by one. Kept from row to row, it allocates
+    // nothing but the rows it hands out.
+    class Builder {
+    public:
+        void Add(std::u16string_view cell);
+        // The collected cells as a row; the builder starts again empty.
+        TableRow Take();
+
+    private:
+        std::u16string packed_;
+        int count_ = 0;
+    };
+
+    TableRow() = default;
+    // A row of `columns` cells: these, cut or completed with empty ones.
+    TableRow(const std::vector<Text>& cells, int columns);
+
+    int CellCount() const { return count_; }
+    // A cell's text; "" outside the cells.
+    std::u16string_view Cell(int column) const;
+    // False (and no change) outside the cells.
+    bool SetCell(int column, std::u16string_view text);
+    // Completes the row with empty cells up to `columns`.
+    void Complete(int columns);
+
     std::vector<TableCellColors> colors;  // empty until a colour is set
+
+private:
+    // Where a cell's length stands in packed_; packed_.size() outside.
+    std::size_t CellStart(int column) const;
+
+    // Per cell: its length in two units (low, high), then its units.
+    std::u16string packed_;
+    int count_ = 0;
 };
 
 class TableRowStore : public SharedRows<TableRow> {
@@ -49,20 +87,22 @@ public:
     // A cell's own colours; none set outside the rows and columns.
     TableCellColors CellColors(int row, int column) const;
 
-    // Adds one row at the end; the fill's way in.
-    void AppendRow(std::vector<Text> cells);
+    // Adds one row at the end, completed with empty cells to the columns;
+    // the fill's way in.
+    void AppendRow(TableRow row);
+    void AppendRow(const std::vector<Text>& cells);
     // Inserts an empty row before row `position`; outside 0 .. loaded - 1 it
     // goes at the end. Returns the new row's index.
     int InsertRow(int position);
     // Removes one row; false when it is not loaded.
     bool DeleteRow(int row);
     void DeleteAllRows() { TakeAll(); }
-    // The first row from start whose cell in the column satisfies match; -1.
+    // The first row from start whose cell in the column satisfies match
+    // (called with the cell as a std::u16string_view); -1.
     template <class Match>
     int FindRow(int start, int column, Match match) const {
         if (column < 0 || column >= columns_.load()) return -1;
-        return SharedRows::FindRow(
-            start, [&](const TableRow& row) { return match(row.cells[static_cast<std::size_t>(column)]); });
+        return SharedRows::FindRow(start, [&](const TableRow& row) { return match(row.Cell(column)); });
     }
 
 private:

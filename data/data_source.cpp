@@ -11,6 +11,7 @@
 #include "data/remote_database_pool.h"
 #include "data/result_table.h"
 #include "data/sql_text.h"
+#include "data/statement_cursor.h"
 #include "data/table_definition_cache.h"
 #include "foundation/numbers.h"
 #include "foundation/text_cipher.h"
@@ -249,12 +250,15 @@ bool DataSource::Connect() {
     return true;
 }
 
+bool DataSource::ConnectLocal() {
+    if (localQuery_) return true;
+    if (!opened) return Fail(-101, u"Not connected to local database!");
+    return Connect();
+}
+
 bool DataSource::Execute(const Text& sql) {
     if (profile.local) {
-        if (!localQuery_) {
-            if (!opened) return Fail(-101, u"Not connected to local database!");
-            if (!Connect()) return false;
-        }
+        if (!ConnectLocal()) return false;
         if (!localQuery_->Execute(sql)) return Fail(-103, u"Error executing an SQL query!\r\n" + localQuery_->lastError);
         return true;
     }
@@ -274,10 +278,7 @@ bool DataSource::Execute(const Text& sql) {
 
 bool DataSource::ExecuteBound(const Text& sql, const std::vector<BoundValue>& values, bool* hasRow) {
     if (!profile.local) return Fail(-103, u"Error executing an SQL query!\r\nBound values need a local database.");
-    if (!localQuery_) {
-        if (!opened) return Fail(-101, u"Not connected to local database!");
-        if (!Connect()) return false;
-    }
+    if (!ConnectLocal()) return false;
     DatabaseConnection* connection = localQuery_->Connection();
     Text error;
     BoundStatement* statement = connection ? connection->KeptStatement(sql, &error) : nullptr;
@@ -292,6 +293,15 @@ bool DataSource::ExecuteBound(const Text& sql, const std::vector<BoundValue>& va
     Text reason = statement->lastError;
     connection->ForgetStatement(sql);
     return Fail(-103, u"Error executing an SQL query!\r\n" + reason + u"\n" + sql);
+}
+
+bool DataSource::OpenCursor(StatementCursor& cursor, const Text& sql) {
+    if (!profile.local) return Fail(-103, u"Error executing an SQL query!\r\nA cursor needs a local database.");
+    if (!ConnectLocal()) return false;
+    if (!cursor.Open(localQuery_->Connection(), sql)) {
+        return Fail(-103, u"Error executing an SQL query!\r\n" + cursor.lastError);
+    }
+    return true;
 }
 
 int DataSource::RowCount() {

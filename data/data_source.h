@@ -24,6 +24,7 @@ namespace wc {
 
 class DataState;
 class ResultTable;
+class StatementCursor;
 
 // A database profile (MFODB) and, for a remote one, its link (MFSYN), as
 // the data source loads them; the values are those before any profile.
@@ -75,6 +76,11 @@ public:
     // connection, so a text that repeats is compiled only the first time.
     // With hasRow, a reading statement answers whether it gave a row.
     bool ExecuteBound(const Text& sql, const std::vector<BoundValue>& values, bool* hasRow = nullptr);
+    // Opens a cursor on a local profile's database (connecting first when
+    // needed) that reads the statement's rows as they come, instead of the
+    // whole result at once. A failure leaves its code and text as Execute
+    // would; a remote profile has no cursor.
+    bool OpenCursor(StatementCursor& cursor, const Text& sql);
 
     int RowCount();
     int ColumnCount();
@@ -108,6 +114,8 @@ public:
 private:
     bool Fail(int code, const Text& text);
     bool AttachProfileDatabase();
+    // The local query, connected when it was not yet; false when that failed.
+    bool ConnectLocal();
     bool OpenRemote();
     void ReleaseRemote();
 

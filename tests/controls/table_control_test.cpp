@@ -3,7 +3,11 @@
 // filled in the background while the user-interface thread reads it, with its
 // columns, header, selection, type-ahead and SUM(.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "controls/table_control.h"
@@ -19,6 +23,51 @@ namespace {
 
 using test::StepDriver;
 using test::TableControlTest;
+
+// The SQL function gate(N) on a connection: it answers 1 and, once armed,
+// holds the statement at row N = at until the test opens it, so that a test
+// knows a fill stands half-way through its statement.
+class Gate {
+public:
+    explicit Gate(DatabaseConnection& connection) {
+        sqlite3_create_function(*connection.HandleRef(), "gate", 1, SQLITE_UTF8, this, &Gate::Call, nullptr,
+                                nullptr);
+    }
+    void Arm(int at) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        at_ = at;
+        reached_ = false;
+        open_ = false;
+    }
+    // False when the statement did not come to the row within a minute.
+    bool WaitReached() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::minutes(1), [this] { return reached_; });
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static void Call(sqlite3_context* context, int, sqlite3_value** values) {
+        auto* gate = static_cast<Gate*>(sqlite3_user_data(context));
+        std::unique_lock<std::mutex> lock(gate->mutex_);
+        if (sqlite3_value_int(values[0]) == gate->at_) {
+            gate->reached_ = true;
+            gate->changed_.notify_all();
+            gate->changed_.wait_for(lock, std::chrono::minutes(1), [gate] { return gate->open_; });
+        }
+        sqlite3_result_int(context, 1);
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int at_ = -1;
+    bool reached_ = false;
+    bool open_ = false;
+};
 
 TEST(TableCellFormatTest, ShownTextFollowsTheColumnRules) {
     struct Case {
@@ -214,6 +263,112 @@ TEST_F(TableControlTest, NewFillCancelsTheRunningOneAndTheTableGoesWithItsThread
         EXPECT_EQ(table.GetCellText(0, 0), u"Item1");
         // The page closes while a fill runs: the table stops and joins it.
         EXPECT_EQ(table.FillRows(1), u"");
+    });
+}
+
+// The local statement runs once and is stepped batch by batch: a statement
+// with its own LIMIT, OFFSET or closing ";" reads as it says.
+TEST_F(TableControlTest, StatementsWithTheirOwnLimitOrEndFillInBatches) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        std::vector<int> batches;
+        const char16_t* first;
+        const char16_t* last;
+    };
+    const Case cases[] = {
+        {"own limit and end", "Select NAME, AMOUNT From ORDERS Order By N Limit 250 ;", {200, 50}, u"Item1",
+         u"Item250"},
+        {"own offset", "Select NAME, AMOUNT From ORDERS Order By N Limit 300 Offset 100", {200, 100}, u"Item101",
+         u"Item400"},
+        {"two whole batches", "Select NAME, AMOUNT From ORDERS Where N <= 400 Order By N", {200, 200}, u"Item1",
+         u"Item400"},
+        {"nothing", "Select NAME, AMOUNT From ORDERS Where N < 0", {}, u"", u""},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        StatementTable(++id, c.sql);
+    }
+    WithPage([&](CMyFormDlg&) {
+        int id = 0;
+        for (const Case& c : cases) {
+            CMyListCtrl& table = Table(++id);
+            ASSERT_EQ(table.FillRows(1), u"") << c.name;
+            EXPECT_EQ(table.FillPages(), c.batches) << c.name;
+            int rows = 0;
+            for (int batch : c.batches) rows += batch;
+            EXPECT_EQ(table.GetRowCount(), rows + 2) << c.name << ": the rows, the separator and the totals";
+            EXPECT_EQ(table.GetCellText(0, 0), c.first) << c.name;
+            EXPECT_EQ(table.GetCellText(rows - 1, 0), c.last) << c.name;
+        }
+    });
+}
+
+// A statement that fails on a later row: a failure in the first batch is the
+// fill's failure and leaves no rows; a later one keeps the batches before it,
+// says so, and shows no totals.
+TEST_F(TableControlTest, AStatementThatFailsHalfWayKeepsTheBatchesBeforeIt) {
+    struct Case {
+        const char* name;
+        int failingRow;
+        const char16_t* error;
+        int rows;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"in the first batch", 100, u"Error executing query!\r\nError executing an SQL query!\r\nmalformed JSON", 0,
+         {}},
+        {"in the second batch", 300, u"Error adding records to table control!", 200, {"Error filling a ListView!"}},
+    };
+    int id = 0;
+    for (const Case& c : cases) {
+        StatementTable(++id, "Select NAME, json(Case When N = " + std::to_string(c.failingRow) +
+                                 " Then '{' Else AMOUNT End) From ORDERS");
+    }
+    WithPage([&](CMyFormDlg&) {
+        int id = 0;
+        for (const Case& c : cases) {
+            CMyListCtrl& table = Table(++id);
+            messages.clear();
+            EXPECT_TRUE(table.FillRows(0).StartsWith(c.error)) << c.name;
+            EXPECT_EQ(messages, c.messages) << c.name;
+            EXPECT_EQ(table.GetRowCount(), c.rows) << c.name;
+            EXPECT_EQ(table.TotalsRow(), -1) << c.name;
+            if (c.rows > 0) {
+                EXPECT_EQ(table.GetCellText(c.rows - 1, 0), u"Item" + IntToText(c.rows)) << c.name;
+            }
+        }
+    });
+}
+
+// While its statement has rows left, a fill holds the data file's read lock
+// (no other connection can write); it gives it back however the fill ends.
+TEST_F(TableControlTest, TheFillGivesTheReadLockBackWhenItEndsOrStops) {
+    OrdersTable({{"PGDSQA", "\"Select NAME, AMOUNT, DAY From ORDERS Where gate(N)\""}});
+    Gate gate(*app.DataConnection);
+    DatabaseConnection other;
+    ASSERT_TRUE(other.Open(Text(u"\\data.wdb"), Text(), 0, false));
+    auto otherCanWrite = [&] {
+        Query query(&other);
+        return query.Execute(Text(u"Update ORDERS Set N = N Where N = 1"));
+    };
+    WithPage([&](CMyFormDlg&) {
+        CMyListCtrl& table = Table();
+        EXPECT_TRUE(otherCanWrite()) << "after the fill of the page's build";
+        ASSERT_EQ(table.FillRows(1), u"");
+        EXPECT_EQ(table.GetRowCount(), 452);
+        EXPECT_TRUE(otherCanWrite()) << "after a fill that ran to its end";
+
+        gate.Arm(300);
+        ASSERT_EQ(table.FillRows(1), u"");
+        ASSERT_TRUE(gate.WaitReached());
+        EXPECT_FALSE(otherCanWrite()) << "the statement stands open half-way";
+        table.RequestFillStop();
+        gate.Open();
+        table.StopFill();
+        EXPECT_EQ(table.RowCount(), 200) << "the first batch";
+        EXPECT_EQ(table.TotalsRow(), -1);
+        EXPECT_TRUE(otherCanWrite()) << "after a fill stopped half-way";
     });
 }
 

@@ -62,6 +62,13 @@ protected:
         Trace(1, 1, "X6", 1, "selchange");
     }
 
+    // A table of a statement's name and amount (with a sum) at the page's top.
+    void StatementTable(int id, const std::string& sql) {
+        Control(1, id, kControlTable, 0, 0, 240, 100, {{"PGDTOS", 3}, {"PGDSQA", "\"" + sql + "\""}});
+        TableColumnRow(id, 1, "Name", 80, 1, 1);
+        TableColumnRow(id, 2, "Amount", 60, 2, 2, {{"PTDCAL", "2"}});
+    }
+
     CMyListCtrl& Table(int id = 1) { return dynamic_cast<CMyListCtrl&>(Control(id)); }
 };
 
