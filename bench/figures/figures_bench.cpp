@@ -8,6 +8,8 @@
 //    ended, beside a sqlite3 process that opens the same definition
 //    database and ends (both as whole processes).
 // Each figure and its anchor run interleaved; the medians of 9 pairs are shown.
+// An argument runs only the figures whose name begins with it ("page",
+// "wclient").
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/control_classes.h"
@@ -36,6 +39,9 @@ using namespace wc;
 namespace fs = std::filesystem;
 
 constexpr int kPairs = 9;
+
+// The start of the names of the figures to run ("" runs all).
+std::string figureFilter;
 
 double Seconds(const std::function<void()>& work) {
     auto start = std::chrono::steady_clock::now();
@@ -61,6 +67,7 @@ std::string Shown(double seconds) {
 // Runs both `repeat` times per pair, interleaved, and prints the medians.
 void Figure(const char* name, const char* anchorName, int repeat, const std::function<void()>& figure,
             const std::function<void()>& anchor) {
+    if (std::string_view(name).substr(0, figureFilter.size()) != figureFilter) return;
     figure();  // warm caches and lazily made state on both sides
     anchor();
     std::vector<double> figures;
@@ -175,7 +182,8 @@ void RunProcess(const std::vector<std::string>& args, const std::vector<std::str
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) figureFilter = argv[1];
     RegisterControlClasses();
     std::printf("%-44s %10s   %-44s %10s   %7s\n", "figure", "median", "anchor", "median", "ratio");
     {
