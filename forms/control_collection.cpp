@@ -105,8 +105,11 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
     // Second pass: every row in PGDFOR order.
     ControlInterface* frameShape = nullptr;
     int windowId = kFirstPageWindowId;
+    // One row object serves every row: its cells become texts only as the
+    // builders read them.
+    PageControlRow row;
     for (bool more = rowsQuery->MoveFirst(); more; more = rowsQuery->MoveNext(), ++windowId) {
-        PageControlRow row = PageControlRow::FromQuery(*rowsQuery);
+        row.AttachQuery(*rowsQuery);
         int type = row.Int(PGDTIP);
         // A row of a type the count did not list gets no object, which keeps
         // the typed lists as counted.
