@@ -2,6 +2,7 @@
 #include "forms/page_row.h"
 
 #include "data/query.h"
+#include "data/row_stepper.h"
 #include "foundation/colour_texts.h"
 #include "foundation/numbers.h"
 
@@ -97,6 +98,12 @@ void PageControlRow::AttachQuery(const Query& query) {
             return column < row->columns ? row->cells[column] : nullptr;
         },
         &queryRow_);
+}
+
+void PageControlRow::AttachStepper(const RowStepper& stepper) {
+    queryRow_ = {};
+    cells.Attach([](const void* source, int column) { return static_cast<const RowStepper*>(source)->CellUtf8(column); },
+                 &stepper);
 }
 
 int PageControlRow::Int(PageColumn column) const { return TextToInt(cells[column]); }
