@@ -63,6 +63,8 @@ public:
     // are in use.
     void Attach(CellReader reader, const void* source);
 
+    // As many cells as MFPGD has columns, as an array of them would say.
+    static constexpr std::size_t size() { return kPageColumnCount; }
     const Text& operator[](std::size_t column) const;
     Text& operator[](std::size_t column) { return const_cast<Text&>(std::as_const(*this)[column]); }
 
