@@ -179,6 +179,11 @@ Text Query::GetFieldText(int column) const {
     return cell ? Text::FromUtf8(cell) : Text();
 }
 
+const char* const* Query::CurrentRowCells() const {
+    if (!cells_ || end_ || currentRow_ < 0 || currentRow_ >= rowCount_) return nullptr;
+    return cells_ + (currentRow_ + 1) * columnCount_;
+}
+
 ResultCells Query::DetachResult() {
     if (rowCount_ == 0) return nullptr;
     ResultCells cells = cells_;

@@ -44,6 +44,10 @@ public:
     // The cell of the current row; "" for NULL, for no current row and for a
     // column out of range.
     Text GetFieldText(int column) const;
+    // The cells of the current row as the cell table holds them (UTF-8, null
+    // for NULL), ColumnCount() of them; null when there is no current row.
+    // They stay until the query runs again, hands them over or ends.
+    const char* const* CurrentRowCells() const;
     // Hands the cells over to the caller (none when there are no rows).
     ResultCells DetachResult();
 

@@ -2,6 +2,7 @@
 #include "forms/control_collection.h"
 
 #include "data/query.h"
+#include "data/row_stepper.h"
 #include "forms/control_families.h"
 #include "forms/form_dialog.h"
 #include "forms/page_builder.h"
@@ -80,12 +81,23 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
     DatabaseConnection* connection = appState ? appState->ProjectConnection.get() : nullptr;
     std::unique_ptr<Query> ownCount;
     std::unique_ptr<Query> ownRows;
-    bool read = !countQuery || !rowsQuery;
-    if (!countQuery) countQuery = (ownCount = std::make_unique<Query>(connection)).get();
-    if (!rowsQuery) rowsQuery = (ownRows = std::make_unique<Query>(connection)).get();
-    if (read) {
-        Text error = ReadPageControls(owner, parentId, *countQuery, *rowsQuery);
-        if (!error.IsEmpty()) return error;
+    // Rows read here are walked once, so they are stepped from the database
+    // as they are built rather than copied out whole first.
+    std::unique_ptr<RowStepper> stepper;
+    if (!countQuery || !rowsQuery) {
+        if (!owner) return kReadError;
+        countQuery = (ownCount = std::make_unique<Query>(connection)).get();
+        if (!countQuery->Execute(PageControlCountStatement(owner->TablePrefix(), owner->PageId(), parentId))) {
+            return kReadError + countQuery->lastError;
+        }
+        Text rowsStatement = PageControlRowsStatement(owner->TablePrefix(), owner->PageId(), parentId);
+        stepper = std::make_unique<RowStepper>(connection, rowsStatement);
+        if (!stepper->IsReady()) {
+            // The query reports the failure as every other read does.
+            stepper.reset();
+            rowsQuery = (ownRows = std::make_unique<Query>(connection)).get();
+            if (!rowsQuery->Execute(rowsStatement)) return kReadError + rowsQuery->lastError;
+        }
     }
 
     // First pass: how many of each type.
@@ -103,19 +115,20 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
     owned_.reserve(static_cast<std::size_t>(total));
     all_.reserve(static_cast<std::size_t>(total));
 
-    // Second pass: every row in PGDFOR order.
+    // Second pass: every row in PGDFOR order. One row object serves every
+    // row: its cells become texts only as the builders read them.
     ControlInterface* frameShape = nullptr;
     int windowId = kFirstPageWindowId;
-    for (bool more = rowsQuery->MoveFirst(); more; more = rowsQuery->MoveNext(), ++windowId) {
-        PageControlRow row = PageControlRow::FromQuery(*rowsQuery);
+    PageControlRow row;
+    auto buildRow = [&] {
         int type = row.Int(PGDTIP);
         // A row of a type the count did not list gets no object, which keeps
         // the typed lists as counted.
-        if (type < kFirstControlType || type > kLastControlType) continue;
+        if (type < kFirstControlType || type > kLastControlType) return;
         std::vector<ControlInterface*>& list = typed_[static_cast<std::size_t>(type)];
-        if (static_cast<int>(list.size()) >= counts[static_cast<std::size_t>(type)]) continue;
+        if (static_cast<int>(list.size()) >= counts[static_cast<std::size_t>(type)]) return;
         std::unique_ptr<ControlInterface> control = CreateControlOfType(type);
-        if (!control) continue;
+        if (!control) return;
         ControlInterface* c = control.get();
         owned_.push_back(std::move(control));
         all_.push_back(c);
@@ -124,6 +137,22 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
         if (owner) BuildControlFromPageRow(*c, row, *owner, *this, immediate, parent, windowId, frameShape);
         if (TakesFocus(type)) focusOrder_.push_back(c->id);
         if (!c->targetField.IsEmpty()) writing_.push_back(c);
+    };
+    if (stepper) {
+        for (; stepper->Next(); ++windowId) {
+            row.AttachStepper(*stepper);
+            buildRow();
+        }
+        if (!stepper->lastError.IsEmpty()) {
+            // A read that fails part way leaves no half-built page behind.
+            Clear();
+            return kReadError + stepper->lastError;
+        }
+        return Text();
+    }
+    for (bool more = rowsQuery->MoveFirst(); more; more = rowsQuery->MoveNext(), ++windowId) {
+        row.AttachQuery(*rowsQuery);
+        buildRow();
     }
     return Text();
 }

@@ -2,6 +2,7 @@
 #include "forms/page_row.h"
 
 #include "data/query.h"
+#include "data/row_stepper.h"
 #include "foundation/colour_texts.h"
 #include "foundation/numbers.h"
 
@@ -46,10 +47,63 @@ Text PageControlRowsStatement(const Text& tablePrefix, const Text& pageId, int p
     return sql;
 }
 
+PageControlCells& PageControlCells::operator=(const PageControlCells& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+}
+
+void PageControlCells::CopyFrom(const PageControlCells& other) {
+    for (std::size_t column = 0; column < texts_.size(); ++column) texts_[column] = other[column];
+    read_.set();
+    reader_ = nullptr;
+    source_ = nullptr;
+}
+
+void PageControlCells::Attach(CellReader reader, const void* source) {
+    reader_ = reader;
+    source_ = source;
+    read_.reset();
+}
+
+const Text& PageControlCells::operator[](std::size_t column) const {
+    if (!read_[column]) {
+        const char* cell = reader_ ? reader_(source_, static_cast<int>(column)) : nullptr;
+        if (cell) {
+            texts_[column] = Text::FromUtf8(cell);
+        } else {
+            texts_[column].Empty();
+        }
+        read_[column] = true;
+    }
+    return texts_[column];
+}
+
 PageControlRow PageControlRow::FromQuery(const Query& query) {
     PageControlRow row;
-    for (int i = 0; i < kPageColumnCount; ++i) row.cells[static_cast<std::size_t>(i)] = query.GetFieldText(i);
+    row.AttachQuery(query);
     return row;
+}
+
+void PageControlRow::AttachQuery(const Query& query) {
+    // The cells are read from the query's cell table, not through the query,
+    // so moving the query on does not change the row.
+    queryRow_ = {query.CurrentRowCells(), query.ColumnCount()};
+    if (!queryRow_.cells) {
+        cells.Attach(nullptr, nullptr);
+        return;
+    }
+    cells.Attach(
+        [](const void* source, int column) -> const char* {
+            const auto* row = static_cast<const QueryRow*>(source);
+            return column < row->columns ? row->cells[column] : nullptr;
+        },
+        &queryRow_);
+}
+
+void PageControlRow::AttachStepper(const RowStepper& stepper) {
+    queryRow_ = {};
+    cells.Attach([](const void* source, int column) { return static_cast<const RowStepper*>(source)->CellUtf8(column); },
+                 &stepper);
 }
 
 int PageControlRow::Int(PageColumn column) const { return TextToInt(cells[column]); }

@@ -1,18 +1,22 @@
 // The rows that describe a page's controls: the 111 columns of MFPGD in the
 // order the page builder reads them, the two statements that read a page's
-// (or a looper's) rows, and one row held as texts with the readings the
-// builder applies (int, double, colour, "is 1").
+// (or a looper's) rows, and one row whose cells become texts as they are
+// read, with the readings the builder applies (int, double, colour, "is 1").
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "platform/text.h"
 
 namespace wc {
 
 class Query;
+class RowStepper;
 
 // MFPGD columns by their position in the rows statement.
 enum PageColumn : int {
@@ -41,12 +45,50 @@ Text PageControlCountStatement(const Text& tablePrefix, const Text& pageId, int 
 // The 111-column select of the same rows in PGDFOR order.
 Text PageControlRowsStatement(const Text& tablePrefix, const Text& pageId, int parentId);
 
+// The cells of one MFPGD row. Each cell stays as SQLite's UTF-8 text where
+// the row was read until it is first asked for, and only then becomes a
+// Text: the builders read a few dozen of the 111 columns. A copy holds every
+// cell as a Text of its own, so it outlives the rows it was copied from.
+class PageControlCells {
+public:
+    // The UTF-8 text of a column of the row read (null for NULL).
+    using CellReader = const char* (*)(const void* source, int column);
+
+    PageControlCells() = default;
+    PageControlCells(const PageControlCells& other) { CopyFrom(other); }
+    PageControlCells& operator=(const PageControlCells& other);
+
+    // Reads the cells from `source` from now on; cells already read or
+    // written are forgotten. The source must stay on the row while the cells
+    // are in use.
+    void Attach(CellReader reader, const void* source);
+
+    // As many cells as MFPGD has columns, as an array of them would say.
+    static constexpr std::size_t size() { return kPageColumnCount; }
+    const Text& operator[](std::size_t column) const;
+    Text& operator[](std::size_t column) { return const_cast<Text&>(std::as_const(*this)[column]); }
+
+private:
+    void CopyFrom(const PageControlCells& other);
+
+    CellReader reader_ = nullptr;
+    const void* source_ = nullptr;
+    mutable std::array<Text, kPageColumnCount> texts_;
+    mutable std::bitset<kPageColumnCount> read_;
+};
+
 // One MFPGD row as texts (a NULL or missing column is the empty text).
 struct PageControlRow {
-    std::array<Text, kPageColumnCount> cells;
+    PageControlCells cells;
 
-    // Reads the current row of a query made by the rows statement.
+    // Reads the current row of a query made by the rows statement; the row
+    // stays readable until the query runs again or ends.
     static PageControlRow FromQuery(const Query& query);
+    // Moves this row to the current row of such a query.
+    void AttachQuery(const Query& query);
+    // Moves this row to the current row of a stepper on the rows statement;
+    // the row is readable until the stepper steps again.
+    void AttachStepper(const RowStepper& stepper);
 
     const Text& Get(PageColumn column) const { return cells[column]; }
     int Int(PageColumn column) const;
@@ -56,6 +98,14 @@ struct PageControlRow {
     std::uint32_t Colour(PageColumn column) const;
     bool IsOne(PageColumn column) const { return cells[column] == u"1"; }
     bool IsEmpty(PageColumn column) const { return cells[column].IsEmpty(); }
+
+private:
+    // The query row the cells are read from until they are used.
+    struct QueryRow {
+        const char* const* cells = nullptr;
+        int columns = 0;
+    };
+    QueryRow queryRow_;
 };
 
 }  // namespace wc

@@ -8,6 +8,8 @@
 //    ended, beside a sqlite3 process that opens the same definition
 //    database and ends (both as whole processes).
 // Each figure and its anchor run interleaved; the medians of 9 pairs are shown.
+// An argument runs only the figures whose name begins with it ("page",
+// "wclient").
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 #include <fcntl.h>
@@ -128,7 +130,8 @@ void RunProcess(const std::vector<std::string>& args, const std::vector<std::str
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) bench::FigureFilter() = argv[1];
     RegisterControlClasses();
     bench::PrintFigureHeader();
     {

@@ -8,11 +8,19 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace wc::bench {
 
 constexpr int kPairs = 9;
+
+// The start of the names of the figures to run ("" runs all), so that a
+// profile can hold just some of them.
+inline std::string& FigureFilter() {
+    static std::string filter;
+    return filter;
+}
 
 inline double Seconds(const std::function<void()>& work) {
     auto start = std::chrono::steady_clock::now();
@@ -42,6 +50,7 @@ inline void PrintFigureHeader() {
 // Runs both `repeat` times per pair, interleaved, and prints the medians.
 inline void Figure(const char* name, const char* anchorName, int repeat, const std::function<void()>& figure,
                    const std::function<void()>& anchor) {
+    if (std::string_view(name).substr(0, FigureFilter().size()) != FigureFilter()) return;
     figure();  // warm caches and lazily made state on both sides
     anchor();
     std::vector<double> figures;

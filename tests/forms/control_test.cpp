@@ -225,6 +225,50 @@ TEST_F(ControlTest, LooperRowWindowIdsWrapFrom60000To10000) {
     });
 }
 
+TEST_F(ControlTest, ARowsReadThatFailsLeavesNoControlsAndSaysWhy) {
+    Page(1, "P", 240, 320);
+    for (int id = 1; id <= 3; ++id) Control(1, id, kControlButton, 0, 30 * id, 50, 20);
+    // MFPGD as a view whose PGDWRP fails for the third control, once the
+    // page is open; with the index the rows come in order without a sort, so
+    // the first two controls are built before the read fails.
+    std::string columns = "PGDIDJ";
+    for (std::u16string_view name : kPageColumnNames) {
+        std::string column = Text(name).ToUtf8();
+        columns += ", ";
+        columns += column == "PGDWRP"
+                       ? "Case When PGDIDC = 3 Then abs(-9223372036854775807 - (PGDIDC - 2)) Else PGDWRP End As PGDWRP"
+                       : column;
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::string> change;
+        const char* error;
+    };
+    // Each case changes the table the one before left.
+    const Case cases[] = {
+        {"a failing row",
+         {"Alter Table MFPGD Rename To MFPGD_ROWS", "Create Index MFPGD_ORDER On MFPGD_ROWS (PGDIDJ, PGDPID, PGDFOR)",
+          "Create View MFPGD As Select " + columns + " From MFPGD_ROWS"},
+         "integer overflow\n1:1\nSelect PGDIDC, "},
+        {"a missing column",
+         {"Drop View MFPGD", "Alter Table MFPGD_ROWS Drop Column PGDACL", "Alter Table MFPGD_ROWS Rename To MFPGD"},
+         "no such column: PGDACL\n1:1\nSelect PGDIDC, "},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        ASSERT_NE(form.FindControl(3), nullptr);
+        for (const Case& c : cases) {
+            for (const std::string& sql : c.change) Exec(sql);
+            ControlCollection controls;
+            controls.appState = &app;
+            std::string error = controls.CreateFromPage(&form, 0, &form, true, nullptr, nullptr).ToUtf8();
+            EXPECT_EQ(error.rfind(std::string("Error reading the controls of the page!\r\n") + c.error, 0), 0u)
+                << c.name << ": " << error;
+            EXPECT_EQ(controls.Count(), 0) << c.name;
+            EXPECT_EQ(controls.FindControl(1), nullptr) << c.name;
+        }
+    });
+}
+
 TEST_F(ControlTest, AStandInStartsWithItsDefaultAndValueType) {
     Page(1, "P", 240, 320);
     Control(1, 2, kControlInput, 0, 30, 100, 20, {{"PGDIPT", 1}, {"PGDDFV", "given"}});
