@@ -105,6 +105,11 @@ Text StatementCursor::FieldText(int column) const {
     return cell ? Text::FromUtf8(reinterpret_cast<const char*>(cell)) : Text();
 }
 
+const char* StatementCursor::CellUtf8(int column) const {
+    if (!onRow_ || column < 0 || column >= sqlite3_column_count(statement_)) return nullptr;
+    return reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+}
+
 void StatementCursor::Close() {
     onRow_ = false;
     if (!statement_) return;

@@ -8,6 +8,10 @@
 // its owner closes it as soon as it has the rows it wants. The destructor
 // closes it too.
 //
+// A reader that walks the rows once and uses few of their columns (a page's
+// control rows) reads the cells in place with CellUtf8; one that keeps them
+// takes FieldText.
+//
 // The cursor applies the connection's injection guard as a Query does: a
 // ";" outside a quoted literal is refused before the statement is compiled,
 // and so is any text that SQLite reads as more than one statement.
@@ -40,6 +44,10 @@ public:
     // The cell of the current row: "" for NULL, before the first row, after
     // the last one and for a column out of range.
     Text FieldText(int column) const;
+    // The cell of the current row as SQLite's UTF-8 text, without a copy:
+    // null for NULL, before the first row, after the last one and for a
+    // column out of range. Valid until the next step.
+    const char* CellUtf8(int column) const;
     // Finalizes the statement, which gives back the read lock.
     void Close();
     bool IsOpen() const { return statement_ != nullptr; }

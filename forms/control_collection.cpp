@@ -2,7 +2,7 @@
 #include "forms/control_collection.h"
 
 #include "data/query.h"
-#include "data/row_stepper.h"
+#include "data/statement_cursor.h"
 #include "forms/control_families.h"
 #include "forms/form_dialog.h"
 #include "forms/page_builder.h"
@@ -83,7 +83,7 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
     std::unique_ptr<Query> ownRows;
     // Rows read here are walked once, so they are stepped from the database
     // as they are built rather than copied out whole first.
-    std::unique_ptr<RowStepper> stepper;
+    std::unique_ptr<StatementCursor> stepper;
     if (!countQuery || !rowsQuery) {
         if (!owner) return kReadError;
         countQuery = (ownCount = std::make_unique<Query>(connection)).get();
@@ -91,8 +91,8 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
             return kReadError + countQuery->lastError;
         }
         Text rowsStatement = PageControlRowsStatement(owner->TablePrefix(), owner->PageId(), parentId);
-        stepper = std::make_unique<RowStepper>(connection, rowsStatement);
-        if (!stepper->IsReady()) {
+        stepper = std::make_unique<StatementCursor>();
+        if (!stepper->Open(connection, rowsStatement)) {
             // The query reports the failure as every other read does.
             stepper.reset();
             rowsQuery = (ownRows = std::make_unique<Query>(connection)).get();
@@ -139,11 +139,11 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
         if (!c->targetField.IsEmpty()) writing_.push_back(c);
     };
     if (stepper) {
-        for (; stepper->Next(); ++windowId) {
-            row.AttachStepper(*stepper);
+        for (; stepper->Step(); ++windowId) {
+            row.AttachCursor(*stepper);
             buildRow();
         }
-        if (!stepper->lastError.IsEmpty()) {
+        if (stepper->Failed()) {
             // A read that fails part way leaves no half-built page behind.
             Clear();
             return kReadError + stepper->lastError;

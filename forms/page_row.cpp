@@ -2,7 +2,7 @@
 #include "forms/page_row.h"
 
 #include "data/query.h"
-#include "data/row_stepper.h"
+#include "data/statement_cursor.h"
 #include "foundation/colour_texts.h"
 #include "foundation/numbers.h"
 
@@ -100,10 +100,10 @@ void PageControlRow::AttachQuery(const Query& query) {
         &queryRow_);
 }
 
-void PageControlRow::AttachStepper(const RowStepper& stepper) {
+void PageControlRow::AttachCursor(const StatementCursor& cursor) {
     queryRow_ = {};
-    cells.Attach([](const void* source, int column) { return static_cast<const RowStepper*>(source)->CellUtf8(column); },
-                 &stepper);
+    cells.Attach([](const void* source, int column) { return static_cast<const StatementCursor*>(source)->CellUtf8(column); },
+                 &cursor);
 }
 
 int PageControlRow::Int(PageColumn column) const { return TextToInt(cells[column]); }

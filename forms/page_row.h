@@ -16,7 +16,7 @@
 namespace wc {
 
 class Query;
-class RowStepper;
+class StatementCursor;
 
 // MFPGD columns by their position in the rows statement.
 enum PageColumn : int {
@@ -86,9 +86,9 @@ struct PageControlRow {
     static PageControlRow FromQuery(const Query& query);
     // Moves this row to the current row of such a query.
     void AttachQuery(const Query& query);
-    // Moves this row to the current row of a stepper on the rows statement;
-    // the row is readable until the stepper steps again.
-    void AttachStepper(const RowStepper& stepper);
+    // Moves this row to the current row of a cursor on the rows statement;
+    // the row is readable until the cursor steps again.
+    void AttachCursor(const StatementCursor& cursor);
 
     const Text& Get(PageColumn column) const { return cells[column]; }
     int Int(PageColumn column) const;

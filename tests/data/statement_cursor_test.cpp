@@ -73,6 +73,27 @@ TEST_F(StatementCursorTest, StepsTheRowsInOrderWithTheirTexts) {
     EXPECT_FALSE(cursor.Failed());
 }
 
+// The cells read in place: SQLite's own text, null where there is none.
+TEST_F(StatementCursorTest, CellsReadInPlaceAreSqlitesTextOrNull) {
+    auto cell = [](const StatementCursor& cursor, int column) {
+        const char* text = cursor.CellUtf8(column);
+        return std::string(text ? text : "<null>");
+    };
+    StatementCursor cursor;
+    ASSERT_TRUE(cursor.Open(&connection_, u"Select N, A, B From T Where N In (1, 2) Order By N"));
+    EXPECT_EQ(cell(cursor, 0), "<null>") << "no row before the first step";
+    ASSERT_TRUE(cursor.Step());
+    EXPECT_EQ(cell(cursor, 0), "1");
+    EXPECT_EQ(cell(cursor, 1), "one");
+    EXPECT_EQ(cell(cursor, 2), "1.5");
+    EXPECT_EQ(cell(cursor, 3), "<null>");
+    EXPECT_EQ(cell(cursor, -1), "<null>");
+    ASSERT_TRUE(cursor.Step());
+    EXPECT_EQ(cell(cursor, 1), "<null>") << "NULL";
+    EXPECT_FALSE(cursor.Step());
+    EXPECT_EQ(cell(cursor, 0), "<null>") << "no row after the last one";
+}
+
 TEST_F(StatementCursorTest, TheGuardRefusesWhatItRefusesAQuery) {
     struct Case {
         const char* name;
