@@ -118,21 +118,27 @@ void PrintJob::SelectCharSource() {
     };
     if (headerLine >= 0) return replay(headerText, headerLine);
     if (footerLine >= 0) return replay(footerText, footerLine);
+    // One pass over the slots: the first block being replayed, the highest
+    // loop with a replay position, and whether any slot records.
+    int replayedBlock = -1;
+    int highestLoop = -1;
+    bool slotRecords = false;
+    const int* const blockLines = blockLine.data();
+    const int* const loopLines = loopLine.data();
+    const unsigned char* const loopsCollecting = loopCollecting.data();
+    const unsigned char* const blocksCollecting = blockCollecting.data();
     for (int n = 0; n < slotCount; ++n) {
-        if (blockLine[n] >= 0) return replay(blockText[n], blockLine[n]);
+        if (replayedBlock < 0 && blockLines[n] >= 0) replayedBlock = n;
+        if (loopLines[n] >= 0) highestLoop = n;
+        slotRecords = slotRecords || loopsCollecting[n] != 0 || blocksCollecting[n] != 0;
     }
+    if (replayedBlock >= 0) return replay(blockText[replayedBlock], blockLine[replayedBlock]);
     // The loop that replays: the one started last, else the highest slot
     // whose loop has a replay position.
-    int replaying = -1;
-    if (!runningLoops.empty()) {
-        replaying = runningLoops.back();
-    } else {
-        for (int n = slotCount - 1; n >= 0 && replaying < 0; --n) {
-            if (loopLine[n] >= 0) replaying = n;
-        }
-    }
+    const int replaying = runningLoops.empty() ? highestLoop : runningLoops.back();
     if (replaying >= 0) {
         replay(loopText[replaying], loopLine[replaying]);
+        if (!slotRecords) return;
         // An inner loop collected while an outer loop replays, whatever its
         // record-set number; a block only in a slot above the replaying one.
         for (int m = 0; m < slotCount; ++m) {
@@ -143,6 +149,7 @@ void PrintJob::SelectCharSource() {
     }
     if (collectingFooter) source_.recorders.push_back(&footerText);
     if (collectingHeader) source_.recorders.push_back(&headerText);
+    if (!slotRecords) return;
     for (int n = 0; n < slotCount; ++n) {
         if (loopCollecting[n]) source_.recorders.push_back(&loopText[n]);
         if (blockCollecting[n]) source_.recorders.push_back(&blockText[n]);
@@ -162,7 +169,9 @@ int PrintJob::NextSourceChar(char16_t& out) {
             out = byte;
         }
     }
-    for (Text* recorder : source_.recorders) *recorder += out;
+    if (!source_.recorders.empty()) {
+        for (Text* recorder : source_.recorders) *recorder += out;
+    }
     return 1;
 }
 

@@ -8,6 +8,7 @@
 // While a loop body is being recorded the generator carries out only the
 // block commands; the rest is merely recorded by the job's character source
 // and carried out when the body is replayed, once per row.
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,33 +25,77 @@ namespace {
 constexpr int kWrongArgumentsText = 5;
 constexpr char16_t kCrLf[] = u"\r\n";
 
-constexpr std::u16string_view kConditionCommands[] = {u"IF", u"IA", u"IO"};
-constexpr std::u16string_view kSettingCommands[] = {u"SQ", u"DM", u"HM", u"DS", u"TS",
-                                                    u"NL", u"MM", u"SP", u"CR", u"PI"};
 
+// A command name as a small number for a table lookup: an optional leading
+// "/", then two letters or digits, case folded. -1 for any other name.
+constexpr int kNameCodeLimit = 2 * 36 * 36;
 
-// Every command of the generator that takes a fixed number of parameters,
-// with the error code of a wrong count.
-struct FixedCount {
-    std::u16string_view name;
-    int count;
-    int errorCode;
-};
-constexpr FixedCount kFixedCounts[] = {
-    {u"MD", 1, 90}, {u"EP", 0, 667}, {u"UN", 1, 131}, {u"FN", 1, 132},
-    {u"FS", 1, 133}, {u"TP", 0, 176}, {u"LP", 2, 177}, {u"PD", 1, 720},
-    {u"CT", 4, 151}, {u"CA", 8, 152}, {u"CM", 9, 153}, {u"DN", 5, 155},
-    {u"DA", 4, 172}, {u"HA", 4, 173}, {u"PN", 4, 174}, {u"PT", 4, 879},
-    {u"AP", 0, 169}, {u"/AP", 4, 170}, {u"BC", 9, 154}, {u"LN", 5, 146},
-    {u"CX", 5, 145}, {u"CF", 4, 210}, {u"IM", 5, 134}, {u"IB", 14, 686},
-};
-
-bool IsOneOf(const Text& upperName, std::span<const std::u16string_view> names) {
-    for (std::u16string_view candidate : names) {
-        if (upperName.view() == candidate) return true;
-    }
-    return false;
+constexpr int NameCharCode(char16_t c) {
+    if (c >= u'0' && c <= u'9') return c - u'0';
+    if (c >= u'A' && c <= u'Z') return 10 + (c - u'A');
+    if (c >= u'a' && c <= u'z') return 10 + (c - u'a');
+    return -1;
 }
+
+constexpr int NameCode(std::u16string_view name) {
+    int slash = 0;
+    if (!name.empty() && name[0] == u'/') {
+        slash = 1;
+        name.remove_prefix(1);
+    }
+    if (name.size() != 2) return -1;
+    const int first = NameCharCode(name[0]);
+    const int second = NameCharCode(name[1]);
+    if (first < 0 || second < 0) return -1;
+    return (slash * 36 + first) * 36 + second;
+}
+
+}  // namespace
+
+// Every command the generator knows: its kind, the number of parameters it
+// takes (-1 for any) with the error code of a wrong count, and the routine
+// of its own commands. Block commands are carried out by RunBlockCommand,
+// also while a block is being recorded.
+std::span<const LabelRun::CommandRuleEntry> LabelRun::CommandRules() {
+    using K = CommandKind;
+    static constexpr CommandRuleEntry kRules[] = {
+        {u"IF", K::Condition, -1, 0, nullptr},           {u"IA", K::Condition, -1, 0, nullptr},
+        {u"IO", K::Condition, -1, 0, nullptr},           {u"SQ", K::Setting, -1, 0, nullptr},
+        {u"DM", K::Setting, -1, 0, nullptr},             {u"HM", K::Setting, -1, 0, nullptr},
+        {u"DS", K::Setting, -1, 0, nullptr},             {u"TS", K::Setting, -1, 0, nullptr},
+        {u"NL", K::Setting, -1, 0, nullptr},             {u"MM", K::Setting, -1, 0, nullptr},
+        {u"SP", K::Setting, -1, 0, nullptr},             {u"CR", K::Setting, -1, 0, nullptr},
+        {u"PI", K::Setting, -1, 0, nullptr},             {u"MD", K::Own, 1, 90, &LabelRun::Darkness},
+        {u"EP", K::Own, 0, 667, &LabelRun::EndPage},     {u"UN", K::Own, 1, 131, &LabelRun::Underline},
+        {u"FN", K::Own, 1, 132, &LabelRun::FontName},    {u"FS", K::Own, 1, 133, &LabelRun::FontSize},
+        {u"IM", K::Own, 5, 134, &LabelRun::Image},       {u"IB", K::Own, 14, 686, &LabelRun::Barcode},
+        {u"CX", K::Own, 5, 145, &LabelRun::Box},         {u"LN", K::Own, 5, 146, &LabelRun::Line},
+        {u"CF", K::Own, 4, 210, &LabelRun::Circle},      {u"CT", K::Own, 4, 151, &LabelRun::ConstantText},
+        {u"CA", K::Own, 8, 152, &LabelRun::FieldText},   {u"CM", K::Own, 9, 153, &LabelRun::MultiLineText},
+        {u"BC", K::Own, 9, 154, &LabelRun::CpclBarcode}, {u"DN", K::Own, 5, 155, &LabelRun::CopyText},
+        {u"AP", K::Own, 0, 169, &LabelRun::StartCapture}, {u"/AP", K::Own, 4, 170, &LabelRun::EndCapture},
+        {u"BR", K::Own, -1, 0, &LabelRun::LineBreak},    {u"DA", K::Own, 4, 172, &LabelRun::DateText},
+        {u"HA", K::Own, 4, 173, &LabelRun::TimeText},    {u"PN", K::Own, 4, 174, &LabelRun::PageNumberText},
+        {u"PT", K::Own, 4, 879, &LabelRun::PageTotalText}, {u"TP", K::Own, 0, 176, &LabelRun::TopOfPage},
+        {u"LP", K::Block, 2, 177, nullptr},              {u"PD", K::Block, 1, 720, nullptr},
+    };
+    return kRules;
+}
+
+const LabelRun::CommandRuleEntry* LabelRun::FindCommandRule(const Text& name) {
+    // Built once: the position plus one of each rule, by name code.
+    static const std::array<unsigned char, kNameCodeLimit> kIndex = [] {
+        std::array<unsigned char, kNameCodeLimit> index{};
+        const std::span<const CommandRuleEntry> rules = CommandRules();
+        for (std::size_t i = 0; i < rules.size(); ++i) index[NameCode(rules[i].name)] = static_cast<unsigned char>(i + 1);
+        return index;
+    }();
+    const int code = NameCode(name.view());
+    if (code < 0 || kIndex[code] == 0) return nullptr;
+    return &CommandRules()[kIndex[code] - 1];
+}
+
+namespace {
 
 // The recorded text up to the start of its closing tag.
 void CutClosingTag(Text& recorded) {
@@ -67,20 +112,6 @@ LabelRun::LabelRun(PrintJob& jobIn) : job(jobIn), loopRowHeight(jobIn.slotCount,
     };
 }
 
-std::span<const LabelRun::OwnCommand> LabelRun::OwnCommands() {
-    static constexpr OwnCommand kOwnCommands[] = {
-        {u"MD", &LabelRun::Darkness},       {u"EP", &LabelRun::EndPage},         {u"UN", &LabelRun::Underline},
-        {u"FN", &LabelRun::FontName},       {u"FS", &LabelRun::FontSize},        {u"IM", &LabelRun::Image},
-        {u"IB", &LabelRun::Barcode},        {u"CX", &LabelRun::Box},             {u"LN", &LabelRun::Line},
-        {u"CF", &LabelRun::Circle},         {u"CT", &LabelRun::ConstantText},    {u"CA", &LabelRun::FieldText},
-        {u"CM", &LabelRun::MultiLineText},  {u"BC", &LabelRun::CpclBarcode},     {u"DN", &LabelRun::CopyText},
-        {u"AP", &LabelRun::StartCapture},   {u"/AP", &LabelRun::EndCapture},     {u"BR", &LabelRun::LineBreak},
-        {u"DA", &LabelRun::DateText},       {u"HA", &LabelRun::TimeText},        {u"PN", &LabelRun::PageNumberText},
-        {u"PT", &LabelRun::PageTotalText},  {u"TP", &LabelRun::TopOfPage},
-};
-    return kOwnCommands;
-}
-
 Text LabelRun::ScaleValue(const Text& number) const { return job.ScaleValue(number); }
 
 int LabelRun::WrongCount(int code, const Text& name) {
@@ -90,27 +121,31 @@ int LabelRun::WrongCount(int code, const Text& name) {
 
 int LabelRun::GenerateCpclZplLabel(TemplateCommand& command) {
     if (job.ReadCommand(command) == 0) return 0;
-    // Names are compared without regard to case: once in upper case here.
-    const Text name = command.name.Upper();
-    if (name == u"/IF" || name == u"EL") return job.ExecuteConditionCommand(command);
+    if (command.name.EqualsNoCase(u"/IF") || command.name.EqualsNoCase(u"EL")) {
+        return job.ExecuteConditionCommand(command);
+    }
+    const CommandRuleEntry* rule = FindCommandRule(command.name);
     if (job.outputEnabled == 0) return 1;
     const bool recording = job.collectingFooter != 0 || job.IsCollectingLoop();
-    if (!recording) {
-        if (IsOneOf(name, kConditionCommands)) return job.ExecuteConditionCommand(command);
-        if (IsOneOf(name, kSettingCommands)) return job.ExecuteSettingCommand(command);
-        if (!CountIsRight(name, command.count)) return 0;
-        for (const OwnCommand& own : OwnCommands()) {
-            if (name.view() == own.name) return (this->*own.run)(command);
+    if (!recording && rule != nullptr) {
+        switch (rule->kind) {
+            case CommandKind::Condition:
+                return job.ExecuteConditionCommand(command);
+            case CommandKind::Setting:
+                return job.ExecuteSettingCommand(command);
+            case CommandKind::Own:
+                if (!CountIsRight(*rule, command.count)) return 0;
+                return (this->*rule->run)(command);
+            case CommandKind::Block:
+                break;
         }
     }
-    return RunBlockCommand(name, command);
+    // Names are compared without regard to case: once in upper case here.
+    return RunBlockCommand(command.name.Upper(), command);
 }
 
-bool LabelRun::CountIsRight(const Text& upperName, int count) {
-    for (const FixedCount& rule : kFixedCounts) {
-        if (upperName.view() == rule.name) return count == rule.count || WrongCount(rule.errorCode, rule.name) != 0;
-    }
-    return true;
+bool LabelRun::CountIsRight(const CommandRuleEntry& rule, int count) {
+    return rule.count < 0 || count == rule.count || WrongCount(rule.errorCode, Text(rule.name)) != 0;
 }
 
 int LabelRun::RunBlockCommand(const Text& name, const TemplateCommand& command) {
@@ -123,7 +158,7 @@ int LabelRun::RunBlockCommand(const Text& name, const TemplateCommand& command) 
         footerReached = 1;
         pageOrigin = 0;
     } else if (name == u"PD") {
-        if (!CountIsRight(name, command.count)) return 0;
+        if (!CountIsRight(*FindCommandRule(name), command.count)) return 0;
         const int slot = job.EnsureRecordSlot(TextToInt(command.parameters[0]) - 1);
         job.blockCollecting[slot] = 1;
         job.blockText[slot].Empty();
@@ -135,7 +170,7 @@ int LabelRun::RunBlockCommand(const Text& name, const TemplateCommand& command) 
         job.blockCollecting[slot] = 0;
         CutClosingTag(job.blockText[slot]);
     } else if (name == u"LP") {
-        if (!CountIsRight(name, command.count)) return 0;
+        if (!CountIsRight(*FindCommandRule(name), command.count)) return 0;
         const int slot = job.EnsureRecordSlot(TextToInt(command.parameters[0]) - 1);
         if (loopRowHeight.size() < static_cast<std::size_t>(job.slotCount)) loopRowHeight.resize(job.slotCount, 0.0f);
         loopRowHeight[slot] = TextToFloat(command.parameters[1]);

@@ -159,6 +159,21 @@ public:
     int tempImageCounter = 0;
 
 private:
+    using Command = int (LabelRun::*)(const TemplateCommand&);
+    // What the generator does with a command, found by its name.
+    enum class CommandKind : unsigned char { Block, Condition, Setting, Own };
+    struct CommandRuleEntry {
+        std::u16string_view name;
+        CommandKind kind;
+        int count;
+        int errorCode;
+        Command run;
+    };
+    static std::span<const CommandRuleEntry> CommandRules();
+    // The rule of a name, without regard to case; null for a name the
+    // generator does not know.
+    static const CommandRuleEntry* FindCommandRule(const Text& name);
+
     void PutPiece(std::string_view bytes) { job.AppendOutput(bytes.data(), static_cast<int>(bytes.size())); }
     void PutPiece(const Text& text) { job.AppendText(text); }
     void PutPiece(NumberPiece number);
@@ -174,7 +189,7 @@ private:
     int RunBlockCommand(const Text& upperName, const TemplateCommand& command);
     // False after reporting a wrong parameter count of a command that takes
     // a fixed number.
-    bool CountIsRight(const Text& upperName, int count);
+    bool CountIsRight(const CommandRuleEntry& rule, int count);
 
     int Darkness(const TemplateCommand& command);
     int EndPage(const TemplateCommand& command);
@@ -213,14 +228,6 @@ private:
     Text NextTempImage();
     // Position of an item by the vertical placement rule.
     float PlaceItem(float y, float height, bool absoluteSetsBottom);
-
-    using Command = int (LabelRun::*)(const TemplateCommand&);
-    struct OwnCommand {
-        std::u16string_view name;
-        Command run;
-    };
-    // The generator's own commands in the order they are tried.
-    static std::span<const OwnCommand> OwnCommands();
 };
 
 }  // namespace wc

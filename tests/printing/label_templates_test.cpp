@@ -100,6 +100,8 @@ TEST_F(LabelTemplateTest, TemplatesGiveTheirExactBytes) {
         {"cpcl capture keeps its paragraph on one line", -5,
          "<AP><CT L 0 0 9>A</CT><BR><PN L 0 0 9><BR 2><CT L 0 0 9>B</CT></AP L 0 0 40><EF>",
          "TEXT 0 3 0 0 A  1  B\r\nPRINT\r\n"},
+        {"unknown and odd names are passed over", -5, "<ZZ 1><Z9><9z 2><cT L 0 0 9>A</CT><EF>",
+         "TEXT 0 3 0 0 A\r\nPRINT\r\n"},
         {"skipped branch", -5, "<IF 0 2 C 5><CT L 0 0 9>no</CT><EL><CT L 0 0 9>yes</CT></IF><EF>",
          "TEXT 0 3 0 0 yes\r\nPRINT\r\n"},
     };
@@ -189,6 +191,8 @@ TEST_F(LabelTemplateTest, FailuresReportTheirCodes) {
         {"wrong count of MD", "<MD><EF>", 90},
         {"wrong count of LP", "<LP 1><EF>", 177},
         {"wrong count of IB", "<IB 1 2 3><EF>", 686},
+        {"wrong count of PD", "<pd 1 2><EF>", 720},
+        {"wrong count of a closing command", "<AP><CT L 0 0 9>A</CT></ap L 0><EF>", 170},
         {"end of template in a skipped branch", "<IF 0 1 C 2>", 192},
     };
     for (const Case& c : cases) {
