@@ -32,11 +32,43 @@ struct ActionError {
     static void Set(ActionError* record, int code, Text message, Text errorId, int actionId);
 };
 
+// What the interpreter keeps of an entry's parameter text once it has cut
+// it, so that a kept list does not cut or look up its texts again on every
+// run. Defined by the interpreter; the slot deletes it through the function
+// it was given with. A copy of an entry starts empty: the kept cuts are made
+// lazily and belong to one entry, which one run uses at a time.
+struct ParsedParameters;
+
+class ParsedParametersSlot {
+public:
+    using Deleter = void (*)(ParsedParameters*);
+
+    ParsedParametersSlot() = default;
+    ParsedParametersSlot(const ParsedParametersSlot&) noexcept {}
+    ParsedParametersSlot& operator=(const ParsedParametersSlot&) noexcept {
+        Reset(nullptr, nullptr);
+        return *this;
+    }
+    ~ParsedParametersSlot() { Reset(nullptr, nullptr); }
+
+    ParsedParameters* Get() const { return parsed_; }
+    void Reset(ParsedParameters* parsed, Deleter deleter) {
+        if (parsed_) delete_(parsed_);
+        parsed_ = parsed;
+        delete_ = deleter;
+    }
+
+private:
+    ParsedParameters* parsed_ = nullptr;
+    Deleter delete_ = nullptr;
+};
+
 // One entry of an event's action list, built from its MFACT row.
 struct ActionCall {
     int actionId = 0;                  // ACTIDA
     Text parameters;                   // ACTPAR, pieces separated by U+0002
     EventContext* context = nullptr;   // set by the interpreter before each call
+    mutable ParsedParametersSlot parsed{};  // the interpreter's cuts of the parameters
 
     // The copy handed to an action routine: same id, parameters and context.
     // Texts are values, so the routine may change its copy freely.

@@ -7,7 +7,9 @@
 
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
+#include "interpreter/evaluation.h"
 #include "interpreter/expression.h"
+#include "interpreter/parsed_expression.h"
 #include "platform/ui/window.h"
 
 namespace wc {
@@ -57,11 +59,25 @@ void ActionCallReader::PieceViews(std::span<std::u16string_view> pieces) const {
     for (++i; i < pieces.size(); ++i) pieces[i] = {};
 }
 
+// A piece of the call's own text is evaluated from the cut kept with the
+// entry, so a kept list neither cuts nor looks up its pieces again.
 Text ActionCallReader::EvaluateText(std::u16string_view expression) {
+    if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, expression, 1, 1, true)) {
+        const ExportContext exportContext;
+        const ReportContext reportContext;
+        interp::Env env{form_, call_.context, interp::NoSql(), exportContext, reportContext};
+        return interp::EvalTextCut(env, *cut, 1, ExpressionKind::Text);
+    }
     return wc::EvaluateText(form_, expression, call_.context);
 }
 
 Text ActionCallReader::EvaluateArithmetic(std::u16string_view expression) {
+    if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, expression, 1, 1, true)) {
+        const ExportContext exportContext;
+        const ReportContext reportContext;
+        interp::Env env{form_, call_.context, interp::NoSql(), exportContext, reportContext};
+        return interp::EvalArithmeticCut(env, *cut, 1, ExpressionKind::Arithmetic);
+    }
     return wc::EvaluateArithmetic(form_, expression, call_.context);
 }
 

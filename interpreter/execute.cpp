@@ -18,6 +18,7 @@
 #include "interpreter/actions.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/expression.h"
+#include "interpreter/parsed_expression.h"
 #include "interpreter/record_loops.h"
 #include "platform/log.h"
 
@@ -214,8 +215,14 @@ private:
         return ScanForward(from, isFor, isNext, isNext);
     }
 
-    bool Condition(const Text& parameters) {
-        return EvaluateCondition(form_, parameters.view(), &context_, 1);
+    // The entry's condition, from the cut kept with the entry.
+    bool Condition(const ActionCall& call) {
+        const interp::ParsedCut* cut = interp::KeptCutOfPiece(call, call.parameters.view(), 4, 1, true);
+        if (!cut) return EvaluateCondition(form_, call.parameters.view(), &context_, 1);
+        const ExportContext exportContext;
+        const ReportContext reportContext;
+        interp::Env env{form_, &context_, interp::NoSql(), exportContext, reportContext};
+        return interp::EvalConditionCut(env, *cut, 1);
     }
     void PopBlock() {
         if (blocks_.empty()) return;
@@ -360,7 +367,7 @@ int Run::FlowStep(int i, int n) {
     switch (n) {
         case kIf:
         case kIfError: {
-            bool holds = n == kIf ? Condition(call.parameters)
+            bool holds = n == kIf ? Condition(call)
                                   : (context_.error && context_.error->code != 0);
             ActionBlock block(BlockType::If);
             block.actionId = call.actionId;
@@ -379,7 +386,7 @@ int Run::FlowStep(int i, int n) {
             ActionBlock& top = blocks_.back();
             top.ifSkip = !top.ifSkip;
             if (top.ifSkip) return ScanEndIf(i);
-            bool holds = Condition(call.parameters);
+            bool holds = Condition(call);
             ActionBlock& again = blocks_.back();
             again.type = BlockType::If;
             again.ifSkip = !holds;
@@ -391,7 +398,7 @@ int Run::FlowStep(int i, int n) {
             if (!blocks_.empty() && blocks_.back().type == BlockType::If) PopBlock();
             return i + 1;
         case kWhile: {
-            bool holds = Condition(call.parameters);
+            bool holds = Condition(call);
             ActionBlock block(BlockType::While);
             block.actionId = call.actionId;
             block.whileSkip = !holds;
@@ -407,7 +414,7 @@ int Run::FlowStep(int i, int n) {
                 return i + 1;
             }
             int start = top.startIndex;
-            if (Condition(calls_[static_cast<std::size_t>(start)].parameters)) return start + 1;
+            if (Condition(calls_[static_cast<std::size_t>(start)])) return start + 1;
             PopBlock();
             return i + 1;
         }

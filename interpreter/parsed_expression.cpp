@@ -7,6 +7,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "foundation/action_records.h"
 #include "interpreter/evaluation.h"
 
 namespace wc::interp {
@@ -123,6 +124,62 @@ std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int mar
     return cut;
 }
 
+}  // namespace wc::interp
+
+namespace wc {
+
+// The cuts of an entry's pieces, each by its place in the text and its
+// rule. The text is kept as a copy: the cuts are views of it, and a text
+// rewritten in place is told apart from the one that was cut.
+struct ParsedParameters {
+    struct Piece {
+        std::size_t offset;
+        std::size_t size;
+        std::uint32_t rule;
+        std::unique_ptr<interp::ParsedCut> cut;
+    };
+    std::u16string text;
+    std::vector<Piece> pieces;
+};
+
+}  // namespace wc
+
+namespace wc::interp {
+
+namespace {
+
+std::uint32_t RuleOf(int markerClass, int level, bool removeLineBreaks) {
+    return static_cast<std::uint32_t>(markerClass) | static_cast<std::uint32_t>(level) << 4 |
+           (removeLineBreaks ? 1u << 31 : 0u);
+}
+
+void DeleteParsed(ParsedParameters* parsed) { delete parsed; }
+
+}  // namespace
+
+const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piece, int markerClass, int level,
+                                bool removeLineBreaks) {
+    std::u16string_view all = call.parameters.view();
+    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
+    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return nullptr;
+    const std::size_t offset = (at - start) / sizeof(char16_t);
+    const std::uint32_t rule = RuleOf(markerClass, level, removeLineBreaks);
+    ParsedParameters* parsed = call.parsed.Get();
+    if (!parsed || parsed->text.size() != all.size() ||
+        std::memcmp(parsed->text.data(), all.data(), all.size() * sizeof(char16_t)) != 0) {
+        parsed = new ParsedParameters;
+        call.parsed.Reset(parsed, DeleteParsed);
+        parsed->text = all;
+    }
+    for (const ParsedParameters::Piece& kept : parsed->pieces) {
+        if (kept.offset == offset && kept.size == piece.size() && kept.rule == rule) return kept.cut.get();
+    }
+    std::u16string_view own = std::u16string_view(parsed->text).substr(offset, piece.size());
+    parsed->pieces.push_back({offset, piece.size(), rule, CutExpression(own, markerClass, level, removeLineBreaks, false)});
+    return parsed->pieces.back().cut.get();
+}
+
 CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks) {
     Cache& cache = ThreadCache();
     if (expression.size() > kMaxKeptLength) {
@@ -130,9 +187,7 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
         cut_ = own_.get();
         return;
     }
-    const std::uint32_t rule = static_cast<std::uint32_t>(markerClass) |
-                               static_cast<std::uint32_t>(level) << 4 |
-                               (removeLineBreaks ? 1u << 31 : 0u);
+    const std::uint32_t rule = RuleOf(markerClass, level, removeLineBreaks);
     RecentCut& recent = cache.recent[(reinterpret_cast<std::uintptr_t>(expression.data()) >> 3 ^
                                       expression.size() * 31 ^ rule) %
                                      std::size(cache.recent)];

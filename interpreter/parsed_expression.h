@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+namespace wc {
+struct ActionCall;
+}
+
 namespace wc::interp {
 
 // What a term is, as far as it can be told from its text alone.
@@ -94,6 +98,13 @@ std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int mar
 
 // The term that a text is; defined with the term evaluator.
 void ClassifyTerm(ParsedTerm& term);
+
+// The cut of a piece of an entry's parameter text (a view of
+// call.parameters), made once and kept with the entry for as long as its
+// text stays the same; null when the view is not part of that text. The
+// cut lives as long as the entry and its text.
+const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piece, int markerClass, int level,
+                                bool removeLineBreaks);
 
 // A held cut of an expression at the separator of a marker class and level.
 class CutRef {

@@ -23,6 +23,38 @@ protected:
     ActionArgs args;
 };
 
+// The cuts an entry keeps of its pieces belong to the text they were made
+// from: a text rewritten in place (same length, same storage), a copy of the
+// entry and a view of another text all evaluate what they hold now.
+TEST_F(ActionCallReaderTest, KeptCutsFollowTheTextTheyWereMadeFrom) {
+    // Two pieces: an arithmetic a <op> b and a text join of two words.
+    auto parameters = [](const char16_t* a, const char16_t* op, const char16_t* b, const char16_t* x,
+                         const char16_t* y) {
+        return Text(a) + test::Op(op) + b + u"\x02" + Text(x) + test::Op(u"+") + y;
+    };
+    auto evaluate = [this](const ActionCall& c) {
+        ActionCallReader action(form, c, args);
+        std::u16string_view views[2];
+        action.PieceViews(views);
+        return action.EvaluateArithmetic(views[0]) + u"|" + action.EvaluateText(views[1]);
+    };
+    ActionCall call = Call(parameters(u"2", u"*", u"3", u"\"a\"", u"\"b\""), nullptr);
+    EXPECT_EQ(evaluate(call), Text(u"6|ab"));
+    EXPECT_EQ(evaluate(call), Text(u"6|ab"));
+
+    call.parameters = parameters(u"7", u"-", u"4", u"\"c\"", u"\"d\"");
+    EXPECT_EQ(evaluate(call), Text(u"3|cd"));
+
+    ActionCall copy = ActionCall::Copy(call);
+    copy.parameters = parameters(u"9", u"%", u"4", u"\"e\"", u"\"f\"");
+    EXPECT_EQ(evaluate(copy), Text(u"1|ef"));
+    EXPECT_EQ(evaluate(call), Text(u"3|cd"));
+
+    ActionCallReader action(form, call, args);
+    Text other = Text(u"5") + test::Op(u"*") + u"5";
+    EXPECT_EQ(action.EvaluateArithmetic(other), Text(u"25"));
+}
+
 TEST_F(ActionCallReaderTest, PiecesReadAloneByPositionOrAllAgree) {
     struct Case {
         const char* name;
