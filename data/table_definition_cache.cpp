@@ -14,6 +14,7 @@ void TableDefinitionCache::Clear() {
     profiles_.clear();
     columns_.clear();
     keyCounts_.clear();
+    writeTexts_.clear();
 }
 
 void TableDefinitionCache::Refresh(DataState& state) {
@@ -73,5 +74,14 @@ int TableDefinitionCache::FindKeyCount(const Text& table) const {
 }
 
 void TableDefinitionCache::KeepKeyCount(const Text& table, int count) { keyCounts_[table.str()] = count; }
+
+const TableDefinitionCache::WriteTexts* TableDefinitionCache::FindWriteTexts(const std::u16string& key) const {
+    auto found = writeTexts_.find(key);
+    return found == writeTexts_.end() ? nullptr : &found->second;
+}
+
+void TableDefinitionCache::KeepWriteTexts(const std::u16string& key, WriteTexts texts) {
+    writeTexts_[key] = std::move(texts);
+}
 
 }  // namespace wc

@@ -1,6 +1,7 @@
 // What the row writes read from the project definition on every run, kept
 // between runs: the data-source profile of a table, the type, key flag and
-// pattern of its columns, and its number of key columns. Everything kept is
+// pattern of its columns, its number of key columns, and the "?" statement
+// texts of a record written to a list of its columns. Everything kept is
 // forgotten as soon as the definition database or an attached sub-project
 // changes, whether through the project's own connection or another one of
 // this process, and when the project connection or its sub-project list is
@@ -53,6 +54,21 @@ public:
     int FindKeyCount(const Text& table) const;
     void KeepKeyCount(const Text& table, int count);
 
+    // The "?" texts of a record written to a list of columns of a table, and
+    // the definition of each column in the order of the list; a write that
+    // finds them only gathers its values.
+    struct WriteTexts {
+        Text insertHead;
+        Text valuesBound;
+        Text updateBound;
+        Text keyBound;
+        std::vector<Column> columns;
+        int keyColumns = 0;
+    };
+    // Null when not kept. The key names the target and its column list.
+    const WriteTexts* FindWriteTexts(const std::u16string& key) const;
+    void KeepWriteTexts(const std::u16string& key, WriteTexts texts);
+
 private:
     // The key of two names, built in a buffer kept for look-ups (a row write
     // looks several up per row).
@@ -61,6 +77,7 @@ private:
     std::unordered_map<std::u16string, DataSourceProfile> profiles_;
     std::unordered_map<std::u16string, std::optional<Column>> columns_;
     std::unordered_map<std::u16string, int> keyCounts_;
+    std::unordered_map<std::u16string, WriteTexts> writeTexts_;
     // What the kept entries were read under.
     sqlite3* handle_ = nullptr;
     std::uint64_t open_ = 0;

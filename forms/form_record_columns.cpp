@@ -1,9 +1,13 @@
 // Mapping the controls bound for writing to the columns of their table.
 // The column definitions and key counts read from the project are kept
-// (TableDefinitionCache) until the definition changes.
+// (TableDefinitionCache) until the definition changes, and so are the "?"
+// texts of a write that only binds: the next write to the same columns only
+// gathers its values.
 #include "forms/form_record_columns.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "data/data_state.h"
 #include "data/data_source.h"
@@ -77,6 +81,39 @@ Text LocalTextValue(ControlInterface& control) {
     return value;
 }
 
+// The value of one column from its control: its literal when asked for, and
+// what is bound to its "?"; false with the call's error set when a required
+// control is empty or a number column holds something that is not a number.
+bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const RecordTarget& target,
+                       const TableDefinitionCache::Column& definition, bool literal, Text& written,
+                       BoundValue& value) {
+    const Text& column = control.targetField;
+    const Text& table = target.table;
+    if (IsTextLike(definition.type)) {
+        if (control.mandatory && control.GetValue().IsEmpty()) {
+            Fail(call, -302,
+                 u"It is necessary to fill the control linked to the field " + column + u" of the table " + table,
+                 u"1.15");
+            return false;
+        }
+        if (literal) written = TextColumnValue(control, target, definition.type, definition.pattern);
+        if (target.local) value.text = LocalTextValue(control);
+        return true;
+    }
+    written = control.GetValue();
+    if (written.IsEmpty()) written = u"0";
+    if (written.Left(1) == u".") written = u"0" + written;
+    // A number column takes a number: typed text never becomes SQL.
+    if (!IsSqlNumber(written)) {
+        Fail(call, -302,
+             u"The control linked to the field " + column + u" of the table " + table + u" does not hold a number!",
+             u"1.17");
+        return false;
+    }
+    value = BoundValue{written, true};
+    return true;
+}
+
 // The definition of one column of the table; false when it could not be
 // read, an empty result when the table has no such column.
 bool ReadColumnDefinition(DataState& state, const Text& table, const Text& column,
@@ -140,6 +177,44 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         pieces.values.reserve(writing);
         pieces.keyValues.reserve(writing);
     }
+    // A write that only binds takes the "?" texts kept for the same target
+    // and column list, and gathers its values.
+    const bool keepTexts = bound && !literal;
+    std::u16string textsKey;
+    if (keepTexts) {
+        textsKey.reserve(64);
+        textsKey += target.prefix.str();
+        textsKey += u'\u0001';
+        textsKey += table.str();
+        textsKey += u'\u0001';
+        textsKey += quote ? u'q' : u'-';
+        textsKey += keepsSyncFlag ? u's' : u'-';
+        for (ControlInterface* control : controls->Writing()) {
+            if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
+            textsKey += u'\u0001';
+            textsKey += control->targetField.str();
+        }
+        if (const TableDefinitionCache::WriteTexts* known = kept.FindWriteTexts(textsKey)) {
+            pieces.insertHead = known->insertHead;
+            pieces.valuesBound = known->valuesBound;
+            pieces.updateBound = known->updateBound;
+            pieces.keyBound = known->keyBound;
+            std::size_t index = 0;
+            for (ControlInterface* control : controls->Writing()) {
+                if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
+                const TableDefinitionCache::Column& definition = known->columns[index++];
+                Text written;
+                BoundValue value;
+                if (!GatherColumnValue(*control, call, target, definition, false, written, value)) return false;
+                if (definition.key) pieces.keyValues.push_back(value);
+                pieces.values.push_back(std::move(value));
+            }
+            pieces.columns = static_cast<int>(known->columns.size());
+            pieces.keyColumns = known->keyColumns;
+            return true;
+        }
+    }
+    std::vector<TableDefinitionCache::Column> definitions;
     Text columnName;
     for (ControlInterface* control : controls->Writing()) {
         if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
@@ -158,34 +233,11 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
             Fail(call, -409, u"There is no field " + column + u" on the table " + table, u"1.16");
             return false;
         }
-        const int type = (*definition)->type;
         const bool key = (*definition)->key;
-        const Text& pattern = (*definition)->pattern;
+        if (keepTexts) definitions.push_back(**definition);
         Text written;
         BoundValue value;
-        if (IsTextLike(type)) {
-            if (control->mandatory && control->GetValue().IsEmpty()) {
-                Fail(call, -302,
-                     u"It is necessary to fill the control linked to the field " + column + u" of the table " + table,
-                     u"1.15");
-                return false;
-            }
-            if (literal) written = TextColumnValue(*control, target, type, pattern);
-            if (bound) value.text = LocalTextValue(*control);
-        } else {
-            written = control->GetValue();
-            if (written.IsEmpty()) written = u"0";
-            if (written.Left(1) == u".") written = u"0" + written;
-            // A number column takes a number: typed text never becomes SQL.
-            if (!IsSqlNumber(written)) {
-                Fail(call, -302,
-                     u"The control linked to the field " + column + u" of the table " + table +
-                         u" does not hold a number!",
-                     u"1.17");
-                return false;
-            }
-            value = BoundValue{written, true};
-        }
+        if (!GatherColumnValue(*control, call, target, **definition, literal, written, value)) return false;
         SetColumnName(columnName, column, quote);
         if (keepsSyncFlag || pieces.columns > 0) {
             head += u", ";
@@ -229,6 +281,11 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         }
         if (bound) pieces.values.push_back(std::move(value));
         ++pieces.columns;
+    }
+    if (keepTexts) {
+        kept.KeepWriteTexts(textsKey, TableDefinitionCache::WriteTexts{pieces.insertHead, pieces.valuesBound,
+                                                                      pieces.updateBound, pieces.keyBound,
+                                                                      std::move(definitions), pieces.keyColumns});
     }
     return true;
 }

@@ -477,5 +477,57 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
     }
 }
 
+// A write that only binds keeps its "?" texts from one record to the next:
+// a later write with other values gets the same texts and its own values, a
+// change of the definition reaches the next write's texts, and a page
+// writing fewer columns of the table gets texts of its own.
+TEST_F(RecordWriteTest, KeptBoundTextsFollowTheDefinitionAndTheColumns) {
+    auto values = [](const FormRecordPieces& pieces) {
+        Text all;
+        for (const BoundValue& value : pieces.values) all += (value.number ? u"#" : u"$") + value.text + u";";
+        return all;
+    };
+    WithPage([&](CMyFormDlg& form) {
+        RecordTarget target{Text(), u"CUST", true, 1, true};
+        ActionCall call;
+        call.context = &context_;
+        FormRecordPieces pieces;
+        for (const char16_t* code : {u"5", u"6"}) {
+            Values(code, u"Zoe", u"7");
+            ASSERT_TRUE(MapTableColumnsToForm(form, call, target, pieces, RecordTexts::kBoundOnly));
+            EXPECT_EQ(pieces.insertHead, Text(u"Insert Into \"CUST\" (M_SYN, \"CODE\", \"NAME\", \"CITY\""));
+            EXPECT_EQ(pieces.valuesBound, Text(u" Values('N', ?, ?, ?"));
+            EXPECT_EQ(pieces.updateBound, Text(u"Update \"CUST\" Set M_SYN = 'N', \"CODE\" = ?, \"NAME\" = ?, \"CITY\" = ?"));
+            EXPECT_EQ(pieces.keyBound, Text(u" \"CODE\" = ?"));
+            EXPECT_EQ(values(pieces), u"#" + Text(code) + u";$Zoe;$7;");
+            EXPECT_EQ(pieces.keyValues.size(), 1u);
+            EXPECT_TRUE(pieces.valuesList.IsEmpty());
+        }
+        // A required control left empty still stops a write with kept texts.
+        Values(u"6", u"", u"7");
+        EXPECT_FALSE(MapTableColumnsToForm(form, call, target, pieces, RecordTexts::kBoundOnly));
+        ExpectError(-302, u"1.15", "empty NAME");
+        Values(u"5", u"Zoe", u"x");
+        Exec("Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'");
+        EXPECT_FALSE(MapTableColumnsToForm(form, call, target, pieces, RecordTexts::kBoundOnly));
+        ExpectError(-302, u"1.17", "CITY became a number column");
+        Values(u"5", u"Zoe", u"7");
+        Exec("Update MFTBC Set TBCKEY = 1 Where TBCCOL = 'NAME'");
+        ASSERT_TRUE(MapTableColumnsToForm(form, call, target, pieces, RecordTexts::kBoundOnly));
+        EXPECT_EQ(pieces.keyBound, Text(u" \"CODE\" = ? And  \"NAME\" = ?"));
+        EXPECT_EQ(values(pieces), Text(u"#5;$Zoe;#7;"));
+        EXPECT_EQ(pieces.keyColumns, 2);
+        Exec("Delete From MFTBC Where TBCCOL = 'CITY'");
+        error_ = ActionError{};
+        EXPECT_FALSE(MapTableColumnsToForm(form, call, target, pieces, RecordTexts::kBoundOnly));
+        EXPECT_EQ(error_.code, -409);
+        // The page without its CITY control writes two columns.
+        form.FindControl(3)->targetField = Text();
+        ASSERT_TRUE(MapTableColumnsToForm(form, call, target, pieces, RecordTexts::kBoundOnly));
+        EXPECT_EQ(pieces.valuesBound, Text(u" Values('N', ?, ?"));
+        EXPECT_EQ(values(pieces), Text(u"#5;$Zoe;"));
+    });
+}
+
 }  // namespace
 }  // namespace wc
