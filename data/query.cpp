@@ -9,6 +9,7 @@
 
 #include "data/bound_statement.h"
 #include "data/database_connection.h"
+#include "data/statement_checks.h"
 #include "data/sql_text.h"
 
 namespace wc {
@@ -98,20 +99,17 @@ void Query::FreeCells() {
     currentRow_ = 0;
 }
 
+Text StatementRefusal(DatabaseConnection* connection, const Text& sql) {
+    if (!connection) return u"No connected to database!\r\n" + sql;
+    if (connection->injectionGuard && HasStatementSeparator(sql)) return kInjectionRefused;
+    if (!connection->IsOpen() && !connection->Reopen()) return u"Error connecting to database!\n" + sql;
+    return Text();
+}
+
 bool Query::Execute(const Text& sql, bool readRows) {
     lastError.Empty();
-    if (!connection_) {
-        lastError = u"No connected to database!\r\n" + sql;
-        return false;
-    }
-    if (connection_->injectionGuard && HasStatementSeparator(sql)) {
-        lastError = kInjectionRefused;
-        return false;
-    }
-    if (!connection_->IsOpen() && !connection_->Reopen()) {
-        lastError = u"Error connecting to database!\n" + sql;
-        return false;
-    }
+    lastError = StatementRefusal(connection_, sql);
+    if (!lastError.IsEmpty()) return false;
     Text statement = sql;
     statement.TrimLeft();
     std::string utf8 = statement.ToUtf8();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/database_connection.h"
+#include "data/statement_checks.h"
 #include "data/query.h"
 
 namespace wc {
@@ -50,18 +51,8 @@ bool StatementCursor::Open(DatabaseConnection* connection, const Text& sql) {
     lastError.Empty();
     failed_ = false;
     connection_ = connection;
-    if (!connection_) {
-        lastError = u"No connected to database!\r\n" + sql;
-        return false;
-    }
-    if (connection_->injectionGuard && HasStatementSeparator(sql)) {
-        lastError = kInjectionRefused;
-        return false;
-    }
-    if (!connection_->IsOpen() && !connection_->Reopen()) {
-        lastError = u"Error connecting to database!\n" + sql;
-        return false;
-    }
+    lastError = StatementRefusal(connection_, sql);
+    if (!lastError.IsEmpty()) return false;
     sql_ = sql;
     sql_.TrimLeft();
     sqlite3* db = *connection_->HandleRef();
