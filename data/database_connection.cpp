@@ -134,9 +134,12 @@ void DatabaseConnection::Close() {
         Query commit(this);
         commit.CommitExclusiveTransaction();
     }
-    // SQLite keeps a handle with statements open; they go first.
+    // Kept statements go first. A statement someone else still holds (a
+    // table's fill reading its rows) keeps the handle alive until it is
+    // finalized; the handle then closes by itself instead of staying open
+    // with its file for the rest of the run.
     keptStatements_.clear();
-    sqlite3_close(handle_);
+    sqlite3_close_v2(handle_);
     handle_ = nullptr;
     open_ = false;
 }

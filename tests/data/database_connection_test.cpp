@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "data/statement_cursor.h"
 #include "database_fixture.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
@@ -50,6 +51,41 @@ TEST_F(ConnectionTest, AHeldExclusiveTransactionKeepsOthersOutUntilClose) {
 
     held.Close();  // commits
     EXPECT_EQ(Value(other, u"Select Count(*) From T"), "1");
+}
+
+// Descriptors of this process open on a file.
+int OpenDescriptorsOn(const fs::path& file) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code ignored;
+        if (fs::read_symlink(entry.path(), ignored) == file) ++count;
+    }
+    return count;
+}
+
+TEST_F(ConnectionTest, ClosingWhileAReaderStillStepsLetsItFinishAndThenLetsTheFileGo) {
+    DatabaseConnection connection;
+    ASSERT_TRUE(connection.Open(u"\\reading.db", u"", 1000, false));
+    Run(connection, u"Create Table T(A)");
+    Run(connection, u"Insert Into T Values(1),(2),(3)");
+    const fs::path file = fs::canonical(Host(u"\\reading.db"));
+    ASSERT_EQ(OpenDescriptorsOn(file), 1);
+
+    StatementCursor reader;
+    ASSERT_TRUE(reader.Open(&connection, u"Select A From T Order By A"));
+    ASSERT_TRUE(reader.Step());
+    connection.Close();
+    EXPECT_FALSE(connection.IsOpen());
+    // The reader still gets the rest of its rows.
+    ASSERT_TRUE(reader.Step());
+    EXPECT_EQ(reader.FieldText(0), u"2");
+    reader.Close();
+    // With the last statement gone the handle closes and the file is let go.
+    EXPECT_EQ(OpenDescriptorsOn(file), 0);
+    // The connection opens again as before.
+    EXPECT_TRUE(connection.Reopen());
+    EXPECT_EQ(Value(connection, u"Select Count(*) From T"), "3");
 }
 
 TEST_F(ConnectionTest, OpeningShowsNoMessageWhenNumbersConvertAsExpected) {
