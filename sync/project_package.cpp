@@ -12,6 +12,7 @@
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
 #include "shell/project_keys.h"
+#include "sync/package_check.h"
 #include "sync/project_tables.h"
 #include "sync/transfer_context.h"
 #include "sync/zip_library.h"
@@ -92,30 +93,8 @@ bool ReadLinkedProjects(DatabaseConnection* definition, std::vector<LinkedProjec
 }
 
 bool IsPackageWhole(const Text& packagePath) {
-    const ZipApi* bound = Libzip();
-    if (!bound) return false;
-    const ZipApi& libzip = *bound;
-    int error = 0;
-    zip_t* archive = libzip.zip_open(ToHostPath(packagePath).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive) return false;
-    bool whole = true;
-    const zip_int64_t count = libzip.zip_get_num_entries(archive, 0);
-    char buffer[65536];
-    for (zip_int64_t i = 0; whole && i < count; ++i) {
-        zip_file_t* entry = libzip.zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
-        if (!entry) {
-            whole = false;
-            break;
-        }
-        // libzip compares the entry's CRC-32 when the last byte has been read.
-        zip_int64_t read;
-        while ((read = libzip.zip_fread(entry, buffer, sizeof buffer)) > 0) {
-        }
-        if (read < 0) whole = false;
-        libzip.zip_fclose(entry);
-    }
-    libzip.zip_discard(archive);
-    return whole;
+    Text ignored;
+    return VerifyProjectPackage(packagePath, &ignored);
 }
 
 Text DataPlaceholderKey() { return ReadSecret(u"DataPlaceholderKey", u"QJWV"); }
