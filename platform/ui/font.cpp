@@ -37,10 +37,10 @@ constexpr FaceEntry kFaceMap[] = {
 };
 
 // Loads fontconfig's configuration and font list as fontconfig's own start
-// does, minus one step: that start also reads every file of its folder of
-// optional configuration files (about forty, none of them in force) only to
-// describe them to tools that list them. The same files are in force, so the
-// same fonts come out. Where the configuration cannot be read this way, or
+// does, minus one step: that start also parses each file of its folder of
+// optional configuration files that is not in force (about twenty on Debian)
+// only to describe it to tools that list them. The same files are in force,
+// so the same fonts come out. Where the configuration cannot be read this way, or
 // names no cache folder (its own start then adds default ones), fontconfig
 // starts itself.
 bool LoadFontConfiguration() {
