@@ -24,6 +24,11 @@ struct KeyMaterial {
     std::array<unsigned char, 32> check{};      // stored in the file header to detect a wrong key
 };
 
+// The first 32 bytes of PBKDF2-HMAC-SHA256 (RFC 8018), as OpenSSL's
+// PKCS5_PBKDF2_HMAC gives them. False when OpenSSL fails or `iterations` is 0.
+bool Pbkdf2Sha256(std::string_view keyText, const unsigned char* salt, std::size_t saltSize, std::uint32_t iterations,
+                  unsigned char* out32);
+
 // PBKDF2-HMAC-SHA256 of the key text with the file's salt, expanded into the
 // three parts by HMAC with fixed labels. False only when OpenSSL fails.
 bool DeriveKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/font_setup.h"
 
 namespace wc::ui {
 
@@ -69,6 +70,7 @@ void SetAttributes(PangoLayout* layout, const Font& font, const PreparedText& te
 
 PangoLayout* Canvas::Layout() {
     if (!layout_) {
+        EnsureFontConfiguration();
         layout_ = pango_cairo_create_layout(cr_);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);

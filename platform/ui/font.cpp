@@ -4,11 +4,12 @@
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
-#include <pango/pangofc-fontmap.h>
 
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include "platform/ui/system.h"
 
@@ -35,14 +36,40 @@ constexpr FaceEntry kFaceMap[] = {
     {u"Times New Roman", "DejaVu Serif"},
 };
 
-// Whether fontconfig is ready. Pango reads fontconfig's configuration on its
-// own thread once a font map exists; waiting for that thread, rather than
-// starting fontconfig beside it, has the configuration read only once.
-bool FontConfigReady() {
-    PangoFontMap* map = pango_cairo_font_map_get_default();
-    if (PANGO_IS_FC_FONT_MAP(map)) pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
-    return FcInit();
+// Loads fontconfig's configuration and font list as fontconfig's own start
+// does, minus one step: that start also parses each file of its folder of
+// optional configuration files that is not in force (about twenty on Debian)
+// only to describe it to tools that list them. The same files are in force,
+// so the same fonts come out. Where the configuration cannot be read this way, or
+// names no cache folder (its own start then adds default ones), fontconfig
+// starts itself.
+bool LoadFontConfiguration() {
+    // Normalising a language name has fontconfig read FC_DEBUG first, as its
+    // own start does, so that its trace covers the configuration read.
+    FcStrFree(FcLangNormalize(reinterpret_cast<const FcChar8*>("C")));
+    FcConfig* config = FcConfigCreate();
+    bool loaded = config && FcConfigParseAndLoad(config, nullptr, FcTrue);
+    if (loaded) {
+        FcStrList* cacheFolders = FcConfigGetCacheDirs(config);
+        loaded = cacheFolders && FcStrListNext(cacheFolders) != nullptr;
+        if (cacheFolders) FcStrListDone(cacheFolders);
+    }
+    loaded = loaded && FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+    if (config) FcConfigDestroy(config);   // the current configuration keeps its own reference
+    return loaded || FcInit();
 }
+
+std::once_flag configurationOnce;
+std::atomic<bool> configurationLoaded{false};
+
+}  // namespace
+
+bool EnsureFontConfiguration() {
+    std::call_once(configurationOnce, [] { configurationLoaded = LoadFontConfiguration(); });
+    return configurationLoaded;
+}
+
+namespace {
 
 // Asks fontconfig whether a family is installed; its own name when it is.
 std::string InstalledFamily(const std::string& family) {
@@ -52,7 +79,7 @@ std::string InstalledFamily(const std::string& family) {
     auto hit = cache.find(family);
     if (hit != cache.end()) return hit->second;
     std::string result = kFallbackFamily;
-    if (FontConfigReady()) {
+    if (EnsureFontConfiguration()) {
         FcPattern* pattern = FcPatternCreate();
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -99,6 +126,7 @@ PangoContext* MeasuringContext() {
         }
     } holder;
     if (!holder.context) {
+        EnsureFontConfiguration();
         holder.context = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
@@ -109,7 +137,9 @@ PangoContext* MeasuringContext() {
     return holder.context;
 }
 
-void StartFontSetUp() { pango_cairo_font_map_get_default(); }
+void StartFontSetUp() {
+    std::thread([] { EnsureFontConfiguration(); }).detach();
+}
 
 std::string MapFontFace(std::u16string_view faceName) {
     Text name(faceName);

@@ -2,8 +2,9 @@
 // the libraries of rarely used features (TIFF pictures, project packages,
 // PDF output, QR and Data Matrix symbols, LZMA files, the SDL window) are
 // bound when first used, so the start never loads them, as the loader's own
-// trace shows; and fontconfig, set up early on pango's thread, reads its
-// configuration once, as its own trace shows.
+// trace shows; and fontconfig, set up early on a thread of its own, reads its
+// configuration once and no file that is not in force, as its own trace
+// shows.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -65,14 +66,21 @@ TEST_F(HeadlessStart, LoadsNoLibraryOfARarelyUsedFeature) {
 }
 
 TEST_F(HeadlessStart, FontconfigReadsItsConfigurationOnce) {
-    // fontconfig names each configuration file it reads on stdout.
+    // fontconfig names each configuration file it reads on stdout: "Loading"
+    // for a file put in force, "Scanning" for one only read to be described.
     ASSERT_NO_FATAL_FAILURE(Start("FC_DEBUG=1024"));
     std::istringstream lines(ReadAll(folder() / "out.txt"));
     int reads = 0;
+    int loaded = 0;
+    std::string scanned;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("Loading config file") != std::string::npos && line.ends_with("/fonts.conf")) ++reads;
+        if (line.find("Loading config file") != std::string::npos && line.ends_with(".conf")) ++loaded;
+        if (line.find("Scanning config file") != std::string::npos) scanned += line + "\n";
     }
     EXPECT_EQ(reads, 1);
+    EXPECT_GT(loaded, 1) << "the files fonts.conf includes are in force";
+    EXPECT_EQ(scanned, "") << "configuration files not in force are not read";
 }
 
 }  // namespace
