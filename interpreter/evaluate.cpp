@@ -24,12 +24,17 @@ bool HasFloatChars(std::u16string_view text) {
     return false;
 }
 
+// Whether a level-1 arithmetic result keeps its text: plain number texts
+// stay as written ("007", "1.50").
+bool IsNormalNumber(std::u16string_view v) {
+    return !v.empty() && IsPlainNumber(v) && v.front() != u'.' && v.back() != u'.';
+}
+
 // The value of a level-1 arithmetic result as a number text: plain number
-// texts stay as written ("007", "1.50"), anything else goes through atof.
+// texts stay as written, anything else goes through atof.
 Text NormalisedNumber(Text value) {
     if (value.IsEmpty()) return Text(u"0");
-    std::u16string_view v = value.view();
-    if (IsPlainNumber(v) && v.front() != u'.' && v.back() != u'.') return value;
+    if (IsNormalNumber(value.view())) return value;
     return DoubleToText(TextToDouble(value), 30, 10, false);
 }
 
@@ -113,6 +118,23 @@ public:
             case Form::Text: break;
         }
         return TextToDouble(text_);
+    }
+    // What the readers take from the written text, without writing it.
+    NumberReading Reading() && {
+        if (form_ == Form::Text) return NumberReading(std::move(text_));
+        return NumberReading(AsInt(), AsReal());
+    }
+    // Whether the written text is a plain number text that the normalisation
+    // of a level-1 result keeps as it is.
+    bool WrittenIsNormal() const {
+        switch (form_) {
+            case Form::Integer:
+            // Only values whose text is plain decimals are kept as a number.
+            case Form::Real: return true;
+            case Form::Literal: return IsNormalNumber(literal_);
+            case Form::Text: break;
+        }
+        return IsNormalNumber(text_.view());
     }
     Text Written() && {
         switch (form_) {
@@ -291,17 +313,25 @@ Text EvalArithmetic(const Env& env, std::u16string_view expression, int level, E
     return EvalArithmeticCut(env, *chain, level, kind);
 }
 
-Text EvalArithmeticCut(const Env& outer, const ParsedCut& chain, int level, ExpressionKind kind) {
+namespace {
+
+// The value of an arithmetic chain before a level-1 result is normalised:
+// kept as a number where the operators left one. `fixed` is set for a value
+// that is never normalised (the fixed answers and the division-by-zero text).
+ChainOperand ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionKind kind, bool& fixed) {
     const std::u16string_view expression = chain.source;
-    if (expression.empty()) return Text(u"0");
-    if (expression == u"0" || expression == u"1" || expression == u"2") return Text(expression);
+    if (expression.empty()) {
+        fixed = true;
+        return ChainOperand::OfText(Text(u"0"));
+    }
+    if (expression == u"0" || expression == u"1" || expression == u"2") {
+        fixed = true;
+        return ChainOperand::OfText(Text(expression));
+    }
     // Terms of an arithmetic expression never build SQL.
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
     const ParsedTerm& first = chain.First();
-    if (!chain.hasMarker) {
-        Text value = EvalParsedTerm(env, first, level, kind);
-        return level == 1 ? NormalisedNumber(std::move(value)) : value;
-    }
+    if (!chain.hasMarker) return ChainOperand::OfTerm(env, first, level, kind);
     // The first operand is evaluated where the first operator needs it; a
     // chain whose operators are all invalid evaluates it at the end.
     std::optional<ChainOperand> total;
@@ -330,7 +360,8 @@ Text EvalArithmeticCut(const Env& outer, const ParsedCut& chain, int level, Expr
             double r = ChainOperand::OfTerm(env, right, level, kind).AsReal();
             if (r == 0.0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
-                return Text(kDivisionByZeroText);
+                fixed = true;
+                return ChainOperand::OfText(Text(kDivisionByZeroText));
             }
             double l = left().AsReal();
             total = ChainOperand::OfReal(l / r);
@@ -338,7 +369,8 @@ Text EvalArithmeticCut(const Env& outer, const ParsedCut& chain, int level, Expr
             int r = ChainOperand::OfTerm(env, right, level, kind).AsInt();
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
-                return Text(kDivisionByZeroText);
+                fixed = true;
+                return ChainOperand::OfText(Text(kDivisionByZeroText));
             }
             int l = left().AsInt();
             // The remainder by -1 is 0; computing it would overflow for the
@@ -348,10 +380,26 @@ Text EvalArithmeticCut(const Env& outer, const ParsedCut& chain, int level, Expr
             ShowEvaluatorMessage(Text(u"Invalid numeric operation detected (") + Text(op) + u")!");
         }
     }
-    Text value = !total              ? EvalParsedTerm(env, first, level, kind)
-                 : TermDepthReached() ? Text()
-                                      : std::move(*total).Written();
-    return level == 1 ? NormalisedNumber(std::move(value)) : value;
+    if (!total) return ChainOperand::OfTerm(env, first, level, kind);
+    if (TermDepthReached()) return ChainOperand::OfText(Text());
+    return std::move(*total);
+}
+
+}  // namespace
+
+Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    bool fixed = false;
+    Text value = ChainValue(env, chain, level, kind, fixed).Written();
+    return level == 1 && !fixed ? NormalisedNumber(std::move(value)) : value;
+}
+
+NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    bool fixed = false;
+    ChainOperand value = ChainValue(env, chain, level, kind, fixed);
+    if (level == 1 && !fixed && !value.WrittenIsNormal()) {
+        return NumberReading(NormalisedNumber(std::move(value).Written()));
+    }
+    return std::move(value).Reading();
 }
 
 bool EvalCondition(const Env& env, std::u16string_view condition, int level) {
@@ -401,6 +449,11 @@ Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
     auto arithmetic = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
         return node ? EvalArithmeticCut(env, node->CutAt(1), level, kind) : EvalArithmetic(env, text, level, kind);
     };
+    // What atof reads from the arithmetic value of a side.
+    auto real = [&](const ParsedTerm* node, std::u16string_view text) {
+        if (!node) return TextToDouble(EvalArithmetic(env, text, level, ExpressionKind::Arithmetic));
+        return EvalArithmeticReading(env, node->CutAt(1), level, ExpressionKind::Arithmetic).AsReal();
+    };
     auto join = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
         return node ? EvalTextCut(env, node->CutAt(1), level, kind) : EvalText(env, text, level, kind);
     };
@@ -425,8 +478,8 @@ Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
         }
         bool holds;
         if (numeric) {
-            double l = TextToDouble(arithmetic(leftNode, left, ExpressionKind::Arithmetic));
-            double r = TextToDouble(arithmetic(rightNode, {}, ExpressionKind::Arithmetic));
+            double l = real(leftNode, left);
+            double r = real(rightNode, {});
             switch (which) {
                 case Gt: holds = l > r; break;
                 case Lt: holds = l < r; break;

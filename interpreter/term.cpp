@@ -353,8 +353,14 @@ Text BuiltinCall::NumberArgument(int index) {
     return interp::EvalArithmeticCut(env_, argument->CutAt(1), level_ + 1, ExpressionKind::Arithmetic);
 }
 
-int BuiltinCall::IntArgument(int index) { return TextToInt(NumberArgument(index)); }
-double BuiltinCall::DoubleArgument(int index) { return TextToDouble(NumberArgument(index)); }
+interp::NumberReading BuiltinCall::NumberValue(int index) {
+    const interp::ParsedTerm* argument = Argument(index);
+    if (!argument) return interp::NumberReading(0, 0.0);  // the value of an empty expression, "0"
+    return interp::EvalArithmeticReading(env_, argument->CutAt(1), level_ + 1, ExpressionKind::Arithmetic);
+}
+
+int BuiltinCall::IntArgument(int index) { return NumberValue(index).AsInt(); }
+double BuiltinCall::DoubleArgument(int index) { return NumberValue(index).AsReal(); }
 
 Text BuiltinCall::WholeText() {
     if (!node_) return interp::EvalText(env_, inner_, level_ + 1, ExpressionKind::Text);
