@@ -3,7 +3,6 @@
 // the marker of its class and level and evaluates the pieces strictly from
 // left to right; there is no precedence within one level.
 #include <cmath>
-#include <optional>
 
 #include "interpreter/evaluation.h"
 #include "interpreter/parsed_expression.h"
@@ -30,6 +29,21 @@ bool IsNormalNumber(std::u16string_view v) {
     return !v.empty() && IsPlainNumber(v) && v.front() != u'.' && v.back() != u'.';
 }
 
+// An optional sign and 1 to 9 decimal digits, nothing else: atoi and atof
+// both read that whole number from the text.
+bool ReadPlainInteger(std::u16string_view v, int& value) {
+    std::size_t i = !v.empty() && (v[0] == u'-' || v[0] == u'+') ? 1 : 0;
+    if (v.size() == i || v.size() - i > 9) return false;
+    int magnitude = 0;
+    for (std::size_t k = i; k < v.size(); ++k) {
+        if (v[k] < u'0' || v[k] > u'9') return false;
+        magnitude = magnitude * 10 + (v[k] - u'0');
+    }
+    if (v[0] == u'-' && magnitude == 0) return false;  // atof reads -0
+    value = v[0] == u'-' ? -magnitude : magnitude;
+    return true;
+}
+
 // The value of a level-1 arithmetic result as a number text: plain number
 // texts stay as written, anything else goes through atof.
 Text NormalisedNumber(Text value) {
@@ -50,9 +64,8 @@ Text FloatText(double value) { return DoubleToText(value, 30, 10, false); }
 class ChainOperand {
 public:
     static ChainOperand OfText(Text text) {
-        ChainOperand operand(Form::Text);
-        operand.integerPath_ = text.GetLength() < 5 && !HasFloatChars(text.view());
-        operand.text_ = std::move(text);
+        ChainOperand operand;
+        operand.SetText(std::move(text));
         return operand;
     }
     // A term: a literal's readings were taken when it was cut.
@@ -67,15 +80,32 @@ public:
         operand.literal_ = term.literal;
         return operand;
     }
-    // The total of the integer path or of a remainder (within 32 bits).
-    static ChainOperand OfInteger(long long value) {
-        ChainOperand operand(Form::Integer);
-        operand.integer_ = value;
-        operand.integerPath_ = value >= -999 && value <= 9999;
+    // An operand inside a chain, read from its text at once: the text is
+    // not kept, so the operand is never written.
+    static ChainOperand OfReading(const Text& text) {
+        ChainOperand operand(Form::Reading);
+        const std::u16string_view v = text.view();
+        operand.integerPath_ = v.size() < 5 && !HasFloatChars(v);
+        int whole = 0;
+        if (ReadPlainInteger(v, whole)) {
+            operand.integer_ = whole;
+            operand.reading_ = whole;
+        } else {
+            operand.integer_ = TextToInt(text);
+            operand.reading_ = TextToDouble(text);
+        }
         return operand;
     }
+    // A running total, set in place by each operator.
+    ChainOperand() : form_(Form::Integer) {}
+    // The total of the integer path or of a remainder (within 32 bits).
+    void SetInteger(long long value) {
+        form_ = Form::Integer;
+        integer_ = value;
+        integerPath_ = value >= -999 && value <= 9999;
+    }
     // The total of the real path.
-    static ChainOperand OfReal(double value) {
+    void SetReal(double value) {
         double written = std::isfinite(value) ? RoundDouble(value, 10) : value;
         if (written == 0.0) written = 0.0;  // "0", never "-0"
         const bool integral = std::isfinite(written) && written == std::trunc(written);
@@ -84,13 +114,18 @@ public:
         // same double. Other values (more digits, the E+ form, INF) are
         // written now and read from their text.
         if (!(std::fabs(written) < 1e5 || (integral && std::fabs(written) < 1e15))) {
-            return OfText(FloatText(value));
+            SetText(FloatText(value));
+            return;
         }
-        ChainOperand operand(Form::Real);
-        operand.real_ = value;
-        operand.reading_ = written;
-        operand.integerPath_ = integral && written >= -999 && written <= 9999;
-        return operand;
+        form_ = Form::Real;
+        real_ = value;
+        reading_ = written;
+        integerPath_ = integral && written >= -999 && written <= 9999;
+    }
+    void SetText(Text text) {
+        form_ = Form::Text;
+        integerPath_ = text.GetLength() < 5 && !HasFloatChars(text.view());
+        text_ = std::move(text);
     }
 
     bool IntegerPath() const { return integerPath_; }
@@ -98,7 +133,8 @@ public:
     int AsInt() const {
         switch (form_) {
             case Form::Integer:
-            case Form::Literal: return static_cast<int>(integer_);
+            case Form::Literal:
+            case Form::Reading: return static_cast<int>(integer_);
             case Form::Real: {
                 double whole = std::trunc(reading_);
                 if (whole >= 2147483647.0) return 2147483647;
@@ -114,7 +150,8 @@ public:
         switch (form_) {
             case Form::Integer: return static_cast<double>(integer_);
             case Form::Real:
-            case Form::Literal: return reading_;
+            case Form::Literal:
+            case Form::Reading: return reading_;
             case Form::Text: break;
         }
         return TextToDouble(text_);
@@ -132,7 +169,8 @@ public:
             // Only values whose text is plain decimals are kept as a number.
             case Form::Real: return true;
             case Form::Literal: return IsNormalNumber(literal_);
-            case Form::Text: break;
+            case Form::Text:
+            case Form::Reading: break;
         }
         return IsNormalNumber(text_.view());
     }
@@ -141,13 +179,14 @@ public:
             case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
             case Form::Real: return FloatText(real_);
             case Form::Literal: return Text(literal_);
-            case Form::Text: break;
+            case Form::Text:
+            case Form::Reading: break;  // a reading is never written
         }
         return std::move(text_);
     }
 
 private:
-    enum class Form { Text, Integer, Real, Literal };
+    enum class Form { Text, Integer, Real, Literal, Reading };
     explicit ChainOperand(Form form) : form_(form) {}
 
     Form form_;
@@ -158,6 +197,31 @@ private:
     Text text_;
     std::u16string_view literal_;
 };
+
+// An operand inside a chain, where only what the operators read from it
+// counts: a variable's value is read where it is stored, without a copy of
+// its own.
+ChainOperand ReadOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+    if (TermDepthReached()) return ChainOperand::OfTerm(env, term, level, kind);
+    static const Text none;
+    thread_local Text value;  // keeps its capacity from one read to the next
+    switch (term.form) {
+        case TermForm::TemporaryVariable:
+            if (!env.context || term.index < 0 || term.index >= EventContext::kLocalVariableCount) {
+                return ChainOperand::OfReading(none);
+            }
+            return ChainOperand::OfReading(env.context->localVariables[static_cast<std::size_t>(term.index)]);
+        case TermForm::ProjectVariable:
+            value.Empty();
+            ProjectStoreOf(env.form, env.context).AppendTo(term.index, value);
+            return ChainOperand::OfReading(value);
+        case TermForm::LocalVariable:
+            value.Empty();
+            env.form.LocalVariables().AppendTo(term.index, value);
+            return ChainOperand::OfReading(value);
+        default: return ChainOperand::OfTerm(env, term, level, kind);
+    }
+}
 
 }  // namespace
 
@@ -333,40 +397,46 @@ ChainOperand ChainValue(const Env& outer, const ParsedCut& chain, int level, Exp
     const ParsedTerm& first = chain.First();
     if (!chain.hasMarker) return ChainOperand::OfTerm(env, first, level, kind);
     // The first operand is evaluated where the first operator needs it; a
-    // chain whose operators are all invalid evaluates it at the end.
-    std::optional<ChainOperand> total;
-    auto left = [&]() {
-        if (!total) return ChainOperand::OfTerm(env, first, level, kind);
-        if (TermDepthReached()) return ChainOperand::OfText(Text());
-        return std::move(*total);
+    // chain whose operators are all invalid evaluates it at the end. The
+    // total is then updated in place.
+    ChainOperand total;
+    bool started = false;
+    auto left = [&]() -> const ChainOperand& {
+        if (!started) {
+            total = ReadOperand(env, first, level, kind);
+            started = true;
+        } else if (TermDepthReached()) {
+            total.SetText(Text());
+        }
+        return total;
     };
     for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
         std::u16string_view op = chain.Operator(i);
         const ParsedTerm& right = chain.Right(i);
-        if (op == u"+" || op == u"-" || op == u"*") {
-            ChainOperand l = left();
-            ChainOperand r = ChainOperand::OfTerm(env, right, level, kind);
-            const char16_t sign = op[0];
+        const char16_t sign = op.size() == 1 ? op[0] : u'\0';
+        if (sign == u'+' || sign == u'-' || sign == u'*') {
+            const ChainOperand& l = left();
+            ChainOperand r = ReadOperand(env, right, level, kind);
             if (l.IntegerPath() && r.IntegerPath()) {
                 long long a = l.AsInt();
                 long long b = r.AsInt();
-                total = ChainOperand::OfInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                total.SetInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             } else {
                 double a = l.AsReal();
                 double b = r.AsReal();
-                total = ChainOperand::OfReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                total.SetReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             }
-        } else if (op == u"/") {
-            double r = ChainOperand::OfTerm(env, right, level, kind).AsReal();
+        } else if (sign == u'/') {
+            double r = ReadOperand(env, right, level, kind).AsReal();
             if (r == 0.0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 fixed = true;
                 return ChainOperand::OfText(Text(kDivisionByZeroText));
             }
             double l = left().AsReal();
-            total = ChainOperand::OfReal(l / r);
-        } else if (op == u"%") {
-            int r = ChainOperand::OfTerm(env, right, level, kind).AsInt();
+            total.SetReal(l / r);
+        } else if (sign == u'%') {
+            int r = ReadOperand(env, right, level, kind).AsInt();
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 fixed = true;
@@ -375,14 +445,14 @@ ChainOperand ChainValue(const Env& outer, const ParsedCut& chain, int level, Exp
             int l = left().AsInt();
             // The remainder by -1 is 0; computing it would overflow for the
             // smallest integer.
-            total = ChainOperand::OfInteger(r == -1 ? 0 : l % r);
+            total.SetInteger(r == -1 ? 0 : l % r);
         } else {
             ShowEvaluatorMessage(Text(u"Invalid numeric operation detected (") + Text(op) + u")!");
         }
     }
-    if (!total) return ChainOperand::OfTerm(env, first, level, kind);
+    if (!started) return ChainOperand::OfTerm(env, first, level, kind);
     if (TermDepthReached()) return ChainOperand::OfText(Text());
-    return std::move(*total);
+    return total;
 }
 
 }  // namespace

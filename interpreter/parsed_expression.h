@@ -88,7 +88,14 @@ struct ParsedCut {
     const ParsedTerm& First() const { return fields[0]; }
     std::size_t LinkCount() const { return fields.size() / 2; }
     std::u16string_view Operator(std::size_t link) const { return fields[2 * link + 1].text; }
-    const ParsedTerm& Right(std::size_t link) const;
+    const ParsedTerm& Right(std::size_t link) const {
+        const std::size_t i = 2 * link + 2;
+        return i < fields.size() ? fields[i] : EmptyTerm();
+    }
+
+private:
+    // The right operand of an operator that ends the text.
+    static const ParsedTerm& EmptyTerm();
 };
 
 // The cut of a text, made now; with ownCopy the cut keeps its own copy of

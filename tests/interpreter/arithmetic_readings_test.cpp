@@ -95,6 +95,28 @@ TEST_F(ArithmeticReadings, TheNumberHandedOnIsWhatTheTextReadsAs) {
     }
 }
 
+// Inside an operator chain a variable is read where it is stored; it counts
+// exactly as a literal of the same text, which is read when it is cut.
+TEST_F(ArithmeticReadings, VariablesCountAsLiteralsOfTheirTexts) {
+    for (const char16_t* value : kValues) {
+        if (value[0] == u'\0') continue;
+        app.ProjectVariables.Set(1, Text(value), true, VariableStore::kNumeric);
+        form.LocalVariables().Set(1, Text(value), true, VariableStore::kNumeric);
+        interp::SetTemporaryVariable(*context, 1, Text(value), true, VariableStore::kNumeric);
+        for (int level : {1, 2}) {
+            const std::vector<Text> literal = Shapes(Text(value), level);
+            for (const char16_t* reference : {u"VAR(1)", u"LVAR(1)", u"TVAR(1)"}) {
+                const std::vector<Text> read = Shapes(Text(reference), level);
+                for (std::size_t i = 0; i < read.size(); ++i) {
+                    EXPECT_EQ(EvaluateArithmetic(form, read[i].view(), context.get(), level),
+                              EvaluateArithmetic(form, literal[i].view(), context.get(), level))
+                        << Text(value).ToUtf8() << " in " << read[i].ToUtf8() << " at level " << level;
+                }
+            }
+        }
+    }
+}
+
 // The built-ins that take numbers give what their bodies give for the texts
 // of their arguments.
 TEST_F(ArithmeticReadings, BuiltinsReceiveTheNumbersOfTheirArgumentTexts) {
