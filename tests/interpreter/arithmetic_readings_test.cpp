@@ -149,6 +149,40 @@ TEST_F(ArithmeticReadings, BuiltinsReceiveTheNumbersOfTheirArgumentTexts) {
     }
 }
 
+// A term inside an expression is classified once, when its expression is
+// cut; it gives what the term gives when it is evaluated on its own.
+TEST_F(ArithmeticReadings, TermsInExpressionsGiveWhatTheyGiveAlone) {
+    app.ProjectVariables.Set(1, Text(u"2.5"), true, VariableStore::kNumeric);
+    const Text terms[] = {
+        Text(u"ROUND(VAR(1)") + Mark(2) + u"0)",
+        Text(u"round(7.25") + Mark(2) + u"1)",
+        Text(u"RIGHT(\"abcdef\"") + Mark(2) + u"2)",
+        Text(u"DAY(\"20190205\")"),
+        Text(u"DATEDIFF(\"20190101\"") + Mark(2) + u"\"20190110\")",
+        Text(u"LEFT(\"abc\"") + Mark(2) + u"2)",
+        Text(u"MID(\"abcdef\"") + Mark(2) + u"2" + Mark(2) + u"3)",
+        Text(u"ROUND(2.5"),   // no final ")"
+        Text(u"DATESYS()x"),  // a keyword without arguments, then more
+        Text(u"DQUOTE"),
+        Text(u"RECORDCOUNT"),
+        Text(u"R2D2"),
+        Text(u"D"),
+        Text(u"ROUND"),
+        Text(u"RVAR(1)"),
+        Text(u"DYN_VAR(\"x\")"),
+    };
+    for (const Text& term : terms) {
+        presenter.messages.clear();
+        const Text alone = EvaluateTerm(form, term.view(), context.get());
+        const std::size_t messages = presenter.messages.size();
+        EXPECT_EQ(EvaluateText(form, (term + Op(u"+") + u"\"\"").view(), context.get()), alone) << term.ToUtf8();
+        EXPECT_EQ(presenter.messages.size(), 2 * messages) << term.ToUtf8();
+        EXPECT_EQ(EvaluateArithmetic(form, (term + Op(u"*") + u"1").view(), context.get()),
+                  EvaluateArithmetic(form, (alone + Op(u"*") + u"1").view(), context.get()))
+            << term.ToUtf8();
+    }
+}
+
 // A numeric comparison compares what atof reads from the arithmetic texts of
 // its sides at the comparison's level.
 TEST_F(ArithmeticReadings, ComparisonsCompareTheNumbersOfTheSideTexts) {
