@@ -478,40 +478,14 @@ bool EvalCondition(const Env& env, std::u16string_view condition, int level) {
     return EvalConditionCut(env, *chain, level);
 }
 
-bool EvalConditionCut(const Env& outer, const ParsedCut& chain, int level) {
-    if (chain.source.empty()) return false;
-    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    // The first comparison, then the joined truth as "1" or "0".
-    const ParsedTerm* first = &chain.First();
-    std::u16string_view accumulator;
-    auto compare = [&](const ParsedTerm* node, std::u16string_view text) {
-        return IsTrueText(node ? EvalComparisonCut(env, node->CutAt(3), level)
-                               : EvalComparison(env, text, level));
-    };
-    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
-        std::u16string_view joiner = chain.Operator(i);
-        // Both sides are always evaluated, the left one first.
-        bool l = compare(first, accumulator);
-        bool r = compare(&chain.Right(i), {});
-        if (EqualsNoCase(joiner, u"AND")) {
-            accumulator = l && r ? u"1" : u"0";
-            first = nullptr;
-        } else if (EqualsNoCase(joiner, u"OR")) {
-            accumulator = l || r ? u"1" : u"0";
-            first = nullptr;
-        }
-    }
-    return compare(first, accumulator);
-}
+namespace {
 
-Text EvalComparison(const Env& env, std::u16string_view comparison, int level) {
-    if (comparison.empty()) return Text();
-    CutRef chain(comparison, 3, level, false);
-    return EvalComparisonCut(env, *chain, level);
-}
-
-Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
-    if (chain.source.empty()) return Text();
+// The comparisons of a chain from left to right; the left side of each after
+// the first is the truth of the one before, "1" or "0". True with that truth
+// when the chain's value is the last comparison's "1" or "0"; false when it
+// is the value of the lone first operand (all operators invalid or none),
+// which `value` then holds.
+bool CompareChain(const Env& outer, const ParsedCut& chain, int level, bool& truth, Text& value) {
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
     // The left side: the first operand, then the last comparison's "1" or "0".
     const ParsedTerm* leftNode = &chain.First();
@@ -528,10 +502,16 @@ Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
         return node ? EvalTextCut(env, node->CutAt(1), level, kind) : EvalText(env, text, level, kind);
     };
     for (std::size_t i = 0;; ++i) {
-        bool numeric = EvalIsNumeric(env, left, level) != 0;
+        if (i == chain.LinkCount() && !leftNode && !TermDepthReached()) {
+            // "1" and "0" are numbers whose arithmetic value is themselves.
+            truth = left == u"1";
+            return true;
+        }
+        bool numeric = (leftNode ? EvalIsNumericOf(env, *leftNode, level) : EvalIsNumeric(env, left, level)) != 0;
         if (i == chain.LinkCount()) {
-            return numeric ? arithmetic(leftNode, left, ExpressionKind::Condition)
-                           : join(leftNode, left, ExpressionKind::Condition);
+            value = numeric ? arithmetic(leftNode, left, ExpressionKind::Condition)
+                            : join(leftNode, left, ExpressionKind::Condition);
+            return false;
         }
         std::u16string_view op = chain.Operator(i);
         const ParsedTerm* rightNode = &chain.Right(i);
@@ -573,6 +553,59 @@ Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
         left = holds ? u"1" : u"0";
         leftNode = nullptr;
     }
+}
+
+// The truth of a comparison: IsTrueText of its value.
+bool ComparisonHolds(const Env& env, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return false;
+    bool truth = false;
+    Text value;
+    if (CompareChain(env, chain, level, truth, value)) return truth;
+    return IsTrueText(value);
+}
+
+}  // namespace
+
+bool EvalConditionCut(const Env& outer, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return false;
+    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
+    // The first comparison, then the joined truth as "1" or "0".
+    const ParsedTerm* first = &chain.First();
+    std::u16string_view accumulator;
+    auto compare = [&](const ParsedTerm* node, std::u16string_view text) {
+        if (node) return ComparisonHolds(env, node->CutAt(3), level);
+        // The joined truth is a lone number, its own value.
+        if (!TermDepthReached()) return text == u"1";
+        return IsTrueText(EvalComparison(env, text, level));
+    };
+    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
+        std::u16string_view joiner = chain.Operator(i);
+        // Both sides are always evaluated, the left one first.
+        bool l = compare(first, accumulator);
+        bool r = compare(&chain.Right(i), {});
+        if (EqualsNoCase(joiner, u"AND")) {
+            accumulator = l && r ? u"1" : u"0";
+            first = nullptr;
+        } else if (EqualsNoCase(joiner, u"OR")) {
+            accumulator = l || r ? u"1" : u"0";
+            first = nullptr;
+        }
+    }
+    return compare(first, accumulator);
+}
+
+Text EvalComparison(const Env& env, std::u16string_view comparison, int level) {
+    if (comparison.empty()) return Text();
+    CutRef chain(comparison, 3, level, false);
+    return EvalComparisonCut(env, *chain, level);
+}
+
+Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return Text();
+    bool truth = false;
+    Text value;
+    if (CompareChain(env, chain, level, truth, value)) return Text(truth ? u"1" : u"0");
+    return value;
 }
 
 }  // namespace wc::interp

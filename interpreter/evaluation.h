@@ -114,6 +114,9 @@ Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level);
 // What TextToInt and TextToDouble read from EvalArithmeticCut's text, without
 // writing the text where the chain's value is a number.
 NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
+// EvalIsNumeric of a term's text, answered from what the term was found to
+// be where that decides it.
+int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level);
 // True when a term evaluated now would be past the nesting bound (and read
 // as "").
 bool TermDepthReached();

@@ -601,6 +601,24 @@ Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, Expressio
     }
 }
 
+int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level) {
+    if (!TermDepthReached()) {
+        switch (term.form) {
+            case TermForm::Literal: return term.text.empty() || term.text[0] != u'"' ? 1 : 0;
+            case TermForm::TemporaryVariable:
+                return env.context && TemporaryVariableFlag(*env.context, term.index) == VariableStore::kNumeric;
+            case TermForm::Control: return env.form.GetValueType(term.index) == ControlValueType::Numeric;
+            case TermForm::ProjectVariable:
+                return ProjectStoreOf(env.form, env.context).Flag(term.index) == VariableStore::kNumeric;
+            case TermForm::LocalVariable:
+                return env.form.LocalVariables().Flag(term.index) == VariableStore::kNumeric;
+            case TermForm::Builtin: return kKeywords[static_cast<std::size_t>(term.index)].numeric ? 1 : 0;
+            default: break;
+        }
+    }
+    return EvalIsNumeric(env, term.text, level);
+}
+
 int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {
     DepthGuard depth;
     if (depth.TooDeep()) return 0;

@@ -183,6 +183,30 @@ TEST_F(ArithmeticReadings, TermsInExpressionsGiveWhatTheyGiveAlone) {
     }
 }
 
+// Whether a comparison side is numeric is answered from what its first term
+// was found to be when that decides it; the answer is the one its text gives.
+TEST_F(ArithmeticReadings, ASideIsNumericAsItsTextSays) {
+    const Text sides[] = {
+        Text(u"VAR(1)"), Text(u"LVAR(1)"), Text(u"TVAR(1)"), Text(u"CTRL(1)"), Text(u"CTRL(2)"),
+        Text(u"VAR(1"), Text(u"var(1)"), Text(u"\"a\""), Text(u"5"), Text(u"abc"), Text(u"  12abc"),
+        Text(u"ROUND(1") + Mark(2) + u"2)", Text(u"LEFT(\"ab\"") + Mark(2) + u"1)", Text(u"DATESYS()"),
+        Text(u"(VAR(1))"), Text(u"5") + Op(u"+") + u"VAR(1)", Text(u"VAR(1)") + Op(u"+") + u"1",
+        Text(u"\"a\"") + Op(u"+") + u"VAR(1)", Text(u"PI"), Text(u"ERRORMSG"), Text(u"RVAR(1)"),
+        Text(u"DYN_VAR(\"x\")"),
+    };
+    form.controls[1].type = ControlValueType::Numeric;
+    for (std::uint8_t flag : {VariableStore::kNumeric, VariableStore::kText}) {
+        app.ProjectVariables.Set(1, Text(u"1"), true, flag);
+        form.LocalVariables().Set(1, Text(u"1"), true, flag);
+        interp::SetTemporaryVariable(*context, 1, Text(u"1"), true, flag);
+        for (const Text& side : sides) {
+            auto cut = interp::CutExpression(side.view(), 3, 1, false, false);
+            EXPECT_EQ(interp::EvalIsNumericOf(env, cut->First(), 1), interp::EvalIsNumeric(env, side.view(), 1))
+                << side.ToUtf8() << " with flag " << int(flag);
+        }
+    }
+}
+
 // A numeric comparison compares what atof reads from the arithmetic texts of
 // its sides at the comparison's level.
 TEST_F(ArithmeticReadings, ComparisonsCompareTheNumbersOfTheSideTexts) {
