@@ -29,6 +29,13 @@ bool IsNormalNumber(std::u16string_view v) {
     return !v.empty() && IsPlainNumber(v) && v.front() != u'.' && v.back() != u'.';
 }
 
+// ToUpperUnit, with the ASCII letters (nearly every unit of a keyword or a
+// reference) mapped inline.
+char16_t UpperUnit(char16_t u) {
+    if (u >= 0x80) return ToUpperUnit(u);
+    return u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u;
+}
+
 // An optional sign and 1 to 9 decimal digits, nothing else: atoi and atof
 // both read that whole number from the text.
 bool ReadPlainInteger(std::u16string_view v, int& value) {
@@ -80,22 +87,6 @@ public:
         operand.literal_ = term.literal;
         return operand;
     }
-    // An operand inside a chain, read from its text at once: the text is
-    // not kept, so the operand is never written.
-    static ChainOperand OfReading(const Text& text) {
-        ChainOperand operand(Form::Reading);
-        const std::u16string_view v = text.view();
-        operand.integerPath_ = v.size() < 5 && !HasFloatChars(v);
-        int whole = 0;
-        if (ReadPlainInteger(v, whole)) {
-            operand.integer_ = whole;
-            operand.reading_ = whole;
-        } else {
-            operand.integer_ = TextToInt(text);
-            operand.reading_ = TextToDouble(text);
-        }
-        return operand;
-    }
     // A running total, set in place by each operator.
     ChainOperand() : form_(Form::Integer) {}
     // The total of the integer path or of a remainder (within 32 bits).
@@ -133,8 +124,7 @@ public:
     int AsInt() const {
         switch (form_) {
             case Form::Integer:
-            case Form::Literal:
-            case Form::Reading: return static_cast<int>(integer_);
+            case Form::Literal: return static_cast<int>(integer_);
             case Form::Real: {
                 double whole = std::trunc(reading_);
                 if (whole >= 2147483647.0) return 2147483647;
@@ -150,8 +140,7 @@ public:
         switch (form_) {
             case Form::Integer: return static_cast<double>(integer_);
             case Form::Real:
-            case Form::Literal:
-            case Form::Reading: return reading_;
+            case Form::Literal: return reading_;
             case Form::Text: break;
         }
         return TextToDouble(text_);
@@ -169,8 +158,7 @@ public:
             // Only values whose text is plain decimals are kept as a number.
             case Form::Real: return true;
             case Form::Literal: return IsNormalNumber(literal_);
-            case Form::Text:
-            case Form::Reading: break;
+            case Form::Text: break;
         }
         return IsNormalNumber(text_.view());
     }
@@ -179,14 +167,13 @@ public:
             case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
             case Form::Real: return FloatText(real_);
             case Form::Literal: return Text(literal_);
-            case Form::Text:
-            case Form::Reading: break;  // a reading is never written
+            case Form::Text: break;
         }
         return std::move(text_);
     }
 
 private:
-    enum class Form { Text, Integer, Real, Literal, Reading };
+    enum class Form { Text, Integer, Real, Literal };
     explicit ChainOperand(Form form) : form_(form) {}
 
     Form form_;
@@ -198,29 +185,57 @@ private:
     std::u16string_view literal_;
 };
 
-// An operand inside a chain, where only what the operators read from it
-// counts: a variable's value is read where it is stored, without a copy of
-// its own.
-ChainOperand ReadOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
-    if (TermDepthReached()) return ChainOperand::OfTerm(env, term, level, kind);
-    static const Text none;
-    thread_local Text value;  // keeps its capacity from one read to the next
-    switch (term.form) {
-        case TermForm::TemporaryVariable:
-            if (!env.context || term.index < 0 || term.index >= EventContext::kLocalVariableCount) {
-                return ChainOperand::OfReading(none);
-            }
-            return ChainOperand::OfReading(env.context->localVariables[static_cast<std::size_t>(term.index)]);
-        case TermForm::ProjectVariable:
-            value.Empty();
-            ProjectStoreOf(env.form, env.context).AppendTo(term.index, value);
-            return ChainOperand::OfReading(value);
-        case TermForm::LocalVariable:
-            value.Empty();
-            env.form.LocalVariables().AppendTo(term.index, value);
-            return ChainOperand::OfReading(value);
-        default: return ChainOperand::OfTerm(env, term, level, kind);
+// An operand inside a chain, or the running total where an operator reads
+// it: only what the operators read from its text counts.
+struct OperandReading {
+    bool integerPath = false;
+    int asInt = 0;
+    double asReal = 0.0;
+
+    static OperandReading Of(const ChainOperand& operand) {
+        return {operand.IntegerPath(), operand.AsInt(), operand.AsReal()};
     }
+    static OperandReading OfText(const Text& text) {
+        const std::u16string_view v = text.view();
+        OperandReading reading;
+        reading.integerPath = v.size() < 5 && !HasFloatChars(v);
+        int whole = 0;
+        if (ReadPlainInteger(v, whole)) {
+            reading.asInt = whole;
+            reading.asReal = whole;
+        } else {
+            reading.asInt = TextToInt(text);
+            reading.asReal = TextToDouble(text);
+        }
+        return reading;
+    }
+};
+
+// A variable's value is read where it is stored, without a copy of its own;
+// a literal's readings were taken when it was cut.
+OperandReading ReadOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+    if (!TermDepthReached()) {
+        static const Text none;
+        thread_local Text value;  // keeps its capacity from one read to the next
+        switch (term.form) {
+            case TermForm::Literal: return {term.integerPath, term.asInt, term.asReal};
+            case TermForm::TemporaryVariable:
+                if (!env.context || term.index < 0 || term.index >= EventContext::kLocalVariableCount) {
+                    return OperandReading::OfText(none);
+                }
+                return OperandReading::OfText(env.context->localVariables[static_cast<std::size_t>(term.index)]);
+            case TermForm::ProjectVariable:
+                value.Empty();
+                ProjectStoreOf(env.form, env.context).AppendTo(term.index, value);
+                return OperandReading::OfText(value);
+            case TermForm::LocalVariable:
+                value.Empty();
+                env.form.LocalVariables().AppendTo(term.index, value);
+                return OperandReading::OfText(value);
+            default: break;
+        }
+    }
+    return OperandReading::OfText(EvalParsedTerm(env, term, level, kind));
 }
 
 }  // namespace
@@ -268,9 +283,7 @@ std::u16string_view FieldCutter::Next() {
 TermKey::TermKey(std::u16string_view term) {
     length_ = term.size() < 21 ? term.size() : 21;
     for (std::size_t i = 0; i < length_; ++i) {
-        char16_t u = term[i];
-        units_[i] = u < 0x80 ? (u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u)
-                             : ToUpperUnit(u);
+        units_[i] = UpperUnit(term[i]);
     }
 }
 
@@ -284,7 +297,7 @@ bool IsPlainNumber(std::u16string_view text) {
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view upperPrefix) {
     if (text.size() < upperPrefix.size()) return false;
     for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
-        if (ToUpperUnit(text[i]) != upperPrefix[i]) return false;
+        if (UpperUnit(text[i]) != upperPrefix[i]) return false;
     }
     return true;
 }
@@ -401,48 +414,47 @@ ChainOperand ChainValue(const Env& outer, const ParsedCut& chain, int level, Exp
     // total is then updated in place.
     ChainOperand total;
     bool started = false;
-    auto left = [&]() -> const ChainOperand& {
+    auto left = [&]() {
         if (!started) {
-            total = ReadOperand(env, first, level, kind);
             started = true;
-        } else if (TermDepthReached()) {
-            total.SetText(Text());
+            return ReadOperand(env, first, level, kind);
         }
-        return total;
+        if (TermDepthReached()) total.SetText(Text());
+        return OperandReading::Of(total);
     };
     for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
         std::u16string_view op = chain.Operator(i);
         const ParsedTerm& right = chain.Right(i);
         const char16_t sign = op.size() == 1 ? op[0] : u'\0';
         if (sign == u'+' || sign == u'-' || sign == u'*') {
-            const ChainOperand& l = left();
-            ChainOperand r = ReadOperand(env, right, level, kind);
-            if (l.IntegerPath() && r.IntegerPath()) {
-                long long a = l.AsInt();
-                long long b = r.AsInt();
+            const OperandReading l = left();
+            const OperandReading r = ReadOperand(env, right, level, kind);
+            if (l.integerPath && r.integerPath) {
+                long long a = l.asInt;
+                long long b = r.asInt;
                 total.SetInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             } else {
-                double a = l.AsReal();
-                double b = r.AsReal();
+                double a = l.asReal;
+                double b = r.asReal;
                 total.SetReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             }
         } else if (sign == u'/') {
-            double r = ReadOperand(env, right, level, kind).AsReal();
+            double r = ReadOperand(env, right, level, kind).asReal;
             if (r == 0.0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 fixed = true;
                 return ChainOperand::OfText(Text(kDivisionByZeroText));
             }
-            double l = left().AsReal();
+            double l = left().asReal;
             total.SetReal(l / r);
         } else if (sign == u'%') {
-            int r = ReadOperand(env, right, level, kind).AsInt();
+            int r = ReadOperand(env, right, level, kind).asInt;
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 fixed = true;
                 return ChainOperand::OfText(Text(kDivisionByZeroText));
             }
-            int l = left().AsInt();
+            int l = left().asInt;
             // The remainder by -1 is 0; computing it would overflow for the
             // smallest integer.
             total.SetInteger(r == -1 ? 0 : l % r);
