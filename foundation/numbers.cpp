@@ -130,6 +130,11 @@ Text ZeroPadNumber(std::int32_t value, int width) { return ZeroPadText(IntToText
 
 namespace {
 
+// 10^0 to 10^22: every one of them is exact in a double.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kMaxExactDecimals = 22;
+
 // A magnitude already multiplied by 10^decimals, rounded half up with the
 // nudge that makes values written with that many decimals round as written.
 double RoundScaled(double scaled) { return std::floor(scaled + 0.5 + 0.000000001); }
@@ -138,8 +143,9 @@ double RoundScaled(double scaled) { return std::floor(scaled + 0.5 + 0.000000001
 
 double RoundDouble(double value, int decimals) {
     if (decimals < 0) return value;
-    double power = 1.0;
-    for (int i = 0; i < decimals && std::isfinite(power); ++i) power *= 10.0;
+    // Up to 10^22 the powers are exact, as the products of tens are.
+    double power = kExactPowers[std::min(decimals, kMaxExactDecimals)];
+    for (int i = kMaxExactDecimals; i < decimals && std::isfinite(power); ++i) power *= 10.0;
     double scaled = std::fabs(value) * power;
     // A value whose scaled form is beyond the double range has no digits left
     // at that many decimals; it is already rounded.
@@ -150,10 +156,6 @@ double RoundDouble(double value, int decimals) {
 
 namespace {
 
-// 10^0 to 10^22: every one of them is exact in a double.
-constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int kMaxExactDecimals = 22;
 // Below this a rounded value has at most 15 significant digits, so it is
 // exact as an integer and its decimal form survives the trip through a double.
 constexpr double kExactDigitsLimit = 1e15;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "interpreter/expression.h"
+#include "interpreter/number_reading.h"
 #include "interpreter/parsed_expression.h"
 
 namespace wc {
@@ -52,6 +53,9 @@ public:
     // Argument i evaluated as a text / as a number, one level deeper.
     Text TextArgument(int index);
     Text NumberArgument(int index);
+    // Argument i as a number: what TextToInt and TextToDouble read from
+    // NumberArgument(i), without its text where the value is a number.
+    interp::NumberReading NumberValue(int index);
     int IntArgument(int index);
     double DoubleArgument(int index);
     // The whole inner text evaluated as one text / one number (the functions

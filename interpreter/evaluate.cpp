@@ -3,7 +3,6 @@
 // the marker of its class and level and evaluates the pieces strictly from
 // left to right; there is no precedence within one level.
 #include <cmath>
-#include <optional>
 
 #include "interpreter/evaluation.h"
 #include "interpreter/parsed_expression.h"
@@ -24,12 +23,39 @@ bool HasFloatChars(std::u16string_view text) {
     return false;
 }
 
+// Whether a level-1 arithmetic result keeps its text: plain number texts
+// stay as written ("007", "1.50").
+bool IsNormalNumber(std::u16string_view v) {
+    return !v.empty() && IsPlainNumber(v) && v.front() != u'.' && v.back() != u'.';
+}
+
+// ToUpperUnit, with the ASCII letters (nearly every unit of a keyword or a
+// reference) mapped inline.
+char16_t UpperUnit(char16_t u) {
+    if (u >= 0x80) return ToUpperUnit(u);
+    return u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u;
+}
+
+// An optional sign and 1 to 9 decimal digits, nothing else: atoi and atof
+// both read that whole number from the text.
+bool ReadPlainInteger(std::u16string_view v, int& value) {
+    std::size_t i = !v.empty() && (v[0] == u'-' || v[0] == u'+') ? 1 : 0;
+    if (v.size() == i || v.size() - i > 9) return false;
+    int magnitude = 0;
+    for (std::size_t k = i; k < v.size(); ++k) {
+        if (v[k] < u'0' || v[k] > u'9') return false;
+        magnitude = magnitude * 10 + (v[k] - u'0');
+    }
+    if (v[0] == u'-' && magnitude == 0) return false;  // atof reads -0
+    value = v[0] == u'-' ? -magnitude : magnitude;
+    return true;
+}
+
 // The value of a level-1 arithmetic result as a number text: plain number
-// texts stay as written ("007", "1.50"), anything else goes through atof.
+// texts stay as written, anything else goes through atof.
 Text NormalisedNumber(Text value) {
     if (value.IsEmpty()) return Text(u"0");
-    std::u16string_view v = value.view();
-    if (IsPlainNumber(v) && v.front() != u'.' && v.back() != u'.') return value;
+    if (IsNormalNumber(value.view())) return value;
     return DoubleToText(TextToDouble(value), 30, 10, false);
 }
 
@@ -45,9 +71,8 @@ Text FloatText(double value) { return DoubleToText(value, 30, 10, false); }
 class ChainOperand {
 public:
     static ChainOperand OfText(Text text) {
-        ChainOperand operand(Form::Text);
-        operand.integerPath_ = text.GetLength() < 5 && !HasFloatChars(text.view());
-        operand.text_ = std::move(text);
+        ChainOperand operand;
+        operand.SetText(std::move(text));
         return operand;
     }
     // A term: a literal's readings were taken when it was cut.
@@ -62,15 +87,16 @@ public:
         operand.literal_ = term.literal;
         return operand;
     }
+    // A running total, set in place by each operator.
+    ChainOperand() : form_(Form::Integer) {}
     // The total of the integer path or of a remainder (within 32 bits).
-    static ChainOperand OfInteger(long long value) {
-        ChainOperand operand(Form::Integer);
-        operand.integer_ = value;
-        operand.integerPath_ = value >= -999 && value <= 9999;
-        return operand;
+    void SetInteger(long long value) {
+        form_ = Form::Integer;
+        integer_ = value;
+        integerPath_ = value >= -999 && value <= 9999;
     }
     // The total of the real path.
-    static ChainOperand OfReal(double value) {
+    void SetReal(double value) {
         double written = std::isfinite(value) ? RoundDouble(value, 10) : value;
         if (written == 0.0) written = 0.0;  // "0", never "-0"
         const bool integral = std::isfinite(written) && written == std::trunc(written);
@@ -79,13 +105,18 @@ public:
         // same double. Other values (more digits, the E+ form, INF) are
         // written now and read from their text.
         if (!(std::fabs(written) < 1e5 || (integral && std::fabs(written) < 1e15))) {
-            return OfText(FloatText(value));
+            SetText(FloatText(value));
+            return;
         }
-        ChainOperand operand(Form::Real);
-        operand.real_ = value;
-        operand.reading_ = written;
-        operand.integerPath_ = integral && written >= -999 && written <= 9999;
-        return operand;
+        form_ = Form::Real;
+        real_ = value;
+        reading_ = written;
+        integerPath_ = integral && written >= -999 && written <= 9999;
+    }
+    void SetText(Text text) {
+        form_ = Form::Text;
+        integerPath_ = text.GetLength() < 5 && !HasFloatChars(text.view());
+        text_ = std::move(text);
     }
 
     bool IntegerPath() const { return integerPath_; }
@@ -114,6 +145,23 @@ public:
         }
         return TextToDouble(text_);
     }
+    // What the readers take from the written text, without writing it.
+    NumberReading Reading() && {
+        if (form_ == Form::Text) return NumberReading(std::move(text_));
+        return NumberReading(AsInt(), AsReal());
+    }
+    // Whether the written text is a plain number text that the normalisation
+    // of a level-1 result keeps as it is.
+    bool WrittenIsNormal() const {
+        switch (form_) {
+            case Form::Integer:
+            // Only values whose text is plain decimals are kept as a number.
+            case Form::Real: return true;
+            case Form::Literal: return IsNormalNumber(literal_);
+            case Form::Text: break;
+        }
+        return IsNormalNumber(text_.view());
+    }
     Text Written() && {
         switch (form_) {
             case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
@@ -136,6 +184,59 @@ private:
     Text text_;
     std::u16string_view literal_;
 };
+
+// An operand inside a chain, or the running total where an operator reads
+// it: only what the operators read from its text counts.
+struct OperandReading {
+    bool integerPath = false;
+    int asInt = 0;
+    double asReal = 0.0;
+
+    static OperandReading Of(const ChainOperand& operand) {
+        return {operand.IntegerPath(), operand.AsInt(), operand.AsReal()};
+    }
+    static OperandReading OfText(const Text& text) {
+        const std::u16string_view v = text.view();
+        OperandReading reading;
+        reading.integerPath = v.size() < 5 && !HasFloatChars(v);
+        int whole = 0;
+        if (ReadPlainInteger(v, whole)) {
+            reading.asInt = whole;
+            reading.asReal = whole;
+        } else {
+            reading.asInt = TextToInt(text);
+            reading.asReal = TextToDouble(text);
+        }
+        return reading;
+    }
+};
+
+// A variable's value is read where it is stored, without a copy of its own;
+// a literal's readings were taken when it was cut.
+OperandReading ReadOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+    if (!TermDepthReached()) {
+        static const Text none;
+        thread_local Text value;  // keeps its capacity from one read to the next
+        switch (term.form) {
+            case TermForm::Literal: return {term.integerPath, term.asInt, term.asReal};
+            case TermForm::TemporaryVariable:
+                if (!env.context || term.index < 0 || term.index >= EventContext::kLocalVariableCount) {
+                    return OperandReading::OfText(none);
+                }
+                return OperandReading::OfText(env.context->localVariables[static_cast<std::size_t>(term.index)]);
+            case TermForm::ProjectVariable:
+                value.Empty();
+                ProjectStoreOf(env.form, env.context).AppendTo(term.index, value);
+                return OperandReading::OfText(value);
+            case TermForm::LocalVariable:
+                value.Empty();
+                env.form.LocalVariables().AppendTo(term.index, value);
+                return OperandReading::OfText(value);
+            default: break;
+        }
+    }
+    return OperandReading::OfText(EvalParsedTerm(env, term, level, kind));
+}
 
 }  // namespace
 
@@ -182,9 +283,7 @@ std::u16string_view FieldCutter::Next() {
 TermKey::TermKey(std::u16string_view term) {
     length_ = term.size() < 21 ? term.size() : 21;
     for (std::size_t i = 0; i < length_; ++i) {
-        char16_t u = term[i];
-        units_[i] = u < 0x80 ? (u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u)
-                             : ToUpperUnit(u);
+        units_[i] = UpperUnit(term[i]);
     }
 }
 
@@ -198,7 +297,7 @@ bool IsPlainNumber(std::u16string_view text) {
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view upperPrefix) {
     if (text.size() < upperPrefix.size()) return false;
     for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
-        if (ToUpperUnit(text[i]) != upperPrefix[i]) return false;
+        if (UpperUnit(text[i]) != upperPrefix[i]) return false;
     }
     return true;
 }
@@ -291,67 +390,98 @@ Text EvalArithmetic(const Env& env, std::u16string_view expression, int level, E
     return EvalArithmeticCut(env, *chain, level, kind);
 }
 
-Text EvalArithmeticCut(const Env& outer, const ParsedCut& chain, int level, ExpressionKind kind) {
+namespace {
+
+// The value of an arithmetic chain before a level-1 result is normalised:
+// kept as a number where the operators left one. `fixed` is set for a value
+// that is never normalised (the fixed answers and the division-by-zero text).
+ChainOperand ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionKind kind, bool& fixed) {
     const std::u16string_view expression = chain.source;
-    if (expression.empty()) return Text(u"0");
-    if (expression == u"0" || expression == u"1" || expression == u"2") return Text(expression);
+    if (expression.empty()) {
+        fixed = true;
+        return ChainOperand::OfText(Text(u"0"));
+    }
+    if (expression == u"0" || expression == u"1" || expression == u"2") {
+        fixed = true;
+        return ChainOperand::OfText(Text(expression));
+    }
     // Terms of an arithmetic expression never build SQL.
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
     const ParsedTerm& first = chain.First();
-    if (!chain.hasMarker) {
-        Text value = EvalParsedTerm(env, first, level, kind);
-        return level == 1 ? NormalisedNumber(std::move(value)) : value;
-    }
+    if (!chain.hasMarker) return ChainOperand::OfTerm(env, first, level, kind);
     // The first operand is evaluated where the first operator needs it; a
-    // chain whose operators are all invalid evaluates it at the end.
-    std::optional<ChainOperand> total;
+    // chain whose operators are all invalid evaluates it at the end. The
+    // total is then updated in place.
+    ChainOperand total;
+    bool started = false;
     auto left = [&]() {
-        if (!total) return ChainOperand::OfTerm(env, first, level, kind);
-        if (TermDepthReached()) return ChainOperand::OfText(Text());
-        return std::move(*total);
+        if (!started) {
+            started = true;
+            return ReadOperand(env, first, level, kind);
+        }
+        if (TermDepthReached()) total.SetText(Text());
+        return OperandReading::Of(total);
     };
     for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
         std::u16string_view op = chain.Operator(i);
         const ParsedTerm& right = chain.Right(i);
-        if (op == u"+" || op == u"-" || op == u"*") {
-            ChainOperand l = left();
-            ChainOperand r = ChainOperand::OfTerm(env, right, level, kind);
-            const char16_t sign = op[0];
-            if (l.IntegerPath() && r.IntegerPath()) {
-                long long a = l.AsInt();
-                long long b = r.AsInt();
-                total = ChainOperand::OfInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+        const char16_t sign = op.size() == 1 ? op[0] : u'\0';
+        if (sign == u'+' || sign == u'-' || sign == u'*') {
+            const OperandReading l = left();
+            const OperandReading r = ReadOperand(env, right, level, kind);
+            if (l.integerPath && r.integerPath) {
+                long long a = l.asInt;
+                long long b = r.asInt;
+                total.SetInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             } else {
-                double a = l.AsReal();
-                double b = r.AsReal();
-                total = ChainOperand::OfReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                double a = l.asReal;
+                double b = r.asReal;
+                total.SetReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             }
-        } else if (op == u"/") {
-            double r = ChainOperand::OfTerm(env, right, level, kind).AsReal();
+        } else if (sign == u'/') {
+            double r = ReadOperand(env, right, level, kind).asReal;
             if (r == 0.0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
-                return Text(kDivisionByZeroText);
+                fixed = true;
+                return ChainOperand::OfText(Text(kDivisionByZeroText));
             }
-            double l = left().AsReal();
-            total = ChainOperand::OfReal(l / r);
-        } else if (op == u"%") {
-            int r = ChainOperand::OfTerm(env, right, level, kind).AsInt();
+            double l = left().asReal;
+            total.SetReal(l / r);
+        } else if (sign == u'%') {
+            int r = ReadOperand(env, right, level, kind).asInt;
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
-                return Text(kDivisionByZeroText);
+                fixed = true;
+                return ChainOperand::OfText(Text(kDivisionByZeroText));
             }
-            int l = left().AsInt();
+            int l = left().asInt;
             // The remainder by -1 is 0; computing it would overflow for the
             // smallest integer.
-            total = ChainOperand::OfInteger(r == -1 ? 0 : l % r);
+            total.SetInteger(r == -1 ? 0 : l % r);
         } else {
             ShowEvaluatorMessage(Text(u"Invalid numeric operation detected (") + Text(op) + u")!");
         }
     }
-    Text value = !total              ? EvalParsedTerm(env, first, level, kind)
-                 : TermDepthReached() ? Text()
-                                      : std::move(*total).Written();
-    return level == 1 ? NormalisedNumber(std::move(value)) : value;
+    if (!started) return ChainOperand::OfTerm(env, first, level, kind);
+    if (TermDepthReached()) return ChainOperand::OfText(Text());
+    return total;
+}
+
+}  // namespace
+
+Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    bool fixed = false;
+    Text value = ChainValue(env, chain, level, kind, fixed).Written();
+    return level == 1 && !fixed ? NormalisedNumber(std::move(value)) : value;
+}
+
+NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    bool fixed = false;
+    ChainOperand value = ChainValue(env, chain, level, kind, fixed);
+    if (level == 1 && !fixed && !value.WrittenIsNormal()) {
+        return NumberReading(NormalisedNumber(std::move(value).Written()));
+    }
+    return std::move(value).Reading();
 }
 
 bool EvalCondition(const Env& env, std::u16string_view condition, int level) {
@@ -360,40 +490,14 @@ bool EvalCondition(const Env& env, std::u16string_view condition, int level) {
     return EvalConditionCut(env, *chain, level);
 }
 
-bool EvalConditionCut(const Env& outer, const ParsedCut& chain, int level) {
-    if (chain.source.empty()) return false;
-    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
-    // The first comparison, then the joined truth as "1" or "0".
-    const ParsedTerm* first = &chain.First();
-    std::u16string_view accumulator;
-    auto compare = [&](const ParsedTerm* node, std::u16string_view text) {
-        return IsTrueText(node ? EvalComparisonCut(env, node->CutAt(3), level)
-                               : EvalComparison(env, text, level));
-    };
-    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
-        std::u16string_view joiner = chain.Operator(i);
-        // Both sides are always evaluated, the left one first.
-        bool l = compare(first, accumulator);
-        bool r = compare(&chain.Right(i), {});
-        if (EqualsNoCase(joiner, u"AND")) {
-            accumulator = l && r ? u"1" : u"0";
-            first = nullptr;
-        } else if (EqualsNoCase(joiner, u"OR")) {
-            accumulator = l || r ? u"1" : u"0";
-            first = nullptr;
-        }
-    }
-    return compare(first, accumulator);
-}
+namespace {
 
-Text EvalComparison(const Env& env, std::u16string_view comparison, int level) {
-    if (comparison.empty()) return Text();
-    CutRef chain(comparison, 3, level, false);
-    return EvalComparisonCut(env, *chain, level);
-}
-
-Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
-    if (chain.source.empty()) return Text();
+// The comparisons of a chain from left to right; the left side of each after
+// the first is the truth of the one before, "1" or "0". True with that truth
+// when the chain's value is the last comparison's "1" or "0"; false when it
+// is the value of the lone first operand (all operators invalid or none),
+// which `value` then holds.
+bool CompareChain(const Env& outer, const ParsedCut& chain, int level, bool& truth, Text& value) {
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
     // The left side: the first operand, then the last comparison's "1" or "0".
     const ParsedTerm* leftNode = &chain.First();
@@ -401,14 +505,25 @@ Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
     auto arithmetic = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
         return node ? EvalArithmeticCut(env, node->CutAt(1), level, kind) : EvalArithmetic(env, text, level, kind);
     };
+    // What atof reads from the arithmetic value of a side.
+    auto real = [&](const ParsedTerm* node, std::u16string_view text) {
+        if (!node) return TextToDouble(EvalArithmetic(env, text, level, ExpressionKind::Arithmetic));
+        return EvalArithmeticReading(env, node->CutAt(1), level, ExpressionKind::Arithmetic).AsReal();
+    };
     auto join = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
         return node ? EvalTextCut(env, node->CutAt(1), level, kind) : EvalText(env, text, level, kind);
     };
     for (std::size_t i = 0;; ++i) {
-        bool numeric = EvalIsNumeric(env, left, level) != 0;
+        if (i == chain.LinkCount() && !leftNode && !TermDepthReached()) {
+            // "1" and "0" are numbers whose arithmetic value is themselves.
+            truth = left == u"1";
+            return true;
+        }
+        bool numeric = (leftNode ? EvalIsNumericOf(env, *leftNode, level) : EvalIsNumeric(env, left, level)) != 0;
         if (i == chain.LinkCount()) {
-            return numeric ? arithmetic(leftNode, left, ExpressionKind::Condition)
-                           : join(leftNode, left, ExpressionKind::Condition);
+            value = numeric ? arithmetic(leftNode, left, ExpressionKind::Condition)
+                            : join(leftNode, left, ExpressionKind::Condition);
+            return false;
         }
         std::u16string_view op = chain.Operator(i);
         const ParsedTerm* rightNode = &chain.Right(i);
@@ -425,8 +540,8 @@ Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
         }
         bool holds;
         if (numeric) {
-            double l = TextToDouble(arithmetic(leftNode, left, ExpressionKind::Arithmetic));
-            double r = TextToDouble(arithmetic(rightNode, {}, ExpressionKind::Arithmetic));
+            double l = real(leftNode, left);
+            double r = real(rightNode, {});
             switch (which) {
                 case Gt: holds = l > r; break;
                 case Lt: holds = l < r; break;
@@ -450,6 +565,59 @@ Text EvalComparisonCut(const Env& outer, const ParsedCut& chain, int level) {
         left = holds ? u"1" : u"0";
         leftNode = nullptr;
     }
+}
+
+// The truth of a comparison: IsTrueText of its value.
+bool ComparisonHolds(const Env& env, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return false;
+    bool truth = false;
+    Text value;
+    if (CompareChain(env, chain, level, truth, value)) return truth;
+    return IsTrueText(value);
+}
+
+}  // namespace
+
+bool EvalConditionCut(const Env& outer, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return false;
+    Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
+    // The first comparison, then the joined truth as "1" or "0".
+    const ParsedTerm* first = &chain.First();
+    std::u16string_view accumulator;
+    auto compare = [&](const ParsedTerm* node, std::u16string_view text) {
+        if (node) return ComparisonHolds(env, node->CutAt(3), level);
+        // The joined truth is a lone number, its own value.
+        if (!TermDepthReached()) return text == u"1";
+        return IsTrueText(EvalComparison(env, text, level));
+    };
+    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
+        std::u16string_view joiner = chain.Operator(i);
+        // Both sides are always evaluated, the left one first.
+        bool l = compare(first, accumulator);
+        bool r = compare(&chain.Right(i), {});
+        if (EqualsNoCase(joiner, u"AND")) {
+            accumulator = l && r ? u"1" : u"0";
+            first = nullptr;
+        } else if (EqualsNoCase(joiner, u"OR")) {
+            accumulator = l || r ? u"1" : u"0";
+            first = nullptr;
+        }
+    }
+    return compare(first, accumulator);
+}
+
+Text EvalComparison(const Env& env, std::u16string_view comparison, int level) {
+    if (comparison.empty()) return Text();
+    CutRef chain(comparison, 3, level, false);
+    return EvalComparisonCut(env, *chain, level);
+}
+
+Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level) {
+    if (chain.source.empty()) return Text();
+    bool truth = false;
+    Text value;
+    if (CompareChain(env, chain, level, truth, value)) return Text(truth ? u"1" : u"0");
+    return value;
 }
 
 }  // namespace wc::interp

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "interpreter/expression.h"
+#include "interpreter/number_reading.h"
 
 namespace wc::interp {
 
@@ -110,6 +111,12 @@ Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKi
 Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
 bool EvalConditionCut(const Env& env, const ParsedCut& chain, int level);
 Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level);
+// What TextToInt and TextToDouble read from EvalArithmeticCut's text, without
+// writing the text where the chain's value is a number.
+NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
+// EvalIsNumeric of a term's text, answered from what the term was found to
+// be where that decides it.
+int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level);
 // True when a term evaluated now would be past the nesting bound (and read
 // as "").
 bool TermDepthReached();

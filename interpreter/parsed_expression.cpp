@@ -82,14 +82,13 @@ const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, 
     return *slot;
 }
 
-const ParsedTerm& ParsedCut::Right(std::size_t link) const {
+const ParsedTerm& ParsedCut::EmptyTerm() {
     static thread_local const ParsedTerm empty = [] {
         ParsedTerm term;
         ClassifyTerm(term);
         return term;
     }();
-    std::size_t i = 2 * link + 2;
-    return i < fields.size() ? fields[i] : empty;
+    return empty;
 }
 
 std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,

@@ -33,6 +33,7 @@ enum class TermForm : std::uint8_t {
     Control,            // CTRL(n)
     ProjectVariable,    // VAR(n)
     LocalVariable,      // LVAR(n)
+    Builtin,            // a call of a built-in function: its keyword's position and inner text are kept
 };
 
 struct ParsedCut;
@@ -48,8 +49,9 @@ struct ParsedTerm {
     std::u16string_view text;  // the term as written
     int level = 1;
     TermForm form = TermForm::Other;
-    int index = 0;                 // of a numbered reference
+    int index = 0;                 // of a numbered reference; the keyword's position of a Builtin
     std::u16string_view literal;   // the value of a Literal
+    std::u16string_view inner;     // of a Builtin: between its keyword's "(" and the final ")"
     // What the arithmetic operators read from a Literal's value: atoi, atof,
     // and whether the integer path may take it.
     bool integerPath = false;
@@ -88,7 +90,14 @@ struct ParsedCut {
     const ParsedTerm& First() const { return fields[0]; }
     std::size_t LinkCount() const { return fields.size() / 2; }
     std::u16string_view Operator(std::size_t link) const { return fields[2 * link + 1].text; }
-    const ParsedTerm& Right(std::size_t link) const;
+    const ParsedTerm& Right(std::size_t link) const {
+        const std::size_t i = 2 * link + 2;
+        return i < fields.size() ? fields[i] : EmptyTerm();
+    }
+
+private:
+    // The right operand of an operator that ends the text.
+    static const ParsedTerm& EmptyTerm();
 };
 
 // The cut of a text, made now; with ownCopy the cut keeps its own copy of

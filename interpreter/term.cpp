@@ -265,11 +265,18 @@ Text ReadControl(const Env& env, int id) {
     return value;
 }
 
-Text RunBuiltin(const Env& env, std::u16string_view term, const interp::ParsedTerm* node, int position,
-                int level) {
+// Between a keyword's "(" and the term's final ")"; "" for a keyword "...()"
+// or a term that does not end with ")".
+std::u16string_view InnerOfCall(std::u16string_view term, int position) {
     std::u16string_view keyword = kKeywords[static_cast<std::size_t>(position)].keyword;
     std::u16string_view inner;
     if (keyword.back() == u'(') interp::InnerText(term, keyword, inner);
+    return inner;
+}
+
+Text RunBuiltin(const Env& env, std::u16string_view term, std::u16string_view inner, const interp::ParsedTerm* node,
+                int position, int level) {
+    std::u16string_view keyword = kKeywords[static_cast<std::size_t>(position)].keyword;
     BuiltinFunction function = Index().functions[static_cast<std::size_t>(position)].load();
     if (!function) {
         interp::ShowEvaluatorMessage(Text(u"The function ") + Text(keyword) +
@@ -353,8 +360,14 @@ Text BuiltinCall::NumberArgument(int index) {
     return interp::EvalArithmeticCut(env_, argument->CutAt(1), level_ + 1, ExpressionKind::Arithmetic);
 }
 
-int BuiltinCall::IntArgument(int index) { return TextToInt(NumberArgument(index)); }
-double BuiltinCall::DoubleArgument(int index) { return TextToDouble(NumberArgument(index)); }
+interp::NumberReading BuiltinCall::NumberValue(int index) {
+    const interp::ParsedTerm* argument = Argument(index);
+    if (!argument) return interp::NumberReading(0, 0.0);  // the value of an empty expression, "0"
+    return interp::EvalArithmeticReading(env_, argument->CutAt(1), level_ + 1, ExpressionKind::Arithmetic);
+}
+
+int BuiltinCall::IntArgument(int index) { return NumberValue(index).AsInt(); }
+double BuiltinCall::DoubleArgument(int index) { return NumberValue(index).AsReal(); }
 
 Text BuiltinCall::WholeText() {
     if (!node_) return interp::EvalText(env_, inner_, level_ + 1, ExpressionKind::Text);
@@ -509,7 +522,7 @@ Text EvalTermOf(const Env& env, std::u16string_view term, const ParsedTerm* node
     int position = FindKeyword(key);
     if (position >= 0) {
         EnsureRegistered();
-        return RunBuiltin(env, term, node, position, level);
+        return RunBuiltin(env, term, InnerOfCall(term, position), node, position, level);
     }
     return Text(term);
 }
@@ -548,14 +561,24 @@ void ClassifyTerm(ParsedTerm& parsed) {
             if (key.StartsWith(u"LVAR(")) return numbered(u"LVAR(", TermForm::LocalVariable);
             break;
         case u'D':
+            if (key.StartsWith(u"DYN_CTRL(") || key.StartsWith(u"DYN_VAR(") || key.StartsWith(u"DYN_LVAR(")) return;
+            break;
         case u'R':
+            if (key.StartsWith(u"RVAR(")) return;
+            break;
         case u'(':
             return;
         default:
             break;
     }
     if (!key.Contains(u'(') && FindConstant(k)) return;
-    if (FindKeyword(key) >= 0) return;
+    const int position = FindKeyword(key);
+    if (position >= 0) {
+        parsed.form = TermForm::Builtin;
+        parsed.index = position;
+        parsed.inner = InnerOfCall(term, position);
+        return;
+    }
     literal(term);
 }
 
@@ -569,8 +592,31 @@ Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, Expressio
         case TermForm::Control: return ReadControl(env, term.index);
         case TermForm::ProjectVariable: return ProjectStoreOf(env.form, env.context).Get(term.index);
         case TermForm::LocalVariable: return env.form.LocalVariables().Get(term.index);
+        case TermForm::Builtin: {
+            DepthGuard depth;  // counted as the general term evaluator counts a call
+            EnsureRegistered();
+            return RunBuiltin(env, term.text, term.inner, &term, term.index, level);
+        }
         default: return Text();
     }
+}
+
+int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level) {
+    if (!TermDepthReached()) {
+        switch (term.form) {
+            case TermForm::Literal: return term.text.empty() || term.text[0] != u'"' ? 1 : 0;
+            case TermForm::TemporaryVariable:
+                return env.context && TemporaryVariableFlag(*env.context, term.index) == VariableStore::kNumeric;
+            case TermForm::Control: return env.form.GetValueType(term.index) == ControlValueType::Numeric;
+            case TermForm::ProjectVariable:
+                return ProjectStoreOf(env.form, env.context).Flag(term.index) == VariableStore::kNumeric;
+            case TermForm::LocalVariable:
+                return env.form.LocalVariables().Flag(term.index) == VariableStore::kNumeric;
+            case TermForm::Builtin: return kKeywords[static_cast<std::size_t>(term.index)].numeric ? 1 : 0;
+            default: break;
+        }
+    }
+    return EvalIsNumeric(env, term.text, level);
 }
 
 int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {

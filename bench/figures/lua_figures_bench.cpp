@@ -334,17 +334,28 @@ void ExpressionFigure() {
 
 }  // namespace
 
-int main() {
+// An argument runs only the figures whose names begin with it.
+int main(int argc, char** argv) {
+    if (argc > 1) bench::FigureFilter() = argv[1];
     SetMessageBoxHandler([](const Text& text, const Text&, unsigned) {
         std::fprintf(stderr, "message box: %s\n", text.ToUtf8().c_str());
         return kIdOk;
     });
     RegisterFormActions();
     bench::PrintFigureHeader();
-    EventFigures(100, 20, "event of 1,000 actions, run only", "event of 1,000 actions read from MFACT, run",
-                 "the same, the list read afresh");
-    EventFigures(1000, 3, "event of 10,000 actions, run only", "event of 10,000 actions read from MFACT, run",
-                 "the same, the list read afresh");
+    const std::string filter = bench::FigureFilter();
+    // An event is set up only when the filter may select one of its figures.
+    auto wanted = [&filter](const std::string& name) {
+        return name.rfind(filter, 0) == 0 || filter.rfind(name, 0) == 0;
+    };
+    if (wanted("event of 1,000") || wanted("the same")) {
+        EventFigures(100, 20, "event of 1,000 actions, run only", "event of 1,000 actions read from MFACT, run",
+                     "the same, the list read afresh");
+    }
+    if (wanted("event of 10,000") || wanted("the same")) {
+        EventFigures(1000, 3, "event of 10,000 actions, run only", "event of 10,000 actions read from MFACT, run",
+                     "the same, the list read afresh");
+    }
     ExpressionFigure();
     return 0;
 }

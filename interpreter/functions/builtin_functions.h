@@ -1,9 +1,10 @@
 // The bodies of the expression language's built-in functions, one family per
 // file (text, date and time, numeric, conversion, encoding, formatting,
 // lookup). Each body works on argument texts that the evaluator has already
-// produced: numbers arrive as the texts the arithmetic evaluator wrote and
-// are read here with TextToInt or TextToDouble, so a body sees exactly what a
-// project would see. Missing arguments are empty texts.
+// produced: a number arrives as what TextToInt and TextToDouble read from the
+// text the arithmetic evaluator writes (a NumberReading), or as that text
+// where the body works on it, so a body sees exactly what a project would
+// see. Missing arguments are empty texts (a missing number reads as 0).
 //
 // Private to the interpreter: the evaluator binds these bodies to their
 // keywords; nothing outside the interpreter calls them.
@@ -14,9 +15,12 @@
 #include <vector>
 
 #include "interpreter/form_host.h"
+#include "interpreter/number_reading.h"
 #include "platform/text.h"
 
 namespace wc::builtins {
+
+using interp::NumberReading;
 
 // The registration of each family's keywords with the evaluator.
 void RegisterTextFunctions();
@@ -33,14 +37,14 @@ bool IsYesFlag(const Text& flag);
 
 // --- Text functions
 
-Text Left(const Text& text, const Text& count);
-Text Mid(const Text& text, const Text& start, const Text& count);
-Text Right(const Text& text, const Text& count);
+Text Left(const Text& text, const NumberReading& count);
+Text Mid(const Text& text, const NumberReading& start, const NumberReading& count);
+Text Right(const Text& text, const NumberReading& count);
 Text Replace(const Text& text, const Text& oldText, const Text& newText);
 Text UpperCase(const Text& text);
 Text LowerCase(const Text& text);
-Text ExtractString(const Text& list, const Text& field, const Text& separator);
-Text SetString(const Text& list, const Text& field, const Text& value, const Text& separator);
+Text ExtractString(const Text& list, const NumberReading& field, const Text& separator);
+Text SetString(const Text& list, const NumberReading& field, const Text& value, const Text& separator);
 Text StringCount(const Text& text, const Text& separator);
 // sidesGiven is false when the fourth argument was empty before evaluation;
 // the text is then padded on the right.
@@ -48,7 +52,7 @@ Text Complete(const Text& text, const Text& fill, const Text& length, const Text
               const Text& right, bool sidesGiven);
 Text Trim(const Text& text, const Text& left, const Text& right);
 Text Length(const Text& text);
-Text Find(const Text& text, const Text& what, const Text& start);
+Text Find(const Text& text, const Text& what, const NumberReading& start);
 Text GetGuid();
 
 // --- Date and time functions
@@ -80,28 +84,28 @@ Text TimeToString(const Text& time, const Text& pattern);
 
 // --- Numeric functions
 
-Text Round(const Text& value, const Text& decimals);
-Text Floor(const Text& value);
-Text Ceiling(const Text& value);
+Text Round(const NumberReading& value, const NumberReading& decimals);
+Text Floor(const NumberReading& value);
+Text Ceiling(const NumberReading& value);
 // These two work on the text of the value as the arithmetic evaluator wrote
 // it, not on a converted number.
 Text DecimalPart(const Text& value);
 Text IntegerPart(const Text& value);
-Text Power(const Text& base, const Text& exponent);
-Text NRoot(const Text& value, const Text& n);
-Text Exp(const Text& value);
-Text Log(const Text& value);
-Text Log10(const Text& value);
-Text Cos(const Text& value);
-Text Sin(const Text& value);
-Text Tan(const Text& value);
-Text ACos(const Text& value);
-Text ASin(const Text& value);
-Text ATan(const Text& value);
-Text Abs(const Text& value);
-Text DegreeToRadian(const Text& value);
-Text RadianToDegree(const Text& value);
-Text Random(const Text& low, const Text& high);
+Text Power(const NumberReading& base, const NumberReading& exponent);
+Text NRoot(const NumberReading& value, const NumberReading& n);
+Text Exp(const NumberReading& value);
+Text Log(const NumberReading& value);
+Text Log10(const NumberReading& value);
+Text Cos(const NumberReading& value);
+Text Sin(const NumberReading& value);
+Text Tan(const NumberReading& value);
+Text ACos(const NumberReading& value);
+Text ASin(const NumberReading& value);
+Text ATan(const NumberReading& value);
+Text Abs(const NumberReading& value);
+Text DegreeToRadian(const NumberReading& value);
+Text RadianToDegree(const NumberReading& value);
+Text Random(const NumberReading& low, const NumberReading& high);
 
 // The sum of column (from 1) over every row of the tables, as SUM( writes it.
 Text SumTableColumn(const TableControlRows* const* tables, int tableCount, int column);

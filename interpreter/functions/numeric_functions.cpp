@@ -26,20 +26,18 @@ Text Real(double value, int decimals = kRealDecimals) {
 // pi as the device computed it.
 double Pi() { return std::atan2(0.0, -1.0); }
 
-Text OfReal(const Text& value, double (*function)(double)) {
-    return Real(function(TextToDouble(value)));
-}
+Text OfReal(const NumberReading& value, double (*function)(double)) { return Real(function(value.AsReal())); }
 
 }  // namespace
 
-Text Round(const Text& value, const Text& decimals) {
-    int d = TextToInt(decimals);
-    return Real(TextToDouble(value), d);
+Text Round(const NumberReading& value, const NumberReading& decimals) {
+    int d = decimals.AsInt();
+    return Real(value.AsReal(), d);
 }
 
-Text Floor(const Text& value) { return Real(std::floor(TextToDouble(value)), 0); }
+Text Floor(const NumberReading& value) { return Real(std::floor(value.AsReal()), 0); }
 
-Text Ceiling(const Text& value) { return Real(std::ceil(TextToDouble(value)), 0); }
+Text Ceiling(const NumberReading& value) { return Real(std::ceil(value.AsReal()), 0); }
 
 Text DecimalPart(const Text& value) {
     int point = value.Find(u'.');
@@ -54,42 +52,40 @@ Text IntegerPart(const Text& value) {
     return value.Left(point);
 }
 
-Text Power(const Text& base, const Text& exponent) {
-    return Real(std::pow(TextToDouble(base), TextToDouble(exponent)));
+Text Power(const NumberReading& base, const NumberReading& exponent) {
+    return Real(std::pow(base.AsReal(), exponent.AsReal()));
 }
 
 // NthRoot answers not-a-number at once for n below 1 and for even roots of
 // negative values, and bounds its iteration; the writer shows that as "NaN".
-Text NRoot(const Text& value, const Text& n) {
-    return Real(NthRoot(TextToDouble(value), TextToInt(n)));
-}
+Text NRoot(const NumberReading& value, const NumberReading& n) { return Real(NthRoot(value.AsReal(), n.AsInt())); }
 
-Text Exp(const Text& value) { return OfReal(value, std::exp); }
-Text Log(const Text& value) { return OfReal(value, std::log); }
-Text Log10(const Text& value) { return OfReal(value, std::log10); }
-Text Cos(const Text& value) { return OfReal(value, std::cos); }
-Text Sin(const Text& value) { return OfReal(value, std::sin); }
-Text Tan(const Text& value) { return OfReal(value, std::tan); }
-Text ACos(const Text& value) { return OfReal(value, std::acos); }
-Text ASin(const Text& value) { return OfReal(value, std::asin); }
-Text ATan(const Text& value) { return OfReal(value, std::atan); }
+Text Exp(const NumberReading& value) { return OfReal(value, std::exp); }
+Text Log(const NumberReading& value) { return OfReal(value, std::log); }
+Text Log10(const NumberReading& value) { return OfReal(value, std::log10); }
+Text Cos(const NumberReading& value) { return OfReal(value, std::cos); }
+Text Sin(const NumberReading& value) { return OfReal(value, std::sin); }
+Text Tan(const NumberReading& value) { return OfReal(value, std::tan); }
+Text ACos(const NumberReading& value) { return OfReal(value, std::acos); }
+Text ASin(const NumberReading& value) { return OfReal(value, std::asin); }
+Text ATan(const NumberReading& value) { return OfReal(value, std::atan); }
 
-Text Abs(const Text& value) {
-    double x = TextToDouble(value);
+Text Abs(const NumberReading& value) {
+    double x = value.AsReal();
     return Real(x < 0 ? x * -1 : x);
 }
 
 // The order of operations is kept so results match the device to the last
 // digit (180 degrees gives 3.1415926536).
-Text DegreeToRadian(const Text& value) {
+Text DegreeToRadian(const NumberReading& value) {
     constexpr double kOneOver180 = 1.0 / 180.0;
-    return Real(TextToDouble(value) * Pi() * kOneOver180);
+    return Real(value.AsReal() * Pi() * kOneOver180);
 }
 
-Text RadianToDegree(const Text& value) { return Real(TextToDouble(value) / Pi() * 180.0); }
+Text RadianToDegree(const NumberReading& value) { return Real(value.AsReal() / Pi() * 180.0); }
 
-Text Random(const Text& low, const Text& high) {
-    return IntToText(RandomInRange(TextToInt(low), TextToInt(high)));
+Text Random(const NumberReading& low, const NumberReading& high) {
+    return IntToText(RandomInRange(low.AsInt(), high.AsInt()));
 }
 
 Text SumTableColumn(const TableControlRows* const* tables, int tableCount, int column) {

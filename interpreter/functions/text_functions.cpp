@@ -15,14 +15,14 @@ bool IsYesFlag(const Text& flag) {
     return flag.EqualsNoCase(u"TRUE") || flag.EqualsNoCase(u"YES") || flag == u"1";
 }
 
-Text Left(const Text& text, const Text& count) { return text.Left(TextToInt(count)); }
+Text Left(const Text& text, const NumberReading& count) { return text.Left(count.AsInt()); }
 
-Text Right(const Text& text, const Text& count) { return text.Right(TextToInt(count)); }
+Text Right(const Text& text, const NumberReading& count) { return text.Right(count.AsInt()); }
 
-Text Mid(const Text& text, const Text& start, const Text& count) {
-    int from = TextToInt(start);
+Text Mid(const Text& text, const NumberReading& start, const NumberReading& count) {
+    int from = start.AsInt();
     if (from < 1) from = 1;
-    int n = TextToInt(count);
+    int n = count.AsInt();
     if (n < 0) return text.Mid(from - 1);
     return text.Mid(from - 1, n);
 }
@@ -43,14 +43,14 @@ Text SeparatorOrSpace(const Text& separator) { return separator.IsEmpty() ? Text
 
 }  // namespace
 
-Text ExtractString(const Text& list, const Text& field, const Text& separator) {
-    int n = TextToInt(field);
+Text ExtractString(const Text& list, const NumberReading& field, const Text& separator) {
+    int n = field.AsInt();
     if (n < 1) return Text();
     return GetFieldByText(list, n - 1, SeparatorOrSpace(separator));
 }
 
-Text SetString(const Text& list, const Text& field, const Text& value, const Text& separator) {
-    int n = TextToInt(field);
+Text SetString(const Text& list, const NumberReading& field, const Text& value, const Text& separator) {
+    int n = field.AsInt();
     if (n < 1) return list;
     return SetSubstring(list, n - 1, SeparatorOrSpace(separator), value);
 }
@@ -102,8 +102,8 @@ Text Trim(const Text& text, const Text& left, const Text& right) {
 
 Text Length(const Text& text) { return IntToText(text.GetLength()); }
 
-Text Find(const Text& text, const Text& what, const Text& start) {
-    int from = TextToInt(start);
+Text Find(const Text& text, const Text& what, const NumberReading& start) {
+    int from = start.AsInt();
     if (text.IsEmpty() || what.IsEmpty() || from < 1 || from > text.GetLength()) return Text(u"0");
     return IntToText(text.Find(what.view(), from - 1) + 1);
 }
