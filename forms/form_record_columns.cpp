@@ -138,7 +138,7 @@ bool ReadColumnDefinition(DataState& state, const Text& table, const Text& colum
 Text TargetTableName(const RecordTarget& target) { return target.prefix + QuoteName(target.table, target.quote); }
 
 bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
-                           FormRecordPieces& pieces, RecordTexts texts) {
+                           FormRecordPieces& pieces, RecordTexts texts, DefinitionCheck check) {
     pieces = FormRecordPieces{};
     const Text& table = target.table;
     const bool keepsSyncFlag = target.local && target.databaseType != 3;
@@ -171,7 +171,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     ControlCollection* controls = form.Controls();
     if (!controls) return true;
     TableDefinitionCache& kept = app.TableDefinitions;
-    kept.Refresh(app);
+    if (check == DefinitionCheck::kCheck) kept.Refresh(app);
     const std::size_t writing = controls->Writing().size();
     if (bound) {
         pieces.values.reserve(writing);
@@ -290,10 +290,10 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     return true;
 }
 
-int CountTableKeyColumns(CMyFormDlg& form, const Text& table) {
+int CountTableKeyColumns(CMyFormDlg& form, const Text& table, DefinitionCheck check) {
     ApplicationState& app = form.App();
     TableDefinitionCache& kept = app.TableDefinitions;
-    kept.Refresh(app);
+    if (check == DefinitionCheck::kCheck) kept.Refresh(app);
     int count = kept.FindKeyCount(table);
     if (count >= 0) return count;
     Text definition = FindTableDatabase(app, table);
