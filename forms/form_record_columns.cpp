@@ -52,6 +52,14 @@ void SetColumnName(Text& out, const Text& name, bool quote) {
     out += u'"';
 }
 
+// Whether the control writes a column of the table (its table name in any
+// letter case). Asked for every control on every row write: the same
+// spelling, the usual case, is answered without folding letters.
+bool WritesTo(const ControlInterface& control, const Text& table) {
+    if (control.targetField.IsEmpty()) return false;
+    return control.targetTable.view() == table.view() || control.targetTable.EqualsNoCase(table.view());
+}
+
 void Fail(const ActionCall& call, int code, const Text& message, const char16_t* errorId) {
     ActionError::Set(call.Error(), code, message, Text(errorId), call.actionId);
 }
@@ -167,7 +175,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
             textsKey += quote ? u'q' : u'-';
             textsKey += keepsSyncFlag ? u's' : u'-';
             for (ControlInterface* control : controls->Writing()) {
-                if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
+                if (!WritesTo(*control, table)) continue;
                 textsKey += u'\u0001';
                 textsKey += control->targetField.str();
             }
@@ -180,7 +188,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
                 pieces.keyValues.reserve(static_cast<std::size_t>(known->keyColumns));
                 std::size_t index = 0;
                 for (ControlInterface* control : controls->Writing()) {
-                    if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
+                    if (!WritesTo(*control, table)) continue;
                     const TableDefinitionCache::Column& definition = known->columns[index++];
                     Text written;
                     BoundValue value;
@@ -220,7 +228,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     std::vector<TableDefinitionCache::Column> definitions;
     Text columnName;
     for (ControlInterface* control : controls->Writing()) {
-        if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
+        if (!WritesTo(*control, table)) continue;
         const Text& column = control->targetField;
         const std::optional<TableDefinitionCache::Column>* definition = kept.FindColumn(table, column);
         if (!definition) {
