@@ -112,12 +112,18 @@ public:
     enum class Statement { Insert, Update, Delete };
 
     // Whether a row with the record's key exists: 1 yes, 0 no, -1 failed.
+    // A local source never reads with "(nolock)".
     int KeyExists(const char16_t* failedId) {
-        Text name = TargetTableName(target_) + (source_.profile.noLock ? Text(u"(nolock)") : Text());
         bool found = false;
-        bool read = Bound() ? source_.ExecuteBound(Joined({u"Select 1 From ", name, u" Where ", pieces_.keyBound}),
-                                                   pieces_.keyValues, &found)
-                            : source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition);
+        bool read = false;
+        if (Bound()) {
+            read = source_.ExecuteBound(
+                Joined({u"Select 1 From ", TargetTableName(target_), u" Where ", pieces_.keyBound}), pieces_.keyValues,
+                &found);
+        } else {
+            Text name = TargetTableName(target_) + (source_.profile.noLock ? Text(u"(nolock)") : Text());
+            read = source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition);
+        }
         if (!read) {
             Fail(-304, u"Error reading the records from the table " + Table() + u"\n" + source_.errorText, failedId);
             return -1;
