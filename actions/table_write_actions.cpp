@@ -70,7 +70,9 @@ public:
         : action_(action), sites_(sites), source_(ApplicationOf(action.Form())) {}
     ~RecordWrite() { source_.Close(); }
 
-    // Opens the data source, maps the record and reads the key count.
+    // Opens the data source, maps the record and reads the key count. The
+    // kept definitions are checked once: opening the source for a named
+    // table checks them.
     bool Prepare() {
         form_ = AsForm(action_.Form());
         if (!form_) return false;
@@ -85,12 +87,15 @@ public:
         target_.local = profile.local;
         target_.databaseType = profile.profileType;
         target_.quote = profile.quoteIdentifiers;
-        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kBoundOnly)) return false;
+        const DefinitionCheck checked = Table().IsEmpty() ? DefinitionCheck::kCheck : DefinitionCheck::kCheckedByCaller;
+        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kBoundOnly, checked)) {
+            return false;
+        }
         if (sites_.noColumn && pieces_.columns == 0) {
             return Fail(-303, u"There are no fields to " + Text(sites_.noColumnVerb) + u" on the table " + Table(),
                         sites_.noColumn);
         }
-        keyCount_ = CountTableKeyColumns(*form_, Table());
+        keyCount_ = CountTableKeyColumns(*form_, Table(), checked);
         if (keyCount_ < 0) return Fail(-408, u"Error reading the fields from the table " + Table(), sites_.keyCountFailed);
         return true;
     }
@@ -107,12 +112,18 @@ public:
     enum class Statement { Insert, Update, Delete };
 
     // Whether a row with the record's key exists: 1 yes, 0 no, -1 failed.
+    // A local source never reads with "(nolock)".
     int KeyExists(const char16_t* failedId) {
-        Text name = TargetTableName(target_) + (source_.profile.noLock ? Text(u"(nolock)") : Text());
         bool found = false;
-        bool read = Bound() ? source_.ExecuteBound(Joined({u"Select 1 From ", name, u" Where ", pieces_.keyBound}),
-                                                   pieces_.keyValues, &found)
-                            : source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition);
+        bool read = false;
+        if (Bound()) {
+            read = source_.ExecuteBound(
+                Joined({u"Select 1 From ", TargetTableName(target_), u" Where ", pieces_.keyBound}), pieces_.keyValues,
+                &found);
+        } else {
+            Text name = TargetTableName(target_) + (source_.profile.noLock ? Text(u"(nolock)") : Text());
+            read = source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition);
+        }
         if (!read) {
             Fail(-304, u"Error reading the records from the table " + Table() + u"\n" + source_.errorText, failedId);
             return -1;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "data/database_connection.h"
 
@@ -21,6 +22,20 @@ bool OnlyBlanksOrSeparators(const char* tail) {
 }
 
 Text DatabaseError(sqlite3* handle) { return Text::FromUtf8(handle ? sqlite3_errmsg(handle) : "no database"); }
+
+// Puts the value's UTF-8 into the parameter's buffer, keeping the buffer's
+// room: a value all in ASCII, as most are, is copied unit by unit.
+void PutUtf8(std::string& out, const Text& value) {
+    std::u16string_view units = value.view();
+    out.resize(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] >= 0x80) {
+            out = value.ToUtf8();
+            return;
+        }
+        out[i] = static_cast<char>(units[i]);
+    }
+}
 
 }  // namespace
 
@@ -53,7 +68,7 @@ int BoundStatement::ParameterCount() const { return statement_ ? sqlite3_bind_pa
 
 bool BoundStatement::BindOne(int index, const Text& value) {
     std::string& utf8 = boundTexts_[static_cast<std::size_t>(index - 1)];
-    utf8 = value.ToUtf8();
+    PutUtf8(utf8, value);
     return sqlite3_bind_text(statement_, index, utf8.data(), static_cast<int>(utf8.size()), SQLITE_STATIC) ==
            SQLITE_OK;
 }

@@ -88,12 +88,14 @@ bool DataSource::Fail(int code, const Text& text) {
 
 bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text& tableName, bool connect) {
     Close();
-    // A profile loaded before is forgotten, its passwords with it.
-    profile = DataSourceProfile{};
     opened = false;
-    if (!IsSafeIdentifier(prefix)) return Fail(-401, kProfileReadFailed + (u"Invalid table prefix: " + prefix));
+    if (!IsSafeIdentifier(prefix)) {
+        profile = DataSourceProfile{};
+        return Fail(-401, kProfileReadFailed + (u"Invalid table prefix: " + prefix));
+    }
     // A table's local profile read before, with the definition unchanged
-    // since, is taken as it was read.
+    // since, is taken as it was read; it replaces every field of the one
+    // loaded before.
     TableDefinitionCache& kept = state_.TableDefinitions;
     if (!tableName.IsEmpty()) {
         kept.Refresh(state_);
@@ -105,6 +107,8 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
             return true;
         }
     }
+    // A profile loaded before is forgotten, its passwords with it.
+    profile = DataSourceProfile{};
     Query query(state_.ProjectConnection.get());
     Text profileQuery;
     Text definingPrefix = prefix;

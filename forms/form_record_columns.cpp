@@ -52,6 +52,14 @@ void SetColumnName(Text& out, const Text& name, bool quote) {
     out += u'"';
 }
 
+// Whether the control writes a column of the table (its table name in any
+// letter case). Asked for every control on every row write: the same
+// spelling, the usual case, is answered without folding letters.
+bool WritesTo(const ControlInterface& control, const Text& table) {
+    if (control.targetField.IsEmpty()) return false;
+    return control.targetTable.view() == table.view() || control.targetTable.EqualsNoCase(table.view());
+}
+
 void Fail(const ActionCall& call, int code, const Text& message, const char16_t* errorId) {
     ActionError::Set(call.Error(), code, message, Text(errorId), call.actionId);
 }
@@ -138,7 +146,7 @@ bool ReadColumnDefinition(DataState& state, const Text& table, const Text& colum
 Text TargetTableName(const RecordTarget& target) { return target.prefix + QuoteName(target.table, target.quote); }
 
 bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
-                           FormRecordPieces& pieces, RecordTexts texts) {
+                           FormRecordPieces& pieces, RecordTexts texts, DefinitionCheck check) {
     pieces = FormRecordPieces{};
     const Text& table = target.table;
     const bool keepsSyncFlag = target.local && target.databaseType != 3;
@@ -148,8 +156,53 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     }
     const bool bound = target.local;
     const bool literal = !bound || texts == RecordTexts::kAll;
-    // The texts are appended to in place: a row write builds them for every
-    // record.
+    const bool quote = keepsSyncFlag || target.quote;
+    ApplicationState& app = form.App();
+    ControlCollection* controls = form.Controls();
+    TableDefinitionCache& kept = app.TableDefinitions;
+    // A write that only binds takes the "?" texts kept for the same target
+    // and column list and gathers its values: it builds no text.
+    const bool keepTexts = bound && !literal;
+    std::u16string textsKey;
+    if (controls) {
+        if (check == DefinitionCheck::kCheck) kept.Refresh(app);
+        if (keepTexts) {
+            textsKey.reserve(64);
+            textsKey += target.prefix.str();
+            textsKey += u'\u0001';
+            textsKey += table.str();
+            textsKey += u'\u0001';
+            textsKey += quote ? u'q' : u'-';
+            textsKey += keepsSyncFlag ? u's' : u'-';
+            for (ControlInterface* control : controls->Writing()) {
+                if (!WritesTo(*control, table)) continue;
+                textsKey += u'\u0001';
+                textsKey += control->targetField.str();
+            }
+            if (const TableDefinitionCache::WriteTexts* known = kept.FindWriteTexts(textsKey)) {
+                pieces.insertHead = known->insertHead;
+                pieces.valuesBound = known->valuesBound;
+                pieces.updateBound = known->updateBound;
+                pieces.keyBound = known->keyBound;
+                pieces.values.reserve(known->columns.size());
+                pieces.keyValues.reserve(static_cast<std::size_t>(known->keyColumns));
+                std::size_t index = 0;
+                for (ControlInterface* control : controls->Writing()) {
+                    if (!WritesTo(*control, table)) continue;
+                    const TableDefinitionCache::Column& definition = known->columns[index++];
+                    Text written;
+                    BoundValue value;
+                    if (!GatherColumnValue(*control, call, target, definition, false, written, value)) return false;
+                    if (definition.key) pieces.keyValues.push_back(value);
+                    pieces.values.push_back(std::move(value));
+                }
+                pieces.columns = static_cast<int>(known->columns.size());
+                pieces.keyColumns = known->keyColumns;
+                return true;
+            }
+        }
+    }
+    // The texts are appended to in place.
     const Text name = keepsSyncFlag ? target.prefix + QuotedIdentifier(table) : TargetTableName(target);
     Text& head = pieces.insertHead;
     head.str().reserve(64);
@@ -166,58 +219,16 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         pieces.valuesBound = valuesStart;
         pieces.updateBound = std::move(updateStart);
     }
-    const bool quote = keepsSyncFlag || target.quote;
-    ApplicationState& app = form.App();
-    ControlCollection* controls = form.Controls();
     if (!controls) return true;
-    TableDefinitionCache& kept = app.TableDefinitions;
-    kept.Refresh(app);
     const std::size_t writing = controls->Writing().size();
     if (bound) {
         pieces.values.reserve(writing);
         pieces.keyValues.reserve(writing);
     }
-    // A write that only binds takes the "?" texts kept for the same target
-    // and column list, and gathers its values.
-    const bool keepTexts = bound && !literal;
-    std::u16string textsKey;
-    if (keepTexts) {
-        textsKey.reserve(64);
-        textsKey += target.prefix.str();
-        textsKey += u'\u0001';
-        textsKey += table.str();
-        textsKey += u'\u0001';
-        textsKey += quote ? u'q' : u'-';
-        textsKey += keepsSyncFlag ? u's' : u'-';
-        for (ControlInterface* control : controls->Writing()) {
-            if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
-            textsKey += u'\u0001';
-            textsKey += control->targetField.str();
-        }
-        if (const TableDefinitionCache::WriteTexts* known = kept.FindWriteTexts(textsKey)) {
-            pieces.insertHead = known->insertHead;
-            pieces.valuesBound = known->valuesBound;
-            pieces.updateBound = known->updateBound;
-            pieces.keyBound = known->keyBound;
-            std::size_t index = 0;
-            for (ControlInterface* control : controls->Writing()) {
-                if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
-                const TableDefinitionCache::Column& definition = known->columns[index++];
-                Text written;
-                BoundValue value;
-                if (!GatherColumnValue(*control, call, target, definition, false, written, value)) return false;
-                if (definition.key) pieces.keyValues.push_back(value);
-                pieces.values.push_back(std::move(value));
-            }
-            pieces.columns = static_cast<int>(known->columns.size());
-            pieces.keyColumns = known->keyColumns;
-            return true;
-        }
-    }
     std::vector<TableDefinitionCache::Column> definitions;
     Text columnName;
     for (ControlInterface* control : controls->Writing()) {
-        if (control->targetField.IsEmpty() || !control->targetTable.EqualsNoCase(table.view())) continue;
+        if (!WritesTo(*control, table)) continue;
         const Text& column = control->targetField;
         const std::optional<TableDefinitionCache::Column>* definition = kept.FindColumn(table, column);
         if (!definition) {
@@ -290,10 +301,10 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     return true;
 }
 
-int CountTableKeyColumns(CMyFormDlg& form, const Text& table) {
+int CountTableKeyColumns(CMyFormDlg& form, const Text& table, DefinitionCheck check) {
     ApplicationState& app = form.App();
     TableDefinitionCache& kept = app.TableDefinitions;
-    kept.Refresh(app);
+    if (check == DefinitionCheck::kCheck) kept.Refresh(app);
     int count = kept.FindKeyCount(table);
     if (count >= 0) return count;
     Text definition = FindTableDatabase(app, table);

@@ -54,6 +54,12 @@ struct FormRecordPieces {
 // when the target quotes.
 Text TargetTableName(const RecordTarget& target);
 
+// Whether MapTableColumnsToForm and CountTableKeyColumns first check that
+// the kept definitions are current (TableDefinitionCache::Refresh), or the
+// caller checked them already for the write under way (opening the table's
+// data source checks them), so that a write checks once.
+enum class DefinitionCheck { kCheck, kCheckedByCaller };
+
 // Which texts MapTableColumnsToForm builds.
 enum class RecordTexts {
     kAll,        // the literal texts, and for a local target the bound ones too
@@ -65,10 +71,11 @@ enum class RecordTexts {
 // read from the definition, a required control is empty or a number column
 // holds something that is not a number.
 bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
-                           FormRecordPieces& pieces, RecordTexts texts = RecordTexts::kAll);
+                           FormRecordPieces& pieces, RecordTexts texts = RecordTexts::kAll,
+                           DefinitionCheck check = DefinitionCheck::kCheck);
 
 // The number of key columns the definition gives the table; -1 when the
 // count could not be read.
-int CountTableKeyColumns(CMyFormDlg& form, const Text& table);
+int CountTableKeyColumns(CMyFormDlg& form, const Text& table, DefinitionCheck check = DefinitionCheck::kCheck);
 
 }  // namespace wc
