@@ -1,42 +1,72 @@
 // Access to the entries of a variable store under its lock.
 #include "foundation/variable_store.h"
 
+#include "foundation/numbers.h"
+
 namespace wc {
 
-VariableStore::VariableStore(int size)
-    : values_(static_cast<std::size_t>(size > 0 ? size : 0)),
-      flags_(static_cast<std::size_t>(size > 0 ? size : 0), kText) {}
+NumberReading ReadNumber(const Text& text) {
+    NumberReading reading;
+    reading.asInt = TextToInt(text);
+    reading.asReal = TextToDouble(text);
+    if (text.GetLength() >= 5) {
+        reading.integerPath = false;
+    } else {
+        for (char16_t u : text.view()) {
+            if (u == u'.' || u == u'e' || u == u'E') reading.integerPath = false;
+        }
+    }
+    return reading;
+}
+
+VariableStore::VariableStore(int size) : entries_(static_cast<std::size_t>(size > 0 ? size : 0)) {}
 
 Text VariableStore::Get(int index) const {
     if (!InRange(index)) return Text();
     std::lock_guard<std::mutex> lock(mutex_);
-    return values_[static_cast<std::size_t>(index)];
+    return entries_[static_cast<std::size_t>(index)].value;
 }
 
 void VariableStore::AppendTo(int index, Text& out) const {
     if (!InRange(index)) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    out += values_[static_cast<std::size_t>(index)];
+    out += entries_[static_cast<std::size_t>(index)].value;
+}
+
+NumberReading VariableStore::Number(int index) const {
+    if (!InRange(index)) return NumberReading();
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Entry& entry = entries_[static_cast<std::size_t>(index)];
+    if (!entry.readingKnown) {
+        entry.reading = ReadNumber(entry.value);
+        entry.readingKnown = true;
+    }
+    return entry.reading;
 }
 
 std::uint8_t VariableStore::Flag(int index) const {
     if (!InRange(index)) return kText;
     std::lock_guard<std::mutex> lock(mutex_);
-    return flags_[static_cast<std::size_t>(index)];
+    return entries_[static_cast<std::size_t>(index)].flag;
 }
 
 bool VariableStore::Set(int index, const Text& value, bool setFlag, std::uint8_t flag) {
     if (!InRange(index)) return false;
     std::lock_guard<std::mutex> lock(mutex_);
-    if (setFlag) flags_[static_cast<std::size_t>(index)] = flag;
-    values_[static_cast<std::size_t>(index)] = value;
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    if (setFlag) entry.flag = flag;
+    entry.value = value;
+    entry.readingKnown = false;
     return true;
 }
 
 void VariableStore::Clear() {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& v : values_) v.Empty();
-    for (auto& f : flags_) f = kText;
+    for (Entry& entry : entries_) {
+        entry.value.Empty();
+        entry.flag = kText;
+        entry.readingKnown = false;
+    }
 }
 
 }  // namespace wc

@@ -50,8 +50,17 @@ public:
         operand.text_ = std::move(text);
         return operand;
     }
-    // A term: a literal's readings were taken when it was cut.
+    // A term: a literal's readings were taken when it was cut, a variable's
+    // are kept by its store.
     static ChainOperand OfTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+        NumberReading stored;
+        if (ReadTermNumber(env, term, stored)) {
+            ChainOperand operand(Form::Literal);
+            operand.integerPath_ = stored.integerPath;
+            operand.integer_ = stored.asInt;
+            operand.reading_ = stored.asReal;
+            return operand;
+        }
         if (term.form != TermForm::Literal || TermDepthReached()) {
             return OfText(EvalParsedTerm(env, term, level, kind));
         }

@@ -334,7 +334,8 @@ void ExpressionFigure() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) bench::FigureFilter() = argv[1];
     SetMessageBoxHandler([](const Text& text, const Text&, unsigned) {
         std::fprintf(stderr, "message box: %s\n", text.ToUtf8().c_str());
         return kIdOk;
