@@ -5,10 +5,48 @@
 
 namespace wc {
 
+namespace {
+
+// The reading of a text of the form [-]digits[.digits] with at most 15
+// digits in all (at most 9 before the point): the digits as one integer are
+// exact in a double, as is the power of ten they are divided by, so the
+// quotient is the correctly rounded value atof gives. False for any other
+// text (space, "+", an exponent, other characters, more digits).
+bool ReadPlainDecimal(std::u16string_view units, NumberReading& reading) {
+    std::size_t i = 0;
+    const bool negative = !units.empty() && units[0] == u'-';
+    if (negative) ++i;
+    long long digits = 0;
+    int whole = 0;
+    int count = 0;
+    for (; i < units.size() && units[i] >= u'0' && units[i] <= u'9'; ++i, ++count) {
+        digits = digits * 10 + (units[i] - u'0');
+    }
+    if (count > 9) return false;
+    whole = static_cast<int>(digits);
+    int decimals = 0;
+    if (i < units.size() && units[i] == u'.') {
+        for (++i; i < units.size() && units[i] >= u'0' && units[i] <= u'9'; ++i, ++decimals) {
+            digits = digits * 10 + (units[i] - u'0');
+        }
+    }
+    if (i != units.size() || count + decimals == 0 || count + decimals > 15) return false;
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double value = static_cast<double>(digits) / kPowers[decimals];
+    reading.asInt = negative ? -whole : whole;
+    reading.asReal = negative ? -value : value;
+    return true;
+}
+
+}  // namespace
+
 NumberReading ReadNumber(const Text& text) {
     NumberReading reading;
-    reading.asInt = TextToInt(text);
-    reading.asReal = TextToDouble(text);
+    if (!ReadPlainDecimal(text.view(), reading)) {
+        reading.asInt = TextToInt(text);
+        reading.asReal = TextToDouble(text);
+    }
     if (text.GetLength() >= 5) {
         reading.integerPath = false;
     } else {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <thread>
+#include <vector>
 
+#include "foundation/numbers.h"
 #include "foundation/variable_store.h"
 
 namespace wc {
@@ -45,6 +49,42 @@ TEST(VariableStore, NumbersAreWhatTheTextReadsAs) {
         ExpectReading(store.Number(1), c.asInt, c.asReal, c.integerPath, c.name);  // kept, not read again
         ExpectReading(ReadNumber(Text(c.text)), c.asInt, c.asReal, c.integerPath, c.name);
         EXPECT_EQ(store.Get(1), Text(c.text)) << c.name;
+    }
+}
+
+// Plain decimals are read without the general readers: across signs, digit
+// counts on both sides of the point and the edges of that shortcut, every
+// reading must be bit for bit what atoi and atof give.
+TEST(VariableStore, ReadingsAgreeWithTheGeneralReaders) {
+    std::vector<Text> texts = {u"-",    u".",     u"-.5",  u"1.",   u"-0",   u"-0.0", u"007",  u"+5",
+                               u" 5",   u"5 ",    u"1e5",  u"1.5.", u"--1",
+                               u"999999999", u"1000000000", u"-2147483648", u"0.1", u"0.3",
+                               u"123456789.123456", u"12345678.1234567", u"0.000000000000001",
+                               u"9007199254740993", u"4.35", u"1.0000000001"};
+    texts.push_back(Text(u"1\u0000" u"2", 3));  // the byte view ends at the zero unit
+    std::uint64_t state = 12345;
+    auto next = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>(state >> 33);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        std::u16string text = next() % 3 == 0 ? u"-" : u"";
+        const int whole = next() % 11;
+        const int decimals = next() % 9 - 1;  // -1: no point
+        for (int d = 0; d < whole; ++d) text += static_cast<char16_t>(u'0' + next() % 10);
+        if (decimals >= 0) text += u'.';
+        for (int d = 0; d < decimals; ++d) text += static_cast<char16_t>(u'0' + next() % 10);
+        texts.push_back(Text(text));
+    }
+    for (const Text& text : texts) {
+        const NumberReading reading = ReadNumber(text);
+        const std::string name = text.ToUtf8();
+        EXPECT_EQ(reading.asInt, TextToInt(text)) << name;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(reading.asReal), std::bit_cast<std::uint64_t>(TextToDouble(text)))
+            << name;
+        const bool shortWhole = text.GetLength() < 5 && text.Find(u'.') < 0 && text.Find(u'e') < 0 &&
+                                text.Find(u'E') < 0;
+        EXPECT_EQ(reading.integerPath, shortWhole) << name;
     }
 }
 
