@@ -283,7 +283,7 @@ Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKi
             const ParsedTerm& right = chain.Right(i);
             if (right.form == TermForm::Literal && !TermDepthReached()) {
                 result += right.literal;
-            } else {
+            } else if (!AppendTermText(env, right, result)) {
                 result += EvalParsedTerm(env, right, level, kind);
             }
         } else {

@@ -117,6 +117,9 @@ bool TermDepthReached();
 // ReadNumber(EvalParsedTerm(...)) but without copying its text; false for
 // any other term, and past the nesting bound.
 bool ReadTermNumber(const Env& env, const ParsedTerm& term, NumberReading& reading);
+// Appends the value of a variable term (TVAR, VAR, LVAR) to a text without
+// copying it first; false for any other term, and past the nesting bound.
+bool AppendTermText(const Env& env, const ParsedTerm& term, Text& out);
 
 // TVAR of a run: entry values and flags ("" and 1 outside the 100 entries).
 Text TemporaryVariable(const EventContext& context, int index);

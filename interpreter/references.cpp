@@ -150,6 +150,26 @@ bool ReadTermNumber(const Env& env, const ParsedTerm& term, NumberReading& readi
     }
 }
 
+bool AppendTermText(const Env& env, const ParsedTerm& term, Text& out) {
+    switch (term.form) {
+        case TermForm::TemporaryVariable:
+            if (TermDepthReached()) return false;
+            if (env.context && term.index >= 0 && term.index < EventContext::kLocalVariableCount) {
+                out += env.context->localVariables[static_cast<std::size_t>(term.index)];
+            }
+            return true;
+        case TermForm::ProjectVariable:
+            if (TermDepthReached()) return false;
+            ProjectStoreOf(env.form, env.context).AppendTo(term.index, out);
+            return true;
+        case TermForm::LocalVariable:
+            if (TermDepthReached()) return false;
+            env.form.LocalVariables().AppendTo(term.index, out);
+            return true;
+        default: return false;
+    }
+}
+
 }  // namespace interp
 
 int LookupVariableId(FormHost& form, const Text& name, bool local, const Text& tablePrefix) {

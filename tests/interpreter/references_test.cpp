@@ -90,6 +90,20 @@ TEST_F(ReferencesTest, ArithmeticReadsEachVariableAsItsCurrentText) {
     EXPECT_EQ(EvaluateArithmetic(form, expression.view(), nullptr), Text(u"0"));  // no run: no TVAR
 }
 
+// Text joins append a variable's value straight from its store.
+TEST_F(ReferencesTest, TextJoinsReadEachVariableAsItsCurrentText) {
+    const Text expression = Text(u"\"<\"") + test::Op(u"+") + u"VAR(3)" + test::Op(u"+") + u"LVAR(4)" +
+                            test::Op(u"+") + u"TVAR(5)" + test::Op(u"+") + u"VAR(1000)" + test::Op(u"+") + u"\">\"";
+    EXPECT_EQ(EvaluateText(form, expression.view(), context.get()), Text(u"<>"));
+    AssignReference(form, u"VAR(3)", Text(u"a"), true, 1, context.get());
+    AssignReference(form, u"LVAR(4)", Text(u"bc"), true, 1, context.get());
+    AssignReference(form, u"TVAR(5)", Text(u"def"), true, 1, context.get());
+    EXPECT_EQ(EvaluateText(form, expression.view(), context.get()), Text(u"<abcdef>"));
+    AssignReference(form, u"LVAR(4)", Text(u"2.50"), true, 0, context.get());
+    EXPECT_EQ(EvaluateText(form, expression.view(), context.get()), Text(u"<a2.50def>"));
+    EXPECT_EQ(EvaluateText(form, expression.view(), nullptr), Text(u"<a2.50>"));  // no run: no TVAR
+}
+
 TEST_F(ReferencesTest, DynamicTargetsFindVariablesByName) {
     test::ProjectDb db{app};
     db.AddVariable(3, "Total");
