@@ -1,6 +1,8 @@
 // Access to the entries of a variable store under its lock.
 #include "foundation/variable_store.h"
 
+#include <thread>
+
 #include "foundation/numbers.h"
 
 namespace wc {
@@ -57,23 +59,29 @@ NumberReading ReadNumber(const Text& text) {
     return reading;
 }
 
+void VariableStore::ShortLock::WaitAndTake() {
+    do {
+        while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+    } while (taken_.exchange(true, std::memory_order_acquire));
+}
+
 VariableStore::VariableStore(int size) : entries_(static_cast<std::size_t>(size > 0 ? size : 0)) {}
 
 Text VariableStore::Get(int index) const {
     if (!InRange(index)) return Text();
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<ShortLock> lock(lock_);
     return entries_[static_cast<std::size_t>(index)].value;
 }
 
 void VariableStore::AppendTo(int index, Text& out) const {
     if (!InRange(index)) return;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<ShortLock> lock(lock_);
     out += entries_[static_cast<std::size_t>(index)].value;
 }
 
 NumberReading VariableStore::Number(int index) const {
     if (!InRange(index)) return NumberReading();
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<ShortLock> lock(lock_);
     const Entry& entry = entries_[static_cast<std::size_t>(index)];
     if (!entry.readingKnown) {
         entry.reading = ReadNumber(entry.value);
@@ -84,13 +92,13 @@ NumberReading VariableStore::Number(int index) const {
 
 std::uint8_t VariableStore::Flag(int index) const {
     if (!InRange(index)) return kText;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<ShortLock> lock(lock_);
     return entries_[static_cast<std::size_t>(index)].flag;
 }
 
 bool VariableStore::Set(int index, const Text& value, bool setFlag, std::uint8_t flag) {
     if (!InRange(index)) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<ShortLock> lock(lock_);
     Entry& entry = entries_[static_cast<std::size_t>(index)];
     if (setFlag) entry.flag = flag;
     entry.value = value;
@@ -99,7 +107,7 @@ bool VariableStore::Set(int index, const Text& value, bool setFlag, std::uint8_t
 }
 
 void VariableStore::Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<ShortLock> lock(lock_);
     for (Entry& entry : entries_) {
         entry.value.Empty();
         entry.flag = kText;

@@ -5,13 +5,17 @@
 // Entries are reached by number from 0. Reads outside the store give the
 // empty text and flag 1; writes outside it are ignored. A store may be read
 // by a control's fill thread while the user-interface thread writes it, so
-// every access holds the store's own lock for the time of one copy.
+// every access holds the store's own lock for the time of one copy. That lock
+// is a flag taken with one atomic exchange: arithmetic reads variables far
+// more often than two threads ever meet on a store, and a mutex would cost
+// two library calls per read.
 //
 // The text is the value; the numbers it reads as are kept beside it once
 // asked for, so that arithmetic reading a variable again and again neither
 // copies nor parses its text. They are dropped whenever the text changes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -59,6 +63,20 @@ public:
     void Clear();
 
 private:
+    // Held for a few instructions or one text copy. A waiter gives up the
+    // processor between tries, so a holder that lost it is not starved.
+    class ShortLock {
+    public:
+        void lock() {
+            if (taken_.exchange(true, std::memory_order_acquire)) WaitAndTake();
+        }
+        void unlock() { taken_.store(false, std::memory_order_release); }
+
+    private:
+        void WaitAndTake();
+        std::atomic<bool> taken_{false};
+    };
+
     struct Entry {
         Text value;
         std::uint8_t flag = kText;
@@ -67,7 +85,7 @@ private:
         mutable NumberReading reading;
     };
 
-    mutable std::mutex mutex_;
+    mutable ShortLock lock_;
     std::vector<Entry> entries_;
 };
 
