@@ -44,8 +44,10 @@ double ReadOutOfRange(const std::string& number) {
 
 }  // namespace
 
-int TextToInt(const Text& text) {
-    return detail::SaturateToInt32(detail::ReadByteViewInteger(text.view(), 10));
+int TextToInt(const Text& text) { return ViewToInt(text.view()); }
+
+int ViewToInt(std::u16string_view units) {
+    return detail::SaturateToInt32(detail::ReadByteViewInteger(units, 10));
 }
 
 int TextToLong(const Text& text) {

@@ -17,6 +17,8 @@ namespace wc {
 // C atoi of the byte view: white space, optional sign, digits. Values beyond
 // the 32-bit range give the range's end.
 int TextToInt(const Text& text);
+// The same reading of a part of a text, without copying it.
+int ViewToInt(std::u16string_view units);
 // C wcstol (base 10) of the wide text; saturates at the 32-bit range.
 int TextToLong(const Text& text);
 // C atof of the byte view: white space, sign, digits, ".", exponent. No hex

@@ -5,9 +5,17 @@
 // Entries are reached by number from 0. Reads outside the store give the
 // empty text and flag 1; writes outside it are ignored. A store may be read
 // by a control's fill thread while the user-interface thread writes it, so
-// every access holds the store's own lock for the time of one copy.
+// every access holds the store's own lock for the time of one copy. That lock
+// is a flag taken with one atomic exchange: arithmetic reads variables far
+// more often than two threads ever meet on a store, and a mutex would cost
+// two library calls per read.
+//
+// The text is the value; the numbers it reads as are kept beside it once
+// asked for, so that arithmetic reading a variable again and again neither
+// copies nor parses its text. They are dropped whenever the text changes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -15,6 +23,17 @@
 #include "platform/text.h"
 
 namespace wc {
+
+// What arithmetic reads from a value text: the integer atoi reads, the real
+// atof reads, and whether the text may take the integer path of the
+// operators (fewer than 5 units and none of ".", "e", "E").
+struct ValueReading {
+    int asInt = 0;
+    double asReal = 0.0;
+    bool integerPath = true;
+};
+
+ValueReading ReadNumber(const Text& text);
 
 class VariableStore {
 public:
@@ -25,13 +44,16 @@ public:
     VariableStore(const VariableStore&) = delete;
     VariableStore& operator=(const VariableStore&) = delete;
 
-    int Size() const { return static_cast<int>(values_.size()); }
+    int Size() const { return static_cast<int>(entries_.size()); }
     bool InRange(int index) const { return index >= 0 && index < Size(); }
 
     // The value of an entry; the empty text outside the store.
     Text Get(int index) const;
     // Appends the value of an entry to a text (nothing outside the store).
     void AppendTo(int index, Text& out) const;
+    // What the value of an entry reads as (the reading of the empty text
+    // outside the store); the same as ReadNumber(Get(index)).
+    ValueReading Number(int index) const;
     // The type flag of an entry; kText outside the store.
     std::uint8_t Flag(int index) const;
     // Stores a value and, when setFlag is true, its type flag. False when the
@@ -41,9 +63,30 @@ public:
     void Clear();
 
 private:
-    mutable std::mutex mutex_;
-    std::vector<Text> values_;
-    std::vector<std::uint8_t> flags_;
+    // Held for a few instructions or one text copy. A waiter gives up the
+    // processor between tries, so a holder that lost it is not starved.
+    class ShortLock {
+    public:
+        void lock() {
+            if (taken_.exchange(true, std::memory_order_acquire)) WaitAndTake();
+        }
+        void unlock() { taken_.store(false, std::memory_order_release); }
+
+    private:
+        void WaitAndTake();
+        std::atomic<bool> taken_{false};
+    };
+
+    struct Entry {
+        Text value;
+        std::uint8_t flag = kText;
+        // The reading of value, when known; filled by the first Number.
+        mutable bool readingKnown = false;
+        mutable ValueReading reading;
+    };
+
+    mutable ShortLock lock_;
+    std::vector<Entry> entries_;
 };
 
 }  // namespace wc

@@ -36,21 +36,6 @@ char16_t UpperUnit(char16_t u) {
     return u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u;
 }
 
-// An optional sign and 1 to 9 decimal digits, nothing else: atoi and atof
-// both read that whole number from the text.
-bool ReadPlainInteger(std::u16string_view v, int& value) {
-    std::size_t i = !v.empty() && (v[0] == u'-' || v[0] == u'+') ? 1 : 0;
-    if (v.size() == i || v.size() - i > 9) return false;
-    int magnitude = 0;
-    for (std::size_t k = i; k < v.size(); ++k) {
-        if (v[k] < u'0' || v[k] > u'9') return false;
-        magnitude = magnitude * 10 + (v[k] - u'0');
-    }
-    if (v[0] == u'-' && magnitude == 0) return false;  // atof reads -0
-    value = v[0] == u'-' ? -magnitude : magnitude;
-    return true;
-}
-
 // The value of a level-1 arithmetic result as a number text: plain number
 // texts stay as written, anything else goes through atof.
 Text NormalisedNumber(Text value) {
@@ -75,7 +60,9 @@ public:
         operand.SetText(std::move(text));
         return operand;
     }
-    // A term: a literal's readings were taken when it was cut.
+    // A term standing where its text is the value (a chain without operators,
+    // or with none that applies): a literal's readings were taken when it
+    // was cut; any other term is evaluated.
     static ChainOperand OfTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
         if (term.form != TermForm::Literal || TermDepthReached()) {
             return OfText(EvalParsedTerm(env, term, level, kind));
@@ -185,57 +172,29 @@ private:
     std::u16string_view literal_;
 };
 
-// An operand inside a chain, or the running total where an operator reads
-// it: only what the operators read from its text counts.
-struct OperandReading {
-    bool integerPath = false;
-    int asInt = 0;
-    double asReal = 0.0;
+// What an operator reads from the running total of a chain.
+ValueReading ReadingOf(const ChainOperand& operand) {
+    ValueReading reading;
+    reading.integerPath = operand.IntegerPath();
+    reading.asInt = operand.AsInt();
+    reading.asReal = operand.AsReal();
+    return reading;
+}
 
-    static OperandReading Of(const ChainOperand& operand) {
-        return {operand.IntegerPath(), operand.AsInt(), operand.AsReal()};
-    }
-    static OperandReading OfText(const Text& text) {
-        const std::u16string_view v = text.view();
-        OperandReading reading;
-        reading.integerPath = v.size() < 5 && !HasFloatChars(v);
-        int whole = 0;
-        if (ReadPlainInteger(v, whole)) {
-            reading.asInt = whole;
-            reading.asReal = whole;
-        } else {
-            reading.asInt = TextToInt(text);
-            reading.asReal = TextToDouble(text);
-        }
+// An operand inside a chain: a variable is read where it is stored (its
+// store keeps what its text reads as), a literal's readings were taken when
+// it was cut; any other term is evaluated and its text read.
+ValueReading ReadOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+    if (term.form == TermForm::Literal && !TermDepthReached()) {
+        ValueReading reading;
+        reading.integerPath = term.integerPath;
+        reading.asInt = term.asInt;
+        reading.asReal = term.asReal;
         return reading;
     }
-};
-
-// A variable's value is read where it is stored, without a copy of its own;
-// a literal's readings were taken when it was cut.
-OperandReading ReadOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
-    if (!TermDepthReached()) {
-        static const Text none;
-        thread_local Text value;  // keeps its capacity from one read to the next
-        switch (term.form) {
-            case TermForm::Literal: return {term.integerPath, term.asInt, term.asReal};
-            case TermForm::TemporaryVariable:
-                if (!env.context || term.index < 0 || term.index >= EventContext::kLocalVariableCount) {
-                    return OperandReading::OfText(none);
-                }
-                return OperandReading::OfText(env.context->localVariables[static_cast<std::size_t>(term.index)]);
-            case TermForm::ProjectVariable:
-                value.Empty();
-                ProjectStoreOf(env.form, env.context).AppendTo(term.index, value);
-                return OperandReading::OfText(value);
-            case TermForm::LocalVariable:
-                value.Empty();
-                env.form.LocalVariables().AppendTo(term.index, value);
-                return OperandReading::OfText(value);
-            default: break;
-        }
-    }
-    return OperandReading::OfText(EvalParsedTerm(env, term, level, kind));
+    ValueReading stored;
+    if (ReadTermNumber(env, term, stored)) return stored;
+    return ReadNumber(EvalParsedTerm(env, term, level, kind));
 }
 
 }  // namespace
@@ -373,7 +332,7 @@ Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKi
             const ParsedTerm& right = chain.Right(i);
             if (right.form == TermForm::Literal && !TermDepthReached()) {
                 result += right.literal;
-            } else {
+            } else if (!AppendTermText(env, right, result)) {
                 result += EvalParsedTerm(env, right, level, kind);
             }
         } else {
@@ -420,15 +379,15 @@ ChainOperand ChainValue(const Env& outer, const ParsedCut& chain, int level, Exp
             return ReadOperand(env, first, level, kind);
         }
         if (TermDepthReached()) total.SetText(Text());
-        return OperandReading::Of(total);
+        return ReadingOf(total);
     };
     for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
         std::u16string_view op = chain.Operator(i);
         const ParsedTerm& right = chain.Right(i);
         const char16_t sign = op.size() == 1 ? op[0] : u'\0';
         if (sign == u'+' || sign == u'-' || sign == u'*') {
-            const OperandReading l = left();
-            const OperandReading r = ReadOperand(env, right, level, kind);
+            const ValueReading l = left();
+            const ValueReading r = ReadOperand(env, right, level, kind);
             if (l.integerPath && r.integerPath) {
                 long long a = l.asInt;
                 long long b = r.asInt;

@@ -120,6 +120,13 @@ int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level);
 // True when a term evaluated now would be past the nesting bound (and read
 // as "").
 bool TermDepthReached();
+// What a variable term (TVAR, VAR, LVAR) reads as, the same as
+// ReadNumber(EvalParsedTerm(...)) but without copying its text; false for
+// any other term, and past the nesting bound.
+bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& reading);
+// Appends the value of a variable term (TVAR, VAR, LVAR) to a text without
+// copying it first; false for any other term, and past the nesting bound.
+bool AppendTermText(const Env& env, const ParsedTerm& term, Text& out);
 
 // TVAR of a run: entry values and flags ("" and 1 outside the 100 entries).
 Text TemporaryVariable(const EventContext& context, int index);

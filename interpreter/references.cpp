@@ -1,13 +1,16 @@
 // References as targets: storing a value into TVAR, CTRL, VAR, LVAR and their
-// dynamic forms, the choice of variable store, and the look-up of variable
-// numbers by name in the project tables.
+// dynamic forms, the choice of variable store, the numbers arithmetic reads
+// from a variable, and the look-up of variable numbers by name in the project
+// tables.
 #include "data/sql_text.h"
 #include "interpreter/evaluation.h"
+#include "interpreter/parsed_expression.h"
 #include "interpreter/services.h"
 
 namespace wc {
 
 using namespace interp;
+using namespace std::literals;
 
 namespace {
 
@@ -18,7 +21,7 @@ bool TargetIndex(std::u16string_view reference, std::size_t keywordLength, int& 
     if (reference.size() <= keywordLength + 1 || reference[keywordLength] != u'(') return false;
     std::u16string_view rest = reference.substr(keywordLength + 1);
     if (rest.find(u')') == std::u16string_view::npos) return false;
-    index = TextToInt(Text(rest.substr(0, rest.size() - 1)));
+    index = ViewToInt(rest.substr(0, rest.size() - 1));
     return true;
 }
 
@@ -40,16 +43,16 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& g
     static const Text kZero(u"0");
     const Text* stored = &given;
     if (typeFlag == VariableStore::kNumeric) {
-        if (EqualsNoCase(given.view(), u"TRUE") || EqualsNoCase(given.view(), u"YES")) {
+        if (EqualsNoCase(given.view(), u"TRUE"sv) || EqualsNoCase(given.view(), u"YES"sv)) {
             stored = &kOne;
-        } else if (EqualsNoCase(given.view(), u"FALSE") || EqualsNoCase(given.view(), u"NO")) {
+        } else if (EqualsNoCase(given.view(), u"FALSE"sv) || EqualsNoCase(given.view(), u"NO"sv)) {
             stored = &kZero;
         }
     }
     const Text& value = *stored;
     InterpreterState& app = form.App();
     int index = 0;
-    if (StartsWithNoCase(reference, u"TVAR")) {
+    if (StartsWithNoCase(reference, u"TVAR"sv)) {
         if (!context || !TargetIndex(reference, 4, index) || index < 0 ||
             index >= EventContext::kLocalVariableCount) {
             return 0;
@@ -57,34 +60,34 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& g
         SetVariableValue(app, nullptr, context, index, value, setFlag, typeFlag, Text());
         return 1;
     }
-    if (StartsWithNoCase(reference, u"CTRL")) {
+    if (StartsWithNoCase(reference, u"CTRL"sv)) {
         if (!TargetIndex(reference, 4, index)) return 0;
         return form.SetControlValue(index, value) ? 1 : 0;
     }
-    if (StartsWithNoCase(reference, u"VAR")) {
+    if (StartsWithNoCase(reference, u"VAR"sv)) {
         if (!TargetIndex(reference, 3, index) || index < 0 || index > 999) return 0;
         SetVariableValue(app, nullptr, nullptr, index, value, setFlag, typeFlag,
                          PrefixOf(form, context));
         return 1;
     }
-    if (StartsWithNoCase(reference, u"LVAR")) {
+    if (StartsWithNoCase(reference, u"LVAR"sv)) {
         if (!TargetIndex(reference, 4, index) || index < 0 || index > 99) return 0;
         SetVariableValue(app, &form, nullptr, index, value, setFlag, typeFlag, Text());
         return 1;
     }
-    if (StartsWithNoCase(reference, u"DYN_CTRL")) {
+    if (StartsWithNoCase(reference, u"DYN_CTRL"sv)) {
         int id = form.FindControlIdByName(TargetName(form, reference, 8, context));
         if (id < 0) return 0;
         return form.SetControlValue(id, value) ? 1 : 0;
     }
-    if (StartsWithNoCase(reference, u"DYN_VAR")) {
+    if (StartsWithNoCase(reference, u"DYN_VAR"sv)) {
         const Text& prefix = PrefixOf(form, context);
         int id = LookupVariableId(form, TargetName(form, reference, 7, context), false, prefix);
         if (id < 0 || id > 999) return 0;
         SetVariableValue(app, nullptr, nullptr, id, value, setFlag, typeFlag, prefix);
         return 1;
     }
-    if (StartsWithNoCase(reference, u"DYN_LVAR")) {
+    if (StartsWithNoCase(reference, u"DYN_LVAR"sv)) {
         int id = LookupVariableId(form, TargetName(form, reference, 8, context), true,
                                   PrefixOf(form, context));
         if (id < 0 || id > 99) return 0;
@@ -124,6 +127,50 @@ VariableStore& GetProjectVariableStore(InterpreterState& app, std::u16string_vie
     }
     return app.ProjectVariables;
 }
+
+namespace interp {
+
+bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& reading) {
+    switch (term.form) {
+        case TermForm::TemporaryVariable:
+            if (TermDepthReached()) return false;
+            reading = env.context && term.index >= 0 && term.index < EventContext::kLocalVariableCount
+                          ? ReadNumber(env.context->localVariables[static_cast<std::size_t>(term.index)])
+                          : ValueReading();
+            return true;
+        case TermForm::ProjectVariable:
+            if (TermDepthReached()) return false;
+            reading = ProjectStoreOf(env.form, env.context).Number(term.index);
+            return true;
+        case TermForm::LocalVariable:
+            if (TermDepthReached()) return false;
+            reading = env.form.LocalVariables().Number(term.index);
+            return true;
+        default: return false;
+    }
+}
+
+bool AppendTermText(const Env& env, const ParsedTerm& term, Text& out) {
+    switch (term.form) {
+        case TermForm::TemporaryVariable:
+            if (TermDepthReached()) return false;
+            if (env.context && term.index >= 0 && term.index < EventContext::kLocalVariableCount) {
+                out += env.context->localVariables[static_cast<std::size_t>(term.index)];
+            }
+            return true;
+        case TermForm::ProjectVariable:
+            if (TermDepthReached()) return false;
+            ProjectStoreOf(env.form, env.context).AppendTo(term.index, out);
+            return true;
+        case TermForm::LocalVariable:
+            if (TermDepthReached()) return false;
+            env.form.LocalVariables().AppendTo(term.index, out);
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace interp
 
 int LookupVariableId(FormHost& form, const Text& name, bool local, const Text& tablePrefix) {
     ProjectTableReader* reader = GetProjectTableReader();

@@ -249,7 +249,7 @@ Text ConstantValue(const Env& env, Constant id) {
 bool ReferenceIndex(std::u16string_view term, std::u16string_view keyword, int& index) {
     std::u16string_view inner;
     if (!interp::InnerText(term, keyword, inner)) return false;
-    index = TextToInt(Text(inner));
+    index = ViewToInt(inner);
     return true;
 }
 
@@ -633,7 +633,7 @@ int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {
     auto indexAfter = [&](std::size_t keywordLength) {
         std::u16string_view rest = expression.substr(keywordLength);
         std::size_t close = rest.find(u')');
-        return TextToInt(Text(close == std::u16string_view::npos ? rest : rest.substr(0, close)));
+        return ViewToInt(close == std::u16string_view::npos ? rest : rest.substr(0, close));
     };
     // The name of a dynamic reference: the part before the first operator of
     // the level, when it is the whole reference.

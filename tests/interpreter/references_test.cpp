@@ -62,6 +62,48 @@ TEST_F(ReferencesTest, NumericTargetsTurnYesAndNoIntoDigits) {
     EXPECT_EQ(app.ProjectVariables.Flag(2), 1);
 }
 
+// Arithmetic reads the numbers a store keeps beside each text: they must
+// follow every way a value changes.
+TEST_F(ReferencesTest, ArithmeticReadsEachVariableAsItsCurrentText) {
+    const Text expression = Text(u"VAR(3)") + test::Op(u"+") + u"LVAR(4)" + test::Op(u"+") + u"TVAR(5)";
+    struct Step {
+        const char* name;
+        const char16_t* reference;
+        const char16_t* value;
+        const char16_t* sum;
+    };
+    const Step steps[] = {
+        {"all empty", nullptr, nullptr, u"0"},
+        {"an integer", u"VAR(3)", u"7", u"7"},
+        {"a local decimal", u"LVAR(4)", u"2.5", u"9.5"},
+        {"a temporary", u"TVAR(5)", u"1", u"10.5"},
+        {"rewritten", u"VAR(3)", u"-3", u"0.5"},
+        {"a text", u"LVAR(4)", u"abc", u"-2"},
+        {"a yes", u"VAR(3)", u"YES", u"2"},
+    };
+    for (const Step& step : steps) {
+        if (step.reference) AssignReference(form, step.reference, Text(step.value), true, 0, context.get());
+        EXPECT_EQ(EvaluateArithmetic(form, expression.view(), context.get()), Text(step.sum)) << step.name;
+    }
+    app.ProjectVariables.Clear();
+    EXPECT_EQ(EvaluateArithmetic(form, expression.view(), context.get()), Text(u"1"));
+    EXPECT_EQ(EvaluateArithmetic(form, expression.view(), nullptr), Text(u"0"));  // no run: no TVAR
+}
+
+// Text joins append a variable's value straight from its store.
+TEST_F(ReferencesTest, TextJoinsReadEachVariableAsItsCurrentText) {
+    const Text expression = Text(u"\"<\"") + test::Op(u"+") + u"VAR(3)" + test::Op(u"+") + u"LVAR(4)" +
+                            test::Op(u"+") + u"TVAR(5)" + test::Op(u"+") + u"VAR(1000)" + test::Op(u"+") + u"\">\"";
+    EXPECT_EQ(EvaluateText(form, expression.view(), context.get()), Text(u"<>"));
+    AssignReference(form, u"VAR(3)", Text(u"a"), true, 1, context.get());
+    AssignReference(form, u"LVAR(4)", Text(u"bc"), true, 1, context.get());
+    AssignReference(form, u"TVAR(5)", Text(u"def"), true, 1, context.get());
+    EXPECT_EQ(EvaluateText(form, expression.view(), context.get()), Text(u"<abcdef>"));
+    AssignReference(form, u"LVAR(4)", Text(u"2.50"), true, 0, context.get());
+    EXPECT_EQ(EvaluateText(form, expression.view(), context.get()), Text(u"<a2.50def>"));
+    EXPECT_EQ(EvaluateText(form, expression.view(), nullptr), Text(u"<a2.50>"));  // no run: no TVAR
+}
+
 TEST_F(ReferencesTest, DynamicTargetsFindVariablesByName) {
     test::ProjectDb db{app};
     db.AddVariable(3, "Total");
