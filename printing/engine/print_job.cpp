@@ -14,6 +14,7 @@
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
 #include "printing/channels/ascii_engine.h"
+#include "printing/engine/parsed_commands.h"
 #include "shell/application_state.h"
 
 namespace wc {

@@ -28,6 +28,10 @@ class AsciiEngine;
 struct PrinterProfile;
 class PrintDrivers;
 class ResultTable;
+class ParsedCommandCache;
+struct ParsedCommand;
+struct ParseEncoding;
+enum class BodyEvaluation : unsigned char;
 class TextFileReader;
 
 // The parameter list a caller hands to the reader holds this many texts; a
@@ -77,7 +81,9 @@ public:
     void PrepareTemplateReader(TextFileReader& reader) const;
     Text EvaluateBody(const Text& text) const;
     Text ReplaceDocumentPlaceholders(const Text& text) const;
-    void ApplyCommandAliases(TemplateCommand& command) const;
+    // Renames and completes the commands that stand for others; true when
+    // it set the body.
+    bool ApplyCommandAliases(TemplateCommand& command) const;
     void TraceCommand(const TemplateCommand& command) const;
 
     // --- shared operations -------------------------------------------------
@@ -252,6 +258,10 @@ public:
 
     Text traceFile;
     unsigned char traceOn = 0;
+    // Commands of a replayed block are parsed once and copied at later
+    // replays; off, every replay parses its text again (the reference the
+    // kept commands are tested against).
+    unsigned char reuseParsedCommands = 1;
 
     unsigned char collectingHeader = 0;
     Text headerText;
@@ -285,6 +295,14 @@ private:
     int NextSourceChar(char16_t& out);
 
     int ReadOneCommand(TemplateCommand& command);
+    // Reads one command from the current source with its body as read; shape
+    // receives what the read wrote and how its body is finished.
+    int ParseCommand(TemplateCommand& command, ParsedCommand& shape);
+    // Evaluates the body as its command asks.
+    void FinishBody(TemplateCommand& command, BodyEvaluation evaluation) const;
+    // The encoding the current source's characters are read with; false
+    // when what is read with it cannot be kept.
+    bool CurrentParseEncoding(ParseEncoding& encoding) const;
     bool IsWideTemplate() const;
     // The gathered raw characters as text into target (whose storage is
     // reused): converted from the ANSI code page for a narrow template,
@@ -312,6 +330,8 @@ private:
     std::thread helperThread_;
     CharSource source_;
     int printDepth_ = 0;
+    // Commands parsed from replayed blocks; made at the first replay.
+    std::unique_ptr<ParsedCommandCache> parsedCommands_;
     // Gathers one parameter or body; keeps its capacity across commands so
     // that reading allocates nothing per character.
     std::u16string raw_;
