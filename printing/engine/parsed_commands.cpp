@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
 
 namespace wc {
@@ -48,11 +49,28 @@ void ParsedCommandCache::Keep(std::u16string_view text, int start, int end, cons
     entries_.push_back(std::move(entry));
 }
 
+void ConvertParameters(ParsedCommand& parsed) {
+    parsed.numbers.resize(parsed.parameters.size());
+    for (std::size_t i = 0; i < parsed.parameters.size(); ++i) {
+        parsed.numbers[i] = {TextToDouble(parsed.parameters[i]), TextToInt(parsed.parameters[i])};
+    }
+}
+
 void CopyParsedCommand(const ParsedCommand& parsed, TemplateCommand& command) {
     command.name = parsed.name;
     command.count = parsed.count;
     for (std::size_t i = 0; i < parsed.parameters.size(); ++i) command.parameters[i] = parsed.parameters[i];
+    std::copy(parsed.numbers.begin(), parsed.numbers.end(), command.numbers.begin());
+    command.numbersKnown = static_cast<int>(parsed.numbers.size());
     if (parsed.bodyWritten) command.body = parsed.body;
+}
+
+double TemplateCommand::Double(int i) const {
+    return i < numbersKnown ? numbers[static_cast<std::size_t>(i)].value : TextToDouble(parameters[static_cast<std::size_t>(i)]);
+}
+
+int TemplateCommand::Int(int i) const {
+    return i < numbersKnown ? numbers[static_cast<std::size_t>(i)].whole : TextToInt(parameters[static_cast<std::size_t>(i)]);
 }
 
 }  // namespace wc

@@ -22,6 +22,7 @@
 
 namespace wc {
 
+struct ParameterNumber;
 struct TemplateCommand;
 
 // How the body of a kept command is finished at each read.
@@ -35,6 +36,8 @@ struct ParsedCommand {
     Text name;
     int count = 0;
     std::vector<Text> parameters;
+    // The same parameters as numbers.
+    std::vector<ParameterNumber> numbers;
     bool bodyWritten = false;
     Text body;
     BodyEvaluation evaluation = BodyEvaluation::None;
@@ -69,7 +72,10 @@ private:
     std::vector<int> firstAt_;
 };
 
-// The kept command written into the caller's command as reading it would.
+// The parameters of a parsed command as numbers.
+void ConvertParameters(ParsedCommand& parsed);
+// The kept command written into the caller's command as reading it would,
+// with its numbers.
 void CopyParsedCommand(const ParsedCommand& parsed, TemplateCommand& command);
 
 }  // namespace wc

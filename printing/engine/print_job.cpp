@@ -105,9 +105,11 @@ Text PrintJob::ScaleValue(const Text& number) const {
     return DoubleToText(TextToDouble(number) * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
 }
 
-void PrintJob::AppendScaledValue(const Text& number) {
+void PrintJob::AppendScaledValue(const Text& number) { AppendScaledValue(TextToDouble(number)); }
+
+void PrintJob::AppendScaledValue(double number) {
     ReserveOutput(kNumberRoom);
-    AppendDoubleText(outData, TextToDouble(number) * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
+    AppendDoubleText(outData, number * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
 }
 
 void PrintJob::ReportError(int code, const Text& message) {

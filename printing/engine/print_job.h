@@ -52,6 +52,12 @@ public:
     virtual std::optional<Text> Ask(Kind kind, int maxLength) = 0;
 };
 
+// A parameter read as a number both ways the commands read one.
+struct ParameterNumber {
+    double value = 0;
+    int whole = 0;
+};
+
 // One command as the reader returns it. The reader does not clear the
 // parameters: entries from `count` on keep what earlier reads left there.
 struct TemplateCommand {
@@ -59,6 +65,16 @@ struct TemplateCommand {
     std::array<Text, kTemplateParameterLimit> parameters;
     int count = 0;
     Text body;
+    // The parameters below numbersKnown as numbers, converted once when a
+    // replayed command was first parsed; the reader sets them at each read
+    // (none for a command parsed from the file).
+    std::array<ParameterNumber, kTemplateParameterLimit> numbers;
+    int numbersKnown = 0;
+
+    // Parameter i as TextToDouble, TextToFloat and TextToInt read it.
+    double Double(int i) const;
+    float Float(int i) const { return static_cast<float>(Double(i)); }
+    int Int(int i) const;
 };
 
 class PrintJob {
@@ -106,6 +122,7 @@ public:
     Text ScaleValue(const Text& number) const;
     // The same characters appended to the output.
     void AppendScaledValue(const Text& number);
+    void AppendScaledValue(double number);
 
     // --- settings and record sets (template_settings.cpp) -----------------
     // 1 when the command was carried out or is not a setting command, 0
@@ -196,6 +213,8 @@ public:
     // --- field values (field_values.cpp) -----------------------------------
     Text FormatFieldValue(const Text& recordSet, const Text& columnSpec, const Text& valueType,
                           const Text& decimals);
+    // The same with the record set and decimals as numbers.
+    Text FormatFieldValue(int setNumber, const Text& columnSpec, const Text& valueType, int decimals);
     // A calculation over the current row of a slot, at most 5 decimals.
     Text EvaluateCalculation(int slot, const Text& text) const;
     static Text PadDecimals(const Text& text, int n);

@@ -228,12 +228,14 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
             return 1;
         }
     }
+    command.numbersKnown = 0;
     ParsedCommand shape;
     if (ParseCommand(command, shape) == 0) return 0;
     if (keepable) {
         shape.name = command.name;
         shape.count = command.count;
         shape.parameters.assign(command.parameters.begin(), command.parameters.begin() + shape.parameters.size());
+        ConvertParameters(shape);
         if (shape.bodyWritten) shape.body = command.body;
         parsedCommands_->Keep(source_.replayed->view(), start, *source_.position, encoding, std::move(shape));
     }

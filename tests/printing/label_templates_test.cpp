@@ -291,6 +291,13 @@ TEST_F(LabelTemplateTest, ReplayedBlocksGiveTheBytesOfAFreshParse) {
          {{u"<CT L 0 0 9>X</CT>", u"^XA~DG_", u"</LP><EF>", u"<LP 1 5>"}}},
         {"cpcl field values that read as commands", -3, "<LP 1 5><CA 1 0 N R 0 2 40 -1></LP><EF>",
          {{u"</LP>", u"PRINT\r\n! 0 200 200 1 1", u"<CA 1 0 N L 0 2 40 -1>"}}},
+        {"numbers written in odd ways", -4,
+         "<PP 100 50 0 0 0 0><LP 1 6><CA 1 0 N L 2.5 -1 40.75 -1><CA 1 0 N C 1e1 -2 0x10 2>"
+         "<IB 1 0 1 +3 2.9 30 2.5 0 2 2.5 0 0 0 1><CT R -0 \" 3\" 12abc>x</CT></LP><EF>",
+         {{u"1", u"22", u"333"}}},
+        {"cpcl numbers written in odd ways", -3,
+         "<PP 100 50 1.5 0 0 0><LP 1 6><CA 1 0 N R 2.5 -1 40.75 -1><CA 1 0 N C 1e1 -2 9.9 2></LP><EF>",
+         {{u"1", u"22", u"333"}}},
         {"empty row sets", -4,
          "<PP 100 50 0 0 0 0><LP 1 5><CA 1 0 N L 0 2 20 -1></LP><LP 2 5><CA 2 0 N L 0 2 20 -1><LP 1 1>"
          "<CA 1 0 N L 0 3 20 -1></LP></LP><CT L 0 9 20>after</CT><EF>",
