@@ -139,10 +139,6 @@ int PrintJob::EnsureRecordSlot(int n) {
     return n;
 }
 
-bool PrintJob::IsCollectingLoop() const {
-    return std::any_of(loopCollecting.begin(), loopCollecting.end(), [](unsigned char on) { return on != 0; });
-}
-
 Text PrintJob::ApplyCharReplacements(const Text& text) const {
     Text result = text;
     for (int i = 0; i < replaceCount; ++i) {

@@ -52,6 +52,51 @@ public:
     virtual std::optional<Text> Ask(Kind kind, int maxLength) = 0;
 };
 
+// On and off flags by record slot that count how many are on, so that
+// asking whether any is on does not scan the slots. Reads and writes by
+// index as a vector of bytes does.
+class SlotFlags {
+public:
+    class Reference {
+    public:
+        Reference(SlotFlags& owner, std::size_t slot) : owner_(owner), slot_(slot) {}
+        Reference& operator=(unsigned char on) {
+            owner_.Set(slot_, on);
+            return *this;
+        }
+        operator unsigned char() const { return owner_.flags_[slot_]; }
+
+    private:
+        SlotFlags& owner_;
+        std::size_t slot_;
+    };
+
+    Reference operator[](std::size_t slot) { return Reference(*this, slot); }
+    unsigned char operator[](std::size_t slot) const { return flags_[slot]; }
+    void assign(std::size_t count, unsigned char on) {
+        flags_.assign(count, on);
+        onCount_ = on != 0 ? count : 0;
+    }
+    void resize(std::size_t count, unsigned char on) {
+        for (std::size_t slot = count; slot < flags_.size(); ++slot) onCount_ -= flags_[slot] != 0 ? 1 : 0;
+        if (count > flags_.size() && on != 0) onCount_ += count - flags_.size();
+        flags_.resize(count, on);
+    }
+    std::size_t size() const { return flags_.size(); }
+    const unsigned char* data() const { return flags_.data(); }
+    bool Any() const { return onCount_ != 0; }
+
+private:
+    void Set(std::size_t slot, unsigned char on) {
+        onCount_ -= flags_[slot] != 0 ? 1 : 0;
+        onCount_ += on != 0 ? 1 : 0;
+        flags_[slot] = on;
+    }
+
+    std::vector<unsigned char> flags_;
+    std::size_t onCount_ = 0;
+};
+
 // A parameter read as a number both ways the commands read one.
 struct ParameterNumber {
     double value = 0;
@@ -110,7 +155,7 @@ public:
     // 99; the slot arrays grow so that the slot exists.
     int EnsureRecordSlot(int n);
     ResultTable* RecordSet(int slot) { return recordSets_[slot].get(); }
-    bool IsCollectingLoop() const;
+    bool IsCollectingLoop() const { return loopCollecting.Any(); }
     void ResetVariables() { mmValues = mmInitial; }
     void AddAnswer(const Text& value) { answers.push_back(value); }
     // The text after the CR pairs, applied one after the other.
@@ -291,9 +336,9 @@ public:
 
     int slotCount = 20;
     std::vector<int> loopLine;
-    std::vector<unsigned char> loopCollecting;
+    SlotFlags loopCollecting;
     std::vector<Text> loopText;
-    std::vector<unsigned char> blockCollecting;
+    SlotFlags blockCollecting;
     std::vector<Text> blockText;
     std::vector<int> blockLine;
     // The loops being replayed, innermost last: the reader replays the

@@ -120,19 +120,16 @@ void PrintJob::SelectCharSource() {
     };
     if (headerLine >= 0) return replay(headerText, headerLine);
     if (footerLine >= 0) return replay(footerText, footerLine);
-    // One pass over the slots: the first block being replayed, the highest
-    // loop with a replay position, and whether any slot records.
+    // One pass over the slots: the first block being replayed and the
+    // highest loop with a replay position.
     int replayedBlock = -1;
     int highestLoop = -1;
-    bool slotRecords = false;
+    const bool slotRecords = loopCollecting.Any() || blockCollecting.Any();
     const int* const blockLines = blockLine.data();
     const int* const loopLines = loopLine.data();
-    const unsigned char* const loopsCollecting = loopCollecting.data();
-    const unsigned char* const blocksCollecting = blockCollecting.data();
     for (int n = 0; n < slotCount; ++n) {
         if (replayedBlock < 0 && blockLines[n] >= 0) replayedBlock = n;
         if (loopLines[n] >= 0) highestLoop = n;
-        slotRecords = slotRecords || loopsCollecting[n] != 0 || blocksCollecting[n] != 0;
     }
     if (replayedBlock >= 0) return replay(blockText[replayedBlock], blockLine[replayedBlock]);
     // The loop that replays: the one started last, else the highest slot

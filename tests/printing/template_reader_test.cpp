@@ -396,5 +396,31 @@ TEST(PrintJobSlots, GrowUpToOneHundred) {
     EXPECT_EQ(job.slotCount, 100);
 }
 
+TEST(PrintJobSlots, CollectingFlagsKnowWhetherAnyIsOn) {
+    PrintJob job;
+    EXPECT_FALSE(job.IsCollectingLoop());
+    job.loopCollecting[3] = 1;
+    job.loopCollecting[3] = 2;  // set twice, still one slot on
+    job.loopCollecting[7] = 1;
+    job.loopCollecting[3] = 0;
+    EXPECT_TRUE(job.IsCollectingLoop());
+    EXPECT_EQ(job.loopCollecting[3], 0);
+    job.loopCollecting[7] = 0;
+    job.loopCollecting[7] = 0;  // cleared twice
+    EXPECT_FALSE(job.IsCollectingLoop());
+
+    // Growing the slots keeps what is on; a slot cut off no longer counts.
+    job.loopCollecting[19] = 1;
+    EXPECT_EQ(job.EnsureRecordSlot(40), 40);
+    EXPECT_TRUE(job.IsCollectingLoop());
+    EXPECT_EQ(job.loopCollecting[19], 1);
+    job.loopCollecting.resize(10, 0);
+    EXPECT_FALSE(job.IsCollectingLoop());
+    job.loopCollecting.resize(12, 1);
+    EXPECT_TRUE(job.IsCollectingLoop());
+    job.loopCollecting.assign(5, 0);
+    EXPECT_FALSE(job.IsCollectingLoop());
+}
+
 }  // namespace
 }  // namespace wc
