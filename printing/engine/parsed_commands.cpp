@@ -65,6 +65,12 @@ void CopyParsedCommand(const ParsedCommand& parsed, TemplateCommand& command) {
     if (parsed.bodyWritten) command.body = parsed.body;
 }
 
+ParameterNumber TemplateCommand::Number(int i) const {
+    if (i < numbersKnown) return numbers[static_cast<std::size_t>(i)];
+    const Text& parameter = parameters[static_cast<std::size_t>(i)];
+    return {TextToDouble(parameter), TextToInt(parameter)};
+}
+
 double TemplateCommand::Double(int i) const {
     return i < numbersKnown ? numbers[static_cast<std::size_t>(i)].value : TextToDouble(parameters[static_cast<std::size_t>(i)]);
 }

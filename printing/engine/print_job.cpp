@@ -112,6 +112,23 @@ void PrintJob::AppendScaledValue(double number) {
     AppendDoubleText(outData, number * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
 }
 
+void PrintJob::AppendScaledValue(const ParameterNumber& number) {
+    if (number.scaledLength == 0 || number.scaledFor != dotsPerUnit) return AppendScaledValue(number.value);
+    AppendOutput(number.scaled.data(), number.scaledLength);
+}
+
+void PrintJob::ScaleParameter(ParameterNumber& number) const {
+    std::string text;
+    AppendDoubleText(text, number.value * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
+    if (text.empty() || text.size() > number.scaled.size()) {
+        number.scaledLength = 0;
+        return;
+    }
+    std::copy(text.begin(), text.end(), number.scaled.begin());
+    number.scaledLength = static_cast<unsigned char>(text.size());
+    number.scaledFor = dotsPerUnit;
+}
+
 void PrintJob::ReportError(int code, const Text& message) {
     const Text line = IntText(code) + u":" + message;
     if (!errorText.IsEmpty()) {

@@ -97,10 +97,15 @@ private:
     std::size_t onCount_ = 0;
 };
 
-// A parameter read as a number both ways the commands read one.
+// A parameter read as a number both ways the commands read one, and its
+// value in printer dots as written into the output for the dots per unit in
+// scaledFor (scaledLength 0 when not written yet).
 struct ParameterNumber {
     double value = 0;
     int whole = 0;
+    float scaledFor = 0;
+    unsigned char scaledLength = 0;
+    std::array<char, 23> scaled{};
 };
 
 // One command as the reader returns it. The reader does not clear the
@@ -117,6 +122,7 @@ struct TemplateCommand {
     int numbersKnown = 0;
 
     // Parameter i as TextToDouble, TextToFloat and TextToInt read it.
+    ParameterNumber Number(int i) const;
     double Double(int i) const;
     float Float(int i) const { return static_cast<float>(Double(i)); }
     int Int(int i) const;
@@ -168,6 +174,10 @@ public:
     // The same characters appended to the output.
     void AppendScaledValue(const Text& number);
     void AppendScaledValue(double number);
+    void AppendScaledValue(const ParameterNumber& number);
+    // Writes the number's value in dots at the current dots per unit into
+    // the number, when it fits there.
+    void ScaleParameter(ParameterNumber& number) const;
 
     // --- settings and record sets (template_settings.cpp) -----------------
     // 1 when the command was carried out or is not a setting command, 0

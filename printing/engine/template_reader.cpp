@@ -233,6 +233,7 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
         shape.count = command.count;
         shape.parameters.assign(command.parameters.begin(), command.parameters.begin() + shape.parameters.size());
         ConvertParameters(shape);
+        for (ParameterNumber& number : shape.numbers) ScaleParameter(number);
         if (shape.bodyWritten) shape.body = command.body;
         parsedCommands_->Keep(source_.replayed->view(), start, *source_.position, encoding, std::move(shape));
     }

@@ -76,14 +76,12 @@ public:
     // --- text fields (label_text_field.cpp) ----------------------------------
     // Where a text field goes: its alignment letter, and x, y and width as
     // numbers (y also whole, for its -1 and -2 rules; the width also whole,
-    // as CPCL pads to whole characters).
+    // as CPCL pads to whole characters; x and width in dots when known).
     struct LabelField {
         const Text& alignment;
-        double x;
-        double y;
-        int yWhole;
-        double width;
-        int widthWhole;
+        ParameterNumber x;
+        ParameterNumber y;
+        ParameterNumber width;
     };
     // The field of a command whose alignment is parameter first, followed by
     // x, y and width.
@@ -129,7 +127,7 @@ public:
         const Text& number;
     };
     struct ScaledNumberPiece {
-        double number;
+        const ParameterNumber& number;
     };
     // ZPL field data in the form of ZplFieldData.
     struct ZplDataPiece {

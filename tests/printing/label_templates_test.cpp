@@ -315,18 +315,22 @@ TEST_F(LabelTemplateTest, ReplayedBlocksGiveTheBytesOfAFreshParse) {
 
 TEST_F(LabelTemplateTest, AnotherTemplateInTheNextRunIsParsedAgain) {
     // The second template has other characters at the same positions of its
-    // loop body; one job prints both, one after the other.
+    // loop body, the third the first one's body at another resolution; one
+    // job prints them one after the other.
     const std::string first = "<LP 1 5><CA 1 0 N L 5 10 40 -1><CT L 0 1 9>A</CT></LP><EF>";
-    const std::string second = "<LP 1 5><CA 1 0 N R 6 20 40 -1><CT L 0 1 9>B</CT></LP><EF>";
+    const std::string templates[] = {first, "<LP 1 5><CA 1 0 N R 6 20 40 -1><CT L 0 1 9>B</CT></LP><EF>",
+                                     "<PR 12>" + first, first};
     const SlotRows rows = {{u"r1", u"r2"}};
     PrintJob fresh;
     fresh.reuseParsedCommands = 0;
-    const std::string firstExpected = PrintRows(fresh, -4, first, rows);
-    const std::string secondExpected = PrintRows(fresh, -4, second, rows);
-    ASSERT_NE(firstExpected, secondExpected);
+    std::vector<std::string> expected;
+    for (const std::string& layout : templates) expected.push_back(PrintRows(fresh, -4, layout, rows));
+    ASSERT_NE(expected[0], expected[1]);
+    ASSERT_NE(expected[0], expected[2]);
     PrintJob reusing;
-    EXPECT_EQ(PrintRows(reusing, -4, first, rows), firstExpected);
-    EXPECT_EQ(PrintRows(reusing, -4, second, rows), secondExpected);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(PrintRows(reusing, -4, templates[i], rows), expected[i]) << templates[i];
+    }
 }
 
 TEST_F(LabelTemplateTest, ScrambledTemplatesUseTheKeyOfTheSecretsFile) {
