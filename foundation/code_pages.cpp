@@ -288,6 +288,11 @@ char16_t AnsiByteToChar(unsigned char byte) { return CurrentAnsiTable().chars[by
 
 const std::array<char16_t, 256>& AnsiByteChars() { return CurrentAnsiTable().chars; }
 
+std::uint64_t AnsiByteCharsGeneration() {
+    const AnsiTable& table = CurrentAnsiTable();
+    return table.name.empty() ? 0 : table.generation;
+}
+
 Text BytesToTextZ(const char* bytes) { return bytes ? Text::FromLatin1(bytes) : Text(); }
 
 Text WideCharsToText(const char16_t* units, int count) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -57,6 +58,10 @@ char16_t AnsiByteToChar(unsigned char byte);
 // The table is the calling thread's own: a change of the code page rebuilds
 // it in place at the thread's next call of a code-page function.
 const std::array<char16_t, 256>& AnsiByteChars();
+// A number that stays the same as long as AnsiByteChars gives the same
+// table on this thread, so that text converted with it can be kept; 0 when
+// the code page follows the system's locale, which may change at any call.
+std::uint64_t AnsiByteCharsGeneration();
 // A zero-terminated byte string, each byte the character of the same code;
 // null gives "".
 Text BytesToTextZ(const char* bytes);

@@ -31,11 +31,14 @@ int FindOr(const Text& text, char16_t unit, int start) {
 
 Text PrintJob::FormatFieldValue(const Text& recordSet, const Text& columnSpec, const Text& valueType,
                                 const Text& decimals) {
+    return FormatFieldValue(TextToInt(recordSet), columnSpec, valueType, TextToInt(decimals));
+}
+
+Text PrintJob::FormatFieldValue(int setNumber, const Text& columnSpec, const Text& valueType, int d) {
     Text column = columnSpec;
     const char16_t letter = ToUpperUnit(column.GetAt(0));
     const bool hasLetter = letter == u'D' || letter == u'H' || letter == u'M' || letter == u'Y' || letter == u'A';
     if (hasLetter) column = column.Mid(1);
-    const int setNumber = TextToInt(recordSet);
     const bool calculation = valueType == u"C";
     Text sub;
     if (!calculation) {
@@ -61,7 +64,6 @@ Text PrintJob::FormatFieldValue(const Text& recordSet, const Text& columnSpec, c
         }
     }
     if (!sub.IsEmpty()) value = GetFieldByChar(value, TextToInt(sub), kSubFieldSeparator);
-    const int d = TextToInt(decimals);
     if (d >= 0) {
         value = DoubleToText(RoundDouble(TextToDouble(value), d), kSignificantDigits, d, false);
         value = PadDecimals(value, d);

@@ -14,6 +14,7 @@
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
 #include "printing/channels/ascii_engine.h"
+#include "printing/engine/parsed_commands.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -104,9 +105,28 @@ Text PrintJob::ScaleValue(const Text& number) const {
     return DoubleToText(TextToDouble(number) * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
 }
 
-void PrintJob::AppendScaledValue(const Text& number) {
+void PrintJob::AppendScaledValue(const Text& number) { AppendScaledValue(TextToDouble(number)); }
+
+void PrintJob::AppendScaledValue(double number) {
     ReserveOutput(kNumberRoom);
-    AppendDoubleText(outData, TextToDouble(number) * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
+    AppendDoubleText(outData, number * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
+}
+
+void PrintJob::AppendScaledValue(const ParameterNumber& number) {
+    if (number.scaledLength == 0 || number.scaledFor != dotsPerUnit) return AppendScaledValue(number.value);
+    AppendOutput(number.scaled.data(), number.scaledLength);
+}
+
+void PrintJob::ScaleParameter(ParameterNumber& number) const {
+    std::string text;
+    AppendDoubleText(text, number.value * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
+    if (text.empty() || text.size() > number.scaled.size()) {
+        number.scaledLength = 0;
+        return;
+    }
+    std::copy(text.begin(), text.end(), number.scaled.begin());
+    number.scaledLength = static_cast<unsigned char>(text.size());
+    number.scaledFor = dotsPerUnit;
 }
 
 void PrintJob::ReportError(int code, const Text& message) {
@@ -134,10 +154,6 @@ int PrintJob::EnsureRecordSlot(int n) {
     recordSets_.resize(slotCount);
     for (std::size_t i = old; i < recordSets_.size(); ++i) recordSets_[i] = std::make_unique<ResultTable>();
     return n;
-}
-
-bool PrintJob::IsCollectingLoop() const {
-    return std::any_of(loopCollecting.begin(), loopCollecting.end(), [](unsigned char on) { return on != 0; });
 }
 
 Text PrintJob::ApplyCharReplacements(const Text& text) const {

@@ -28,6 +28,10 @@ class AsciiEngine;
 struct PrinterProfile;
 class PrintDrivers;
 class ResultTable;
+class ParsedCommandCache;
+struct ParsedCommand;
+struct ParseEncoding;
+enum class BodyEvaluation : unsigned char;
 class TextFileReader;
 
 // The parameter list a caller hands to the reader holds this many texts; a
@@ -48,6 +52,62 @@ public:
     virtual std::optional<Text> Ask(Kind kind, int maxLength) = 0;
 };
 
+// On and off flags by record slot that count how many are on, so that
+// asking whether any is on does not scan the slots. Reads and writes by
+// index as a vector of bytes does.
+class SlotFlags {
+public:
+    class Reference {
+    public:
+        Reference(SlotFlags& owner, std::size_t slot) : owner_(owner), slot_(slot) {}
+        Reference& operator=(unsigned char on) {
+            owner_.Set(slot_, on);
+            return *this;
+        }
+        operator unsigned char() const { return owner_.flags_[slot_]; }
+
+    private:
+        SlotFlags& owner_;
+        std::size_t slot_;
+    };
+
+    Reference operator[](std::size_t slot) { return Reference(*this, slot); }
+    unsigned char operator[](std::size_t slot) const { return flags_[slot]; }
+    void assign(std::size_t count, unsigned char on) {
+        flags_.assign(count, on);
+        onCount_ = on != 0 ? count : 0;
+    }
+    void resize(std::size_t count, unsigned char on) {
+        for (std::size_t slot = count; slot < flags_.size(); ++slot) onCount_ -= flags_[slot] != 0 ? 1 : 0;
+        if (count > flags_.size() && on != 0) onCount_ += count - flags_.size();
+        flags_.resize(count, on);
+    }
+    std::size_t size() const { return flags_.size(); }
+    const unsigned char* data() const { return flags_.data(); }
+    bool Any() const { return onCount_ != 0; }
+
+private:
+    void Set(std::size_t slot, unsigned char on) {
+        onCount_ -= flags_[slot] != 0 ? 1 : 0;
+        onCount_ += on != 0 ? 1 : 0;
+        flags_[slot] = on;
+    }
+
+    std::vector<unsigned char> flags_;
+    std::size_t onCount_ = 0;
+};
+
+// A parameter read as a number both ways the commands read one, and its
+// value in printer dots as written into the output for the dots per unit in
+// scaledFor (scaledLength 0 when not written yet).
+struct ParameterNumber {
+    double value = 0;
+    int whole = 0;
+    float scaledFor = 0;
+    unsigned char scaledLength = 0;
+    std::array<char, 23> scaled{};
+};
+
 // One command as the reader returns it. The reader does not clear the
 // parameters: entries from `count` on keep what earlier reads left there.
 struct TemplateCommand {
@@ -55,6 +115,17 @@ struct TemplateCommand {
     std::array<Text, kTemplateParameterLimit> parameters;
     int count = 0;
     Text body;
+    // The parameters below numbersKnown as numbers, converted once when a
+    // replayed command was first parsed; the reader sets them at each read
+    // (none for a command parsed from the file).
+    std::array<ParameterNumber, kTemplateParameterLimit> numbers;
+    int numbersKnown = 0;
+
+    // Parameter i as TextToDouble, TextToFloat and TextToInt read it.
+    ParameterNumber Number(int i) const;
+    double Double(int i) const;
+    float Float(int i) const { return static_cast<float>(Double(i)); }
+    int Int(int i) const;
 };
 
 class PrintJob {
@@ -77,7 +148,9 @@ public:
     void PrepareTemplateReader(TextFileReader& reader) const;
     Text EvaluateBody(const Text& text) const;
     Text ReplaceDocumentPlaceholders(const Text& text) const;
-    void ApplyCommandAliases(TemplateCommand& command) const;
+    // Renames and completes the commands that stand for others; true when
+    // it set the body.
+    bool ApplyCommandAliases(TemplateCommand& command) const;
     void TraceCommand(const TemplateCommand& command) const;
 
     // --- shared operations -------------------------------------------------
@@ -88,7 +161,7 @@ public:
     // 99; the slot arrays grow so that the slot exists.
     int EnsureRecordSlot(int n);
     ResultTable* RecordSet(int slot) { return recordSets_[slot].get(); }
-    bool IsCollectingLoop() const;
+    bool IsCollectingLoop() const { return loopCollecting.Any(); }
     void ResetVariables() { mmValues = mmInitial; }
     void AddAnswer(const Text& value) { answers.push_back(value); }
     // The text after the CR pairs, applied one after the other.
@@ -100,6 +173,11 @@ public:
     Text ScaleValue(const Text& number) const;
     // The same characters appended to the output.
     void AppendScaledValue(const Text& number);
+    void AppendScaledValue(double number);
+    void AppendScaledValue(const ParameterNumber& number);
+    // Writes the number's value in dots at the current dots per unit into
+    // the number, when it fits there.
+    void ScaleParameter(ParameterNumber& number) const;
 
     // --- settings and record sets (template_settings.cpp) -----------------
     // 1 when the command was carried out or is not a setting command, 0
@@ -190,6 +268,8 @@ public:
     // --- field values (field_values.cpp) -----------------------------------
     Text FormatFieldValue(const Text& recordSet, const Text& columnSpec, const Text& valueType,
                           const Text& decimals);
+    // The same with the record set and decimals as numbers.
+    Text FormatFieldValue(int setNumber, const Text& columnSpec, const Text& valueType, int decimals);
     // A calculation over the current row of a slot, at most 5 decimals.
     Text EvaluateCalculation(int slot, const Text& text) const;
     static Text PadDecimals(const Text& text, int n);
@@ -252,6 +332,10 @@ public:
 
     Text traceFile;
     unsigned char traceOn = 0;
+    // Commands of a replayed block are parsed once and copied at later
+    // replays; off, every replay parses its text again (the reference the
+    // kept commands are tested against).
+    unsigned char reuseParsedCommands = 1;
 
     unsigned char collectingHeader = 0;
     Text headerText;
@@ -262,9 +346,9 @@ public:
 
     int slotCount = 20;
     std::vector<int> loopLine;
-    std::vector<unsigned char> loopCollecting;
+    SlotFlags loopCollecting;
     std::vector<Text> loopText;
-    std::vector<unsigned char> blockCollecting;
+    SlotFlags blockCollecting;
     std::vector<Text> blockText;
     std::vector<int> blockLine;
     // The loops being replayed, innermost last: the reader replays the
@@ -285,6 +369,14 @@ private:
     int NextSourceChar(char16_t& out);
 
     int ReadOneCommand(TemplateCommand& command);
+    // Reads one command from the current source with its body as read; shape
+    // receives what the read wrote and how its body is finished.
+    int ParseCommand(TemplateCommand& command, ParsedCommand& shape);
+    // Evaluates the body as its command asks.
+    void FinishBody(TemplateCommand& command, BodyEvaluation evaluation) const;
+    // The encoding the current source's characters are read with; false
+    // when what is read with it cannot be kept.
+    bool CurrentParseEncoding(ParseEncoding& encoding) const;
     bool IsWideTemplate() const;
     // The gathered raw characters as text into target (whose storage is
     // reused): converted from the ANSI code page for a narrow template,
@@ -312,6 +404,8 @@ private:
     std::thread helperThread_;
     CharSource source_;
     int printDepth_ = 0;
+    // Commands parsed from replayed blocks; made at the first replay.
+    std::unique_ptr<ParsedCommandCache> parsedCommands_;
     // Gathers one parameter or body; keeps its capacity across commands so
     // that reading allocates nothing per character.
     std::u16string raw_;

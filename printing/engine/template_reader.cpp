@@ -1,7 +1,8 @@
 // The template reader of a print job: where template characters come from
 // (a replayed header, footer, block or loop, or the file), how one command
 // is parsed with its parameters and body, body evaluation, document
-// placeholders, command aliases and the command trace.
+// placeholders, command aliases and the command trace. Commands of a
+// replayed block are parsed once and kept (printing/engine/parsed_commands.h).
 //
 // A template is text with two-letter commands such as <LN 1 2 3 4> or
 // <SQ 1>"SELECT ..."</SQ>. Anything outside a command is skipped. The reader
@@ -15,6 +16,7 @@
 #include "foundation/secrets.h"
 #include "foundation/text_file_reader.h"
 #include "platform/device_fs.h"
+#include "printing/engine/parsed_commands.h"
 #include "printing/engine/print_job.h"
 
 namespace wc {
@@ -118,19 +120,16 @@ void PrintJob::SelectCharSource() {
     };
     if (headerLine >= 0) return replay(headerText, headerLine);
     if (footerLine >= 0) return replay(footerText, footerLine);
-    // One pass over the slots: the first block being replayed, the highest
-    // loop with a replay position, and whether any slot records.
+    // One pass over the slots: the first block being replayed and the
+    // highest loop with a replay position.
     int replayedBlock = -1;
     int highestLoop = -1;
-    bool slotRecords = false;
+    const bool slotRecords = loopCollecting.Any() || blockCollecting.Any();
     const int* const blockLines = blockLine.data();
     const int* const loopLines = loopLine.data();
-    const unsigned char* const loopsCollecting = loopCollecting.data();
-    const unsigned char* const blocksCollecting = blockCollecting.data();
     for (int n = 0; n < slotCount; ++n) {
         if (replayedBlock < 0 && blockLines[n] >= 0) replayedBlock = n;
         if (loopLines[n] >= 0) highestLoop = n;
-        slotRecords = slotRecords || loopsCollecting[n] != 0 || blocksCollecting[n] != 0;
     }
     if (replayedBlock >= 0) return replay(blockText[replayedBlock], blockLine[replayedBlock]);
     // The loop that replays: the one started last, else the highest slot
@@ -210,6 +209,53 @@ int PrintJob::ReadCommand(TemplateCommand& command) {
 int PrintJob::ReadOneCommand(TemplateCommand& command) {
     if (traceOn) command.body.Empty();
     SelectCharSource();
+    // A replayed block that nothing records at the same time gives the same
+    // characters at every replay: its commands are parsed once.
+    ParseEncoding encoding;
+    const bool keepable = reuseParsedCommands != 0 && source_.replayed != nullptr && source_.recorders.empty() &&
+                          CurrentParseEncoding(encoding);
+    const int start = keepable ? *source_.position : 0;
+    if (keepable) {
+        if (parsedCommands_ == nullptr) parsedCommands_ = std::make_unique<ParsedCommandCache>();
+        int end = 0;
+        if (const ParsedCommand* kept = parsedCommands_->Find(source_.replayed->view(), start, encoding, end)) {
+            *source_.position = end;
+            CopyParsedCommand(*kept, command);
+            FinishBody(command, kept->evaluation);
+            return 1;
+        }
+    }
+    command.numbersKnown = 0;
+    ParsedCommand shape;
+    if (ParseCommand(command, shape) == 0) return 0;
+    if (keepable) {
+        shape.name = command.name;
+        shape.count = command.count;
+        shape.parameters.assign(command.parameters.begin(), command.parameters.begin() + shape.parameters.size());
+        ConvertParameters(shape);
+        for (ParameterNumber& number : shape.numbers) ScaleParameter(number);
+        if (shape.bodyWritten) shape.body = command.body;
+        parsedCommands_->Keep(source_.replayed->view(), start, *source_.position, encoding, std::move(shape));
+    }
+    FinishBody(command, shape.evaluation);
+    return 1;
+}
+
+bool PrintJob::CurrentParseEncoding(ParseEncoding& encoding) const {
+    encoding.wide = IsWideTemplate();
+    encoding.codePage = encoding.wide ? 0 : AnsiByteCharsGeneration();
+    return encoding.wide || encoding.codePage != 0;
+}
+
+void PrintJob::FinishBody(TemplateCommand& command, BodyEvaluation evaluation) const {
+    if (evaluation == BodyEvaluation::Always || (evaluation == BodyEvaluation::WhenOutputEnabled && outputEnabled)) {
+        command.body = EvaluateBody(command.body);
+    }
+}
+
+int PrintJob::ParseCommand(TemplateCommand& command, ParsedCommand& shape) {
+    // The parameter slots written, for the shape of what was read.
+    std::size_t slotsWritten = 0;
     char16_t c = 0;
     do {
         if (!NextSourceChar(c)) return 0;
@@ -271,6 +317,7 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
                 continue;
             }
             TakeRaw(command.parameters[command.count]);
+            slotsWritten = std::max(slotsWritten, static_cast<std::size_t>(command.count) + 1);
             if (counts) ++command.count;
         }
     }
@@ -291,13 +338,17 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
         for (char16_t expected : closing.view()) {
             if (!NextSourceChar(c) || c != expected) return 0;
         }
-        if (bodyCommand->evaluated && outputEnabled) command.body = EvaluateBody(command.body);
+        shape.bodyWritten = true;
+        if (bodyCommand->evaluated) shape.evaluation = BodyEvaluation::WhenOutputEnabled;
     } else if (foldedName.Is(u"IM") && command.count == kImageInlineParameters) {
-        command.body = EvaluateBody(command.parameters[0]);
+        command.body = command.parameters[0];
         for (int i = 0; i < kImageBodyParameters; ++i) command.parameters[i] = command.parameters[i + 1];
         command.count = kImageBodyParameters;
+        shape.bodyWritten = true;
+        shape.evaluation = BodyEvaluation::Always;
     }
-    ApplyCommandAliases(command);
+    if (ApplyCommandAliases(command)) shape.bodyWritten = true;
+    shape.parameters.resize(std::max(slotsWritten, static_cast<std::size_t>(command.count)));
     return 1;
 }
 
@@ -329,7 +380,7 @@ Text PrintJob::ReplaceDocumentPlaceholders(const Text& text) const {
     return result;
 }
 
-void PrintJob::ApplyCommandAliases(TemplateCommand& command) const {
+bool PrintJob::ApplyCommandAliases(TemplateCommand& command) const {
     auto prepend = [&command](const char16_t* first) {
         const int count = std::min(command.count + 1, kTemplateParameterLimit);
         for (int i = count - 1; i > 0; --i) command.parameters[i] = command.parameters[i - 1];
@@ -343,13 +394,13 @@ void PrintJob::ApplyCommandAliases(TemplateCommand& command) const {
         command.name = u"SQ";
         if (command.count == 0) {
             command.body.Empty();
-            return;
+            return true;
         }
         // The SQL text is the last parameter; the set number goes first.
         command.body = command.parameters[command.count - 1];
         for (int i = command.count - 1; i > 0; --i) command.parameters[i] = command.parameters[i - 1];
         command.parameters[0] = Text(alias.substr(1));
-        return;
+        return true;
     }
     if (name.Is(u"PD")) {
         if (command.count == 0) prepend(u"2");
@@ -362,6 +413,7 @@ void PrintJob::ApplyCommandAliases(TemplateCommand& command) const {
         command.name = u"LP";
         prepend(u"3");
     }
+    return false;
 }
 
 void PrintJob::TraceCommand(const TemplateCommand& command) const {

@@ -322,17 +322,17 @@ int LabelRun::Image(const TemplateCommand& command) {
 
 int LabelRun::Barcode(const TemplateCommand& command) {
     const auto& p = command.parameters;
-    const Text value = job.FormatFieldValue(p[0], p[1], u"N", u"-1");
+    const Text value = job.FormatFieldValue(command.Int(0), p[1], u"N", -1);
     if (value.IsEmpty()) return 1;
-    const float y = TextToFloat(p[4]);
-    const float height = TextToFloat(p[6]);
+    const float y = command.Float(4);
+    const float height = command.Float(6);
     if (!BreakLabelPageIfNeeded(y, height)) return 0;
     const float position = PlaceItem(y, height, false);
     if (IsFlag(p[13])) {
         const Text native =
-            NativeBarcodeCommand(TextToInt(p[2]), value, TextToInt(p[3]), static_cast<int>(position),
-                                 static_cast<int>(height), TextToInt(p[8]), TextToFloat(p[9]), TextToInt(p[10]),
-                                 IsFlag(p[11]), TextToInt(p[12]));
+            NativeBarcodeCommand(command.Int(2), value, command.Int(3), static_cast<int>(position),
+                                 static_cast<int>(height), command.Int(8), command.Float(9), command.Int(10),
+                                 IsFlag(p[11]), command.Int(12));
         if (!native.IsEmpty()) {
             Append(native);
             return 1;

@@ -74,7 +74,20 @@ public:
     void AppendHexBytes(const Text& digits);
 
     // --- text fields (label_text_field.cpp) ----------------------------------
+    // Where a text field goes: its alignment letter, and x, y and width as
+    // numbers (y also whole, for its -1 and -2 rules; the width also whole,
+    // as CPCL pads to whole characters; x and width in dots when known).
+    struct LabelField {
+        const Text& alignment;
+        ParameterNumber x;
+        ParameterNumber y;
+        ParameterNumber width;
+    };
+    // The field of a command whose alignment is parameter first, followed by
+    // x, y and width.
+    static LabelField FieldOf(const TemplateCommand& command, int first);
     // Writes one text field; false only when the page check failed.
+    bool EmitLabelText(const Text& text, const LabelField& field);
     bool EmitLabelText(const Text& text, const Text& alignment, const Text& x, const Text& y, const Text& width);
     // Cuts the next line that fits the width off the text.
     Text NextLabelLine(Text& text, float width) const;
@@ -112,6 +125,9 @@ public:
     };
     struct ScaledPiece {
         const Text& number;
+    };
+    struct ScaledNumberPiece {
+        const ParameterNumber& number;
     };
     // ZPL field data in the form of ZplFieldData.
     struct ZplDataPiece {
@@ -178,6 +194,7 @@ private:
     void PutPiece(const Text& text) { job.AppendText(text); }
     void PutPiece(NumberPiece number);
     void PutPiece(ScaledPiece scaled) { job.AppendScaledValue(scaled.number); }
+    void PutPiece(ScaledNumberPiece scaled) { job.AppendScaledValue(scaled.number); }
     void PutPiece(ZplDataPiece data);
 
     // Offsets in the output of the markers not yet resolved.
@@ -212,8 +229,9 @@ private:
     int EndCapture(const TemplateCommand& command);
     int LineBreak(const TemplateCommand& command);
     int CpclBarcode(const TemplateCommand& command);
-    // Collects the text while capturing, else prints it through the emitter.
-    int PrintOrCapture(const Text& text, const Text* field);
+    // Collects the text while capturing, else prints it in the field whose
+    // alignment is parameter first of the command.
+    int PrintOrCapture(const Text& text, const TemplateCommand& command, int first);
 
     // label_graphics.cpp
     int Line(const TemplateCommand& command);

@@ -25,49 +25,49 @@ Text ToCarriageReturns(const Text& text) {
 
 }  // namespace
 
-int LabelRun::PrintOrCapture(const Text& text, const Text* field) {
+int LabelRun::PrintOrCapture(const Text& text, const TemplateCommand& command, int first) {
     if (capturing) {
         captureText += text;
         return 1;
     }
-    return EmitLabelText(text, field[0], field[1], field[2], field[3]) ? 1 : 0;
+    return EmitLabelText(text, FieldOf(command, first)) ? 1 : 0;
 }
 
 int LabelRun::ConstantText(const TemplateCommand& command) {
-    return PrintOrCapture(job.ApplyCharReplacements(command.body), &command.parameters[0]);
+    return PrintOrCapture(job.ApplyCharReplacements(command.body), command, 0);
 }
 
 int LabelRun::FieldText(const TemplateCommand& command) {
     const auto& p = command.parameters;
-    const Text value = job.FormatFieldValue(p[0], p[1], p[2], p[7]);
-    return PrintOrCapture(job.ApplyCharReplacements(value), &p[3]);
+    const Text value = job.FormatFieldValue(command.Int(0), p[1], p[2], command.Int(7));
+    return PrintOrCapture(job.ApplyCharReplacements(value), command, 3);
 }
 
 int LabelRun::CopyText(const TemplateCommand& command) {
     if (TextToInt(command.parameters[0]) != job.copiesLeft) return 1;
-    return PrintOrCapture(job.ApplyCharReplacements(command.body), &command.parameters[1]);
+    return PrintOrCapture(job.ApplyCharReplacements(command.body), command, 1);
 }
 
 int LabelRun::DateText(const TemplateCommand& command) {
     Text date;
     Text time;
     CurrentDateTimeText(&date, &time);
-    return PrintOrCapture(FormatDate(date, job.dateMask), &command.parameters[0]);
+    return PrintOrCapture(FormatDate(date, job.dateMask), command, 0);
 }
 
 int LabelRun::TimeText(const TemplateCommand& command) {
     Text date;
     Text time;
     CurrentDateTimeText(&date, &time);
-    return PrintOrCapture(FormatTime(time, job.timeMask), &command.parameters[0]);
+    return PrintOrCapture(FormatTime(time, job.timeMask), command, 0);
 }
 
 int LabelRun::PageNumberText(const TemplateCommand& command) {
-    return PrintOrCapture(IntText(job.pageNumber), &command.parameters[0]);
+    return PrintOrCapture(IntText(job.pageNumber), command, 0);
 }
 
 int LabelRun::PageTotalText(const TemplateCommand& command) {
-    return PrintOrCapture(IntText(job.pageTotal), &command.parameters[0]);
+    return PrintOrCapture(IntText(job.pageTotal), command, 0);
 }
 
 int LabelRun::StartCapture(const TemplateCommand&) {
@@ -78,7 +78,7 @@ int LabelRun::StartCapture(const TemplateCommand&) {
 
 int LabelRun::EndCapture(const TemplateCommand& command) {
     capturing = 0;
-    return PrintOrCapture(captureText, &command.parameters[0]);
+    return PrintOrCapture(captureText, command, 0);
 }
 
 int LabelRun::MultiLineText(const TemplateCommand& command) {

@@ -64,13 +64,26 @@ Text CpclLine(const Text& text) {
     return line;
 }
 
+LabelRun::LabelField LabelRun::FieldOf(const TemplateCommand& command, int first) {
+    return {command.parameters[static_cast<std::size_t>(first)], command.Number(first + 1), command.Number(first + 2),
+            command.Number(first + 3)};
+}
+
 bool LabelRun::EmitLabelText(const Text& text, const Text& alignment, const Text& x, const Text& y,
                              const Text& width) {
+    return EmitLabelText(text, {alignment,
+                                {TextToDouble(x), TextToInt(x)},
+                                {TextToDouble(y), TextToInt(y)},
+                                {TextToDouble(width), TextToInt(width)}});
+}
+
+bool LabelRun::EmitLabelText(const Text& text, const LabelField& field) {
+    const Text& alignment = field.alignment;
     Text fitted;
     if (IsZpl()) {
-        fitted = FitZplText(text, TextToFloat(width));
+        fitted = FitZplText(text, static_cast<float>(field.width.value));
     } else {
-        const float fieldWidth = static_cast<float>(TextToInt(width));
+        const float fieldWidth = static_cast<float>(field.width.whole);
         if (IsAlignment(alignment, u"R")) {
             fitted = job.AlignRight(text, fieldWidth);
         } else if (IsAlignment(alignment, u"C")) {
@@ -79,17 +92,17 @@ bool LabelRun::EmitLabelText(const Text& text, const Text& alignment, const Text
             fitted = job.AlignLeft(text, fieldWidth);
         }
     }
-    const int line = TextToInt(y);
-    if (!BreakLabelPageIfNeeded(TextToFloat(y), lineHeight + 1)) return false;
+    const int line = field.y.whole;
+    if (!BreakLabelPageIfNeeded(static_cast<float>(field.y.value), lineHeight + 1)) return false;
 
     const bool justified = IsFullCpcl() && (IsAlignment(alignment, u"C") || IsAlignment(alignment, u"R"));
     if (justified) {
-        const double fieldEnd = (double(leftMargin) + TextToDouble(width) + TextToDouble(x)) * job.dotsPerUnit;
+        const double fieldEnd = (double(leftMargin) + field.width.value + field.x.value) * job.dotsPerUnit;
         Put(IsAlignment(alignment, u"C") ? "CENTER " : "RIGHT ", NumberPiece{fieldEnd, 0}, kCrLf);
     }
     double position = 0;
     if (line >= 0) {
-        position = double(pageOrigin) + TextToDouble(y);
+        position = double(pageOrigin) + field.y.value;
         contentBottom = static_cast<float>(position);
     } else if (line == -1) {
         position = contentBottom;
@@ -98,10 +111,10 @@ bool LabelRun::EmitLabelText(const Text& text, const Text& alignment, const Text
         position = contentBottom;
     }
     if (IsZpl()) {
-        Put("^FO", ScaledPiece{x}, ",", NumberPiece{position * job.dotsPerUnit, 0}, "^FB", ScaledPiece{width},
-            ",1,0,", alignment, ZplDataPiece{fitted}, "^FS");
+        Put("^FO", ScaledNumberPiece{field.x}, ",", NumberPiece{position * job.dotsPerUnit, 0}, "^FB",
+            ScaledNumberPiece{field.width}, ",1,0,", alignment, ZplDataPiece{fitted}, "^FS");
     } else {
-        Put("TEXT ", job.fontName, " ", NumberPiece{job.fontSize, 0}, " ", ScaledPiece{x}, " ",
+        Put("TEXT ", job.fontName, " ", NumberPiece{job.fontSize, 0}, " ", ScaledNumberPiece{field.x}, " ",
             ScaledPiece{Number(position, 3)}, " ", CpclLine(fitted), kCrLf);
     }
     if (justified) Put("LEFT", kCrLf);

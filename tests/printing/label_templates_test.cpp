@@ -49,6 +49,22 @@ protected:
         std::ifstream in(root_.path() / "out.prn", std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // Prints the template over the rows with the given job; the output.
+    std::string PrintRows(PrintJob& job, int type, const std::string& layout, const std::vector<std::vector<Text>>& rows) {
+        job.appState = &state_;
+        job.drivers = &drivers_;
+        job.copiesLeft = -1;
+        for (std::size_t slot = 0; slot < rows.size(); ++slot) {
+            ResultTable* table = job.RecordSet(job.EnsureRecordSlot(static_cast<int>(slot)));
+            table->TakeRemote(rows[slot], 1);
+            ResultTable::MoveFirst(table);
+        }
+        WriteTemplate(layout);
+        job.printerTypeCode = type;
+        EXPECT_EQ(job.Print(u"\\t.txt", u"", u"", u"", u"", nullptr, 0, 0, u"", u"\\out.prn", ui::WindowHandle::None), 1)
+            << job.errorText.ToUtf8();
+        return Output();
+    }
     // The code of the first error line ("180:..." gives 180).
     int FirstErrorCode() const { return std::stoi(job_.errorText.ToUtf8()); }
 
@@ -249,6 +265,72 @@ TEST_F(LabelTemplateTest, EveryCopyGoesThroughTheChannel) {
         received.append(buffer, n);
     }
     EXPECT_EQ(received, label + label);
+}
+
+// Record sets by slot, one column each.
+using SlotRows = std::vector<std::vector<Text>>;
+
+TEST_F(LabelTemplateTest, ReplayedBlocksGiveTheBytesOfAFreshParse) {
+    struct Case {
+        const char* name;
+        int type;
+        std::string layout;
+        SlotRows rows;
+    };
+    const Case cases[] = {
+        {"nested loops, loop header, page header and footer, page breaks", -5,
+         "<PP 100 12 0 0 0 0><PH><CT L 0 0 20>H</CT></PH><PF 10><PN L 0 0 9></PF>"
+         "<PD 1><CT L 0 1 20>HEAD</CT></PD><LP 1 3><CA 1 0 N L 0 2 20 -1><LP 2 1><CA 2 0 N L 10 3 20 -1></LP></LP>"
+         "<CT L 0 9 20>END</CT><EF>",
+         {{u"r1", u"r2", u"r3", u"r4"}, {u"x", u"y"}}},
+        {"zpl nested loops and native barcodes", -4,
+         "<PP 100 40 2 3 0 0><LP 1 12><CA 1 0 N L 5 1 40 -1><LP 2 4><IB 2 0 1 10 3 30 2 0 2 2.5 0 0 0 1></LP></LP><EF>",
+         {{u"a", u"b", u"c"}, {u"C1", u"C2"}}},
+        {"field values that read as commands", -4,
+         "<PP 100 50 0 0 0 0><LP 1 5><CA 1 0 N L 0 2 40 -1><IB 1 0 1 10 5 30 2 0 2 2.5 0 0 0 1></LP><EF>",
+         {{u"<CT L 0 0 9>X</CT>", u"^XA~DG_", u"</LP><EF>", u"<LP 1 5>"}}},
+        {"cpcl field values that read as commands", -3, "<LP 1 5><CA 1 0 N R 0 2 40 -1></LP><EF>",
+         {{u"</LP>", u"PRINT\r\n! 0 200 200 1 1", u"<CA 1 0 N L 0 2 40 -1>"}}},
+        {"numbers written in odd ways", -4,
+         "<PP 100 50 0 0 0 0><LP 1 6><CA 1 0 N L 2.5 -1 40.75 -1><CA 1 0 N C 1e1 -2 0x10 2>"
+         "<IB 1 0 1 +3 2.9 30 2.5 0 2 2.5 0 0 0 1><CT R -0 \" 3\" 12abc>x</CT></LP><EF>",
+         {{u"1", u"22", u"333"}}},
+        {"cpcl numbers written in odd ways", -3,
+         "<PP 100 50 1.5 0 0 0><LP 1 6><CA 1 0 N R 2.5 -1 40.75 -1><CA 1 0 N C 1e1 -2 9.9 2></LP><EF>",
+         {{u"1", u"22", u"333"}}},
+        {"empty row sets", -4,
+         "<PP 100 50 0 0 0 0><LP 1 5><CA 1 0 N L 0 2 20 -1></LP><LP 2 5><CA 2 0 N L 0 2 20 -1><LP 1 1>"
+         "<CA 1 0 N L 0 3 20 -1></LP></LP><CT L 0 9 20>after</CT><EF>",
+         {{}, {u"outer"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintJob fresh;
+        fresh.reuseParsedCommands = 0;
+        const std::string expected = PrintRows(fresh, c.type, c.layout, c.rows);
+        PrintJob reusing;
+        EXPECT_EQ(PrintRows(reusing, c.type, c.layout, c.rows), expected);
+    }
+}
+
+TEST_F(LabelTemplateTest, AnotherTemplateInTheNextRunIsParsedAgain) {
+    // The second template has other characters at the same positions of its
+    // loop body, the third the first one's body at another resolution; one
+    // job prints them one after the other.
+    const std::string first = "<LP 1 5><CA 1 0 N L 5 10 40 -1><CT L 0 1 9>A</CT></LP><EF>";
+    const std::string templates[] = {first, "<LP 1 5><CA 1 0 N R 6 20 40 -1><CT L 0 1 9>B</CT></LP><EF>",
+                                     "<PR 12>" + first, first};
+    const SlotRows rows = {{u"r1", u"r2"}};
+    PrintJob fresh;
+    fresh.reuseParsedCommands = 0;
+    std::vector<std::string> expected;
+    for (const std::string& layout : templates) expected.push_back(PrintRows(fresh, -4, layout, rows));
+    ASSERT_NE(expected[0], expected[1]);
+    ASSERT_NE(expected[0], expected[2]);
+    PrintJob reusing;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(PrintRows(reusing, -4, templates[i], rows), expected[i]) << templates[i];
+    }
 }
 
 TEST_F(LabelTemplateTest, ScrambledTemplatesUseTheKeyOfTheSecretsFile) {

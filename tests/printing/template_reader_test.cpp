@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <memory>
 #include <iterator>
+#include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,104 @@ TEST_F(TemplateReaderTest, HeaderReplayCapturesNothing) {
     EXPECT_TRUE(job_->loopText[0].IsEmpty());
 }
 
+// Everything a read leaves in the caller's command, the slots past the count
+// included: a replay that reuses what it parsed before must leave the same.
+struct CommandState {
+    std::string name;
+    int count = 0;
+    std::vector<std::string> parameters;
+    std::string body;
+    bool operator==(const CommandState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const CommandState& state) {
+    out << state.name << "/" << state.count << ":";
+    for (const std::string& parameter : state.parameters) out << " [" << parameter << "]";
+    return out << " {" << state.body << "}";
+}
+
+// Replays each loop text a few times through one job, as the loop runner
+// does (one command buffer for every row), with a memory value and the
+// output switch that change between rows; gives every state read.
+std::vector<CommandState> ReplayLoopTexts(PrintJob& job, const std::vector<std::string>& texts) {
+    std::vector<CommandState> states;
+    TemplateCommand command;
+    int row = 0;
+    for (const std::string& text : texts) {
+        job.loopText[0] = Text::FromLatin1(text);
+        for (int replay = 0; replay < 3; ++replay, ++row) {
+            job.mmValues[1] = IntText(row);
+            job.outputEnabled = row % 4 == 3 ? 0 : 1;
+            job.loopLine[0] = 0;
+            while (job.ReadCommand(command) == 1) {
+                CommandState state{command.name.ToUtf8(), command.count, {}, command.body.ToUtf8()};
+                for (const Text& parameter : command.parameters) state.parameters.push_back(parameter.ToUtf8());
+                states.push_back(state);
+            }
+            states.push_back({"end at " + std::to_string(job.loopLine[0]), 0, {}, ""});
+        }
+    }
+    job.loopLine[0] = -1;
+    return states;
+}
+
+TEST_F(TemplateReaderTest, ReplayedCommandsReadAsAFreshParse) {
+    const std::vector<std::string> texts = {
+        // Parameter slots past the count: cleared by an empty parameter, kept
+        // by the next command; bodies kept by commands without one.
+        "<AB 1 2 3 4 5 6 7><CD 9 ><EF \"\" 'q r' x<MM1>y><CT L 0 0 9>[<MM1>]</CT><GH 1>",
+        // Evaluated bodies with placeholders that change per row, images
+        // with five and six parameters, aliases, a broken command at the end.
+        "<SQ 1>\"SELECT [<MM1>]\"</SQ><IM 1 2 3 4 5>\"[<MM1>].bmp\"</IM><IM \"a[<MM1>]\" 1 2 3 4 5>"
+        "<S2 4 \"SELECT 2\"><PD><DT 7></DT><D2></d2><NC>\"n\"</NC><AB \"open",
+        // Text between commands, a nested group, a body command in lower case.
+        "text <AB x<CD 1>y> more <ct>[<MM1>]</CT> tail",
+        // The same length as the last one with other characters: another
+        // template in the next run at the same positions.
+        "text <AB x<CD 2>z> more <ct>[<MM2>]</CT> tail",
+        "text <AB x<CD 1>y> more <ct>[<MM1>]</CT> tail",
+        "",
+    };
+    PrintJob fresh;
+    fresh.reuseParsedCommands = 0;
+    const std::vector<CommandState> expected = ReplayLoopTexts(fresh, texts);
+    const std::vector<CommandState> replayed = ReplayLoopTexts(*job_, texts);
+    ASSERT_EQ(replayed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(replayed[i], expected[i]) << "read " << i;
+}
+
+TEST_F(TemplateReaderTest, ReplayedCommandsFollowTheCodePageAndTheTrace) {
+    struct CodePageScope {
+        std::string before = AnsiCodePage();
+        ~CodePageScope() { SetAnsiCodePage(before); }
+    } scope;
+    job_->loopText[0] = u"<AB \x80\xE9><NC>\"x\"</NC>";
+    TemplateCommand command;
+    for (const char* codePage : {"WINDOWS-1251", "WINDOWS-1252", "WINDOWS-1251"}) {
+        SetAnsiCodePage(codePage);
+        Open("");
+        job_->loopLine[0] = 0;
+        ASSERT_EQ(job_->ReadCommand(command), 1);
+        EXPECT_EQ(Utf8(command.parameters[0]), std::string(codePage) == "WINDOWS-1251" ? "\u0402\u0439" : "\u20AC\u00E9");
+    }
+    // A trace started between replays sees the same commands as a fresh
+    // parse would give it (a body-less command traces an empty body).
+    job_->traceFile = u"\\trace.txt";
+    job_->traceOn = 1;
+    job_->loopLine[0] = 0;
+    ASSERT_EQ(job_->ReadCommand(command), 1);
+    ASSERT_EQ(job_->ReadCommand(command), 1);
+    EXPECT_EQ(Utf8(command.body), "x");
+    std::ifstream in(root_.path() / "trace.txt", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string expected;
+    for (char16_t ch : std::u16string(u"AB:\u0402\u0439:\r\n\r\n\r\nNC:\r\nx\r\n\r\n")) {
+        expected.push_back(static_cast<char>(ch & 0xFF));
+        expected.push_back(static_cast<char>(ch >> 8));
+    }
+    EXPECT_EQ(bytes, expected);
+}
+
 TEST(PrintJobSlots, GrowUpToOneHundred) {
     PrintJob job;
     EXPECT_EQ(job.EnsureRecordSlot(150), 99);
@@ -295,6 +394,32 @@ TEST(PrintJobSlots, GrowUpToOneHundred) {
     EXPECT_EQ(job.loopLine[99], -1);
     EXPECT_EQ(job.EnsureRecordSlot(-5), 0);
     EXPECT_EQ(job.slotCount, 100);
+}
+
+TEST(PrintJobSlots, CollectingFlagsKnowWhetherAnyIsOn) {
+    PrintJob job;
+    EXPECT_FALSE(job.IsCollectingLoop());
+    job.loopCollecting[3] = 1;
+    job.loopCollecting[3] = 2;  // set twice, still one slot on
+    job.loopCollecting[7] = 1;
+    job.loopCollecting[3] = 0;
+    EXPECT_TRUE(job.IsCollectingLoop());
+    EXPECT_EQ(job.loopCollecting[3], 0);
+    job.loopCollecting[7] = 0;
+    job.loopCollecting[7] = 0;  // cleared twice
+    EXPECT_FALSE(job.IsCollectingLoop());
+
+    // Growing the slots keeps what is on; a slot cut off no longer counts.
+    job.loopCollecting[19] = 1;
+    EXPECT_EQ(job.EnsureRecordSlot(40), 40);
+    EXPECT_TRUE(job.IsCollectingLoop());
+    EXPECT_EQ(job.loopCollecting[19], 1);
+    job.loopCollecting.resize(10, 0);
+    EXPECT_FALSE(job.IsCollectingLoop());
+    job.loopCollecting.resize(12, 1);
+    EXPECT_TRUE(job.IsCollectingLoop());
+    job.loopCollecting.assign(5, 0);
+    EXPECT_FALSE(job.IsCollectingLoop());
 }
 
 }  // namespace
