@@ -117,9 +117,11 @@ public:
         bool found = false;
         bool read = false;
         if (Bound()) {
-            read = source_.ExecuteBound(
-                Joined({u"Select 1 From ", TargetTableName(target_), u" Where ", pieces_.keyBound}), pieces_.keyValues,
-                &found);
+            read = pieces_.statements
+                       ? source_.ExecuteBound(pieces_.statements->keyLookUp, pieces_.keyValues, &found)
+                       : source_.ExecuteBound(
+                             Joined({u"Select 1 From ", TargetTableName(target_), u" Where ", pieces_.keyBound}),
+                             pieces_.keyValues, &found);
         } else {
             Text name = TargetTableName(target_) + (source_.profile.noLock ? Text(u"(nolock)") : Text());
             read = source_.Execute(u"Select * From " + name + u" Where " + pieces_.keyCondition);
@@ -175,6 +177,7 @@ private:
     bool Bound() const { return target_.local; }
 
     bool Execute(Statement statement) {
+        if (Bound() && pieces_.statements) return ExecuteKept(statement, *pieces_.statements);
         const Text& head = pieces_.insertHead;
         switch (statement) {
             case Statement::Insert:
@@ -194,6 +197,22 @@ private:
                         pieces_.keyValues);
                 }
                 return source_.Execute(u"Delete From " + TargetTableName(target_) + u" Where " + pieces_.keyCondition);
+        }
+        return false;
+    }
+
+    // A local write with its statements kept for the target and its columns.
+    bool ExecuteKept(Statement statement, const TableDefinitionCache::WriteTexts& texts) {
+        switch (statement) {
+            case Statement::Insert:
+                return source_.ExecuteBound(texts.insert, pieces_.values);
+            case Statement::Update: {
+                std::vector<BoundValue> values = pieces_.values;
+                values.insert(values.end(), pieces_.keyValues.begin(), pieces_.keyValues.end());
+                return source_.ExecuteBound(texts.update, values);
+            }
+            case Statement::Delete:
+                return source_.ExecuteBound(texts.remove, pieces_.keyValues);
         }
         return false;
     }

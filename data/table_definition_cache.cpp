@@ -75,13 +75,17 @@ int TableDefinitionCache::FindKeyCount(const Text& table) const {
 
 void TableDefinitionCache::KeepKeyCount(const Text& table, int count) { keyCounts_[table.str()] = count; }
 
-const TableDefinitionCache::WriteTexts* TableDefinitionCache::FindWriteTexts(const std::u16string& key) const {
+std::shared_ptr<const TableDefinitionCache::WriteTexts> TableDefinitionCache::FindWriteTexts(
+    const std::u16string& key) const {
     auto found = writeTexts_.find(key);
-    return found == writeTexts_.end() ? nullptr : &found->second;
+    return found == writeTexts_.end() ? nullptr : found->second;
 }
 
-void TableDefinitionCache::KeepWriteTexts(const std::u16string& key, WriteTexts texts) {
-    writeTexts_[key] = std::move(texts);
+std::shared_ptr<const TableDefinitionCache::WriteTexts> TableDefinitionCache::KeepWriteTexts(const std::u16string& key,
+                                                                                          WriteTexts texts) {
+    auto kept = std::make_shared<const WriteTexts>(std::move(texts));
+    writeTexts_[key] = kept;
+    return kept;
 }
 
 }  // namespace wc

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -54,20 +55,27 @@ public:
     int FindKeyCount(const Text& table) const;
     void KeepKeyCount(const Text& table, int count);
 
-    // The "?" texts of a record written to a list of columns of a table, and
-    // the definition of each column in the order of the list; a write that
-    // finds them only gathers its values.
+    // The "?" texts of a record written to a list of columns of a table, the
+    // whole statements a write runs with them, and the definition of each
+    // column in the order of the list; a write that finds them only gathers
+    // its values.
     struct WriteTexts {
         Text insertHead;
         Text valuesBound;
         Text updateBound;
         Text keyBound;
+        Text insert;     // the insert head and values, closed
+        Text update;     // the update with its key condition
+        Text remove;     // the delete of the row with the key
+        Text keyLookUp;  // whether a row with the key exists
         std::vector<Column> columns;
         int keyColumns = 0;
     };
-    // Null when not kept. The key names the target and its column list.
-    const WriteTexts* FindWriteTexts(const std::u16string& key) const;
-    void KeepWriteTexts(const std::u16string& key, WriteTexts texts);
+    // Null when not kept. The key names the target and its column list. A
+    // write holds the texts it found while it runs, even when the cache
+    // forgets them meanwhile.
+    std::shared_ptr<const WriteTexts> FindWriteTexts(const std::u16string& key) const;
+    std::shared_ptr<const WriteTexts> KeepWriteTexts(const std::u16string& key, WriteTexts texts);
 
 private:
     // The key of two names, built in a buffer kept for look-ups (a row write
@@ -77,7 +85,7 @@ private:
     std::unordered_map<std::u16string, DataSourceProfile> profiles_;
     std::unordered_map<std::u16string, std::optional<Column>> columns_;
     std::unordered_map<std::u16string, int> keyCounts_;
-    std::unordered_map<std::u16string, WriteTexts> writeTexts_;
+    std::unordered_map<std::u16string, std::shared_ptr<const WriteTexts>> writeTexts_;
     // What the kept entries were read under.
     sqlite3* handle_ = nullptr;
     std::uint64_t open_ = 0;

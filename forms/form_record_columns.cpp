@@ -179,7 +179,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
                 textsKey += u'\u0001';
                 textsKey += control->targetField.str();
             }
-            if (const TableDefinitionCache::WriteTexts* known = kept.FindWriteTexts(textsKey)) {
+            if (std::shared_ptr<const TableDefinitionCache::WriteTexts> known = kept.FindWriteTexts(textsKey)) {
                 pieces.insertHead = known->insertHead;
                 pieces.valuesBound = known->valuesBound;
                 pieces.updateBound = known->updateBound;
@@ -198,6 +198,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
                 }
                 pieces.columns = static_cast<int>(known->columns.size());
                 pieces.keyColumns = known->keyColumns;
+                pieces.statements = std::move(known);
                 return true;
             }
         }
@@ -294,9 +295,19 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         ++pieces.columns;
     }
     if (keepTexts) {
-        kept.KeepWriteTexts(textsKey, TableDefinitionCache::WriteTexts{pieces.insertHead, pieces.valuesBound,
-                                                                      pieces.updateBound, pieces.keyBound,
-                                                                      std::move(definitions), pieces.keyColumns});
+        TableDefinitionCache::WriteTexts texts;
+        texts.insertHead = pieces.insertHead;
+        texts.valuesBound = pieces.valuesBound;
+        texts.updateBound = pieces.updateBound;
+        texts.keyBound = pieces.keyBound;
+        const Text targetName = TargetTableName(target);
+        texts.insert = pieces.insertHead + u")" + pieces.valuesBound + u")";
+        texts.update = pieces.updateBound + u" Where " + pieces.keyBound;
+        texts.remove = u"Delete From " + targetName + u" Where " + pieces.keyBound;
+        texts.keyLookUp = u"Select 1 From " + targetName + u" Where " + pieces.keyBound;
+        texts.columns = std::move(definitions);
+        texts.keyColumns = pieces.keyColumns;
+        pieces.statements = kept.KeepWriteTexts(textsKey, std::move(texts));
     }
     return true;
 }

@@ -12,9 +12,11 @@
 // bind to them.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "data/bound_statement.h"
+#include "data/table_definition_cache.h"
 #include "foundation/action_records.h"
 #include "platform/text.h"
 
@@ -48,6 +50,10 @@ struct FormRecordPieces {
     Text keyBound;         // " col = ? And ..."
     std::vector<BoundValue> values;     // one per column
     std::vector<BoundValue> keyValues;  // one per key column
+    // For a local target mapped for binding only (RecordTexts::kBoundOnly)
+    // with its controls, the whole statements of the write, kept for the
+    // target and its column list; null otherwise.
+    std::shared_ptr<const TableDefinitionCache::WriteTexts> statements;
 };
 
 // The table name as a statement names it: prefix + name, in double quotes
