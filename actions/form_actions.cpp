@@ -6,7 +6,9 @@
 // a target that matches nothing changes nothing.
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "actions/action_families.h"
@@ -120,8 +122,11 @@ int ShowMessageBoxAction(ActionCallReader& action) {
 
 // --- The assignment
 
-Text CurrentControlOr(ActionCallReader& action, const Text& reference) {
-    if (reference.EqualsNoCase(u"CURRENTCTRL")) return u"CTRL(" + IntToText(action.Args().controlId) + u")";
+// The reference as written; CURRENTCTRL names the control whose event runs.
+// The length is looked at first: the letter-case comparison is the dear part.
+Text CurrentControlOr(ActionCallReader& action, Text reference) {
+    static constexpr std::u16string_view kCurrent = u"CURRENTCTRL";
+    if (reference.size() == kCurrent.size() && reference.EqualsNoCase(kCurrent)) return u"CTRL(" + IntToText(action.Args().controlId) + u")";
     return reference;
 }
 
@@ -140,7 +145,7 @@ int AssignValueAction(ActionCallReader& action) {
     while (targets.HasMoreTokens()) {
         Text target = targets.NextToken();
         if (target.IsEmpty()) break;
-        action.Assign(CurrentControlOr(action, target), value, flag);
+        action.Assign(CurrentControlOr(action, std::move(target)), value, flag);
     }
     return 0;
 }

@@ -45,24 +45,21 @@ std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
     return pieces;
 }
 
+ParsedParameters& ActionCallReader::Kept() const {
+    if (!kept_) kept_ = &interp::KeptParametersOf(call_);
+    return *kept_;
+}
+
+// The places of the separators are kept with the entry, so a kept list does
+// not scan its texts again.
 void ActionCallReader::PieceViews(std::span<std::u16string_view> pieces) const {
-    const char16_t* unit = call_.parameters.c_str();
-    const char16_t* const end = unit + call_.parameters.size();
-    std::size_t i = 0;
-    for (; i < pieces.size(); ++i) {
-        const char16_t* start = unit;
-        while (unit != end && *unit != kPieceSeparator) ++unit;
-        pieces[i] = std::u16string_view(start, static_cast<std::size_t>(unit - start));
-        if (unit == end) break;
-        ++unit;
-    }
-    for (++i; i < pieces.size(); ++i) pieces[i] = {};
+    interp::KeptPieceViews(call_, Kept(), pieces);
 }
 
 // A piece of the call's own text is evaluated from the cut kept with the
 // entry, so a kept list neither cuts nor looks up its pieces again.
 Text ActionCallReader::EvaluateText(std::u16string_view expression) {
-    if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, expression, 1, 1, true)) {
+    if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, Kept(), expression, 1, 1, true)) {
         const ExportContext exportContext;
         const ReportContext reportContext;
         interp::Env env{form_, call_.context, interp::NoSql(), exportContext, reportContext};
@@ -72,7 +69,7 @@ Text ActionCallReader::EvaluateText(std::u16string_view expression) {
 }
 
 Text ActionCallReader::EvaluateArithmetic(std::u16string_view expression) {
-    if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, expression, 1, 1, true)) {
+    if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, Kept(), expression, 1, 1, true)) {
         const ExportContext exportContext;
         const ReportContext reportContext;
         interp::Env env{form_, call_.context, interp::NoSql(), exportContext, reportContext};

@@ -89,6 +89,10 @@ private:
     const ActionArgs& args_;
     // Where the next piece starts; past the end once the last piece is read.
     std::size_t nextPiece_ = 0;
+    // What the entry keeps of its text, checked against the text once per
+    // call: the text cannot change while its routine reads it.
+    mutable ParsedParameters* kept_ = nullptr;
+    ParsedParameters& Kept() const;
 };
 
 // An action routine. Its result is read only for the numbers whose outcome

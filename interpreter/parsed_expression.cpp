@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "foundation/action_records.h"
+#include "interpreter/action_call_reader.h"
 #include "interpreter/evaluation.h"
 
 namespace wc::interp {
@@ -139,6 +140,7 @@ struct ParsedParameters {
     };
     std::u16string text;
     std::vector<Piece> pieces;
+    std::vector<std::size_t> separators;  // where each piece separator of the text is
 };
 
 }  // namespace wc
@@ -156,27 +158,55 @@ void DeleteParsed(ParsedParameters* parsed) { delete parsed; }
 
 }  // namespace
 
-const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piece, int markerClass, int level,
-                                bool removeLineBreaks) {
+ParsedParameters& KeptParametersOf(const ActionCall& call) {
     std::u16string_view all = call.parameters.view();
-    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
-    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
-    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return nullptr;
-    const std::size_t offset = (at - start) / sizeof(char16_t);
-    const std::uint32_t rule = RuleOf(markerClass, level, removeLineBreaks);
     ParsedParameters* parsed = call.parsed.Get();
     if (!parsed || parsed->text.size() != all.size() ||
         std::memcmp(parsed->text.data(), all.data(), all.size() * sizeof(char16_t)) != 0) {
         parsed = new ParsedParameters;
         call.parsed.Reset(parsed, DeleteParsed);
         parsed->text = all;
+        for (std::size_t at = all.find(ActionCallReader::kPieceSeparator); at != std::u16string_view::npos;
+             at = all.find(ActionCallReader::kPieceSeparator, at + 1)) {
+            parsed->separators.push_back(at);
+        }
     }
-    for (const ParsedParameters::Piece& kept : parsed->pieces) {
-        if (kept.offset == offset && kept.size == piece.size() && kept.rule == rule) return kept.cut.get();
+    return *parsed;
+}
+
+const ParsedCut* KeptCutOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
+                                int markerClass, int level, bool removeLineBreaks) {
+    std::u16string_view all = call.parameters.view();
+    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
+    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return nullptr;
+    const std::size_t offset = (at - start) / sizeof(char16_t);
+    const std::uint32_t rule = RuleOf(markerClass, level, removeLineBreaks);
+    for (const ParsedParameters::Piece& made : kept.pieces) {
+        if (made.offset == offset && made.size == piece.size() && made.rule == rule) return made.cut.get();
     }
-    std::u16string_view own = std::u16string_view(parsed->text).substr(offset, piece.size());
-    parsed->pieces.push_back({offset, piece.size(), rule, CutExpression(own, markerClass, level, removeLineBreaks, false)});
-    return parsed->pieces.back().cut.get();
+    std::u16string_view own = std::u16string_view(kept.text).substr(offset, piece.size());
+    kept.pieces.push_back({offset, piece.size(), rule, CutExpression(own, markerClass, level, removeLineBreaks, false)});
+    return kept.pieces.back().cut.get();
+}
+
+const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piece, int markerClass, int level,
+                                bool removeLineBreaks) {
+    return KeptCutOfPiece(call, KeptParametersOf(call), piece, markerClass, level, removeLineBreaks);
+}
+
+void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces) {
+    const std::u16string_view all = call.parameters.view();
+    const std::size_t found = kept.separators.size();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > found) {
+            pieces[i] = {};
+            continue;
+        }
+        const std::size_t from = i == 0 ? 0 : kept.separators[i - 1] + 1;
+        const std::size_t to = i < found ? kept.separators[i] : all.size();
+        pieces[i] = all.substr(from, to - from);
+    }
 }
 
 CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks) {

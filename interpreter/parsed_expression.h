@@ -14,12 +14,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace wc {
 struct ActionCall;
+struct ParsedParameters;
 }
 
 namespace wc::interp {
@@ -114,6 +116,21 @@ void ClassifyTerm(ParsedTerm& term);
 // cut lives as long as the entry and its text.
 const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piece, int markerClass, int level,
                                 bool removeLineBreaks);
+
+// What an entry keeps of its parameter text (its cuts and the places of its
+// piece separators), checked against the text as it is now: made afresh
+// when the text is no longer the one it was made from. It lives as long as
+// the entry and its text; a caller that reads one text several times checks
+// it once and hands it to the two below.
+ParsedParameters& KeptParametersOf(const ActionCall& call);
+
+// As above, from parameters kept of call and checked against its text.
+const ParsedCut* KeptCutOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
+                                int markerClass, int level, bool removeLineBreaks);
+
+// The first pieces of call's parameter text, as views of it, found from the
+// kept places of its separators; missing pieces are empty.
+void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces);
 
 // A held cut of an expression at the separator of a marker class and level.
 class CutRef {

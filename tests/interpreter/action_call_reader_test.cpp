@@ -44,6 +44,10 @@ TEST_F(ActionCallReaderTest, KeptCutsFollowTheTextTheyWereMadeFrom) {
 
     call.parameters = parameters(u"7", u"-", u"4", u"\"c\"", u"\"d\"");
     EXPECT_EQ(evaluate(call), Text(u"3|cd"));
+    // Same length, the piece separator one place further on.
+    call.parameters = parameters(u"17", u"-", u"4", u"\"c\"", u"\"\"");
+    EXPECT_EQ(evaluate(call), Text(u"13|c"));
+    call.parameters = parameters(u"7", u"-", u"4", u"\"c\"", u"\"d\"");
 
     ActionCall copy = ActionCall::Copy(call);
     copy.parameters = parameters(u"9", u"%", u"4", u"\"e\"", u"\"f\"");
