@@ -2,7 +2,10 @@
 // format: the numbers are stored in MFACT rows), and the registry of the
 // routines that subsystems have built.
 #include <array>
+#include <atomic>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "interpreter/actions.h"
 
@@ -661,10 +664,25 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::ScannerActions, u"NordicIdScannerGetSymbologiesAction"),  // 622
 };
 
+// The routine of each number is read on every action a list runs, so it is
+// reached without a lock: registrations (at start, and in tests) publish a
+// pointer to a routine that is never freed, so a routine stays valid while it
+// runs even when another registration replaces it. A family registered again
+// with the same functions keeps its routines.
+using PlainRoutine = int (*)(ActionCallReader&);
+
 struct Registry {
-    std::mutex mutex;
-    std::array<ActionRoutine, kActionNumberCount + 1> routines;
+    std::mutex mutex;  // registrations
+    std::vector<std::unique_ptr<const ActionRoutine>> kept;
+    std::array<std::atomic<const ActionRoutine*>, kActionNumberCount + 1> routines{};
 };
+
+bool SameFunction(const ActionRoutine* kept, const ActionRoutine& routine) {
+    if (!kept) return false;
+    const PlainRoutine* a = kept->target<PlainRoutine>();
+    const PlainRoutine* b = routine.target<PlainRoutine>();
+    return a && b && *a == *b;
+}
 
 Registry& Routines() {
     static Registry registry;
@@ -717,27 +735,30 @@ const ActionNumberInfo* FindActionNumber(int number) {
 bool RegisterActionRoutine(int number, ActionRoutine routine) {
     const ActionNumberInfo* info = FindActionNumber(number);
     if (!info || info->actionClass != ActionClass::Routine || !routine) return false;
-    std::lock_guard<std::mutex> lock(Routines().mutex);
-    Routines().routines[static_cast<std::size_t>(number)] = std::move(routine);
+    Registry& registry = Routines();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    std::atomic<const ActionRoutine*>& slot = registry.routines[static_cast<std::size_t>(number)];
+    if (SameFunction(slot.load(std::memory_order_relaxed), routine)) return true;
+    registry.kept.push_back(std::make_unique<const ActionRoutine>(std::move(routine)));
+    slot.store(registry.kept.back().get(), std::memory_order_release);
     return true;
 }
 
 void UnregisterActionRoutine(int number) {
     if (!FindActionNumber(number)) return;
-    std::lock_guard<std::mutex> lock(Routines().mutex);
-    Routines().routines[static_cast<std::size_t>(number)] = nullptr;
+    Routines().routines[static_cast<std::size_t>(number)].store(nullptr, std::memory_order_release);
 }
 
-bool IsActionRoutineRegistered(int number) {
-    if (!FindActionNumber(number)) return false;
-    std::lock_guard<std::mutex> lock(Routines().mutex);
-    return static_cast<bool>(Routines().routines[static_cast<std::size_t>(number)]);
+bool IsActionRoutineRegistered(int number) { return FindRoutine(number) != nullptr; }
+
+const ActionRoutine* FindRoutine(int number) {
+    if (!FindActionNumber(number)) return nullptr;
+    return Routines().routines[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
 }
 
 ActionRoutine RoutineOf(int number) {
-    if (!FindActionNumber(number)) return nullptr;
-    std::lock_guard<std::mutex> lock(Routines().mutex);
-    return Routines().routines[static_cast<std::size_t>(number)];
+    const ActionRoutine* routine = FindRoutine(number);
+    return routine ? *routine : ActionRoutine();
 }
 
 Text ActionListMarkdown() {

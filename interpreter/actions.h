@@ -147,6 +147,9 @@ bool IsActionRoutineRegistered(int number);
 // The registered routine of a number; empty when none is registered, so a
 // caller outside an action list can skip a routine that is not built yet.
 ActionRoutine RoutineOf(int number);
+// The same without a copy or a lock, for the interpreter's own calls: null
+// when none is registered; the routine stays valid for the whole run.
+const ActionRoutine* FindRoutine(int number);
 
 // The list of action numbers with what each does and whether its routine is
 // built, as Markdown.

@@ -313,7 +313,7 @@ int Run::Step(int i) {
 
 void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
     const ActionCall& call = calls_[static_cast<std::size_t>(i)];
-    ActionRoutine routine = RoutineOf(n);
+    const ActionRoutine* routine = FindRoutine(n);
     if (!routine) {
         LogLine("interpreter", u"action " + IntText(n) + u" (" + Text(info.name) + u") is not built: page " +
                                    form_.PageId() + u", control " + IntText(controlId_) + u", event " +
@@ -336,7 +336,7 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
     }
     if (info.outcome == ActionOutcome::ExitCancelBefore) exit_ = cancelled_ = true;
     ActionCallReader action(form_, call, args);
-    int result = routine(action);
+    int result = (*routine)(action);
     switch (info.outcome) {
         case ActionOutcome::PageResult: {
             InterpreterState& app = form_.App();

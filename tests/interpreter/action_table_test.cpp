@@ -119,6 +119,42 @@ TEST_F(ActionTableTest, RoutinesReceiveTheirExtraArguments) {
     EXPECT_EQ(seen[16].constant, 5);
 }
 
+int PlainRoutineFor101(ActionCallReader&) { return 101; }
+
+// A routine is looked up without a lock on every action: one replaced while
+// it runs (a routine registering another) must finish, and a family
+// registered again with the same functions keeps the routines it has.
+TEST(ActionRoutines, AReplacedRoutineFinishesAndTheSameFunctionIsKept) {
+    test::TestInterpreterState app;
+    test::FakeForm form{app};
+    constexpr int kNumber = 7;
+    std::string trail;
+    ASSERT_TRUE(RegisterActionRoutine(kNumber, [&trail](ActionCallReader&) {
+        trail = "first";
+        RegisterActionRoutine(kNumber, [&trail](ActionCallReader&) {
+            trail += ",second";
+            return 2;
+        });
+        trail += ",still first";  // its captures are still there
+        return 1;
+    }));
+    const ActionRoutine* first = FindRoutine(kNumber);
+    ASSERT_NE(first, nullptr);
+    ActionCall call;
+    EXPECT_EQ(RunActionRoutine(*first, form, call), 1);
+    EXPECT_EQ(RunActionRoutine(*FindRoutine(kNumber), form, call), 2);
+    EXPECT_EQ(trail, "first,still first,second");
+
+    ASSERT_TRUE(RegisterActionRoutine(kNumber, &PlainRoutineFor101));
+    const ActionRoutine* plain = FindRoutine(kNumber);
+    ASSERT_TRUE(RegisterActionRoutine(kNumber, &PlainRoutineFor101));
+    EXPECT_EQ(FindRoutine(kNumber), plain);
+    EXPECT_EQ(RunActionRoutine(RoutineOf(kNumber), form, call), 101);
+    UnregisterActionRoutine(kNumber);
+    EXPECT_EQ(FindRoutine(kNumber), nullptr);
+    EXPECT_FALSE(RoutineOf(kNumber));
+}
+
 TEST(ActionList, MarkdownNamesEveryNumber) {
     std::string doc = ActionListMarkdown().ToUtf8();
     EXPECT_NE(doc.find("| 1 | OpenPage | routine | Form runtime | no |"), std::string::npos);
