@@ -29,13 +29,6 @@ bool IsNormalNumber(std::u16string_view v) {
     return !v.empty() && IsPlainNumber(v) && v.front() != u'.' && v.back() != u'.';
 }
 
-// ToUpperUnit, with the ASCII letters (nearly every unit of a keyword or a
-// reference) mapped inline.
-char16_t UpperUnit(char16_t u) {
-    if (u >= 0x80) return ToUpperUnit(u);
-    return u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u;
-}
-
 // The value of a level-1 arithmetic result as a number text: plain number
 // texts stay as written, anything else goes through atof.
 Text NormalisedNumber(Text value) {
@@ -251,18 +244,6 @@ bool IsPlainNumber(std::u16string_view text) {
         if (!((u >= u'0' && u <= u'9') || u == u'+' || u == u'-' || u == u'.')) return false;
     }
     return true;
-}
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view upperPrefix) {
-    if (text.size() < upperPrefix.size()) return false;
-    for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
-        if (UpperUnit(text[i]) != upperPrefix[i]) return false;
-    }
-    return true;
-}
-
-bool EqualsNoCase(std::u16string_view text, std::u16string_view upperWord) {
-    return text.size() == upperWord.size() && StartsWithNoCase(text, upperWord);
 }
 
 std::u16string_view WithoutMarkedLineBreaks(std::u16string_view expression, Text& storage) {

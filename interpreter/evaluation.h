@@ -78,8 +78,22 @@ private:
 
 // True when every unit is a decimal digit, "+", "-" or "." (and for "").
 bool IsPlainNumber(std::u16string_view text);
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view upperPrefix);
-bool EqualsNoCase(std::u16string_view text, std::u16string_view upperWord);
+// ToUpperUnit, with the ASCII letters (nearly every unit of a keyword or a
+// reference) mapped inline.
+inline char16_t UpperUnit(char16_t u) {
+    if (u >= 0x80) return ToUpperUnit(u);
+    return u >= u'a' && u <= u'z' ? static_cast<char16_t>(u - 0x20) : u;
+}
+inline bool StartsWithNoCase(std::u16string_view text, std::u16string_view upperPrefix) {
+    if (text.size() < upperPrefix.size()) return false;
+    for (std::size_t i = 0; i < upperPrefix.size(); ++i) {
+        if (UpperUnit(text[i]) != upperPrefix[i]) return false;
+    }
+    return true;
+}
+inline bool EqualsNoCase(std::u16string_view text, std::u16string_view upperWord) {
+    return text.size() == upperWord.size() && StartsWithNoCase(text, upperWord);
+}
 
 // The expression without its marked line breaks (U+0011 CR LF U+0011); the
 // storage is used only when there is one to remove.

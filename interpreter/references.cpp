@@ -52,7 +52,10 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& g
     const Text& value = *stored;
     InterpreterState& app = form.App();
     int index = 0;
-    if (StartsWithNoCase(reference, u"TVAR"sv)) {
+    // The first letter tells the kinds of reference apart before their
+    // keywords are compared.
+    const char16_t first = UpperUnit(reference[0]);
+    if (first == u'T' && StartsWithNoCase(reference, u"TVAR"sv)) {
         if (!context || !TargetIndex(reference, 4, index) || index < 0 ||
             index >= EventContext::kLocalVariableCount) {
             return 0;
@@ -60,34 +63,34 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& g
         SetVariableValue(app, nullptr, context, index, value, setFlag, typeFlag, Text());
         return 1;
     }
-    if (StartsWithNoCase(reference, u"CTRL"sv)) {
+    if (first == u'C' && StartsWithNoCase(reference, u"CTRL"sv)) {
         if (!TargetIndex(reference, 4, index)) return 0;
         return form.SetControlValue(index, value) ? 1 : 0;
     }
-    if (StartsWithNoCase(reference, u"VAR"sv)) {
+    if (first == u'V' && StartsWithNoCase(reference, u"VAR"sv)) {
         if (!TargetIndex(reference, 3, index) || index < 0 || index > 999) return 0;
         SetVariableValue(app, nullptr, nullptr, index, value, setFlag, typeFlag,
                          PrefixOf(form, context));
         return 1;
     }
-    if (StartsWithNoCase(reference, u"LVAR"sv)) {
+    if (first == u'L' && StartsWithNoCase(reference, u"LVAR"sv)) {
         if (!TargetIndex(reference, 4, index) || index < 0 || index > 99) return 0;
         SetVariableValue(app, &form, nullptr, index, value, setFlag, typeFlag, Text());
         return 1;
     }
-    if (StartsWithNoCase(reference, u"DYN_CTRL"sv)) {
+    if (first == u'D' && StartsWithNoCase(reference, u"DYN_CTRL"sv)) {
         int id = form.FindControlIdByName(TargetName(form, reference, 8, context));
         if (id < 0) return 0;
         return form.SetControlValue(id, value) ? 1 : 0;
     }
-    if (StartsWithNoCase(reference, u"DYN_VAR"sv)) {
+    if (first == u'D' && StartsWithNoCase(reference, u"DYN_VAR"sv)) {
         const Text& prefix = PrefixOf(form, context);
         int id = LookupVariableId(form, TargetName(form, reference, 7, context), false, prefix);
         if (id < 0 || id > 999) return 0;
         SetVariableValue(app, nullptr, nullptr, id, value, setFlag, typeFlag, prefix);
         return 1;
     }
-    if (StartsWithNoCase(reference, u"DYN_LVAR"sv)) {
+    if (first == u'D' && StartsWithNoCase(reference, u"DYN_LVAR"sv)) {
         int id = LookupVariableId(form, TargetName(form, reference, 8, context), true,
                                   PrefixOf(form, context));
         if (id < 0 || id > 99) return 0;
