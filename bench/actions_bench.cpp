@@ -2,15 +2,19 @@
 // of a page in one transaction, beside raw prepared SQLite inserts of the
 // same rows on the same connection. Each figure is the time of the whole
 // run of 10,000 rows; the counter cpu_ms is the process's processor time of
-// the same run, which a loaded machine disturbs less than the clock.
+// the same run, which a loaded machine disturbs less than the clock. The
+// figure to read is the pairs' (BM_Action7BesideRawInsertsInPairs): both
+// sides interleaved, medians of 15 pairs and their ratios.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "actions/action_families.h"
 #include "forms/control_interface.h"
@@ -81,44 +85,94 @@ private:
     std::function<void(CMyFormDlg&)> job_;
 };
 
+// The 10,000 rows written by action 7 from the page's three inputs, in one
+// transaction; false with the action's message when a write failed.
+bool InsertFormRows(RecordProject& records, CMyFormDlg& form, std::string& failure) {
+    ActionError error;
+    EventContext context;
+    context.error = &error;
+    ActionCall call;
+    call.actionId = 7;
+    call.parameters = u"TBL(CUST)";
+    call.context = &context;
+    ActionRoutine insert = RoutineOf(7);
+    records.Data("Begin");
+    for (int i = 0; i < kRows; ++i) {
+        form.FindControl(kCodeInput)->SetValue(IntText(i));
+        form.FindControl(kNameInput)->SetValue(u"Customer " + IntText(i));
+        form.FindControl(kCityInput)->SetValue(u"O'Porto");
+        RunActionRoutine(insert, form, call);
+        if (error.code != 0) {
+            failure = error.message.ToUtf8();
+            break;
+        }
+    }
+    records.Data("Commit");
+    return failure.empty();
+}
+
+// The same rows through one prepared statement, in one transaction.
+void InsertRawRows(sqlite3* db) {
+    sqlite3_exec(db, "Begin", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "Insert Into CUST (M_SYN, CODE, NAME, CITY) Values ('N', ?, ?, ?)", -1, &insert, nullptr);
+    for (int i = 0; i < kRows; ++i) {
+        std::string name = "Customer " + std::to_string(i);
+        sqlite3_bind_int(insert, 1, i);
+        sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 3, "O'Porto", -1, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "Commit", nullptr, nullptr, nullptr);
+}
+
+// The wall and processor time of one run of 10,000 rows, in milliseconds.
+// Each run starts from the empty table (emptied outside the time) and ends
+// with its commit, so both sides write and sync the same pages.
+struct RunTime {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+template <typename Run>
+RunTime TimedRun(RecordProject& records, Run run) {
+    records.Data("Delete From CUST");
+    double cpuStart = ProcessCpuMs();
+    auto start = std::chrono::steady_clock::now();
+    run();
+    RunTime time;
+    time.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    time.cpuMs = ProcessCpuMs() - cpuStart;
+    return time;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 void BM_InsertFormRecordsWithAction7(benchmark::State& state) {
     RecordProject& records = Records();
     ApplicationState& app = records.project.app;
     double cpuMs = 0;
     for (auto _ : state) {
-        records.Data("Delete From CUST");
-        double seconds = 0;
+        RunTime time;
+        std::string failure;
         RunOnOpen job(app, [&](CMyFormDlg& form) {
-            ActionError error;
-            EventContext context;
-            context.error = &error;
-            ActionCall call;
-            call.actionId = 7;
-            call.parameters = u"TBL(CUST)";
-            call.context = &context;
-            ActionRoutine insert = RoutineOf(7);
-            double cpuStart = ProcessCpuMs();
-            auto start = std::chrono::steady_clock::now();
-            records.Data("Begin");
-            for (int i = 0; i < kRows; ++i) {
-                form.FindControl(kCodeInput)->SetValue(IntText(i));
-                form.FindControl(kNameInput)->SetValue(u"Customer " + IntText(i));
-                form.FindControl(kCityInput)->SetValue(u"O'Porto");
-                RunActionRoutine(insert, form, call);
-                if (error.code != 0) {
-                    state.SkipWithError(error.message.ToUtf8().c_str());
-                    break;
-                }
-            }
-            records.Data("Commit");
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            cpuMs += ProcessCpuMs() - cpuStart;
+            time = TimedRun(records, [&] { InsertFormRows(records, form, failure); });
         });
         ui::SetIdleSource(&job);
         RunMainForm(app, records.project.page);
         ui::PumpUntilIdle();
         ui::SetIdleSource(nullptr);
-        state.SetIterationTime(seconds);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        state.SetIterationTime(time.wallMs / 1e3);
+        cpuMs += time.cpuMs;
     }
     state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
@@ -129,28 +183,65 @@ void BM_RawPreparedInsertsOfTheSameRows(benchmark::State& state) {
     sqlite3* db = *records.project.app.DataConnection->HandleRef();
     double cpuMs = 0;
     for (auto _ : state) {
-        records.Data("Delete From CUST");
-        double cpuStart = ProcessCpuMs();
-        auto start = std::chrono::steady_clock::now();
-        sqlite3_exec(db, "Begin", nullptr, nullptr, nullptr);
-        sqlite3_stmt* insert = nullptr;
-        sqlite3_prepare_v2(db, "Insert Into CUST (M_SYN, CODE, NAME, CITY) Values ('N', ?, ?, ?)", -1, &insert,
-                           nullptr);
-        for (int i = 0; i < kRows; ++i) {
-            std::string name = "Customer " + std::to_string(i);
-            sqlite3_bind_int(insert, 1, i);
-            sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-            sqlite3_bind_text(insert, 3, "O'Porto", -1, SQLITE_STATIC);
-            sqlite3_step(insert);
-            sqlite3_reset(insert);
-        }
-        sqlite3_finalize(insert);
-        sqlite3_exec(db, "Commit", nullptr, nullptr, nullptr);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        cpuMs += ProcessCpuMs() - cpuStart;
+        RunTime time = TimedRun(records, [&] { InsertRawRows(db); });
+        state.SetIterationTime(time.wallMs / 1e3);
+        cpuMs += time.cpuMs;
     }
     state.counters["cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RawPreparedInsertsOfTheSameRows)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The figure: both sides in interleaved pairs on the one open page and the
+// one connection (which side goes first alternates), after one unmeasured
+// run of each; the medians of the pairs and their ratios, wall and
+// processor time, so that load and disk syncs fall on both sides alike.
+constexpr int kPairs = 15;
+
+void BM_Action7BesideRawInsertsInPairs(benchmark::State& state) {
+    RecordProject& records = Records();
+    ApplicationState& app = records.project.app;
+    sqlite3* db = *app.DataConnection->HandleRef();
+    std::vector<double> formWall, formCpu, rawWall, rawCpu;
+    for (auto _ : state) {
+        std::string failure;
+        RunOnOpen job(app, [&](CMyFormDlg& form) {
+            auto form7 = [&] { return TimedRun(records, [&] { InsertFormRows(records, form, failure); }); };
+            auto raw = [&] { return TimedRun(records, [&] { InsertRawRows(db); }); };
+            form7();
+            raw();
+            for (int pair = 0; pair < kPairs && failure.empty(); ++pair) {
+                RunTime f;
+                RunTime r;
+                if (pair % 2 == 0) {
+                    f = form7();
+                    r = raw();
+                } else {
+                    r = raw();
+                    f = form7();
+                }
+                formWall.push_back(f.wallMs);
+                formCpu.push_back(f.cpuMs);
+                rawWall.push_back(r.wallMs);
+                rawCpu.push_back(r.cpuMs);
+            }
+        });
+        ui::SetIdleSource(&job);
+        RunMainForm(app, records.project.page);
+        ui::PumpUntilIdle();
+        ui::SetIdleSource(nullptr);
+        if (!failure.empty() || formWall.empty()) {
+            state.SkipWithError(failure.empty() ? "the page did not open" : failure.c_str());
+            return;
+        }
+        state.SetIterationTime(Median(formWall) / 1e3);
+    }
+    state.counters["form_ms"] = Median(formWall);
+    state.counters["raw_ms"] = Median(rawWall);
+    state.counters["ratio"] = Median(formWall) / Median(rawWall);
+    state.counters["form_cpu_ms"] = Median(formCpu);
+    state.counters["raw_cpu_ms"] = Median(rawCpu);
+    state.counters["cpu_ratio"] = Median(formCpu) / Median(rawCpu);
+}
+BENCHMARK(BM_Action7BesideRawInsertsInPairs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
