@@ -7,8 +7,10 @@
 //
 // A local table takes the record's values bound to the statements' "?"
 // parameters; the statement texts repeat from one record to the next, so
-// each is compiled once and kept by the connection. A remote one gets SQL
-// texts with the values written in as literals.
+// each is compiled once and kept by the connection, and the kept texts of
+// the table and its columns remember which of the connection's statements
+// is theirs. A remote one gets SQL texts with the values written in as
+// literals.
 //
 // On a local table the look for an existing key and the write that follows
 // run in one transaction, so no other writer can slip a row in between. Out
@@ -118,7 +120,8 @@ public:
         bool read = false;
         if (Bound()) {
             read = pieces_.statements
-                       ? source_.ExecuteBound(pieces_.statements->keyLookUp, pieces_.keyValues, &found)
+                       ? source_.ExecuteBound(pieces_.statements->keyLookUp, pieces_.keyValues, &found,
+                                              &pieces_.statements->keyLookUpStatement)
                        : source_.ExecuteBound(
                              Joined({u"Select 1 From ", TargetTableName(target_), u" Where ", pieces_.keyBound}),
                              pieces_.keyValues, &found);
@@ -205,14 +208,14 @@ private:
     bool ExecuteKept(Statement statement, const TableDefinitionCache::WriteTexts& texts) {
         switch (statement) {
             case Statement::Insert:
-                return source_.ExecuteBound(texts.insert, pieces_.values);
+                return source_.ExecuteBound(texts.insert, pieces_.values, nullptr, &texts.insertStatement);
             case Statement::Update: {
                 std::vector<BoundValue> values = pieces_.values;
                 values.insert(values.end(), pieces_.keyValues.begin(), pieces_.keyValues.end());
-                return source_.ExecuteBound(texts.update, values);
+                return source_.ExecuteBound(texts.update, values, nullptr, &texts.updateStatement);
             }
             case Statement::Delete:
-                return source_.ExecuteBound(texts.remove, pieces_.keyValues);
+                return source_.ExecuteBound(texts.remove, pieces_.keyValues, nullptr, &texts.removeStatement);
         }
         return false;
     }

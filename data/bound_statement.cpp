@@ -44,6 +44,7 @@ BoundStatement::BoundStatement(DatabaseConnection* connection, const Text& sql) 
         lastError = u"Error connecting to database!\n" + sql;
         return;
     }
+    openSerial_ = connection_->OpenSerial();
     sqlite3* handle = *connection_->HandleRef();
     std::string utf8 = sql.ToUtf8();
     const char* tail = nullptr;

@@ -7,6 +7,8 @@
 // after its first statement is refused, as the injection guard would.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,10 @@ public:
     // Rows that the last Run changed.
     int ChangedRows() const;
 
+    // The connection and the open of it that the statement was prepared on.
+    DatabaseConnection* Connection() const { return connection_; }
+    std::uint64_t OpenSerial() const { return openSerial_; }
+
     Text lastError;
 
 private:
@@ -62,11 +68,20 @@ private:
     bool StepOnce(bool* failed);
 
     DatabaseConnection* connection_ = nullptr;
+    std::uint64_t openSerial_ = 0;
     sqlite3_stmt* statement_ = nullptr;
     // The UTF-8 text bound to each parameter, held here until it is bound
     // again so that SQLite need not copy it; the buffers keep their room
     // from one run to the next.
     std::vector<std::string> boundTexts_;
 };
+
+// Where a caller keeps the statement a connection keeps for one of its
+// texts, so that the next run of that text finds it without a look-up by
+// text. Only a weak reference: the connection owns its statements and drops
+// them when it closes, forgets one or keeps too many; a reference whose
+// statement is gone, or was prepared on another connection or another open
+// of it, is looked up again by its text (DataSource::ExecuteBound).
+using KeptStatementRef = std::weak_ptr<BoundStatement>;
 
 }  // namespace wc

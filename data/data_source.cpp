@@ -280,12 +280,28 @@ bool DataSource::Execute(const Text& sql) {
     return Fail(-202, u"Error executing an SQL query in a remote database!\r\n" + reason);
 }
 
-bool DataSource::ExecuteBound(const Text& sql, const std::vector<BoundValue>& values, bool* hasRow) {
+bool DataSource::ExecuteBound(const Text& sql, const std::vector<BoundValue>& values, bool* hasRow,
+                              KeptStatementRef* kept) {
     if (!profile.local) return Fail(-103, u"Error executing an SQL query!\r\nBound values need a local database.");
     if (!ConnectLocal()) return false;
     DatabaseConnection* connection = localQuery_->Connection();
+    // A statement held here stays alive for the run even if the connection
+    // lets it go meanwhile. One kept from before is used only while the
+    // connection still keeps it (it drops its statements when it closes) and
+    // only on the connection and open it was prepared on.
+    std::shared_ptr<BoundStatement> statement;
+    if (kept && connection) {
+        statement = kept->lock();
+        if (statement && (statement->Connection() != connection || statement->OpenSerial() != connection->OpenSerial() ||
+                          !connection->IsOpen())) {
+            statement.reset();
+        }
+    }
     Text error;
-    BoundStatement* statement = connection ? connection->KeptStatement(sql, &error) : nullptr;
+    if (!statement && connection) {
+        statement = connection->SharedKeptStatement(sql, &error);
+        if (kept) *kept = statement;
+    }
     if (!statement) return Fail(-103, u"Error executing an SQL query!\r\n" + error + u"\n" + sql);
     bool failed = false;
     if (hasRow) {

@@ -74,8 +74,12 @@ public:
     // Runs one statement on a local profile's database with the values bound
     // to its "?" parameters; the statement is prepared once and kept by the
     // connection, so a text that repeats is compiled only the first time.
-    // With hasRow, a reading statement answers whether it gave a row.
-    bool ExecuteBound(const Text& sql, const std::vector<BoundValue>& values, bool* hasRow = nullptr);
+    // With hasRow, a reading statement answers whether it gave a row. With
+    // kept, the statement is taken from there when it is still kept for this
+    // source's connection as it is open now, else found by its text and
+    // left there for the next run.
+    bool ExecuteBound(const Text& sql, const std::vector<BoundValue>& values, bool* hasRow = nullptr,
+                      KeptStatementRef* kept = nullptr);
     // Opens a cursor on a local profile's database (connecting first when
     // needed) that reads the statement's rows as they come, instead of the
     // whole result at once. A failure leaves its code and text as Execute

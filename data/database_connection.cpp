@@ -57,18 +57,22 @@ DatabaseConnection::DatabaseConnection() = default;
 DatabaseConnection::~DatabaseConnection() { Close(); }
 
 BoundStatement* DatabaseConnection::KeptStatement(const Text& sql, Text* error) {
+    return SharedKeptStatement(sql, error).get();
+}
+
+std::shared_ptr<BoundStatement> DatabaseConnection::SharedKeptStatement(const Text& sql, Text* error) {
     // A handful of statements per row action and table; past this many the
     // texts are not repeating and keeping them only holds memory.
     constexpr std::size_t kMostKept = 48;
     auto found = keptStatements_.find(sql.str());
-    if (found != keptStatements_.end()) return found->second.get();
-    auto statement = std::make_unique<BoundStatement>(this, sql);
+    if (found != keptStatements_.end()) return found->second;
+    auto statement = std::make_shared<BoundStatement>(this, sql);
     if (!statement->IsReady()) {
         if (error) *error = statement->lastError;
         return nullptr;
     }
     if (keptStatements_.size() >= kMostKept) keptStatements_.clear();
-    return keptStatements_.emplace(sql.str(), std::move(statement)).first->second.get();
+    return keptStatements_.emplace(sql.str(), std::move(statement)).first->second;
 }
 
 void DatabaseConnection::ForgetStatement(const Text& sql) { keptStatements_.erase(sql.str()); }

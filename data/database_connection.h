@@ -78,6 +78,9 @@ public:
     // statement fail drops it with ForgetStatement, so the next one prepares
     // it again against the schema as it is then.
     BoundStatement* KeptStatement(const Text& sql, Text* error);
+    // The same, shared with the caller, who may keep a weak reference to it
+    // (KeptStatementRef); the connection stays its owner.
+    std::shared_ptr<BoundStatement> SharedKeptStatement(const Text& sql, Text* error);
     void ForgetStatement(const Text& sql);
 
     // UTF-8 form of a text, as SQLite takes it.
@@ -97,7 +100,7 @@ public:
 private:
     bool CheckNumberConversion();
 
-    std::unordered_map<std::u16string, std::unique_ptr<BoundStatement>> keptStatements_;
+    std::unordered_map<std::u16string, std::shared_ptr<BoundStatement>> keptStatements_;
 
     sqlite3* handle_ = nullptr;
     bool holdExclusive_ = false;

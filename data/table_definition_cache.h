@@ -70,12 +70,31 @@ public:
         Text keyLookUp;  // whether a row with the key exists
         std::vector<Column> columns;
         int keyColumns = 0;
+        // What the texts were made for: the target, how it names things,
+        // and the column of each writing control in the page's order. A
+        // write to the same target from the same columns takes the texts
+        // last found (LastWriteTexts) after comparing these, without
+        // building the key.
+        Text prefix;
+        Text table;
+        bool quote = true;
+        bool keepsSyncFlag = true;
+        std::vector<Text> columnNames;
+        // The statements the data connection keeps for insert, update,
+        // remove and keyLookUp, found on their first run.
+        mutable KeptStatementRef insertStatement;
+        mutable KeptStatementRef updateStatement;
+        mutable KeptStatementRef removeStatement;
+        mutable KeptStatementRef keyLookUpStatement;
     };
     // Null when not kept. The key names the target and its column list. A
     // write holds the texts it found while it runs, even when the cache
     // forgets them meanwhile.
     std::shared_ptr<const WriteTexts> FindWriteTexts(const std::u16string& key) const;
     std::shared_ptr<const WriteTexts> KeepWriteTexts(const std::u16string& key, WriteTexts texts);
+    // The texts the last FindWriteTexts found or KeepWriteTexts kept; null
+    // after the cache forgot them.
+    const std::shared_ptr<const WriteTexts>& LastWriteTexts() const { return lastWriteTexts_; }
 
 private:
     // The key of two names, built in a buffer kept for look-ups (a row write
@@ -86,6 +105,7 @@ private:
     std::unordered_map<std::u16string, std::optional<Column>> columns_;
     std::unordered_map<std::u16string, int> keyCounts_;
     std::unordered_map<std::u16string, std::shared_ptr<const WriteTexts>> writeTexts_;
+    mutable std::shared_ptr<const WriteTexts> lastWriteTexts_;
     // What the kept entries were read under.
     sqlite3* handle_ = nullptr;
     std::uint64_t open_ = 0;

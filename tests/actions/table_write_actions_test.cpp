@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -526,6 +527,91 @@ TEST_F(RecordWriteTest, KeptBoundTextsFollowTheDefinitionAndTheColumns) {
         ASSERT_TRUE(MapTableColumnsToForm(form, call, target, pieces, RecordTexts::kBoundOnly));
         EXPECT_EQ(pieces.valuesBound, Text(u" Values('N', ?, ?"));
         EXPECT_EQ(values(pieces), Text(u"#5;$Zoe;"));
+    });
+}
+
+// The statements a write keeps belong to the data connection as it is open
+// and to the table as it is: after the connection closed and opened again
+// (on the same file or on another one), or the table was dropped and made
+// again with other columns, the next writes run against the database as it
+// is then, and one the database refuses is prepared afresh next time.
+TEST_F(RecordWriteTest, KeptStatementsFollowTheConnectionAndTheTable) {
+    auto reopen = [&](const char16_t* path) {
+        app.DataConnection->Close();
+        ASSERT_TRUE(app.DataConnection->Open(Text(path), Text(), 1000, false));
+    };
+    auto makeTable = [&](const char* columns) {
+        Data("Drop Table If Exists CUST");
+        Data("Create Table CUST (" + std::string(columns) + ")");
+    };
+    constexpr char kColumns[] = "CODE Integer, NAME Text, CITY Text, M_SYN NVARCHAR(1)";
+    struct Case {
+        const char* name;
+        std::function<void()> change;  // made between the writes that keep their statements and the next ones
+        int insertError;               // of the insert after the change
+        const char16_t* rows;          // CUST on the data connection at the end
+    };
+    const Case cases[] = {
+        {"closed and opened again", [&] { reopen(u"\\data.wdb"); }, 0,
+         u"1,Ann,Cork,Y;2,Bob,Lima,N;5,Zoe,Cork,N;6,Yan,Rome,N"},
+        {"opened again on another file",
+         [&] {
+             reopen(u"\\other.wdb");
+             makeTable(kColumns);
+         },
+         0, u"6,Yan,Rome,N"},
+        {"table made again with other columns",
+         [&] { makeTable("M_SYN NVARCHAR(1), EXTRA Text Default 'x', CITY Text, NAME Text, CODE Integer"); }, 0,
+         u"6,Yan,Rome,N"},
+        {"table made again without a written column", [&] { makeTable("CODE Integer, NAME Text, M_SYN NVARCHAR(1)"); },
+         -305, u"6,Yan,Rome,N"},
+    };
+    for (const Case& c : cases) {
+        reopen(u"\\data.wdb");
+        makeTable(kColumns);
+        Data("Insert Into CUST Values (1, 'Ann', 'Cork', 'Y'), (2, 'Bob', 'Lima', 'Y')");
+        WithPage([&](CMyFormDlg&) {
+            // Every statement a write keeps runs once: the key look-up, the
+            // insert, the update and the delete.
+            Values(u"5", u"Zoe", u"Lima");
+            Act(7);
+            Values(u"5", u"Zoe", u"Cork");
+            Act(8);
+            Values(u"2", u"Bob", u"");
+            Act(9);
+            Values(u"2", u"Bob", u"Lima");
+            Act(7);
+            ExpectError(0, u"", c.name);
+            c.change();
+            Values(u"6", u"Yan", u"Oslo");
+            Act(7);
+            if (c.insertError != 0) {
+                ExpectError(c.insertError, u"1.30", c.name);
+                makeTable(kColumns);
+                Act(7);
+            }
+            ExpectError(0, u"", c.name);
+            Values(u"6", u"Yan", u"Rome");
+            Act(8);
+            ExpectError(0, u"", c.name);
+            EXPECT_EQ(Rows(), Text(c.rows)) << c.name;
+        });
+    }
+    // The file left behind got nothing after the connection moved away.
+    reopen(u"\\data.wdb");
+    makeTable(kColumns);
+    Data("Insert Into CUST Values (1, 'Ann', 'Cork', 'Y')");
+    WithPage([&](CMyFormDlg&) {
+        Values(u"5", u"Zoe", u"Lima");
+        Act(7);
+        reopen(u"\\other.wdb");
+        makeTable(kColumns);
+        Values(u"6", u"Yan", u"Oslo");
+        Act(7);
+        ExpectError(0, u"", "moved to another file");
+        EXPECT_EQ(Rows(), Text(u"6,Yan,Oslo,N"));
+        reopen(u"\\data.wdb");
+        EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;5,Zoe,Lima,N"));
     });
 }
 
