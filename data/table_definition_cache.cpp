@@ -15,6 +15,7 @@ void TableDefinitionCache::Clear() {
     columns_.clear();
     keyCounts_.clear();
     writeTexts_.clear();
+    lastWriteTexts_.reset();
 }
 
 void TableDefinitionCache::Refresh(DataState& state) {
@@ -78,13 +79,16 @@ void TableDefinitionCache::KeepKeyCount(const Text& table, int count) { keyCount
 std::shared_ptr<const TableDefinitionCache::WriteTexts> TableDefinitionCache::FindWriteTexts(
     const std::u16string& key) const {
     auto found = writeTexts_.find(key);
-    return found == writeTexts_.end() ? nullptr : found->second;
+    if (found == writeTexts_.end()) return nullptr;
+    lastWriteTexts_ = found->second;
+    return found->second;
 }
 
 std::shared_ptr<const TableDefinitionCache::WriteTexts> TableDefinitionCache::KeepWriteTexts(const std::u16string& key,
                                                                                           WriteTexts texts) {
     auto kept = std::make_shared<const WriteTexts>(std::move(texts));
     writeTexts_[key] = kept;
+    lastWriteTexts_ = kept;
     return kept;
 }
 

@@ -141,6 +141,52 @@ bool ReadColumnDefinition(DataState& state, const Text& table, const Text& colum
     return true;
 }
 
+// Gathers the values of a record whose texts are kept, when the page's
+// writing controls of the table are the kept columns in the kept order:
+// true then, with *gathered false when a value was refused (the call's
+// error set). False, with the pieces' values left empty, when the columns
+// are not the kept ones.
+bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call, const RecordTarget& target,
+                            const std::shared_ptr<const TableDefinitionCache::WriteTexts>& texts,
+                            FormRecordPieces& pieces, bool& gathered) {
+    const TableDefinitionCache::WriteTexts& kept = *texts;
+    const std::size_t count = kept.columnNames.size();
+    pieces.values.reserve(count);
+    pieces.keyValues.reserve(static_cast<std::size_t>(kept.keyColumns));
+    std::size_t index = 0;
+    gathered = false;
+    for (ControlInterface* control : controls.Writing()) {
+        if (!WritesTo(*control, target.table)) continue;
+        // A column not kept, or in another place: the values gathered so
+        // far are dropped and the caller looks the texts up by their key.
+        if (index == count || kept.columnNames[index].view() != control->targetField.view()) {
+            pieces.values.clear();
+            pieces.keyValues.clear();
+            return false;
+        }
+        const TableDefinitionCache::Column& definition = kept.columns[index++];
+        Text written;
+        BoundValue value;
+        if (!GatherColumnValue(*control, call, target, definition, false, written, value)) return true;
+        if (definition.key) pieces.keyValues.push_back(value);
+        pieces.values.push_back(std::move(value));
+    }
+    if (index != count) {
+        pieces.values.clear();
+        pieces.keyValues.clear();
+        return false;
+    }
+    pieces.insertHead = kept.insertHead;
+    pieces.valuesBound = kept.valuesBound;
+    pieces.updateBound = kept.updateBound;
+    pieces.keyBound = kept.keyBound;
+    pieces.columns = static_cast<int>(count);
+    pieces.keyColumns = kept.keyColumns;
+    pieces.statements = texts;
+    gathered = true;
+    return true;
+}
+
 }  // namespace
 
 Text TargetTableName(const RecordTarget& target) { return target.prefix + QuoteName(target.table, target.quote); }
@@ -160,13 +206,22 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     ApplicationState& app = form.App();
     ControlCollection* controls = form.Controls();
     TableDefinitionCache& kept = app.TableDefinitions;
+    bool gathered = false;
     // A write that only binds takes the "?" texts kept for the same target
-    // and column list and gathers its values: it builds no text.
+    // and column list and gathers its values: it builds no text. The texts
+    // the last write took are compared first; only when they were made for
+    // another target or other columns is the key built and looked up.
     const bool keepTexts = bound && !literal;
     std::u16string textsKey;
     if (controls) {
         if (check == DefinitionCheck::kCheck) kept.Refresh(app);
         if (keepTexts) {
+            const std::shared_ptr<const TableDefinitionCache::WriteTexts>& last = kept.LastWriteTexts();
+            if (last && last->table.view() == table.view() && last->prefix.view() == target.prefix.view() &&
+                last->quote == quote && last->keepsSyncFlag == keepsSyncFlag &&
+                GatherKeptColumnValues(*controls, call, target, last, pieces, gathered)) {
+                return gathered;
+            }
             textsKey.reserve(64);
             textsKey += target.prefix.str();
             textsKey += u'\u0001';
@@ -179,28 +234,11 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
                 textsKey += u'\u0001';
                 textsKey += control->targetField.str();
             }
-            if (std::shared_ptr<const TableDefinitionCache::WriteTexts> known = kept.FindWriteTexts(textsKey)) {
-                pieces.insertHead = known->insertHead;
-                pieces.valuesBound = known->valuesBound;
-                pieces.updateBound = known->updateBound;
-                pieces.keyBound = known->keyBound;
-                pieces.values.reserve(known->columns.size());
-                pieces.keyValues.reserve(static_cast<std::size_t>(known->keyColumns));
-                std::size_t index = 0;
-                for (ControlInterface* control : controls->Writing()) {
-                    if (!WritesTo(*control, table)) continue;
-                    const TableDefinitionCache::Column& definition = known->columns[index++];
-                    Text written;
-                    BoundValue value;
-                    if (!GatherColumnValue(*control, call, target, definition, false, written, value)) return false;
-                    if (definition.key) pieces.keyValues.push_back(value);
-                    pieces.values.push_back(std::move(value));
-                }
-                pieces.columns = static_cast<int>(known->columns.size());
-                pieces.keyColumns = known->keyColumns;
-                pieces.statements = std::move(known);
-                return true;
-            }
+            // Texts found by the key are still checked column by column (a
+            // column name may hold the key's separator); texts that do not
+            // fit are made again below and replace them.
+            std::shared_ptr<const TableDefinitionCache::WriteTexts> known = kept.FindWriteTexts(textsKey);
+            if (known && GatherKeptColumnValues(*controls, call, target, known, pieces, gathered)) return gathered;
         }
     }
     // The texts are appended to in place.
@@ -227,6 +265,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         pieces.keyValues.reserve(writing);
     }
     std::vector<TableDefinitionCache::Column> definitions;
+    std::vector<Text> columnNames;
     Text columnName;
     for (ControlInterface* control : controls->Writing()) {
         if (!WritesTo(*control, table)) continue;
@@ -246,7 +285,10 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
             return false;
         }
         const bool key = (*definition)->key;
-        if (keepTexts) definitions.push_back(**definition);
+        if (keepTexts) {
+            definitions.push_back(**definition);
+            columnNames.push_back(column);
+        }
         Text written;
         BoundValue value;
         if (!GatherColumnValue(*control, call, target, **definition, literal, written, value)) return false;
@@ -307,6 +349,11 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         texts.keyLookUp = u"Select 1 From " + targetName + u" Where " + pieces.keyBound;
         texts.columns = std::move(definitions);
         texts.keyColumns = pieces.keyColumns;
+        texts.prefix = target.prefix;
+        texts.table = table;
+        texts.quote = quote;
+        texts.keepsSyncFlag = keepsSyncFlag;
+        texts.columnNames = std::move(columnNames);
         pieces.statements = kept.KeepWriteTexts(textsKey, std::move(texts));
     }
     return true;

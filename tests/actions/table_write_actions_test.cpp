@@ -530,6 +530,70 @@ TEST_F(RecordWriteTest, KeptBoundTextsFollowTheDefinitionAndTheColumns) {
     });
 }
 
+// Writes that alternate between targets and column lists each get the texts
+// of their own target and columns, in the page's order, whichever write came
+// before.
+TEST_F(RecordWriteTest, KeptBoundTextsPerTargetAndColumnOrder) {
+    struct Case {
+        const char* name;
+        RecordTarget target;
+        const char* fields[3];  // the columns controls 1, 2 and 3 write
+        const char16_t* insertHead;
+        const char16_t* valuesBound;
+        const char16_t* keyBound;
+    };
+    const Case cases[] = {
+        {"the page as it is", {Text(), u"CUST", true, 1, true}, {"CODE", "NAME", "CITY"},
+         u"Insert Into \"CUST\" (M_SYN, \"CODE\", \"NAME\", \"CITY\"", u" Values('N', ?, ?, ?", u" \"CODE\" = ?"},
+        {"NAME and CITY change places", {Text(), u"CUST", true, 1, true}, {"CODE", "CITY", "NAME"},
+         u"Insert Into \"CUST\" (M_SYN, \"CODE\", \"CITY\", \"NAME\"", u" Values('N', ?, ?, ?", u" \"CODE\" = ?"},
+        {"the key written last", {Text(), u"CUST", true, 1, true}, {"NAME", "CITY", "CODE"},
+         u"Insert Into \"CUST\" (M_SYN, \"NAME\", \"CITY\", \"CODE\"", u" Values('N', ?, ?, ?", u" \"CODE\" = ?"},
+        {"a table of an attached file", {u"SALES.", u"CUST", true, 3, true}, {"CODE", "NAME", "CITY"},
+         u"Insert Into SALES.\"CUST\" (\"CODE\", \"NAME\", \"CITY\"", u" Values(?, ?, ?", u" \"CODE\" = ?"},
+        {"a table of another attached file", {u"STOCK.", u"CUST", true, 3, true}, {"CODE", "NAME", "CITY"},
+         u"Insert Into STOCK.\"CUST\" (\"CODE\", \"NAME\", \"CITY\"", u" Values(?, ?, ?", u" \"CODE\" = ?"},
+        {"names not quoted", {u"SALES.", u"CUST", true, 3, false}, {"CODE", "NAME", "CITY"},
+         u"Insert Into SALES.CUST (CODE, NAME, CITY", u" Values(?, ?, ?", u" CODE = ?"},
+        {"CITY not written", {Text(), u"CUST", true, 1, true}, {"CODE", "NAME", ""},
+         u"Insert Into \"CUST\" (M_SYN, \"CODE\", \"NAME\"", u" Values('N', ?, ?", u" \"CODE\" = ?"},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        ActionCall call;
+        call.context = &context_;
+        // Values that any of the columns takes.
+        Values(u"5", u"6", u"7");
+        // Forward, then backward: each case follows two different ones.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t i = 0; i < std::size(cases); ++i) {
+                const Case& c = cases[pass == 0 ? i : std::size(cases) - 1 - i];
+                for (int id = 1; id <= 3; ++id) form.FindControl(id)->targetField = Text::FromUtf8(c.fields[id - 1]);
+                FormRecordPieces pieces;
+                ASSERT_TRUE(MapTableColumnsToForm(form, call, c.target, pieces, RecordTexts::kBoundOnly)) << c.name;
+                EXPECT_EQ(pieces.insertHead, Text(c.insertHead)) << c.name;
+                EXPECT_EQ(pieces.valuesBound, Text(c.valuesBound)) << c.name;
+                EXPECT_EQ(pieces.keyBound, Text(c.keyBound)) << c.name;
+                ASSERT_NE(pieces.statements, nullptr) << c.name;
+                EXPECT_EQ(pieces.statements->insert, pieces.insertHead + u")" + pieces.valuesBound + u")") << c.name;
+                // Each control's value goes to its own column, the key's to
+                // the key condition.
+                std::size_t column = 0;
+                for (int id = 1; id <= 3; ++id) {
+                    if (*c.fields[id - 1] == 0) continue;
+                    const Text value = form.FindControl(id)->GetValue();
+                    ASSERT_LT(column, pieces.values.size()) << c.name;
+                    EXPECT_EQ(pieces.values[column++].text, value) << c.name;
+                    if (std::string(c.fields[id - 1]) == "CODE") {
+                        ASSERT_EQ(pieces.keyValues.size(), 1u) << c.name;
+                        EXPECT_EQ(pieces.keyValues[0].text, value) << c.name;
+                    }
+                }
+                EXPECT_EQ(pieces.values.size(), column) << c.name;
+            }
+        }
+    });
+}
+
 // The statements a write keeps belong to the data connection as it is open
 // and to the table as it is: after the connection closed and opened again
 // (on the same file or on another one), or the table was dropped and made
