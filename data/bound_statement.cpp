@@ -110,7 +110,9 @@ bool BoundStatement::Bind(const std::vector<Value>& values) {
         lastError = u"Statement not prepared!";
         return false;
     }
-    sqlite3_reset(statement_);
+    // Every run resets its statement when it ends; one still busy (which
+    // would refuse the new values) is reset here.
+    if (sqlite3_stmt_busy(statement_)) sqlite3_reset(statement_);
     int count = ParameterCount();
     // Parameters without a value are NULL; when every one gets a value, the
     // values of the last run need no clearing.
