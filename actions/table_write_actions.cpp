@@ -90,7 +90,7 @@ public:
         target_.databaseType = profile.profileType;
         target_.quote = profile.quoteIdentifiers;
         const DefinitionCheck checked = Table().IsEmpty() ? DefinitionCheck::kCheck : DefinitionCheck::kCheckedByCaller;
-        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kBoundOnly, checked)) {
+        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kStatementsOnly, checked)) {
             return false;
         }
         if (sites_.noColumn && pieces_.columns == 0) {

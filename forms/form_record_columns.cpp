@@ -145,10 +145,11 @@ bool ReadColumnDefinition(DataState& state, const Text& table, const Text& colum
 // writing controls of the table are the kept columns in the kept order:
 // true then, with *gathered false when a value was refused (the call's
 // error set). False, with the pieces' values left empty, when the columns
-// are not the kept ones.
+// are not the kept ones. Without withTexts the pieces get the kept
+// statements but not their texts.
 bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call, const RecordTarget& target,
                             const std::shared_ptr<const TableDefinitionCache::WriteTexts>& texts,
-                            FormRecordPieces& pieces, bool& gathered) {
+                            bool withTexts, FormRecordPieces& pieces, bool& gathered) {
     const TableDefinitionCache::WriteTexts& kept = *texts;
     const std::size_t count = kept.columnNames.size();
     pieces.values.reserve(count);
@@ -176,10 +177,12 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
         pieces.keyValues.clear();
         return false;
     }
-    pieces.insertHead = kept.insertHead;
-    pieces.valuesBound = kept.valuesBound;
-    pieces.updateBound = kept.updateBound;
-    pieces.keyBound = kept.keyBound;
+    if (withTexts) {
+        pieces.insertHead = kept.insertHead;
+        pieces.valuesBound = kept.valuesBound;
+        pieces.updateBound = kept.updateBound;
+        pieces.keyBound = kept.keyBound;
+    }
     pieces.columns = static_cast<int>(count);
     pieces.keyColumns = kept.keyColumns;
     pieces.statements = texts;
@@ -212,6 +215,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
     // the last write took are compared first; only when they were made for
     // another target or other columns is the key built and looked up.
     const bool keepTexts = bound && !literal;
+    const bool withTexts = texts != RecordTexts::kStatementsOnly;
     std::u16string textsKey;
     if (controls) {
         if (check == DefinitionCheck::kCheck) kept.Refresh(app);
@@ -219,7 +223,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
             const std::shared_ptr<const TableDefinitionCache::WriteTexts>& last = kept.LastWriteTexts();
             if (last && last->table.view() == table.view() && last->prefix.view() == target.prefix.view() &&
                 last->quote == quote && last->keepsSyncFlag == keepsSyncFlag &&
-                GatherKeptColumnValues(*controls, call, target, last, pieces, gathered)) {
+                GatherKeptColumnValues(*controls, call, target, last, withTexts, pieces, gathered)) {
                 return gathered;
             }
             textsKey.reserve(64);
@@ -238,7 +242,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
             // column name may hold the key's separator); texts that do not
             // fit are made again below and replace them.
             std::shared_ptr<const TableDefinitionCache::WriteTexts> known = kept.FindWriteTexts(textsKey);
-            if (known && GatherKeptColumnValues(*controls, call, target, known, pieces, gathered)) return gathered;
+            if (known && GatherKeptColumnValues(*controls, call, target, known, withTexts, pieces, gathered)) return gathered;
         }
     }
     // The texts are appended to in place.

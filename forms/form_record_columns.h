@@ -71,6 +71,9 @@ enum class RecordTexts {
     kAll,        // the literal texts, and for a local target the bound ones too
     kBoundOnly,  // for a local target only the bound texts and values (a write
                  // that binds needs nothing else); a remote one gets all
+    kStatementsOnly,  // as kBoundOnly, but when the texts are kept (statements
+                      // set) the pieces' own texts are left empty: a write
+                      // that runs the kept statements reads only its values
 };
 
 // Builds the pieces; false with the call's error set when a column cannot be

@@ -589,6 +589,19 @@ TEST_F(RecordWriteTest, KeptBoundTextsPerTargetAndColumnOrder) {
                     }
                 }
                 EXPECT_EQ(pieces.values.size(), column) << c.name;
+                // A write that runs the kept statements gets them and the
+                // same values, without the texts.
+                FormRecordPieces statementsOnly;
+                ASSERT_TRUE(MapTableColumnsToForm(form, call, c.target, statementsOnly, RecordTexts::kStatementsOnly))
+                    << c.name;
+                EXPECT_EQ(statementsOnly.statements, pieces.statements) << c.name;
+                EXPECT_TRUE(statementsOnly.insertHead.IsEmpty() && statementsOnly.keyBound.IsEmpty()) << c.name;
+                ASSERT_EQ(statementsOnly.values.size(), pieces.values.size()) << c.name;
+                for (std::size_t v = 0; v < pieces.values.size(); ++v) {
+                    EXPECT_EQ(statementsOnly.values[v].text, pieces.values[v].text) << c.name;
+                    EXPECT_EQ(statementsOnly.values[v].number, pieces.values[v].number) << c.name;
+                }
+                EXPECT_EQ(statementsOnly.keyColumns, pieces.keyColumns) << c.name;
             }
         }
     });
