@@ -80,15 +80,6 @@ Text TextColumnValue(ControlInterface& control, const RecordTarget& target, int 
     return u"'" + value + u"'";
 }
 
-// The text a local text, date or time column receives: the literal of
-// TextColumnValue without its apostrophes. A numeric control's empty value
-// is "0", as GetSqlValue gives it.
-Text LocalTextValue(ControlInterface& control) {
-    Text value = control.GetValue();
-    if (control.valueType == 2 && value.IsEmpty()) return Text(u"0");
-    return value;
-}
-
 // The value of one column from its control: its literal when asked for, and
 // what is bound to its "?"; false with the call's error set when a required
 // control is empty or a number column holds something that is not a number.
@@ -98,19 +89,23 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
     const Text& column = control.targetField;
     const Text& table = target.table;
     if (IsTextLike(definition.type)) {
-        if (control.mandatory && control.GetValue().IsEmpty()) {
+        Text current = control.GetValue();
+        if (control.mandatory && current.IsEmpty()) {
             Fail(call, -302,
                  u"It is necessary to fill the control linked to the field " + column + u" of the table " + table,
                  u"1.15");
             return false;
         }
         if (literal) written = TextColumnValue(control, target, definition.type, definition.pattern);
-        if (target.local) value.text = LocalTextValue(control);
+        // A local column receives the literal's text without its
+        // apostrophes; a numeric control's empty value is "0", as
+        // GetSqlValue gives it.
+        if (target.local) value.text = control.valueType == 2 && current.IsEmpty() ? Text(u"0") : std::move(current);
         return true;
     }
     written = control.GetValue();
     if (written.IsEmpty()) written = u"0";
-    if (written.Left(1) == u".") written = u"0" + written;
+    if (written.view().front() == u'.') written = u"0" + written;
     // A number column takes a number: typed text never becomes SQL.
     if (!IsSqlNumber(written)) {
         Fail(call, -302,
@@ -118,7 +113,9 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
              u"1.17");
         return false;
     }
-    value = BoundValue{written, true};
+    // The literal is wanted only when the caller builds texts.
+    value.text = literal ? written : std::move(written);
+    value.number = true;
     return true;
 }
 
