@@ -77,9 +77,10 @@ bool BoundStatement::BindOne(int index, const Text& value) {
 bool BoundStatement::BindOne(int index, const BoundValue& value) {
     if (!value.number) return BindOne(index, value.text);
     std::u16string_view digits = value.text.view();
-    // A bare literal without a point or an exponent is an integer unless its
-    // digits pass the 64-bit range, as SQLite reads it in a statement.
-    if (digits.find_first_of(u".eE") == std::u16string_view::npos) {
+    // A bare literal of digits alone is an integer unless they pass the
+    // 64-bit range, as SQLite reads it in a statement; anything else (a
+    // point, an exponent) stops the digits and the text is read as a real.
+    {
         bool negative = !digits.empty() && digits[0] == u'-';
         std::size_t first = !digits.empty() && (digits[0] == u'-' || digits[0] == u'+') ? 1 : 0;
         // "-9223372036854775808" is the smallest integer, as in SQLite.
