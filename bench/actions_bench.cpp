@@ -193,15 +193,16 @@ BENCHMARK(BM_RawPreparedInsertsOfTheSameRows)->UseManualTime()->Iterations(3)->U
 
 // The figure: both sides in interleaved pairs on the one open page and the
 // one connection (which side goes first alternates), after one unmeasured
-// run of each; the medians of the pairs and their ratios, wall and
-// processor time, so that load and disk syncs fall on both sides alike.
+// run of each; the medians of each side and their ratios, and the medians
+// of the pairs' own ratios, wall and processor time, so that load and disk
+// syncs fall on both sides alike.
 constexpr int kPairs = 15;
 
 void BM_Action7BesideRawInsertsInPairs(benchmark::State& state) {
     RecordProject& records = Records();
     ApplicationState& app = records.project.app;
     sqlite3* db = *app.DataConnection->HandleRef();
-    std::vector<double> formWall, formCpu, rawWall, rawCpu;
+    std::vector<double> formWall, formCpu, rawWall, rawCpu, pairWall, pairCpu;
     for (auto _ : state) {
         std::string failure;
         RunOnOpen job(app, [&](CMyFormDlg& form) {
@@ -223,6 +224,8 @@ void BM_Action7BesideRawInsertsInPairs(benchmark::State& state) {
                 formCpu.push_back(f.cpuMs);
                 rawWall.push_back(r.wallMs);
                 rawCpu.push_back(r.cpuMs);
+                pairWall.push_back(f.wallMs / r.wallMs);
+                pairCpu.push_back(f.cpuMs / r.cpuMs);
             }
         });
         ui::SetIdleSource(&job);
@@ -241,6 +244,10 @@ void BM_Action7BesideRawInsertsInPairs(benchmark::State& state) {
     state.counters["form_cpu_ms"] = Median(formCpu);
     state.counters["raw_cpu_ms"] = Median(rawCpu);
     state.counters["cpu_ratio"] = Median(formCpu) / Median(rawCpu);
+    // The median of each pair's own ratio: the two runs of a pair meet the
+    // same load.
+    state.counters["pair_ratio"] = Median(pairWall);
+    state.counters["pair_cpu_ratio"] = Median(pairCpu);
 }
 BENCHMARK(BM_Action7BesideRawInsertsInPairs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
