@@ -1,6 +1,8 @@
 // Building the collection from MFPGD, its lookups and its repaints.
 #include "forms/control_collection.h"
 
+#include <algorithm>
+
 #include "data/query.h"
 #include "data/statement_cursor.h"
 #include "forms/control_families.h"
@@ -52,6 +54,28 @@ void ControlCollection::Clear() {
     for (auto& list : typed_) list.clear();
     focusOrder_.clear();
     writing_.clear();
+    byId_.clear();
+}
+
+void ControlCollection::IndexIds() {
+    byId_.clear();
+    byId_.reserve(all_.size());
+    for (ControlInterface* c : all_) byId_.emplace_back(c->id, c);
+    std::stable_sort(byId_.begin(), byId_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+ControlInterface* ControlCollection::IndexedControl(int id) const {
+    if (byId_.size() != all_.size()) {
+        // While the page is being built the index is not made yet.
+        for (ControlInterface* c : all_) {
+            if (c->id == id) return c;
+        }
+        return nullptr;
+    }
+    auto at = std::lower_bound(byId_.begin(), byId_.end(), id,
+                               [](const auto& entry, int wanted) { return entry.first < wanted; });
+    return at != byId_.end() && at->first == id ? at->second : nullptr;
 }
 
 const std::vector<ControlInterface*>& ControlCollection::OfType(int type) const {
@@ -148,12 +172,14 @@ Text ControlCollection::CreateFromPage(CMyFormDlg* owner, int parentId, ui::Wind
             Clear();
             return kReadError + stepper->lastError;
         }
+        IndexIds();
         return Text();
     }
     for (bool more = rowsQuery->MoveFirst(); more; more = rowsQuery->MoveNext(), ++windowId) {
         row.AttachQuery(*rowsQuery);
         buildRow();
     }
+    IndexIds();
     return Text();
 }
 
@@ -201,9 +227,7 @@ ControlInterface* ControlCollection::SearchLoopers(Visit visit) {
 }
 
 ControlInterface* ControlCollection::FindControl(int id) {
-    for (ControlInterface* c : all_) {
-        if (c->id == id) return c;
-    }
+    if (ControlInterface* c = IndexedControl(id)) return c;
     return SearchLoopers([id](ControlCollection& row) { return row.FindControl(id); });
 }
 

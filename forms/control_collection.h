@@ -9,6 +9,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "forms/control_interface.h"
@@ -91,6 +92,10 @@ public:
 
 private:
     void Clear();
+    // Sorts the controls by id once they are built, so a look-up by id does
+    // not walk the page.
+    void IndexIds();
+    ControlInterface* IndexedControl(int id) const;
     int TakeFreeWindowId(int& nextWindowId) const;
     template <class Visit>
     ControlInterface* SearchLoopers(Visit visit);
@@ -100,6 +105,8 @@ private:
     std::array<std::vector<ControlInterface*>, kLastControlType + 1> typed_;
     std::vector<int> focusOrder_;
     std::vector<ControlInterface*> writing_;
+    // (id, control) in id order; among controls of one id, build order.
+    std::vector<std::pair<int, ControlInterface*>> byId_;
 };
 
 // Sets one property of a control by its code (0 value, 1 visible, 2 enabled,

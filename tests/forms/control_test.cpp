@@ -166,6 +166,34 @@ TEST_F(ControlTest, TheBuilderReadsVisibilityEnabledStateFirstFocusAndFrames) {
     });
 }
 
+TEST_F(ControlTest, LookUpsByIdFindTheFirstControlOfThatIdInBuildOrder) {
+    Page(1, "P", 240, 320);
+    // Built in PGDFOR order 40, 7, 300, 12, 7 (again), -5; ids out of order.
+    Control(1, 40, kControlButton, 0, 0, 50, 20, {{"PGDFOR", 1}});
+    Control(1, 7, kControlButton, 0, 30, 50, 20, {{"PGDFOR", 2}, {"PGDNOM", "first"}});
+    Control(1, 300, kControlButton, 0, 60, 50, 20, {{"PGDFOR", 3}});
+    Control(1, 12, kControlButton, 0, 90, 50, 20, {{"PGDFOR", 4}});
+    Control(1, 7, kControlButton, 0, 120, 50, 20, {{"PGDFOR", 5}, {"PGDNOM", "second"}});
+    Control(1, -5, kControlButton, 0, 150, 50, 20, {{"PGDFOR", 6}});
+    WithPage([&](CMyFormDlg& form) {
+        ControlCollection& controls = *form.Controls();
+        ASSERT_EQ(controls.Count(), 6);
+        for (int id : {40, 7, 300, 12, -5}) {
+            ControlInterface* scanned = nullptr;
+            for (ControlInterface* c : controls.All()) {
+                if (c->id == id) {
+                    scanned = c;
+                    break;
+                }
+            }
+            EXPECT_EQ(controls.FindControl(id), scanned) << id;
+            EXPECT_EQ(form.FindControl(id), scanned) << id;
+        }
+        EXPECT_EQ(controls.FindControl(7)->name, u"first");
+        for (int id : {0, 6, 8, 41, 299, 301, -4}) EXPECT_EQ(controls.FindControl(id), nullptr) << id;
+    });
+}
+
 // A control that keeps the row its class was handed.
 class RowKeepingControl final : public WindowControl {
 public:
