@@ -124,9 +124,13 @@ int ShowMessageBoxAction(ActionCallReader& action) {
 
 // The reference as written; CURRENTCTRL names the control whose event runs.
 // The length is looked at first: the letter-case comparison is the dear part.
-Text CurrentControlOr(ActionCallReader& action, Text reference) {
+bool IsCurrentControl(std::u16string_view reference) {
     static constexpr std::u16string_view kCurrent = u"CURRENTCTRL";
-    if (reference.size() == kCurrent.size() && reference.EqualsNoCase(kCurrent)) return u"CTRL(" + IntToText(action.Args().controlId) + u")";
+    return reference.size() == kCurrent.size() && Text(reference).EqualsNoCase(kCurrent);
+}
+
+Text CurrentControlOr(ActionCallReader& action, Text reference) {
+    if (IsCurrentControl(reference.view())) return u"CTRL(" + IntToText(action.Args().controlId) + u")";
     return reference;
 }
 
@@ -138,7 +142,11 @@ int AssignValueAction(ActionCallReader& action) {
     Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmetic(pieces[2]);
     std::uint8_t flag = asText ? VariableStore::kText : VariableStore::kNumeric;
     if (targetList.find(kListSeparator) == std::u16string_view::npos) {
-        action.Assign(CurrentControlOr(action, Text(targetList)), value, flag);
+        if (IsCurrentControl(targetList)) {
+            action.Assign(CurrentControlOr(action, Text(targetList)), value, flag);
+        } else {
+            action.AssignPiece(targetList, value, flag);
+        }
         return 0;
     }
     StringTokenizer targets(Text(targetList), kListSeparator);

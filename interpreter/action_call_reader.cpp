@@ -85,6 +85,13 @@ void ActionCallReader::Assign(const Text& reference, const Text& value, std::uin
     AssignReference(form_, reference.view(), value, true, typeFlag, call_.context);
 }
 
+void ActionCallReader::AssignPiece(std::u16string_view reference, const Text& value, std::uint8_t typeFlag) {
+    if (reference.empty()) return;
+    interp::AssignTarget target;
+    if (!interp::KeptTargetOfPiece(call_, Kept(), reference, target)) target = interp::ReadAssignTarget(reference);
+    interp::AssignToTarget(form_, target, reference, value, true, typeFlag, call_.context);
+}
+
 void ActionCallReader::BringFormToFront() {
     // A form that is a window of the window layer comes back to the front.
     if (auto* window = dynamic_cast<ui::Window*>(&form_)) ui::SetForegroundWindow(window);

@@ -71,6 +71,11 @@ public:
     // texts true/yes and false/no become "1" and "0"). An empty reference
     // stores nothing.
     virtual void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag);
+    // The same for a reference that is a piece of the call's own text (a
+    // view of Parameters()): what it names is read once and kept with the
+    // entry, so a kept list does not read its targets again. Any other view
+    // is read afresh.
+    virtual void AssignPiece(std::u16string_view reference, const Text& value, std::uint8_t typeFlag);
 
     // Brings the form's window back to the front (after a wait that another
     // program's window may have covered).
