@@ -197,10 +197,7 @@ DepthGuard::~DepthGuard() { --evaluationDepth; }
 
 bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
 
-const SqlBuildContext& NoSql() {
-    static const SqlBuildContext none;
-    return none;
-}
+constinit const SqlBuildContext kNoSql{};
 
 OperatorMarker::OperatorMarker(int markerClass, int level) {
     units_[length_++] = kMarkerUnit;

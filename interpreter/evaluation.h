@@ -28,8 +28,10 @@ struct Env {
     const ReportContext& reportContext;
 };
 
-// The SQL build context of evaluations outside a statement.
-const SqlBuildContext& NoSql();
+// The SQL build context of evaluations outside a statement. It is made
+// before any code runs, so reaching it costs no check.
+extern const SqlBuildContext kNoSql;
+inline const SqlBuildContext& NoSql() { return kNoSql; }
 
 // Marker character, class digit, and the level in two digits below 10 or in
 // its plain digits from 10 on.
