@@ -45,7 +45,9 @@ bool ReadPlainDecimal(std::u16string_view units, ValueReading& reading) {
 
 ValueReading ReadNumber(const Text& text) {
     ValueReading reading;
-    if (!ReadPlainDecimal(text.view(), reading)) {
+    if (ReadPlainDecimal(text.view(), reading)) {
+        reading.plainDecimal = text.view().front() != u'.' && text.view().back() != u'.';
+    } else {
         reading.asInt = TextToInt(text);
         reading.asReal = TextToDouble(text);
     }

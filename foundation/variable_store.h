@@ -31,6 +31,10 @@ struct ValueReading {
     int asInt = 0;
     double asReal = 0.0;
     bool integerPath = true;
+    // The text is a number as it stands: an optional "-" and at most 15
+    // decimal digits with at most one "." between them, neither first nor
+    // last (so arithmetic that writes a number back would keep the text).
+    bool plainDecimal = false;
 };
 
 ValueReading ReadNumber(const Text& text);

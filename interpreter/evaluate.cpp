@@ -413,6 +413,13 @@ Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, Expres
 }
 
 NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    // A lone variable is read where it is stored, when its text is what the
+    // chain would give (a level-1 result keeps only a plain number text).
+    ValueReading stored;
+    if (!chain.hasMarker && !chain.source.empty() && ReadTermNumber(env, chain.First(), stored) &&
+        (level != 1 || stored.plainDecimal)) {
+        return NumberReading(stored.asInt, stored.asReal);
+    }
     bool fixed = false;
     ChainOperand value = ChainValue(env, chain, level, kind, fixed);
     if (level == 1 && !fixed && !value.WrittenIsNormal()) {

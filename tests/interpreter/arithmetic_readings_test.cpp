@@ -45,11 +45,13 @@ protected:
     ReportContext noReport;
     interp::Env env{form, context.get(), interp::NoSql(), noExport, noReport};
 
-    // The operands of a value: VAR(1) holding it, and the value as a literal
-    // term (a number or a word) where it can be one.
+    // The operands of a value: VAR(1), LVAR(1) and TVAR(1) holding it, and
+    // the value as a literal term (a number or a word) where it can be one.
     std::vector<Text> Operands(const char16_t* value) {
         app.ProjectVariables.Set(1, Text(value), true, VariableStore::kNumeric);
-        std::vector<Text> operands = {Text(u"VAR(1)")};
+        form.LocalVariables().Set(1, Text(value), true, VariableStore::kNumeric);
+        interp::SetTemporaryVariable(*context, 1, Text(value), true, VariableStore::kNumeric);
+        std::vector<Text> operands = {Text(u"VAR(1)"), Text(u"LVAR(1)"), Text(u"TVAR(1)")};
         if (value[0] != u'\0') operands.push_back(Text(value));
         return operands;
     }
