@@ -138,14 +138,17 @@ int AssignValueAction(ActionCallReader& action) {
     std::u16string_view pieces[3];
     action.PieceViews(pieces);
     const std::u16string_view targetList = pieces[0];
-    const bool asText = pieces[1] == u"1";
-    Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmetic(pieces[2]);
+    const bool asText = pieces[1].size() == 1 && pieces[1][0] == u'1';
+    // A number's reading travels with its text, so the store need not parse it.
+    ValueReading reading;
+    bool known = false;
+    Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmeticReading(pieces[2], reading, known);
     std::uint8_t flag = asText ? VariableStore::kText : VariableStore::kNumeric;
     if (targetList.find(kListSeparator) == std::u16string_view::npos) {
         if (IsCurrentControl(targetList)) {
             action.Assign(CurrentControlOr(action, Text(targetList)), value, flag);
         } else {
-            action.AssignPiece(targetList, value, flag);
+            action.AssignPiece(targetList, value, flag, known ? &reading : nullptr);
         }
         return 0;
     }

@@ -61,8 +61,10 @@ public:
     // The type flag of an entry; kText outside the store.
     std::uint8_t Flag(int index) const;
     // Stores a value and, when setFlag is true, its type flag. False when the
-    // index is outside the store (nothing changes then).
-    bool Set(int index, const Text& value, bool setFlag, std::uint8_t flag);
+    // index is outside the store (nothing changes then). A writer that knows
+    // what the value reads as (exactly ReadNumber(value)) may give it, so
+    // that the next numeric read does not parse the text.
+    bool Set(int index, const Text& value, bool setFlag, std::uint8_t flag, const ValueReading* reading = nullptr);
     // Every entry empty with flag kText.
     void Clear();
 

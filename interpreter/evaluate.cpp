@@ -142,6 +142,32 @@ public:
         }
         return IsNormalNumber(text_.view());
     }
+    // What ReadNumber reads from the written text of a value held as a
+    // number; false for a text or a literal.
+    bool WrittenReading(ValueReading& reading) const {
+        switch (form_) {
+            case Form::Integer: {
+                // The text is of the value's low 32 bits, as Written gives it.
+                const auto written = static_cast<std::int32_t>(integer_);
+                reading.asInt = written;
+                reading.asReal = written;
+                reading.integerPath = written >= -999 && written <= 9999;
+                reading.plainDecimal = written >= -999999999 && written <= 999999999;
+                return true;
+            }
+            case Form::Real:
+                // Plain decimals below 1e9 in all; a whole number from there
+                // on has more integer digits than the plain reader takes.
+                reading.asInt = AsInt();
+                reading.asReal = reading_;
+                reading.integerPath = integerPath_;
+                reading.plainDecimal = std::fabs(reading_) < 1e9;
+                return true;
+            case Form::Literal:
+            case Form::Text: break;
+        }
+        return false;
+    }
     Text Written() && {
         switch (form_) {
             case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
@@ -410,6 +436,16 @@ Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, Expres
     bool fixed = false;
     Text value = ChainValue(env, chain, level, kind, fixed).Written();
     return level == 1 && !fixed ? NormalisedNumber(std::move(value)) : value;
+}
+
+Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind, ValueReading& reading,
+                       bool& known) {
+    bool fixed = false;
+    ChainOperand value = ChainValue(env, chain, level, kind, fixed);
+    // A number's text is a plain number text, which the normalisation keeps.
+    known = !fixed && value.WrittenReading(reading);
+    Text text = std::move(value).Written();
+    return level == 1 && !fixed ? NormalisedNumber(std::move(text)) : text;
 }
 
 NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {

@@ -126,6 +126,10 @@ Text EvalTermOf(const Env& env, std::u16string_view term, const ParsedTerm* node
 // same as the evaluators of the cut's source.
 Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
 Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
+// The same, with ReadNumber of the text when the value was held as a number
+// (`known` is false when it was a text), so a store need not parse it.
+Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind, ValueReading& reading,
+                       bool& known);
 bool EvalConditionCut(const Env& env, const ParsedCut& chain, int level);
 Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level);
 // What TextToInt and TextToDouble read from EvalArithmeticCut's text, without
@@ -165,9 +169,11 @@ struct AssignTarget {
 };
 AssignTarget ReadAssignTarget(std::u16string_view reference);
 // AssignReference of a reference whose target was read before; the
-// reference's text is read again only by the dynamic targets.
+// reference's text is read again only by the dynamic targets. `reading`,
+// when given, is ReadNumber(value), kept by the stores that keep one.
 int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_view reference, const Text& value,
-                   bool setFlag, std::uint8_t typeFlag, EventContext* context);
+                   bool setFlag, std::uint8_t typeFlag, EventContext* context,
+                   const ValueReading* reading = nullptr);
 
 // TVAR of a run: entry values and flags ("" and 1 outside the 100 entries).
 Text TemporaryVariable(const EventContext& context, int index);

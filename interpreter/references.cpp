@@ -73,17 +73,19 @@ AssignTarget ReadAssignTarget(std::u16string_view reference) {
 }
 
 int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_view reference, const Text& given,
-                   bool setFlag, std::uint8_t typeFlag, EventContext* context) {
+                   bool setFlag, std::uint8_t typeFlag, EventContext* context, const ValueReading* reading) {
     using Kind = AssignTarget::Kind;
     if (target.kind == Kind::None) return 0;
-    static const Text kOne(u"1");
-    static const Text kZero(u"0");
     const Text* stored = &given;
-    if (typeFlag == VariableStore::kNumeric) {
+    if (typeFlag == VariableStore::kNumeric && given.GetLength() <= 5) {
         if (EqualsNoCase(given.view(), u"TRUE"sv) || EqualsNoCase(given.view(), u"YES"sv)) {
+            static const Text kOne(u"1");
             stored = &kOne;
+            reading = nullptr;
         } else if (EqualsNoCase(given.view(), u"FALSE"sv) || EqualsNoCase(given.view(), u"NO"sv)) {
+            static const Text kZero(u"0");
             stored = &kZero;
+            reading = nullptr;
         }
     }
     const Text& value = *stored;
@@ -96,10 +98,11 @@ int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_vi
             return 1;
         case Kind::Control: return form.SetControlValue(target.index, value) ? 1 : 0;
         case Kind::Project:
-            SetVariableValue(app, nullptr, nullptr, target.index, value, setFlag, typeFlag, PrefixOf(form, context));
+            SetVariableValue(app, nullptr, nullptr, target.index, value, setFlag, typeFlag, PrefixOf(form, context),
+                             reading);
             return 1;
         case Kind::Local:
-            SetVariableValue(app, &form, nullptr, target.index, value, setFlag, typeFlag, Text());
+            SetVariableValue(app, &form, nullptr, target.index, value, setFlag, typeFlag, Text(), reading);
             return 1;
         case Kind::DynamicControl: {
             int id = form.FindControlIdByName(TargetName(form, reference, 8, context));
@@ -127,13 +130,13 @@ int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_vi
 
 void SetVariableValue(InterpreterState& app, FormHost* form, EventContext* context, int index,
                       const Text& value, bool setFlag, std::uint8_t typeFlag,
-                      const Text& tablePrefix) {
+                      const Text& tablePrefix, const ValueReading* reading) {
     if (form) {
-        form->LocalVariables().Set(index, value, setFlag, typeFlag);
+        form->LocalVariables().Set(index, value, setFlag, typeFlag, reading);
     } else if (context) {
         SetTemporaryVariable(*context, index, value, setFlag, typeFlag);
     } else {
-        GetProjectVariableStore(app, tablePrefix.view()).Set(index, value, setFlag, typeFlag);
+        GetProjectVariableStore(app, tablePrefix.view()).Set(index, value, setFlag, typeFlag, reading);
     }
 }
 

@@ -91,6 +91,21 @@ TEST_F(ArithmeticReadings, TheNumberHandedOnIsWhatTheTextReadsAs) {
                                        std::to_string(level) + " written " + written.ToUtf8();
                     EXPECT_EQ(reading.AsInt(), TextToInt(written)) << what;
                     EXPECT_EQ(Bits(reading.AsReal()), Bits(TextToDouble(written))) << what;
+                    // The reading handed to a store with the text is what the
+                    // store would read from the text itself.
+                    ValueReading handed;
+                    bool known = false;
+                    EXPECT_EQ(interp::EvalArithmeticCut(env, *cut, level, ExpressionKind::Arithmetic, handed, known),
+                              written)
+                        << what;
+                    interp::AssignToTarget(form, {interp::AssignTarget::Kind::Project, 2}, u"VAR(2)", written, true,
+                                           VariableStore::kNumeric, context.get(), known ? &handed : nullptr);
+                    const ValueReading stored = app.ProjectVariables.Number(2);
+                    const ValueReading read = ReadNumber(written);
+                    EXPECT_EQ(stored.asInt, read.asInt) << what;
+                    EXPECT_EQ(Bits(stored.asReal), Bits(read.asReal)) << what;
+                    EXPECT_EQ(stored.integerPath, read.integerPath) << what;
+                    EXPECT_EQ(stored.plainDecimal, read.plainDecimal) << what;
                 }
             }
         }
