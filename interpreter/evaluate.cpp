@@ -449,6 +449,13 @@ Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, Expres
 }
 
 NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    // The fixed answers: "" is "0", and "0", "1" and "2" are themselves.
+    const std::u16string_view source = chain.source;
+    if (source.empty()) return NumberReading(0, 0.0);
+    if (source.size() == 1 && source[0] >= u'0' && source[0] <= u'2') {
+        const int digit = source[0] - u'0';
+        return NumberReading(digit, digit);
+    }
     // A lone variable is read where it is stored, when its text is what the
     // chain would give (a level-1 result keeps only a plain number text).
     ValueReading stored;
