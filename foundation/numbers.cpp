@@ -22,9 +22,14 @@ namespace {
 using detail::IsCSpace;
 using detail::ViewByte;
 
+// Widened through a buffer on the stack, so the text is made at its final
+// length in one step.
 Text AsciiText(const char* begin, const char* end) {
-    std::u16string units(begin, end);
-    return Text(std::move(units));
+    char16_t units[64];
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    if (length > std::size(units)) return Text(std::u16string(begin, end));
+    for (std::size_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(begin[i]);
+    return Text(std::u16string_view(units, length));
 }
 
 template <typename Integer>
