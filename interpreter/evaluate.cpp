@@ -456,12 +456,18 @@ NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int 
         const int digit = source[0] - u'0';
         return NumberReading(digit, digit);
     }
-    // A lone variable is read where it is stored, when its text is what the
-    // chain would give (a level-1 result keeps only a plain number text).
-    ValueReading stored;
-    if (!chain.hasMarker && !chain.source.empty() && ReadTermNumber(env, chain.First(), stored) &&
-        (level != 1 || stored.plainDecimal)) {
-        return NumberReading(stored.asInt, stored.asReal);
+    // A lone literal gives the numbers read when it was cut, and a lone
+    // variable is read where it is stored, when the text is what the chain
+    // would give (a level-1 result keeps only a plain number text).
+    if (!chain.hasMarker) {
+        const ParsedTerm& term = chain.First();
+        if (term.form == TermForm::Literal && !TermDepthReached() && (level != 1 || IsNormalNumber(term.literal))) {
+            return NumberReading(term.asInt, term.asReal);
+        }
+        ValueReading stored;
+        if (ReadTermNumber(env, term, stored) && (level != 1 || stored.plainDecimal)) {
+            return NumberReading(stored.asInt, stored.asReal);
+        }
     }
     bool fixed = false;
     ChainOperand value = ChainValue(env, chain, level, kind, fixed);
