@@ -124,9 +124,13 @@ int ShowMessageBoxAction(ActionCallReader& action) {
 
 // The reference as written; CURRENTCTRL names the control whose event runs.
 // The length is looked at first: the letter-case comparison is the dear part.
-Text CurrentControlOr(ActionCallReader& action, Text reference) {
+bool IsCurrentControl(std::u16string_view reference) {
     static constexpr std::u16string_view kCurrent = u"CURRENTCTRL";
-    if (reference.size() == kCurrent.size() && reference.EqualsNoCase(kCurrent)) return u"CTRL(" + IntToText(action.Args().controlId) + u")";
+    return reference.size() == kCurrent.size() && Text(reference).EqualsNoCase(kCurrent);
+}
+
+Text CurrentControlOr(ActionCallReader& action, Text reference) {
+    if (IsCurrentControl(reference.view())) return u"CTRL(" + IntToText(action.Args().controlId) + u")";
     return reference;
 }
 
@@ -134,11 +138,18 @@ int AssignValueAction(ActionCallReader& action) {
     std::u16string_view pieces[3];
     action.PieceViews(pieces);
     const std::u16string_view targetList = pieces[0];
-    const bool asText = pieces[1] == u"1";
-    Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmetic(pieces[2]);
+    const bool asText = pieces[1].size() == 1 && pieces[1][0] == u'1';
+    // A number's reading travels with its text, so the store need not parse it.
+    ValueReading reading;
+    bool known = false;
+    Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmeticReading(pieces[2], reading, known);
     std::uint8_t flag = asText ? VariableStore::kText : VariableStore::kNumeric;
     if (targetList.find(kListSeparator) == std::u16string_view::npos) {
-        action.Assign(CurrentControlOr(action, Text(targetList)), value, flag);
+        if (IsCurrentControl(targetList)) {
+            action.Assign(CurrentControlOr(action, Text(targetList)), value, flag);
+        } else {
+            action.AssignPiece(targetList, value, flag, known ? &reading : nullptr);
+        }
         return 0;
     }
     StringTokenizer targets(Text(targetList), kListSeparator);

@@ -22,9 +22,14 @@ namespace {
 using detail::IsCSpace;
 using detail::ViewByte;
 
+// Widened through a buffer on the stack, so the text is made at its final
+// length in one step.
 Text AsciiText(const char* begin, const char* end) {
-    std::u16string units(begin, end);
-    return Text(std::move(units));
+    char16_t units[64];
+    const std::size_t length = static_cast<std::size_t>(end - begin);
+    if (length > std::size(units)) return Text(std::u16string(begin, end));
+    for (std::size_t i = 0; i < length; ++i) units[i] = static_cast<char16_t>(begin[i]);
+    return Text(std::u16string_view(units, length));
 }
 
 template <typename Integer>
@@ -210,11 +215,62 @@ bool ExactRoundedDigits(double value, int digits, int decimals, char* out, int& 
     return true;
 }
 
+// The text of the common value, without padding: its rounding to
+// `decimals` is n / 10^decimals with a whole n below 10^15 whose digits, up
+// to the last that is not 0, fit in `digits`, as does its integer part (no
+// exponent form). It is then the digits of n with the point put in and the
+// zeros after the last digit that is not 0 left out, exactly what the
+// general layout below writes, in one pass and without a buffer that grows.
+// Null where it does not apply, else the end of what was written (at most
+// 40 units).
+template <typename Unit>
+Unit* WriteRoundedDecimal(double value, int digits, int decimals, Unit* out) {
+    if (decimals < 0 || decimals > kMaxExactDecimals) return nullptr;
+    const double scaled = std::fabs(value) * kExactPowers[decimals];
+    if (!(scaled < kExactDigitsLimit)) return nullptr;  // NaN too
+    const auto whole = static_cast<std::uint64_t>(RoundScaled(scaled));
+    if (whole == 0) {
+        // A value that rounds to 0 has no sign, -0 included.
+        *out++ = Unit('0');
+        return out;
+    }
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, whole);
+    const int length = static_cast<int>(end - buffer);
+    int last = length;
+    while (buffer[last - 1] == '0') --last;
+    const int point = length - decimals;
+    if (last > digits || point > digits) return nullptr;
+    if (value < 0) *out++ = Unit('-');
+    if (point <= 0) {
+        *out++ = Unit('0');
+        *out++ = Unit('.');
+        for (int i = point; i < 0; ++i) *out++ = Unit('0');
+        for (int i = 0; i < last; ++i) *out++ = Unit(buffer[i]);
+        return out;
+    }
+    for (int i = 0; i < point; ++i) *out++ = Unit(buffer[i]);
+    if (last > point) {
+        *out++ = Unit('.');
+        for (int i = point; i < last; ++i) *out++ = Unit(buffer[i]);
+    }
+    return out;
+}
+
+// At least 1 and at most 15 significant digits, whatever is asked.
+int SignificantDigitCount(int digits) { return digits > 15 ? 15 : digits < 1 ? 1 : digits; }
+
 }  // namespace
 
 void AppendDoubleText(std::string& out, double value, int digits, int decimals, bool pad) {
-    if (digits > 15) digits = 15;
-    if (digits < 1) digits = 1;
+    digits = SignificantDigitCount(digits);
+    if (!pad) {
+        char units[48];
+        if (const char* end = WriteRoundedDecimal(value, digits, decimals, units)) {
+            out.append(units, static_cast<std::size_t>(end - units));
+            return;
+        }
+    }
     char significant[16];
     int point = 0;
     bool minus = false;
@@ -272,6 +328,12 @@ void AppendDoubleText(std::string& out, double value, int digits, int decimals, 
 }
 
 Text DoubleToText(double value, int digits, int decimals, bool pad) {
+    if (!pad) {
+        char16_t units[48];
+        if (const char16_t* end = WriteRoundedDecimal(value, SignificantDigitCount(digits), decimals, units)) {
+            return Text(std::u16string_view(units, static_cast<std::size_t>(end - units)));
+        }
+    }
     // The characters are laid out in a buffer of this thread that keeps its
     // capacity, so a number costs no allocation beyond the text's own.
     thread_local std::string chars;

@@ -45,7 +45,9 @@ bool ReadPlainDecimal(std::u16string_view units, ValueReading& reading) {
 
 ValueReading ReadNumber(const Text& text) {
     ValueReading reading;
-    if (!ReadPlainDecimal(text.view(), reading)) {
+    if (ReadPlainDecimal(text.view(), reading)) {
+        reading.plainDecimal = text.view().front() != u'.' && text.view().back() != u'.';
+    } else {
         reading.asInt = TextToInt(text);
         reading.asReal = TextToDouble(text);
     }
@@ -96,13 +98,15 @@ std::uint8_t VariableStore::Flag(int index) const {
     return entries_[static_cast<std::size_t>(index)].flag;
 }
 
-bool VariableStore::Set(int index, const Text& value, bool setFlag, std::uint8_t flag) {
+bool VariableStore::Set(int index, const Text& value, bool setFlag, std::uint8_t flag,
+                        const ValueReading* reading) {
     if (!InRange(index)) return false;
     std::lock_guard<ShortLock> lock(lock_);
     Entry& entry = entries_[static_cast<std::size_t>(index)];
     if (setFlag) entry.flag = flag;
     entry.value = value;
-    entry.readingKnown = false;
+    entry.readingKnown = reading != nullptr;
+    if (reading) entry.reading = *reading;
     return true;
 }
 

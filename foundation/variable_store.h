@@ -31,6 +31,10 @@ struct ValueReading {
     int asInt = 0;
     double asReal = 0.0;
     bool integerPath = true;
+    // The text is a number as it stands: an optional "-" and at most 15
+    // decimal digits with at most one "." between them, neither first nor
+    // last (so arithmetic that writes a number back would keep the text).
+    bool plainDecimal = false;
 };
 
 ValueReading ReadNumber(const Text& text);
@@ -57,8 +61,10 @@ public:
     // The type flag of an entry; kText outside the store.
     std::uint8_t Flag(int index) const;
     // Stores a value and, when setFlag is true, its type flag. False when the
-    // index is outside the store (nothing changes then).
-    bool Set(int index, const Text& value, bool setFlag, std::uint8_t flag);
+    // index is outside the store (nothing changes then). A writer that knows
+    // what the value reads as (exactly ReadNumber(value)) may give it, so
+    // that the next numeric read does not parse the text.
+    bool Set(int index, const Text& value, bool setFlag, std::uint8_t flag, const ValueReading* reading = nullptr);
     // Every entry empty with flag kText.
     void Clear();
 

@@ -78,11 +78,30 @@ Text ActionCallReader::EvaluateArithmetic(std::u16string_view expression) {
     return wc::EvaluateArithmetic(form_, expression, call_.context);
 }
 
+Text ActionCallReader::EvaluateArithmeticReading(std::u16string_view expression, ValueReading& reading, bool& known) {
+    if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, Kept(), expression, 1, 1, true)) {
+        const ExportContext exportContext;
+        const ReportContext reportContext;
+        interp::Env env{form_, call_.context, interp::NoSql(), exportContext, reportContext};
+        return interp::EvalArithmeticCut(env, *cut, 1, ExpressionKind::Arithmetic, reading, known);
+    }
+    known = false;
+    return wc::EvaluateArithmetic(form_, expression, call_.context);
+}
+
 int ActionCallReader::EvaluateInt(const Text& expression) { return TextToInt(EvaluateArithmetic(expression)); }
 
 void ActionCallReader::Assign(const Text& reference, const Text& value, std::uint8_t typeFlag) {
     if (reference.IsEmpty()) return;
     AssignReference(form_, reference.view(), value, true, typeFlag, call_.context);
+}
+
+void ActionCallReader::AssignPiece(std::u16string_view reference, const Text& value, std::uint8_t typeFlag,
+                                   const ValueReading* reading) {
+    if (reference.empty()) return;
+    interp::AssignTarget target;
+    if (!interp::KeptTargetOfPiece(call_, Kept(), reference, target)) target = interp::ReadAssignTarget(reference);
+    interp::AssignToTarget(form_, target, reference, value, true, typeFlag, call_.context, reading);
 }
 
 void ActionCallReader::BringFormToFront() {

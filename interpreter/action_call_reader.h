@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/action_records.h"
+#include "foundation/variable_store.h"
 #include "interpreter/actions.h"
 #include "platform/text.h"
 
@@ -62,6 +63,10 @@ public:
     // An expression evaluated in the run's context.
     virtual Text EvaluateText(std::u16string_view expression);
     virtual Text EvaluateArithmetic(std::u16string_view expression);
+    // EvaluateArithmetic, with what the value's text reads as when the
+    // evaluator held the value as a number (`known` is false otherwise), for
+    // AssignPiece to hand on.
+    virtual Text EvaluateArithmeticReading(std::u16string_view expression, ValueReading& reading, bool& known);
     Text EvaluateText(const Text& expression) { return EvaluateText(expression.view()); }
     Text EvaluateArithmetic(const Text& expression) { return EvaluateArithmetic(expression.view()); }
     int EvaluateInt(const Text& expression);
@@ -71,6 +76,13 @@ public:
     // texts true/yes and false/no become "1" and "0"). An empty reference
     // stores nothing.
     virtual void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag);
+    // The same for a reference that is a piece of the call's own text (a
+    // view of Parameters()): what it names is read once and kept with the
+    // entry, so a kept list does not read its targets again. Any other view
+    // is read afresh.
+    // `reading`, when given, is what the value's text reads as.
+    virtual void AssignPiece(std::u16string_view reference, const Text& value, std::uint8_t typeFlag,
+                             const ValueReading* reading = nullptr);
 
     // Brings the form's window back to the front (after a wait that another
     // program's window may have covered).

@@ -142,6 +142,32 @@ public:
         }
         return IsNormalNumber(text_.view());
     }
+    // What ReadNumber reads from the written text of a value held as a
+    // number; false for a text or a literal.
+    bool WrittenReading(ValueReading& reading) const {
+        switch (form_) {
+            case Form::Integer: {
+                // The text is of the value's low 32 bits, as Written gives it.
+                const auto written = static_cast<std::int32_t>(integer_);
+                reading.asInt = written;
+                reading.asReal = written;
+                reading.integerPath = written >= -999 && written <= 9999;
+                reading.plainDecimal = written >= -999999999 && written <= 999999999;
+                return true;
+            }
+            case Form::Real:
+                // Plain decimals below 1e9 in all; a whole number from there
+                // on has more integer digits than the plain reader takes.
+                reading.asInt = AsInt();
+                reading.asReal = reading_;
+                reading.integerPath = integerPath_;
+                reading.plainDecimal = std::fabs(reading_) < 1e9;
+                return true;
+            case Form::Literal:
+            case Form::Text: break;
+        }
+        return false;
+    }
     Text Written() && {
         switch (form_) {
             case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
@@ -197,10 +223,7 @@ DepthGuard::~DepthGuard() { --evaluationDepth; }
 
 bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
 
-const SqlBuildContext& NoSql() {
-    static const SqlBuildContext none;
-    return none;
-}
+constinit const SqlBuildContext kNoSql{};
 
 OperatorMarker::OperatorMarker(int markerClass, int level) {
     units_[length_++] = kMarkerUnit;
@@ -415,7 +438,37 @@ Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, Expres
     return level == 1 && !fixed ? NormalisedNumber(std::move(value)) : value;
 }
 
+Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind, ValueReading& reading,
+                       bool& known) {
+    bool fixed = false;
+    ChainOperand value = ChainValue(env, chain, level, kind, fixed);
+    // A number's text is a plain number text, which the normalisation keeps.
+    known = !fixed && value.WrittenReading(reading);
+    Text text = std::move(value).Written();
+    return level == 1 && !fixed ? NormalisedNumber(std::move(text)) : text;
+}
+
 NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
+    // The fixed answers: "" is "0", and "0", "1" and "2" are themselves.
+    const std::u16string_view source = chain.source;
+    if (source.empty()) return NumberReading(0, 0.0);
+    if (source.size() == 1 && source[0] >= u'0' && source[0] <= u'2') {
+        const int digit = source[0] - u'0';
+        return NumberReading(digit, digit);
+    }
+    // A lone literal gives the numbers read when it was cut, and a lone
+    // variable is read where it is stored, when the text is what the chain
+    // would give (a level-1 result keeps only a plain number text).
+    if (!chain.hasMarker) {
+        const ParsedTerm& term = chain.First();
+        if (term.form == TermForm::Literal && !TermDepthReached() && (level != 1 || IsNormalNumber(term.literal))) {
+            return NumberReading(term.asInt, term.asReal);
+        }
+        ValueReading stored;
+        if (ReadTermNumber(env, term, stored) && (level != 1 || stored.plainDecimal)) {
+            return NumberReading(stored.asInt, stored.asReal);
+        }
+    }
     bool fixed = false;
     ChainOperand value = ChainValue(env, chain, level, kind, fixed);
     if (level == 1 && !fixed && !value.WrittenIsNormal()) {

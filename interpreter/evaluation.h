@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "interpreter/expression.h"
@@ -27,8 +28,10 @@ struct Env {
     const ReportContext& reportContext;
 };
 
-// The SQL build context of evaluations outside a statement.
-const SqlBuildContext& NoSql();
+// The SQL build context of evaluations outside a statement. It is made
+// before any code runs, so reaching it costs no check.
+extern const SqlBuildContext kNoSql;
+inline const SqlBuildContext& NoSql() { return kNoSql; }
 
 // Marker character, class digit, and the level in two digits below 10 or in
 // its plain digits from 10 on.
@@ -123,6 +126,10 @@ Text EvalTermOf(const Env& env, std::u16string_view term, const ParsedTerm* node
 // same as the evaluators of the cut's source.
 Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
 Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind);
+// The same, with ReadNumber of the text when the value was held as a number
+// (`known` is false when it was a text), so a store need not parse it.
+Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind, ValueReading& reading,
+                       bool& known);
 bool EvalConditionCut(const Env& env, const ParsedCut& chain, int level);
 Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level);
 // What TextToInt and TextToDouble read from EvalArithmeticCut's text, without
@@ -141,6 +148,32 @@ bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& readin
 // Appends the value of a variable term (TVAR, VAR, LVAR) to a text without
 // copying it first; false for any other term, and past the nesting bound.
 bool AppendTermText(const Env& env, const ParsedTerm& term, Text& out);
+
+// What a reference names as the target of an assignment, told from its
+// text alone: the kind and index of a numbered target in range, or a
+// dynamic target whose name is evaluated when it is stored into; None for
+// anything that stores nothing (unknown, malformed, index out of range).
+struct AssignTarget {
+    enum class Kind : std::uint8_t {
+        None,
+        Temporary,        // TVAR(n), 0 <= n < 100
+        Control,          // CTRL(n)
+        Project,          // VAR(n), 0 <= n <= 999
+        Local,            // LVAR(n), 0 <= n <= 99
+        DynamicControl,   // DYN_CTRL(expr)
+        DynamicProject,   // DYN_VAR(expr)
+        DynamicLocal,     // DYN_LVAR(expr)
+    };
+    Kind kind = Kind::None;
+    int index = 0;
+};
+AssignTarget ReadAssignTarget(std::u16string_view reference);
+// AssignReference of a reference whose target was read before; the
+// reference's text is read again only by the dynamic targets. `reading`,
+// when given, is ReadNumber(value), kept by the stores that keep one.
+int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_view reference, const Text& value,
+                   bool setFlag, std::uint8_t typeFlag, EventContext* context,
+                   const ValueReading* reading = nullptr);
 
 // TVAR of a run: entry values and flags ("" and 1 outside the 100 entries).
 Text TemporaryVariable(const EventContext& context, int index);

@@ -10,6 +10,7 @@
 // meets no block of its kind is passed over, and the project designer is
 // told once which list and row is wrong. Only a list nested beyond the
 // block bound is refused.
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -149,6 +150,52 @@ NestingFault FindNestingFault(std::span<const ActionCall> calls, std::span<const
         open.pop_back();
     }
     return {};
+}
+
+// The lists of action numbers last found well nested on this thread, with
+// their filter: a list run again (every run of a kept list) is compared with
+// them, which costs far less than walking its blocks again. A list is
+// remembered by its numbers, never by where they lie, so a list changed in
+// place is checked afresh.
+class WellNestedLists {
+public:
+    bool Holds(std::span<const int> numbers, int filterValue, std::span<const int> filterValues) const {
+        for (const Entry& entry : entries_) {
+            if (entry.numbers.size() == numbers.size() && entry.filterValues.size() == filterValues.size() &&
+                (filterValues.empty() || entry.filterValue == filterValue) && !numbers.empty() &&
+                std::equal(numbers.begin(), numbers.end(), entry.numbers.begin()) &&
+                std::equal(filterValues.begin(), filterValues.end(), entry.filterValues.begin())) {
+                return true;
+            }
+        }
+        return false;
+    }
+    void Remember(std::span<const int> numbers, int filterValue, std::span<const int> filterValues) {
+        Entry& entry = entries_[next_];
+        next_ = (next_ + 1) % kEntries;
+        entry.numbers.assign(numbers.begin(), numbers.end());
+        entry.filterValues.assign(filterValues.begin(), filterValues.end());
+        entry.filterValue = filterValue;
+    }
+
+private:
+    static constexpr std::size_t kEntries = 8;
+    struct Entry {
+        std::vector<int> numbers;
+        std::vector<int> filterValues;
+        int filterValue = 0;
+    };
+    Entry entries_[kEntries];
+    std::size_t next_ = 0;
+};
+
+NestingFault CheckNesting(std::span<const ActionCall> calls, std::span<const int> numbers, int filterValue,
+                          std::span<const int> filterValues) {
+    thread_local WellNestedLists wellNested;
+    if (wellNested.Holds(numbers, filterValue, filterValues)) return {};
+    NestingFault fault = FindNestingFault(calls, numbers, filterValue, filterValues);
+    if (fault.text.IsEmpty() && !fault.tooDeep) wellNested.Remember(numbers, filterValue, filterValues);
+    return fault;
 }
 
 // Tells the project designer about a badly nested list, once per fault for
@@ -542,7 +589,7 @@ bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const
                          Text(u"1.9002"), calls[0].actionId);
         return false;
     }
-    NestingFault fault = FindNestingFault(calls, actionNumbers, filterValue, filterValues);
+    NestingFault fault = CheckNesting(calls, actionNumbers, filterValue, filterValues);
     if (fault.tooDeep) {
         ActionError::Set(context->error, kActionListStructureCode,
                          u"The action list was not run: " + fault.text + u"!", Text(u"1.9001"),

@@ -17,6 +17,8 @@
 
 namespace wc {
 
+struct ValueReading;
+
 enum class ExpressionKind : int { Text = 1, Arithmetic = 2, Condition = 3 };
 
 // The SQL statement under construction when a control or the print engine
@@ -105,9 +107,11 @@ int AssignReference(FormHost& form, std::u16string_view reference, const Text& v
 
 // Stores into the page's LVAR when a form is given, else into the context's
 // TVAR, else into the project's VAR of the table prefix. Out of range: nothing.
+// `reading`, when given, is ReadNumber(value), kept by the stores that keep
+// one.
 void SetVariableValue(InterpreterState& app, FormHost* form, EventContext* context, int index,
                       const Text& value, bool setFlag, std::uint8_t typeFlag,
-                      const Text& tablePrefix);
+                      const Text& tablePrefix, const ValueReading* reading = nullptr);
 
 // The VAR store of the project that a table prefix names ("" the main
 // project, "ALIAS." a linked sub-project; an unknown alias the main project).

@@ -141,6 +141,12 @@ struct ParsedParameters {
     std::u16string text;
     std::vector<Piece> pieces;
     std::vector<std::size_t> separators;  // where each piece separator of the text is
+    struct Target {
+        std::size_t offset;
+        std::size_t size;
+        interp::AssignTarget target;
+    };
+    std::vector<Target> targets;  // the pieces read as assignment targets
 };
 
 }  // namespace wc
@@ -193,6 +199,24 @@ const ParsedCut* KeptCutOfPiece(const ActionCall& call, ParsedParameters& kept, 
 const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piece, int markerClass, int level,
                                 bool removeLineBreaks) {
     return KeptCutOfPiece(call, KeptParametersOf(call), piece, markerClass, level, removeLineBreaks);
+}
+
+bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
+                       AssignTarget& target) {
+    std::u16string_view all = call.parameters.view();
+    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
+    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return false;
+    const std::size_t offset = (at - start) / sizeof(char16_t);
+    for (const ParsedParameters::Target& made : kept.targets) {
+        if (made.offset == offset && made.size == piece.size()) {
+            target = made.target;
+            return true;
+        }
+    }
+    target = ReadAssignTarget(piece);
+    kept.targets.push_back({offset, piece.size(), target});
+    return true;
 }
 
 void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces) {

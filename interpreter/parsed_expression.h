@@ -128,6 +128,13 @@ ParsedParameters& KeptParametersOf(const ActionCall& call);
 const ParsedCut* KeptCutOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
                                 int markerClass, int level, bool removeLineBreaks);
 
+struct AssignTarget;
+// What a piece of call's parameter text (a view of call.parameters) names
+// as an assignment target, read once and kept with the entry while its
+// text stays the same; false when the view is not part of that text.
+bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
+                       AssignTarget& target);
+
 // The first pieces of call's parameter text, as views of it, found from the
 // kept places of its separators; missing pieces are empty.
 void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces);

@@ -38,77 +38,105 @@ Text TargetName(FormHost& form, std::u16string_view reference, std::size_t keywo
 
 int AssignReference(FormHost& form, std::u16string_view reference, const Text& given, bool setFlag,
                     std::uint8_t typeFlag, EventContext* context) {
-    if (reference.empty()) return 0;
-    static const Text kOne(u"1");
-    static const Text kZero(u"0");
-    const Text* stored = &given;
-    if (typeFlag == VariableStore::kNumeric) {
-        if (EqualsNoCase(given.view(), u"TRUE"sv) || EqualsNoCase(given.view(), u"YES"sv)) {
-            stored = &kOne;
-        } else if (EqualsNoCase(given.view(), u"FALSE"sv) || EqualsNoCase(given.view(), u"NO"sv)) {
-            stored = &kZero;
-        }
-    }
-    const Text& value = *stored;
-    InterpreterState& app = form.App();
+    return AssignToTarget(form, ReadAssignTarget(reference), reference, given, setFlag, typeFlag, context);
+}
+
+namespace interp {
+
+AssignTarget ReadAssignTarget(std::u16string_view reference) {
+    using Kind = AssignTarget::Kind;
+    if (reference.empty()) return {};
     int index = 0;
     // The first letter tells the kinds of reference apart before their
     // keywords are compared.
     const char16_t first = UpperUnit(reference[0]);
     if (first == u'T' && StartsWithNoCase(reference, u"TVAR"sv)) {
-        if (!context || !TargetIndex(reference, 4, index) || index < 0 ||
-            index >= EventContext::kLocalVariableCount) {
-            return 0;
-        }
-        SetVariableValue(app, nullptr, context, index, value, setFlag, typeFlag, Text());
-        return 1;
+        if (!TargetIndex(reference, 4, index) || index < 0 || index >= EventContext::kLocalVariableCount) return {};
+        return {Kind::Temporary, index};
     }
     if (first == u'C' && StartsWithNoCase(reference, u"CTRL"sv)) {
-        if (!TargetIndex(reference, 4, index)) return 0;
-        return form.SetControlValue(index, value) ? 1 : 0;
+        if (!TargetIndex(reference, 4, index)) return {};
+        return {Kind::Control, index};
     }
     if (first == u'V' && StartsWithNoCase(reference, u"VAR"sv)) {
-        if (!TargetIndex(reference, 3, index) || index < 0 || index > 999) return 0;
-        SetVariableValue(app, nullptr, nullptr, index, value, setFlag, typeFlag,
-                         PrefixOf(form, context));
-        return 1;
+        if (!TargetIndex(reference, 3, index) || index < 0 || index > 999) return {};
+        return {Kind::Project, index};
     }
     if (first == u'L' && StartsWithNoCase(reference, u"LVAR"sv)) {
-        if (!TargetIndex(reference, 4, index) || index < 0 || index > 99) return 0;
-        SetVariableValue(app, &form, nullptr, index, value, setFlag, typeFlag, Text());
-        return 1;
+        if (!TargetIndex(reference, 4, index) || index < 0 || index > 99) return {};
+        return {Kind::Local, index};
     }
-    if (first == u'D' && StartsWithNoCase(reference, u"DYN_CTRL"sv)) {
-        int id = form.FindControlIdByName(TargetName(form, reference, 8, context));
-        if (id < 0) return 0;
-        return form.SetControlValue(id, value) ? 1 : 0;
+    if (first == u'D' && StartsWithNoCase(reference, u"DYN_CTRL"sv)) return {Kind::DynamicControl, 0};
+    if (first == u'D' && StartsWithNoCase(reference, u"DYN_VAR"sv)) return {Kind::DynamicProject, 0};
+    if (first == u'D' && StartsWithNoCase(reference, u"DYN_LVAR"sv)) return {Kind::DynamicLocal, 0};
+    return {};
+}
+
+int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_view reference, const Text& given,
+                   bool setFlag, std::uint8_t typeFlag, EventContext* context, const ValueReading* reading) {
+    using Kind = AssignTarget::Kind;
+    if (target.kind == Kind::None) return 0;
+    const Text* stored = &given;
+    if (typeFlag == VariableStore::kNumeric && given.GetLength() <= 5) {
+        if (EqualsNoCase(given.view(), u"TRUE"sv) || EqualsNoCase(given.view(), u"YES"sv)) {
+            static const Text kOne(u"1");
+            stored = &kOne;
+            reading = nullptr;
+        } else if (EqualsNoCase(given.view(), u"FALSE"sv) || EqualsNoCase(given.view(), u"NO"sv)) {
+            static const Text kZero(u"0");
+            stored = &kZero;
+            reading = nullptr;
+        }
     }
-    if (first == u'D' && StartsWithNoCase(reference, u"DYN_VAR"sv)) {
-        const Text& prefix = PrefixOf(form, context);
-        int id = LookupVariableId(form, TargetName(form, reference, 7, context), false, prefix);
-        if (id < 0 || id > 999) return 0;
-        SetVariableValue(app, nullptr, nullptr, id, value, setFlag, typeFlag, prefix);
-        return 1;
-    }
-    if (first == u'D' && StartsWithNoCase(reference, u"DYN_LVAR"sv)) {
-        int id = LookupVariableId(form, TargetName(form, reference, 8, context), true,
-                                  PrefixOf(form, context));
-        if (id < 0 || id > 99) return 0;
-        SetVariableValue(app, &form, nullptr, id, value, setFlag, typeFlag, Text());
-        return 1;
+    const Text& value = *stored;
+    InterpreterState& app = form.App();
+    switch (target.kind) {
+        case Kind::None: return 0;
+        case Kind::Temporary:
+            if (!context) return 0;
+            SetVariableValue(app, nullptr, context, target.index, value, setFlag, typeFlag, Text());
+            return 1;
+        case Kind::Control: return form.SetControlValue(target.index, value) ? 1 : 0;
+        case Kind::Project:
+            SetVariableValue(app, nullptr, nullptr, target.index, value, setFlag, typeFlag, PrefixOf(form, context),
+                             reading);
+            return 1;
+        case Kind::Local:
+            SetVariableValue(app, &form, nullptr, target.index, value, setFlag, typeFlag, Text(), reading);
+            return 1;
+        case Kind::DynamicControl: {
+            int id = form.FindControlIdByName(TargetName(form, reference, 8, context));
+            if (id < 0) return 0;
+            return form.SetControlValue(id, value) ? 1 : 0;
+        }
+        case Kind::DynamicProject: {
+            const Text& prefix = PrefixOf(form, context);
+            int id = LookupVariableId(form, TargetName(form, reference, 7, context), false, prefix);
+            if (id < 0 || id > 999) return 0;
+            SetVariableValue(app, nullptr, nullptr, id, value, setFlag, typeFlag, prefix);
+            return 1;
+        }
+        case Kind::DynamicLocal: {
+            int id = LookupVariableId(form, TargetName(form, reference, 8, context), true, PrefixOf(form, context));
+            if (id < 0 || id > 99) return 0;
+            SetVariableValue(app, &form, nullptr, id, value, setFlag, typeFlag, Text());
+            return 1;
+        }
     }
     return 0;
 }
 
+}  // namespace interp
+
 void SetVariableValue(InterpreterState& app, FormHost* form, EventContext* context, int index,
                       const Text& value, bool setFlag, std::uint8_t typeFlag,
-                      const Text& tablePrefix) {
+                      const Text& tablePrefix, const ValueReading* reading) {
     if (form) {
-        form->LocalVariables().Set(index, value, setFlag, typeFlag);
+        form->LocalVariables().Set(index, value, setFlag, typeFlag, reading);
     } else if (context) {
         SetTemporaryVariable(*context, index, value, setFlag, typeFlag);
     } else {
-        GetProjectVariableStore(app, tablePrefix.view()).Set(index, value, setFlag, typeFlag);
+        GetProjectVariableStore(app, tablePrefix.view()).Set(index, value, setFlag, typeFlag, reading);
     }
 }
 

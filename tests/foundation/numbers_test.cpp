@@ -216,6 +216,12 @@ TEST(DoubleToText, HalvesEdgesAndZeros) {
         {99.96, 3, 1, false, u"100"},
         {9.9999999999995, 12, 12, false, u"10"},
         {3.14159, 12, 23, false, u"3.14159"},
+        // Zeros between the point and the first digit, and an integer part as
+        // long as the digits with no decimals left.
+        {-0.05, 12, 3, false, u"-0.05"},
+        {0.12, 3, 10, false, u"0.12"},
+        {1234.5, 4, 0, false, u"1235"},
+        {100.25, 12, 1, false, u"100.3"},
     };
     ExpectDoubleTexts(cases);
 }

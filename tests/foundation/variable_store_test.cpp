@@ -104,6 +104,15 @@ TEST(VariableStore, KeptNumbersFollowEveryChangeOfTheText) {
     EXPECT_EQ(store.Flag(0), VariableStore::kText);
     store.Set(0, Text(u"17"), true, VariableStore::kNumeric);
     ExpectReading(store.Number(0), 17, 17.0, true, "after clearing");
+    // A reading handed with the text is kept as given; the next text without
+    // one is read afresh.
+    const ValueReading handed = ReadNumber(Text(u"1.25"));
+    store.Set(0, Text(u"1.25"), true, VariableStore::kNumeric, &handed);
+    ExpectReading(store.Number(0), 1, 1.25, false, "handed with its text");
+    EXPECT_TRUE(store.Number(0).plainDecimal);
+    store.Set(0, Text(u"7."), true, VariableStore::kNumeric);
+    ExpectReading(store.Number(0), 7, 7.0, false, "written after a handed one");
+    EXPECT_FALSE(store.Number(0).plainDecimal);
 }
 
 // A fill thread reads while the user-interface thread writes: every reading

@@ -59,6 +59,55 @@ TEST_F(ActionCallReaderTest, KeptCutsFollowTheTextTheyWereMadeFrom) {
     EXPECT_EQ(action.EvaluateArithmetic(other), Text(u"25"));
 }
 
+// The targets an entry keeps of its pieces belong to the text they were
+// read from: each step rewrites the entry's text in place and stores through
+// the kept target, and a twin state stores through the reference read
+// afresh; both states must agree after every step.
+TEST_F(ActionCallReaderTest, KeptTargetsFollowTheTextTheyWereReadFrom) {
+    test::TestInterpreterState twinApp;
+    test::FakeForm twin{twinApp, Text(u"7"), Text(u"FORM.")};
+    auto context = MakeEventContext(form);
+    auto twinContext = MakeEventContext(twin);
+    form.controls[12] = {Text(u"Qty"), Text(), ControlValueType::Numeric};
+    twin.controls[12] = form.controls[12];
+    const char16_t* targets[] = {
+        u"VAR(1)",  u"VAR(1)",   u"VAR(2)",  u"var(3)",    u"LVAR(4)",  u"TVAR(4)",  u"tvar(5)",
+        u"CTRL(12)", u"CTRL(13)", u"VAR(7",  u"VAR(1000)", u"LVAR(99)", u"LVAR(100)", u"TVAR(99)",
+        u"TVAR(100)", u"VAR(-1)", u"",       u"NOTHING(1)", u"VAR(1+1)", u"LVAR(4)x",  u"VAR(4)",
+    };
+    ActionCall call = Call(Text(), context.get());
+    int step = 0;
+    for (const char16_t* target : targets) {
+        SCOPED_TRACE(Text(target).ToUtf8());
+        call.parameters = Text(target) + u"\x02" + u"0\x02" + u"1";
+        const Text value = u"v" + IntText(++step);
+        const std::uint8_t flag = step % 2 ? VariableStore::kText : VariableStore::kNumeric;
+        ActionCallReader action(form, call, args);
+        std::u16string_view views[1];
+        action.PieceViews(views);
+        action.AssignPiece(views[0], value, flag);
+        AssignReference(twin, target, value, true, flag, twinContext.get());
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(app.ProjectVariables.Get(i), twinApp.ProjectVariables.Get(i)) << "VAR " << i;
+            ASSERT_EQ(app.ProjectVariables.Flag(i), twinApp.ProjectVariables.Flag(i)) << "VAR " << i;
+        }
+        for (int i = 0; i < 100; ++i) {
+            ASSERT_EQ(form.LocalVariables().Get(i), twin.LocalVariables().Get(i)) << "LVAR " << i;
+            ASSERT_EQ(form.LocalVariables().Flag(i), twin.LocalVariables().Flag(i)) << "LVAR " << i;
+            ASSERT_EQ(context->localVariables[i], twinContext->localVariables[i]) << "TVAR " << i;
+            ASSERT_EQ(context->localVariableFlags[i], twinContext->localVariableFlags[i]) << "TVAR " << i;
+        }
+        ASSERT_EQ(form.controls[12].value, twin.controls[12].value);
+    }
+    EXPECT_EQ(app.ProjectVariables.Get(2), Text(u"v3"));  // the rewritten text's target, not VAR(1)'s
+    EXPECT_EQ(context->localVariables[4], Text(u"v6"));
+    // A view of another text is read afresh.
+    ActionCallReader action(form, call, args);
+    const Text other(u"VAR(5)");
+    action.AssignPiece(other.view(), Text(u"elsewhere"), VariableStore::kText);
+    EXPECT_EQ(app.ProjectVariables.Get(5), Text(u"elsewhere"));
+}
+
 TEST_F(ActionCallReaderTest, PiecesReadAloneByPositionOrAllAgree) {
     struct Case {
         const char* name;

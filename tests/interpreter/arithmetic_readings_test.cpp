@@ -30,7 +30,7 @@ const char16_t* const kValues[] = {
     u"0.1",      u"0.00000000005", u"-0.00000000005", u"0.00000000015", u"99999.99999999995",
     u"123456789012345678", u"99999999999999.9", u"1.23456789012345e-7", u"2.675", u"1.005",
     u"  12abc",  u"abc",       u"",              u"0x10",       u"1,5",          u"1e",
-    u"-",        u"3.14159265358979",
+    u"-",        u"3.14159265358979", u"1",       u"2",
 };
 
 std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
@@ -45,11 +45,13 @@ protected:
     ReportContext noReport;
     interp::Env env{form, context.get(), interp::NoSql(), noExport, noReport};
 
-    // The operands of a value: VAR(1) holding it, and the value as a literal
-    // term (a number or a word) where it can be one.
+    // The operands of a value: VAR(1), LVAR(1) and TVAR(1) holding it, and
+    // the value as a literal term (a number or a word) where it can be one.
     std::vector<Text> Operands(const char16_t* value) {
         app.ProjectVariables.Set(1, Text(value), true, VariableStore::kNumeric);
-        std::vector<Text> operands = {Text(u"VAR(1)")};
+        form.LocalVariables().Set(1, Text(value), true, VariableStore::kNumeric);
+        interp::SetTemporaryVariable(*context, 1, Text(value), true, VariableStore::kNumeric);
+        std::vector<Text> operands = {Text(u"VAR(1)"), Text(u"LVAR(1)"), Text(u"TVAR(1)")};
         if (value[0] != u'\0') operands.push_back(Text(value));
         return operands;
     }
@@ -89,6 +91,21 @@ TEST_F(ArithmeticReadings, TheNumberHandedOnIsWhatTheTextReadsAs) {
                                        std::to_string(level) + " written " + written.ToUtf8();
                     EXPECT_EQ(reading.AsInt(), TextToInt(written)) << what;
                     EXPECT_EQ(Bits(reading.AsReal()), Bits(TextToDouble(written))) << what;
+                    // The reading handed to a store with the text is what the
+                    // store would read from the text itself.
+                    ValueReading handed;
+                    bool known = false;
+                    EXPECT_EQ(interp::EvalArithmeticCut(env, *cut, level, ExpressionKind::Arithmetic, handed, known),
+                              written)
+                        << what;
+                    interp::AssignToTarget(form, {interp::AssignTarget::Kind::Project, 2}, u"VAR(2)", written, true,
+                                           VariableStore::kNumeric, context.get(), known ? &handed : nullptr);
+                    const ValueReading stored = app.ProjectVariables.Number(2);
+                    const ValueReading read = ReadNumber(written);
+                    EXPECT_EQ(stored.asInt, read.asInt) << what;
+                    EXPECT_EQ(Bits(stored.asReal), Bits(read.asReal)) << what;
+                    EXPECT_EQ(stored.integerPath, read.integerPath) << what;
+                    EXPECT_EQ(stored.plainDecimal, read.plainDecimal) << what;
                 }
             }
         }

@@ -384,6 +384,43 @@ TEST_F(InterpreterTest, IllNestedListsRunWhatCanRunAndTellTheRowOnce) {
     }
 }
 
+// A list found well nested is known again by its numbers and filter, never
+// by where they lie: the same list changed in place, or run under another
+// filter value, is checked again.
+TEST_F(InterpreterTest, ANestingCheckFollowsTheNumbersAndTheFilter) {
+    std::vector<ActionCall> calls;
+    for (int id = 9001; id <= 9004; ++id) calls.push_back(ActionCall{id, Param(u"\"x\""), nullptr});
+    std::vector<int> numbers = {75, kTrace, 76, 76};
+    const std::vector<int> filters = {1, 1, 1, 2};
+    struct Step {
+        const char* name;
+        int changedRow;  // -1: none
+        int number;
+        int filterValue;
+        const char* message;  // the start of what is told; nullptr: nothing
+    };
+    const Step steps[] = {
+        {"well nested under 1", -1, 0, 1, nullptr},
+        {"the same again", -1, 0, 1, nullptr},
+        {"another filter value", -1, 0, 2, "The action list is not well nested: END WHILE at row 4 (action id 9004)"},
+        {"changed in place", 2, 71, 1, "The action list is not well nested: NEXT at row 3 (action id 9003)"},
+        {"changed back", 2, 76, 1, nullptr},
+        {"the if of another list", 0, 31, 1, "The action list is not well nested: END WHILE at row 3 (action id 9003)"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.changedRow >= 0) numbers[static_cast<std::size_t>(step.changedRow)] = step.number;
+        presenter.messages.clear();
+        ExecuteActions(form, calls, numbers, -2, step.filterValue, filters, nullptr, nullptr, nullptr, true);
+        if (!step.message) {
+            EXPECT_TRUE(presenter.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(presenter.messages.size(), 1u);
+        EXPECT_EQ(presenter.messages[0].substr(0, std::string(step.message).size()), step.message);
+    }
+}
+
 TEST_F(InterpreterTest, AnEndIfThatMeetsALoopLeavesTheLoopRunning) {
     // The stray END IF inside the WHILE must not end the loop's block.
     Run({{kAssign, Param(Text(u"TVAR(1)"), Text(u"2"))},
