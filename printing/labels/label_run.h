@@ -26,6 +26,10 @@ inline constexpr char16_t kPageMarker[] = u"[PAPEL]";
 // ZPL field data ("^FD" and the text), in the field-hex form "^FH^FD" when
 // the text holds a caret or tilde, so that data never acts as a command.
 Text ZplFieldData(const Text& text);
+// The same appended to a text or to output bytes (the low byte of each
+// character).
+void AppendZplFieldData(Text& out, const Text& text);
+void AppendZplFieldData(std::string& out, const Text& text);
 // The text in the full-ASCII character form of the ZPL Code 39 (kind 2) and
 // Code 93 (kind 3) commands; other kinds unchanged.
 Text ExpandFullAscii(int kind, const Text& text);
@@ -100,6 +104,10 @@ public:
     // --- native barcodes (native_barcodes.cpp) -------------------------------
     Text NativeBarcodeCommand(int kind, const Text& text, int x, int y, int height, int module, float ratio,
                               int rotation, bool checkDigit, int option) const;
+    // The same command written into the output; false, with nothing
+    // written, for a kind the language has no command for.
+    bool PutNativeBarcode(int kind, const Text& text, int x, int y, int height, int module, float ratio,
+                          int rotation, bool checkDigit, int option);
 
     bool IsZpl() const { return job.printerTypeCode == kZplType; }
     // Type -3: the CPCL justification and underline commands.

@@ -50,6 +50,10 @@ Text ZplFieldData(const Text& text) {
     return data;
 }
 
+void AppendZplFieldData(Text& out, const Text& text) { WriteZplFieldData(out, text); }
+
+void AppendZplFieldData(std::string& out, const Text& text) { WriteZplFieldData(out, text); }
+
 void LabelRun::PutPiece(ZplDataPiece data) {
     job.ReserveOutput(static_cast<int>(data.text.size()) * 3 + 6);
     WriteZplFieldData(job.outData, data.text);
