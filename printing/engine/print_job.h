@@ -11,6 +11,8 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -95,6 +97,83 @@ private:
 
     std::vector<unsigned char> flags_;
     std::size_t onCount_ = 0;
+};
+
+// Replay positions by record slot, -1 where the slot's block is not being
+// replayed, that keep a bit per replaying slot, so that finding the first,
+// the next or the highest one does not scan the slots. Read and written by
+// index as a vector of ints.
+class SlotPositions {
+public:
+    class Reference {
+    public:
+        Reference(SlotPositions& owner, std::size_t slot) : owner_(owner), slot_(slot) {}
+        Reference& operator=(int position) {
+            owner_.Set(slot_, position);
+            return *this;
+        }
+        operator int() const { return owner_.positions_[slot_]; }
+
+    private:
+        SlotPositions& owner_;
+        std::size_t slot_;
+    };
+
+    Reference operator[](std::size_t slot) { return Reference(*this, slot); }
+    int operator[](std::size_t slot) const { return positions_[slot]; }
+    // The position of a slot for the reader to move forward; it never turns
+    // negative through this reference. A slot read from while not replaying
+    // (its position negative) is counted again with Recount once it moved.
+    int& Advancing(std::size_t slot) { return positions_[slot]; }
+    void Recount(std::size_t slot) { Set(slot, positions_[slot]); }
+    void assign(std::size_t count, int position) {
+        positions_.clear();
+        replaying_ = {};
+        resize(count, position);
+    }
+    void resize(std::size_t count, int position) {
+        for (std::size_t slot = count; slot < positions_.size(); ++slot) Set(slot, -1);
+        const std::size_t old = positions_.size();
+        positions_.resize(count, -1);
+        for (std::size_t slot = old; slot < count; ++slot) Set(slot, position);
+    }
+    std::size_t size() const { return positions_.size(); }
+    bool Any() const { return (replaying_[0] | replaying_[1]) != 0; }
+    // The first replaying slot from `from` on, or -1.
+    int Next(int from) const {
+        for (int word = from < 0 ? 0 : from / 64; word < kWords; ++word) {
+            std::uint64_t bits = replaying_[static_cast<std::size_t>(word)];
+            if (word == from / 64 && from > 0) bits &= ~std::uint64_t(0) << (from % 64);
+            if (bits != 0) return word * 64 + std::countr_zero(bits);
+        }
+        return -1;
+    }
+    int First() const { return Next(0); }
+    // The highest replaying slot, or -1.
+    int Last() const {
+        for (int word = kWords - 1; word >= 0; --word) {
+            const std::uint64_t bits = replaying_[static_cast<std::size_t>(word)];
+            if (bits != 0) return word * 64 + 63 - std::countl_zero(bits);
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int kWords = 2;
+    static_assert(kRecordSlotLimit <= kWords * 64, "a bit per record slot");
+
+    void Set(std::size_t slot, int position) {
+        positions_[slot] = position;
+        const std::uint64_t bit = std::uint64_t(1) << (slot % 64);
+        if (position >= 0) {
+            replaying_[slot / 64] |= bit;
+        } else {
+            replaying_[slot / 64] &= ~bit;
+        }
+    }
+
+    std::vector<int> positions_;
+    std::array<std::uint64_t, kWords> replaying_{};
 };
 
 // A parameter read as a number both ways the commands read one, and its
@@ -345,12 +424,12 @@ public:
     int footerLine = -1;
 
     int slotCount = 20;
-    std::vector<int> loopLine;
+    SlotPositions loopLine;
     SlotFlags loopCollecting;
     std::vector<Text> loopText;
     SlotFlags blockCollecting;
     std::vector<Text> blockText;
-    std::vector<int> blockLine;
+    SlotPositions blockLine;
     // The loops being replayed, innermost last: the reader replays the
     // innermost one, whatever its record-set number.
     std::vector<int> runningLoops;
@@ -364,6 +443,10 @@ private:
         Text* replayed = nullptr;
         int* position = nullptr;
         std::vector<Text*> recorders;
+        // A loop slot replayed from a negative position, whose replay bit
+        // follows the first character read.
+        SlotPositions* recount = nullptr;
+        int recountSlot = -1;
     };
     void SelectCharSource();
     int NextSourceChar(char16_t& out);
