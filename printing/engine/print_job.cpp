@@ -22,7 +22,6 @@ namespace wc {
 namespace {
 constexpr std::size_t kInitialRawCapacity = 8192;
 constexpr std::size_t kInitialOutputCapacity = 8192;
-constexpr std::size_t kOutputHeadroom = 10;
 constexpr int kScaleDigits = 12;
 constexpr int kScaleDecimals = 3;
 // Room reserved for a number written into the output: more than a scaled
@@ -73,19 +72,13 @@ PrintJob::~PrintJob() {
     DeleteDirectoryTree((baseFolder.EndsWith(u"\\") ? baseFolder : baseFolder + u"\\") + kTempFolder, true);
 }
 
-void PrintJob::ReserveOutput(int n) {
+void PrintJob::GrowOutput(int n) {
     const std::size_t needed = outData.size() + static_cast<std::size_t>(std::max(n, 0)) + kOutputHeadroom;
     std::size_t capacity = static_cast<std::size_t>(std::max(outCapacity, 1));
     if (capacity >= needed) return;
     while (capacity < needed) capacity *= 2;
     outData.reserve(capacity);
     outCapacity = static_cast<int>(capacity);
-}
-
-void PrintJob::AppendOutput(const char* bytes, int n) {
-    if (n <= 0) return;
-    ReserveOutput(n);
-    outData.append(bytes, static_cast<std::size_t>(n));
 }
 
 void PrintJob::AppendText(const Text& text) {

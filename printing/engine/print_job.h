@@ -322,11 +322,20 @@ public:
     // Room for n more bytes: the capacity doubles until the bytes and ten
     // more fit, so generators append byte by byte without a reallocation
     // each time.
-    void ReserveOutput(int n);
-    void AppendOutput(const char* bytes, int n);
+    void ReserveOutput(int n) {
+        const std::size_t wanted = static_cast<std::size_t>(n > 0 ? n : 0) + kOutputHeadroom;
+        if (outData.size() + wanted > static_cast<std::size_t>(outCapacity > 1 ? outCapacity : 1)) GrowOutput(n);
+    }
+    void AppendOutput(const char* bytes, int n) {
+        if (n <= 0) return;
+        ReserveOutput(n);
+        outData.append(bytes, static_cast<std::size_t>(n));
+    }
     // One byte per character: its low eight bits, code 0 included.
     void AppendText(const Text& text);
 
+    // Bytes kept free behind what ReserveOutput makes room for.
+    static constexpr std::size_t kOutputHeadroom = 10;
     std::string outData;
     int outCapacity = 0;
     int portHandle = -1;
@@ -449,6 +458,7 @@ private:
         int recountSlot = -1;
     };
     void SelectCharSource();
+    void GrowOutput(int n);
     int NextSourceChar(char16_t& out);
 
     int ReadOneCommand(TemplateCommand& command);

@@ -6,6 +6,7 @@
 // printer commands: on ZPL a text holding a caret or tilde goes out in the
 // field-hex form (^FH, with "_" followed by two hexadecimal digits), and on
 // CPCL, where every command is one line, line ends in a text become spaces.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -20,25 +21,42 @@ constexpr char kCrLf[] = "\r\n";
 
 bool IsAlignment(const Text& alignment, const char16_t* letter) { return alignment.EqualsNoCase(letter); }
 
+bool StartsCommand(char16_t c) { return c == u'^' || c == u'~'; }
+
 // Writes the field data of a ZPL ^FD into a text or a byte buffer, prefixed
 // by ^FH when it holds characters that would start a command.
-void PutUnit(Text& out, char16_t unit) { out += unit; }
-void PutUnit(std::string& out, char16_t unit) { out += static_cast<char>(unit & 0xFF); }
-
-template <typename Out>
-void WriteZplFieldData(Out& out, const Text& text) {
-    const bool escaped = text.FindOneOf(u"^~") >= 0;
-    for (char16_t c : std::u16string_view(escaped ? u"^FH^FD" : u"^FD")) PutUnit(out, c);
-    for (char16_t c : text.view()) {
+void WriteZplFieldData(Text& out, const Text& text) {
+    const std::u16string_view units = text.view();
+    const bool escaped = std::find_if(units.begin(), units.end(), StartsCommand) != units.end();
+    out += std::u16string_view(escaped ? u"^FH^FD" : u"^FD");
+    for (char16_t c : units) {
         if (escaped && (c == u'^' || c == u'~' || c == u'_')) {
             static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-            PutUnit(out, u'_');
-            PutUnit(out, kHex[(c >> 4) & 0xF]);
-            PutUnit(out, kHex[c & 0xF]);
+            out += u'_';
+            out += kHex[(c >> 4) & 0xF];
+            out += kHex[c & 0xF];
         } else {
-            PutUnit(out, c);
+            out += c;
         }
     }
+}
+
+// Bytes are the low byte of each character. Data with nothing to escape,
+// the usual case, is written as one block.
+void WriteZplFieldData(std::string& out, const Text& text) {
+    const std::u16string_view units = text.view();
+    if (std::find_if(units.begin(), units.end(), StartsCommand) != units.end()) {
+        Text escaped;
+        escaped.str().reserve(units.size() * 3 + 6);
+        WriteZplFieldData(escaped, text);
+        for (char16_t c : escaped.view()) out += static_cast<char>(c & 0xFF);
+        return;
+    }
+    out.append("^FD");
+    const std::size_t at = out.size();
+    out.resize(at + units.size());
+    char* bytes = out.data() + at;
+    for (char16_t c : units) *bytes++ = static_cast<char>(c & 0xFF);
 }
 
 }  // namespace
