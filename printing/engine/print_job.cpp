@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,19 @@ constexpr std::size_t kSpareOutputLimit = std::size_t(4) << 20;
 // its commands.
 thread_local std::string tSpareOutput;
 }  // namespace
+
+void AppendPrintNumber(std::string& out, double value, int digits, int decimals) {
+    constexpr double kWholeLimit = 1e12;
+    constexpr int kWholeDigits = 12;
+    if (decimals >= 0 && digits >= kWholeDigits && std::fabs(value) < kWholeLimit && value == std::trunc(value)) {
+        // 0 and -0 alike are "0", as the general writer gives them.
+        char chars[16];
+        const auto [end, ec] = std::to_chars(chars, chars + sizeof chars, static_cast<long long>(value));
+        out.append(chars, end);
+        return;
+    }
+    AppendDoubleText(out, value, digits, decimals, false);
+}
 
 PrintJob::PrintJob(bool showMessagesOn) : baseFolder(ProgramFolder()), showMessages(showMessagesOn ? 1 : 0) {
     raw_.reserve(kInitialRawCapacity);
@@ -102,7 +117,7 @@ void PrintJob::AppendScaledValue(const Text& number) { AppendScaledValue(TextToD
 
 void PrintJob::AppendScaledValue(double number) {
     ReserveOutput(kNumberRoom);
-    AppendDoubleText(outData, number * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
+    AppendPrintNumber(outData, number * double(dotsPerUnit), kScaleDigits, kScaleDecimals);
 }
 
 void PrintJob::AppendScaledValue(const ParameterNumber& number) {

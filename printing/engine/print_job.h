@@ -99,6 +99,11 @@ private:
     std::size_t onCount_ = 0;
 };
 
+// A number appended as AppendDoubleText writes it without padding. Whole
+// numbers below 10^12 that the digits hold, the usual positions and sizes in
+// dots, are written as integers, which gives the same characters.
+void AppendPrintNumber(std::string& out, double value, int digits, int decimals);
+
 // Replay positions by record slot, -1 where the slot's block is not being
 // replayed, that keep a bit per replaying slot, so that finding the first,
 // the next or the highest one does not scan the slots. Read and written by

@@ -20,7 +20,7 @@ constexpr int kNumberRoom = 32;
 Text LabelRun::Number(double value, int decimals) { return DoubleToText(value, kNumberDigits, decimals, false); }
 
 void LabelRun::AppendNumber(std::string& out, double value, int decimals) {
-    AppendDoubleText(out, value, kNumberDigits, decimals, false);
+    AppendPrintNumber(out, value, kNumberDigits, decimals);
 }
 
 void LabelRun::PutPiece(NumberPiece number) {
