@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -98,6 +99,20 @@ private:
     std::vector<unsigned char> flags_;
     std::size_t onCount_ = 0;
 };
+
+// Whether a command name reads as the given ASCII name, letter case aside,
+// as EqualsNoCase tells. ASCII units, all a name usually holds, are folded
+// here; a name with any other unit goes the general way.
+inline bool IsCommandName(const Text& name, std::u16string_view asciiName) {
+    const std::u16string_view units = name.view();
+    if (units.size() != asciiName.size()) return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] >= 0x80) return name.EqualsNoCase(asciiName);
+        if (fold(units[i]) != fold(asciiName[i])) return false;
+    }
+    return true;
+}
 
 // A number appended as AppendDoubleText writes it without padding. Whole
 // numbers below 10^12 that the digits hold, the usual positions and sizes in

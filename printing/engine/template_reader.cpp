@@ -196,7 +196,7 @@ void PrintJob::TakeRaw(Text& target) {
 int PrintJob::ReadCommand(TemplateCommand& command) {
     for (;;) {
         if (ReadOneCommand(command) == 0) return 0;
-        if (command.name.EqualsNoCase(u"DF")) {
+        if (IsCommandName(command.name, u"DF")) {
             traceFile = command.body;
             traceOn = traceFile.IsEmpty() ? 0 : 1;
             continue;

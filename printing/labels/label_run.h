@@ -63,6 +63,8 @@ public:
     void ApplyZplFont();
     // The text cut to the ZPL font cells that fit the width (units).
     Text FitZplText(const Text& text, float width) const;
+    // The number of its first characters that FitZplText keeps.
+    int ZplFitLength(const Text& text, float width) const;
     // Line height of the current CPCL font in units; -1 on a ZPL printer.
     float LabelFontLineHeight() const;
     // Every occurrence of find in the output replaced by replacement.
@@ -90,7 +92,9 @@ public:
     // The field of a command whose alignment is parameter first, followed by
     // x, y and width.
     static LabelField FieldOf(const TemplateCommand& command, int first);
-    // Writes one text field; false only when the page check failed.
+    // Writes one text field; false only when the page check failed. The
+    // text must not change while the field is written (a page break inside
+    // replays the page header).
     bool EmitLabelText(const Text& text, const LabelField& field);
     bool EmitLabelText(const Text& text, const Text& alignment, const Text& x, const Text& y, const Text& width);
     // Cuts the next line that fits the width off the text.
@@ -139,7 +143,7 @@ public:
     };
     // ZPL field data in the form of ZplFieldData.
     struct ZplDataPiece {
-        const Text& text;
+        std::u16string_view text;
     };
     template <typename... Pieces>
     void Put(const Pieces&... pieces) {

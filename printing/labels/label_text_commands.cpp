@@ -78,7 +78,10 @@ int LabelRun::StartCapture(const TemplateCommand&) {
 
 int LabelRun::EndCapture(const TemplateCommand& command) {
     capturing = 0;
-    return PrintOrCapture(captureText, command, 0);
+    // A copy: the text field refers to its text until written, and a page
+    // break on the way replays a header that may capture again.
+    const Text captured = captureText;
+    return PrintOrCapture(captured, command, 0);
 }
 
 int LabelRun::MultiLineText(const TemplateCommand& command) {

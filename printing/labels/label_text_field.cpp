@@ -25,8 +25,7 @@ bool StartsCommand(char16_t c) { return c == u'^' || c == u'~'; }
 
 // Writes the field data of a ZPL ^FD into a text or a byte buffer, prefixed
 // by ^FH when it holds characters that would start a command.
-void WriteZplFieldData(Text& out, const Text& text) {
-    const std::u16string_view units = text.view();
+void WriteZplFieldData(Text& out, std::u16string_view units) {
     const bool escaped = std::find_if(units.begin(), units.end(), StartsCommand) != units.end();
     out += std::u16string_view(escaped ? u"^FH^FD" : u"^FD");
     for (char16_t c : units) {
@@ -43,12 +42,11 @@ void WriteZplFieldData(Text& out, const Text& text) {
 
 // Bytes are the low byte of each character. Data with nothing to escape,
 // the usual case, is written as one block.
-void WriteZplFieldData(std::string& out, const Text& text) {
-    const std::u16string_view units = text.view();
+void WriteZplFieldData(std::string& out, std::u16string_view units) {
     if (std::find_if(units.begin(), units.end(), StartsCommand) != units.end()) {
         Text escaped;
         escaped.str().reserve(units.size() * 3 + 6);
-        WriteZplFieldData(escaped, text);
+        WriteZplFieldData(escaped, units);
         for (char16_t c : escaped.view()) out += static_cast<char>(c & 0xFF);
         return;
     }
@@ -64,13 +62,13 @@ void WriteZplFieldData(std::string& out, const Text& text) {
 Text ZplFieldData(const Text& text) {
     Text data;
     data.str().reserve(text.size() + 8);
-    WriteZplFieldData(data, text);
+    WriteZplFieldData(data, text.view());
     return data;
 }
 
-void AppendZplFieldData(Text& out, const Text& text) { WriteZplFieldData(out, text); }
+void AppendZplFieldData(Text& out, const Text& text) { WriteZplFieldData(out, text.view()); }
 
-void AppendZplFieldData(std::string& out, const Text& text) { WriteZplFieldData(out, text); }
+void AppendZplFieldData(std::string& out, const Text& text) { WriteZplFieldData(out, text.view()); }
 
 void LabelRun::PutPiece(ZplDataPiece data) {
     job.ReserveOutput(static_cast<int>(data.text.size()) * 3 + 6);
@@ -101,9 +99,12 @@ bool LabelRun::EmitLabelText(const Text& text, const Text& alignment, const Text
 
 bool LabelRun::EmitLabelText(const Text& text, const LabelField& field) {
     const Text& alignment = field.alignment;
+    // ZPL keeps the first characters of the text; CPCL pads or cuts it.
+    std::u16string_view zplFitted;
     Text fitted;
     if (IsZpl()) {
-        fitted = FitZplText(text, static_cast<float>(field.width.value));
+        const int keep = ZplFitLength(text, static_cast<float>(field.width.value));
+        zplFitted = text.view().substr(0, static_cast<std::size_t>(keep));
     } else {
         const float fieldWidth = static_cast<float>(field.width.whole);
         if (IsAlignment(alignment, u"R")) {
@@ -134,7 +135,7 @@ bool LabelRun::EmitLabelText(const Text& text, const LabelField& field) {
     }
     if (IsZpl()) {
         Put("^FO", ScaledNumberPiece{field.x}, ",", NumberPiece{position * job.dotsPerUnit, 0}, "^FB",
-            ScaledNumberPiece{field.width}, ",1,0,", alignment, ZplDataPiece{fitted}, "^FS");
+            ScaledNumberPiece{field.width}, ",1,0,", alignment, ZplDataPiece{zplFitted}, "^FS");
     } else {
         Put("TEXT ", job.fontName, " ", NumberPiece{job.fontSize, 0}, " ", ScaledNumberPiece{field.x}, " ",
             ScaledPiece{Number(position, 3)}, " ", CpclLine(fitted), kCrLf);

@@ -423,6 +423,22 @@ TEST(PrintJobSlots, CollectingFlagsKnowWhetherAnyIsOn) {
     EXPECT_FALSE(job.IsCollectingLoop());
 }
 
+// Command names are told apart as EqualsNoCase tells them, letters outside
+// ASCII that fold onto ASCII ones included.
+TEST(CommandNames, ReadAsEqualsNoCaseReadsThem) {
+    const std::u16string_view names[] = {u"DF",     u"df",     u"dF",     u"DG",     u"D",      u"DFX",
+                                         u"/IF",    u"/if",    u"/İF",    u"/ıF",    u"EL",     u"el",
+                                         u"\u212AL", u"ＥＬ",     u"/I\u0130", u"",       u"E",      u"@L",
+                                         u"E\u004C", u"e\u006C", u"[L",     u"\u00C9L", u"/IF\u0000", u"eL"};
+    for (std::u16string_view asciiName : {std::u16string_view(u"DF"), std::u16string_view(u"/IF"),
+                                          std::u16string_view(u"EL"), std::u16string_view(u"KL")}) {
+        for (std::u16string_view name : names) {
+            EXPECT_EQ(IsCommandName(Text(name), asciiName), Text(name).EqualsNoCase(asciiName))
+                << Text(name).ToUtf8() << " against " << Text(asciiName).ToUtf8();
+        }
+    }
+}
+
 // The replay positions answer first, next and highest replaying slot as a
 // scan of the positions does, through writes, growth and cuts.
 TEST(PrintJobSlots, ReplayPositionsFindTheSlotsAScanFinds) {
