@@ -164,14 +164,13 @@ int PrintJob::EnsureRecordSlot(int n) {
     return n;
 }
 
-Text PrintJob::ApplyCharReplacements(const Text& text) const {
-    Text result = text;
+Text PrintJob::ApplyCharReplacements(Text text) const {
     for (int i = 0; i < replaceCount; ++i) {
-        for (char16_t& unit : result.str()) {
+        for (char16_t& unit : text.str()) {
             if (unit == replaceFrom[i]) unit = replaceTo[i];
         }
     }
-    return result;
+    return text;
 }
 
 Text PrintJob::PrintText(int index) const { return appState ? appState->GetPrintText(index) : Text(); }

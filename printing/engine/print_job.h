@@ -263,8 +263,9 @@ public:
     bool IsCollectingLoop() const { return loopCollecting.Any(); }
     void ResetVariables() { mmValues = mmInitial; }
     void AddAnswer(const Text& value) { answers.push_back(value); }
-    // The text after the CR pairs, applied one after the other.
-    Text ApplyCharReplacements(const Text& text) const;
+    // The text after the CR pairs, applied one after the other (a text
+    // handed over as a temporary is changed in place).
+    Text ApplyCharReplacements(Text text) const;
     // A print text of the application state ("" without one).
     Text PrintText(int index) const;
     // A number of millimetres as printer dots (dotsPerUnit), three decimals

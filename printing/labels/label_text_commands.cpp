@@ -39,8 +39,8 @@ int LabelRun::ConstantText(const TemplateCommand& command) {
 
 int LabelRun::FieldText(const TemplateCommand& command) {
     const auto& p = command.parameters;
-    const Text value = job.FormatFieldValue(command.Int(0), p[1], p[2], command.Int(7));
-    return PrintOrCapture(job.ApplyCharReplacements(value), command, 3);
+    return PrintOrCapture(job.ApplyCharReplacements(job.FormatFieldValue(command.Int(0), p[1], p[2], command.Int(7))),
+                          command, 3);
 }
 
 int LabelRun::CopyText(const TemplateCommand& command) {
