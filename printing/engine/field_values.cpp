@@ -47,7 +47,7 @@ Text PrintJob::FormatFieldValue(int setNumber, const Text& columnSpec, const Tex
         const std::size_t point = column.find(u'.');
         if (point != std::u16string_view::npos && point > 0) {
             sub = column.substr(point + 1);
-            if (const std::size_t second = sub.find(u'.'); second != std::u16string_view::npos) sub = sub.substr(0, second);
+            sub = sub.substr(0, sub.find(u'.'));
             column = column.substr(0, point);
         }
     }

@@ -26,7 +26,7 @@ bool StartsCommand(char16_t c) { return c == u'^' || c == u'~'; }
 // Writes the field data of a ZPL ^FD into a text or a byte buffer, prefixed
 // by ^FH when it holds characters that would start a command.
 void WriteZplFieldData(Text& out, std::u16string_view units) {
-    const bool escaped = std::find_if(units.begin(), units.end(), StartsCommand) != units.end();
+    const bool escaped = std::any_of(units.begin(), units.end(), StartsCommand);
     out += std::u16string_view(escaped ? u"^FH^FD" : u"^FD");
     for (char16_t c : units) {
         if (escaped && (c == u'^' || c == u'~' || c == u'_')) {
@@ -43,18 +43,22 @@ void WriteZplFieldData(Text& out, std::u16string_view units) {
 // Bytes are the low byte of each character. Data with nothing to escape,
 // the usual case, is written as one block.
 void WriteZplFieldData(std::string& out, std::u16string_view units) {
-    if (std::find_if(units.begin(), units.end(), StartsCommand) != units.end()) {
-        Text escaped;
-        escaped.str().reserve(units.size() * 3 + 6);
-        WriteZplFieldData(escaped, units);
-        for (char16_t c : escaped.view()) out += static_cast<char>(c & 0xFF);
-        return;
-    }
+    const std::size_t start = out.size();
     out.append("^FD");
     const std::size_t at = out.size();
     out.resize(at + units.size());
     char* bytes = out.data() + at;
-    for (char16_t c : units) *bytes++ = static_cast<char>(c & 0xFF);
+    bool escape = false;
+    for (char16_t c : units) {
+        escape |= c == u'^' || c == u'~';
+        *bytes++ = static_cast<char>(c & 0xFF);
+    }
+    if (!escape) return;
+    out.resize(start);
+    Text escaped;
+    escaped.str().reserve(units.size() * 3 + 6);
+    WriteZplFieldData(escaped, units);
+    for (char16_t c : escaped.view()) out += static_cast<char>(c & 0xFF);
 }
 
 }  // namespace
