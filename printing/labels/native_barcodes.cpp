@@ -3,8 +3,8 @@
 // defaults and symbology command. A kind the language has no command for
 // gives an empty text, and the caller prints the barcode as an image.
 #include <charconv>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -130,8 +130,7 @@ void WriteZplBarcode(Out& out, int kind, const Text& text, int xDots, int yDots,
         PutInt(out, heightDots);
     }
     switch (kind) {
-    case kCode128: PutAscii(out, "^BC"); PutAscii(out, o); PutAscii(out, ","); PutInt(out, heightDots);
-        PutAscii(out, {",N,N,", e, ",A"}); break;
+    case kCode128: PutAscii(out, {"^BC", o, ","}); PutInt(out, heightDots); PutAscii(out, {",N,N,", e, ",A"}); break;
     case kCode39: PutAscii(out, {"^B3", o, ",", e, ","}); PutInt(out, heightDots); PutAscii(out, ",N,N"); break;
     case kCode93: PutAscii(out, {"^BA", o, ","}); PutInt(out, heightDots); PutAscii(out, {",N,N,", e}); break;
     case kInterleaved: PutAscii(out, {"^B2", o, ","}); PutInt(out, heightDots); PutAscii(out, {",N,N,", e}); break;
@@ -199,7 +198,8 @@ bool LabelRun::PutNativeBarcode(int kind, const Text& text, int x, int y, int he
                                 int rotation, bool checkDigit, int option) {
     if (kind < kCode128 || kind > kDataMatrix) return false;
     if (!IsZpl()) {
-        const Text command = NativeBarcodeCommand(kind, text, x, y, height, module, ratio, rotation, checkDigit, option);
+        const Text command =
+            NativeBarcodeCommand(kind, text, x, y, height, module, ratio, rotation, checkDigit, option);
         if (command.IsEmpty()) return false;
         Append(command);
         return true;
