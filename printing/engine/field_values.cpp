@@ -5,6 +5,7 @@
 //
 // Nothing here reports an error: an unknown reference is the empty text.
 #include <algorithm>
+#include <string_view>
 
 #include "data/result_table.h"
 #include "foundation/date_time_patterns.h"
@@ -35,21 +36,22 @@ Text PrintJob::FormatFieldValue(const Text& recordSet, const Text& columnSpec, c
 }
 
 Text PrintJob::FormatFieldValue(int setNumber, const Text& columnSpec, const Text& valueType, int d) {
-    Text column = columnSpec;
-    const char16_t letter = ToUpperUnit(column.GetAt(0));
+    // The spec is read in place: it is the same text at every row.
+    std::u16string_view column = columnSpec.view();
+    const char16_t letter = ToUpperUnit(columnSpec.GetAt(0));
     const bool hasLetter = letter == u'D' || letter == u'H' || letter == u'M' || letter == u'Y' || letter == u'A';
-    if (hasLetter) column = column.Mid(1);
+    if (hasLetter) column.remove_prefix(1);
     const bool calculation = valueType == u"C";
-    Text sub;
+    std::u16string_view sub;
     if (!calculation) {
-        const int point = column.Find(u'.');
-        if (point > 0) {
-            sub = column.Mid(point + 1);
-            if (const int second = sub.Find(u'.'); second >= 0) sub = sub.Left(second);
-            column = column.Left(point);
+        const std::size_t point = column.find(u'.');
+        if (point != std::u16string_view::npos && point > 0) {
+            sub = column.substr(point + 1);
+            sub = sub.substr(0, sub.find(u'.'));
+            column = column.substr(0, point);
         }
     }
-    const int columnNumber = TextToInt(column);
+    const int columnNumber = ViewToInt(column);
     Text value;
     if (setNumber == 0) {
         if (columnNumber >= 0 && columnNumber < kMemoryVariableCount) value = mmValues[columnNumber];
@@ -57,13 +59,13 @@ Text PrintJob::FormatFieldValue(int setNumber, const Text& columnSpec, const Tex
         const int slot = EnsureRecordSlot(setNumber - 1);
         // A negative column names no cell.
         if (calculation) {
-            value = EvaluateCalculation(slot, column);
+            value = EvaluateCalculation(slot, Text(column));
         } else if (columnNumber >= 0) {
             const ResultTable* table = RecordSet(slot);
             value = ResultTable::CellText(table, columnNumber, table->currentRow < 0 ? 0 : table->currentRow);
         }
     }
-    if (!sub.IsEmpty()) value = GetFieldByChar(value, TextToInt(sub), kSubFieldSeparator);
+    if (!sub.empty()) value = GetFieldByChar(value, ViewToInt(sub), kSubFieldSeparator);
     if (d >= 0) {
         value = DoubleToText(RoundDouble(TextToDouble(value), d), kSignificantDigits, d, false);
         value = PadDecimals(value, d);

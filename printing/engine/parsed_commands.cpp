@@ -2,6 +2,7 @@
 #include "printing/engine/parsed_commands.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "foundation/numbers.h"
@@ -23,7 +24,9 @@ const ParsedCommand* ParsedCommandCache::Find(std::u16string_view text, int star
     const std::u16string_view rest = text.substr(std::min(static_cast<std::size_t>(start), text.size()));
     for (int i = firstAt_[static_cast<std::size_t>(start)]; i >= 0; i = entries_[static_cast<std::size_t>(i)].next) {
         const Entry& entry = entries_[static_cast<std::size_t>(i)];
-        if (entry.encoding == encoding && rest.starts_with(entry.source)) {
+        // Compared as bytes: the comparison of char16_t texts goes unit by unit.
+        if (entry.encoding == encoding && rest.size() >= entry.source.size() &&
+            std::memcmp(rest.data(), entry.source.data(), entry.source.size() * sizeof(char16_t)) == 0) {
             end = start + static_cast<int>(entry.source.size());
             return &entry.command;
         }

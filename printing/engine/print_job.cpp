@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -22,7 +24,6 @@ namespace wc {
 namespace {
 constexpr std::size_t kInitialRawCapacity = 8192;
 constexpr std::size_t kInitialOutputCapacity = 8192;
-constexpr std::size_t kOutputHeadroom = 10;
 constexpr int kScaleDigits = 12;
 constexpr int kScaleDecimals = 3;
 // Room reserved for a number written into the output: more than a scaled
@@ -41,6 +42,19 @@ constexpr std::size_t kSpareOutputLimit = std::size_t(4) << 20;
 // its commands.
 thread_local std::string tSpareOutput;
 }  // namespace
+
+void AppendPrintNumber(std::string& out, double value, int digits, int decimals) {
+    constexpr double kWholeLimit = 1e12;
+    constexpr int kWholeDigits = 12;
+    if (decimals >= 0 && digits >= kWholeDigits && std::fabs(value) < kWholeLimit && value == std::trunc(value)) {
+        // 0 and -0 alike are "0", as the general writer gives them.
+        char chars[16];
+        const auto [end, ec] = std::to_chars(chars, chars + sizeof chars, static_cast<long long>(value));
+        out.append(chars, end);
+        return;
+    }
+    AppendDoubleText(out, value, digits, decimals, false);
+}
 
 PrintJob::PrintJob(bool showMessagesOn) : baseFolder(ProgramFolder()), showMessages(showMessagesOn ? 1 : 0) {
     raw_.reserve(kInitialRawCapacity);
@@ -73,19 +87,13 @@ PrintJob::~PrintJob() {
     DeleteDirectoryTree((baseFolder.EndsWith(u"\\") ? baseFolder : baseFolder + u"\\") + kTempFolder, true);
 }
 
-void PrintJob::ReserveOutput(int n) {
+void PrintJob::GrowOutput(int n) {
     const std::size_t needed = outData.size() + static_cast<std::size_t>(std::max(n, 0)) + kOutputHeadroom;
     std::size_t capacity = static_cast<std::size_t>(std::max(outCapacity, 1));
     if (capacity >= needed) return;
     while (capacity < needed) capacity *= 2;
     outData.reserve(capacity);
     outCapacity = static_cast<int>(capacity);
-}
-
-void PrintJob::AppendOutput(const char* bytes, int n) {
-    if (n <= 0) return;
-    ReserveOutput(n);
-    outData.append(bytes, static_cast<std::size_t>(n));
 }
 
 void PrintJob::AppendText(const Text& text) {
@@ -109,7 +117,7 @@ void PrintJob::AppendScaledValue(const Text& number) { AppendScaledValue(TextToD
 
 void PrintJob::AppendScaledValue(double number) {
     ReserveOutput(kNumberRoom);
-    AppendDoubleText(outData, number * double(dotsPerUnit), kScaleDigits, kScaleDecimals, false);
+    AppendPrintNumber(outData, number * double(dotsPerUnit), kScaleDigits, kScaleDecimals);
 }
 
 void PrintJob::AppendScaledValue(const ParameterNumber& number) {
@@ -156,14 +164,13 @@ int PrintJob::EnsureRecordSlot(int n) {
     return n;
 }
 
-Text PrintJob::ApplyCharReplacements(const Text& text) const {
-    Text result = text;
+Text PrintJob::ApplyCharReplacements(Text text) const {
     for (int i = 0; i < replaceCount; ++i) {
-        for (char16_t& unit : result.str()) {
+        for (char16_t& unit : text.str()) {
             if (unit == replaceFrom[i]) unit = replaceTo[i];
         }
     }
-    return result;
+    return text;
 }
 
 Text PrintJob::PrintText(int index) const { return appState ? appState->GetPrintText(index) : Text(); }

@@ -11,10 +11,13 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -97,6 +100,102 @@ private:
     std::size_t onCount_ = 0;
 };
 
+// Whether a command name reads as the given ASCII name, letter case aside,
+// as EqualsNoCase tells. ASCII units, all a name usually holds, are folded
+// here; a name with any other unit goes the general way.
+inline bool IsCommandName(const Text& name, std::u16string_view asciiName) {
+    const std::u16string_view units = name.view();
+    if (units.size() != asciiName.size()) return false;
+    const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 0x20) : c; };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        if (units[i] >= 0x80) return name.EqualsNoCase(asciiName);
+        if (fold(units[i]) != fold(asciiName[i])) return false;
+    }
+    return true;
+}
+
+// A number appended as AppendDoubleText writes it without padding. Whole
+// numbers below 10^12 that the digits hold, the usual positions and sizes in
+// dots, are written as integers, which gives the same characters.
+void AppendPrintNumber(std::string& out, double value, int digits, int decimals);
+
+// Replay positions by record slot, -1 where the slot's block is not being
+// replayed, that keep a bit per replaying slot, so that finding the first,
+// the next or the highest one does not scan the slots. Read and written by
+// index as a vector of ints.
+class SlotPositions {
+public:
+    class Reference {
+    public:
+        Reference(SlotPositions& owner, std::size_t slot) : owner_(owner), slot_(slot) {}
+        Reference& operator=(int position) {
+            owner_.Set(slot_, position);
+            return *this;
+        }
+        operator int() const { return owner_.positions_[slot_]; }
+
+    private:
+        SlotPositions& owner_;
+        std::size_t slot_;
+    };
+
+    Reference operator[](std::size_t slot) { return Reference(*this, slot); }
+    int operator[](std::size_t slot) const { return positions_[slot]; }
+    // The position of a slot for the reader to move forward; it never turns
+    // negative through this reference. A slot read from while not replaying
+    // (its position negative) is counted again with Recount once it moved.
+    int& Advancing(std::size_t slot) { return positions_[slot]; }
+    void Recount(std::size_t slot) { Set(slot, positions_[slot]); }
+    void assign(std::size_t count, int position) {
+        positions_.clear();
+        replaying_ = {};
+        resize(count, position);
+    }
+    void resize(std::size_t count, int position) {
+        for (std::size_t slot = count; slot < positions_.size(); ++slot) Set(slot, -1);
+        const std::size_t old = positions_.size();
+        positions_.resize(count, -1);
+        for (std::size_t slot = old; slot < count; ++slot) Set(slot, position);
+    }
+    std::size_t size() const { return positions_.size(); }
+    bool Any() const { return (replaying_[0] | replaying_[1]) != 0; }
+    // The first replaying slot from `from` on, or -1.
+    int Next(int from) const {
+        for (int word = from < 0 ? 0 : from / 64; word < kWords; ++word) {
+            std::uint64_t bits = replaying_[static_cast<std::size_t>(word)];
+            if (word == from / 64 && from > 0) bits &= ~std::uint64_t(0) << (from % 64);
+            if (bits != 0) return word * 64 + std::countr_zero(bits);
+        }
+        return -1;
+    }
+    int First() const { return Next(0); }
+    // The highest replaying slot, or -1.
+    int Last() const {
+        for (int word = kWords - 1; word >= 0; --word) {
+            const std::uint64_t bits = replaying_[static_cast<std::size_t>(word)];
+            if (bits != 0) return word * 64 + 63 - std::countl_zero(bits);
+        }
+        return -1;
+    }
+
+private:
+    static constexpr int kWords = 2;
+    static_assert(kRecordSlotLimit <= kWords * 64, "a bit per record slot");
+
+    void Set(std::size_t slot, int position) {
+        positions_[slot] = position;
+        const std::uint64_t bit = std::uint64_t(1) << (slot % 64);
+        if (position >= 0) {
+            replaying_[slot / 64] |= bit;
+        } else {
+            replaying_[slot / 64] &= ~bit;
+        }
+    }
+
+    std::vector<int> positions_;
+    std::array<std::uint64_t, kWords> replaying_{};
+};
+
 // A parameter read as a number both ways the commands read one, and its
 // value in printer dots as written into the output for the dots per unit in
 // scaledFor (scaledLength 0 when not written yet).
@@ -164,8 +263,9 @@ public:
     bool IsCollectingLoop() const { return loopCollecting.Any(); }
     void ResetVariables() { mmValues = mmInitial; }
     void AddAnswer(const Text& value) { answers.push_back(value); }
-    // The text after the CR pairs, applied one after the other.
-    Text ApplyCharReplacements(const Text& text) const;
+    // The text after the CR pairs, applied one after the other (a text
+    // handed over as a temporary is changed in place).
+    Text ApplyCharReplacements(Text text) const;
     // A print text of the application state ("" without one).
     Text PrintText(int index) const;
     // A number of millimetres as printer dots (dotsPerUnit), three decimals
@@ -243,11 +343,20 @@ public:
     // Room for n more bytes: the capacity doubles until the bytes and ten
     // more fit, so generators append byte by byte without a reallocation
     // each time.
-    void ReserveOutput(int n);
-    void AppendOutput(const char* bytes, int n);
+    void ReserveOutput(int n) {
+        const std::size_t wanted = static_cast<std::size_t>(n > 0 ? n : 0) + kOutputHeadroom;
+        if (outData.size() + wanted > static_cast<std::size_t>(outCapacity > 1 ? outCapacity : 1)) GrowOutput(n);
+    }
+    void AppendOutput(const char* bytes, int n) {
+        if (n <= 0) return;
+        ReserveOutput(n);
+        outData.append(bytes, static_cast<std::size_t>(n));
+    }
     // One byte per character: its low eight bits, code 0 included.
     void AppendText(const Text& text);
 
+    // Bytes kept free behind what ReserveOutput makes room for.
+    static constexpr std::size_t kOutputHeadroom = 10;
     std::string outData;
     int outCapacity = 0;
     int portHandle = -1;
@@ -345,12 +454,12 @@ public:
     int footerLine = -1;
 
     int slotCount = 20;
-    std::vector<int> loopLine;
+    SlotPositions loopLine;
     SlotFlags loopCollecting;
     std::vector<Text> loopText;
     SlotFlags blockCollecting;
     std::vector<Text> blockText;
-    std::vector<int> blockLine;
+    SlotPositions blockLine;
     // The loops being replayed, innermost last: the reader replays the
     // innermost one, whatever its record-set number.
     std::vector<int> runningLoops;
@@ -364,8 +473,13 @@ private:
         Text* replayed = nullptr;
         int* position = nullptr;
         std::vector<Text*> recorders;
+        // A loop slot replayed from a negative position, whose replay bit
+        // follows the first character read.
+        SlotPositions* recount = nullptr;
+        int recountSlot = -1;
     };
     void SelectCharSource();
+    void GrowOutput(int n);
     int NextSourceChar(char16_t& out);
 
     int ReadOneCommand(TemplateCommand& command);

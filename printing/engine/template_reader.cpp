@@ -114,29 +114,25 @@ void PrintJob::SelectCharSource() {
     source_.replayed = nullptr;
     source_.position = nullptr;
     source_.recorders.clear();
+    source_.recount = nullptr;
     auto replay = [this](Text& text, int& position) {
         source_.replayed = &text;
         source_.position = &position;
     };
     if (headerLine >= 0) return replay(headerText, headerLine);
     if (footerLine >= 0) return replay(footerText, footerLine);
-    // One pass over the slots: the first block being replayed and the
-    // highest loop with a replay position.
-    int replayedBlock = -1;
-    int highestLoop = -1;
     const bool slotRecords = loopCollecting.Any() || blockCollecting.Any();
-    const int* const blockLines = blockLine.data();
-    const int* const loopLines = loopLine.data();
-    for (int n = 0; n < slotCount; ++n) {
-        if (replayedBlock < 0 && blockLines[n] >= 0) replayedBlock = n;
-        if (loopLines[n] >= 0) highestLoop = n;
-    }
-    if (replayedBlock >= 0) return replay(blockText[replayedBlock], blockLine[replayedBlock]);
+    const int replayedBlock = blockLine.First();
+    if (replayedBlock >= 0) return replay(blockText[replayedBlock], blockLine.Advancing(replayedBlock));
     // The loop that replays: the one started last, else the highest slot
     // whose loop has a replay position.
-    const int replaying = runningLoops.empty() ? highestLoop : runningLoops.back();
+    const int replaying = runningLoops.empty() ? loopLine.Last() : runningLoops.back();
     if (replaying >= 0) {
-        replay(loopText[replaying], loopLine[replaying]);
+        replay(loopText[replaying], loopLine.Advancing(replaying));
+        if (loopLine[replaying] < 0) {
+            source_.recount = &loopLine;
+            source_.recountSlot = replaying;
+        }
         if (!slotRecords) return;
         // An inner loop collected while an outer loop replays, whatever its
         // record-set number; a block only in a slot above the replaying one.
@@ -158,6 +154,10 @@ void PrintJob::SelectCharSource() {
 int PrintJob::NextSourceChar(char16_t& out) {
     if (source_.replayed != nullptr) {
         if (!ReplayChar(*source_.replayed, *source_.position, out)) return 0;
+        if (source_.recount != nullptr) {
+            source_.recount->Recount(static_cast<std::size_t>(source_.recountSlot));
+            source_.recount = nullptr;
+        }
     } else {
         if (templateReader == nullptr) return 0;
         if (IsWideTemplate()) {
@@ -196,7 +196,7 @@ void PrintJob::TakeRaw(Text& target) {
 int PrintJob::ReadCommand(TemplateCommand& command) {
     for (;;) {
         if (ReadOneCommand(command) == 0) return 0;
-        if (command.name.EqualsNoCase(u"DF")) {
+        if (IsCommandName(command.name, u"DF")) {
             traceFile = command.body;
             traceOn = traceFile.IsEmpty() ? 0 : 1;
             continue;

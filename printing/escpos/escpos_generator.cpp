@@ -272,7 +272,7 @@ int EscTextRun::TopOfPage(const TemplateCommand&) { return StartNextPage() == 0 
 
 bool EscTextRun::ReplayingPageStart() const {
     if (job.headerLine >= 0) return true;
-    return std::any_of(job.blockLine.begin(), job.blockLine.end(), [](int line) { return line >= 0; });
+    return job.blockLine.Any();
 }
 
 // A receipt of fixed page height ends its page as EP does (LF, the footer

@@ -65,8 +65,8 @@ int ReplayPageStart(PrintJob& job, const GeneratorStep& step) {
     job.headerLine = 0;
     RunRecordedBlock(job.headerText, step);
     job.headerLine = -1;
-    for (int slot = 0; slot < job.slotCount; ++slot) {
-        if (job.loopLine[slot] >= 0 && ReplayLoopHeader(job, slot, step) == 0) return 0;
+    for (int slot = job.loopLine.First(); slot >= 0; slot = job.loopLine.Next(slot + 1)) {
+        if (ReplayLoopHeader(job, slot, step) == 0) return 0;
     }
     return 1;
 }

@@ -121,7 +121,7 @@ int LabelRun::WrongCount(int code, const Text& name) {
 
 int LabelRun::GenerateCpclZplLabel(TemplateCommand& command) {
     if (job.ReadCommand(command) == 0) return 0;
-    if (command.name.EqualsNoCase(u"/IF") || command.name.EqualsNoCase(u"EL")) {
+    if (IsCommandName(command.name, u"/IF") || IsCommandName(command.name, u"EL")) {
         return job.ExecuteConditionCommand(command);
     }
     const CommandRuleEntry* rule = FindCommandRule(command.name);

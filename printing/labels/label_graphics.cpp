@@ -328,15 +328,10 @@ int LabelRun::Barcode(const TemplateCommand& command) {
     const float height = command.Float(6);
     if (!BreakLabelPageIfNeeded(y, height)) return 0;
     const float position = PlaceItem(y, height, false);
-    if (IsFlag(p[13])) {
-        const Text native =
-            NativeBarcodeCommand(command.Int(2), value, command.Int(3), static_cast<int>(position),
-                                 static_cast<int>(height), command.Int(8), command.Float(9), command.Int(10),
-                                 IsFlag(p[11]), command.Int(12));
-        if (!native.IsEmpty()) {
-            Append(native);
-            return 1;
-        }
+    if (IsFlag(p[13]) &&
+        PutNativeBarcode(command.Int(2), value, command.Int(3), static_cast<int>(position), static_cast<int>(height),
+                         command.Int(8), command.Float(9), command.Int(10), IsFlag(p[11]), command.Int(12))) {
+        return 1;
     }
     const Text file = NextTempImage();
     const BarcodeImageRequest request = TemplateBarcodeRequest(p, value, file, job.dotsPerUnit);

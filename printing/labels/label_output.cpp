@@ -20,7 +20,7 @@ constexpr int kNumberRoom = 32;
 Text LabelRun::Number(double value, int decimals) { return DoubleToText(value, kNumberDigits, decimals, false); }
 
 void LabelRun::AppendNumber(std::string& out, double value, int decimals) {
-    AppendDoubleText(out, value, kNumberDigits, decimals, false);
+    AppendPrintNumber(out, value, kNumberDigits, decimals);
 }
 
 void LabelRun::PutPiece(NumberPiece number) {
@@ -40,6 +40,11 @@ void LabelRun::ApplyZplFont() {
 }
 
 Text LabelRun::FitZplText(const Text& text, float width) const {
+    const int keep = ZplFitLength(text, width);
+    return keep < text.GetLength() ? text.Left(keep) : text;
+}
+
+int LabelRun::ZplFitLength(const Text& text, float width) const {
     const float scale = job.dotsPerUnit;
     const ZplFontCell cell = ZplFontCellOf(job.fontName);
     const double cellUnits =
@@ -47,7 +52,7 @@ Text LabelRun::FitZplText(const Text& text, float width) const {
     const double cells = std::floor(width / cellUnits);
     // A field of n cells holds n - 1 characters.
     const int keep = cells - 1 < 1 ? 0 : static_cast<int>(std::min(cells - 1, 1e9));
-    return text.GetLength() > keep ? text.Left(keep) : text;
+    return text.GetLength() > keep ? keep : text.GetLength();
 }
 
 float LabelRun::LabelFontLineHeight() const {

@@ -12,11 +12,7 @@ constexpr char16_t kCrLf[] = u"\r\n";
 }
 
 bool LabelRun::ReplayingPageStart() const {
-    if (job.headerLine >= 0) return true;
-    for (int slot = 0; slot < job.slotCount; ++slot) {
-        if (job.blockLine[slot] >= 0) return true;
-    }
-    return false;
+    return job.headerLine >= 0 || job.blockLine.Any();
 }
 
 bool LabelRun::BreakLabelPageIfNeeded(float y, float height) {

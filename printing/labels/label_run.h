@@ -26,6 +26,10 @@ inline constexpr char16_t kPageMarker[] = u"[PAPEL]";
 // ZPL field data ("^FD" and the text), in the field-hex form "^FH^FD" when
 // the text holds a caret or tilde, so that data never acts as a command.
 Text ZplFieldData(const Text& text);
+// The same appended to a text or to output bytes (the low byte of each
+// character).
+void AppendZplFieldData(Text& out, const Text& text);
+void AppendZplFieldData(std::string& out, const Text& text);
 // The text in the full-ASCII character form of the ZPL Code 39 (kind 2) and
 // Code 93 (kind 3) commands; other kinds unchanged.
 Text ExpandFullAscii(int kind, const Text& text);
@@ -59,6 +63,8 @@ public:
     void ApplyZplFont();
     // The text cut to the ZPL font cells that fit the width (units).
     Text FitZplText(const Text& text, float width) const;
+    // The number of its first characters that FitZplText keeps.
+    int ZplFitLength(const Text& text, float width) const;
     // Line height of the current CPCL font in units; -1 on a ZPL printer.
     float LabelFontLineHeight() const;
     // Every occurrence of find in the output replaced by replacement.
@@ -86,7 +92,9 @@ public:
     // The field of a command whose alignment is parameter first, followed by
     // x, y and width.
     static LabelField FieldOf(const TemplateCommand& command, int first);
-    // Writes one text field; false only when the page check failed.
+    // Writes one text field; false only when the page check failed. The
+    // text must not change while the field is written (a page break inside
+    // replays the page header).
     bool EmitLabelText(const Text& text, const LabelField& field);
     bool EmitLabelText(const Text& text, const Text& alignment, const Text& x, const Text& y, const Text& width);
     // Cuts the next line that fits the width off the text.
@@ -100,6 +108,10 @@ public:
     // --- native barcodes (native_barcodes.cpp) -------------------------------
     Text NativeBarcodeCommand(int kind, const Text& text, int x, int y, int height, int module, float ratio,
                               int rotation, bool checkDigit, int option) const;
+    // The same command written into the output; false, with nothing
+    // written, for a kind the language has no command for.
+    bool PutNativeBarcode(int kind, const Text& text, int x, int y, int height, int module, float ratio,
+                          int rotation, bool checkDigit, int option);
 
     bool IsZpl() const { return job.printerTypeCode == kZplType; }
     // Type -3: the CPCL justification and underline commands.
@@ -131,7 +143,7 @@ public:
     };
     // ZPL field data in the form of ZplFieldData.
     struct ZplDataPiece {
-        const Text& text;
+        std::u16string_view text;
     };
     template <typename... Pieces>
     void Put(const Pieces&... pieces) {

@@ -39,8 +39,8 @@ int LabelRun::ConstantText(const TemplateCommand& command) {
 
 int LabelRun::FieldText(const TemplateCommand& command) {
     const auto& p = command.parameters;
-    const Text value = job.FormatFieldValue(command.Int(0), p[1], p[2], command.Int(7));
-    return PrintOrCapture(job.ApplyCharReplacements(value), command, 3);
+    return PrintOrCapture(job.ApplyCharReplacements(job.FormatFieldValue(command.Int(0), p[1], p[2], command.Int(7))),
+                          command, 3);
 }
 
 int LabelRun::CopyText(const TemplateCommand& command) {
@@ -78,7 +78,10 @@ int LabelRun::StartCapture(const TemplateCommand&) {
 
 int LabelRun::EndCapture(const TemplateCommand& command) {
     capturing = 0;
-    return PrintOrCapture(captureText, command, 0);
+    // A copy: the text field refers to its text until written, and a page
+    // break on the way replays a header that may capture again.
+    const Text captured = captureText;
+    return PrintOrCapture(captured, command, 0);
 }
 
 int LabelRun::MultiLineText(const TemplateCommand& command) {

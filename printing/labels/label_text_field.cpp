@@ -6,6 +6,7 @@
 // printer commands: on ZPL a text holding a caret or tilde goes out in the
 // field-hex form (^FH, with "_" followed by two hexadecimal digits), and on
 // CPCL, where every command is one line, line ends in a text become spaces.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -20,25 +21,44 @@ constexpr char kCrLf[] = "\r\n";
 
 bool IsAlignment(const Text& alignment, const char16_t* letter) { return alignment.EqualsNoCase(letter); }
 
+bool StartsCommand(char16_t c) { return c == u'^' || c == u'~'; }
+
 // Writes the field data of a ZPL ^FD into a text or a byte buffer, prefixed
 // by ^FH when it holds characters that would start a command.
-void PutUnit(Text& out, char16_t unit) { out += unit; }
-void PutUnit(std::string& out, char16_t unit) { out += static_cast<char>(unit & 0xFF); }
-
-template <typename Out>
-void WriteZplFieldData(Out& out, const Text& text) {
-    const bool escaped = text.FindOneOf(u"^~") >= 0;
-    for (char16_t c : std::u16string_view(escaped ? u"^FH^FD" : u"^FD")) PutUnit(out, c);
-    for (char16_t c : text.view()) {
+void WriteZplFieldData(Text& out, std::u16string_view units) {
+    const bool escaped = std::any_of(units.begin(), units.end(), StartsCommand);
+    out += std::u16string_view(escaped ? u"^FH^FD" : u"^FD");
+    for (char16_t c : units) {
         if (escaped && (c == u'^' || c == u'~' || c == u'_')) {
             static constexpr char16_t kHex[] = u"0123456789ABCDEF";
-            PutUnit(out, u'_');
-            PutUnit(out, kHex[(c >> 4) & 0xF]);
-            PutUnit(out, kHex[c & 0xF]);
+            out += u'_';
+            out += kHex[(c >> 4) & 0xF];
+            out += kHex[c & 0xF];
         } else {
-            PutUnit(out, c);
+            out += c;
         }
     }
+}
+
+// Bytes are the low byte of each character. Data with nothing to escape,
+// the usual case, is written as one block.
+void WriteZplFieldData(std::string& out, std::u16string_view units) {
+    const std::size_t start = out.size();
+    out.append("^FD");
+    const std::size_t at = out.size();
+    out.resize(at + units.size());
+    char* bytes = out.data() + at;
+    bool escape = false;
+    for (char16_t c : units) {
+        escape |= c == u'^' || c == u'~';
+        *bytes++ = static_cast<char>(c & 0xFF);
+    }
+    if (!escape) return;
+    out.resize(start);
+    Text escaped;
+    escaped.str().reserve(units.size() * 3 + 6);
+    WriteZplFieldData(escaped, units);
+    for (char16_t c : escaped.view()) out += static_cast<char>(c & 0xFF);
 }
 
 }  // namespace
@@ -46,9 +66,13 @@ void WriteZplFieldData(Out& out, const Text& text) {
 Text ZplFieldData(const Text& text) {
     Text data;
     data.str().reserve(text.size() + 8);
-    WriteZplFieldData(data, text);
+    WriteZplFieldData(data, text.view());
     return data;
 }
+
+void AppendZplFieldData(Text& out, const Text& text) { WriteZplFieldData(out, text.view()); }
+
+void AppendZplFieldData(std::string& out, const Text& text) { WriteZplFieldData(out, text.view()); }
 
 void LabelRun::PutPiece(ZplDataPiece data) {
     job.ReserveOutput(static_cast<int>(data.text.size()) * 3 + 6);
@@ -79,9 +103,12 @@ bool LabelRun::EmitLabelText(const Text& text, const Text& alignment, const Text
 
 bool LabelRun::EmitLabelText(const Text& text, const LabelField& field) {
     const Text& alignment = field.alignment;
+    // ZPL keeps the first characters of the text; CPCL pads or cuts it.
+    std::u16string_view zplFitted;
     Text fitted;
     if (IsZpl()) {
-        fitted = FitZplText(text, static_cast<float>(field.width.value));
+        const int keep = ZplFitLength(text, static_cast<float>(field.width.value));
+        zplFitted = text.view().substr(0, static_cast<std::size_t>(keep));
     } else {
         const float fieldWidth = static_cast<float>(field.width.whole);
         if (IsAlignment(alignment, u"R")) {
@@ -112,7 +139,7 @@ bool LabelRun::EmitLabelText(const Text& text, const LabelField& field) {
     }
     if (IsZpl()) {
         Put("^FO", ScaledNumberPiece{field.x}, ",", NumberPiece{position * job.dotsPerUnit, 0}, "^FB",
-            ScaledNumberPiece{field.width}, ",1,0,", alignment, ZplDataPiece{fitted}, "^FS");
+            ScaledNumberPiece{field.width}, ",1,0,", alignment, ZplDataPiece{zplFitted}, "^FS");
     } else {
         Put("TEXT ", job.fontName, " ", NumberPiece{job.fontSize, 0}, " ", ScaledNumberPiece{field.x}, " ",
             ScaledPiece{Number(position, 3)}, " ", CpclLine(fitted), kCrLf);

@@ -2,6 +2,7 @@
 // template language, the CPCL "B" command or the ZPL field with its bar
 // defaults and symbology command. A kind the language has no command for
 // gives an empty text, and the caller prints the barcode as an image.
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <string>
@@ -24,12 +25,12 @@ enum Kind { kCode128 = 1, kCode39, kCode93, kInterleaved, kCodabar, kPdf417, kDa
 constexpr std::u16string_view kCpclNames[] = {u"",      u"128", u"F39",     u"93", u"I2OF5",
                                               u"CODABAR", u"PDF-417", u"", u"QR", u"EAN13"};
 
-Text ZplRotation(int rotation) {
+std::string_view ZplRotation(int rotation) {
     switch (rotation) {
-    case 90: return u"R";
-    case 180: return u"I";
-    case 270: return u"B";
-    default: return u"N";
+    case 90: return "R";
+    case 180: return "I";
+    case 270: return "B";
+    default: return "N";
     }
 }
 
@@ -87,45 +88,86 @@ Text ExpandFullAscii(int kind, const Text& text) {
     return result;
 }
 
+namespace {
+
+// The pieces of a ZPL barcode command appended to a text or to the output
+// bytes, so that the driver writes the command with no text built on the way.
+void PutAscii(Text& out, std::string_view ascii) {
+    for (char c : ascii) out += static_cast<char16_t>(c);
+}
+void PutAscii(std::string& out, std::string_view ascii) { out.append(ascii); }
+
+template <typename Out>
+void PutAscii(Out& out, std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) PutAscii(out, piece);
+}
+
+template <typename Out>
+void PutInt(Out& out, int value) {
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    PutAscii(out, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+// The ZPL command of a kind that has one (kCode128 .. kDataMatrix), with the
+// position and height already in dots.
+template <typename Out>
+void WriteZplBarcode(Out& out, int kind, const Text& text, int xDots, int yDots, int heightDots, int module,
+                     float ratio, int rotation, bool checkDigit, int option) {
+    const std::string_view o = ZplRotation(rotation);
+    const std::string_view e = checkDigit ? "Y" : "N";
+    PutAscii(out, "^FO");
+    PutInt(out, xDots);
+    PutAscii(out, ",");
+    PutInt(out, yDots);
+    if (kind != kQr) {
+        const float limited = ratio < 2.0f ? 2.0f : (ratio > 3.0f ? 3.0f : ratio);
+        PutAscii(out, "^BY");
+        PutInt(out, module);
+        PutAscii(out, ",");
+        PutInt(out, static_cast<int>(limited));
+        PutAscii(out, ",");
+        PutInt(out, heightDots);
+    }
+    switch (kind) {
+    case kCode128: PutAscii(out, {"^BC", o, ","}); PutInt(out, heightDots); PutAscii(out, {",N,N,", e, ",A"}); break;
+    case kCode39: PutAscii(out, {"^B3", o, ",", e, ","}); PutInt(out, heightDots); PutAscii(out, ",N,N"); break;
+    case kCode93: PutAscii(out, {"^BA", o, ","}); PutInt(out, heightDots); PutAscii(out, {",N,N,", e}); break;
+    case kInterleaved: PutAscii(out, {"^B2", o, ","}); PutInt(out, heightDots); PutAscii(out, {",N,N,", e}); break;
+    case kCodabar: PutAscii(out, {"^BK", o, ",", e, ","}); PutInt(out, heightDots); PutAscii(out, ",N,N"); break;
+    case kPdf417: PutAscii(out, {"^B7", o, ",,"}); PutInt(out, Pdf417Security(option)); PutAscii(out, ",,,"); break;
+    case kDataMatrixSquare:
+    case kDataMatrix: PutAscii(out, {"^BX", o, ","}); PutInt(out, module); PutAscii(out, ",200,,,,"); break;
+    case kQr: PutAscii(out, "^BQ,2,"); PutInt(out, module); break;
+    case kEan13: PutAscii(out, {"^BE", o, ","}); PutInt(out, heightDots); PutAscii(out, ",N,N"); break;
+    }
+    if (kind == kCode39 || kind == kCode93) {
+        AppendZplFieldData(out, ExpandFullAscii(kind, text));
+    } else if (kind == kQr) {
+        AppendZplFieldData(out, QrLevel(option) + u"A," + text);
+    } else {
+        AppendZplFieldData(out, text);
+    }
+    PutAscii(out, "^FS");
+}
+
+}  // namespace
+
 Text LabelRun::NativeBarcodeCommand(int kind, const Text& text, int x, int y, int height, int module, float ratio,
                                     int rotation, bool checkDigit, int option) const {
     if (kind < kCode128 || kind > kDataMatrix) return Text();
     const float scale = job.dotsPerUnit;
+    if (IsZpl()) {
+        Text command;
+        command.str().reserve(kZplCommandRoom + text.size() * 3);
+        WriteZplBarcode(command, kind, text, static_cast<int>(x * scale), static_cast<int>(y * scale),
+                        static_cast<int>(height * scale), module, ratio, rotation, checkDigit, option);
+        return command;
+    }
     const Text xDots = IntText(static_cast<int>(x * scale));
     const Text yDots = IntText(static_cast<int>(y * scale));
     const Text h = IntText(static_cast<int>(height * scale));
     const Text m = IntText(module);
-    const Text e = checkDigit ? u"Y" : u"N";
-
-    if (IsZpl()) {
-        const Text o = ZplRotation(rotation);
-        // The command is gathered in one text, piece after piece.
-        Text command;
-        command.str().reserve(kZplCommandRoom + text.size() * 3);
-        const auto add = [&command](std::initializer_list<std::u16string_view> pieces) {
-            for (std::u16string_view piece : pieces) command += piece;
-        };
-        add({u"^FO", xDots, u",", yDots});
-        if (kind != kQr) {
-            const float limited = ratio < 2.0f ? 2.0f : (ratio > 3.0f ? 3.0f : ratio);
-            add({u"^BY", m, u",", IntText(static_cast<int>(limited)), u",", h});
-        }
-        Text data = text;
-        switch (kind) {
-        case kCode128: add({u"^BC", o, u",", h, u",N,N,", e, u",A"}); break;
-        case kCode39: add({u"^B3", o, u",", e, u",", h, u",N,N"}); data = ExpandFullAscii(kind, text); break;
-        case kCode93: add({u"^BA", o, u",", h, u",N,N,", e}); data = ExpandFullAscii(kind, text); break;
-        case kInterleaved: add({u"^B2", o, u",", h, u",N,N,", e}); break;
-        case kCodabar: add({u"^BK", o, u",", e, u",", h, u",N,N"}); break;
-        case kPdf417: add({u"^B7", o, u",,", IntText(Pdf417Security(option)), u",,,"}); break;
-        case kDataMatrixSquare:
-        case kDataMatrix: add({u"^BX", o, u",", m, u",200,,,,"}); break;
-        case kQr: add({u"^BQ,2,", m}); data = QrLevel(option) + u"A," + text; break;
-        case kEan13: add({u"^BE", o, u",", h, u",N,N"}); break;
-        }
-        add({ZplFieldData(data), u"^FS"});
-        return command;
-    }
 
     const Text value = CpclLine(text);
     Text command;
@@ -150,6 +192,24 @@ Text LabelRun::NativeBarcodeCommand(int kind, const Text& text, int x, int y, in
     }
     if (rotation == 90 || rotation == 270) command = u"V" + command;
     return command + kCrLf;
+}
+
+bool LabelRun::PutNativeBarcode(int kind, const Text& text, int x, int y, int height, int module, float ratio,
+                                int rotation, bool checkDigit, int option) {
+    if (kind < kCode128 || kind > kDataMatrix) return false;
+    if (!IsZpl()) {
+        const Text command =
+            NativeBarcodeCommand(kind, text, x, y, height, module, ratio, rotation, checkDigit, option);
+        if (command.IsEmpty()) return false;
+        Append(command);
+        return true;
+    }
+    // Full-ASCII forms take two characters for one, the field-hex form three.
+    job.ReserveOutput(static_cast<int>(kZplCommandRoom + text.size() * 6));
+    const float scale = job.dotsPerUnit;
+    WriteZplBarcode(job.outData, kind, text, static_cast<int>(x * scale), static_cast<int>(y * scale),
+                    static_cast<int>(height * scale), module, ratio, rotation, checkDigit, option);
+    return true;
 }
 
 }  // namespace wc

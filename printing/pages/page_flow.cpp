@@ -41,8 +41,7 @@ PageFlow::PageFlow(PrintJob& job, int wrongBlockCountCode, int wrongLoopCountCod
     : job_(job), wrongBlockCountCode_(wrongBlockCountCode), wrongLoopCountCode_(wrongLoopCountCode) {}
 
 bool PageFlow::Replaying() const {
-    return job_.headerLine >= 0 || job_.footerLine >= 0 ||
-           std::any_of(job_.blockLine.begin(), job_.blockLine.end(), [](int line) { return line >= 0; });
+    return job_.headerLine >= 0 || job_.footerLine >= 0 || job_.blockLine.Any();
 }
 
 void PageFlow::ReplayPageTop() {

@@ -284,9 +284,7 @@ bool PrinterCeOutput::EnsureRoomOnPage(float y, float height) {
     // A header or detail block taller than the page runs over its edge
     // rather than breaking pages for ever.
     if (job_.headerLine >= 0) return true;
-    for (int line : job_.blockLine) {
-        if (line >= 0) return true;
-    }
+    if (job_.blockLine.Any()) return true;
     double limit = 0;
     if (pageHeight == 0) {
         limit = kEndlessPage - topMargin;

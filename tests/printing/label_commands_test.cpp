@@ -241,6 +241,12 @@ TEST_F(LabelCommandsTest, NativeBarcodeCommands) {
                       .ToTruncatedBytes(),
                   c.command)
             << c.name;
+        // The driver writes the same bytes into the output.
+        job_.outData = "before:";
+        EXPECT_EQ(run.PutNativeBarcode(c.kind, c.text, 10, 20, 15, 2, c.ratio, c.rotation, c.check, c.option),
+                  !c.command.empty())
+            << c.name;
+        EXPECT_EQ(job_.outData, "before:" + c.command) << c.name;
     }
 }
 

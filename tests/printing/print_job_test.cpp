@@ -4,8 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
 #include "support/temp_root.h"
 
@@ -90,6 +95,34 @@ TEST(PrintJobOutput, ScaledValuesAreDotsWithThreeDecimalsAtMost) {
         PrintJob job;
         job.dotsPerUnit = c.dotsPerUnit;
         EXPECT_EQ(job.ScaleValue(c.millimetres).ToUtf8(), c.dots) << Text(c.millimetres).ToUtf8();
+    }
+}
+
+// Whole numbers take a short way into the output; every number must come
+// out as the general writer gives it, at every count of decimals used.
+TEST(PrintJobOutput, NumbersAreWrittenAsTheGeneralWriterWritesThem) {
+    std::vector<double> values = {0.0,     -0.0,          1.0,           -1.0,          0.5,
+                                  -0.5,    2.5,           239.9999999,   240.0000001,   1234.5,
+                                  1e-300,  4.9e-324,      999999999999.0, -999999999999.0, 1e12,
+                                  -1e12,   1e15,          123456789012.4, 99999999999.5, 1e300,
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 draw(29);
+    for (int i = 0; i < 3000; ++i) {
+        const double whole = static_cast<double>(static_cast<long long>(draw() % 4000000000000ULL) - 2000000000000LL);
+        values.push_back(whole);
+        values.push_back(whole / 8);
+        values.push_back(static_cast<double>(static_cast<int>(draw() % 20001) - 10000) * 8.0f / 8);
+    }
+    for (double value : values) {
+        for (int decimals : {0, 2, 3}) {
+            std::string expected = "x";
+            AppendDoubleText(expected, value, 12, decimals, false);
+            std::string written = "x";
+            AppendPrintNumber(written, value, 12, decimals);
+            EXPECT_EQ(written, expected) << value << " with " << decimals << " decimals";
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 // encodings, replayed blocks and the command trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -420,6 +421,86 @@ TEST(PrintJobSlots, CollectingFlagsKnowWhetherAnyIsOn) {
     EXPECT_TRUE(job.IsCollectingLoop());
     job.loopCollecting.assign(5, 0);
     EXPECT_FALSE(job.IsCollectingLoop());
+}
+
+// Command names are told apart as EqualsNoCase tells them, letters outside
+// ASCII that fold onto ASCII ones included.
+TEST(CommandNames, ReadAsEqualsNoCaseReadsThem) {
+    const std::u16string_view names[] = {u"DF",     u"df",     u"dF",     u"DG",     u"D",      u"DFX",
+                                         u"/IF",    u"/if",    u"/İF",    u"/ıF",    u"EL",     u"el",
+                                         u"\u212AL", u"ＥＬ",     u"/I\u0130", u"",       u"E",      u"@L",
+                                         u"E\u004C", u"e\u006C", u"[L",     u"\u00C9L", u"/IF\u0000", u"eL"};
+    for (std::u16string_view asciiName : {std::u16string_view(u"DF"), std::u16string_view(u"/IF"),
+                                          std::u16string_view(u"EL"), std::u16string_view(u"KL")}) {
+        for (std::u16string_view name : names) {
+            EXPECT_EQ(IsCommandName(Text(name), asciiName), Text(name).EqualsNoCase(asciiName))
+                << Text(name).ToUtf8() << " against " << Text(asciiName).ToUtf8();
+        }
+    }
+}
+
+// The replay positions answer first, next and highest replaying slot as a
+// scan of the positions does, through writes, growth and cuts.
+TEST(PrintJobSlots, ReplayPositionsFindTheSlotsAScanFinds) {
+    PrintJob job;
+    SlotPositions& lines = job.blockLine;
+    const auto scanNext = [&lines](int from) {
+        for (int slot = std::max(from, 0); slot < static_cast<int>(lines.size()); ++slot) {
+            if (lines[static_cast<std::size_t>(slot)] >= 0) return slot;
+        }
+        return -1;
+    };
+    const auto scanLast = [&lines] {
+        for (int slot = static_cast<int>(lines.size()) - 1; slot >= 0; --slot) {
+            if (lines[static_cast<std::size_t>(slot)] >= 0) return slot;
+        }
+        return -1;
+    };
+    struct Step {
+        const char* name;
+        int slot;       // -1: grow to 100 slots; -2: cut to 30; -3: grow to 70, new slots at 0
+        int position;
+    };
+    const Step steps[] = {
+        {"none replays", 0, -1},   {"slot 5", 5, 0},          {"slot 5 moves on", 5, 12},
+        {"grow", -1, 0},           {"slot 63", 63, 0},        {"slot 64", 64, 3},
+        {"slot 99", 99, 0},        {"slot 5 ends", 5, -1},    {"slot 64 ends", 64, -1},
+        {"cut", -2, 0},            {"slot 0", 0, 7},          {"grow replaying", -3, 0},
+        {"slot 0 ends", 0, -1},    {"every slot ends", -4, 0},
+    };
+    for (const Step& step : steps) {
+        if (step.slot >= 0) {
+            lines[static_cast<std::size_t>(step.slot)] = step.position;
+        } else if (step.slot == -1) {
+            ASSERT_EQ(job.EnsureRecordSlot(99), 99);
+        } else if (step.slot == -2) {
+            lines.resize(30, -1);
+        } else if (step.slot == -3) {
+            lines.resize(70, 0);
+        } else {
+            lines.assign(lines.size(), -1);
+        }
+        EXPECT_EQ(lines.Any(), scanNext(0) >= 0) << step.name;
+        EXPECT_EQ(lines.First(), scanNext(0)) << step.name;
+        EXPECT_EQ(lines.Last(), scanLast()) << step.name;
+        for (int from : {1, 6, 63, 64, 65, 99, 100, 130}) {
+            EXPECT_EQ(lines.Next(from), scanNext(from)) << step.name << " from " << from;
+        }
+    }
+}
+
+// A running loop read from a negative position (a loop of the same slot
+// nested in it ended) counts as replaying once the reader moved it.
+TEST_F(TemplateReaderTest, RunningLoopReadFromANegativePositionReplays) {
+    job_->loopText[3] = u"<AB 1>";
+    job_->runningLoops.push_back(3);
+    Open("");
+    TemplateCommand command;
+    ASSERT_EQ(job_->ReadCommand(command), 1);
+    EXPECT_EQ(command.name.ToUtf8(), "AB");
+    EXPECT_EQ(job_->loopLine[3], 6);
+    EXPECT_EQ(job_->loopLine.Last(), 3);
+    job_->runningLoops.clear();
 }
 
 }  // namespace
