@@ -183,6 +183,32 @@ int SignificantDigits(double value, int digits, char* out) {
     return exponent + 1;
 }
 
+// The digits of n where the rounding of |value| to `decimals` is
+// n / 10^decimals with a whole n below 10^15: `length` digits (0 when n is
+// 0), the last that is not 0 at `last` - 1. False where n would be too
+// large (or the value is not a number) or the decimals are out of range.
+struct ScaledDigits {
+    char digits[24];
+    int length = 0;
+    int last = 0;
+};
+
+bool ReadScaledDigits(double value, int decimals, ScaledDigits& scaled) {
+    if (decimals < 0 || decimals > kMaxExactDecimals) return false;
+    const double magnitude = std::fabs(value) * kExactPowers[decimals];
+    if (!(magnitude < kExactDigitsLimit)) return false;  // NaN too
+    const auto whole = static_cast<std::uint64_t>(RoundScaled(magnitude));
+    if (whole == 0) {
+        scaled.length = scaled.last = 0;
+        return true;
+    }
+    const auto [end, ec] = std::to_chars(scaled.digits, scaled.digits + sizeof scaled.digits, whole);
+    scaled.length = static_cast<int>(end - scaled.digits);
+    scaled.last = scaled.length;
+    while (scaled.digits[scaled.last - 1] == '0') --scaled.last;
+    return true;
+}
+
 // The same digits and point as SignificantDigits gives for RoundDouble(value,
 // decimals), found without the general conversion where that is safe: the
 // rounded value is n / 10^decimals with a whole n below 10^15, so the double
@@ -192,22 +218,18 @@ int SignificantDigits(double value, int digits, char* out) {
 // (the double lies well within half a step of the 15-digit grid of it).
 // False where the general conversion must decide.
 bool ExactRoundedDigits(double value, int digits, int decimals, char* out, int& point, bool& minus) {
-    if (decimals < 0 || decimals > kMaxExactDecimals) return false;
-    const double scaled = std::fabs(value) * kExactPowers[decimals];
-    if (!(scaled < kExactDigitsLimit)) return false;  // NaN too
-    const auto whole = static_cast<std::uint64_t>(RoundScaled(scaled));
+    ScaledDigits scaled;
+    if (!ReadScaledDigits(value, decimals, scaled)) return false;
     std::fill(out, out + digits, '0');
-    if (whole == 0) {
+    if (scaled.length == 0) {
         // A value that rounds to 0 has no sign, -0 included.
         minus = false;
         point = 1;
         return true;
     }
-    char buffer[24];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, whole);
-    const int length = static_cast<int>(end - buffer);
-    int last = length;
-    while (buffer[last - 1] == '0') --last;
+    const char* buffer = scaled.digits;
+    const int length = scaled.length;
+    const int last = scaled.last;
     if (last > digits) return false;
     std::copy(buffer, buffer + last, out);
     point = length - decimals;
@@ -225,21 +247,16 @@ bool ExactRoundedDigits(double value, int digits, int decimals, char* out, int& 
 // 40 units).
 template <typename Unit>
 Unit* WriteRoundedDecimal(double value, int digits, int decimals, Unit* out) {
-    if (decimals < 0 || decimals > kMaxExactDecimals) return nullptr;
-    const double scaled = std::fabs(value) * kExactPowers[decimals];
-    if (!(scaled < kExactDigitsLimit)) return nullptr;  // NaN too
-    const auto whole = static_cast<std::uint64_t>(RoundScaled(scaled));
-    if (whole == 0) {
+    ScaledDigits scaled;
+    if (!ReadScaledDigits(value, decimals, scaled)) return nullptr;
+    if (scaled.length == 0) {
         // A value that rounds to 0 has no sign, -0 included.
         *out++ = Unit('0');
         return out;
     }
-    char buffer[24];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, whole);
-    const int length = static_cast<int>(end - buffer);
-    int last = length;
-    while (buffer[last - 1] == '0') --last;
-    const int point = length - decimals;
+    const char* buffer = scaled.digits;
+    const int last = scaled.last;
+    const int point = scaled.length - decimals;
     if (last > digits || point > digits) return nullptr;
     if (value < 0) *out++ = Unit('-');
     if (point <= 0) {
