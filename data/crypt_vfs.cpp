@@ -439,6 +439,14 @@ bool DatabaseWriteCount(sqlite3* db, const char* schema, std::uint64_t* count) {
     return sqlite3_file_control(db, schema ? schema : "main", kFileControlWriteCount, count) == SQLITE_OK;
 }
 
+std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseWriteCounter(sqlite3* db, const char* schema) {
+    if (!db) return nullptr;
+    ConnectionLock lock(db);
+    FileImpl* f = DatabaseFile(db, schema);
+    if (!f || f->kind != Kind::kDatabase) return nullptr;
+    return f->writeCount;
+}
+
 int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes) {
     if (!db) return SQLITE_MISUSE;
     ConnectionLock lock(db);

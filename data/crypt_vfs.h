@@ -19,7 +19,9 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace wc::db {
@@ -47,6 +49,12 @@ int RekeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes
 // a read. Changes made by another process are not counted. False when the
 // schema is not a file opened through this VFS.
 bool DatabaseWriteCount(sqlite3* db, const char* schema, std::uint64_t* count);
+// The counter that DatabaseWriteCount reads, for a reader that asks on every
+// row: loading it costs no call into SQLite. It belongs to the file's name,
+// so it stays right for as long as that schema names the same file (for
+// "main", as long as the connection stays open). Null where
+// DatabaseWriteCount answers false.
+std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseWriteCounter(sqlite3* db, const char* schema);
 
 // While a scope lives, every database file that the current thread opens
 // starts with the scope's key. An ATTACH reads the new file's schema as it

@@ -102,7 +102,7 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
         if (const DataSourceProfile* known = kept.FindProfile(prefix, tableName)) {
             profile = *known;
             if (connect && profile.profileType == 3 && !AttachProfileDatabase()) return false;
-            if (connect) localQuery_ = std::make_unique<Query>(state_.DataConnection.get());
+            if (connect) ConnectLocalSide();
             opened = true;
             return true;
         }
@@ -165,7 +165,7 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
             }
         }
     }
-    if (connect && profile.local) localQuery_ = std::make_unique<Query>(state_.DataConnection.get());
+    if (connect && profile.local) ConnectLocalSide();
     if (!tableName.IsEmpty()) kept.KeepProfile(prefix, tableName, profile);
     opened = true;
     return true;
@@ -250,12 +250,23 @@ bool DataSource::Connect() {
     Close();
     if (!profile.local) return OpenRemote();
     if (profile.profileType == 3 && !AttachProfileDatabase()) return false;
-    localQuery_ = std::make_unique<Query>(state_.DataConnection.get());
+    ConnectLocalSide();
     return true;
 }
 
+void DataSource::ConnectLocalSide() {
+    localQuery_.reset();
+    localConnected_ = true;
+    localConnection_ = state_.DataConnection.get();
+}
+
+Query* DataSource::LocalQuery() {
+    if (!localQuery_ && localConnected_) localQuery_ = std::make_unique<Query>(localConnection_);
+    return localQuery_.get();
+}
+
 bool DataSource::ConnectLocal() {
-    if (localQuery_) return true;
+    if (localConnected_) return true;
     if (!opened) return Fail(-101, u"Not connected to local database!");
     return Connect();
 }
@@ -263,7 +274,8 @@ bool DataSource::ConnectLocal() {
 bool DataSource::Execute(const Text& sql) {
     if (profile.local) {
         if (!ConnectLocal()) return false;
-        if (!localQuery_->Execute(sql)) return Fail(-103, u"Error executing an SQL query!\r\n" + localQuery_->lastError);
+        Query* query = LocalQuery();
+        if (!query->Execute(sql)) return Fail(-103, u"Error executing an SQL query!\r\n" + query->lastError);
         return true;
     }
     if (remoteHandle == -1) {
@@ -284,7 +296,7 @@ bool DataSource::ExecuteBound(const Text& sql, const std::vector<BoundValue>& va
                               KeptStatementRef* kept) {
     if (!profile.local) return Fail(-103, u"Error executing an SQL query!\r\nBound values need a local database.");
     if (!ConnectLocal()) return false;
-    DatabaseConnection* connection = localQuery_->Connection();
+    DatabaseConnection* connection = localConnection_;
     // A statement held here stays alive for the run even if the connection
     // lets it go meanwhile. One kept from before is used only while the
     // connection still keeps it (it drops its statements when it closes) and
@@ -318,39 +330,39 @@ bool DataSource::ExecuteBound(const Text& sql, const std::vector<BoundValue>& va
 bool DataSource::OpenCursor(StatementCursor& cursor, const Text& sql) {
     if (!profile.local) return Fail(-103, u"Error executing an SQL query!\r\nA cursor needs a local database.");
     if (!ConnectLocal()) return false;
-    if (!cursor.Open(localQuery_->Connection(), sql)) {
+    if (!cursor.Open(localConnection_, sql)) {
         return Fail(-103, u"Error executing an SQL query!\r\n" + cursor.lastError);
     }
     return true;
 }
 
 int DataSource::RowCount() {
-    if (profile.local) return localQuery_ ? localQuery_->RowCount() : 0;
+    if (profile.local) return LocalQuery() ? localQuery_->RowCount() : 0;
     return remoteHandle == -1 ? 0 : state_.RemoteDatabasePool->GetRowCount(remoteHandle);
 }
 
 int DataSource::ColumnCount() {
-    if (profile.local) return localQuery_ ? localQuery_->ColumnCount() : 0;
+    if (profile.local) return LocalQuery() ? localQuery_->ColumnCount() : 0;
     return remoteHandle == -1 ? 0 : state_.RemoteDatabasePool->GetFieldCount(remoteHandle);
 }
 
 bool DataSource::MoveFirst() {
-    if (profile.local) return localQuery_ && localQuery_->MoveFirst();
+    if (profile.local) return LocalQuery() && localQuery_->MoveFirst();
     return remoteHandle != -1 && state_.RemoteDatabasePool->MoveFirst(remoteHandle);
 }
 
 bool DataSource::MoveNext() {
-    if (profile.local) return localQuery_ && localQuery_->MoveNext();
+    if (profile.local) return LocalQuery() && localQuery_->MoveNext();
     return remoteHandle != -1 && state_.RemoteDatabasePool->MoveNext(remoteHandle);
 }
 
 bool DataSource::IsEof() {
-    if (profile.local) return !localQuery_ || localQuery_->IsEof();
+    if (profile.local) return !LocalQuery() || localQuery_->IsEof();
     return remoteHandle == -1 || state_.RemoteDatabasePool->IsEof(remoteHandle);
 }
 
 Text DataSource::GetFieldText(int column) {
-    if (profile.local) return localQuery_ ? localQuery_->GetFieldText(column) : Text();
+    if (profile.local) return LocalQuery() ? localQuery_->GetFieldText(column) : Text();
     Text value;
     if (remoteHandle != -1) state_.RemoteDatabasePool->GetFieldValue(remoteHandle, column, &value);
     return value;
@@ -358,8 +370,8 @@ Text DataSource::GetFieldText(int column) {
 
 void DataSource::DetachResult(ResultTable& table) {
     if (profile.local) {
-        if (localQuery_) {
-            table.TakeLocal(*localQuery_);
+        if (Query* query = LocalQuery()) {
+            table.TakeLocal(*query);
         } else {
             table.Clear();
         }
@@ -396,6 +408,8 @@ bool DataSource::RollbackTransaction(const Text& name) {
 void DataSource::Close() {
     ReleaseRemote();
     localQuery_.reset();
+    localConnected_ = false;
+    localConnection_ = nullptr;
 }
 
 Text FindTableDatabase(DataState& state, const Text& table) {

@@ -113,17 +113,26 @@ public:
     int remoteHandle = -1;            // pool slot, -1 = none
     bool opened = false;
 
-    bool HasLocalQuery() const { return localQuery_ != nullptr; }
+    bool HasLocalQuery() const { return localConnected_; }
 
 private:
     bool Fail(int code, const Text& text);
     bool AttachProfileDatabase();
     // The local query, connected when it was not yet; false when that failed.
     bool ConnectLocal();
+    // Connects the local side to the data connection. The query itself is
+    // made when a statement or a row first needs it: a bound write runs on
+    // the connection's kept statements and needs none.
+    void ConnectLocalSide();
+    // The local query of a connected local side, made on first use; null
+    // while the local side is not connected.
+    Query* LocalQuery();
     bool OpenRemote();
     void ReleaseRemote();
 
     DataState& state_;
+    bool localConnected_ = false;
+    DatabaseConnection* localConnection_ = nullptr;  // the data connection when the side connected
     std::unique_ptr<Query> localQuery_;
 };
 

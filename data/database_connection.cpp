@@ -94,6 +94,7 @@ bool DatabaseConnection::Open(const Text& path, const Text& key, int busyTimeout
         return false;
     }
     open_ = true;
+    mainWrites_ = db::DatabaseWriteCounter(handle_, "main");
     static std::atomic<std::uint64_t> opens{0};
     openSerial_ = ++opens;
     holdExclusive_ = holdExclusive;
@@ -145,6 +146,7 @@ void DatabaseConnection::Close() {
     keptStatements_.clear();
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
+    mainWrites_.reset();
     open_ = false;
 }
 

@@ -44,6 +44,9 @@ public:
     std::uint64_t OpenSerial() const { return openSerial_; }
     // Queries keep the address of the handle, so a reopen is seen by them.
     sqlite3** HandleRef() { return &handle_; }
+    // The write count of the main file (db::DatabaseWriteCounter), taken when
+    // the connection opened; null while closed or when it cannot be had.
+    const std::atomic<std::uint64_t>* MainWriteCounter() const { return mainWrites_.get(); }
     // Whether the connection was opened to hold an exclusive transaction,
     // and whether a transaction is open on it right now.
     bool HoldsExclusiveTransaction() const { return holdExclusive_; }
@@ -107,6 +110,7 @@ private:
     std::string lastOpenError_;
     bool open_ = false;
     std::uint64_t openSerial_ = 0;
+    std::shared_ptr<const std::atomic<std::uint64_t>> mainWrites_;
     Text path_;
     Text key_;
     int busyTimeoutMs_ = 0;

@@ -30,11 +30,18 @@ std::vector<std::uint64_t> DefinitionDataVersions(sqlite3* db, const Text& alias
 }
 
 void AppendDefinitionDataVersions(sqlite3* db, const Text& aliases, std::vector<std::uint64_t>& versions) {
-    auto add = [&](const char* schema) {
+    AppendDefinitionDataVersions(db, nullptr, aliases, versions);
+}
+
+void AppendDefinitionDataVersions(sqlite3* db, const std::atomic<std::uint64_t>* mainWrites, const Text& aliases,
+                                  std::vector<std::uint64_t>& versions) {
+    auto add = [&](const char* schema, const std::atomic<std::uint64_t>* counter) {
         unsigned version = 0;
         std::uint64_t writes = 0;
-        if (sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
-            !db::DatabaseWriteCount(db, schema, &writes)) {
+        const bool read = sqlite3_file_control(db, schema, SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK &&
+                          (counter ? (writes = counter->load(std::memory_order_acquire), true)
+                                   : db::DatabaseWriteCount(db, schema, &writes));
+        if (!read) {
             versions.push_back(NeverSeen());
             versions.push_back(0);
             return;
@@ -42,12 +49,14 @@ void AppendDefinitionDataVersions(sqlite3* db, const Text& aliases, std::vector<
         versions.push_back(version);
         versions.push_back(writes);
     };
-    add("main");
+    add("main", mainWrites);
     StringTokenizer names(aliases, u';');
     while (names.HasMoreTokens()) {
         Text alias = names.NextToken();
         if (alias.IsEmpty() || !IsSafeIdentifier(alias)) continue;
-        add(alias.ToUtf8().c_str());
+        // An alias may be attached to another file later under the same
+        // name, so its count is asked of the file attached now.
+        add(alias.ToUtf8().c_str(), nullptr);
     }
 }
 
@@ -61,7 +70,7 @@ DefinitionStamp ReadDefinitionStamp(DataState& state) {
     }
     stamp.connectionOpen = connection->OpenSerial();
     stamp.aliases = state.SubProjectAliases;
-    stamp.versions = DefinitionDataVersions(db, state.SubProjectAliases);
+    AppendDefinitionDataVersions(db, connection->MainWriteCounter(), state.SubProjectAliases, stamp.versions);
     stamp.ownChanges = sqlite3_total_changes64(db);
     return stamp;
 }

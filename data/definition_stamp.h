@@ -12,6 +12,7 @@
 // holds no lock is not seen.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,10 @@ class DataState;
 std::vector<std::uint64_t> DefinitionDataVersions(sqlite3* db, const Text& aliases);
 // The same counts appended to a buffer the caller keeps.
 void AppendDefinitionDataVersions(sqlite3* db, const Text& aliases, std::vector<std::uint64_t>& versions);
+// The same, with the main file's write count read from its counter when the
+// connection holds one (DatabaseConnection::MainWriteCounter).
+void AppendDefinitionDataVersions(sqlite3* db, const std::atomic<std::uint64_t>* mainWrites, const Text& aliases,
+                                  std::vector<std::uint64_t>& versions);
 
 struct DefinitionStamp {
     std::uint64_t connectionOpen = 0;  // DatabaseConnection::OpenSerial

@@ -27,7 +27,7 @@ void TableDefinitionCache::Refresh(DataState& state) {
     // definitions move neither the data version nor the write count, and a
     // reopened connection may get the same handle.
     readVersions_.clear();
-    if (db) AppendDefinitionDataVersions(db, state.SubProjectAliases, readVersions_);
+    if (db) AppendDefinitionDataVersions(db, connection->MainWriteCounter(), state.SubProjectAliases, readVersions_);
     const std::uint64_t open = db ? connection->OpenSerial() : 0;
     const std::int64_t ownChanges = db ? sqlite3_total_changes64(db) : 0;
     if (db == handle_ && open == open_ && ownChanges == ownChanges_ && state.SubProjectAliases == aliases_ &&

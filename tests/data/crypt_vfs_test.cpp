@@ -306,5 +306,48 @@ TEST_F(CryptVfsTest, AKeyChangeThatFailsWhileCopyingLeavesTheNewKeyInForce) {
     EXPECT_FALSE(SchemaReadableWith(u"\\fail.db", u"old"));
 }
 
+// The counter a connection takes at its open reads what DatabaseWriteCount
+// reads: every write transaction that any connection of the process ends on
+// the file, keyed or plain, and nothing for a read. A closed connection holds
+// none.
+TEST_F(CryptVfsTest, TheHeldWriteCounterFollowsEveryConnectionOfTheFile) {
+    for (const char16_t* key : {u"", u"s3cret"}) {
+        SCOPED_TRACE(Text(key).ToUtf8());
+        const Text path = Text(u"\\counted-") + IntText(Text(key).IsEmpty() ? 0 : 1) + u".db";
+        Create(path, key);
+        DatabaseConnection reader;
+        DatabaseConnection writer;
+        ASSERT_TRUE(reader.Open(path, key, 1000, false));
+        ASSERT_TRUE(writer.Open(path, key, 1000, false));
+        const std::atomic<std::uint64_t>* counter = reader.MainWriteCounter();
+        ASSERT_NE(counter, nullptr);
+        auto asked = [&] {
+            std::uint64_t count = 0;
+            EXPECT_TRUE(db::DatabaseWriteCount(*reader.HandleRef(), "main", &count));
+            return count;
+        };
+        const std::uint64_t before = counter->load();
+        EXPECT_EQ(asked(), before);
+        struct Step { const char16_t* sql; std::uint64_t added; };
+        const Step steps[] = {
+            {u"Insert Into T(B) Values('x')", 1},
+            {u"Select Count(*) From T", 0},
+            {u"Update T Set B = 'y'", 1},
+        };
+        std::uint64_t expected = before;
+        for (const Step& step : steps) {
+            Run(writer, step.sql);
+            expected += step.added;
+            EXPECT_EQ(counter->load(), expected) << Text(step.sql).ToUtf8();
+            EXPECT_EQ(asked(), expected) << Text(step.sql).ToUtf8();
+        }
+        Run(reader, u"Delete From T Where A = 1");
+        EXPECT_EQ(counter->load(), expected + 1);
+        EXPECT_EQ(writer.MainWriteCounter(), counter);
+        reader.Close();
+        EXPECT_EQ(reader.MainWriteCounter(), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace wc

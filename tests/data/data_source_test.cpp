@@ -79,6 +79,32 @@ TEST_F(DataSourceTest, TableWithoutProfileRowIsLocal) {
     }
 }
 
+// A connected local source runs bound statements on the data connection and
+// reads the rows of a plain statement after them; before any plain statement
+// and after a close it has no rows to give.
+TEST_F(DataSourceTest, BoundAndPlainStatementsShareTheConnectedLocalSide) {
+    for (const char16_t* table : {u"ITEMS", u""}) {
+        SCOPED_TRACE(Text(table).ToUtf8());
+        Run(*state_.DataConnection, u"Delete From ITEMS Where CODE = 'B7'");
+        DataSource source(state_);
+        ASSERT_TRUE(source.Open(u"", u"", table, true)) << source.errorText.ToUtf8();
+        EXPECT_EQ(source.RowCount(), 0);
+        EXPECT_FALSE(source.MoveFirst());
+        bool found = true;
+        ASSERT_TRUE(source.ExecuteBound(u"Select 1 From ITEMS Where CODE = ?", {{u"B7"}}, &found));
+        EXPECT_FALSE(found);
+        ASSERT_TRUE(source.ExecuteBound(u"Insert Into ITEMS Values(?, ?)", {{u"B7"}, {u"Washer"}}));
+        ASSERT_TRUE(source.ExecuteBound(u"Select 1 From ITEMS Where CODE = ?", {{u"B7"}}, &found));
+        EXPECT_TRUE(found);
+        ASSERT_TRUE(source.Execute(u"Select CODE, NAME From ITEMS Where CODE = 'B7'"));
+        EXPECT_EQ(Rows(source), std::vector<std::string>{"B7|Washer"});
+        source.Close();
+        EXPECT_FALSE(source.HasLocalQuery());
+        EXPECT_TRUE(source.IsEof());
+        EXPECT_EQ(source.RowCount(), 0);
+    }
+}
+
 TEST_F(DataSourceTest, ExecuteBeforeOpenAndFailingSqlReportTheirCodes) {
     DataSource never(state_);
     EXPECT_FALSE(never.Execute(u"Select 1"));
