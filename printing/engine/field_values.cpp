@@ -36,7 +36,7 @@ Text PrintJob::FormatFieldValue(const Text& recordSet, const Text& columnSpec, c
 }
 
 Text PrintJob::FormatFieldValue(int setNumber, const Text& columnSpec, const Text& valueType, int d) {
-    // The spec is read in place: it is the same text at every row.
+    // The column text is read in place: it is the same at every row.
     std::u16string_view column = columnSpec.view();
     const char16_t letter = ToUpperUnit(columnSpec.GetAt(0));
     const bool hasLetter = letter == u'D' || letter == u'H' || letter == u'M' || letter == u'Y' || letter == u'A';
