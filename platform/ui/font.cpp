@@ -1,5 +1,6 @@
 // Fonts through pango and fontconfig: name mapping, pixel sizes and metrics.
 #include "platform/ui/font.h"
+#include "platform/ui/font_faces.h"
 #include "platform/ui/font_setup.h"
 
 #include <fontconfig/fontconfig.h>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/ui/system.h"
@@ -104,15 +106,21 @@ PangoFontDescription* MakeDescription(const std::string& family, int pixelSize, 
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, family.c_str());
     pango_font_description_set_absolute_size(d, static_cast<double>(pixelSize) * PANGO_SCALE);
-    pango_font_description_set_weight(d, static_cast<PangoWeight>(weight <= 0 ? FW_NORMAL : weight));
+    pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
     pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
 }
 
-int CellHeight(const PangoFontDescription* d) {
+// The cell height of a font at a pixel size. The matched face gives it
+// without pango loading a font of a size that may never be drawn; pango
+// measures the fonts that face cannot stand in for.
+int CellHeight(const std::string& family, int pixelSize, int weight, bool italic) {
+    if (std::optional<int> cell = FaceCellHeight(MatchFace(family, weight, italic), pixelSize)) return *cell;
+    PangoFontDescription* d = MakeDescription(family, pixelSize, weight, italic);
     PangoFontMetrics* m = pango_context_get_metrics(MeasuringContext(), d, nullptr);
     int h = PANGO_PIXELS(pango_font_metrics_get_ascent(m)) + PANGO_PIXELS(pango_font_metrics_get_descent(m));
     pango_font_metrics_unref(m);
+    pango_font_description_free(d);
     return h;
 }
 
@@ -197,17 +205,16 @@ FontRef Font::Make(const LogFont& description) {
     std::shared_ptr<Font> font(new Font());
     font->description_ = description;
     font->family_ = MapFontFace(description.faceName);
+    int weight = description.weight <= 0 ? FW_NORMAL : description.weight;
     int height = description.height == 0 ? PixelHeightFromPoints(8) : description.height;
     if (height < 0) {
         font->pixelSize_ = -height;
     } else {
         // A cell height: find the character height whose cell comes closest.
-        PangoFontDescription* probe = MakeDescription(font->family_, height, description.weight, description.italic);
-        int cell = CellHeight(probe);
-        pango_font_description_free(probe);
+        int cell = CellHeight(font->family_, height, weight, description.italic);
         font->pixelSize_ = cell > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * height / cell))) : height;
     }
-    font->pango_ = MakeDescription(font->family_, font->pixelSize_, description.weight, description.italic);
+    font->pango_ = MakeDescription(font->family_, font->pixelSize_, weight, description.italic);
     return font;
 }
 
