@@ -102,21 +102,23 @@ std::string InstalledFamily(const std::string& family) {
     return result;
 }
 
-PangoFontDescription* MakeDescription(const std::string& family, int pixelSize, int weight, bool italic) {
+PangoFontDescription* MakeDescription(const std::string& family, int pixelSize, int weight, PangoStyle style) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, family.c_str());
     pango_font_description_set_absolute_size(d, static_cast<double>(pixelSize) * PANGO_SCALE);
     pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
-    pango_font_description_set_style(d, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_style(d, style);
     return d;
 }
+
+PangoStyle SlantOf(bool italic) { return italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL; }
 
 // The cell height of a font at a pixel size. The matched face gives it
 // without pango loading a font of a size that may never be drawn; pango
 // measures the fonts that face cannot stand in for.
 int CellHeight(const std::string& family, int pixelSize, int weight, bool italic) {
     if (std::optional<int> cell = FaceCellHeight(MatchFace(family, weight, italic), pixelSize)) return *cell;
-    PangoFontDescription* d = MakeDescription(family, pixelSize, weight, italic);
+    PangoFontDescription* d = MakeDescription(family, pixelSize, weight, SlantOf(italic));
     PangoFontMetrics* m = pango_context_get_metrics(MeasuringContext(), d, nullptr);
     int h = PANGO_PIXELS(pango_font_metrics_get_ascent(m)) + PANGO_PIXELS(pango_font_metrics_get_descent(m));
     pango_font_metrics_unref(m);
@@ -214,7 +216,13 @@ FontRef Font::Make(const LogFont& description) {
         int cell = CellHeight(font->family_, height, weight, description.italic);
         font->pixelSize_ = cell > 0 ? std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * height / cell))) : height;
     }
-    font->pango_ = MakeDescription(font->family_, font->pixelSize_, weight, description.italic);
+    // An italic drawn by an oblique face is described as oblique: pango
+    // measures a font's metrics with its own description of the font, which
+    // names the face's slant, and a description that says italic would be a
+    // second font for pango to match, drawn by the same face.
+    PangoStyle style = SlantOf(description.italic);
+    if (description.italic && MatchFace(font->family_, weight, true).oblique) style = PANGO_STYLE_OBLIQUE;
+    font->pango_ = MakeDescription(font->family_, font->pixelSize_, weight, style);
     return font;
 }
 

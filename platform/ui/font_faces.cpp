@@ -75,12 +75,14 @@ MatchedFace OpenMatchedFace(const std::string& family, int weight, bool italic) 
     FcChar8* file = nullptr;
     int index = 0;
     int slant = FC_SLANT_ROMAN;
-    bool plain = IsTrue(match, FC_SCALABLE) && !IsTrue(match, FC_VARIABLE) &&
+    bool sameFamily = SameFamily(match, family);
+    bool plain = sameFamily && IsTrue(match, FC_SCALABLE) && !IsTrue(match, FC_VARIABLE) &&
                  FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) != FcResultMatch && IsOutlineFormat(match) &&
-                 SameFamily(match, family) && CoversSampleText(match) &&
-                 FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                 CoversSampleText(match) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
                  FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch && index >= 0 && index <= 0xFFFF;
+    // A slant fontconfig makes up for a family without italics is oblique too.
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
+    matched.oblique = sameFamily && italic && slant == FC_SLANT_OBLIQUE;
     if (plain) {
         hb_blob_t* blob = hb_blob_create_from_file_or_fail(reinterpret_cast<const char*>(file));
         if (blob) {
@@ -89,7 +91,6 @@ MatchedFace OpenMatchedFace(const std::string& family, int weight, bool italic) 
             if (hb_face_get_upem(face) > 0 && hb_face_get_glyph_count(face) > 0) {
                 hb_face_make_immutable(face);
                 matched.face = face;
-                matched.oblique = italic && slant == FC_SLANT_OBLIQUE;
             } else {
                 hb_face_destroy(face);
             }

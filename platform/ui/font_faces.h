@@ -19,9 +19,11 @@ struct MatchedFace {
     // scalable face, slanted or varied by fontconfig, or missing a character
     // of the sample text pango measures.
     hb_face_t* face = nullptr;
-    // Its slant is oblique where italic was asked for. A font described as
-    // oblique then matches the same face, and pango's own description of the
-    // font it loads (which its metrics measure with) names the same font.
+    // The family's italic is oblique: its face slants obliquely, or
+    // fontconfig slants an upright face. A font described as oblique then
+    // matches the same face, and pango's own description of the font it
+    // loads (which its metrics measure with) names the same font. Known
+    // also where the face cannot stand in for pango's font.
     bool oblique = false;
 };
 

@@ -3,6 +3,7 @@
 // pango_context_get_metrics gives, for every installed family, weight, style
 // and pixel size a page uses.
 #include <gtest/gtest.h>
+#include <pango/pangofc-font.h>
 
 #include <cmath>
 #include <string>
@@ -49,12 +50,17 @@ struct PangoMetrics {
     int widthOfW = 0;
 };
 
-PangoMetrics MeasureWithPango(const Style& s, int pixelSize) {
+PangoFontDescription* Describe(const Style& s, int pixelSize) {
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, s.family);
     pango_font_description_set_absolute_size(d, static_cast<double>(pixelSize) * PANGO_SCALE);
     pango_font_description_set_weight(d, static_cast<PangoWeight>(s.weight));
     pango_font_description_set_style(d, s.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return d;
+}
+
+PangoMetrics MeasureWithPango(const Style& s, int pixelSize) {
+    PangoFontDescription* d = Describe(s, pixelSize);
     PangoFontMetrics* m = pango_context_get_metrics(MeasuringContext(), d, nullptr);
     PangoMetrics result;
     result.ascent = PANGO_PIXELS(pango_font_metrics_get_ascent(m));
@@ -68,6 +74,29 @@ PangoMetrics MeasureWithPango(const Style& s, int pixelSize) {
     g_object_unref(layout);
     pango_font_description_free(d);
     return result;
+}
+
+// The face file that draws a description, and the slant pango gives the font
+// when it describes it (its metrics measure text with that description).
+struct LoadedFont {
+    std::string file;
+    int index = -1;
+    PangoStyle describedSlant = PANGO_STYLE_NORMAL;
+};
+
+LoadedFont Load(const PangoFontDescription* d) {
+    LoadedFont loaded;
+    PangoFont* font = pango_context_load_font(MeasuringContext(), d);
+    if (!font) return loaded;
+    FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch) loaded.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &loaded.index);
+    PangoFontDescription* described = pango_font_describe(font);
+    loaded.describedSlant = pango_font_description_get_style(described);
+    pango_font_description_free(described);
+    g_object_unref(font);
+    return loaded;
 }
 
 TEST(FontMetrics, MatchedFacesGiveCellHeightsAsPangoDoes) {
@@ -111,6 +140,18 @@ TEST(FontMetrics, FontsMeasureAsPangoMeasuresThem) {
             }
             std::string name = Name(s, pixelSize) + " from height " + std::to_string(height);
             ASSERT_EQ(font->PixelSize(), pixelSize) << name;
+            // The font draws with the face the plain description draws with,
+            // and pango describes it as it was asked for, so measuring it
+            // matches no second font.
+            PangoFontDescription* plain = Describe(s, pixelSize);
+            LoadedFont asked = Load(plain);
+            pango_font_description_free(plain);
+            LoadedFont drawn = Load(font->PangoDescription());
+            ASSERT_FALSE(drawn.file.empty()) << name;
+            EXPECT_EQ(drawn.file, asked.file) << name;
+            EXPECT_EQ(drawn.index, asked.index) << name;
+            EXPECT_EQ(drawn.describedSlant, pango_font_description_get_style(font->PangoDescription())) << name;
+
             PangoMetrics reference = MeasureWithPango(s, pixelSize);
             const TextMetrics& metrics = font->Metrics();
             EXPECT_EQ(metrics.ascent, reference.ascent) << name;
