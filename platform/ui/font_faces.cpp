@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pango.h>
 
+#include <limits>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -75,11 +76,16 @@ MatchedFace OpenMatchedFace(const std::string& family, int weight, bool italic) 
     FcChar8* file = nullptr;
     int index = 0;
     int slant = FC_SLANT_ROMAN;
+    bool named = FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                 FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch;
+    if (named) {
+        matched.file = reinterpret_cast<const char*>(file);
+        matched.index = index;
+    }
     bool sameFamily = SameFamily(match, family);
-    bool plain = sameFamily && IsTrue(match, FC_SCALABLE) && !IsTrue(match, FC_VARIABLE) &&
-                 FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) != FcResultMatch && IsOutlineFormat(match) &&
-                 CoversSampleText(match) && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-                 FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch && index >= 0 && index <= 0xFFFF;
+    bool plain = named && sameFamily && index >= 0 && index <= 0xFFFF && IsTrue(match, FC_SCALABLE) &&
+                 !IsTrue(match, FC_VARIABLE) && FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) != FcResultMatch &&
+                 IsOutlineFormat(match) && CoversSampleText(match);
     // A slant fontconfig makes up for a family without italics is oblique too.
     FcPatternGetInteger(match, FC_SLANT, 0, &slant);
     matched.oblique = sameFamily && italic && slant == FC_SLANT_OBLIQUE;
@@ -113,7 +119,10 @@ const MatchedFace& MatchFace(const std::string& family, int weight, bool italic)
 }
 
 std::optional<int> FaceCellHeight(const MatchedFace& matched, int pixelSize) {
-    if (!matched.face) return std::nullopt;
+    // Harfbuzz scales in whole pango units: sizes past its integers stay
+    // with pango.
+    constexpr int kLargestScaledSize = std::numeric_limits<int>::max() / PANGO_SCALE;
+    if (!matched.face || pixelSize < 1 || pixelSize > kLargestScaledSize) return std::nullopt;
     // Pango scales its harfbuzz font to the pixel size in its own units and
     // takes ascent and descent from the face's extents; with metrics hinted,
     // as the measuring context has them, each is rounded up to whole pixels.

@@ -25,6 +25,9 @@ struct MatchedFace {
     // loads (which its metrics measure with) names the same font. Known
     // also where the face cannot stand in for pango's font.
     bool oblique = false;
+    // The face's file and its index in the file, as fontconfig names them.
+    std::string file;
+    int index = 0;
 };
 
 // Matched once per family, weight and style; the faces live as long as the

@@ -6,6 +6,7 @@
 #include <pango/pangofc-font.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "platform/ui/font.h"
@@ -114,8 +115,18 @@ TEST(FontMetrics, MatchedFacesGiveCellHeightsAsPangoDoes) {
                 continue;
             }
             ASSERT_TRUE(cell) << Name(s, size);
+            // The faces of a family share their heights, so the face itself
+            // is held to the one pango draws the size with.
+            PangoFontDescription* d = Describe(s, size);
+            LoadedFont loaded = Load(d);
+            pango_font_description_free(d);
+            EXPECT_EQ(matched.file, loaded.file) << Name(s, size);
+            EXPECT_EQ(matched.index, loaded.index) << Name(s, size);
             EXPECT_EQ(*cell, reference.ascent + reference.descent) << Name(s, size);
         }
+        // Sizes harfbuzz cannot scale to are left to pango.
+        EXPECT_FALSE(FaceCellHeight(matched, 0)) << Name(s, 0);
+        EXPECT_FALSE(FaceCellHeight(matched, std::numeric_limits<int>::max())) << Name(s, 0);
     }
 }
 
