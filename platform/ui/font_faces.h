@@ -35,8 +35,9 @@ struct MatchedFace {
 const MatchedFace& MatchFace(const std::string& family, int weight, bool italic);
 
 // Ascent plus descent, each rounded to whole pixels, of the face at a pixel
-// size: what pango's metrics give for a font of it. Empty when the face
-// cannot stand in for pango's font.
+// size: what pango's metrics give for a font of it with metrics hinted, as
+// the measuring context (MeasuringContext in font.h) has them. Empty when
+// the face cannot stand in for pango's font.
 std::optional<int> FaceCellHeight(const MatchedFace& matched, int pixelSize);
 
 }  // namespace wc::ui
