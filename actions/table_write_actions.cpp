@@ -210,9 +210,10 @@ public:
         return found ? 1 : 0;
     }
 
-    bool Run(Statement statement, int code, const Text& what, const char16_t* failedId) {
+    // The message's head becomes a text only when the write failed.
+    bool Run(Statement statement, int code, const char16_t* what, const char16_t* failedId) {
         if (Execute(statement)) return true;
-        return Fail(code, what + Table() + u"\n" + source_.errorText, failedId);
+        return Fail(code, Text(what) + Table() + u"\n" + source_.errorText, failedId);
     }
 
     // A local check-and-write in one savepoint, when no transaction holds
