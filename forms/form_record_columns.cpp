@@ -100,7 +100,12 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
         // A local column receives the literal's text without its
         // apostrophes; a numeric control's empty value is "0", as
         // GetSqlValue gives it.
-        if (target.local) value.text = control.valueType == 2 && current.IsEmpty() ? Text(u"0") : std::move(current);
+        if (!target.local) return true;
+        if (control.valueType == 2 && current.IsEmpty()) {
+            value.text = u"0";
+        } else {
+            value.text = std::move(current);
+        }
         return true;
     }
     written = control.GetValue();
@@ -114,7 +119,11 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
         return false;
     }
     // The literal is wanted only when the caller builds texts.
-    value.text = literal ? written : std::move(written);
+    if (literal) {
+        value.text = written;
+    } else {
+        value.text = std::move(written);
+    }
     value.number = true;
     return true;
 }
