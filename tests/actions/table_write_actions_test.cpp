@@ -19,6 +19,7 @@
 #include "forms/form_dialog.h"
 #include "forms/form_record_columns.h"
 #include "forms/forms_fixture.h"
+#include "forms/page_opening.h"
 #include "platform/device_fs.h"
 #include "interpreter/action_call_reader.h"
 #include "support/child_test_process.h"
@@ -768,6 +769,40 @@ TEST_F(RecordWriteTest, APageWritesItsNextRecordAfreshWhenWhatItKeptChanged) {
             EXPECT_EQ(sent, c.remote != nullptr) << c.name;
         });
     }
+    // A page opened on top writes other columns of the table between two
+    // writes of the page below: each page writes its own columns.
+    Page(2, "Q", 240, 320);
+    Control(2, 11, kControlInput, 0, 0, 100, 20, {{"PGDTID", "CUST"}, {"PGDTFD", "CITY"}});
+    Control(2, 12, kControlInput, 0, 30, 100, 20, {{"PGDTID", "CUST"}, {"PGDTFD", "CODE"}});
+    reopen(u"\\data.wdb");
+    Data("Delete From CUST Where CODE > 2");
+    {
+        StepDriver steps;
+        steps
+            .Then([&] {
+                Values(u"5", u"Zoe", u"Lima");
+                Act(7);
+                ExpectError(0, u"", "the page below, before");
+                CMyFormDlg& below = Current();
+                PageOpening opening;
+                opening.page = u"FORM(2)";
+                OpenPageOnStack(below, opening, &context_);
+                ASSERT_EQ(&Current(), &below);
+                Values(u"6", u"Yan", u"Oslo");
+                Act(7);
+                ExpectError(0, u"", "the page below, after");
+                Current().EndPage(5, ActionCall());
+            })
+            .Then([&] {
+                Current().FindControl(11)->SetValue(u"Rome");
+                Current().FindControl(12)->SetValue(u"7");
+                Act(7);
+                ExpectError(0, u"", "the page on top");
+                Current().EndPage(0, ActionCall());
+            });
+        EXPECT_EQ(RunMain(1), 5);
+    }
+    EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N;6,Yan,Oslo,N;7,,Rome,N"));
     // A page opened again writes with nothing of the closed one's.
     reopen(u"\\data.wdb");
     Data("Delete From CUST Where CODE > 2");
