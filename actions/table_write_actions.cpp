@@ -10,7 +10,8 @@
 // each is compiled once and kept by the connection, and the kept texts of
 // the table and its columns remember which of the connection's statements
 // is theirs. A remote one gets SQL texts with the values written in as
-// literals.
+// literals. A page keeps its last local write (KeptWrite) for the next
+// record to the same target, which then only gathers its values.
 //
 // On a local table the look for an existing key and the write that follows
 // run in one transaction, so no other writer can slip a row in between. Out
@@ -19,7 +20,9 @@
 // holds them together, and the write is one statement, which SQLite undoes
 // whole when it fails: a savepoint per row would only double the cost of
 // the row.
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "actions/action_families.h"
@@ -64,41 +67,111 @@ constexpr WriteSites kUpdateSites{u"1.59", false, u"1.77", u"update", u"1.519", 
 constexpr WriteSites kDeleteSites{u"1.39", true, nullptr, nullptr, u"1.521", u"1.522"};
 constexpr WriteSites kStoreSites{u"1.84", true, u"1.102", u"insert", u"1.517", u"1.518"};
 
+// What a page's row write keeps from one record to the next: its data
+// source with the table's profile, the target and the record's pieces (the
+// kept statements, the column list, the value vectors), and what they were
+// made for. The next write takes them again only for the same action
+// parameter and table prefix, on the same data connection and open of it,
+// while the kept definitions stand (the definition check still runs on
+// every write) and the page's writing controls are the same columns in the
+// same order; anything else maps the record afresh.
+struct KeptWrite final : KeptRecordWrite {
+    explicit KeptWrite(ApplicationState& app) : source(app) {}
+
+    DataSource source;
+    RecordTarget target;
+    FormRecordPieces pieces;
+    int keyCount = 0;
+    // What the pieces were made for; ready only after a whole successful
+    // preparation, dropped by any failure.
+    bool ready = false;
+    Text parameters;
+    Text tablePrefix;
+    const DatabaseConnection* connection = nullptr;
+    std::uint64_t connectionOpen = 0;
+    std::uint64_t generation = 0;
+};
+
 // One run of a row action: the table, its data source and the record's
-// pieces, ready once Prepare succeeded.
+// pieces, ready once Prepare succeeded. It takes the page's kept write while
+// it runs and hands it back at the end.
 class RecordWrite {
 public:
     RecordWrite(ActionCallReader& action, const WriteSites& sites)
-        : action_(action), sites_(sites), source_(ApplicationOf(action.Form())) {}
-    ~RecordWrite() { source_.Close(); }
+        : action_(action),
+          sites_(sites),
+          form_(AsForm(action.Form())),
+          kept_(TakeKeptWrite(action, form_)),
+          source_(kept_->source),
+          target_(kept_->target),
+          pieces_(kept_->pieces),
+          keyCount_(kept_->keyCount) {}
+    ~RecordWrite() {
+        kept_->source.Close();
+        if (form_ && kept_->ready) form_->KeptWrite() = std::move(kept_);
+    }
+    RecordWrite(const RecordWrite&) = delete;
+    RecordWrite& operator=(const RecordWrite&) = delete;
 
     // Opens the data source, maps the record and reads the key count. The
     // kept definitions are checked once: opening the source for a named
-    // table checks them.
+    // table checks them. A page's write to the same target as its last one
+    // opens the source again with its profile and gathers only the values.
     bool Prepare() {
-        form_ = AsForm(action_.Form());
         if (!form_) return false;
-        target_.table = TableNameOfSlotParameter(action_.Parameters());
-        if (!source_.Open(action_.TablePrefix(), Text(), target_.table, true)) {
+        KeptWrite& kept = *kept_;
+        const Text& parameters = action_.Parameters();
+        const Text& prefix = action_.TablePrefix();
+        const DatabaseConnection* connection = ApplicationOf(*form_).DataConnection.get();
+        const std::uint64_t connectionOpen = connection ? connection->OpenSerial() : 0;
+        const bool sameTarget = kept.ready && parameters.view() == kept.parameters.view() &&
+                                prefix.view() == kept.tablePrefix.view() && connection == kept.connection &&
+                                connectionOpen == kept.connectionOpen;
+        kept.ready = false;
+        DataSource& source = source_;
+        if (!sameTarget) target_.table = TableNameOfSlotParameter(parameters);
+        if (!(sameTarget ? source.OpenAgain(prefix, Table()) : source.Open(prefix, Text(), Table(), true))) {
             Text head = sites_.openMessageHasHead ? Text(u"Error reading ODBC configuration from the database!\r\n")
                                                   : Text();
-            return Fail(source_.errorCode, head + source_.errorText, sites_.openFailed);
+            return Fail(source.errorCode, head + source.errorText, sites_.openFailed);
         }
-        const DataSourceProfile& profile = source_.profile;
-        target_.prefix = profile.tablePrefix;
-        target_.local = profile.local;
-        target_.databaseType = profile.profileType;
-        target_.quote = profile.quoteIdentifiers;
+        bool gathered = false;
+        if (sameTarget && source.ProfileGeneration() != 0 && source.ProfileGeneration() == kept.generation) {
+            RecordValues values = GatherRecordValuesAgain(*form_, action_.Call(), target_, pieces_);
+            if (values == RecordValues::kRefused) return false;
+            gathered = values == RecordValues::kGathered;
+        }
         const DefinitionCheck checked = Table().IsEmpty() ? DefinitionCheck::kCheck : DefinitionCheck::kCheckedByCaller;
-        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kStatementsOnly, checked)) {
-            return false;
+        if (!gathered) {
+            const DataSourceProfile& profile = source.profile;
+            target_.prefix = profile.tablePrefix;
+            target_.local = profile.local;
+            target_.databaseType = profile.profileType;
+            target_.quote = profile.quoteIdentifiers;
+            if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kStatementsOnly,
+                                       checked)) {
+                return false;
+            }
         }
         if (sites_.noColumn && pieces_.columns == 0) {
             return Fail(-303, u"There are no fields to " + Text(sites_.noColumnVerb) + u" on the table " + Table(),
                         sites_.noColumn);
         }
-        keyCount_ = CountTableKeyColumns(*form_, Table(), checked);
-        if (keyCount_ < 0) return Fail(-408, u"Error reading the fields from the table " + Table(), sites_.keyCountFailed);
+        if (!gathered) {
+            keyCount_ = CountTableKeyColumns(*form_, Table(), checked);
+            if (keyCount_ < 0) {
+                return Fail(-408, u"Error reading the fields from the table " + Table(), sites_.keyCountFailed);
+            }
+            // Kept only for a local target whose profile and statements the
+            // definitions keep.
+            if (!target_.local || !pieces_.statements || source.ProfileGeneration() == 0) return true;
+            kept.parameters = parameters;
+            kept.tablePrefix = prefix;
+            kept.connection = connection;
+            kept.connectionOpen = connectionOpen;
+            kept.generation = source.ProfileGeneration();
+        }
+        kept.ready = true;
         return true;
     }
 
@@ -137,9 +210,10 @@ public:
         return found ? 1 : 0;
     }
 
-    bool Run(Statement statement, int code, const Text& what, const char16_t* failedId) {
+    // The message's head becomes a text only when the write failed.
+    bool Run(Statement statement, int code, const char16_t* what, const char16_t* failedId) {
         if (Execute(statement)) return true;
-        return Fail(code, what + Table() + u"\n" + source_.errorText, failedId);
+        return Fail(code, Text(what) + Table() + u"\n" + source_.errorText, failedId);
     }
 
     // A local check-and-write in one savepoint, when no transaction holds
@@ -170,6 +244,7 @@ public:
     }
 
     bool Fail(int code, const Text& message, const char16_t* errorId) {
+        kept_->ready = false;
         action_.Fail(code, message, errorId);
         return false;
     }
@@ -220,13 +295,23 @@ private:
         return false;
     }
 
+    // The page's kept write, or a new one.
+    static std::unique_ptr<KeptWrite> TakeKeptWrite(ActionCallReader& action, CMyFormDlg* form) {
+        std::unique_ptr<KeptWrite> kept;
+        // Only the row writes put a write there.
+        if (form) kept.reset(static_cast<KeptWrite*>(form->KeptWrite().release()));
+        if (!kept) kept = std::make_unique<KeptWrite>(ApplicationOf(action.Form()));
+        return kept;
+    }
+
     ActionCallReader& action_;
     const WriteSites& sites_;
-    DataSource source_;
     CMyFormDlg* form_ = nullptr;
-    RecordTarget target_;
-    FormRecordPieces pieces_;
-    int keyCount_ = 0;
+    std::unique_ptr<KeptWrite> kept_;
+    DataSource& source_;
+    RecordTarget& target_;
+    FormRecordPieces& pieces_;
+    int& keyCount_;
     bool atomic_ = false;
 };
 

@@ -89,6 +89,7 @@ bool DataSource::Fail(int code, const Text& text) {
 bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text& tableName, bool connect) {
     Close();
     opened = false;
+    profileGeneration_ = 0;
     if (!IsSafeIdentifier(prefix)) {
         profile = DataSourceProfile{};
         return Fail(-401, kProfileReadFailed + (u"Invalid table prefix: " + prefix));
@@ -103,6 +104,7 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
             profile = *known;
             if (connect && profile.profileType == 3 && !AttachProfileDatabase()) return false;
             if (connect) ConnectLocalSide();
+            KeptProfileOpened(prefix, tableName);
             opened = true;
             return true;
         }
@@ -166,7 +168,29 @@ bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text&
         }
     }
     if (connect && profile.local) ConnectLocalSide();
-    if (!tableName.IsEmpty()) kept.KeepProfile(prefix, tableName, profile);
+    if (!tableName.IsEmpty() && kept.KeepProfile(prefix, tableName, profile)) KeptProfileOpened(prefix, tableName);
+    opened = true;
+    return true;
+}
+
+void DataSource::KeptProfileOpened(const Text& prefix, const Text& tableName) {
+    profileGeneration_ = state_.TableDefinitions.Generation();
+    profilePrefix_ = prefix;
+    profileTable_ = tableName;
+}
+
+bool DataSource::OpenAgain(const Text& prefix, const Text& tableName) {
+    TableDefinitionCache& kept = state_.TableDefinitions;
+    kept.Refresh(state_);
+    if (profileGeneration_ == 0 || profileGeneration_ != kept.Generation() || prefix.view() != profilePrefix_.view() ||
+        tableName.view() != profileTable_.view()) {
+        return Open(prefix, Text(), tableName, true);
+    }
+    // What Open does with the profile it finds kept.
+    Close();
+    opened = false;
+    if (profile.profileType == 3 && !AttachProfileDatabase()) return false;
+    ConnectLocalSide();
     opened = true;
     return true;
 }
@@ -175,6 +199,7 @@ bool DataSource::OpenStoredProcedure(const Text& prefix, const Text& procedureId
     Close();
     profile = DataSourceProfile{};
     opened = false;
+    profileGeneration_ = 0;
     if (!IsSafeIdentifier(prefix)) return Fail(-410, kProfileReadFailed + (u"Invalid table prefix: " + prefix));
     if (!IsSqlNumber(procedureId)) return Fail(-410, kProfileReadFailed + (u"Invalid procedure number: " + procedureId));
     Query query(state_.ProjectConnection.get());

@@ -66,6 +66,16 @@ public:
     // given ("", "0" and "-1" mean the project's own data database), and
     // connects when asked. The prefix is the form's table prefix.
     bool Open(const Text& prefix, const Text& profileNumber, const Text& tableName, bool connect);
+    // As Open of a table with connect, for a source that opened the same
+    // table with the same prefix before: the profile it holds is taken again
+    // without a look-up while the kept definitions have not been forgotten
+    // since it was read (ProfileGeneration), as Open would find it kept. A
+    // caller that changed the profile opens with Open.
+    bool OpenAgain(const Text& prefix, const Text& tableName);
+    // The generation of the kept definitions (TableDefinitionCache) the
+    // loaded profile was read under or found in; 0 when it is not one they
+    // keep.
+    std::uint64_t ProfileGeneration() const { return profileGeneration_; }
     // Loads the profile and link of a stored procedure; always remote.
     bool OpenStoredProcedure(const Text& prefix, const Text& procedureId, bool connect);
     // Connects with the loaded profile.
@@ -118,6 +128,8 @@ public:
 private:
     bool Fail(int code, const Text& text);
     bool AttachProfileDatabase();
+    // Records that the profile loaded for the table is the kept one.
+    void KeptProfileOpened(const Text& prefix, const Text& tableName);
     // The local query, connected when it was not yet; false when that failed.
     bool ConnectLocal();
     // Connects the local side to the data connection. The query itself is
@@ -131,6 +143,10 @@ private:
     void ReleaseRemote();
 
     DataState& state_;
+    // What the kept profile was opened for, and under which generation.
+    std::uint64_t profileGeneration_ = 0;
+    Text profilePrefix_;
+    Text profileTable_;
     bool localConnected_ = false;
     DatabaseConnection* localConnection_ = nullptr;  // the data connection when the side connected
     std::unique_ptr<Query> localQuery_;

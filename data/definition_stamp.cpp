@@ -50,6 +50,7 @@ void AppendDefinitionDataVersions(sqlite3* db, const std::atomic<std::uint64_t>*
         versions.push_back(writes);
     };
     add("main", mainWrites);
+    if (aliases.IsEmpty()) return;
     StringTokenizer names(aliases, u';');
     while (names.HasMoreTokens()) {
         Text alias = names.NextToken();

@@ -16,6 +16,7 @@ void TableDefinitionCache::Clear() {
     keyCounts_.clear();
     writeTexts_.clear();
     lastWriteTexts_.reset();
+    ++generation_;
 }
 
 void TableDefinitionCache::Refresh(DataState& state) {
@@ -54,9 +55,10 @@ const DataSourceProfile* TableDefinitionCache::FindProfile(const Text& prefix, c
     return found == profiles_.end() ? nullptr : &found->second;
 }
 
-void TableDefinitionCache::KeepProfile(const Text& prefix, const Text& table, const DataSourceProfile& profile) {
-    if (!profile.local || !profile.password.IsEmpty()) return;
+bool TableDefinitionCache::KeepProfile(const Text& prefix, const Text& table, const DataSourceProfile& profile) {
+    if (!profile.local || !profile.password.IsEmpty()) return false;
     profiles_[Key(prefix, table)] = profile;
+    return true;
 }
 
 const std::optional<TableDefinitionCache::Column>* TableDefinitionCache::FindColumn(const Text& table,

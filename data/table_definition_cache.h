@@ -40,11 +40,15 @@ public:
     // Runs no statement and takes no lock.
     void Refresh(DataState& state);
     void Clear();
+    // Counts the times everything kept was forgotten (never 0): what a caller
+    // read under one generation holds while Refresh leaves it the same.
+    std::uint64_t Generation() const { return generation_; }
 
     // Null when the profile of the table (opened with the prefix) is not
     // kept.
     const DataSourceProfile* FindProfile(const Text& prefix, const Text& table) const;
-    void KeepProfile(const Text& prefix, const Text& table, const DataSourceProfile& profile);
+    // False when the profile is not one that is kept.
+    bool KeepProfile(const Text& prefix, const Text& table, const DataSourceProfile& profile);
 
     // Null when not kept; a kept empty optional says the table has no such
     // column.
@@ -106,6 +110,7 @@ private:
     std::unordered_map<std::u16string, int> keyCounts_;
     std::unordered_map<std::u16string, std::shared_ptr<const WriteTexts>> writeTexts_;
     mutable std::shared_ptr<const WriteTexts> lastWriteTexts_;
+    std::uint64_t generation_ = 1;
     // What the kept entries were read under.
     sqlite3* handle_ = nullptr;
     std::uint64_t open_ = 0;

@@ -78,6 +78,13 @@ struct TableSlot {
     std::unique_ptr<ResultTable> result = std::make_unique<ResultTable>();
 };
 
+// A row write that the page keeps from one record to the next (the table
+// write actions make and use it): dropped with the page.
+class KeptRecordWrite {
+public:
+    virtual ~KeptRecordWrite() = default;
+};
+
 // One of the ten project timers of a page (TIMER(1) to TIMER(10)).
 struct ProjectTimerSlot {
     std::uintptr_t runningId = 0;   // 0 while stopped
@@ -278,6 +285,9 @@ public:
     int KeyActionCount() const { return static_cast<int>(m_keyActions.size()); }
     const std::vector<int>& KeyActionKeys() const { return m_keyActionKeys; }
     std::vector<TableSlot>& TableSlots() { return m_tableSlots; }
+    // The row write the page keeps (null when none); a write takes it out
+    // while it runs.
+    std::unique_ptr<KeptRecordWrite>& KeptWrite() { return m_keptWrite; }
 
     // --- Timers and commands
     std::array<ProjectTimerSlot, kProjectTimerCount>& ProjectTimers() { return m_timers; }
@@ -454,6 +464,7 @@ private:
     std::vector<int> m_keyActionNumbers;
     std::vector<int> m_keyActionKeys;
     std::vector<TableSlot> m_tableSlots;
+    std::unique_ptr<KeptRecordWrite> m_keptWrite;
 
     // Timers: after-open, idle (busy counter under the busy lock), project.
     std::uintptr_t m_afterOpenTimer = 0;

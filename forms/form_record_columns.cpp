@@ -100,7 +100,12 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
         // A local column receives the literal's text without its
         // apostrophes; a numeric control's empty value is "0", as
         // GetSqlValue gives it.
-        if (target.local) value.text = control.valueType == 2 && current.IsEmpty() ? Text(u"0") : std::move(current);
+        if (!target.local) return true;
+        if (control.valueType == 2 && current.IsEmpty()) {
+            value.text = u"0";
+        } else {
+            value.text = std::move(current);
+        }
         return true;
     }
     written = control.GetValue();
@@ -114,7 +119,11 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
         return false;
     }
     // The literal is wanted only when the caller builds texts.
-    value.text = literal ? written : std::move(written);
+    if (literal) {
+        value.text = written;
+    } else {
+        value.text = std::move(written);
+    }
     value.number = true;
     return true;
 }
@@ -143,15 +152,18 @@ bool ReadColumnDefinition(DataState& state, const Text& table, const Text& colum
 // true then, with *gathered false when a value was refused (the call's
 // error set). False, with the pieces' values left empty, when the columns
 // are not the kept ones. Without withTexts the pieces get the kept
-// statements but not their texts.
+// statements but not their texts. The values are written over those the
+// pieces hold, so that a write keeping its pieces from one record to the
+// next reuses their room.
 bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call, const RecordTarget& target,
                             const std::shared_ptr<const TableDefinitionCache::WriteTexts>& texts,
                             bool withTexts, FormRecordPieces& pieces, bool& gathered) {
     const TableDefinitionCache::WriteTexts& kept = *texts;
     const std::size_t count = kept.columnNames.size();
-    pieces.values.reserve(count);
-    pieces.keyValues.reserve(static_cast<std::size_t>(kept.keyColumns));
+    pieces.values.resize(count);
+    pieces.keyValues.resize(static_cast<std::size_t>(kept.keyColumns));
     std::size_t index = 0;
+    std::size_t keyIndex = 0;
     gathered = false;
     for (ControlInterface* control : controls.Writing()) {
         if (!WritesTo(*control, target.table)) continue;
@@ -162,12 +174,12 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
             pieces.keyValues.clear();
             return false;
         }
-        const TableDefinitionCache::Column& definition = kept.columns[index++];
+        const TableDefinitionCache::Column& definition = kept.columns[index];
+        BoundValue& value = pieces.values[index++];
+        value.number = false;
         Text written;
-        BoundValue value;
         if (!GatherColumnValue(*control, call, target, definition, false, written, value)) return true;
-        if (definition.key) pieces.keyValues.push_back(value);
-        pieces.values.push_back(std::move(value));
+        if (definition.key) pieces.keyValues[keyIndex++] = value;
     }
     if (index != count) {
         pieces.values.clear();
@@ -182,7 +194,7 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
     }
     pieces.columns = static_cast<int>(count);
     pieces.keyColumns = kept.keyColumns;
-    pieces.statements = texts;
+    if (pieces.statements != texts) pieces.statements = texts;
     gathered = true;
     return true;
 }
@@ -358,6 +370,17 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         pieces.statements = kept.KeepWriteTexts(textsKey, std::move(texts));
     }
     return true;
+}
+
+RecordValues GatherRecordValuesAgain(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
+                                     FormRecordPieces& pieces) {
+    ControlCollection* controls = form.Controls();
+    if (!controls || !pieces.statements) return RecordValues::kOtherColumns;
+    bool gathered = false;
+    if (!GatherKeptColumnValues(*controls, call, target, pieces.statements, false, pieces, gathered)) {
+        return RecordValues::kOtherColumns;
+    }
+    return gathered ? RecordValues::kGathered : RecordValues::kRefused;
 }
 
 int CountTableKeyColumns(CMyFormDlg& form, const Text& table, DefinitionCheck check) {

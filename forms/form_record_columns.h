@@ -83,6 +83,19 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
                            FormRecordPieces& pieces, RecordTexts texts = RecordTexts::kAll,
                            DefinitionCheck check = DefinitionCheck::kCheck);
 
+// For a write that keeps its pieces from one record to the next: the
+// pieces of an earlier MapTableColumnsToForm of the same local target with
+// RecordTexts::kStatementsOnly, while the definitions it read have not
+// changed. Gathers the record's values again into the same pieces, in
+// place: kGathered when the page's writing controls of the table are still
+// the pieces' columns in their order and every value was taken, kRefused
+// when a value was refused (the call's error set), kOtherColumns (values
+// left empty) when the columns are not those of the pieces, which are then
+// mapped afresh.
+enum class RecordValues { kGathered, kRefused, kOtherColumns };
+RecordValues GatherRecordValuesAgain(CMyFormDlg& form, const ActionCall& call, const RecordTarget& target,
+                                     FormRecordPieces& pieces);
+
 // The number of key columns the definition gives the table; -1 when the
 // count could not be read.
 int CountTableKeyColumns(CMyFormDlg& form, const Text& table, DefinitionCheck check = DefinitionCheck::kCheck);

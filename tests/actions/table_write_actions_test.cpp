@@ -19,6 +19,7 @@
 #include "forms/form_dialog.h"
 #include "forms/form_record_columns.h"
 #include "forms/forms_fixture.h"
+#include "forms/page_opening.h"
 #include "platform/device_fs.h"
 #include "interpreter/action_call_reader.h"
 #include "support/child_test_process.h"
@@ -65,7 +66,7 @@ protected:
     }
     Text Rows() {
         Query query(app.DataConnection.get());
-        EXPECT_TRUE(query.Execute(u"Select CODE, NAME, CITY, M_SYN From CUST Order By CODE"));
+        EXPECT_TRUE(query.Execute(u"Select CODE, NAME, CITY, M_SYN From CUST Order By CODE, NAME"));
         Text all;
         for (bool more = query.MoveFirst(); more; more = query.MoveNext()) {
             if (!all.IsEmpty()) all += u";";
@@ -690,6 +691,135 @@ TEST_F(RecordWriteTest, KeptStatementsFollowTheConnectionAndTheTable) {
         reopen(u"\\data.wdb");
         EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;5,Zoe,Lima,N"));
     });
+}
+
+// A page writes its next record to the same table with what it kept from
+// the last one only while nothing that went into it changed: a change
+// between two writes of one page reaches the second exactly as it reaches
+// a page's first write.
+TEST_F(RecordWriteTest, APageWritesItsNextRecordAfreshWhenWhatItKeptChanged) {
+    Insert("MFODB", {{"ODBIDP", 5}, {"ODBNUM", 1}, {"ODBTYP", 1}, {"ODBUAQ", 0}, {"ODBPRF", "dbo"}});
+    Insert("MFSYN", {{"SYNNUM", 1}, {"SYNSRV", "127.0.0.1"}, {"SYNPRT", "7001"}});
+    Insert("MFTAB", {{"TABIDO", 2}, {"TABTAB", "NOTES"}, {"TABIDP", 0}});
+    Column(2, "TXT", 1, 0);
+    auto owned = std::make_unique<FakeRemoteDatabasePool>();
+    FakeRemoteDatabasePool& pool = *owned;
+    app.RemoteDatabasePool = std::move(owned);
+    auto reopen = [&](const char16_t* path) {
+        app.DataConnection->Close();
+        ASSERT_TRUE(app.DataConnection->Open(Text(path), Text(), 1000, false));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CMyFormDlg&)> change;  // made between the page's two writes
+        const char* parameters;                   // of the second write
+        const char16_t* code;                     // the second record
+        const char16_t* city;
+        int errorCode;
+        const char16_t* errorId;
+        const char16_t* rows;    // CUST on the data connection after the second write
+        const char16_t* remote;  // the statement the pool got, if any
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CMyFormDlg&) {}, "TBL(CUST)", u"6", u"Oslo", 0, u"",
+         u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N;6,Yan,Oslo,N", nullptr},
+        {"nothing changed, a duplicate key", [](CMyFormDlg&) {}, "TBL(CUST)", u"5", u"Oslo", -306, u"1.31",
+         u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N", nullptr},
+        {"CITY became a number column", [&](CMyFormDlg&) { Exec("Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'"); },
+         "TBL(CUST)", u"6", u"Oslo", -302, u"1.17", u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N", nullptr},
+        {"NAME joined the key", [&](CMyFormDlg&) { Exec("Update MFTBC Set TBCKEY = 1 Where TBCCOL = 'NAME'"); },
+         "TBL(CUST)", u"5", u"Oslo", 0, u"", u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Yan,Oslo,N;5,Zoe,Lima,N", nullptr},
+        {"the table moved to a remote database", [&](CMyFormDlg&) { Exec("Update MFTAB Set TABIDP = 5 Where TABIDO = 1"); },
+         "TBL(CUST)", u"6", u"Oslo", 0, u"", u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N",
+         u"Insert Into dbo.CUST (CODE, NAME, CITY) Values(6, 'Yan', 'Oslo')"},
+        {"the action names another table", [](CMyFormDlg&) {}, "TBL(NOTES)", u"6", u"Oslo", -303, u"1.28",
+         u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N", nullptr},
+        {"the page no longer writes CITY", [](CMyFormDlg& form) { form.FindControl(3)->targetField = Text(); },
+         "TBL(CUST)", u"6", u"Oslo", 0, u"", u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N;6,Yan,,N", nullptr},
+        {"NAME and CITY changed places",
+         [](CMyFormDlg& form) {
+             form.FindControl(2)->targetField = u"CITY";
+             form.FindControl(3)->targetField = u"NAME";
+         },
+         "TBL(CUST)", u"6", u"Oslo", 0, u"", u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N;6,Oslo,Yan,N", nullptr},
+        {"the data connection opened again on another file",
+         [&](CMyFormDlg&) {
+             reopen(u"\\other.wdb");
+             Data("Create Table CUST (CODE Integer, NAME Text, CITY Text, M_SYN NVARCHAR(1))");
+         },
+         "TBL(CUST)", u"6", u"Oslo", 0, u"", u"6,Yan,Oslo,N", nullptr},
+    };
+    for (const Case& c : cases) {
+        Exec("Update MFTBC Set TBCTYP = 1, TBCKEY = 0 Where TBCCOL In ('NAME', 'CITY')");
+        Exec("Update MFTAB Set TABIDP = 0 Where TABIDO = 1");
+        reopen(u"\\data.wdb");
+        Data("Delete From CUST Where CODE > 2");
+        pool.executed.clear();
+        WithPage([&](CMyFormDlg& form) {
+            Values(u"5", u"Zoe", u"Lima");
+            Act(7);
+            ExpectError(0, u"", c.name);
+            c.change(form);
+            Values(c.code, u"Yan", c.city);
+            Act(7, c.parameters);
+            ExpectError(c.errorCode, c.errorId, c.name);
+            EXPECT_EQ(Rows(), Text(c.rows)) << c.name;
+            bool sent = false;
+            for (const auto& [slot, sql] : pool.executed) sent = sent || (c.remote && sql == Text(c.remote));
+            EXPECT_EQ(sent, c.remote != nullptr) << c.name;
+        });
+    }
+    // A page opened on top writes other columns of the table between two
+    // writes of the page below: each page writes its own columns.
+    Page(2, "Q", 240, 320);
+    Control(2, 11, kControlInput, 0, 0, 100, 20, {{"PGDTID", "CUST"}, {"PGDTFD", "CITY"}});
+    Control(2, 12, kControlInput, 0, 30, 100, 20, {{"PGDTID", "CUST"}, {"PGDTFD", "CODE"}});
+    reopen(u"\\data.wdb");
+    Data("Delete From CUST Where CODE > 2");
+    {
+        StepDriver steps;
+        steps
+            .Then([&] {
+                Values(u"5", u"Zoe", u"Lima");
+                Act(7);
+                ExpectError(0, u"", "the page below, before");
+                CMyFormDlg& below = Current();
+                PageOpening opening;
+                opening.page = u"FORM(2)";
+                OpenPageOnStack(below, opening, &context_);
+                ASSERT_EQ(&Current(), &below);
+                Values(u"6", u"Yan", u"Oslo");
+                Act(7);
+                ExpectError(0, u"", "the page below, after");
+                Current().EndPage(5, ActionCall());
+            })
+            .Then([&] {
+                Current().FindControl(11)->SetValue(u"Rome");
+                Current().FindControl(12)->SetValue(u"7");
+                Act(7);
+                ExpectError(0, u"", "the page on top");
+                Current().EndPage(0, ActionCall());
+            });
+        EXPECT_EQ(RunMain(1), 5);
+    }
+    EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N;6,Yan,Oslo,N;7,,Rome,N"));
+    // A page opened again writes with nothing of the closed one's.
+    reopen(u"\\data.wdb");
+    Data("Delete From CUST Where CODE > 2");
+    WithPage([&](CMyFormDlg&) {
+        Values(u"5", u"Zoe", u"Lima");
+        Act(7);
+    });
+    Exec("Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'");
+    WithPage([&](CMyFormDlg&) {
+        Values(u"6", u"Yan", u"Oslo");
+        Act(7);
+        ExpectError(-302, u"1.17", "a page opened again");
+        Values(u"6", u"Yan", u"7");
+        Act(7);
+        ExpectError(0, u"", "a page opened again");
+    });
+    EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N;6,Yan,7,N"));
 }
 
 }  // namespace
