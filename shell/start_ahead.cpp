@@ -50,6 +50,10 @@ void PrepareProjectKey(const Text& commandLine) {
 }  // namespace
 
 StartAhead::StartAhead(const Text& commandLine) : identifier_(identifierMade_.get_future()) {
+    // OpenSSL's clean-up at exit only frees memory that the ending process
+    // gives back anyway (every context holding key material is freed and
+    // wiped by its owner); asked for before OpenSSL's first use.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     try {
         thread_ = std::thread([this, commandLine] {
             // The identifier's digest is OpenSSL's first use: it reads its
