@@ -42,6 +42,9 @@ void PrepareProjectKey(const Text& commandLine) {
     const Text project = ProjectToOpen(commandLine);
     if (project.IsEmpty()) return;
     const Text definitionPath = ExpectedProgramFolder() + u"\\" + project + u"\\" + project + u".WPR";
+    // The opener reads the key only for a project that is there (reading it
+    // may log that the secrets file is missing).
+    if (!FileExists(definitionPath)) return;
     std::string key = ProjectPackageKey().ToUtf8();
     db::PrepareFileKeyMaterial(ToHostPath(definitionPath).string(), key);
     OPENSSL_cleanse(key.data(), key.size());

@@ -7,9 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "data/page_cipher.h"
+#include "foundation/secrets.h"
 #include "foundation/terminal_identifier.h"
+#include "platform/log.h"
 #include "shell_fixture.h"
+#include "support/secrets_file.h"
 
 namespace wc {
 namespace {
@@ -44,6 +51,26 @@ TEST_F(StartAheadTest, OtherStartsPrepareNothing) {
         EXPECT_EQ(Value(u"\\Stock\\Stock.WPR", ProjectPackageKey(), u"Select PRJIDF From MFPRJ"), u"Stock");
         EXPECT_EQ(db::PreparedKeyMaterialUses(), usesBefore);
     }
+}
+
+// Reading the key may log that the secrets file is missing; for a project
+// that is not there neither the opener nor the work ahead reads it.
+TEST_F(StartAheadTest, AMissingProjectReadsNoSecret) {
+    SetSecretsFolder(u"\\");
+    const std::filesystem::path file = root_.path() / "wclient-secrets.ini";
+    test::WriteSecretsFile(file, "[Secrets]\n");
+    const Text builtIn = ProjectPackageKey();  // found: the next missing file is logged again
+    std::filesystem::remove(file);
+    std::vector<std::string> logged;
+    LogSink previous = SetLogSink([&](std::string_view, const Text& line) { logged.push_back(line.ToUtf8()); });
+    {
+        StartAhead ahead(u"Missing");
+        ahead.Finish();
+    }
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    EXPECT_EQ(ProjectPackageKey(), builtIn);
+    EXPECT_EQ(logged.size(), 1u) << "a read of the key says the file is missing";
+    SetLogSink(previous);
 }
 
 }  // namespace
