@@ -31,6 +31,7 @@
 #include "shell/application_state.h"
 #include "shell/launcher.h"
 #include "shell/single_instance.h"
+#include "shell/start_ahead.h"
 #include "sync/project_sync_dialog.h"
 
 namespace {
@@ -183,6 +184,8 @@ int main(int argc, char** argv) {
                      args[2].c_str());
         return wc::kExitUsage;
     }
+    // From here on the start's fixed work runs beside the screen's set-up.
+    wc::StartAhead ahead(CommandLine(args));
     std::vector<ui::ScriptCommand> commands;
     if (!options.scriptPath.empty() && !ui::LoadScript(options.scriptPath, commands, &error)) {
         std::fprintf(stderr, "wclient: %s\n", error.c_str());
@@ -198,7 +201,7 @@ int main(int argc, char** argv) {
         return wc::kExitNoDisplay;
     }
 
-    wc::ApplicationState app;
+    wc::ApplicationState app(ahead.DeviceIdentifier());
     app.RemoteDatabasePool = std::make_unique<wc::link::LinkDatabasePool>();
     wc::FormsPageRunner pages;
     wc::ProjectSyncDialogRunner synchronizer;

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace wc::db {
 
@@ -150,6 +152,30 @@ int Fault(FaultSite site, const char* name) {
 }
 
 void SetFaultHookForTesting(FaultHook hook) { faultHook.store(hook); }
+
+bool PrepareFileKeyMaterial(const std::string& hostPath, std::string_view keyText) {
+    if (keyText.empty()) return false;
+    auto* real = static_cast<sqlite3_vfs*>(sqlite3_vfs_find(CryptVfsName())->pAppData);
+    std::vector<std::max_align_t> storage(static_cast<std::size_t>(real->szOsFile) / sizeof(std::max_align_t) + 1);
+    auto* file = reinterpret_cast<sqlite3_file*>(storage.data());
+    // SQLite hands a VFS names that end in two zero bytes.
+    std::string name = hostPath;
+    name.push_back('\0');
+    int flags = 0;
+    if (real->xOpen(real, name.c_str(), file, SQLITE_OPEN_READONLY | SQLITE_OPEN_MAIN_DB, &flags) != SQLITE_OK) {
+        if (file->pMethods) file->pMethods->xClose(file);
+        return false;
+    }
+    FileImpl reader;
+    reader.real = file;
+    Probe probe;
+    bool keyed = ReadProbe(&reader, &probe) == SQLITE_OK && probe.kind == DiskKind::kKeyed;
+    file->pMethods->xClose(file);
+    if (!keyed) return false;
+    std::uint32_t iterations = ReadBigEndian32(probe.header.data() + kIterationsOffset);
+    if (iterations == 0 || iterations > kMaxIterations) return false;
+    return PrepareKeyMaterial(keyText, probe.header.data() + kSaltOffset, kSaltSize, iterations);
+}
 
 int UnitRead(FileImpl* f, void* out, int amount, sqlite3_int64 offset, sqlite3_int64 base,
              sqlite3_int64 logicalEnd, sqlite3_int64 physical) {

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace wc::db {
 
@@ -55,6 +56,14 @@ bool DatabaseWriteCount(sqlite3* db, const char* schema, std::uint64_t* count);
 // "main", as long as the connection stays open). Null where
 // DatabaseWriteCount answers false.
 std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseWriteCounter(sqlite3* db, const char* schema);
+
+// Derives ahead (PrepareKeyMaterial) the material that opening the keyed
+// database file at hostPath under this key will need, from the salt and
+// iteration count in the file's header. The header is read through the
+// system's VFS, which keeps the locks that connections of this process hold
+// on the file (a plain open and close of the file would drop them). False
+// when the key is "" or the file is missing, plain or has no usable header.
+bool PrepareFileKeyMaterial(const std::string& hostPath, std::string_view keyText);
 
 // While a scope lives, every database file that the current thread opens
 // starts with the scope's key. An ATTACH reads the new file's schema as it

@@ -7,7 +7,13 @@
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <list>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace wc::db {
 
@@ -62,6 +68,80 @@ bool StartPad(EVP_MD_CTX* context, const unsigned char* block, unsigned char pad
     return ok;
 }
 
+// One derivation made ahead: under way while `pending`, then `ok` tells
+// whether `material` holds its result.
+struct PreparedMaterial {
+    std::string keyText;
+    std::vector<unsigned char> salt;
+    std::uint32_t iterations = 0;
+    bool pending = true;
+    bool ok = false;
+    KeyMaterial material;
+
+    PreparedMaterial(std::string_view key, const unsigned char* saltBytes, std::size_t saltSize, std::uint32_t count)
+        : keyText(key), salt(saltBytes, saltBytes + saltSize), iterations(count) {}
+    PreparedMaterial(const PreparedMaterial&) = delete;
+    PreparedMaterial& operator=(const PreparedMaterial&) = delete;
+    ~PreparedMaterial() {
+        OPENSSL_cleanse(keyText.data(), keyText.size());
+        OPENSSL_cleanse(&material, sizeof material);
+    }
+    bool Matches(std::string_view key, const unsigned char* saltBytes, std::size_t saltSize,
+                 std::uint32_t count) const {
+        return iterations == count && keyText == key && salt.size() == saltSize &&
+               (saltSize == 0 || std::memcmp(salt.data(), saltBytes, saltSize) == 0);
+    }
+};
+
+struct PreparedMaterials {
+    // A start prepares one file's key; a few places leave room for a guess
+    // that missed without letting material pile up.
+    static constexpr std::size_t kPlaces = 4;
+    // Far more than one derivation takes; a thread that never finishes
+    // only costs the waiter this long before it derives itself.
+    static constexpr std::chrono::seconds kLongestWait{10};
+
+    std::mutex mutex;
+    std::condition_variable derived;
+    std::list<PreparedMaterial> entries;  // a list: a pending entry stays where it is
+    std::uint64_t uses = 0;
+};
+
+PreparedMaterials& Prepared() {
+    static PreparedMaterials prepared;
+    return prepared;
+}
+
+bool DeriveFreshKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
+                            std::uint32_t iterations, KeyMaterial* out);
+
+// Hands out the prepared material of exactly this derivation, waiting while
+// it is under way; false when there is none (or it failed), and the caller
+// derives itself.
+bool TakePreparedKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
+                             std::uint32_t iterations, KeyMaterial* out) {
+    PreparedMaterials& prepared = Prepared();
+    std::unique_lock lock(prepared.mutex);
+    if (prepared.entries.empty()) return false;
+    const auto deadline = std::chrono::steady_clock::now() + PreparedMaterials::kLongestWait;
+    for (;;) {
+        auto entry = prepared.entries.begin();
+        while (entry != prepared.entries.end() && !entry->Matches(keyText, salt, saltSize, iterations)) ++entry;
+        if (entry == prepared.entries.end()) return false;
+        if (!entry->pending) {
+            bool ok = entry->ok;
+            if (ok) {
+                *out = entry->material;
+                ++prepared.uses;
+            }
+            prepared.entries.erase(entry);
+            return ok;
+        }
+        // Looked up again after the wait: another taker may have had it.
+        if (prepared.derived.wait_until(lock, deadline) == std::cv_status::timeout) return false;
+    }
+}
+
 }  // namespace
 
 // The key's inner and outer hash states are made once and copied for each
@@ -106,8 +186,10 @@ bool Pbkdf2Sha256(std::string_view keyText, const unsigned char* salt, std::size
     return ok;
 }
 
-bool DeriveKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
-                       std::uint32_t iterations, KeyMaterial* out) {
+namespace {
+
+bool DeriveFreshKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
+                            std::uint32_t iterations, KeyMaterial* out) {
     unsigned char secret[32];
     if (!Pbkdf2Sha256(keyText, salt, saltSize, iterations, secret)) return false;
     bool ok = LabelledHmac(secret, sizeof secret, kUnitKeyLabel1, out->unitKey.data()) &&
@@ -116,6 +198,53 @@ bool DeriveKeyMaterial(std::string_view keyText, const unsigned char* salt, std:
               LabelledHmac(secret, sizeof secret, kCheckLabel, out->check.data());
     OPENSSL_cleanse(secret, sizeof secret);
     return ok;
+}
+
+}  // namespace
+
+bool DeriveKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
+                       std::uint32_t iterations, KeyMaterial* out) {
+    return TakePreparedKeyMaterial(keyText, salt, saltSize, iterations, out) ||
+           DeriveFreshKeyMaterial(keyText, salt, saltSize, iterations, out);
+}
+
+bool PrepareKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
+                        std::uint32_t iterations) {
+    PreparedMaterials& prepared = Prepared();
+    std::list<PreparedMaterial>::iterator entry;
+    {
+        std::lock_guard lock(prepared.mutex);
+        if (prepared.entries.size() >= PreparedMaterials::kPlaces) return false;
+        for (const PreparedMaterial& kept : prepared.entries) {
+            if (kept.Matches(keyText, salt, saltSize, iterations)) return false;
+        }
+        entry = prepared.entries.emplace(prepared.entries.end(), keyText, salt, saltSize, iterations);
+    }
+    // Derived outside the lock; only the entry's owner writes it, and it is
+    // neither handed out nor forgotten while pending.
+    KeyMaterial material;
+    bool ok = DeriveFreshKeyMaterial(keyText, salt, saltSize, iterations, &material);
+    {
+        std::lock_guard lock(prepared.mutex);
+        entry->material = material;
+        entry->ok = ok;
+        entry->pending = false;
+    }
+    OPENSSL_cleanse(&material, sizeof material);
+    prepared.derived.notify_all();
+    return ok;
+}
+
+void ForgetPreparedKeyMaterial() {
+    PreparedMaterials& prepared = Prepared();
+    std::lock_guard lock(prepared.mutex);
+    prepared.entries.remove_if([](const PreparedMaterial& entry) { return !entry.pending; });
+}
+
+std::uint64_t PreparedKeyMaterialUses() {
+    PreparedMaterials& prepared = Prepared();
+    std::lock_guard lock(prepared.mutex);
+    return prepared.uses;
 }
 
 bool RandomBytes(unsigned char* out, std::size_t size) {

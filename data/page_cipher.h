@@ -34,6 +34,21 @@ bool Pbkdf2Sha256(std::string_view keyText, const unsigned char* salt, std::size
 bool DeriveKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
                        std::uint32_t iterations, KeyMaterial* out);
 
+// Key material derived before it is asked for: a start derives the key of
+// the project it is about to open while it sets up everything else.
+// DeriveKeyMaterial hands such material out only on an exact match of key
+// text, salt and iteration count, once (the entry is wiped as it is handed
+// out), and waits for a match that is still being derived. The material
+// stays in memory and is wiped like the material it stands for; it is never
+// written or logged. False when the same derivation is already kept or
+// under way, or the few places are taken.
+bool PrepareKeyMaterial(std::string_view keyText, const unsigned char* salt, std::size_t saltSize,
+                        std::uint32_t iterations);
+// Wipes every prepared material that nobody took.
+void ForgetPreparedKeyMaterial();
+// How many derivations prepared material has answered so far.
+std::uint64_t PreparedKeyMaterialUses();
+
 // Fills a buffer from OpenSSL's random source; false when it fails.
 bool RandomBytes(unsigned char* out, std::size_t size);
 

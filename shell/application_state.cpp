@@ -9,15 +9,17 @@
 
 namespace wc {
 
-ApplicationState::ApplicationState() {
+ApplicationState::ApplicationState() : ApplicationState(GetDeviceIdentifier(u"3.0.0")) {}
+
+ApplicationState::ApplicationState(const std::optional<Text>& deviceIdentifier) {
     ComPortHandles.fill(-1);
     LptPortHandles.fill(-1);
     Sockets.fill(-1);
     // Without a device identity both texts stay empty: the terminal has no
     // identifier to give, rather than one that every such terminal shares.
-    if (std::optional<Text> id = GetDeviceIdentifier(u"3.0.0")) {
-        DeviceIdentifier = *id;
-        IdentificationText = wc::IdentificationText(*id);
+    if (deviceIdentifier) {
+        DeviceIdentifier = *deviceIdentifier;
+        IdentificationText = wc::IdentificationText(*deviceIdentifier);
     }
 }
 

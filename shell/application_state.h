@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,10 @@ struct PopupLook {
 
 class ApplicationState : public InterpreterState {
 public:
+    // Asks the device for its identifier.
     ApplicationState();
+    // Takes the identifier GetDeviceIdentifier(u"3.0.0") gave, made ahead.
+    explicit ApplicationState(const std::optional<Text>& deviceIdentifier);
     ~ApplicationState();
     ApplicationState(const ApplicationState&) = delete;
     ApplicationState& operator=(const ApplicationState&) = delete;

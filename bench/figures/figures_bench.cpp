@@ -6,7 +6,9 @@
 //  - the same page with 2,000 controls, beside the page of 200;
 //  - the client started headless on the demo project to its first page and
 //    ended, beside a sqlite3 process that opens the same definition
-//    database and ends (both as whole processes).
+//    database and ends (both as whole processes), and again beside a
+//    process that links only pango and cairo and draws one line of text:
+//    the floor that the client's text stack alone sets.
 // Each figure and its anchor run interleaved; the medians of 9 pairs are shown.
 // An argument runs only the figures whose name begins with it ("page",
 // "wclient").
@@ -156,6 +158,9 @@ int main(int argc, char** argv) {
         Figure("wclient headless to the demo's first page", "sqlite3 process start", 3,
                [&] { RunProcess({WC_CLIENT_PROGRAM, "--display=headless", "demo"}, env); },
                [&] { RunProcess({WC_SQLITE3_PROGRAM, definitions, "Select 1"}, {}); });
+        Figure("wclient headless to the demo's first page", "pangocairo process drawing one text line", 3,
+               [&] { RunProcess({WC_CLIENT_PROGRAM, "--display=headless", "demo"}, env); },
+               [&] { RunProcess({WC_PANGO_LINE_PROGRAM}, {}); });
         std::error_code ec;
         fs::remove_all(root, ec);
     }

@@ -30,8 +30,14 @@ bool WriteRows(png_structp png, png_infop info, std::FILE* file, cairo_surface_t
     const int stride = cairo_image_surface_get_stride(surface);
     unsigned char* pixels = cairo_image_surface_get_data(surface);
     png_init_io(png, file);
+    // Screens are large runs of one colour, which the fastest level finds
+    // without row filters and within a 4 KB window; the small window and
+    // hash table keep zlib's state to a few pages, where the defaults make a
+    // short-lived process fault in about 256 KB for one picture.
     png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    png_set_compression_mem_level(png, 4);
+    png_set_compression_window_bits(png, 12);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);

@@ -1,6 +1,7 @@
 // The database encryption as the client relies on it: a keyed file reads back
 // only with its key, "" is a plain SQLite file, the key changes in place, and
 // neither a wrong key nor a crash loses or exposes data.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "data/crypt_vfs.h"
+#include "data/page_cipher.h"
 #include "database_fixture.h"
 
 namespace wc {
@@ -347,6 +349,75 @@ TEST_F(CryptVfsTest, TheHeldWriteCounterFollowsEveryConnectionOfTheFile) {
         reader.Close();
         EXPECT_EQ(reader.MainWriteCounter(), nullptr);
     }
+}
+
+// Material derived ahead from a file's header opens that file under that
+// key and nothing else; a file without a keyed header prepares nothing.
+TEST_F(CryptVfsTest, MaterialPreparedFromAFileHeaderServesOnlyThatFileAndKey) {
+    Create(u"\\ahead.db", u"s3cret");
+    Create(u"\\plain-ahead.db", u"");
+    const std::string keyed = Host(u"\\ahead.db").string();
+    const std::uint64_t usesBefore = db::PreparedKeyMaterialUses();
+    struct Case {
+        const char* name;
+        std::string file;
+        const char* key;
+    };
+    const Case nothingToPrepare[] = {
+        {"missing file", Host(u"\\missing.db").string(), "s3cret"},
+        {"plain file", Host(u"\\plain-ahead.db").string(), "s3cret"},
+        {"a folder", Host(u"\\").string(), "s3cret"},
+        {"the empty key", keyed, ""},
+    };
+    for (const Case& c : nothingToPrepare) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(db::PrepareFileKeyMaterial(c.file, c.key));
+    }
+    EXPECT_EQ(CountWith(u"\\plain-ahead.db", u""), "3");
+    EXPECT_EQ(db::PreparedKeyMaterialUses(), usesBefore);
+
+    ASSERT_TRUE(db::PrepareFileKeyMaterial(keyed, "s3cret"));
+    EXPECT_EQ(CountWith(u"\\ahead.db", u"s3cret"), "3");
+    EXPECT_EQ(db::PreparedKeyMaterialUses(), usesBefore + 1);
+
+    // Prepared under a wrong key: the right key derives its own and opens
+    // the file; the wrong key's material still shows it as the wrong key.
+    ASSERT_TRUE(db::PrepareFileKeyMaterial(keyed, "S3cret"));
+    EXPECT_EQ(CountWith(u"\\ahead.db", u"s3cret"), "3");
+    EXPECT_EQ(db::PreparedKeyMaterialUses(), usesBefore + 1);
+    EXPECT_FALSE(SchemaReadableWith(u"\\ahead.db", u"S3cret"));
+    EXPECT_EQ(db::PreparedKeyMaterialUses(), usesBefore + 2);
+}
+
+// Reading the header ahead while a connection of this process holds the
+// file's exclusive lock leaves the lock in place for other processes (a
+// plain open and close of the file would have dropped it).
+TEST_F(CryptVfsTest, PreparingFromAHeldFileKeepsItsLock) {
+    Create(u"\\held.db", u"s3cret");
+    DatabaseConnection holder;
+    ASSERT_TRUE(holder.Open(u"\\held.db", u"s3cret", 1000, true));
+    const std::string file = Host(u"\\held.db").string();
+    ASSERT_TRUE(db::PrepareFileKeyMaterial(file, "s3cret"));
+    db::ForgetPreparedKeyMaterial();
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Exit 0 when another process holds a lock on SQLite's shared range.
+        int fd = ::open(file.c_str(), O_RDONLY);
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = 0x40000002;
+        probe.l_len = 510;
+        _exit(fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the exclusive lock was lost";
+    Run(holder, u"Insert Into T(B) Values('after')");
+    holder.Close();
+    EXPECT_EQ(CountWith(u"\\held.db", u"s3cret"), "4");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // (written by cairo) alike; a file that cannot be made is an error.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "platform/ui/bitmap.h"
 #include "support/temp_root.h"
 
@@ -11,16 +14,35 @@ namespace {
 
 TEST(BitmapPng, PixelsComeBackAsTheyWereSaved) {
     test::TempRoot root;
-    for (bool withAlpha : {false, true}) {
-        SCOPED_TRACE(withAlpha ? "with alpha" : "opaque");
-        // Odd sizes, and each channel on its own, catch a wrong stride or
-        // channel order.
-        Bitmap saved(37, 11, withAlpha);
+    struct Case {
+        const char* name;
+        int width, height;
+        bool withAlpha;
+        bool scattered;  // noise over the whole picture, else a pattern
+    };
+    // Odd sizes, and each channel on its own, catch a wrong stride or
+    // channel order; a screen-sized picture of noise runs far past the
+    // compression window, so matches reach back across it.
+    const Case cases[] = {
+        {"opaque", 37, 11, false, false},
+        {"with alpha", 37, 11, true, false},
+        {"opaque screen of noise", 241, 321, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap saved(c.width, c.height, c.withAlpha);
         saved.Fill(Rgb(250, 250, 250));
         const ColorRef colours[] = {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(1, 2, 3), Rgb(0, 0, 0)};
-        for (int y = 0; y < saved.Height(); ++y)
-            for (int x = 0; x < saved.Width(); x += 3) saved.SetPixel(x, y, colours[(x + y) % 5]);
-        const std::string path = (root.path() / (withAlpha ? "alpha.png" : "opaque.png")).string();
+        std::uint32_t noise = 12345;
+        for (int y = 0; y < saved.Height(); ++y) {
+            for (int x = 0; x < saved.Width(); x += c.scattered ? 1 : 3) {
+                noise = noise * 1103515245u + 12345u;
+                // Mostly repeats of a few colours, as on a screen, with noise between.
+                saved.SetPixel(x, y, c.scattered && noise % 4 == 0 ? Rgb(static_cast<int>(noise >> 8), static_cast<int>(noise >> 16), static_cast<int>(noise >> 24))
+                                                                    : colours[(x + y) % 5]);
+            }
+        }
+        const std::string path = (root.path() / (std::string(c.name) + ".png")).string();
         std::string error;
         ASSERT_TRUE(saved.SavePng(path, &error)) << error;
         Bitmap loaded = Bitmap::FromPngFile(path, &error);

@@ -1,0 +1,88 @@
+// The start's work done ahead on a thread.
+#include "shell/start_ahead.h"
+
+#include <openssl/crypto.h>
+
+#include <chrono>
+#include <system_error>
+
+#include "data/crypt_vfs.h"
+#include "data/page_cipher.h"
+#include "foundation/files.h"
+#include "foundation/terminal_identifier.h"
+#include "platform/device_fs.h"
+#include "shell/project_keys.h"
+#include "shell/start_decision.h"
+
+namespace wc {
+
+namespace {
+
+// Far longer than the identifier takes; past it the caller asks itself.
+constexpr std::chrono::seconds kLongestWait{10};
+
+// The program folder the terminal start-up settles on: the program's own
+// folder when the terminal database is there, else the root.
+Text ExpectedProgramFolder() {
+    const Text module = ModuleFileName();
+    const int slash = module.ReverseFind(u'\\');
+    Text folder = slash >= 0 ? module.Left(slash) : Text();
+    if (!FileExists(folder + u"\\Wendrel.wdb")) folder.Empty();
+    return folder;
+}
+
+// The project a start without a packaged application or StartProject
+// setting opens right away; "" when it shows the list or synchronises first.
+Text ProjectToOpen(const Text& commandLine) {
+    StartDecision decision = DecideStart(Text(), Text(), commandLine, Text());
+    return decision.kind == StartDecision::Kind::OpenProject ? decision.project : Text();
+}
+
+void PrepareProjectKey(const Text& commandLine) {
+    const Text project = ProjectToOpen(commandLine);
+    if (project.IsEmpty()) return;
+    const Text definitionPath = ExpectedProgramFolder() + u"\\" + project + u"\\" + project + u".WPR";
+    // The opener reads the key only for a project that is there (reading it
+    // may log that the secrets file is missing).
+    if (!FileExists(definitionPath)) return;
+    std::string key = ProjectPackageKey().ToUtf8();
+    db::PrepareFileKeyMaterial(ToHostPath(definitionPath).string(), key);
+    OPENSSL_cleanse(key.data(), key.size());
+}
+
+}  // namespace
+
+StartAhead::StartAhead(const Text& commandLine) : identifier_(identifierMade_.get_future()) {
+    // OpenSSL's clean-up at exit only frees memory that the ending process
+    // gives back anyway (every context holding key material is freed and
+    // wiped by its owner); asked for before OpenSSL's first use.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    try {
+        thread_ = std::thread([this, commandLine] {
+            // The identifier's digest is OpenSSL's first use: it reads its
+            // configuration and loads its providers.
+            identifierMade_.set_value(GetDeviceIdentifier(u"3.0.0"));
+            PrepareProjectKey(commandLine);
+        });
+    } catch (const std::system_error&) {
+        // Without a thread everything is made where it is needed, as before.
+    }
+}
+
+StartAhead::~StartAhead() {
+    Finish();
+    db::ForgetPreparedKeyMaterial();
+}
+
+void StartAhead::Finish() {
+    if (thread_.joinable()) thread_.join();
+}
+
+std::optional<Text> StartAhead::DeviceIdentifier() {
+    if (thread_.joinable() && identifier_.valid() && identifier_.wait_for(kLongestWait) == std::future_status::ready) {
+        return identifier_.get();
+    }
+    return GetDeviceIdentifier(u"3.0.0");
+}
+
+}  // namespace wc

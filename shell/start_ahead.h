@@ -1,0 +1,40 @@
+// Work that every start needs and that rests on nothing the start sets up,
+// done on a thread of its own from the beginning of the program so that it
+// overlaps the screen's and the launcher's set-up: OpenSSL's own set-up with
+// the device identifier, then the key material of the project the command
+// line names, found where the project opener will look for it and derived
+// under the key the opener will use. A wrong guess (another project, another
+// key, a file replaced meanwhile) costs only the thread's time: the opener
+// then derives as it always did.
+#pragma once
+
+#include <future>
+#include <optional>
+#include <thread>
+
+#include "platform/text.h"
+
+namespace wc {
+
+class StartAhead {
+public:
+    // commandLine: the process command line, as the launcher gets it.
+    explicit StartAhead(const Text& commandLine);
+    // Waits for the thread, then wipes prepared material that nobody took.
+    ~StartAhead();
+    StartAhead(const StartAhead&) = delete;
+    StartAhead& operator=(const StartAhead&) = delete;
+
+    // What GetDeviceIdentifier(u"3.0.0") gives, made on the thread; made
+    // here instead when the thread could not start or is far too late.
+    std::optional<Text> DeviceIdentifier();
+    // Waits until the work ahead is done; the material stays prepared.
+    void Finish();
+
+private:
+    std::promise<std::optional<Text>> identifierMade_;
+    std::future<std::optional<Text>> identifier_;
+    std::thread thread_;
+};
+
+}  // namespace wc
