@@ -3,9 +3,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -72,12 +74,36 @@ bool WriteOpaquePng(cairo_surface_t* surface, const std::string& path, std::stri
     return written;
 }
 
+// An opaque black surface whose pixels are written once. cairo's own surfaces
+// start zeroed, and black with the unused byte set would write them again.
+cairo_surface_t* CreateOpaqueBlack(int width, int height) {
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, width);
+    if (stride <= 0) return nullptr;
+    const std::size_t rowBytes = static_cast<std::size_t>(stride);
+    auto* data = static_cast<unsigned char*>(std::malloc(rowBytes * static_cast<std::size_t>(height)));
+    if (!data) return nullptr;
+    // One row by pixels, the others copied from it (memcpy goes by wide words).
+    std::fill_n(reinterpret_cast<std::uint32_t*>(data), rowBytes / 4, PixelFromColor(Rgb(0, 0, 0)));
+    for (int y = 1; y < height; ++y) std::memcpy(data + rowBytes * static_cast<std::size_t>(y), data, rowBytes);
+    cairo_surface_t* s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, width, height, stride);
+    static const cairo_user_data_key_t kPixels{};
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(s, &kPixels, data, std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        std::free(data);
+        return nullptr;
+    }
+    return s;
+}
+
 }  // namespace
 
 Bitmap::Bitmap(int width, int height, bool withAlpha) : alpha_(withAlpha) {
     if (width <= 0 || height <= 0) return;
-    cairo_surface_t* s =
-        cairo_image_surface_create(withAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, width, height);
+    // A surface with alpha starts fully transparent, as cairo zeroes it.
+    cairo_surface_t* s = withAlpha ? cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)
+                                   : CreateOpaqueBlack(width, height);
+    if (!s) return;
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
         return;
@@ -85,11 +111,6 @@ Bitmap::Bitmap(int width, int height, bool withAlpha) : alpha_(withAlpha) {
     surface_ = s;
     width_ = width;
     height_ = height;
-    cairo_surface_flush(s);
-    std::memset(cairo_image_surface_get_data(s), 0,
-                static_cast<std::size_t>(cairo_image_surface_get_stride(s)) * static_cast<std::size_t>(height));
-    if (!withAlpha) Fill(Rgb(0, 0, 0));
-    cairo_surface_mark_dirty(s);
 }
 
 Bitmap::Bitmap(cairo_surface_t* adopted) : surface_(adopted) {

@@ -1,12 +1,14 @@
 // Bitmaps saved as PNG files read back pixel for pixel, opaque ones (the
 // screen, written by libpng with fast compression) and ones with alpha
-// (written by cairo) alike; a file that cannot be made is an error.
+// (written by cairo) alike; a file that cannot be made is an error. A new
+// bitmap starts black, or clear with alpha, in every byte and is drawable.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 
 #include "platform/ui/bitmap.h"
+#include "platform/ui/canvas.h"
 #include "support/temp_root.h"
 
 namespace wc::ui {
@@ -51,6 +53,40 @@ TEST(BitmapPng, PixelsComeBackAsTheyWereSaved) {
         for (int y = 0; y < saved.Height(); ++y)
             for (int x = 0; x < saved.Width(); ++x) ASSERT_EQ(loaded.GetPixel(x, y), saved.GetPixel(x, y)) << x << "," << y;
     }
+}
+
+TEST(BitmapPng, NewBitmapsStartBlackOrClearAndTakeDrawing) {
+    struct Case {
+        const char* name;
+        int width, height;
+        bool withAlpha;
+        std::uint32_t pixel;  // every pixel as kept in memory
+    };
+    // Odd widths leave padding in a row: the rows must still be whole.
+    const Case cases[] = {
+        {"opaque", 37, 11, false, 0xFF000000u},
+        {"opaque page", 240, 320, false, 0xFF000000u},
+        {"with alpha", 37, 11, true, 0u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap bitmap(c.width, c.height, c.withAlpha);
+        ASSERT_TRUE(bitmap.IsValid());
+        ASSERT_EQ(bitmap.HasAlpha(), c.withAlpha);
+        bitmap.Flush();
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width(); ++x) ASSERT_EQ(bitmap.Row(y)[x], c.pixel) << x << "," << y;
+        {
+            Canvas canvas(bitmap);
+            canvas.FillSolidRect({1, 1, c.width - 1, c.height - 1}, Rgb(10, 20, 30));
+        }
+        EXPECT_EQ(bitmap.GetPixel(0, 0), Rgb(0, 0, 0));
+        EXPECT_EQ(bitmap.GetPixel(1, 1), Rgb(10, 20, 30));
+        EXPECT_EQ(bitmap.GetPixel(c.width - 2, c.height - 2), Rgb(10, 20, 30));
+        EXPECT_EQ(bitmap.GetPixel(c.width - 1, c.height - 1), Rgb(0, 0, 0));
+    }
+    // A size cairo cannot make gives an invalid bitmap, not a crash.
+    EXPECT_FALSE(Bitmap(1 << 30, 1).IsValid());
 }
 
 TEST(BitmapPng, AFileThatCannotBeMadeIsAnError) {
