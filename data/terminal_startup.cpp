@@ -36,16 +36,24 @@ bool CreateParameterTable(DatabaseConnection& connection) {
 
 }  // namespace
 
-bool PrepareSyncFolders(DataState& state) {
-    const Text module = ModuleFileName();
-    Text folder = state.ProgramFolder;
-    Text fileName;
+Text TerminalProgramFolder(const Text& module, const Text& fallback) {
+    Text folder = fallback;
     if (!module.IsEmpty()) {
         const int slash = module.ReverseFind(u'\\');
         folder = slash >= 0 ? module.Left(slash) : Text();
-        fileName = slash >= 0 ? module.Mid(slash + 1) : module;
     }
     if (!FileExists(folder + kTerminalDatabase)) folder.Empty();
+    return folder;
+}
+
+bool PrepareSyncFolders(DataState& state) {
+    const Text module = ModuleFileName();
+    const Text folder = TerminalProgramFolder(module, state.ProgramFolder);
+    Text fileName;
+    if (!module.IsEmpty()) {
+        const int slash = module.ReverseFind(u'\\');
+        fileName = slash >= 0 ? module.Mid(slash + 1) : module;
+    }
     if (folder.IsEmpty() && fileName.IsEmpty()) {
         ShowMessageBox(u"Unable to determine wendrel location!", u"WClient", kMbOk | kMbIconError);
         return false;

@@ -5,6 +5,8 @@
 // application state.
 #pragma once
 
+#include "platform/text.h"
+
 namespace wc {
 
 class DataState;
@@ -13,6 +15,11 @@ class DataState;
 // has been read. From then on the secrets file is read beside the terminal
 // database. A failure has been shown to the user; the client stops.
 bool ConnectTerminalDatabase(DataState& state);
+
+// The program folder a start settles on for the program file `module` (its
+// path on the device; `fallback` stands in for its folder when it is
+// unknown): that folder when Wendrel.wdb is there, else "" (the root).
+Text TerminalProgramFolder(const Text& module, const Text& fallback);
 
 // The program folder (the folder of Wendrel.wdb: beside the program, else the
 // root), its \ToPDA, \ToPC, \Temp and \TempR folders and the paths of the

@@ -8,6 +8,7 @@
 
 #include "data/crypt_vfs.h"
 #include "data/page_cipher.h"
+#include "data/terminal_startup.h"
 #include "foundation/files.h"
 #include "foundation/terminal_identifier.h"
 #include "platform/device_fs.h"
@@ -21,16 +22,6 @@ namespace {
 // Far longer than the identifier takes; past it the caller asks itself.
 constexpr std::chrono::seconds kLongestWait{10};
 
-// The program folder the terminal start-up settles on: the program's own
-// folder when the terminal database is there, else the root.
-Text ExpectedProgramFolder() {
-    const Text module = ModuleFileName();
-    const int slash = module.ReverseFind(u'\\');
-    Text folder = slash >= 0 ? module.Left(slash) : Text();
-    if (!FileExists(folder + u"\\Wendrel.wdb")) folder.Empty();
-    return folder;
-}
-
 // The project a start without a packaged application or StartProject
 // setting opens right away; "" when it shows the list or synchronises first.
 Text ProjectToOpen(const Text& commandLine) {
@@ -41,7 +32,7 @@ Text ProjectToOpen(const Text& commandLine) {
 void PrepareProjectKey(const Text& commandLine) {
     const Text project = ProjectToOpen(commandLine);
     if (project.IsEmpty()) return;
-    const Text definitionPath = ExpectedProgramFolder() + u"\\" + project + u"\\" + project + u".WPR";
+    const Text definitionPath = TerminalProgramFolder(ModuleFileName(), Text()) + u"\\" + project + u"\\" + project + u".WPR";
     // The opener reads the key only for a project that is there (reading it
     // may log that the secrets file is missing).
     if (!FileExists(definitionPath)) return;
