@@ -3,6 +3,7 @@
 #include "actions/procedure_call.h"
 
 #include "actions/database_actions.h"
+#include "data/bare_sql_values.h"
 #include "data/sql_text.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/numbers.h"
@@ -17,13 +18,6 @@ constexpr char16_t kItemSeparator = u'\x0004';
 constexpr char16_t kFieldSeparator = u'\x0005';
 
 Text Framed(const Text& value) { return u"'" + DoubleApostrophes(value) + u"'"; }
-
-bool DigitsOnly(const Text& value) {
-    for (char16_t unit : value.view()) {
-        if (unit < u'0' || unit > u'9') return false;
-    }
-    return true;
-}
 
 // One input item: type code, pattern and value expression.
 Text InputValue(ActionCallReader& action, const Text& item, bool patternsOff, bool datesAsNumbers) {
@@ -43,7 +37,7 @@ Text InputValue(ActionCallReader& action, const Text& item, bool patternsOff, bo
         if (value.IsEmpty() || formatted.IsEmpty()) return Text(u"null");
         // The pattern is SQL around the value; the value itself may only
         // bring digits into it.
-        return DigitsOnly(value) ? formatted : Framed(formatted);
+        return IsPlainDateTimeValue(value) ? formatted : Framed(formatted);
     }
     return Framed(action.EvaluateText(expression));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "actions/action_families.h"
+#include "data/bare_sql_values.h"
 #include "data/data_source.h"
 #include "data/sql_text.h"
 #include "foundation/date_time_patterns.h"
@@ -19,6 +20,7 @@
 #include "foundation/tokenizers.h"
 #include "interpreter/action_call_reader.h"
 #include "interpreter/expression.h"
+#include "interpreter/number_value.h"
 #include "interpreter/sql_expansion.h"
 #include "shell/application_of.h"
 
@@ -85,11 +87,16 @@ public:
         return function + u"(" + qualified + u")";
     }
 
-    // A value of a column item: a number, a formatted date or time, or a text.
-    Text Value(const Text& type, const Text& format, const Text& expression) {
+    // A value of a column item: a number, a formatted date or time, or a
+    // text. A number column takes a number as it stands, and a date in a
+    // server function its digits alone: anything else is refused, since
+    // either stands in the statement as SQL.
+    Text Value(const Text& column, const Text& type, const Text& format, const Text& expression) {
         if (type == u"2") {
-            Text number = action_.EvaluateArithmetic(expression);
-            if (!IsSqlNumber(number)) problem_ = u"Not a number: " + number;
+            Text number;
+            if (!EvaluateNumberValue(action_, expression.view(), number) || !IsSqlNumber(number)) {
+                Refuse(column, u"is not a number!");
+            }
             return number;
         }
         Text value = action_.EvaluateText(expression);
@@ -97,6 +104,10 @@ public:
             bool wrapped = format.Find(u'(') >= 0 && format.Find(u')') >= 0;
             // An empty date in a server function is SQL's null.
             if (wrapped && value.IsEmpty()) return Text(u"null");
+            if (wrapped && !IsPlainDateTimeValue(value)) {
+                Refuse(column, type == u"3" ? u"is not a date!" : type == u"4" ? u"is not a time!" : u"is not a date and time!");
+                return Text();
+            }
             value = type == u"3" ? FormatDate(value, format)
                     : type == u"4" ? FormatTime(value, format)
                                    : FormatDateTime(value, format);
@@ -121,6 +132,7 @@ public:
     }
 
     Text Insert(const Text& table, const Text& columnList) {
+        table_ = table;
         Text statement = u"Insert Into " + (keepsSyncFlag_ ? prefix_ + QuotedIdentifier(table) + u" (M_SYN, "
                                                            : Table(table) + u" (");
         Text values = keepsSyncFlag_ ? Text(u" Values('N', ") : Text(u" Values(");
@@ -138,6 +150,7 @@ public:
     }
 
     Text Update(const Text& table, const Text& columnList, const Text& filter) {
+        table_ = table;
         Text statement = u"Update  " + Table(table) + u"  Set " + (keepsSyncFlag_ ? Text(u"M_SYN  = 'N', ") : Text());
         bool first = true;
         ForEachColumnItem(columnList, [&](const Text& column, const Text& value) {
@@ -209,8 +222,13 @@ private:
             if (item.IsEmpty()) break;
             std::vector<Text> fields = Split(item, u'\x05');
             Text column = ExtractBetween(u"COL(", At(fields, 0), u")", true);
-            use(column, Value(At(fields, 1), At(fields, 2), At(fields, 3)));
+            use(column, Value(column, At(fields, 1), At(fields, 2), At(fields, 3)));
         }
+    }
+
+    // The first value refused names its column and its table.
+    void Refuse(const Text& column, const char16_t* what) {
+        if (problem_.IsEmpty()) problem_ = u"The value written to the field " + column + u" of the table " + table_ + u" " + what;
     }
 
     static void Join(Text& list, const Text& part) { list += (list.IsEmpty() ? Text() : Text(u",")) + part; }
@@ -235,6 +253,7 @@ private:
     bool local_;
     bool keepsSyncFlag_;
     bool internalForm_;
+    Text table_;
     Text problem_;
 };
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "data/database_connection.h"
+#include "data/statement_checks.h"
 
 namespace wc {
 
@@ -40,10 +41,10 @@ void PutUtf8(std::string& out, const Text& value) {
 }  // namespace
 
 BoundStatement::BoundStatement(DatabaseConnection* connection, const Text& sql) : connection_(connection) {
-    if (!connection_ || (!connection_->IsOpen() && !connection_->Reopen())) {
-        lastError = u"Error connecting to database!\n" + sql;
-        return;
-    }
+    // The same checks as every statement the client runs: the injection
+    // guard first, then an open connection.
+    lastError = StatementRefusal(connection_, sql);
+    if (!lastError.IsEmpty()) return;
     openSerial_ = connection_->OpenSerial();
     sqlite3* handle = *connection_->HandleRef();
     std::string utf8 = sql.ToUtf8();

@@ -131,6 +131,13 @@ int RewriteFile(FileImpl* f, const std::string& newKey) {
         std::string path = RekeyPath(f);
         struct stat info {};
         mode_t mode = ::stat(f->name, &info) == 0 ? (info.st_mode & 0777) : 0644;
+        // A keyed file is its owner's alone, as a new one is: a plain file
+        // that gets a key loses the others' permissions before a keyed page
+        // is written into it.
+        if (newKeyed && (mode & (S_IRWXG | S_IRWXO)) != 0) {
+            mode &= S_IRWXU;
+            if (::chmod(f->name, mode) != 0) return SQLITE_IOERR;
+        }
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
         if (fd < 0) return SQLITE_CANTOPEN;
         bool ok = true;

@@ -12,6 +12,7 @@
 #include "data/crypt_vfs.h"
 #include "data/query.h"
 #include "data/sql_functions.h"
+#include "data/statement_checks.h"
 #include "platform/clock.h"
 #include "platform/device_fs.h"
 #include "platform/message_box.h"
@@ -65,7 +66,12 @@ std::shared_ptr<BoundStatement> DatabaseConnection::SharedKeptStatement(const Te
     // texts are not repeating and keeping them only holds memory.
     constexpr std::size_t kMostKept = 48;
     auto found = keptStatements_.find(sql.str());
-    if (found != keptStatements_.end()) return found->second;
+    if (found != keptStatements_.end()) {
+        // Kept while the guard was off, it still passes the guard now.
+        if (!injectionGuard || !HasStatementSeparator(sql)) return found->second;
+        if (error) *error = StatementRefusal(this, sql);
+        return nullptr;
+    }
     auto statement = std::make_shared<BoundStatement>(this, sql);
     if (!statement->IsReady()) {
         if (error) *error = statement->lastError;

@@ -67,22 +67,16 @@ void FreeResultCells(ResultCells cells) {
     if (cells) sqlite3_free_table(cells);
 }
 
+// A ";" stands outside every literal when an even number of apostrophes
+// comes before it (a doubled apostrophe inside a literal counts twice).
 bool HasStatementSeparator(const Text& sql) {
-    Text work = sql;
-    int separator = work.Find(u';');
-    while (separator >= 0) {
-        int apostrophes = 0;
-        for (int i = 0; i < separator; ++i) {
-            if (work.GetAt(i) == u'\'') ++apostrophes;
+    bool inLiteral = false;
+    for (char16_t unit : sql.view()) {
+        if (unit == u'\'') {
+            inLiteral = !inLiteral;
+        } else if (unit == u';' && !inLiteral) {
+            return true;
         }
-        if (apostrophes % 2 == 0) return true;
-        // The ";" stands inside a literal: go on after the literal's end.
-        work = work.Mid(separator + 1);
-        if (work.IsEmpty()) return false;
-        int closing = work.Find(u'\'');
-        if (closing < 0) return false;
-        work = work.Mid(closing + 1);
-        separator = work.Find(u';');
     }
     return false;
 }
@@ -195,7 +189,10 @@ bool Query::RunKept(const Text& sql) {
     if (!connection_) return Execute(sql);
     FreeCells();
     rowCount_ = 0;
-    lastError.Empty();
+    // A savepoint's name comes from the caller: the guard sees it as it sees
+    // every other statement.
+    lastError = StatementRefusal(connection_, sql);
+    if (!lastError.IsEmpty()) return false;
     BoundStatement* statement = connection_->KeptStatement(sql, &lastError);
     if (!statement) {
         lastError += u"\n" + sql;

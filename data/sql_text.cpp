@@ -1,6 +1,9 @@
 // Quoting values and checking identifiers for SQL the client builds.
 #include "data/sql_text.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace wc {
 
 Text DoubleApostrophes(const Text& value) {
@@ -28,27 +31,34 @@ bool IsSqlNumber(const Text& value) {
     std::u16string_view v = value.view();
     std::size_t i = 0;
     if (i < v.size() && (v[i] == u'-' || v[i] == u'+')) ++i;
-    bool digits = false;
+    std::size_t digits = 0;
     bool point = false;
     for (; i < v.size(); ++i) {
         if (v[i] >= u'0' && v[i] <= u'9') {
-            digits = true;
+            ++digits;
         } else if (v[i] == u'.' && !point) {
             point = true;
         } else {
             break;
         }
     }
-    if (!digits) return false;
+    if (digits == 0) return false;
+    bool exponent = false;
     if (i < v.size() && (v[i] == u'e' || v[i] == u'E')) {
+        exponent = true;
         ++i;
         if (i < v.size() && (v[i] == u'-' || v[i] == u'+')) ++i;
         std::size_t start = i;
         while (i < v.size() && v[i] >= u'0' && v[i] <= u'9') ++i;
         if (i == start) return false;
     }
-    return i == v.size();
+    if (i != v.size()) return false;
+    // A literal past the range of a double is read by SQLite as infinity:
+    // no number. Only an exponent or a very long run of digits can get there.
+    if (!exponent && digits <= 300) return true;
+    return std::isfinite(std::strtod(value.ToUtf8().c_str(), nullptr));
 }
+
 
 Text SqlNumberOrText(const Text& value) {
     if (value.IsEmpty()) return Text(u"0");

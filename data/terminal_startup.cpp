@@ -14,6 +14,7 @@
 #include "foundation/ini_file.h"
 #include "foundation/secrets.h"
 #include "platform/device_fs.h"
+#include "platform/owner_only_file.h"
 #include "platform/exit_status.h"
 #include "platform/message_box.h"
 
@@ -85,8 +86,20 @@ bool ReadClientIni(DataState& state) {
 
 bool ConnectTerminalDatabase(DataState& state) {
     if (!PrepareSyncFolders(state)) return false;
+    // Keys and passwords are read from the settings file beside this
+    // database. A file there that other users can read or change stops the
+    // start: the built-in keys in place of the user's would fail to open the
+    // user's projects, and would key new files with values everyone knows.
+    SetSecretsFolder(state.ProgramFolder);
+    if (const Text refusal = SecretsFileRefusal(); !refusal.IsEmpty()) {
+        RecordExitFailure(kExitDeviceRootUnusable, refusal.ToUtf8());
+        ShowMessageBox(refusal, u"WClient", kMbOk | kMbIconError);
+        return false;
+    }
     const Text path = state.ProgramFolder + kTerminalDatabase;
     const bool created = !FileExists(path);
+    // The terminal's settings are its owner's alone.
+    if (created) CreateOwnerOnlyFile(ToHostPath(path));
     if (!state.TerminalConnection.Open(path, u"", 1000, true) ||
         (created && !CreateParameterTable(state.TerminalConnection))) {
         const std::string cause = state.TerminalConnection.LastOpenError();
@@ -97,8 +110,6 @@ bool ConnectTerminalDatabase(DataState& state) {
                        u"WClient", kMbOk | kMbIconError);
         return false;
     }
-    // Keys and passwords are read from the settings file beside this database.
-    SetSecretsFolder(state.ProgramFolder);
     return ReadClientIni(state);
 }
 

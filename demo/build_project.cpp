@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "demo/project_builder.h"
+#include "foundation/secrets.h"
 #include "shell/project_keys.h"
 
 namespace {
@@ -68,6 +69,10 @@ int main(int argc, char** argv) {
     // folder stands for the device root, so that the developer's own secrets
     // do not change the demo's key.
     wc::SetDeviceRoot(keyRoot.empty() ? folder : keyRoot);
+    // A secrets file others can read gives no key: the built-in one in its
+    // place would make a file the client then refuses to open.
+    if (const wc::Text refusal = keyed ? wc::SecretsFileRefusal() : wc::Text(); !refusal.IsEmpty())
+        return Fail(refusal.ToUtf8());
     const wc::Text key = keyed ? wc::ProjectPackageKey() : wc::Text();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/data_state.h"
+#include "data/bare_sql_values.h"
 #include "data/data_source.h"
 #include "data/query.h"
 #include "data/sql_text.h"
@@ -64,25 +65,37 @@ void Fail(const ActionCall& call, int code, const Text& message, const char16_t*
     ActionError::Set(call.Error(), code, message, Text(errorId), call.actionId);
 }
 
-// The literal of a text, date or time column; false when a required control
-// is empty.
-Text TextColumnValue(ControlInterface& control, const RecordTarget& target, int type, const Text& pattern) {
+// The literal of a text, date or time column; false when a date or time
+// that a server function wraps is not digits alone.
+bool TextColumnValue(ControlInterface& control, const RecordTarget& target, int type, const Text& pattern,
+                     Text& written) {
     Text value = control.GetSqlValue(false);
-    if (target.local) return u"'" + value + u"'";
+    if (target.local) {
+        written = u"'" + value + u"'";
+        return true;
+    }
     if (type != kTextColumn) {
+        // A pattern with parentheses wraps the value in an SQL function of
+        // the server's; the formatted digits stand in it as they are, so
+        // anything but digits would stand in the statement as SQL.
+        const bool wrapped = pattern.Find(u'(') >= 0 && pattern.Find(u')') >= 0;
+        if (wrapped && !IsPlainDateTimeValue(value)) return false;
         value = type == kDateColumn   ? FormatDate(value, pattern)
                 : type == kTimeColumn ? FormatTime(value, pattern)
                                       : FormatDateTime(value, pattern);
-        // A pattern with parentheses wraps the value in an SQL function of
-        // the server's; the formatted digits stand in it as they are.
-        if (pattern.Find(u'(') >= 0 && pattern.Find(u')') >= 0) return value;
+        if (wrapped) {
+            written = std::move(value);
+            return true;
+        }
     }
-    return u"'" + value + u"'";
+    written = u"'" + value + u"'";
+    return true;
 }
 
 // The value of one column from its control: its literal when asked for, and
 // what is bound to its "?"; false with the call's error set when a required
-// control is empty or a number column holds something that is not a number.
+// control is empty, a number column holds something that is not a number,
+// or a date a server function wraps holds something that is not a date.
 bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const RecordTarget& target,
                        const TableDefinitionCache::Column& definition, bool literal, Text& written,
                        BoundValue& value) {
@@ -96,7 +109,13 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
                  u"1.15");
             return false;
         }
-        if (literal) written = TextColumnValue(control, target, definition.type, definition.pattern);
+        if (literal && !TextColumnValue(control, target, definition.type, definition.pattern, written)) {
+            Fail(call, -302,
+                 u"The control linked to the field " + column + u" of the table " + table +
+                     (definition.type == kTimeColumn ? u" does not hold a time!" : u" does not hold a date!"),
+                 u"1.17");
+            return false;
+        }
         // A local column receives the literal's text without its
         // apostrophes; a numeric control's empty value is "0", as
         // GetSqlValue gives it.

@@ -36,15 +36,25 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr int kHeaderSize = 13;
 
 // What the encoder or decoder reports, in the words of the LZMA file tools.
-enum class Failure { None, OpenInput, OpenOutput, Read, Write, Memory, Data, Other };
+// A file past one of the decompression's limits is no shortage of memory:
+// it says which limit it passes.
+enum class Failure { None, OpenInput, OpenOutput, Read, Write, Memory, MemoryLimit, OutputLimit, Data, Other };
 
 struct Outcome {
     Failure failure = Failure::None;
-    int code = 0;  // the library's return code for Failure::Other
+    int code = 0;             // the library's return code for Failure::Other
+    std::uint64_t limit = 0;  // the limit passed, for the limit failures
 };
 
+// A limit in whole mebibytes where it is one, else in bytes.
+std::string LimitText(std::uint64_t bytes) {
+    constexpr std::uint64_t kMebibyte = std::uint64_t{1} << 20;
+    if (bytes >= kMebibyte && bytes % kMebibyte == 0) return std::to_string(bytes / kMebibyte) + " MiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 Text Account(const Outcome& outcome) {
-    const char* message = nullptr;
+    std::string message;
     switch (outcome.failure) {
         case Failure::None: return Text();
         case Failure::OpenInput: message = "Can not open input file"; break;
@@ -52,6 +62,12 @@ Text Account(const Outcome& outcome) {
         case Failure::Read: message = "Can not read input file"; break;
         case Failure::Write: message = "Can not write output file"; break;
         case Failure::Memory: message = "Can not allocate memory"; break;
+        case Failure::MemoryLimit:
+            message = "The file needs more memory than the limit of " + LimitText(outcome.limit) + " allows";
+            break;
+        case Failure::OutputLimit:
+            message = "The file uncompresses to more than the limit of " + LimitText(outcome.limit) + " allows";
+            break;
         case Failure::Data: message = "Data error"; break;
         case Failure::Other: {
             char buffer[40];
@@ -59,13 +75,13 @@ Text Account(const Outcome& outcome) {
             return Text::FromAscii(buffer);
         }
     }
-    return Text::FromAscii(std::string("\nError: ") + message + "\n");
+    return Text::FromAscii("\nError: " + message + "\n");
 }
 
 Outcome FromLzma(lzma_ret ret) {
     switch (ret) {
-        case LZMA_MEM_ERROR:
-        case LZMA_MEMLIMIT_ERROR: return {Failure::Memory, 0};
+        case LZMA_MEM_ERROR: return {Failure::Memory, 0};
+        case LZMA_MEMLIMIT_ERROR: return {Failure::MemoryLimit, 0};
         case LZMA_FORMAT_ERROR:
         case LZMA_OPTIONS_ERROR:
         case LZMA_DATA_ERROR:
@@ -115,8 +131,8 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
 }
 
 // Runs a stream from one descriptor to another until the library reports
-// the end; total receives the bytes read. More output than outputLimit is
-// a memory failure, with nothing past the limit written.
+// the end; total receives the bytes read. More output than outputLimit
+// fails, with nothing past the limit written.
 Outcome Pump(const LzmaApi& liblzma, lzma_stream& stream, int in, int out, std::uint64_t& total,
              std::uint64_t outputLimit = UINT64_MAX) {
     std::uint64_t written = 0;
@@ -137,7 +153,7 @@ Outcome Pump(const LzmaApi& liblzma, lzma_stream& stream, int in, int out, std::
         lzma_ret ret = liblzma.lzma_code(&stream, action);
         if (stream.avail_out == 0 || ret == LZMA_STREAM_END) {
             std::size_t count = output.size() - stream.avail_out;
-            if (count > outputLimit - written) return {Failure::Memory, 0};
+            if (count > outputLimit - written) return {Failure::OutputLimit, 0};
             written += count;
             if (!WriteAll(out, output.data(), count))
                 return {Failure::Write, 0};
@@ -209,6 +225,8 @@ Outcome Decode(int in, int out, const DecompressionLimits& limits) {
     std::uint64_t read = 0;
     Outcome outcome = Pump(liblzma, stream, in, out, read, outputLimit);
     liblzma.lzma_end(&stream);
+    if (outcome.failure == Failure::MemoryLimit) outcome.limit = limits.memoryBytes;
+    if (outcome.failure == Failure::OutputLimit) outcome.limit = limits.outputBytes;
     return outcome;
 }
 

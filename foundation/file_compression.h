@@ -9,8 +9,8 @@
 //
 // A file from outside cannot make the decompression take what it likes: the
 // decoder's memory (mostly the dictionary the header declares) and the
-// output are bounded, and a file past either bound fails as a memory
-// failure ("Can not allocate memory") before, or as soon as, it passes it.
+// output are bounded, and a file past either bound fails, saying which
+// limit it needs more than, before, or as soon as, it passes it.
 #pragma once
 
 #include <cstdint>

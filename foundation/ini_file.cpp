@@ -49,7 +49,9 @@ bool EntryKey(const Text& line, Text& key) {
 
 // Writes the bytes to a new file beside the target and puts it in the
 // target's place in one step; the target keeps its old content on failure.
-bool ReplaceFile(const fs::path& target, const std::string& bytes) {
+// The new file has the target's permissions (a new target the umask's),
+// less the group's and others' when it is to be its owner's alone.
+bool ReplaceFile(const fs::path& target, const std::string& bytes, bool ownerOnly) {
     std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) return false;
@@ -69,6 +71,7 @@ bool ReplaceFile(const fs::path& target, const std::string& bytes) {
         umask(mask);
         mode = 0666 & ~mask;
     }
+    if (ownerOnly) mode &= ~mode_t(S_IRWXG | S_IRWXO);
     if (ok) ok = fchmod(fd, mode) == 0 && fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (ok) ok = rename(pattern.c_str(), target.c_str()) == 0;
@@ -203,7 +206,7 @@ bool IniFile::WriteValue(const Text& section, const Text& key, const Text& value
         if (!missing) return false;
         std::string bytes = writeUnicode ? std::string("\xFF\xFE", 2) : std::string();
         bytes += Encode(header + entryLine);
-        return ReplaceFile(ToHostPath(fileName_), bytes);
+        return ReplaceFile(ToHostPath(fileName_), bytes, holdsSecrets);
     }
     writeUnicode = readUnicode;
     std::string out = readUnicode ? std::string("\xFF\xFE", 2) : std::string();
@@ -242,7 +245,7 @@ bool IniFile::WriteValue(const Text& section, const Text& key, const Text& value
     if (!lastHadLineEnd && (inTarget ? !entryWritten : !sectionSeen)) out += Encode(u"\r\n");
     if (inTarget && !entryWritten) out += Encode(entryLine);
     if (!sectionSeen) out += Encode(u"\r\n" + header + entryLine);
-    return ReplaceFile(ToHostPath(fileName_), out);
+    return ReplaceFile(ToHostPath(fileName_), out, holdsSecrets);
 }
 
 }  // namespace wc

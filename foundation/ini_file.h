@@ -39,6 +39,9 @@ public:
     bool writeUnicode = false;
     // Encoding of the file last read: true for UTF-16 with FF FE.
     bool readUnicode = false;
+    // The file holds secrets (enciphered passwords): a write leaves it
+    // readable and writable by its owner alone.
+    bool holdsSecrets = false;
 
 private:
     struct Line {

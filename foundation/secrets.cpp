@@ -1,6 +1,6 @@
 // Reading one value of the secrets file. The file is small and read on each
-// request, so an edit takes effect without a restart. A file that another
-// user could have changed is not trusted, and is logged once as refused.
+// request, so an edit takes effect without a restart. A file that other
+// users could read or change is not trusted, and is logged once as refused.
 #include "foundation/secrets.h"
 
 #include <fcntl.h>
@@ -44,48 +44,83 @@ std::string Lower(std::string s) {
 enum class Finding { Read, Missing, Refused };
 std::atomic<Finding> lastFinding{Finding::Read};
 
+// The content of the last read that was trusted, and from which file.
+std::mutex trustedMutex;
+std::string trustedPath;
+std::string trustedContent;
+
+std::string RefusalText(const std::string& path) {
+    return path + " refused: other users can read or change it, and it holds keys and passwords; "
+                  "make it its owner's alone: chmod 600 " + path;
+}
+
 void Report(Finding finding, const std::string& path) {
     if (lastFinding.exchange(finding) == finding) return;
     if (finding == Finding::Missing) {
         LogLine("secrets", Text::FromUtf8(path + " not found: the built-in defaults are in use"));
     } else if (finding == Finding::Refused) {
-        LogLine("secrets", Text::FromUtf8(path + " refused: another user can write it (make it writable "
-                                                 "by its owner only, e.g. chmod 600); the built-in "
-                                                 "defaults are in use"));
+        LogLine("secrets", Text::FromUtf8(RefusalText(path)));
     }
 }
 
-// Another user can change a file that is writable by its group or by
-// everyone, or that belongs to someone else than this user or root.
-bool WritableByAnotherUser(const struct stat& info) {
-    if (info.st_mode & (S_IWGRP | S_IWOTH)) return true;
+// Other users can read or change a file that its group or everyone may read
+// or write, or that belongs to someone else than this user or root.
+bool OpenToOtherUsers(const struct stat& info) {
+    if (info.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) return true;
     return info.st_uid != ::geteuid() && info.st_uid != 0 && (info.st_mode & S_IWUSR);
 }
 
-// The file's content, or false when it is missing, unreadable or refused.
-bool ReadSecretsFile(const std::string& path, std::string& content) {
+enum class FileState { Read, Missing, Refused, Unreadable };
+
+// The file's content when it is there and trusted.
+FileState ReadSecretsFile(const std::string& path, std::string& content) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) Report(Finding::Missing, path);
-        return false;
-    }
+    if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileState::Missing : FileState::Unreadable;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok && WritableByAnotherUser(info)) {
-        Report(Finding::Refused, path);
-        ok = false;
-    }
+    FileState state = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? FileState::Read : FileState::Unreadable;
+    if (state == FileState::Read && OpenToOtherUsers(info)) state = FileState::Refused;
     char buffer[4096];
-    while (ok) {
+    while (state == FileState::Read) {
         ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) ok = false;
+        if (got < 0) state = FileState::Unreadable;
         if (got <= 0) break;
         content.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);
-    if (ok) Report(Finding::Read, path);
-    return ok;
+    return state;
+}
+
+std::string SecretsFilePath() {
+    Text folder = SecretsFolder();
+    if (!folder.IsEmpty() && !folder.EndsWith(u"\\") && !folder.EndsWith(u"/")) folder += u'\\';
+    return ToHostPath(folder + kSecretsFileName).string();
+}
+
+// The content to read the secrets from: the file's, or false for the
+// built-in values. A file refused after it was trusted gives what it held
+// then: its keys stay in force rather than the built-in ones.
+bool SecretsContent(std::string& content) {
+    const std::string path = SecretsFilePath();
+    const FileState state = ReadSecretsFile(path, content);
+    std::lock_guard<std::mutex> lock(trustedMutex);
+    switch (state) {
+        case FileState::Read:
+            Report(Finding::Read, path);
+            trustedPath = path;
+            trustedContent = content;
+            return true;
+        case FileState::Missing:
+            Report(Finding::Missing, path);
+            return false;
+        case FileState::Refused:
+            Report(Finding::Refused, path);
+            if (trustedPath != path) return false;
+            content = trustedContent;
+            return true;
+        case FileState::Unreadable: return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -101,11 +136,16 @@ Text SecretsFolder() {
     return folderSet ? secretsFolder : ProgramFolder();
 }
 
-Text ReadSecret(const Text& name, const Text& defaultValue) {
-    Text folder = SecretsFolder();
-    if (!folder.IsEmpty() && !folder.EndsWith(u"\\") && !folder.EndsWith(u"/")) folder += u'\\';
+Text SecretsFileRefusal() {
+    const std::string path = SecretsFilePath();
     std::string content;
-    if (!ReadSecretsFile(ToHostPath(folder + kSecretsFileName).string(), content)) return defaultValue;
+    if (ReadSecretsFile(path, content) != FileState::Refused) return Text();
+    return Text::FromUtf8(RefusalText(path));
+}
+
+Text ReadSecret(const Text& name, const Text& defaultValue) {
+    std::string content;
+    if (!SecretsContent(content)) return defaultValue;
     std::istringstream file(content);
     std::string wanted = Lower(name.ToUtf8());
     bool inSection = false;

@@ -4,6 +4,7 @@
 // left to right; there is no precedence within one level.
 #include <cmath>
 
+#include "data/sql_text.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/parsed_expression.h"
 #include "interpreter/services.h"
@@ -446,6 +447,22 @@ Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, Expres
     known = !fixed && value.WrittenReading(reading);
     Text text = std::move(value).Written();
     return level == 1 && !fixed ? NormalisedNumber(std::move(text)) : text;
+}
+
+Text EvalArithmeticCutExact(const Env& env, const ParsedCut& chain, bool& exact) {
+    bool fixed = false;
+    Text value = ChainValue(env, chain, 1, ExpressionKind::Arithmetic, fixed).Written();
+    if (fixed) {
+        exact = true;
+        return value;
+    }
+    // An empty value is 0, as it always is; blanks around a number are no
+    // part of it.
+    Text trimmed = value;
+    trimmed.TrimLeft();
+    trimmed.TrimRight();
+    exact = trimmed.IsEmpty() || IsNormalNumber(trimmed.view()) || IsSqlNumber(trimmed);
+    return NormalisedNumber(std::move(value));
 }
 
 NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {

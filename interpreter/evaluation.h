@@ -130,6 +130,11 @@ Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, Expres
 // (`known` is false when it was a text), so a store need not parse it.
 Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind, ValueReading& reading,
                        bool& known);
+// The level-1 arithmetic value of a cut, and whether the value was a number
+// as it stands before it became a number text: `exact` is false for a lone
+// text that atof reads only in part ("0 Or 1=1" gives 0) or as no finite
+// number ("1e400").
+Text EvalArithmeticCutExact(const Env& env, const ParsedCut& chain, bool& exact);
 bool EvalConditionCut(const Env& env, const ParsedCut& chain, int level);
 Text EvalComparisonCut(const Env& env, const ParsedCut& chain, int level);
 // What TextToInt and TextToDouble read from EvalArithmeticCut's text, without

@@ -18,12 +18,18 @@ namespace {
 constexpr std::size_t kMaxEntries = 16384;
 constexpr std::size_t kMaxKeptLength = 2048;
 
+// The same units in both. An empty view may have no address at all, which
+// memcmp must not be given even for no bytes.
+bool SameUnits(const char16_t* a, const char16_t* b, std::size_t count) {
+    return count == 0 || std::memcmp(a, b, count * sizeof(char16_t)) == 0;
+}
+
 struct CutKey {
     std::u16string_view text;
     std::uint32_t rule;
     bool operator==(const CutKey& other) const {
         return rule == other.rule && text.size() == other.text.size() &&
-               std::memcmp(text.data(), other.text.data(), text.size() * sizeof(char16_t)) == 0;
+               SameUnits(text.data(), other.text.data(), text.size());
     }
 };
 
@@ -167,8 +173,7 @@ void DeleteParsed(ParsedParameters* parsed) { delete parsed; }
 ParsedParameters& KeptParametersOf(const ActionCall& call) {
     std::u16string_view all = call.parameters.view();
     ParsedParameters* parsed = call.parsed.Get();
-    if (!parsed || parsed->text.size() != all.size() ||
-        std::memcmp(parsed->text.data(), all.data(), all.size() * sizeof(char16_t)) != 0) {
+    if (!parsed || parsed->text.size() != all.size() || !SameUnits(parsed->text.data(), all.data(), all.size())) {
         parsed = new ParsedParameters;
         call.parsed.Reset(parsed, DeleteParsed);
         parsed->text = all;
@@ -246,7 +251,7 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
                                      std::size(cache.recent)];
     if (recent.data == expression.data() && recent.size == expression.size() && recent.rule == rule &&
         recent.generation == cache.generation &&
-        std::memcmp(recent.cut->source.data(), expression.data(), expression.size() * sizeof(char16_t)) == 0) {
+        SameUnits(recent.cut->source.data(), expression.data(), expression.size())) {
         cut_ = recent.cut;
         ++cache.held;
         return;

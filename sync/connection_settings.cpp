@@ -12,7 +12,12 @@ namespace {
 
 constexpr char16_t kEncipheredOpen[] = u"ENC(";
 
-Text IniPath(const Text& programFolder) { return programFolder + u"\\WClient.ini"; }
+// WClient.ini holds the profiles' enciphered passwords: a write leaves it
+// its owner's alone.
+void OpenClientIni(IniFile& ini, const Text& programFolder) {
+    ini.SetFileName(programFolder + u"\\WClient.ini");
+    ini.holdsSecrets = true;
+}
 
 int CountFileProfiles(IniFile& ini, const Text& base) {
     int count = 0;
@@ -40,7 +45,7 @@ Text ReadFilePassword(IniFile& ini, const Text& section, const char16_t* key) {
 
 void LoadFileProfile(const Text& programFolder, const Text& section, ConnectionSettings& s) {
     IniFile ini;
-    ini.SetFileName(IniPath(programFolder));
+    OpenClientIni(ini, programFolder);
     s.type = ini.ReadValue(section, u"Type", Text());
     s.port = ini.ReadValue(section, u"Port", Text());
     s.baudrate = ini.ReadValue(section, u"Baudrate", Text());
@@ -100,7 +105,7 @@ bool LoadDatabaseProfile(DatabaseConnection* terminal, int number, ConnectionSet
 bool ReadConnectionProfiles(const Text& programFolder, DatabaseConnection* terminal, ConnectionProfiles& profiles) {
     profiles = ConnectionProfiles();
     IniFile ini;
-    ini.SetFileName(IniPath(programFolder));
+    OpenClientIni(ini, programFolder);
     int count = CountFileProfiles(ini, u"Sinc");
     if (count == 0) {
         count = CountFileProfiles(ini, u"Sync");
@@ -134,7 +139,7 @@ bool LoadConnectionProfile(const Text& programFolder, DatabaseConnection* termin
 bool WriteConnectionProfile(const Text& programFolder, const Text& sectionBase, int n, const Text& description,
                             const ConnectionSettings& s) {
     IniFile ini;
-    ini.SetFileName(IniPath(programFolder));
+    OpenClientIni(ini, programFolder);
     const Text section = sectionBase + IntText(n);
     const std::pair<const char16_t*, Text> entries[] = {
         {u"Description", description},

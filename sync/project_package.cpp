@@ -10,6 +10,7 @@
 #include "foundation/numbers.h"
 #include "foundation/secrets.h"
 #include "platform/device_fs.h"
+#include "platform/owner_only_file.h"
 #include "platform/message_box.h"
 #include "shell/project_keys.h"
 #include "sync/package_check.h"
@@ -45,7 +46,8 @@ bool ExtractEntry(const ZipApi& libzip, zip_t* archive, zip_uint64_t index, cons
     zip_file_t* entry = libzip.zip_fopen_index(archive, index, 0);
     if (!entry) return false;
     std::FILE* out = std::fopen(target.c_str(), "wb");
-    bool ok = out != nullptr;
+    // A project's files hold its definition and its data: its owner's alone.
+    bool ok = out != nullptr && RestrictToOwner(fileno(out));
     char buffer[65536];
     zip_int64_t read;
     while (ok && (read = libzip.zip_fread(entry, buffer, sizeof buffer)) > 0) {

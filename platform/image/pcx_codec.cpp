@@ -68,18 +68,31 @@ bool DecodePcx(std::span<const std::uint8_t> bytes, Image& out, std::string& err
         error = "scan line length " + std::to_string(bytesPerLine) + " does not fit the width";
         return false;
     }
-    int outBpp = (packed && bits == 1) ? 1 : colourPlanes ? (planes == 4 ? 32 : 24) : 8;
-    if (!out.Create(width, height, outBpp)) {
-        error = out.LastError();
+    // The data must be able to fill the picture before any of it is made:
+    // a run of the coding gives at most 63 bytes for its two, so a short
+    // file cannot ask for a large picture.
+    std::size_t lineBytes = bytesPerLine * std::size_t(planes);
+    std::size_t pixelBytes = lineBytes * std::size_t(height);
+    std::size_t dataBytes = bytes.size() - kHeaderSize;
+    std::size_t mostDecoded = encoding == 0 ? dataBytes : dataBytes / 2 * 63 + dataBytes % 2;
+    if (pixelBytes > mostDecoded) {
+        error = "pixel data is truncated: " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels need more than the file's " + std::to_string(dataBytes) + " bytes";
         return false;
     }
-    out.dpiX = in.U16(12);
-    out.dpiY = in.U16(14);
+    // The picture becomes the caller's only when its data is whole.
+    int outBpp = (packed && bits == 1) ? 1 : colourPlanes ? (planes == 4 ? 32 : 24) : 8;
+    Image picture;
+    if (!picture.Create(width, height, outBpp)) {
+        error = picture.LastError();
+        return false;
+    }
+    picture.dpiX = in.U16(12);
+    picture.dpiY = in.U16(14);
 
     // Scan lines, decoded as one stream (some writers let a run cross the end
     // of a line).
-    std::size_t lineBytes = bytesPerLine * std::size_t(planes);
-    std::vector<std::uint8_t> data(lineBytes * std::size_t(height));
+    std::vector<std::uint8_t> data(pixelBytes);
     std::size_t pos = kHeaderSize;
     std::size_t filled = 0;
     if (encoding == 0) {
@@ -140,14 +153,14 @@ bool DecodePcx(std::span<const std::uint8_t> bytes, Image& out, std::string& err
                                     : Rgba{bytes[16 + 3 * i], bytes[17 + 3 * i],
                                            bytes[18 + 3 * i], 255});
     }
-    if (out.IsPaletted())
-        out.SetPalette(palette);
+    if (picture.IsPaletted())
+        picture.SetPalette(palette);
 
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* line = data.data() + std::size_t(y) * lineBytes;
-        std::uint8_t* dst = out.Row(y);
+        std::uint8_t* dst = picture.Row(y);
         if (outBpp == 1) {
-            std::copy_n(line, out.Stride(), dst);
+            std::copy_n(line, picture.Stride(), dst);
         } else if (packed) {
             int perByte = 8 / bits;
             for (int x = 0; x < width; ++x) {
@@ -170,6 +183,7 @@ bool DecodePcx(std::span<const std::uint8_t> bytes, Image& out, std::string& err
                         line[std::size_t(p) * bytesPerLine + std::size_t(x)];
         }
     }
+    out = std::move(picture);
     return true;
 }
 

@@ -140,11 +140,12 @@ int PlainTextRun::MultiLineField(const TemplateCommand& c) {
     const int limit = TextToInt(c.parameters[8]);
     const bool newLineFirst = TextToDouble(c.parameters[5]) == -2.0;
     const float field = TextToFloat(c.parameters[6]);
+    std::u16string_view rest = text.view();
     for (int n = 0; limit < 0 || n < limit; ++n) {
-        const Text piece = NextLinePiece(text, width);
+        const Text piece = NextLinePiece(rest, width);
         // A limited field ends at its first empty piece; an unlimited one
         // when nothing is left, its blank lines becoming fields of spaces.
-        if (limit >= 0 ? piece.IsEmpty() : piece.IsEmpty() && text.IsEmpty()) break;
+        if (limit >= 0 ? piece.IsEmpty() : piece.IsEmpty() && rest.empty()) break;
         if (newLineFirst || n > 0) PlainTextNewLine();
         if (limit >= 0) {
             plainTextOutput += piece;
@@ -207,13 +208,21 @@ int PlainTextRun::LineBreaks(const TemplateCommand& c) {
 }
 
 int PlainTextRun::FeedLines(const TemplateCommand& c) {
-    feedLineCount = TextToInt(c.parameters[0]);
+    feedLineCount = std::min(TextToInt(c.parameters[0]), kMostMarginUnits);
     return 1;
 }
 
 int PlainTextRun::PageSetup(const TemplateCommand& c) {
     float* fields[] = {&pageWidth, &pageHeight, &leftMargin, &topMargin, &rightMargin, &bottomMargin};
     for (int i = 0; i < 6; ++i) *fields[i] = TextToFloat(c.parameters[static_cast<std::size_t>(i)]);
+    // NaN reads as continuous paper and no margin.
+    auto bound = [](float& value, int most) {
+        value = std::isnan(value) ? 0.0f : std::min(value, static_cast<float>(most));
+    };
+    bound(pageHeight, kMostPageLines);
+    bound(topMargin, kMostMarginUnits);
+    bound(bottomMargin, kMostMarginUnits);
+    bound(leftMargin, kMostMarginUnits);
     return 1;
 }
 
@@ -238,7 +247,8 @@ void PlainTextRun::FillPage() {
 int PlainTextRun::PlainTextNewLine() {
     if (pageHeight > 0 && !startingPage_) {
         const bool plainBreak = footerReached || job_.footerTop == 0 || job_.footerLine >= 0;
-        const int limit = static_cast<int>(plainBreak ? pageHeight - topMargin - bottomMargin : job_.footerTop);
+        const int limit = static_cast<int>(plainBreak ? pageHeight - topMargin - bottomMargin
+                                                      : std::clamp(job_.footerTop, 0.0, static_cast<double>(kMostPageLines)));
         if (currentLine + 1 > limit) {
             if (!plainBreak) {
                 currentLine += 1;
@@ -306,7 +316,8 @@ int PlainTextRun::FeedToLine(const TemplateCommand& c) {
     // A line the counter never stands on (beyond the page's limit, or a
     // fractional page length) ends after two pages' worth of lines.
     const float target = pageHeight - static_cast<float>(n);
-    for (int guard = 2 * static_cast<int>(pageHeight) + 2; currentLine != target && guard > 0; --guard) {
+    for (int guard = 2 * static_cast<int>(pageHeight) + 2; static_cast<float>(currentLine) != target && guard > 0;
+         --guard) {
         PlainTextNewLine();
     }
     return 1;
@@ -354,8 +365,10 @@ int PlainTextRun::CloseDetail(const TemplateCommand&) {
 int PlainTextRun::FooterInFlow(const TemplateCommand&) {
     // A footer line beyond the page's limit would break pages for ever:
     // the fill stops at the first page break.
+    // On continuous paper no break comes: the fill stops at the longest page.
     const int page = job_.pageNumber;
-    while (static_cast<double>(currentLine) < job_.footerTop && job_.pageNumber == page) PlainTextNewLine();
+    const double footerTop = std::clamp(job_.footerTop, 0.0, static_cast<double>(kMostPageLines));
+    while (static_cast<double>(currentLine) < footerTop && job_.pageNumber == page) PlainTextNewLine();
     footerReached = 1;
     pageOrigin = 0;
     return 1;
@@ -413,34 +426,49 @@ int PlainTextRun::ReplayPlainTextLoopHeader(int slot) {
 
 // --- pieces of multi-line fields ---------------------------------------------
 
-Text NextLinePiece(Text& text, int width) {
-    if (text.IsEmpty()) return Text();
-    const int cr = text.Find(kCarriageReturn);
-    if (cr >= 0 && cr <= width) {
-        Text piece = text.Left(cr);
-        text = text.Mid(cr + 1);
+Text NextLinePiece(std::u16string_view& text, int width) {
+    if (text.empty()) return Text();
+    // Only a return within the width ends the piece: the search stops there,
+    // so cutting a long text costs its length, not its length times its
+    // lines.
+    const std::size_t reach = std::min(text.size(), static_cast<std::size_t>(std::max(width, 0)) + 1);
+    const std::size_t cr = text.substr(0, reach).find(kCarriageReturn);
+    if (cr != std::u16string_view::npos) {
+        Text piece(text.substr(0, cr));
+        text.remove_prefix(cr + 1);
         return piece;
     }
-    const int blank = text.Find(u' ');
-    if (blank < 0) {
-        Text piece = text.Left(std::max(width, 0));
-        text.Empty();
+    const std::size_t limit = static_cast<std::size_t>(std::max(width, 0));
+    const std::size_t blank = text.find(u' ');
+    if (blank == std::u16string_view::npos) {
+        Text piece(text.substr(0, limit));
+        text = {};
         return piece;
     }
-    Text piece = text.Left(blank);
-    text = text.Mid(blank + 1);
-    if (piece.GetLength() > width) return piece.Left(std::max(width, 0));
+    std::u16string_view piece = text.substr(0, blank);
+    text.remove_prefix(blank + 1);
+    if (piece.size() > limit) return Text(piece.substr(0, limit));
+    // The words taken stand in the text one after the other, so the piece
+    // grows as a view over them.
+    const char16_t* start = piece.data();
     for (;;) {
-        const int next = text.Find(u' ');
-        const Text word = next < 0 ? text : text.Left(next);
-        if (piece.GetLength() + 1 + word.GetLength() > width) return piece;
-        piece += u" " + word;
-        if (next < 0) {
-            text.Empty();
-            return piece;
+        const std::size_t next = text.find(u' ');
+        const std::u16string_view word = next == std::u16string_view::npos ? text : text.substr(0, next);
+        if (piece.size() + 1 + word.size() > limit) return Text(piece);
+        piece = std::u16string_view(start, piece.size() + 1 + word.size());
+        if (next == std::u16string_view::npos) {
+            text = {};
+            return Text(piece);
         }
-        text = text.Mid(next + 1);
+        text.remove_prefix(next + 1);
     }
+}
+
+Text NextLinePiece(Text& text, int width) {
+    std::u16string_view rest = text.view();
+    Text piece = NextLinePiece(rest, width);
+    text = Text(rest);
+    return piece;
 }
 
 }  // namespace wc

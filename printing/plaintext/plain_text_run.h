@@ -11,6 +11,7 @@
 // The driver makes one run per copy.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
@@ -39,9 +40,16 @@ public:
     int ReplayPlainTextLoop(int slot);
     int ReplayPlainTextLoopHeader(int slot);
 
+    // A page set-up asks for at most this many lines a page and this many
+    // blank lines or spaces of margin: a larger value stands for the bound,
+    // so a mistyped page length fills pages of a bounded length instead of
+    // writing without end.
+    static constexpr int kMostPageLines = 1000;
+    static constexpr int kMostMarginUnits = 1000;
+
     // The generated text.
     Text plainTextOutput;
-    float currentLine = 1;
+    int currentLine = 1;
     float pageWidth = 0;
     float pageHeight = 0;
     float leftMargin = 0;
@@ -115,6 +123,10 @@ private:
 // text (in and out): up to a carriage return, else whole words, else the
 // first width characters of a single long word (its rest is dropped).
 Text NextLinePiece(Text& text, int width);
+// The same on a view, which moves past the piece: a piece reads only the
+// units up to its end (a return is looked for within the width), so a
+// whole field is cut in time proportional to its length.
+Text NextLinePiece(std::u16string_view& text, int width);
 
 // The plain-text driver: runs the template once per copy and delivers the
 // page text to the print-to-file name or through the output channel. 1 on

@@ -198,5 +198,57 @@ TEST_F(TableStatementTest, ARemoteTableHasNoSyncFlagAndItsOwnGuard) {
     });
 }
 
+
+// Values that would change what the statement does never reach it: a date in
+// a server function takes only the digits of a date, a number column only a
+// finite number as it stands.
+TEST_F(TableStatementTest, ValuesThatAreNotWhatTheColumnHoldsAreRefused) {
+    Insert("MFODB", {{"ODBIDP", 5}, {"ODBNUM", 1}, {"ODBTYP", 1}, {"ODBUAQ", 0}, {"ODBPRF", "dbo"}});
+    Insert("MFSYN", {{"SYNNUM", 1}, {"SYNSRV", "127.0.0.1"}, {"SYNPRT", "7001"}});
+    auto owned = std::make_unique<FakeRemoteDatabasePool>();
+    FakeRemoteDatabasePool& pool = *owned;
+    app.RemoteDatabasePool = std::move(owned);
+    struct Case {
+        const char* name;
+        bool remote;
+        const char* type;
+        const char* format;
+        const char16_t* value;
+        const char16_t* written;  // null: refused
+    };
+    const Case cases[] = {
+        {"a date in a server function", true, "3", "CONVERT(date,YYYYMMDD)", u"20240131",
+         u"CONVERT(date,20240131)"},
+        {"a comment in a server function", true, "3", "CONVERT(date,YYYYMMDD)", u"1)--", nullptr},
+        {"a time in a server function", true, "4", "CONVERT(time,HHMMSS)", u"1) Or (1", nullptr},
+        {"a date and time in a server function", true, "8", "F(YYYYMMDDHHMISS)", u"2024)--", nullptr},
+        {"a number", true, "2", "", u"12.5", u"12.5"},
+        {"a condition for a number", true, "2", "", u"0 Or 1=1", nullptr},
+        {"an infinite number", true, "2", "", u"1e400", nullptr},
+        {"an infinite number locally", false, "2", "", u"1e400", nullptr},
+        {"a condition for a number locally", false, "2", "", u"0 Or 1=1", nullptr},
+    };
+    WithPage([&](CMyFormDlg&) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Exec(std::string("Update MFTAB Set TABIDP = ") + (c.remote ? "5" : "0"));
+            app.ProjectVariables.Set(1, Text(c.value), true, VariableStore::kText);
+            pool.executed.clear();
+            const std::string columns = ColumnItem(c.remote ? "AT" : "PRICE", c.type, c.format, "VAR(1)");
+            Act(Params({"3.0", "2", "TBL(ITEMS)", columns, "\"ID = 7\"", "0", "0"}));
+            if (!c.written) {
+                EXPECT_EQ(error_.code, -103) << error_.message.ToUtf8();
+                EXPECT_EQ(error_.errorId, u"1.133");
+                EXPECT_TRUE(pool.executed.empty());
+                EXPECT_TRUE(statements.empty());
+                continue;
+            }
+            EXPECT_EQ(error_.code, 0) << error_.message.ToUtf8();
+            ASSERT_EQ(pool.executed.size(), 1u);
+            EXPECT_EQ(pool.executed[0].second, u"Update  dbo.ITEMS  Set AT = " + Text(c.written) + u" Where ID = 7");
+        }
+    });
+}
+
 }  // namespace
 }  // namespace wc

@@ -143,6 +143,7 @@ TEST_F(RecordWriteTest, NumberColumnsTakeNumbersOnly) {
     const Case cases[] = {
         {u"", u"0"}, {u".5", u"0.5"}, {u"-12.25", u"-12.25"}, {u"1e3", u"1e3"},
         {u"5; Drop Table CUST", nullptr}, {u"5 Or 1=1", nullptr}, {u"abc", nullptr}, {u"1.2.3", nullptr},
+        {u"1e400", nullptr}, {u"-1e400", nullptr}, {u"1e-400", u"1e-400"},
     };
     WithPage([&](CMyFormDlg& form) {
         for (const Case& c : cases) {
@@ -158,6 +159,44 @@ TEST_F(RecordWriteTest, NumberColumnsTakeNumbersOnly) {
             } else {
                 EXPECT_EQ(error_.code, -302);
                 EXPECT_EQ(error_.errorId, u"1.17");
+            }
+        }
+    });
+}
+
+// A server function in a remote column's pattern wraps the date's digits as
+// they are: a value that is not digits alone would stand in the statement
+// as SQL ("1)--" ends the function and comments the rest out), so it is
+// refused.
+TEST_F(RecordWriteTest, ADateInAServerFunctionTakesItsDigitsOnly) {
+    Column(1, "DAY", 4, 0, "CONVERT(date,YYYYMMDD)");
+    Control(1, 4, kControlInput, 0, 90, 100, 20, {{"PGDTID", "CUST"}, {"PGDTFD", "DAY"}});
+    struct Case {
+        const char16_t* typed;
+        const char16_t* written;  // null: refused
+    };
+    const Case cases[] = {
+        {u"20240131", u"CONVERT(date,20240131)"}, {u"1)--", nullptr}, {u"2024) Or (1", nullptr},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Text(c.typed).ToUtf8());
+            Values(u"5", u"x", u"");
+            Current().FindControl(4)->SetValue(c.typed);
+            FormRecordPieces pieces;
+            ActionCall call;
+            call.context = &context_;
+            error_ = ActionError{};
+            bool mapped = MapTableColumnsToForm(form, call, RecordTarget{u"dbo.", u"CUST", false, 1, false}, pieces);
+            EXPECT_EQ(mapped, c.written != nullptr);
+            if (c.written) {
+                EXPECT_EQ(pieces.updateText, u"Update dbo.CUST Set CODE = 5, NAME = 'x', CITY = '', DAY = " +
+                                                 Text(c.written));
+            } else {
+                EXPECT_EQ(error_.code, -302);
+                EXPECT_EQ(error_.errorId, u"1.17");
+                EXPECT_EQ(error_.message,
+                          u"The control linked to the field DAY of the table CUST does not hold a date!");
             }
         }
     });

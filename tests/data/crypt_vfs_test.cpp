@@ -132,14 +132,24 @@ TEST_F(CryptVfsTest, AnEmptyKeyedDatabaseGetsItsHeaderWithTheFirstPage) {
 
 TEST_F(CryptVfsTest, KeyedFilesAreForTheirOwnerOnlyWhateverTheUmask) {
     const mode_t previous = ::umask(022);
-    struct Case { const char16_t* path; const char16_t* key; unsigned mode; };
-    const Case cases[] = {{u"\\keyed.db", u"k", 0600}, {u"\\plain.db", u"", 0644}};
+    // A plain file that gets a key becomes its owner's alone as well; a key
+    // taken away gives nothing back to others.
+    struct Case { const char16_t* path; const char16_t* key; const char16_t* newKey; unsigned mode; };
+    const Case cases[] = {{u"\\keyed.db", u"k", nullptr, 0600},
+                          {u"\\plain.db", u"", nullptr, 0644},
+                          {u"\\rekeyed.db", u"", u"k", 0600},
+                          {u"\\unkeyed.db", u"k", u"", 0600}};
     for (const Case& c : cases) {
         SCOPED_TRACE(Text(c.path).ToUtf8());
         Create(c.path, c.key);
+        if (c.newKey) {
+            DatabaseConnection connection;
+            ASSERT_TRUE(connection.Open(c.path, c.key, 1000, false));
+            ASSERT_TRUE(connection.ChangeKey(c.newKey));
+        }
         EXPECT_EQ(unsigned(fs::status(Host(c.path)).permissions()), c.mode);
         DatabaseConnection connection;
-        ASSERT_TRUE(connection.Open(c.path, c.key, 1000, false));
+        ASSERT_TRUE(connection.Open(c.path, c.newKey ? c.newKey : c.key, 1000, false));
         Run(connection, u"Begin Transaction");
         Run(connection, u"Update T Set B = 'changed'");
         EXPECT_EQ(unsigned(fs::status(Host(Text(c.path) + u"-journal")).permissions()), c.mode);

@@ -2,9 +2,12 @@
 // walking the rows, the failure texts, and transactions with savepoints.
 #include "database_fixture.h"
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "data/bound_statement.h"
+#include "data/statement_cursor.h"
 #include "foundation/numbers.h"
 
 namespace wc {
@@ -211,6 +214,76 @@ TEST_F(QueryTest, SavepointsNestAndRollBack) {
     // A rollback to a savepoint that does not exist stops before the release.
     EXPECT_FALSE(query.RollbackTransaction(u"nowhere"));
     EXPECT_TRUE(Contains(query.lastError.ToUtf8(), "Rollback To Savepoint \"nowhere\""));
+}
+
+// The transaction calls and the kept statements run prepared statements of
+// their own; the guard stands in front of them as it stands in front of
+// Execute, and refuses with the same words.
+TEST_F(QueryTest, EveryPathRunsTheSameGuard) {
+    using Path = std::function<bool(const Text& sql, Text& error)>;
+    const std::pair<const char*, Path> paths[] = {
+        {"execute",
+         [&](const Text& sql, Text& error) {
+             Query query(&connection_);
+             bool ran = query.Execute(sql);
+             error = query.lastError;
+             return ran;
+         }},
+        {"bound statement",
+         [&](const Text& sql, Text& error) {
+             BoundStatement statement(&connection_, sql);
+             error = statement.lastError;
+             return statement.IsReady() && statement.Run(std::vector<Text>());
+         }},
+        {"kept statement",
+         [&](const Text& sql, Text& error) {
+             BoundStatement* statement = connection_.KeptStatement(sql, &error);
+             return statement && statement->Run(std::vector<Text>());
+         }},
+        {"cursor",
+         [&](const Text& sql, Text& error) {
+             StatementCursor cursor;
+             bool opened = cursor.Open(&connection_, sql);
+             error = cursor.lastError;
+             return opened;
+         }},
+    };
+    const char16_t* refused[] = {u"Select A From T;", u"Select A From T Where B = \"x;y\""};
+    for (const auto& [name, run] : paths) {
+        for (const char16_t* sql : refused) {
+            Text error;
+            EXPECT_FALSE(run(sql, error)) << name << ": " << Text(sql).ToUtf8();
+            EXPECT_EQ(error, u"Unauthorized SQL Injection detected!") << name << ": " << Text(sql).ToUtf8();
+        }
+        Text error;
+        EXPECT_TRUE(run(u"Select A From T Where B = 'x;y'", error)) << name << ": " << error.ToUtf8();
+    }
+
+    // A savepoint name is a quoted name: a ";" in it is refused as in any
+    // other statement, and nothing begins.
+    struct Step {
+        const char* name;
+        bool (Query::*call)(const Text&);
+    };
+    const Step steps[] = {{"begin", &Query::BeginTransaction},
+                          {"commit", &Query::CommitTransaction},
+                          {"rollback", &Query::RollbackTransaction}};
+    for (const Step& step : steps) {
+        Query query(&connection_);
+        EXPECT_FALSE((query.*step.call)(u"sp;1")) << step.name;
+        EXPECT_EQ(query.lastError, u"Unauthorized SQL Injection detected!") << step.name;
+        EXPECT_FALSE(connection_.InTransaction()) << step.name;
+    }
+    Query query(&connection_);
+    ASSERT_TRUE(query.BeginTransaction(u"sp1"));
+    EXPECT_FALSE(query.RollbackTransaction(u"sp;1"));
+    EXPECT_TRUE(connection_.InTransaction()) << "the savepoint that was begun stays";
+    EXPECT_TRUE(query.RollbackTransaction(u"sp1"));
+
+    connection_.injectionGuard = false;
+    Query unguarded(&connection_);
+    EXPECT_TRUE(unguarded.BeginTransaction(u"sp;1")) << unguarded.lastError.ToUtf8();
+    EXPECT_TRUE(unguarded.CommitTransaction(u"sp;1")) << unguarded.lastError.ToUtf8();
 }
 
 TEST_F(QueryTest, ExclusiveTransactionStatements) {

@@ -2,6 +2,8 @@
 // database beside the program or at the root, and the client ini file.
 #include "data/terminal_startup.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 #include "database_fixture.h"
 #include "foundation/ini_file.h"
 #include "foundation/secrets.h"
+#include "platform/exit_status.h"
 #include "platform/message_box.h"
 #include "support/secrets_file.h"
 
@@ -63,6 +66,7 @@ protected:
 };
 
 TEST_F(TerminalStartup, AFreshRootGetsItsFoldersAndANewTerminalDatabase) {
+    const mode_t umask = ::umask(022);
     test::TestDataState state;
     state.SyncMode = 0;
     ASSERT_TRUE(ConnectTerminalDatabase(state));
@@ -72,6 +76,9 @@ TEST_F(TerminalStartup, AFreshRootGetsItsFoldersAndANewTerminalDatabase) {
         EXPECT_TRUE(fs::is_directory(root_.path() / folder)) << folder;
     }
     EXPECT_TRUE(fs::exists(root_.path() / "Wendrel.wdb"));
+    // The terminal's settings are its owner's alone, whatever the umask.
+    EXPECT_EQ(unsigned(fs::status(root_.path() / "Wendrel.wdb").permissions()), 0600u);
+    ::umask(umask);
     EXPECT_TRUE(state.TerminalConnection.HoldsExclusiveTransaction());
     // No ini file: the terminal number is the (empty) COD, Unicode is on.
     EXPECT_EQ(state.TerminalNumber, Text(u""));
@@ -163,6 +170,32 @@ TEST_F(TerminalStartup, SecretsAreReadBesideTheTerminalDatabase) {
         EXPECT_EQ(SecretsFolder().ToUtf8(), Text(c.databaseFolder).ToUtf8()) << c.name;
         EXPECT_EQ(ReadSecret(u"StoredPasswordKey", u"built-in").ToUtf8(), c.secret) << c.name;
     }
+    SetSecretsFolder(previousFolder);
+}
+
+// A secrets file that other users can read stops the start before anything
+// is made: running on the built-in keys instead of the user's would key new
+// files with values everyone knows. The user is told how to fix it.
+TEST_F(TerminalStartup, ASecretsFileOthersCanReadStopsTheStart) {
+    const Text previousFolder = SecretsFolder();
+    const fs::path secrets = root_.path() / "wclient-secrets.ini";
+    test::WriteSecretsFile(secrets, "[Secrets]\nStoredPasswordKey=mine\n");
+    fs::permissions(secrets, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    ClearExitFailure();
+    test::TestDataState state;
+    EXPECT_FALSE(ConnectTerminalDatabase(state));
+    EXPECT_EQ(RecordedExitCode(), kExitDeviceRootUnusable);
+    EXPECT_NE(RecordedExitMessage().find("chmod 600 " + secrets.string()), std::string::npos)
+        << RecordedExitMessage();
+    ASSERT_EQ(shown_.size(), 1u);
+    EXPECT_EQ(shown_[0].ToUtf8(), RecordedExitMessage());
+    EXPECT_FALSE(fs::exists(root_.path() / "Wendrel.wdb"));
+    ClearExitFailure();
+
+    fs::permissions(secrets, fs::perms::owner_read | fs::perms::owner_write);
+    test::TestDataState fixed;
+    EXPECT_TRUE(ConnectTerminalDatabase(fixed));
+    EXPECT_EQ(ReadSecret(u"StoredPasswordKey", u"built-in"), Text(u"mine"));
     SetSecretsFolder(previousFolder);
 }
 

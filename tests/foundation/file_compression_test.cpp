@@ -157,20 +157,25 @@ TEST(FileCompression, DecompressionStaysInsideItsLimits) {
     WriteFile(root.path() / "size.LZM", hugeSize);
     WriteFile(root.path() / "old.bin", "previous contents");
 
-    const Text memoryError = u"Error uncompressing file!\r\n\nError: Can not allocate memory\n";
-    struct Case { const char* name; const char16_t* source; DecompressionLimits limits; bool fits; };
+    // A file past a limit says which limit, not that memory ran out.
+    const Text title = u"Error uncompressing file!\r\n\nError: ";
+    const Text memory = title + u"The file needs more memory than the limit of ";
+    const Text output = title + u"The file uncompresses to more than the limit of ";
+    struct Case { const char* name; const char16_t* source; DecompressionLimits limits; Text error; };
     const Case cases[] = {
-        {"huge dictionary, default limits", u"\\dictionary.LZM", {}, false},
-        {"huge declared size, default limits", u"\\size.LZM", {}, false},
-        {"size at the output limit", u"\\good.LZM", {.outputBytes = content.size()}, true},
-        {"size one past the output limit", u"\\good.LZM", {.outputBytes = content.size() - 1}, false},
-        {"dictionary past the memory limit", u"\\good.LZM", {.memoryBytes = 1 << 20}, false},
-        {"dictionary under the memory limit", u"\\good.LZM", {.memoryBytes = 8 << 20}, true},
+        {"huge dictionary, default limits", u"\\dictionary.LZM", {}, memory + u"256 MiB allows\n"},
+        {"huge declared size, default limits", u"\\size.LZM", {}, output + u"1024 MiB allows\n"},
+        {"size at the output limit", u"\\good.LZM", {.outputBytes = content.size()}, u""},
+        {"size one past the output limit", u"\\good.LZM", {.outputBytes = content.size() - 1},
+         output + u"199999 bytes allows\n"},
+        {"dictionary past the memory limit", u"\\good.LZM", {.memoryBytes = 1 << 20}, memory + u"1 MiB allows\n"},
+        {"dictionary under the memory limit", u"\\good.LZM", {.memoryBytes = 8 << 20}, u""},
     };
     for (const Case& c : cases) {
+        const bool fits = c.error.IsEmpty();
         Text result = DecompressFile(c.source, u"\\old.bin", c.limits);
-        EXPECT_EQ(result, c.fits ? Text() : memoryError) << c.name;
-        EXPECT_EQ(ReadFile(root.path() / "old.bin") == content, c.fits) << c.name;
+        EXPECT_EQ(result, c.error) << c.name;
+        EXPECT_EQ(ReadFile(root.path() / "old.bin") == content, fits) << c.name;
         WriteFile(root.path() / "old.bin", "previous contents");
     }
     EXPECT_EQ(EntriesIn(root.path()), 5u);  // no temporary leftovers
@@ -187,7 +192,7 @@ TEST(FileCompression, AnUndeclaredSizeIsCountedWhileWriting) {
     EXPECT_EQ(packed.substr(5, 8), std::string(8, '\xFF'));
 
     EXPECT_EQ(DecompressFile(u"\\zeros.LZM", u"\\zeros.bin", {.outputBytes = 1 << 20}),
-              u"Error uncompressing file!\r\n\nError: Can not allocate memory\n");
+              u"Error uncompressing file!\r\n\nError: The file uncompresses to more than the limit of 1 MiB allows\n");
     EXPECT_FALSE(fs::exists(root.path() / "zeros.bin"));
     EXPECT_EQ(EntriesIn(root.path()), 1u);
     ASSERT_EQ(DecompressFile(u"\\zeros.LZM", u"\\zeros.bin", {.outputBytes = 3000000}), u"");

@@ -56,41 +56,58 @@ TEST(Secrets, TheFileOverridesTheBuiltInValue) {
     EXPECT_EQ(StoredPasswordKey(), Text(u"Qp2rTx8mWk4nZb9hJc1L"));
 }
 
-// A secrets file that another user can change is not trusted; a missing one
-// is said once. Both leave the built-in values in force.
-TEST(Secrets, AFileOthersCanWriteIsRefusedAndAMissingOneIsLoggedOnce) {
-    test::TempRoot root;
-    SetSecretsFolder(u"\\");
+// A secrets file that other users can read or change is not trusted, and
+// the log line says how to make it its owner's alone; a missing one is said
+// once. Either leaves the built-in values in force.
+TEST(Secrets, AFileOthersCanReadOrWriteIsRefusedAndAMissingOneIsLoggedOnce) {
     std::vector<std::string> logged;
     LogSink previous = SetLogSink([&](std::string_view, const Text& line) { logged.push_back(line.ToUtf8()); });
-    const fs::path file = root.path() / "wclient-secrets.ini";
-    test::WriteSecretsFile(file, "[Secrets]\nPackageKey=from file\n");
-
     struct Case { const char* name; fs::perms mode; bool trusted; };
     using P = fs::perms;
     const Case cases[] = {
         {"owner only", P::owner_read | P::owner_write, true},
-        {"readable by all", P::owner_read | P::owner_write | P::group_read | P::others_read, true},
         {"read only", P::owner_read, true},
+        {"group can read", P::owner_read | P::owner_write | P::group_read, false},
+        {"readable by all", P::owner_read | P::owner_write | P::group_read | P::others_read, false},
         {"group can write", P::owner_read | P::owner_write | P::group_write, false},
         {"others can write", P::owner_read | P::owner_write | P::others_write, false},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempRoot root;
+        SetSecretsFolder(u"\\");
+        const fs::path file = root.path() / "wclient-secrets.ini";
+        test::WriteSecretsFile(file, "[Secrets]\nPackageKey=from file\n");
         fs::permissions(file, c.mode);
         logged.clear();
-        EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(c.trusted ? u"from file" : u"built-in")) << c.name;
-        EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(c.trusted ? u"from file" : u"built-in")) << c.name;
+        EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(c.trusted ? u"from file" : u"built-in"));
+        EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(c.trusted ? u"from file" : u"built-in"));
+        const std::string refusal = SecretsFileRefusal().ToUtf8();
         if (c.trusted) {
-            EXPECT_TRUE(logged.empty()) << c.name;
+            EXPECT_TRUE(logged.empty());
+            EXPECT_EQ(refusal, "");
         } else {
-            ASSERT_EQ(logged.size(), 1u) << c.name;
-            EXPECT_NE(logged[0].find("wclient-secrets.ini refused: another user can write it"), std::string::npos)
-                << logged[0];
-            EXPECT_EQ(logged[0].find("from file"), std::string::npos);
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_EQ(logged[0], refusal);
+            EXPECT_EQ(refusal.rfind(file.string() + " refused: other users can read or change it", 0), 0u) << refusal;
+            EXPECT_NE(refusal.find("chmod 600 " + file.string()), std::string::npos) << refusal;
+            EXPECT_EQ(refusal.find("from file"), std::string::npos);
         }
         fs::permissions(file, P::owner_read | P::owner_write);
         ReadSecret(u"PackageKey", u"built-in");
     }
+
+    // A file that turns readable while the client runs keeps giving what it
+    // held while it was trusted, not the built-in values.
+    test::TempRoot root;
+    SetSecretsFolder(u"\\");
+    const fs::path file = root.path() / "wclient-secrets.ini";
+    test::WriteSecretsFile(file, "[Secrets]\nPackageKey=from file\n");
+    EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(u"from file"));
+    fs::permissions(file, P::others_read, fs::perm_options::add);
+    logged.clear();
+    EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(u"from file"));
+    EXPECT_EQ(logged.size(), 1u);
 
     fs::remove(file);
     logged.clear();

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "image_fixtures.h"
+#include "platform/image/codecs.h"
 #include "platform/image/image.h"
 #include "support/temp_root.h"
 
@@ -529,6 +530,40 @@ std::vector<Damage> DamagedFiles() {
     auto jpeg = Bytes({0xFF, 0xD8, 0xFF, 0xC0, 0x00, 0x02, 0x12, 0x34});
     damaged.push_back({"JpegGarbageFrame", ImageFormat::Jpeg, jpeg});
     return damaged;
+}
+
+// A PCX header can ask for a picture of 65535 x 65535 pixels in a file of a
+// few bytes: the decoder checks that the data can fill the picture before
+// it makes any of it, so such a file leaves the target as it was.
+TEST(ImageCodec, APcxHeaderAloneMakesNoPicture) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        int bits;
+        int bytesPerLine;
+        int encoding;
+        std::vector<std::uint8_t> data;
+    };
+    const Case cases[] = {
+        {"runs of 63 bytes short of the last line", 504, 4, 1, 64, 1,
+         Bytes({0xFF, 0xFF, 0xC1, 0x00, 0xFF, 0xFF, 0xC1, 0x00, 0xFF, 0xFF, 0xC1, 0x00, 0xFF, 0xFF})},
+        {"a large picture from one run", 4000, 4000, 8, 4000, 1, Bytes({0xFF, 0x00})},
+        {"the largest picture from nothing", 65535, 65535, 1, 8192, 1, {}},
+        {"uncoded lines cut short", 4000, 4000, 8, 4000, 0, std::vector<std::uint8_t>(3999, 7)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = PcxHeader(c.width, c.height, c.bits, c.bytesPerLine);
+        bytes[2] = std::uint8_t(c.encoding);
+        Append(bytes, c.data);
+        Image image = PatternImage(3, 3, 24);
+        std::string error;
+        EXPECT_FALSE(codec::DecodePcx(bytes, image, error));
+        EXPECT_NE(error.find("pixel data is truncated"), std::string::npos) << error;
+        EXPECT_EQ(image.Width(), 3);
+        EXPECT_EQ(image.Height(), 3);
+    }
 }
 
 TEST(ImageCodec, DamagedFilesGiveAnErrorAndNoPicture) {

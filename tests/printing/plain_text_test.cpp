@@ -4,6 +4,9 @@
 // blocks, copies, record loops and wrong parameter counts.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -206,6 +209,35 @@ TEST_F(PlainTextTest, LayoutsThatCannotFitStillEnd) {
     }
 }
 
+// A page set-up beyond the longest page prints pages of the longest length:
+// a mistyped page length, footer line or margin ends, and so does the page
+// fill that follows it.
+TEST_F(PlainTextTest, PagesAreNoLongerThanTheLongestPage) {
+    const int most = PlainTextRun::kMostPageLines;
+    const std::string filled = "a" + std::string(static_cast<std::size_t>(most - 1), '|');
+    struct Case {
+        const char* name;
+        std::string layout;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"a page three times the longest", "<PP 40 3000 0 0 0 0><CT L 0 0 1>a</CT><EP>", filled},
+        {"a page length past the float counter", "<PP 40 1e9 0 0 0 0><CT L 0 0 1>a</CT><EP>", filled},
+        {"a footer far down continuous paper", "<PP 40 0 0 0 0 0><CT L 0 0 1>a</CT><PF 1e9></PF>", filled},
+        {"a top margin of a billion lines", "<PP 40 0 0 1e9 0 0><CT L 0 0 1>a</CT>",
+         [] {
+             std::string margin;
+             for (int i = 0; i < PlainTextRun::kMostMarginUnits; ++i) margin += " |";
+             return margin + "a";
+         }()},
+        {"a page of one line stays one line", "<PP 40 1 0 0 0 0><CT L 0 0 1>a</CT><BR><CT L 0 0 1>b</CT>", "a||b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Print("<NI 1><PR 1>" + c.layout + "<EF>"), c.output);
+    }
+}
+
 TEST(NextLinePieceTest, PiecesBreakAtReturnsAndWords) {
     struct Case {
         const char16_t* text;
@@ -223,6 +255,26 @@ TEST(NextLinePieceTest, PiecesBreakAtReturnsAndWords) {
         EXPECT_EQ(NextLinePiece(text, c.width), Text(c.piece)) << Text(c.text).ToUtf8();
         EXPECT_EQ(text, Text(c.rest)) << Text(c.text).ToUtf8();
     }
+}
+
+// Cutting a piece reads the text only as far as the piece goes (a return is
+// looked for within the width), so a long field costs its length once: here
+// the text runs on into memory the process may not read, and the pieces at
+// its front are cut all the same.
+TEST(NextLinePieceTest, APieceReadsOnlyAsFarAsItGoes) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* block = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(block, MAP_FAILED);
+    auto* units = static_cast<char16_t*>(block);
+    const std::size_t readable = page / sizeof(char16_t);
+    for (std::size_t i = 0; i < readable; ++i) units[i] = i % 3 == 2 ? u' ' : u'a';
+    ASSERT_EQ(mprotect(static_cast<char*>(block) + page, page, PROT_NONE), 0);
+    std::u16string_view text(units, 2 * readable);
+    for (int n = 0; n < 100; ++n) {
+        ASSERT_EQ(NextLinePiece(text, 10), Text(u"aa aa aa")) << "piece " << n;
+    }
+    EXPECT_EQ(text.size(), 2 * readable - 100 * 9);
+    munmap(block, 2 * page);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // chosen profile fills, and passwords kept enciphered in the file.
 #include "sync/connection_settings.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -145,7 +147,11 @@ TEST_F(ConnectionSettingsTest, ADatabaseProfileReadsItsFlagsAndDeciphersItsPassw
     EXPECT_EQ(kept.server, u"earlier");
 }
 
+// The file that holds the enciphered passwords is its owner's alone,
+// whatever the umask, and so is one whose clear passwords are enciphered.
 TEST_F(ConnectionSettingsTest, PasswordsAreKeptEncipheredInTheFile) {
+    const mode_t umask = ::umask(022);
+    auto mode = [&] { return unsigned(std::filesystem::status(root_.path() / "WClient.ini").permissions()); };
     ConnectionSettings written;
     written.type = u"3";
     written.server = u"127.0.0.1";
@@ -156,6 +162,7 @@ TEST_F(ConnectionSettingsTest, PasswordsAreKeptEncipheredInTheFile) {
     std::string file = ReadIni();
     EXPECT_EQ(file.find("secret"), std::string::npos) << file;
     EXPECT_NE(file.find("Password=ENC("), std::string::npos) << file;
+    EXPECT_EQ(mode(), 0600u);
     ConnectionSettings read;
     ASSERT_TRUE(LoadConnectionProfile(u"", &terminal, u"Sinc", -1, read));
     EXPECT_EQ(read.password, u"dial secret");
@@ -164,8 +171,11 @@ TEST_F(ConnectionSettingsTest, PasswordsAreKeptEncipheredInTheFile) {
     EXPECT_EQ(Listed(), "Sinc: -1=Office");
 
     // A password an older tool wrote in clear is used, and leaves the file.
+    std::filesystem::remove(root_.path() / "WClient.ini");
     WriteIni("[Sinc1]\r\nDescription=Old\r\nPassword=plain words\r\nPassword_QOR=12345\r\n");
+    EXPECT_EQ(mode(), 0644u);
     ASSERT_TRUE(LoadConnectionProfile(u"", &terminal, u"Sinc", -1, read));
+    EXPECT_EQ(mode(), 0600u);
     EXPECT_EQ(read.password, u"plain words");
     EXPECT_EQ(read.passwordQor, u"12345");
     file = ReadIni();
@@ -175,6 +185,7 @@ TEST_F(ConnectionSettingsTest, PasswordsAreKeptEncipheredInTheFile) {
     ASSERT_TRUE(LoadConnectionProfile(u"", &terminal, u"Sinc", -1, again));
     EXPECT_EQ(again.password, u"plain words");
     EXPECT_EQ(again.passwordQor, u"12345");
+    ::umask(umask);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "sync/project_package.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "package_builder.h"
 #include "platform/late_library.h"
@@ -42,7 +45,10 @@ protected:
     ProjectPackageInstaller installer{context, options};
 };
 
+// The project files taken out of a package are their owner's alone,
+// whatever the umask.
 TEST_F(ProjectPackageTest, InstallsThePackageAndItsLinkedProject) {
+    const mode_t umask = ::umask(022);
     auto sub = MakeDefinition("SUB", false);
     MakePackage(root_.path() / "build" / "SUB.WZP", {{"SUB.WPR", sub}});
     auto main = MakeDefinition("MAIN", false, u"SUB.WPR\x05" u"1");
@@ -55,6 +61,10 @@ TEST_F(ProjectPackageTest, InstallsThePackageAndItsLinkedProject) {
     EXPECT_FALSE(std::filesystem::exists(root_.path() / "MAIN" / "x.WIZ"));
     EXPECT_FALSE(std::filesystem::exists(root_.path() / "MAIN" / "MAIN.WZP"));
     EXPECT_FALSE(std::filesystem::exists(root_.path() / "MAIN" / "SUB.WZP"));
+    for (const char* file : {"MAIN.WPR", "SUB.WPR"}) {
+        EXPECT_EQ(unsigned(std::filesystem::status(root_.path() / "MAIN" / file).permissions()), 0600u) << file;
+    }
+    ::umask(umask);
 }
 
 TEST_F(ProjectPackageTest, AnUpdateKeepsTheRowsWhenAColumnIsAdded) {
@@ -100,6 +110,51 @@ TEST_F(ProjectPackageTest, AMissingPackageIsAnErrorOnlyWhenRequired) {
     Install(u"NONE", true);
     EXPECT_EQ(installer.errorFlag, 1);
     EXPECT_EQ(progress.rows.back(), "Error opening project file \"NONE\\NONE.WZP\"");
+}
+
+// An entry that holds another size than it declares, or bytes that do not
+// match its CRC-32, makes the package damaged; the reason says what was
+// found, never libzip's "No error" of an entry that merely ended early.
+TEST_F(ProjectPackageTest, ADamagedEntryIsNamedWithWhatWasFound) {
+    std::filesystem::create_directories(root_.path() / "build");
+    auto source = TextFile(std::string(1200, 'x'));
+    const auto package = root_.path() / "D" / "D.WZP";
+    // The fields of the first local header and of its central directory entry.
+    struct Field {
+        std::size_t local;
+        std::size_t central;
+    };
+    constexpr Field kCrc{14, 16};
+    constexpr Field kSize{22, 24};
+    struct Case {
+        const char* name;
+        Field field;
+        std::uint32_t value;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"declares more than it holds", kSize, 1250, "Damaged entry A.TXT: 1200 of its 1250 bytes read"},
+        {"declares less than it holds", kSize, 1150, "Damaged entry A.TXT: 1200 of its 1150 bytes read"},
+        {"bytes that do not match", kCrc, 1234, "Damaged entry A.TXT: CRC error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakePackage(package, {{"A.TXT", source}});
+        std::string bytes;
+        {
+            std::ifstream in(package, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::size_t central = bytes.find("PK\x01\x02");
+        ASSERT_NE(central, std::string::npos);
+        for (std::size_t at : {c.field.local, central + c.field.central}) {
+            for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(c.value >> (8 * i));
+        }
+        std::ofstream(package, std::ios::binary | std::ios::trunc) << bytes;
+        Text reason;
+        EXPECT_FALSE(VerifyProjectPackage(u"\\D\\D.WZP", &reason));
+        EXPECT_EQ(reason.ToUtf8(), c.reason);
+    }
 }
 
 // libzip is loaded with the first package: without it a package is refused
