@@ -149,22 +149,22 @@ TEST_F(ScannersTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothing) {
         const char* code;
     };
     const char* kScan = "4006381333931";
-    const char* kUnsigned = "4294967282";
+    const char* kSigned = "-14";   // one vendor code reads the same from every family
     const Case cases[] = {
         {"ScnApi", kMsgScnApiScan, 7, true, false, "fetch 7 9", kScan, "12"},
         {"ScnApi fails", kMsgScnApiScan, 7, false, false, "fetch 7 9", "old", "old"},
-        {"Intermec", kMsgIntermecScan, 4, true, false, "fetch 4", kScan, kUnsigned},
+        {"Intermec", kMsgIntermecScan, 4, true, false, "fetch 4", kScan, kSigned},
         {"Intermec queue empty", kMsgIntermecScan, 4, false, false, "fetch 4", "old", "old"},
-        {"Unitech", kMsgUnitechScan, 5, true, false, "fetch", kScan, kUnsigned},
+        {"Unitech", kMsgUnitechScan, 5, true, false, "fetch", kScan, kSigned},
         {"Unitech read fails", kMsgUnitechScan, 5, false, false, "fetch", "old", "old"},
         {"Unitech other wParam", kMsgUnitechScan, 4, true, false, "", "old", "old"},
-        {"Decoder", kMsgDecoderScan, 0, true, false, "", kScan, kUnsigned},
+        {"Decoder", kMsgDecoderScan, 0, true, false, "", kScan, kSigned},
         {"DecodeApi", kMsgDecodeApiScan, 3, true, false, "fetch 3 9", kScan, "12"},
         {"DecodeApi fails", kMsgDecodeApiScan, 3, false, false, "fetch 3 9", "old", "old"},
-        {"Bht", kMsgBhtScan, 0, true, false, "fetch", kScan, kUnsigned},
+        {"Bht", kMsgBhtScan, 0, true, false, "fetch", kScan, kSigned},
         {"Bht fetch fails", kMsgBhtScan, 0, false, false, "fetch", "old", "old"},
         {"Bht during a blocking read", kMsgBhtScan, 0, true, true, "", "old", "old"},
-        {"NordicId", kMsgNordicIdScan, 0, true, false, "", kScan, kUnsigned},
+        {"NordicId", kMsgNordicIdScan, 0, true, false, "", kScan, kSigned},
         {"BbApp", kMsgBbAppScan, 0, true, false, "fetch", kScan, "12"},
         {"BbApp fails", kMsgBbAppScan, 0, false, false, "fetch", "old", "old"},
     };
@@ -364,9 +364,9 @@ TEST_F(ScannersTest, PostedTextScansAreStoredAndAParameterThatNamesNoParkedTextI
         const char* type;
     };
     const Case cases[] = {
-        {"ScanAPI, unsigned code",
+        {"ScanAPI, signed code",
          [] { PostMessageWithText(CurrentFormWindow(), kMsgScanApiData, static_cast<ui::WParam>(kCode), Text(kData)); },
-         "4006381333931", "4294967282"},
+         "4006381333931", "-14"},
         {"external scanner, no type", [] { PostMessageWithText(CurrentFormWindow(), kMsgExternalScan, 0, Text(kData)); },
          "4006381333931", "old"},
         {"M3 re-post, signed code",
