@@ -32,12 +32,11 @@ Text WithoutSymbologyPrefix(const Text& data) {
 
 std::vector<Text> Split(const Text& text, char16_t separator) {
     std::vector<Text> parts;
-    int start = 0;
-    for (int end = text.Find(separator); end >= 0; end = text.Find(separator, start)) {
-        parts.push_back(text.Mid(start, end - start));
-        start = end + 1;
-    }
-    parts.push_back(text.Mid(start));
+    int start = -1;
+    int end = 0;
+    do {
+        parts.push_back(NextFieldByChar(text, separator, start, end));
+    } while (NotAtEndOfText(text, end));
     return parts;
 }
 

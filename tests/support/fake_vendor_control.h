@@ -24,7 +24,10 @@ public:
         std::filesystem::path folder = ToHostPath(ProgramFolder());
         std::filesystem::create_directories(folder);
         path_ = folder / built.filename();
-        std::filesystem::copy_file(built, path_, std::filesystem::copy_options::overwrite_existing);
+        // A new file, never one rewritten in place: a copy still mapped by
+        // an earlier load must not change under it.
+        std::filesystem::remove(path_);
+        std::filesystem::copy_file(built, path_);
         handle_ = dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) return;
         Bind(reset_, "FakeVendorReset");
