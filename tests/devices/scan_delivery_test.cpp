@@ -85,6 +85,11 @@ protected:
         }
         sources.AttachTo(drivers);
         RegisterScanDrivers(DeviceDrivers(), drivers);
+        // The external scanner keeps only the data reference.
+        DeviceDrivers().Visit(kMsgExternalScan, [](const DeviceDriverRegistry::Entry& entry) {
+            entry.scan->references.type = Text();
+            return true;
+        });
         Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
         Trace(1, -2, "S_(6)", 1, "scanned");
     }
