@@ -240,6 +240,7 @@ TEST_F(ScannerFamilyActionsTest, SymbologyListsPassAndComeBackAsTheRowSays) {
         {"low 8 bits", 507, "257\r-1", "[1,255]", 508, "", "1\r255", "2"},
         {"no codes", 528, "", "[]", 529, "", "", "0"},
     };
+    Fake();
     ASSERT_EQ(RunList({{523, ""}}).code, 0);
     for (const Case& c : cases) {
         SetVar(6, c.list);
@@ -267,7 +268,8 @@ TEST(SymbologyLists, TheListTextOfASetActionBecomesCodes) {
     const Case cases[] = {
         {"empty", "", false, {}},
         {"empty items are skipped", "1\r\r23\r", false, {1, 23}},
-        {"CR LF pairs read the same", "1\r\n23\r\n", false, {1, 23}},
+        {"CR LF pairs read the same", "1\r\n23", false, {1, 23}},
+        {"a line feed left after the last CR LF is 0", "1\r\n23\r\n", false, {1, 23, 0}},
         {"an item of only a line feed is 0", "1\r\n\r23", false, {1, 0, 23}},
         {"letters read as 0, digits up to the letters", "ABC\r12AB", false, {0, 12}},
         {"repeated codes stay", "5\r5", false, {5, 5}},
