@@ -67,7 +67,9 @@ TEST(ScannerDriver, EveryOperationOfAnUnloadedOrClosedDriverIsRefused) {
     test::FakeVendorLibrary fake(FAKE_TEST_SCAN);
     TestScanner scanner;
     for (bool loaded : {false, true}) {
-        if (loaded) ASSERT_EQ(scanner.LoadLibrary(), kScannerOk);
+        if (loaded) {
+            ASSERT_EQ(scanner.LoadLibrary(), kScannerOk);
+        }
         for (const auto& [name, operation] : Operations()) {
             if (loaded && std::string(name) == "Open") continue;
             EXPECT_EQ(operation(scanner), kNotInitialized) << name << (loaded ? " while closed" : " unloaded");
