@@ -10,14 +10,13 @@
 
 #include "devices/device_messages.h"
 #include "devices/scanners/scanners.h"
-#include "forms/forms_fixture.h"
+#include "devices/scan_page_fixture.h"
 #include "support/fake_vendor_control.h"
 #include "support/test_scanner.h"
 
 namespace wc {
 namespace {
 
-using test::Events;
 using test::StepDriver;
 using test::TestScanner;
 
@@ -75,29 +74,17 @@ private:
     TestScanner& scanner_;
 };
 
-class ScanDeliveryTest : public test::FormsTest {
+class ScanDeliveryTest : public test::ScanPageTest {
 protected:
     ScanDeliveryTest() {
-        for (std::unique_ptr<DriverAdapter>& adapter : drivers) {
-            if (auto* scanner = dynamic_cast<ScanDriver*>(adapter.get())) {
-                scanner->references = {Text(u"VAR(1)"), Text(u"VAR(2)")};
-            }
-        }
         sources.AttachTo(drivers);
-        RegisterScanDrivers(DeviceDrivers(), drivers);
         // The external scanner keeps only the data reference.
         DeviceDrivers().Visit(kMsgExternalScan, [](const DeviceDriverRegistry::Entry& entry) {
             entry.scan->references.type = Text();
             return true;
         });
-        Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
-        Trace(1, -2, "S_(6)", 1, "scanned");
     }
-    ~ScanDeliveryTest() override { DeviceDrivers().Clear(); }
 
-    std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
-
-    DriverSet drivers = MakeScanDrivers();
     TestScanner scanner;
     LibrarySources sources{scanner};
     test::FakeVendorLibrary fake{FAKE_TEST_SCAN};
@@ -142,17 +129,11 @@ TEST_F(ScanDeliveryTest, EveryDeliveryMessageFromTheLibrarysThreadWritesBothVari
     });
     for (const Case& c : cases) {
         steps.Then([&] {
-            for (int n : {1, 2}) app.ProjectVariables.Set(n, Text(u"old"), true, VariableStore::kText);
-            trace.clear();
+            ResetVariables();
             fake.SetLabel(u"4006381333931", -14);
             fake.Post(c.message, c.wParam, c.lParam, c.text, c.textPlace);
             fake.Join();
-        }).Then([&] {
-            EXPECT_EQ(Var(1), c.data) << c.name;
-            EXPECT_EQ(Var(2), c.type) << c.name;
-            bool stored = std::string(c.data) != "old";
-            EXPECT_EQ(trace, stored ? std::vector<std::string>{"scanned"} : std::vector<std::string>{}) << c.name;
-        });
+        }).Then([&] { ExpectScan(c.name, c.data, c.type); });
     }
     steps.Then([&] { Current().EndPage(5, ActionCall()); });
     EXPECT_EQ(RunMain(1), 5);

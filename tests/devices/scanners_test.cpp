@@ -10,14 +10,13 @@
 
 #include "devices/device_messages.h"
 #include "devices/scanners/scanners.h"
-#include "forms/forms_fixture.h"
+#include "devices/scan_page_fixture.h"
 #include "forms/posted_texts.h"
 #include "foundation/message_redirector.h"
 
 namespace wc {
 namespace {
 
-using test::Events;
 using test::StepDriver;
 
 const std::u16string kData = u"4006381333931";
@@ -112,28 +111,13 @@ private:
     }
 };
 
-class ScannersTest : public test::FormsTest {
+class ScannersTest : public test::ScanPageTest {
 protected:
-    ScannersTest() {
-        for (std::unique_ptr<DriverAdapter>& adapter : drivers) {
-            if (auto* scanner = dynamic_cast<ScanDriver*>(adapter.get())) {
-                scanner->references = {Text(u"VAR(1)"), Text(u"VAR(2)")};
-            }
-        }
-        RegisterScanDrivers(DeviceDrivers(), drivers);
-        Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
-        Trace(1, -2, "S_(6)", 1, "scanned");
-    }
-    ~ScannersTest() override { DeviceDrivers().Clear(); }
-
     void ResetScan() {
-        for (int n : {1, 2}) app.ProjectVariables.Set(n, Text(u"old"), true, 1);
-        trace.clear();
+        ResetVariables();
         sources.calls.clear();
     }
-    std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
 
-    DriverSet drivers = MakeScanDrivers();
     FakeSources sources;
 };
 
@@ -383,12 +367,7 @@ TEST_F(ScannersTest, PostedTextScansAreStoredAndAParameterThatNamesNoParkedTextI
         steps.Then([&] {
             ResetScan();
             c.post();
-        }).Then([&] {
-            EXPECT_EQ(Var(1), c.data) << c.name;
-            EXPECT_EQ(Var(2), c.type) << c.name;
-            bool stored = std::string(c.data) != "old";
-            EXPECT_EQ(trace, stored ? std::vector<std::string>{"scanned"} : std::vector<std::string>{}) << c.name;
-        });
+        }).Then([&] { ExpectScan(c.name, c.data, c.type); });
     }
     steps.Then([&] { Current().EndPage(5, ActionCall()); });
     EXPECT_EQ(RunMain(1), 5);
