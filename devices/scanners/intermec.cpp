@@ -15,7 +15,7 @@ public:
         Text data;
         std::int32_t code = 0;
         if (!source_->GetScanData(message.wParam, data, code)) return std::nullopt;
-        return Scan{data, UnsignedCodeText(code)};
+        return Scan{data, SignedCodeText(code)};
     }
 };
 

@@ -28,7 +28,7 @@ public:
         // A parameter that names no parked text carries no scan.
         std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
         if (!data) return std::nullopt;
-        return Scan{*data, UnsignedCodeText(static_cast<std::int32_t>(message.wParam))};
+        return Scan{*data, SignedCodeText(static_cast<std::int32_t>(message.wParam))};
     }
 };
 

@@ -33,11 +33,9 @@ constexpr DriverFactory kScanDrivers[] = {
 
 }  // namespace
 
-Text UnsignedCodeText(std::int32_t code) { return UIntToText(static_cast<std::uint32_t>(code)); }
-
 Text SignedCodeText(std::int32_t code) { return IntToText(code); }
 
-Scan KeptScan(const KeptScanSource& source) { return Scan{source.LastData(), UnsignedCodeText(source.LastCode())}; }
+Scan KeptScan(const KeptScanSource& source) { return Scan{source.LastData(), SignedCodeText(source.LastCode())}; }
 
 DriverSet MakeScanDrivers() { return MakeDriverSet(kScanDrivers); }
 

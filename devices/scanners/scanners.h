@@ -15,11 +15,11 @@
 
 namespace wc {
 
-// A symbology code as the messages deliver it: the unsigned decimal of its
-// 32-bit pattern (-14 becomes 4294967282), or the signed decimal.
-Text UnsignedCodeText(std::int32_t code);
+// A symbology code as every message delivers it: the signed decimal, so a
+// vendor symbology without a code of its own (-14) reads the same
+// whichever family delivered it, and as the symbology actions write it.
 Text SignedCodeText(std::int32_t code);
-// The last scan a vendor driver kept, with its code unsigned.
+// The last scan a vendor driver kept, with its code.
 Scan KeptScan(const KeptScanSource& source);
 // The scan a vendor driver fetches from a message's own parameters, with the
 // type text; nothing unless it answers 0.

@@ -10,14 +10,13 @@
 
 #include "devices/device_messages.h"
 #include "devices/scanners/scanners.h"
-#include "forms/forms_fixture.h"
+#include "devices/scan_page_fixture.h"
 #include "forms/posted_texts.h"
 #include "foundation/message_redirector.h"
 
 namespace wc {
 namespace {
 
-using test::Events;
 using test::StepDriver;
 
 const std::u16string kData = u"4006381333931";
@@ -112,28 +111,13 @@ private:
     }
 };
 
-class ScannersTest : public test::FormsTest {
+class ScannersTest : public test::ScanPageTest {
 protected:
-    ScannersTest() {
-        for (std::unique_ptr<DriverAdapter>& adapter : drivers) {
-            if (auto* scanner = dynamic_cast<ScanDriver*>(adapter.get())) {
-                scanner->references = {Text(u"VAR(1)"), Text(u"VAR(2)")};
-            }
-        }
-        RegisterScanDrivers(DeviceDrivers(), drivers);
-        Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
-        Trace(1, -2, "S_(6)", 1, "scanned");
-    }
-    ~ScannersTest() override { DeviceDrivers().Clear(); }
-
     void ResetScan() {
-        for (int n : {1, 2}) app.ProjectVariables.Set(n, Text(u"old"), true, 1);
-        trace.clear();
+        ResetVariables();
         sources.calls.clear();
     }
-    std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
 
-    DriverSet drivers = MakeScanDrivers();
     FakeSources sources;
 };
 
@@ -149,22 +133,22 @@ TEST_F(ScannersTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothing) {
         const char* code;
     };
     const char* kScan = "4006381333931";
-    const char* kUnsigned = "4294967282";
+    const char* kSigned = "-14";   // one vendor code reads the same from every family
     const Case cases[] = {
         {"ScnApi", kMsgScnApiScan, 7, true, false, "fetch 7 9", kScan, "12"},
         {"ScnApi fails", kMsgScnApiScan, 7, false, false, "fetch 7 9", "old", "old"},
-        {"Intermec", kMsgIntermecScan, 4, true, false, "fetch 4", kScan, kUnsigned},
+        {"Intermec", kMsgIntermecScan, 4, true, false, "fetch 4", kScan, kSigned},
         {"Intermec queue empty", kMsgIntermecScan, 4, false, false, "fetch 4", "old", "old"},
-        {"Unitech", kMsgUnitechScan, 5, true, false, "fetch", kScan, kUnsigned},
+        {"Unitech", kMsgUnitechScan, 5, true, false, "fetch", kScan, kSigned},
         {"Unitech read fails", kMsgUnitechScan, 5, false, false, "fetch", "old", "old"},
         {"Unitech other wParam", kMsgUnitechScan, 4, true, false, "", "old", "old"},
-        {"Decoder", kMsgDecoderScan, 0, true, false, "", kScan, kUnsigned},
+        {"Decoder", kMsgDecoderScan, 0, true, false, "", kScan, kSigned},
         {"DecodeApi", kMsgDecodeApiScan, 3, true, false, "fetch 3 9", kScan, "12"},
         {"DecodeApi fails", kMsgDecodeApiScan, 3, false, false, "fetch 3 9", "old", "old"},
-        {"Bht", kMsgBhtScan, 0, true, false, "fetch", kScan, kUnsigned},
+        {"Bht", kMsgBhtScan, 0, true, false, "fetch", kScan, kSigned},
         {"Bht fetch fails", kMsgBhtScan, 0, false, false, "fetch", "old", "old"},
         {"Bht during a blocking read", kMsgBhtScan, 0, true, true, "", "old", "old"},
-        {"NordicId", kMsgNordicIdScan, 0, true, false, "", kScan, kUnsigned},
+        {"NordicId", kMsgNordicIdScan, 0, true, false, "", kScan, kSigned},
         {"BbApp", kMsgBbAppScan, 0, true, false, "fetch", kScan, "12"},
         {"BbApp fails", kMsgBbAppScan, 0, false, false, "fetch", "old", "old"},
     };
@@ -364,9 +348,9 @@ TEST_F(ScannersTest, PostedTextScansAreStoredAndAParameterThatNamesNoParkedTextI
         const char* type;
     };
     const Case cases[] = {
-        {"ScanAPI, unsigned code",
+        {"ScanAPI, signed code",
          [] { PostMessageWithText(CurrentFormWindow(), kMsgScanApiData, static_cast<ui::WParam>(kCode), Text(kData)); },
-         "4006381333931", "4294967282"},
+         "4006381333931", "-14"},
         {"external scanner, no type", [] { PostMessageWithText(CurrentFormWindow(), kMsgExternalScan, 0, Text(kData)); },
          "4006381333931", "old"},
         {"M3 re-post, signed code",
@@ -383,12 +367,7 @@ TEST_F(ScannersTest, PostedTextScansAreStoredAndAParameterThatNamesNoParkedTextI
         steps.Then([&] {
             ResetScan();
             c.post();
-        }).Then([&] {
-            EXPECT_EQ(Var(1), c.data) << c.name;
-            EXPECT_EQ(Var(2), c.type) << c.name;
-            bool stored = std::string(c.data) != "old";
-            EXPECT_EQ(trace, stored ? std::vector<std::string>{"scanned"} : std::vector<std::string>{}) << c.name;
-        });
+        }).Then([&] { ExpectScan(c.name, c.data, c.type); });
     }
     steps.Then([&] { Current().EndPage(5, ActionCall()); });
     EXPECT_EQ(RunMain(1), 5);
