@@ -389,6 +389,12 @@ public:
     Text AlignLeft(const Text& text, float width) const;
     Text AlignCenter(const Text& text, float width) const;
     Text AlignRight(const Text& text, float width) const;
+    // A word of a multi-line field wider than its line: gives the part that
+    // fits (fitted as AlignLeft fits it) and leaves the rest in the word for
+    // the next line, so no text of the field is lost. When not even one
+    // character fits, the whole word is the line (and the field's own
+    // fitting decides what shows) rather than one line per character.
+    Text TakeFittingPart(Text& word, float width) const;
     float TextWidthEsc(const Text& text) const;
     float LabelTextWidth(const Text& text) const;
     // Lines of at most width characters joined by CR LF, broken at blanks.
