@@ -225,13 +225,25 @@ TEST_F(PdfOutputTest, MultiLineFieldsBreakWithoutLosingText) {
     }
     EXPECT_EQ(joined, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789shortwordsfollowhere");
 
-    // A text box too small for its text reports what it left out.
-    EXPECT_EQ(Print("<SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 10 10 30 -1 5><EF>"), 1);
-    EXPECT_EQ(job_->errorText.ToUtf8().rfind("701:", 0), 0u) << job_->errorText.ToUtf8();
-    EXPECT_NE(job_->errorText.ToUtf8().find("here"), std::string::npos) << job_->errorText.ToUtf8();
-    // One that holds it reports nothing.
-    EXPECT_EQ(Print("<SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 10 10 150 -1 40><EF>"), 1);
-    EXPECT_EQ(job_->errorText.ToUtf8(), "");
+    // A text box too small for its text shows what fits and the print
+    // succeeds, as on the other page paths; one that holds it shows it all.
+    struct Box {
+        const char* name;
+        const char* width;
+        const char* height;
+        bool wholeText;
+    };
+    const Box boxes[] = {{"too small", "30", "5", false}, {"large enough", "150", "40", true}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(Print(std::string("<SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 10 10 ") + b.width + " -1 " +
+                        b.height + "><EF>"),
+                  1);
+        EXPECT_EQ(job_->errorText.ToUtf8(), "");
+        const auto boxPages = Pages();
+        ASSERT_EQ(boxPages.size(), 1u);
+        EXPECT_EQ(boxPages[0].Text().find("here") != std::string::npos, b.wholeText) << boxPages[0].Text();
+    }
 }
 
 TEST_F(PdfOutputTest, LoopsBreakPagesWithHeaderFooterAndBlock) {
