@@ -254,8 +254,11 @@ public:
 
     // --- shared operations -------------------------------------------------
     // Adds "code:message" to the error text (lines joined by CR LF); the first
-    // one is shown in a message box when the job shows messages.
+    // one is shown in a message box when the job shows messages (outside the
+    // counting pass, whose messages are shown only when it fails).
     void ReportError(int code, const Text& message);
+    // Shows the error text in a message box when the job shows messages.
+    void ShowMessages() const;
     // The slot index for record set slot n: below 0 gives 0, above 99 gives
     // 99; the slot arrays grow so that the slot exists.
     int EnsureRecordSlot(int n);
