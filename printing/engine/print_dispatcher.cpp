@@ -20,7 +20,6 @@ constexpr int kWrongArgumentsText = 5;
 constexpr int kCannotOpenText = 0;
 constexpr int kCannotOpenEndText = 1;
 constexpr int kCountingPageTotal = 99;
-constexpr int kUnknownPrinterTypeError = 696;
 
 struct PrinterTypeRow {
     int code;
@@ -186,7 +185,7 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
     call.parentWindow = parentWindow;
     auto run = [this](const DriverCall& c) {
         if (drivers == nullptr) {
-            ReportError(kUnknownPrinterTypeError, u"No printer driver for printer type " + IntText(printerTypeCode));
+            ReportError(kNoPrintDriverError, u"No printer driver for printer type " + IntText(printerTypeCode));
             return 0;
         }
         return drivers->Run(*this, c);
@@ -209,7 +208,7 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
     if (!driver) {
         // A code no driver serves would print nothing and report success;
         // it is a profile error the user has to see.
-        ReportError(kUnknownPrinterTypeError, u"Unknown printer type " + IntText(printerTypeCode));
+        ReportError(kNoPrintDriverError, u"Unknown printer type " + IntText(printerTypeCode));
         return 0;
     }
     call.driver = *driver;

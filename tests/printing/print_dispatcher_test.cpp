@@ -90,7 +90,8 @@ TEST_F(PrintDispatcherTest, UnknownPrinterTypeIsAnError) {
     job_.printerTypeCode = -26;
     EXPECT_EQ(Print(Template("<TX 1>")), 0);
     EXPECT_TRUE(drivers_.seen.empty());
-    EXPECT_EQ(job_.errorText.ToUtf8(), "696:Unknown printer type -26");
+    // A code of its own: 696 is a page bitmap that was not written.
+    EXPECT_EQ(job_.errorText.ToUtf8(), "695:Unknown printer type -26");
 }
 
 // The counting pass meets what the real run meets again: a message of both
