@@ -302,7 +302,9 @@ private:
     std::vector<ActionBlock> blocks_;
     bool exit_ = false;
     bool cancelled_ = false;
-    bool loopOpenFailed_ = false;
+    // Set when a FOR EACH failed to open or its first fetch failed: the
+    // matching NEXT then leaves the failure in the error record.
+    bool loopFailed_ = false;
 };
 
 bool Run::Execute(int filterValue, std::span<const int> filterValues) {
@@ -469,19 +471,21 @@ int Run::FlowStep(int i, int n) {
             ActionBlock block(BlockType::ForEach);
             block.actionId = call.actionId;
             block.startIndex = i;
-            loopOpenFailed_ = false;
+            loopFailed_ = false;
             block.loop = OpenRecordLoop(form_, ActionCall::Copy(call));
             bool opened = static_cast<bool>(block.loop);
             blocks_.push_back(std::move(block));
             if (!opened) {
-                loopOpenFailed_ = true;
+                loopFailed_ = true;
                 return ScanNext(i);
             }
-            return Fetch(blocks_.back(), call.actionId) ? i + 1 : ScanNext(i);
+            if (Fetch(blocks_.back(), call.actionId)) return i + 1;
+            loopFailed_ = blocks_.back().loop->Failed();
+            return ScanNext(i);
         }
         case kNext: {
-            if (loopOpenFailed_) {
-                loopOpenFailed_ = false;
+            if (loopFailed_) {
+                loopFailed_ = false;
             } else {
                 ActionError::Clear(context_.error);
             }
