@@ -157,7 +157,8 @@ TEST_F(LoopActionsTest, TextXmlCounterAndJsonSourcesVisitTheirElements) {
         {"json null", "null", Pieces({u"", u"8", u"VAR(10)", u"VAR(1)", u"VAR(2)"}), {"end 0 0 "}},
         {"json object", "{\"a\":1}", Pieces({u"", u"8", u"VAR(10)", u"VAR(1)", u"VAR(2)"}), {"end -2003 0 "}},
         {"json broken", "[1,", Pieces({u"", u"8", u"VAR(10)", u"VAR(1)", u"VAR(2)"}), {"end -2001 0 "}},
-        {"unknown kind", "", Pieces({u"", u"9"}), {"end 0 0 "}},
+        {"unknown kind", "", Pieces({u"", u"9"}), {"end -1 0 "}},
+        {"kind 0", "", Pieces({u"", u"0"}), {"end -1 0 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
