@@ -22,6 +22,7 @@
 #include "interpreter/parsed_expression.h"
 #include "interpreter/record_loops.h"
 #include "platform/log.h"
+#include "platform/ui/interpreter_lock.h"
 
 namespace wc {
 
@@ -316,6 +317,10 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
             continue;
         }
         anyRun = true;
+        // Off the user-interface thread the run lets the interpreter lock go
+        // between two actions, so the page goes on answering; a run asked to
+        // stop meanwhile ends as at EXIT.
+        if (!exit_ && !ui::YieldInterpreterLock()) exit_ = true;
         if (exit_) {
             CloseAllBlocks();
             ++i;
