@@ -304,12 +304,6 @@ std::unique_ptr<RecordLoop> OpenProfileSql(ActionCallReader& action, const std::
     return loop;
 }
 
-// A source that has no rows: the kinds outside 1 to 8.
-class EmptyLoop final : public RecordLoop {
-public:
-    bool Fetch(FormHost&, EventContext&, const Text&, int) override { return false; }
-};
-
 std::unique_ptr<RecordLoop> OpenRecordSource(FormHost& form, const ActionCall& call) {
     ActionCallReader action(form, call, kNoArgs);
     std::vector<Text> pieces = QuotedPieces(call.parameters, 10);
@@ -324,7 +318,12 @@ std::unique_ptr<RecordLoop> OpenRecordSource(FormHost& form, const ActionCall& c
         case kLoopXmlElements:
         case kLoopCounter:
         case kLoopJsonArray: loop = OpenTextRecordLoop(form, call, kind, pieces); break;
-        default: loop = std::make_unique<EmptyLoop>(); break;
+        default:
+            // A kind this client does not know opens nothing: say so, as the
+            // statement action does for its unknown kind, rather than report
+            // a loop that ran without rows.
+            action.Fail(-1, u"Unknown FOR EACH source kind " + pieces[1] + u"!", Text());
+            break;
     }
     if (loop) action.Succeed();
     return loop;

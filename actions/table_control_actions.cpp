@@ -181,7 +181,7 @@ int SetTableColumnWidthAction(ActionCallReader& action) {
     if (!table || column < 0 || column > table->ColumnCount()) return 0;
     if (widthPiece.IsEmpty()) {
         if (wait == -1) table->WaitFillDone();
-        if (wait > 0) table->WaitForRows(wait - 10);
+        if (wait > 0) table->WaitForLines(wait);
         width = kind == 1 ? ui::LVSCW_AUTOSIZE : ui::LVSCW_AUTOSIZE_USEHEADER;
     }
     if (column > 0) {

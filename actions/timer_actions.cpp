@@ -3,9 +3,8 @@
 // calls a set of the running project (ASET(name)), 226 a set of the whole
 // project (GASET(name)), with input values stored into the set's fresh
 // context and the values it hands back stored into the caller's references.
-// A set called "on its own thread" does not hold up its caller; its run is
-// handed to the user-interface thread, which alone touches forms, controls
-// and variable stores, and runs there once the calling list has ended.
+// A set called "on its own thread" does not hold up its caller: it runs on a
+// thread of its own, holding the interpreter lock while it runs actions.
 //
 // Every form has ten project timers, TIMER(1) to TIMER(10): action 60 arms
 // one to call a set every period milliseconds, 61 stops it. The form times
@@ -25,6 +24,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/services.h"
 #include "platform/message_box.h"
+#include "platform/ui/ui_thread.h"
 #include "shell/application_of.h"
 
 namespace wc {
@@ -73,17 +73,23 @@ void RearmTimer(CMyFormDlg& form, int slot, const Text& eventName, const Text& p
     if (timer.runningId == 0) ReportTimerFailure();
 }
 
-// Hands a run of a set to the user-interface thread. It runs only while the
-// form's window still exists.
-void RunSetLater(CMyFormDlg& form, const Text& eventName, const Text& pageId, int controlId,
-                 std::unique_ptr<EventContext> context, int slot) {
-    ui::WindowHandle handle = form.Handle();
+// Runs the set on a thread of its own, which holds the interpreter lock while
+// it runs actions and lets it go between two of them, so the page goes on
+// answering. A timer's run hands the arming of its timer to the
+// user-interface thread, which alone arms the form's timers; the page stops
+// the run before it goes away.
+void RunSetOnOwnThread(CMyFormDlg& form, const Text& eventName, const Text& pageId, int controlId,
+                       std::unique_ptr<EventContext> context, int slot) {
     auto holder = std::make_shared<std::unique_ptr<EventContext>>(std::move(context));
-    GetUiThread().Post([handle, eventName, pageId, controlId, holder, slot] {
-        auto* target = dynamic_cast<CMyFormDlg*>(ui::Window::FromHandle(handle));
-        if (!target) return;
-        RunActionSet(*target, eventName, pageId, controlId, std::move(*holder), nullptr, true);
-        if (slot >= 0 && ui::Window::FromHandle(handle) == target) RearmTimer(*target, slot, eventName, pageId);
+    const ui::WindowHandle handle = form.Handle();
+    CMyFormDlg* running = &form;
+    form.OwnRuns().Start([running, handle, eventName, pageId, controlId, holder, slot] {
+        RunActionSet(*running, eventName, pageId, controlId, std::move(*holder), nullptr, true);
+        if (slot < 0) return;
+        ui::PostToUiThread([running, handle, eventName, pageId, slot] {
+            if (dynamic_cast<CMyFormDlg*>(ui::Window::FromHandle(handle)) != running) return;
+            RearmTimer(*running, slot, eventName, pageId);
+        });
     });
 }
 
@@ -133,7 +139,9 @@ bool CallActionSet(ActionCallReader& action, int slot, bool repaint) {
     StoreInputs(action, pieces[2], *context);
     int controlId = action.Args().controlId;
     if (ownThread) {
-        if (CMyFormDlg* form = AsForm(action.Form())) RunSetLater(*form, eventName, pageId, controlId, std::move(context), slot);
+        if (CMyFormDlg* form = AsForm(action.Form())) {
+            RunSetOnOwnThread(*form, eventName, pageId, controlId, std::move(context), slot);
+        }
         return false;
     }
     ActionSetResult result;

@@ -101,6 +101,8 @@ public:
     // Waits while the fill runs and row + 10 rows are not loaded yet.
     void WaitForRows(int row) { rows_.WaitForRows(row); }
     void WaitFillDone() { rows_.WaitFillDone(); }
+    // Waits while the fill runs and fewer than `lines` lines are loaded.
+    void WaitForLines(int lines) { rows_.WaitForRow(lines - 1); }
     // The cell as the value mask writes it; "" beyond the loaded rows.
     Text GetCellText(int row, int column);
     bool SetCellText(int row, int column, const Text& text, bool redraw, bool reselect);

@@ -61,6 +61,7 @@ void CMyFormDlg::CloseForm(bool endModal, const ActionCall& call) {
     ClosePopupMessageWindow(m_app);
     if (m_flashUsed) StopFlashAndAnimations();
     StopFills();
+    if (!m_ownRuns.StopAll()) LogLine("forms", u"An action set running on its own thread did not stop in time.");
     m_closing = true;
     if (!call.parameters.IsEmpty()) {
         int cut = call.parameters.Find(u'\x02');

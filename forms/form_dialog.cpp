@@ -22,6 +22,7 @@ CMyFormDlg::CMyFormDlg(ApplicationState& app) : m_app(app) {
 }
 
 CMyFormDlg::~CMyFormDlg() {
+    m_ownRuns.StopAll();
     StopNamedEventWatch();
     if (m_flash) m_flash->Stop();
     if (m_isMainForm) CloseCaptureDrivers();

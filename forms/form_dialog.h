@@ -33,6 +33,7 @@
 #include "forms/device_driver_registry.h"
 #include "forms/event_traces.h"
 #include "forms/form_event_codes.h"
+#include "forms/own_thread_runs.h"
 #include "forms/page_settings.h"
 #include "foundation/action_records.h"
 #include "foundation/message_redirector.h"
@@ -291,6 +292,8 @@ public:
 
     // --- Timers and commands
     std::array<ProjectTimerSlot, kProjectTimerCount>& ProjectTimers() { return m_timers; }
+    // The action sets the page runs on threads of their own.
+    OwnThreadRuns& OwnRuns() { return m_ownRuns; }
     bool IdleTimerRunning() const;
     int BusyCount() const;
     // Whether the caller runs on the thread the form started on.
@@ -472,6 +475,7 @@ private:
     std::uintptr_t m_idleTimer = 0;
     int m_busyCount = 1;
     std::array<ProjectTimerSlot, kProjectTimerCount> m_timers;
+    OwnThreadRuns m_ownRuns;
     // The thread that built the form, recorded again when it starts; other
     // threads hand their refresh work to it.
     std::atomic<std::thread::id> m_threadId{std::this_thread::get_id()};

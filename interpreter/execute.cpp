@@ -22,6 +22,7 @@
 #include "interpreter/parsed_expression.h"
 #include "interpreter/record_loops.h"
 #include "platform/log.h"
+#include "platform/ui/interpreter_lock.h"
 
 namespace wc {
 
@@ -302,7 +303,9 @@ private:
     std::vector<ActionBlock> blocks_;
     bool exit_ = false;
     bool cancelled_ = false;
-    bool loopOpenFailed_ = false;
+    // Set when a FOR EACH failed to open or its first fetch failed: the
+    // matching NEXT then leaves the failure in the error record.
+    bool loopFailed_ = false;
 };
 
 bool Run::Execute(int filterValue, std::span<const int> filterValues) {
@@ -314,6 +317,10 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
             continue;
         }
         anyRun = true;
+        // Off the user-interface thread the run lets the interpreter lock go
+        // between two actions, so the page goes on answering; a run asked to
+        // stop meanwhile ends as at EXIT.
+        if (!exit_ && !ui::YieldInterpreterLock()) exit_ = true;
         if (exit_) {
             CloseAllBlocks();
             ++i;
@@ -469,19 +476,21 @@ int Run::FlowStep(int i, int n) {
             ActionBlock block(BlockType::ForEach);
             block.actionId = call.actionId;
             block.startIndex = i;
-            loopOpenFailed_ = false;
+            loopFailed_ = false;
             block.loop = OpenRecordLoop(form_, ActionCall::Copy(call));
             bool opened = static_cast<bool>(block.loop);
             blocks_.push_back(std::move(block));
             if (!opened) {
-                loopOpenFailed_ = true;
+                loopFailed_ = true;
                 return ScanNext(i);
             }
-            return Fetch(blocks_.back(), call.actionId) ? i + 1 : ScanNext(i);
+            if (Fetch(blocks_.back(), call.actionId)) return i + 1;
+            loopFailed_ = blocks_.back().loop->Failed();
+            return ScanNext(i);
         }
         case kNext: {
-            if (loopOpenFailed_) {
-                loopOpenFailed_ = false;
+            if (loopFailed_) {
+                loopFailed_ = false;
             } else {
                 ActionError::Clear(context_.error);
             }

@@ -80,7 +80,7 @@ public:
         if (!root) {
             ActionError::Set(context.error, -1002, Text(u"Error loading root element from XML structure!"),
                              Text(u"1.318"), actionId_);
-            ended_ = true;
+            ended_ = failed_ = true;
             return false;
         }
         XmlNode* element = FindXmlChild(root, position_, name_, withoutPrefix_, false);
@@ -103,6 +103,7 @@ public:
         ++position_;
         return true;
     }
+    bool Failed() const override { return failed_; }
     void Close() override { document_.reset(); }
 
 private:
@@ -114,6 +115,7 @@ private:
     int actionId_;
     int position_ = 0;
     bool ended_ = false;
+    bool failed_ = false;
 };
 
 class CounterLoop final : public RecordLoop {

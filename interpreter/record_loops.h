@@ -20,6 +20,9 @@ public:
     // loop's targets and advances; false when no record is left.
     virtual bool Fetch(FormHost& form, EventContext& context, const Text& tablePrefix,
                        int actionId) = 0;
+    // Whether the last fetch ended the loop by a failure (which it reported
+    // in the run's error record) rather than by the end of its records.
+    virtual bool Failed() const { return false; }
     // Releases the source; called once when the loop ends.
     virtual void Close() {}
 };

@@ -106,6 +106,22 @@ Text ExpandWord(FormHost& form, const Text& word, Text* statement, bool quote, b
     return u" " + word + u" ";
 }
 
+// Whether the FROM text names the unquoted table: the name after a blank,
+// a comma or a point, and not the start of a longer name (ORDER is not
+// named by ORDERS).
+bool NamesWholeTable(const Text& named, const Text& name) {
+    auto isNameCharacter = [](char16_t c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'_';
+    };
+    const std::u16string_view text = named.view();
+    for (int at = named.Find(name); at >= 0; at = named.Find(name, at + 1)) {
+        const auto end = static_cast<std::size_t>(at) + static_cast<std::size_t>(name.GetLength());
+        const bool startsName = at > 0 && (text[at - 1] == u' ' || text[at - 1] == u',' || text[at - 1] == u'.');
+        if (startsName && (end >= text.size() || !isNameCharacter(text[end]))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Text ExpandSqlText(FormHost& form, const Text& text, Text* statement, bool quote, bool noLock, const Text& prefix,
@@ -145,9 +161,7 @@ void AddTableToFromList(Text& statement, const Text& table, bool quote, bool noL
     for (int at = upper.Find(u" FROM "); at >= 0; at = upper.Find(u" FROM ", at + 1)) from = at;
     Text named = from < 0 ? upper : upper.Mid(from);
     Text name = table.Upper();
-    bool present = quote ? named.Find(u"\"" + name + u"\"") >= 0
-                         : named.Find(u" " + name) >= 0 || named.Find(u"," + name) >= 0 ||
-                               named.Find(u"." + name) >= 0;
+    bool present = quote ? named.Find(u"\"" + name + u"\"") >= 0 : NamesWholeTable(named, name);
     if (present) return;
     statement += quote ? u", " + prefix + u"\"" + table + u"\"" : u", " + prefix + table;
     if (noLock) statement += u"(nolock)";

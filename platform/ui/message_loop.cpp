@@ -11,6 +11,8 @@
 #include "platform/ui/desktop.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_simulation.h"
+#include "platform/ui/interpreter_lock.h"
+#include "platform/ui/ui_thread.h"
 #include "platform/ui/window_system.h"
 
 namespace wc::ui {
@@ -344,11 +346,42 @@ std::optional<std::uint32_t> ThreadQueue::NextDue(bool inputOnly) {
     return due;
 }
 
+// Before the user-interface thread waits, runs that wait for the
+// interpreter lock (action sets on threads of their own) go on, one action
+// at a time, as long as nothing arrives for this thread and nothing falls
+// due: the thread's idle time is theirs, with a real clock or a fake one.
+void ThreadQueue::LetWorkersRunWhileIdle(bool inputOnly) {
+    for (;;) {
+        std::uint64_t seen = 0;
+        {
+            QueueLock lock(mutex);
+            if (!sends_.empty() || !alive_) return;
+            const std::optional<std::uint32_t> due = NextDue(inputOnly);
+            if (due && TickReached(GetClock().TickCount(), *due)) return;
+            seen = generation_;
+        }
+        if (!LetInterpreterWorkersRun(std::chrono::seconds(1))) return;
+        QueueLock lock(mutex);
+        if (generation_ != seen) return;
+    }
+}
+
 void ThreadQueue::Wait(std::optional<std::uint32_t> untilTick, bool inputOnly) {
     Display* display = WindowSystem::DisplayOf(*this);
+    // A display that waits for its own events lets workers run during that
+    // wait instead (the lock is let go for it below).
+    std::uint64_t seen = 0;
+    {
+        QueueLock lock(mutex);
+        seen = generation_;
+    }
+    if (IsUiThread() && !(display && display->HasOwnWait())) LetWorkersRunWhileIdle(inputOnly);
+    // The interpreter lock is let go for the wait (and taken back after the
+    // queue's own lock is released).
+    InterpreterLockWait letGo;
     QueueLock lock(mutex);
-    std::uint64_t seen = generation_;
-    if (!sends_.empty() || !alive_) return;
+    // What the workers posted meanwhile ends the wait at once.
+    if (generation_ != seen || !sends_.empty() || !alive_) return;
     std::optional<std::uint32_t> due = NextDue(inputOnly);
     if (untilTick && (!due || static_cast<std::int32_t>(*untilTick - *due) < 0)) due = untilTick;
     std::uint32_t now = GetClock().TickCount();
@@ -394,14 +427,19 @@ bool AwaitAnswer(const std::shared_ptr<PendingSend>& send, const std::shared_ptr
     std::shared_ptr<ThreadQueue> self = send->sender;
     for (;;) {
         self->ServeSends();
-        QueueLock lock(self->mutex);
-        if (send->done) return true;
-        if (bounded && std::chrono::steady_clock::now() >= deadline) {
-            lock.unlock();
-            if (target->WithdrawSend(send)) return false;
-            bounded = false;  // already running: its answer comes soon, wait for it
-            continue;
+        {
+            QueueLock lock(self->mutex);
+            if (send->done) return true;
+            if (bounded && std::chrono::steady_clock::now() >= deadline) {
+                lock.unlock();
+                if (target->WithdrawSend(send)) return false;
+                bounded = false;  // already running: its answer comes soon, wait for it
+                continue;
+            }
         }
+        // The receiver may need the interpreter lock to answer.
+        InterpreterLockWait letGo;
+        QueueLock lock(self->mutex);
         auto ready = [&] { return send->done || self->HasSendsLocked(); };
         if (bounded) self->changed.wait_until(lock, deadline, ready);
         else self->changed.wait(lock, ready);

@@ -132,6 +132,7 @@ private:
     bool RouteFront(std::list<QueueEntry>::iterator it);
     std::optional<std::uint32_t> NextDue(bool inputOnly);
     void ReleaseDueInput(std::uint32_t now);
+    void LetWorkersRunWhileIdle(bool inputOnly);
 
     std::thread::id owner_;
     bool alive_ = true;

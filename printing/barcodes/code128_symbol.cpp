@@ -30,8 +30,11 @@ constexpr int kStartA = 103;
 constexpr int kStop = 106;
 
 // Value of a character in set A (control characters, space to "_") or set B
-// (space to "~"); -1 when the set has none.
+// (space to "~"); -1 when the set has none. The codes 195 to 206 stand for
+// the symbol values 95 to 106 in both sets, so a text can carry them.
 int ValueInSet(char16_t c, int set) {
+    if (c >= 195 && c <= 206)
+        return c - 100;
     if (set == Code128Symbol::kSetA) {
         if (c < 32)
             return c + 64;

@@ -5,13 +5,24 @@
 // automatic encodation gives up on bytes above 127 (ASCII encodation with
 // upper shifts carries them), and it cannot be asked for square sizes only,
 // so a square symbol is asked for size by size from the data length.
+//
+// The library writes a complaint to standard error for every call that
+// fails, and the size search makes such calls on purpose: standard error is
+// pointed at the null device for the length of each call, so the client's
+// own diagnostics stay readable. Calls are serialised for that; another
+// thread's line written in that window is lost, a trade kept short.
 extern "C" {
 #include <iec16022/iec16022ecc200.h>
 }
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <span>
 
 #include "platform/late_library.h"
@@ -45,6 +56,35 @@ struct FreeDeleter {
 };
 using LibraryGrid = std::unique_ptr<unsigned char, FreeDeleter>;
 
+// Standard error on the null device while it lives (unchanged when the
+// descriptors cannot be had).
+class QuietStandardError {
+public:
+    QuietStandardError() : lock_(Mutex()) {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStandardError() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    std::lock_guard<std::mutex> lock_;
+    int saved_ = -1;
+};
+
 // One call of the encoder; `encoding` is the encodation per byte or null to
 // have the library choose (it then hands back its choice in `chosen`).
 LibraryGrid Encode(const Iec16022Api& library, std::string& data, int& width, int& height, const char* encoding, std::string& chosen,
@@ -52,9 +92,12 @@ LibraryGrid Encode(const Iec16022Api& library, std::string& data, int& width, in
     std::string hint = encoding ? std::string(encoding) : std::string();
     char* encodingText = encoding ? hint.data() : nullptr;
     length = 0;
-    LibraryGrid grid(library.iec16022ecc200(&width, &height, &encodingText, int(data.size()),
-                                    reinterpret_cast<unsigned char*>(data.data()), &length, nullptr,
-                                    nullptr));
+    LibraryGrid grid;
+    {
+        QuietStandardError quiet;
+        grid.reset(library.iec16022ecc200(&width, &height, &encodingText, int(data.size()),
+                                          reinterpret_cast<unsigned char*>(data.data()), &length, nullptr, nullptr));
+    }
     if (encoding == nullptr && encodingText != nullptr) {
         chosen = encodingText;
         std::free(encodingText);  // the library's own choice is allocated for us

@@ -19,9 +19,6 @@ namespace wc {
 
 namespace {
 
-// The error of a printer type whose driver is not built.
-constexpr int kNoDriverError = 696;
-
 struct DriverRow {
     PrintDriver driver;
     int (*run)(PrintJob& job, const DriverCall& call);
@@ -58,7 +55,7 @@ int StandardPrintDrivers::Run(PrintJob& job, const DriverCall& call) {
     for (const DriverRow& row : kDrivers) {
         if (row.driver == call.driver) return row.run(job, call);
     }
-    job.ReportError(kNoDriverError, u"No printer driver for printer type " + IntText(job.printerTypeCode));
+    job.ReportError(kNoPrintDriverError, u"No printer driver for printer type " + IntText(job.printerTypeCode));
     return 0;
 }
 

@@ -20,7 +20,6 @@ constexpr int kWrongArgumentsText = 5;
 constexpr int kCannotOpenText = 0;
 constexpr int kCannotOpenEndText = 1;
 constexpr int kCountingPageTotal = 99;
-constexpr int kUnknownPrinterTypeError = 696;
 
 struct PrinterTypeRow {
     int code;
@@ -133,8 +132,8 @@ Text PrintJob::ImageFileName(const Text* outputFile) const {
 int PrintJob::Print(const Text& path, const Text& text1, const Text& text2, const Text& text3, const Text& text4,
                     Text* outputFile, unsigned char pdfFlag, unsigned char pdfOption, const Text& documentName,
                     const Text& printToFile, ui::WindowHandle parentWindow) {
-    // The messages of every pass and every copy are kept: only the outer
-    // call starts a fresh error text.
+    // The messages of every copy are kept: only the outer call starts a
+    // fresh error text (the counting pass hands back only a failure's).
     if (printDepth_ == 0) errorText.Empty();
     ++printDepth_;
     const int result =
@@ -164,10 +163,17 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
         if (needsPageTotal) {
             pageTotal = kCountingPageTotal;
             countingPass = 1;
+            const Text reportedBefore = errorText;
             const int counted = Print(path, text1, text2, text3, text4, outputFile, pdfFlag, pdfOption,
                                       documentName, printToFile, parentWindow);
             countingPass = 0;
-            if (!counted) return 0;
+            if (!counted) {
+                ShowMessages();
+                return 0;
+            }
+            // The silent pass met what the real run meets again: each pass
+            // reports its own, so a fault is reported once.
+            errorText = reportedBefore;
             pageTotal = pageNumber;
         }
     }
@@ -179,7 +185,7 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
     call.parentWindow = parentWindow;
     auto run = [this](const DriverCall& c) {
         if (drivers == nullptr) {
-            ReportError(kUnknownPrinterTypeError, u"No printer driver for printer type " + IntText(printerTypeCode));
+            ReportError(kNoPrintDriverError, u"No printer driver for printer type " + IntText(printerTypeCode));
             return 0;
         }
         return drivers->Run(*this, c);
@@ -202,7 +208,7 @@ int PrintJob::PrintOnce(const Text& path, const Text& text1, const Text& text2, 
     if (!driver) {
         // A code no driver serves would print nothing and report success;
         // it is a profile error the user has to see.
-        ReportError(kUnknownPrinterTypeError, u"Unknown printer type " + IntText(printerTypeCode));
+        ReportError(kNoPrintDriverError, u"Unknown printer type " + IntText(printerTypeCode));
         return 0;
     }
     call.driver = *driver;

@@ -14,6 +14,11 @@ namespace wc {
 
 class PrintJob;
 
+// The error of a print whose printer type no driver serves: it would print
+// nothing, which is no success. A code of its own, apart from the codes of
+// the drivers' own failures.
+constexpr int kNoPrintDriverError = 695;
+
 enum class PrintDriver {
     PlainText,        // -1, -21 (mode 0), -2 (mode 1)
     Label,            // -3, -4, -5

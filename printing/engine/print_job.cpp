@@ -144,7 +144,12 @@ void PrintJob::ReportError(int code, const Text& message) {
         return;
     }
     errorText = line;
-    if (showMessages) ShowMessageBox(errorText, u"", kOkButton);
+    // The counting pass is silent: its messages are shown only when it fails.
+    if (countingPass == 0) ShowMessages();
+}
+
+void PrintJob::ShowMessages() const {
+    if (showMessages && !errorText.IsEmpty()) ShowMessageBox(errorText, u"", kOkButton);
 }
 
 int PrintJob::EnsureRecordSlot(int n) {

@@ -254,8 +254,11 @@ public:
 
     // --- shared operations -------------------------------------------------
     // Adds "code:message" to the error text (lines joined by CR LF); the first
-    // one is shown in a message box when the job shows messages.
+    // one is shown in a message box when the job shows messages (outside the
+    // counting pass, whose messages are shown only when it fails).
     void ReportError(int code, const Text& message);
+    // Shows the error text in a message box when the job shows messages.
+    void ShowMessages() const;
     // The slot index for record set slot n: below 0 gives 0, above 99 gives
     // 99; the slot arrays grow so that the slot exists.
     int EnsureRecordSlot(int n);
@@ -389,6 +392,12 @@ public:
     Text AlignLeft(const Text& text, float width) const;
     Text AlignCenter(const Text& text, float width) const;
     Text AlignRight(const Text& text, float width) const;
+    // A word of a multi-line field wider than its line: gives the part that
+    // fits (fitted as AlignLeft fits it) and leaves the rest in the word for
+    // the next line, so no text of the field is lost. When not even one
+    // character fits, the whole word is the line (and the field's own
+    // fitting decides what shows) rather than one line per character.
+    Text TakeFittingPart(Text& word, float width) const;
     float TextWidthEsc(const Text& text) const;
     float LabelTextWidth(const Text& text) const;
     // Lines of at most width characters joined by CR LF, broken at blanks.

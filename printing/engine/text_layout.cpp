@@ -61,6 +61,18 @@ Text PrintJob::AlignLeft(const Text& text, float width) const {
     return result;
 }
 
+Text PrintJob::TakeFittingPart(Text& word, float width) const {
+    Text line = AlignLeft(word, width);
+    const int kept = std::min(line.GetLength(), word.GetLength());
+    if (kept == 0) {
+        line = word;
+        word.Empty();
+        return line;
+    }
+    word = word.Mid(kept);
+    return line;
+}
+
 Text PrintJob::AlignCenter(const Text& text, float width) const {
     width = std::max(width, 0.0f);
     const Measure measure = MeasureOf(printerTypeCode);

@@ -118,15 +118,16 @@ Text TakeEscLine(EscPosRun& run, Text& text, float width) {
         return line;
     }
     const int blank = text.Find(u' ');
-    if (blank < 0) {
-        // A single over-long word is cut; its end is dropped.
-        Text line = job.AlignLeft(text, width);
-        text.Empty();
+    if (blank < 0) return job.TakeFittingPart(text, width);
+    Text line = text.Left(blank);
+    if (job.TextWidthEsc(line) > width) {
+        // The rest of a word wider than the line opens the next line.
+        Text word = line;
+        line = job.TakeFittingPart(word, width);
+        text = word.IsEmpty() ? text.Mid(blank + 1) : word + text.Mid(blank);
         return line;
     }
-    Text line = text.Left(blank);
     text = text.Mid(blank + 1);
-    if (job.TextWidthEsc(line) > width) return job.AlignLeft(line, width);
     for (;;) {
         const int next = text.Find(u' ');
         const Text candidate = line + u" " + (next < 0 ? text : text.Left(next));

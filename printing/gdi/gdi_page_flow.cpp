@@ -7,7 +7,7 @@
 //
 // After a break, what follows starts below what the header and the detail
 // blocks drew, so rows moved to the next page never print over the header.
-// Replays never break a page themselves: a header taller than the page runs
+// A header replay never breaks a page: a header taller than the page runs
 // over its edge instead of breaking forever.
 #include <algorithm>
 
@@ -44,9 +44,10 @@ int GdiOutput::NewPage(int remoteCode) {
 
 int GdiOutput::EnsureGdiRoomOnPage(float y, float height) {
     if (pageHeight <= 0) return 1;
-    if (Replaying()) return 1;
-    const double limit = PageBreakLimit(job_.footerTop, footerPrinted != 0, pageHeight, topMargin, bottomMargin);
+    if (!MayEndPage()) return 1;
+    const double limit = BodyLimit(pageHeight, topMargin, bottomMargin);
     if (float(limit) >= BreakTestTop(y, loopY, cursorY, job_.lastAdvance) + height) return 1;
+    const bool fromReplay = Replaying();
 
     const Text name = job_.fontName;
     const float size = job_.fontSize;
@@ -55,9 +56,9 @@ int GdiOutput::EnsureGdiRoomOnPage(float y, float height) {
     const unsigned char underline = fontUnderline;
     const unsigned char strikeout = fontStrikeout;
     const std::uint32_t color = textColor;
-    if (!footerPrinted) ReplayFooter();
+    if (!footerPrinted && job_.footerLine < 0) ReplayFooter();
     if (!NewPage(728)) return 0;
-    ReplayPageTop();
+    ReplayPageTopAfterBreak(fromReplay);
     if (name != job_.fontName || size != job_.fontSize || bold != fontBold || italic != fontItalic ||
         underline != fontUnderline || strikeout != fontStrikeout) {
         job_.fontName = name;

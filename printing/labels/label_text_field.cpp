@@ -161,14 +161,16 @@ Text LabelRun::NextLabelLine(Text& text, float width) const {
         return line;
     }
     int space = text.Find(u' ');
-    if (space < 0) {
-        Text line = job.AlignLeft(text, width);
-        text.Empty();
+    if (space < 0) return job.TakeFittingPart(text, width);
+    Text line = text.Left(space);
+    if (measure(line) > width) {
+        // The rest of a word wider than the line opens the next line.
+        Text word = line;
+        line = job.TakeFittingPart(word, width);
+        text = word.IsEmpty() ? text.Mid(space + 1) : word + text.Mid(space);
         return line;
     }
-    Text line = text.Left(space);
     text = text.Mid(space + 1);
-    if (measure(line) > width) return job.AlignLeft(line, width);
     for (;;) {
         space = text.Find(u' ');
         if (space < 0) {

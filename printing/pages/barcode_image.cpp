@@ -40,7 +40,13 @@ ImageFormat FormatOf(int number) {
     return ImageFormat::Bmp;
 }
 
-// Draws a linear symbol upright: as wide as its bars, `height` high.
+// The height of a linear symbol drawn without a box height: 15 percent of
+// its length, the least height the linear symbologies give a readable
+// symbol, and never below one pixel.
+int OwnLinearHeight(int symbolWidth) { return std::max(symbolWidth * 15 / 100, 1); }
+
+// Draws a linear symbol upright: as wide as its bars, `height` high (its own
+// height when `height` is 0 or less).
 bool DrawLinear(BarcodeType type, const Text& data, const BarcodeImageRequest& request, int height, Image& image,
                 Text& failure) {
     std::unique_ptr<BarcodeSymbol> symbol = MakeLinearSymbol(type);
@@ -54,6 +60,9 @@ bool DrawLinear(BarcodeType type, const Text& data, const BarcodeImageRequest& r
     geometry.ratio = WideToNarrowRatio(type, request.ratio);
     geometry.barHeight = height;
     geometry.minHeight = height;
+    if (height <= 0 && symbol->Setup(text.view(), geometry)) {
+        geometry.barHeight = geometry.minHeight = OwnLinearHeight(symbol->GetResult());
+    }
     if (!symbol->Setup(text.view(), geometry) || !symbol->CreateImage(image)) {
         failure = Text(kNoImage);
         if (!symbol->FailureText().empty()) failure += u"\r\n" + Text::FromUtf8(symbol->FailureText());
@@ -129,7 +138,10 @@ Text MakeBarcodeImage(const BarcodeImageRequest& request) {
     if (!image.IsValid()) return Text(kNoImage);
 
     image.DecreaseBpp(1, false);
-    Fit(type, request.stretch, length, height, image);
+    // A linear symbol in a box without a height keeps the height it was
+    // drawn at (and may still be stretched along its length).
+    const bool ownHeight = !IsMatrixType(type) && height <= 0;
+    Fit(type, request.stretch, length, ownHeight ? image.Height() : height, image);
     if (request.rotation == 90) image.RotateRight();
     if (request.rotation == 180) image.Rotate180();
     if (request.rotation == 270) image.RotateLeft();

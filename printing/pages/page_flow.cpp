@@ -9,6 +9,7 @@
 
 #include "data/result_table.h"
 #include "foundation/numbers.h"
+#include "printing/engine/page_rules.h"
 #include "printing/pages/page_texts.h"
 
 namespace wc {
@@ -42,6 +43,23 @@ PageFlow::PageFlow(PrintJob& job, int wrongBlockCountCode, int wrongLoopCountCod
 
 bool PageFlow::Replaying() const {
     return job_.headerLine >= 0 || job_.footerLine >= 0 || job_.blockLine.Any();
+}
+
+bool PageFlow::MayEndPage() const {
+    if (job_.headerLine >= 0 || inPageTopAfterReplayBreak_) return false;
+    return true;
+}
+
+double PageFlow::BodyLimit(float pageHeight, float topMargin, float bottomMargin) const {
+    return PageBreakLimit(job_.footerTop, footerPrinted != 0 || job_.footerLine >= 0, pageHeight, topMargin,
+                          bottomMargin);
+}
+
+void PageFlow::ReplayPageTopAfterBreak(bool fromReplay) {
+    const bool saved = inPageTopAfterReplayBreak_;
+    if (fromReplay) inPageTopAfterReplayBreak_ = true;
+    ReplayPageTop();
+    inPageTopAfterReplayBreak_ = saved;
 }
 
 void PageFlow::ReplayPageTop() {

@@ -6,8 +6,10 @@
 //
 // After a page end the body of the new page starts below what the header and
 // the detail blocks drew, so rows moved to the next page never print over
-// the header. Replays never break a page themselves: a header taller than the
-// page runs over its edge instead of breaking forever.
+// the header. A header replay never breaks a page (a header taller than the
+// page would start page after page); a footer or detail-block replay may, so
+// an oversized footer goes on to the next page instead of running off this
+// one. The top of a page that such a break starts breaks no page itself.
 #pragma once
 
 #include <array>
@@ -44,6 +46,14 @@ public:
     int RunRecordLoop(int slot);
     // A header, footer or detail block is being replayed.
     bool Replaying() const;
+    // Whether a room check may end the page now (see above).
+    bool MayEndPage() const;
+    // The bottom limit of the body: the footer's top while a footer waits to
+    // be printed, else (also while the footer is replayed) the whole page.
+    double BodyLimit(float pageHeight, float topMargin, float bottomMargin) const;
+    // The top of the page that a room check has just started: the header and
+    // detail blocks, breaking no page when the check came from a replay.
+    void ReplayPageTopAfterBreak(bool fromReplay);
 
     float cursorY = 0;
     float loopY = 0;
@@ -67,6 +77,8 @@ protected:
     PrintJob& job_;
 
 private:
+    // Set while the top of a page started from inside a replay is replayed.
+    bool inPageTopAfterReplayBreak_ = false;
     int wrongBlockCountCode_;
     int wrongLoopCountCode_;
 };

@@ -7,7 +7,7 @@
 //
 // After a break the body of the new page starts below what the header and
 // the PD blocks drew, so rows that move to the next page never print over
-// the header. Replays never break a page themselves: a header taller than a
+// the header. A header replay never breaks a page: a header taller than a
 // page runs over the page edge instead of breaking forever.
 #include <algorithm>
 
@@ -34,16 +34,17 @@ bool PdfOutput::MakeRoomForLoopRow(int slot) {
 
 int PdfOutput::EnsurePdfRoom(float y, float height, unsigned char rebase) {
     if (pageHeight <= 0) return 1;
-    if (Replaying()) return 1;
-    const double limit = PageBreakLimit(job_.footerTop, footerPrinted != 0, pageHeight, topMargin, bottomMargin);
+    if (!MayEndPage()) return 1;
+    const double limit = BodyLimit(pageHeight, topMargin, bottomMargin);
     if (FitsOnPage(limit, y, height, loopY, cursorY, job_.lastAdvance)) return 1;
+    const bool fromReplay = Replaying();
 
     const unsigned char bold = fontBold;
     const unsigned char italic = fontItalic;
     const Text name = job_.fontName;
     const float size = job_.fontSize;
     const std::uint32_t color = textColor;
-    if (!footerPrinted) ReplayFooter();
+    if (!footerPrinted && job_.footerLine < 0) ReplayFooter();
     if (!NewPdfPage()) {
         job_.ReportError(700, u"ERROR: cannot create pdf page!");
         return 0;
@@ -52,7 +53,7 @@ int PdfOutput::EnsurePdfRoom(float y, float height, unsigned char rebase) {
     loopY = 0;
     cursorY = 0;
     loopBreakPending = rebase;
-    ReplayPageTop();
+    ReplayPageTopAfterBreak(fromReplay);
     fontBold = bold;
     fontItalic = italic;
     if (name != job_.fontName || size != job_.fontSize) {

@@ -144,6 +144,9 @@ TEST_F(LoopActionsTest, TextXmlCounterAndJsonSourcesVisitTheirElements) {
         {"xml without prefixes", xml, Pieces({u"", u"6", u"VAR(10)", Lit(u"item"), u"1", u"VAR(1)", attributes}),
          {"A|1", "B|2", "C|", "end 0 0 C"}},
         {"xml empty text", "", Pieces({u"", u"6", u"VAR(10)", Lit(u"item"), u"0", u"VAR(1)"}), {"end 0 0 "}},
+        // A text that is not read as XML has no root: the failure stands after NEXT.
+        {"xml not closed", "<r><item>A</item>", Pieces({u"", u"6", u"VAR(10)", Lit(u"item"), u"0", u"VAR(1)"}),
+         {"end -1002 0 "}},
         {"counter", "", Pieces({u"", u"7", u"2", u"VAR(1)", u"1", Cond(u"VAR(1)", u"<=", u"3"), Join({u"VAR(1)", u"1"})}),
          {"1|", "2|", "3|", "end 0 0 4"}},
         {"counter false at start", "",
@@ -154,7 +157,8 @@ TEST_F(LoopActionsTest, TextXmlCounterAndJsonSourcesVisitTheirElements) {
         {"json null", "null", Pieces({u"", u"8", u"VAR(10)", u"VAR(1)", u"VAR(2)"}), {"end 0 0 "}},
         {"json object", "{\"a\":1}", Pieces({u"", u"8", u"VAR(10)", u"VAR(1)", u"VAR(2)"}), {"end -2003 0 "}},
         {"json broken", "[1,", Pieces({u"", u"8", u"VAR(10)", u"VAR(1)", u"VAR(2)"}), {"end -2001 0 "}},
-        {"unknown kind", "", Pieces({u"", u"9"}), {"end 0 0 "}},
+        {"unknown kind", "", Pieces({u"", u"9"}), {"end -1 0 "}},
+        {"kind 0", "", Pieces({u"", u"0"}), {"end -1 0 "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,6 +12,7 @@
 #include "foundation/numbers.h"
 #include "interpreter/action_call_reader.h"
 #include "routine_page_fixture.h"
+#include "support/sql_gate.h"
 
 namespace wc {
 namespace {
@@ -44,9 +45,10 @@ protected:
 
     // A table of the items' names, prices and numbers; selection mode 2 is
     // the advanced style's cell selection with direct editing.
-    void Table(int id, const std::string& where, int selection) {
+    // `order` follows the filter ("" reads the rows as stored, one by one).
+    void Table(int id, const std::string& where, int selection, const std::string& order = " Order By N") {
         std::vector<test::Col> cols = {
-            {"PGDTOS", 3}, {"PGDSQA", "\"Select NAME, PRICE, N From ITEMS " + where + " Order By N\""}, {"PGDSHD", 1}};
+            {"PGDTOS", 3}, {"PGDSQA", "\"Select NAME, PRICE, N From ITEMS " + where + order + "\""}, {"PGDSHD", 1}};
         if (selection == 2) {
             cols.push_back({"PGDADS", 1});
             cols.push_back({"PGDSLT", 2});
@@ -217,6 +219,34 @@ TEST_F(TableControlActionsTest, ReadsWaitForTheFillAndDeletingAllStopsIt) {
         EXPECT_EQ(Run(form, 217, Params({"CTRL(2)", "-1"})).code, 0);
         EXPECT_EQ(TableControl(2).GetRowCount(), 0);
         EXPECT_FALSE(TableControl(2).IsFillRunning());
+    });
+}
+
+// Auto-sizing with a wait of N waits while the fill runs and fewer than N
+// lines are loaded: with the fill held after line 200, a wait of 200 returns
+// at once (not after line 201); -1 waits for the end of the fill.
+TEST_F(TableControlActionsTest, AutoSizingWaitsForTheLinesItAsksFor) {
+    // Without an order the statement reaches row 201 only when the fill
+    // asks for it, on its own thread.
+    Table(4, "Where gate(N)", 1, "");
+    test::Gate gate(*app.DataConnection);
+    WithPage([&](CMyFormDlg& form) {
+        CMyListCtrl& table = TableControl(4);
+        gate.Arm(201);
+        Fill(4, 1);
+        ASSERT_TRUE(gate.WaitReached());
+        Run(form, 214, Params({"CTRL(4)", "COL_IND(1)", "1", "", "200"}));
+        EXPECT_TRUE(table.IsFillRunning()) << "returned while the fill stands at line 200";
+        EXPECT_EQ(table.RowCount(), 200);
+        gate.Open();
+        table.WaitFillDone();
+        gate.Arm(201);
+        Fill(4, 1);
+        ASSERT_TRUE(gate.WaitReached());
+        gate.Open();
+        Run(form, 214, Params({"CTRL(4)", "COL_IND(1)", "1", "", "-1"}));
+        EXPECT_FALSE(table.IsFillRunning());
+        EXPECT_EQ(table.RowCount(), 450);
     });
 }
 

@@ -1,11 +1,17 @@
 // Action sets and project timers: inputs into the set's context and values
-// handed back, a set on its own thread that runs only after its caller's
-// list, the stop flag of a set reaching its caller, timers on the fake clock
+// handed back, a set on its own thread that does not hold up its caller and
+// takes turns with the page while it runs, a page that stops such a set when
+// it closes, the stop flag of a set reaching its caller, timers on the fake clock
 // that never fire again while their set runs, a stop from inside the set,
 // slots outside 1 to 10, and a timer of a set of the whole project.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+
 #include "form_action_fixture.h"
+#include "platform/ui/interpreter_lock.h"
+#include "platform/ui/message_loop.h"
 
 namespace wc {
 namespace {
@@ -36,9 +42,25 @@ protected:
         EXPECT_FALSE(steps.RanOut());
     }
 
+    // Lets the sets of the current page that run on their own threads go on
+    // until they have ended (bounded).
+    void WaitForOwnRuns() {
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (Current().OwnRuns().Running() > 0 && std::chrono::steady_clock::now() < bound) {
+            ui::LetInterpreterWorkersRun(std::chrono::milliseconds(100));
+        }
+        EXPECT_EQ(Current().OwnRuns().Running(), 0);
+    }
+
     std::uint32_t start = 0;
     std::vector<std::uint32_t> ticks;
 };
+
+// A test routine that counts its runs; a set of many of them is a long set.
+constexpr int kCountAction = 97;
+// A test routine that notes the page's VAR(2) as the set sees it.
+constexpr int kNoteAction = 98;
+
 
 TEST_F(TimerActionsTest, SetsTakeInputsAndHandValuesBack) {
     // TVAR(1) came in as a text; it goes back with 42 as a number.
@@ -72,7 +94,7 @@ TEST_F(TimerActionsTest, ASetThatStopsStopsItsCaller) {
     });
 }
 
-TEST_F(TimerActionsTest, ASetOnItsOwnThreadRunsAfterTheCallerOnTheFormsThread) {
+TEST_F(TimerActionsTest, ASetOnItsOwnThreadDoesNotHoldUpItsCaller) {
     Action(1, 0, "P_LATER", 1, test::kTraceAction, "TVAR(2)");
     Action(1, 0, "P_LATER", 2, 491, "1\x05\"back\"");
     StepDriver steps;
@@ -82,10 +104,75 @@ TEST_F(TimerActionsTest, ASetOnItsOwnThreadRunsAfterTheCallerOnTheFormsThread) {
         EXPECT_EQ(last, 0);
         EXPECT_TRUE(trace.empty()) << "the caller goes on first";
     }).Then([&] {
+        WaitForOwnRuns();
         EXPECT_EQ(trace, (std::vector<std::string>{"input"}));
         EXPECT_EQ(Var(1), "kept") << "its outputs are not written";
     });
     RunPage(steps);
+}
+
+// A long set on its own thread takes turns with the page: the page changes
+// a variable while the set runs, and the set's last action sees the change.
+TEST_F(TimerActionsTest, ALongSetOnItsOwnThreadLeavesThePageAnswering) {
+    constexpr int kLength = 400;
+    std::atomic<int> counted{0};
+    std::string noted;
+    RegisterActionRoutine(kCountAction, [&counted](ActionCallReader&) {
+        ++counted;
+        return 0;
+    });
+    RegisterActionRoutine(kNoteAction, [this, &noted](ActionCallReader&) {
+        noted = Var(2);
+        return 0;
+    });
+    for (int order = 1; order <= kLength; ++order) Action(1, 0, "P_LONG", order, kCountAction, "");
+    Action(1, 0, "P_LONG", kLength + 1, kNoteAction, "");
+    StepDriver steps;
+    steps.Then([&] {
+        Run(Current(), 47, Params({"ASET(LONG)", "1", "", "", ""}));
+        EXPECT_EQ(counted.load(), 0) << "the caller goes on first";
+        bool changedMidRun = false;
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (Current().OwnRuns().Running() > 0 && std::chrono::steady_clock::now() < bound) {
+            if (!ui::LetInterpreterWorkersRun(std::chrono::milliseconds(100))) ui::PumpUntilIdle();
+            if (!changedMidRun && counted.load() > 0 && counted.load() < kLength) {
+                app.ProjectVariables.Set(2, Text(u"page"), true, VariableStore::kText);
+                changedMidRun = true;
+            }
+        }
+        EXPECT_TRUE(changedMidRun) << "the page had its turn while the set ran";
+        EXPECT_EQ(counted.load(), kLength);
+        EXPECT_EQ(noted, "page");
+    });
+    RunPage(steps);
+    UnregisterActionRoutine(kCountAction);
+    UnregisterActionRoutine(kNoteAction);
+}
+
+// Closing the page stops its sets on their own threads at their next action,
+// even one that would never end.
+TEST_F(TimerActionsTest, ClosingThePageStopsItsOwnThreadSets) {
+    std::atomic<int> counted{0};
+    RegisterActionRoutine(kCountAction, [&counted](ActionCallReader&) {
+        ++counted;
+        return 0;
+    });
+    // WHILE 1 = 1, count, END WHILE.
+    const std::string equals = "\x11" "301=\x11" "301";
+    Action(1, 0, "P_ENDLESS", 1, 75, "1" + equals + "1");
+    Action(1, 0, "P_ENDLESS", 2, kCountAction, "");
+    Action(1, 0, "P_ENDLESS", 3, 76, "");
+    StepDriver steps;
+    steps.Then([&] {
+        Run(Current(), 47, Params({"ASET(ENDLESS)", "1", "", "", ""}));
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (counted.load() < 10 && std::chrono::steady_clock::now() < bound) {
+            ui::LetInterpreterWorkersRun(std::chrono::milliseconds(100));
+        }
+        EXPECT_GE(counted.load(), 10);
+    });
+    RunPage(steps);  // the page ends although its set never would
+    UnregisterActionRoutine(kCountAction);
 }
 
 TEST_F(TimerActionsTest, ATimerNeverFiresWhileItsSetRuns) {

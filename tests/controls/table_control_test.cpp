@@ -13,6 +13,7 @@
 #include "controls/table_control.h"
 #include "controls/table_row_store.h"
 #include "support/fake_remote_database_pool.h"
+#include "support/sql_gate.h"
 #include "table_fixture.h"
 #include "interpreter/functions/builtin_functions.h"
 #include "platform/ui/input.h"
@@ -21,53 +22,9 @@
 namespace wc {
 namespace {
 
+using test::Gate;
 using test::StepDriver;
 using test::TableControlTest;
-
-// The SQL function gate(N) on a connection: it answers 1 and, once armed,
-// holds the statement at row N = at until the test opens it, so that a test
-// knows a fill stands half-way through its statement.
-class Gate {
-public:
-    explicit Gate(DatabaseConnection& connection) {
-        sqlite3_create_function(*connection.HandleRef(), "gate", 1, SQLITE_UTF8, this, &Gate::Call, nullptr,
-                                nullptr);
-    }
-    void Arm(int at) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        at_ = at;
-        reached_ = false;
-        open_ = false;
-    }
-    // False when the statement did not come to the row within a minute.
-    bool WaitReached() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::minutes(1), [this] { return reached_; });
-    }
-    void Open() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        open_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    static void Call(sqlite3_context* context, int, sqlite3_value** values) {
-        auto* gate = static_cast<Gate*>(sqlite3_user_data(context));
-        std::unique_lock<std::mutex> lock(gate->mutex_);
-        if (sqlite3_value_int(values[0]) == gate->at_) {
-            gate->reached_ = true;
-            gate->changed_.notify_all();
-            gate->changed_.wait_for(lock, std::chrono::minutes(1), [gate] { return gate->open_; });
-        }
-        sqlite3_result_int(context, 1);
-    }
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    int at_ = -1;
-    bool reached_ = false;
-    bool open_ = false;
-};
 
 TEST(TableCellFormatTest, ShownTextFollowsTheColumnRules) {
     struct Case {

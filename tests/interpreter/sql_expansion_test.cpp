@@ -108,6 +108,11 @@ TEST(FromListTest, TablesAfterTheLastFromOnly) {
         {u"Select (Select 1 From ITEMS) From ORDERS", false, u"Select (Select 1 From ITEMS) From ORDERS, ITEMS"},
         {u"Select X From \"ORDERS\"", true, u"Select X From \"ORDERS\", \"ITEMS\""},
         {u"Select X From \"items\"", true, u"Select X From \"items\""},
+        // Whole names only: a longer name that starts with the table's does not name it.
+        {u"Select X From ITEMSX", false, u"Select X From ITEMSX, ITEMS"},
+        {u"Select X From DB.ITEMS_OLD,ORDERS", false, u"Select X From DB.ITEMS_OLD,ORDERS, ITEMS"},
+        {u"Select X From ITEMS2, ITEMS I", false, u"Select X From ITEMS2, ITEMS I"},
+        {u"Select X From ITEMS(nolock)", false, u"Select X From ITEMS(nolock)"},
     };
     for (const Case& c : cases) {
         Text statement(c.statement);

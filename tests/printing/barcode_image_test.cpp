@@ -42,6 +42,23 @@ protected:
         return file;
     }
 
+    // A request for a picture at module width 3 and ratio 3.
+    static BarcodeImageRequest Request(const char16_t* path, const char16_t* data, int type, int boxWidth,
+                                       int boxHeight, bool stretch, int rotation, int format) {
+        BarcodeImageRequest request;
+        request.imagePath = path;
+        request.data = data;
+        request.barcodeType = type;
+        request.boxWidth = boxWidth;
+        request.boxHeight = boxHeight;
+        request.stretch = stretch;
+        request.moduleWidth = 3;
+        request.ratio = 3.0;
+        request.rotation = rotation;
+        request.imageFormat = format;
+        return request;
+    }
+
     std::filesystem::path root_;
     std::filesystem::path previousRoot_;
 };
@@ -82,17 +99,8 @@ TEST_F(BarcodeImageTest, EveryTypeDecodesAtItsSizeAndTurn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        BarcodeImageRequest request;
-        request.imagePath = c.format == 3 ? u"\\b.jpg" : u"\\b.bmp";
-        request.data = c.data;
-        request.barcodeType = c.type;
-        request.boxWidth = c.boxWidth;
-        request.boxHeight = c.boxHeight;
-        request.stretch = c.stretch;
-        request.moduleWidth = 3;
-        request.ratio = 3.0;
-        request.rotation = c.rotation;
-        request.imageFormat = c.format;
+        const BarcodeImageRequest request = Request(c.format == 3 ? u"\\b.jpg" : u"\\b.bmp", c.data, c.type,
+                                                    c.boxWidth, c.boxHeight, c.stretch, c.rotation, c.format);
         ASSERT_EQ(MakeBarcodeImage(request).ToUtf8(), "");
         Image picture;
         ASSERT_TRUE(picture.Load(ToHostPath(request.imagePath), ImageFormat::Unknown));
@@ -122,6 +130,45 @@ TEST_F(BarcodeImageTest, EveryTypeDecodesAtItsSizeAndTurn) {
         } else {
             EXPECT_EQ(text, c.decoded);
         }
+    }
+}
+
+// A box height of 0 draws a linear symbol at its own height (15 percent of
+// its length), stretched along its length when asked; the picture reads.
+TEST_F(BarcodeImageTest, LinearSymbolsWithoutABoxHeightTakeTheirOwnHeight) {
+    if (!test::HaveTool("zbarimg")) GTEST_SKIP() << "decoder missing";
+    struct Case {
+        const char* label;
+        int type;
+        int boxWidth;
+        int boxHeight;
+        bool stretch;
+        int rotation;
+        int width;  // expected picture width; -1: the symbol's own
+    };
+    const Case cases[] = {
+        {"code 128 at its own size", 1, 0, 0, false, 0, -1},
+        {"code 39 stretched, own height", 2, 600, 0, true, 0, 600},
+        {"code 128 turned, box without width", 1, 0, 0, false, 90, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const BarcodeImageRequest request =
+            Request(u"\\own.bmp", u"OWN42", c.type, c.boxWidth, c.boxHeight, c.stretch, c.rotation, 1);
+        ASSERT_EQ(MakeBarcodeImage(request).ToUtf8(), "");
+        Image picture;
+        ASSERT_TRUE(picture.Load(ToHostPath(request.imagePath), ImageFormat::Unknown));
+        if (c.rotation == 90) picture.RotateLeft();
+        if (c.width >= 0) {
+            EXPECT_EQ(picture.Width(), c.width);
+        }
+        EXPECT_GT(picture.Height(), 0);
+        if (c.width < 0) {
+            EXPECT_EQ(picture.Height(), picture.Width() * 15 / 100);
+        }
+        const auto decoded = test::ZbarDecode(WithQuietZone(picture, 40));
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_EQ(decoded->substr(0, 5), "OWN42");
     }
 }
 

@@ -128,11 +128,13 @@ TEST_F(EscPosOutputTest, TakingLinesBreaksAtReturnsAndBetweenWords) {
     };
     const Case cases[] = {
         {"words", u"abc def ghi", 7, u"abc def", u"ghi"},
-        {"one long word is cut", u"abcdefghij", 4, u"abcd", u""},
+        // A word wider than the line goes on to the next line: nothing is lost.
+        {"one long word goes on", u"abcdefghij", 4, u"abcd", u"efghij"},
         {"return", u"ab\rcd", 7, u"ab", u"cd"},
         {"leading return", u"\rcd", 7, u"", u"cd"},
-        {"first word too wide", u"abcdefgh ij", 4, u"abcd", u"ij"},
-        {"return beyond the width", u"abcdefghij\rk", 4, u"abcd", u""},
+        {"first word too wide", u"abcdefgh ij", 4, u"abcd", u"efgh ij"},
+        {"return beyond the width", u"abcdefghij\rk", 4, u"abcd", u"efghij\rk"},
+        {"no character fits", u"abc de", 0.5f, u"abc", u"de"},
         {"return inside the words", u"ab cdefghij\rxy z", 8, u"ab", u"cdefghij\rxy z"},
         {"empty", u"", 7, u"", u""},
     };

@@ -107,8 +107,10 @@ TEST_F(LabelCommandsTest, NextLabelLineWrapsByWords) {
         {"carriage return first", -4, u"ab\rcd ef", 9, u"ab", u"cd ef"},
         {"carriage return after a wide piece is a character", -4, u"abcdefghijk\rx", 9, u"abcdefghijk\rx", u""},
         {"zpl long word comes back whole", -4, u"abcdefghijk", 4, u"abcdefghijk", u""},
-        {"cpcl long word is cut", -3, u"abcdefghijk", 8, u"abcd", u""},
-        {"cpcl long first word keeps the rest", -3, u"abcdefghijk xy", 8, u"abcd", u"xy"},
+        // A word wider than the field goes on to the next line: nothing is lost.
+        {"cpcl long word goes on", -3, u"abcdefghijk", 8, u"abcd", u"efghijk"},
+        {"cpcl long first word goes on before the rest", -3, u"abcdefghijk xy", 8, u"abcd", u"efghijk xy"},
+        {"cpcl field too narrow for a character", -3, u"abc de", 1, u"abc", u"de"},
         {"trailing space kept", -4, u"ab ", 9, u"ab ", u""},
         {"empty", -4, u"", 9, u"", u""},
     };

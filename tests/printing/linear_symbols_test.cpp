@@ -102,7 +102,8 @@ TEST(BarcodeSymbol, RefusesWhatTheSymbologyCannotCarry) {
     } cases[] = {
         {"code128 e acute", Make<Code128Symbol>(), u"caf\u00e9", "Code 128 cannot encode the character U+00E9 at position 4"},
         {"code128 DEL", Make<Code128Symbol>(), u"A\x7f", "Code 128 cannot encode the character U+007F at position 2"},
-        {"code128 a symbol value in disguise", Make<Code128Symbol>(), u"A\u00ca", "U+00CA"},
+        {"code128 just below the symbol values", Make<Code128Symbol>(), u"A\u00c2", "U+00C2"},
+        {"code128 just above the symbol values", Make<Code128Symbol>(), u"A\u00cf", "U+00CF"},
         {"code128 outside Latin-1", Make<Code128Symbol>(), u"\u20ac5", "U+20AC at position 1"},
         {"code39 beyond ASCII", Make<Code39Symbol>(), u"AB\u00c7", "Code 39 cannot encode the character U+00C7"},
         {"code93 beyond ASCII", Make<Code93Symbol>(), u"\u00ff", "Code 93 cannot encode"},
@@ -163,6 +164,10 @@ TEST(Code128Symbol, ChoosesSetsAndCheckValues) {
          {102, 1, 12, 102, 10, 101, 33, 34}, -1},
         {"GS1 parentheses stay characters", u"(01)", true, Code128Symbol::kSetB, {102, 8, 99, 1, 101, 9}, -1},
         {"plain form keeps GS as a character", u"A\x1d", false, Code128Symbol::kSetB, {33, 101, 93}, -1},
+        // Codes 195 to 206 pass through as the symbol values 95 to 106.
+        {"code 202 is FNC1 in set B", u"A\u00ca", false, Code128Symbol::kSetB, {33, 102}, -1},
+        {"code 195 starts in set B", u"\u00c3", false, Code128Symbol::kSetB, {95}, (104 + 95) % 103},
+        {"code 206 from set C goes by set A", u"12\u00ce", false, Code128Symbol::kSetC, {12, 101, 106}, -1},
     };
     for (const auto& c : cases) {
         Code128Symbol symbol(c.gs1);

@@ -100,6 +100,21 @@ TEST(DataMatrix, SquareWhenAskedAndRectangularWhenAllowed) {
     EXPECT_EQ(failure, "Error generating barcode!");
 }
 
+// The size search asks the library for sizes that may be too small, and a
+// text may be too long for any: the library's complaints stay off the
+// client's standard error.
+TEST(DataMatrix, TheSizeSearchKeepsTheLibraryQuiet) {
+    ModuleGrid grid;
+    std::string failure;
+    testing::internal::CaptureStderr();
+    const bool rectangle = EncodeDataMatrixShape("abc", DataMatrixShape::Rectangle, grid, failure);
+    const bool tooLong = EncodeDataMatrix(std::string(3000, 'x'), true, grid, failure);
+    const std::string written = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(rectangle) << failure;
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(written, "");
+}
+
 TEST(QrCode, SizeGrowsWithTheLevelAndLongTextsFail) {
     ModuleGrid low;
     ModuleGrid high;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "barcode_oracle.h"
@@ -225,13 +226,25 @@ TEST_F(PdfOutputTest, MultiLineFieldsBreakWithoutLosingText) {
     }
     EXPECT_EQ(joined, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789shortwordsfollowhere");
 
-    // A text box too small for its text reports what it left out.
-    EXPECT_EQ(Print("<SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 10 10 30 -1 5><EF>"), 1);
-    EXPECT_EQ(job_->errorText.ToUtf8().rfind("701:", 0), 0u) << job_->errorText.ToUtf8();
-    EXPECT_NE(job_->errorText.ToUtf8().find("here"), std::string::npos) << job_->errorText.ToUtf8();
-    // One that holds it reports nothing.
-    EXPECT_EQ(Print("<SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 10 10 150 -1 40><EF>"), 1);
-    EXPECT_EQ(job_->errorText.ToUtf8(), "");
+    // A text box too small for its text shows what fits and the print
+    // succeeds, as on the other page paths; one that holds it shows it all.
+    struct Box {
+        const char* name;
+        const char* width;
+        const char* height;
+        bool wholeText;
+    };
+    const Box boxes[] = {{"too small", "30", "5", false}, {"large enough", "150", "40", true}};
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.name);
+        EXPECT_EQ(Print(std::string("<SQ 1>\"SELECT Body FROM Notes\"</SQ><CM 1 0 T L 10 10 ") + b.width + " -1 " +
+                        b.height + "><EF>"),
+                  1);
+        EXPECT_EQ(job_->errorText.ToUtf8(), "");
+        const auto boxPages = Pages();
+        ASSERT_EQ(boxPages.size(), 1u);
+        EXPECT_EQ(boxPages[0].Text().find("here") != std::string::npos, b.wholeText) << boxPages[0].Text();
+    }
 }
 
 TEST_F(PdfOutputTest, LoopsBreakPagesWithHeaderFooterAndBlock) {
@@ -270,6 +283,31 @@ TEST_F(PdfOutputTest, LoopsBreakPagesWithHeaderFooterAndBlock) {
     }
     EXPECT_EQ(customers, 60);
     EXPECT_EQ(job_->pageNumber, int(pages.size()));
+}
+
+// A footer taller than the room below its top goes on to the next page
+// when it is replayed at a page break, as the footer of the last page does:
+// every line of it is printed, each time, and none below the page's edge.
+TEST_F(PdfOutputTest, AnOversizedFooterGoesOnToTheNextPage) {
+    const std::string footer =
+        "<PF 60><CT L 10 62 50>F1</CT><CT L 10 -2 50>F2</CT><CT L 10 -2 50>F3</CT>"
+        "<CT L 10 -2 50>F4</CT><CT L 10 -2 50>F5</CT></PF>";
+    ASSERT_EQ(Print("<PP 210 100 0 10 0 10><FS 20><CT L 10 10 50>BODY</CT><CT L 10 70 50>LATE</CT>" + footer + "<EF>"),
+              1)
+        << job_->errorText.ToUtf8();
+    const auto pages = Pages();
+    ASSERT_GE(pages.size(), 3u);
+    std::map<std::string, int> printed;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        for (const Word& w : pages[i].words) {
+            ++printed[w.text];
+            EXPECT_LE(w.bottom, pages[i].height) << w.text << " on page " << i + 1;
+        }
+    }
+    for (const char* line : {"F1", "F2", "F3", "F4", "F5"}) {
+        EXPECT_EQ(printed[line], 2) << line << ": the replayed footer and the last page's";
+    }
+    EXPECT_EQ(printed["LATE"], 1);
 }
 
 TEST_F(PdfOutputTest, LoopEdgeCases) {

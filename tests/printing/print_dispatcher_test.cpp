@@ -36,12 +36,14 @@ public:
             job.ReportError(failWith, u"failed");
             return 0;
         }
+        if (warnWith != 0) job.ReportError(warnWith, u"warned");
         return 1;
     }
     std::vector<Seen> seen;
     int pages = 3;
     int copies = 0;
     int failWith = 0;
+    int warnWith = 0;  // a message reported by a pass that still succeeds
 };
 
 class PrintDispatcherTest : public ::testing::Test {
@@ -88,7 +90,18 @@ TEST_F(PrintDispatcherTest, UnknownPrinterTypeIsAnError) {
     job_.printerTypeCode = -26;
     EXPECT_EQ(Print(Template("<TX 1>")), 0);
     EXPECT_TRUE(drivers_.seen.empty());
-    EXPECT_EQ(job_.errorText.ToUtf8(), "696:Unknown printer type -26");
+    // A code of its own: 696 is a page bitmap that was not written.
+    EXPECT_EQ(job_.errorText.ToUtf8(), "695:Unknown printer type -26");
+}
+
+// The counting pass meets what the real run meets again: a message of both
+// is reported once; a failing counting pass reports its own.
+TEST_F(PrintDispatcherTest, CountingPassMessagesAreNotReportedTwice) {
+    job_.printerTypeCode = -7;
+    drivers_.warnWith = 5;
+    ASSERT_EQ(Print(Template("<PT>")), 1);
+    ASSERT_EQ(drivers_.seen.size(), 2u);
+    EXPECT_EQ(job_.errorText.ToUtf8(), "5:warned");
 }
 
 TEST_F(PrintDispatcherTest, PageTotalRunsOneCountingPass) {
