@@ -197,11 +197,18 @@ public:
         return 0;
     }
 
-    // The engine's own defaults stand for every parameter; none is automatic.
+    // The engine's own defaults stand for every parameter; the automatic
+    // values are 0, which lets the library choose its defaults.
     int RecSetAllAutomaticParams(Handle) override { return 0; }
-    int RecGetAutomaticParam(Handle, std::uint32_t, std::int32_t*) override { return 1; }
+    int RecGetAutomaticParam(Handle, std::uint32_t, std::int32_t* value) override {
+        *value = 0;
+        return 0;
+    }
     int RecSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
-    int CtxGetAutomaticParam(Handle, std::uint32_t, std::int32_t*) override { return 1; }
+    int CtxGetAutomaticParam(Handle, std::uint32_t, std::int32_t* value) override {
+        *value = 0;
+        return 0;
+    }
     int CtxSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
     int FxSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
     int RecSetSpeakerAdaptMode(Handle, int mode) override { return mode == 0 ? 0 : 1; }
