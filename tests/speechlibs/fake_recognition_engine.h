@@ -51,6 +51,8 @@ public:
     std::recursive_mutex mutex;
     std::condition_variable_any changed;
     std::map<std::string, int> failures;  // call name -> result
+    std::map<std::string, int> failAt;    // call name -> the one call (1, 2 ...) that fails
+    std::map<std::string, int> callCounts;
     std::vector<std::string> calls;
     std::vector<ContextRule> rules;       // of every context
     bool bnfInterface = true;
@@ -73,7 +75,61 @@ public:
     std::vector<std::uint32_t> sleepLengths;
     std::size_t suppliedBytes = 0;
     int noMoreData = 0;
-    bool microphoneSilence = true;  // frames of silence for ever
+    bool holdFrames = false;  // the microphone gives no frame until released
+    int threadsEnded = 0;
+
+    void Reset() {
+        std::lock_guard lock(mutex);
+        failures.clear();
+        failAt.clear();
+        callCounts.clear();
+        calls.clear();
+        rules.clear();
+        bnfInterface = true;
+        activeRules.clear();
+        slotContents.clear();
+        recParams.clear();
+        ctxParams.clear();
+        fxParams.clear();
+        uswParams.clear();
+        automaticParams.clear();
+        adaptMode = -1;
+        frameSize = 160;
+        results.clear();
+        signalFirst = -100;
+        signalSecond = -200;
+        adaptTime = 1234;
+        profiles.clear();
+        acceptStatus = 0;
+        messageBoxes.clear();
+        posts.clear();
+        sleeps.clear();
+        sleepLengths.clear();
+        suppliedBytes = 0;
+        noMoreData = 0;
+        holdFrames = false;
+        loadedContexts.clear();
+        dictionaries.clear();
+        ended = false;
+    }
+    void Release() {
+        {
+            std::lock_guard lock(mutex);
+            holdFrames = false;
+        }
+        changed.notify_all();
+    }
+    // Calls of the name made after the first call of `after`.
+    int CallsAfter(const std::string& after, const std::string& name) {
+        std::lock_guard lock(mutex);
+        int n = 0;
+        bool seen = false;
+        for (const std::string& call : calls) {
+            if (call == after) seen = true;
+            else if (seen && call == name) ++n;
+        }
+        return n;
+    }
 
     int SleepsOnThisThread() {
         std::lock_guard lock(mutex);
@@ -384,7 +440,8 @@ public:
     int AudioInStop(Handle) override { return Call("audioin_Stop"); }
     int AudioInClose(Handle* input) override { return Release("audioin_Close", input); }
     int AudioInGetFrame(Handle, AudioFrame* frame) override {
-        std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(10), [this] { return !holdFrames; });
         if (int r = Call("audioin_GetFrame")) return r;
         frame->samples.assign(static_cast<std::size_t>(frameSize), 0);
         frame->status = 0;
@@ -395,6 +452,8 @@ public:
         std::lock_guard lock(mutex);
         if (int r = Call("audioin_GetSamples")) return r;
         for (std::size_t i = 0; i < *samples; ++i) buffer[i] = static_cast<std::int16_t>(i);
+        // A microphone delivers a frame every few milliseconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return 0;
     }
 
@@ -411,6 +470,10 @@ public:
         if (Call("StartThread")) return false;
         std::thread([body = std::move(body), this] {
             body();
+            {
+                std::lock_guard lock(mutex);
+                ++threadsEnded;
+            }
             changed.notify_all();
         }).detach();
         return true;
@@ -449,6 +512,9 @@ private:
         std::lock_guard lock(mutex);
         if (name.empty()) return 0;
         calls.push_back(name);
+        int count = ++callCounts[name];
+        auto at = failAt.find(name);
+        if (at != failAt.end() && at->second == count) return 1;
         auto it = failures.find(name);
         return it == failures.end() ? 0 : it->second;
     }
