@@ -68,6 +68,14 @@ struct AsrExports {
 // The text of an export's result, "" for null.
 inline std::string TextOf(const char* text) { return text ? text : ""; }
 
+// An engine call that fails at its nth occurrence, and the message that follows.
+struct FailingCall {
+    const char* name;
+    const char* call;
+    int occurrence;
+    const char* message;
+};
+
 // The arguments of IInitialize that tests change.
 struct StartOptions {
     std::string language = "American English Compact";

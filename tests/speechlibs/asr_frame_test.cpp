@@ -8,13 +8,6 @@ using namespace speechtest;
 
 class AsrFrame : public AsrTest {};
 
-struct FailingCall {
-    const char* name;
-    const char* call;
-    int occurrence;
-    const char* message;
-};
-
 TEST_F(AsrFrame, EachStartStepThatFailsGivesItsMessage) {
     const FailingCall cases[] = {
         {"heap", "ph_CreateWin32PrivateHeap", 1, "(1) Error initializing engine! Unable to create heap!"},
