@@ -108,6 +108,8 @@ protected:
     void TearDown() override {
         engine->Release();
         asr.IUninitialize(0);
+        // Nothing of the engine's threads may outlive the test.
+        EXPECT_TRUE(engine->AllThreadsEnded());
     }
 
     std::string Path(const std::string& name) const { return (folder / name).string(); }

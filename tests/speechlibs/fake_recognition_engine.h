@@ -76,7 +76,7 @@ public:
     std::size_t suppliedBytes = 0;
     int noMoreData = 0;
     bool holdFrames = false;  // the microphone gives no frame until released
-    int threadsEnded = 0;
+    int runningThreads = 0;  // threads started and not yet ended
 
     void Reset() {
         std::lock_guard lock(mutex);
@@ -118,6 +118,9 @@ public:
             holdFrames = false;
         }
         changed.notify_all();
+    }
+    bool AllThreadsEnded() {
+        return WaitFor([this] { return runningThreads == 0; });
     }
     // Calls of the name made after the first call of `after`.
     int CallsAfter(const std::string& after, const std::string& name) {
@@ -468,11 +471,15 @@ public:
     }
     bool StartThread(std::function<void()> body) override {
         if (Call("StartThread")) return false;
+        {
+            std::lock_guard lock(mutex);
+            ++runningThreads;
+        }
         std::thread([body = std::move(body), this] {
             body();
             {
                 std::lock_guard lock(mutex);
-                ++threadsEnded;
+                --runningThreads;
             }
             changed.notify_all();
         }).detach();
@@ -512,6 +519,7 @@ private:
         std::lock_guard lock(mutex);
         if (name.empty()) return 0;
         calls.push_back(name);
+        changed.notify_all();
         int count = ++callCounts[name];
         auto at = failAt.find(name);
         if (at != failAt.end() && at->second == count) return 1;

@@ -67,6 +67,7 @@ bool SpeakInto(void* tts, const std::filesystem::path& wave, const char16_t* tex
 }
 
 TEST(RealSpeechEngines, EspeakSpeaksYesAndPocketsphinxHearsYes) {
+    ::unsetenv("WCLIENT_ASR_ENGINE");
     std::filesystem::path folder = TempFolder("real");
     void* tts = LoadCopy(TTS_LIBRARY, folder);
     void* asr = LoadCopy(ASR_LIBRARY, folder);
