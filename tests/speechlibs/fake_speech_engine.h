@@ -37,6 +37,7 @@ public:
         startOnSpeak = true;
         endAfterSleeps = -1;
         opens = closes = 0;
+        longErrorText.clear();
     }
     void Send(std::uint32_t type, const std::uint32_t* record = nullptr) {
         if (callback) callback(speechlibs::SpeechEvent{type, record});
@@ -93,7 +94,10 @@ public:
         ++closes;
         return Call("Close");
     }
-    std::string ErrorText(int code) override { return "engine says " + std::to_string(code); }
+    std::string longErrorText;  // said for every code when set
+    std::string ErrorText(int code) override {
+        return longErrorText.empty() ? "engine says " + std::to_string(code) : longErrorText;
+    }
     void Sleep(std::uint32_t milliseconds) override {
         std::lock_guard lock(mutex);
         sleeps.push_back(milliseconds);
