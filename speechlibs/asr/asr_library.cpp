@@ -96,6 +96,27 @@ constexpr std::array<Step, 12> kStartSteps{{
      "(12) Error initializing engine! Unable to set Feature Extractor consumer!"},
 }};
 
+// A new start begins without the audio choice and buffers of the last one.
+void ForgetActivation() {
+    EngineObject& e = Engine();
+    e.resultText = nullptr;
+    e.confidence = nullptr;
+    e.extraEvent = nullptr;
+    e.window = nullptr;
+    e.pauseFlag = nullptr;
+    e.liveInput = true;
+    e.audioFile.clear();
+    e.pacing = 1;
+    e.userWordTraining = false;
+    LibraryState& s = State();
+    s.resultText = nullptr;
+    s.confidence = nullptr;
+    s.extraEvent = nullptr;
+    s.window = nullptr;
+    s.confidenceThreshold = 0;
+    s.speakerTrainingThreshold = 0;
+}
+
 Status InitializeEngine(const std::string& modelFolder, const std::string& language) {
     EngineObject& e = Engine();
     e.modelPath = modelFolder;
@@ -248,21 +269,22 @@ AsrText IUninitialize(std::uint32_t) {
     if (!s.initialised) return nullptr;
     if (s.recognizerActive) StopRecognizer();
     // The engine goes away below: no thread of ours may still be using it.
-    Engine().stop = true;
-    Engine().recordingStop = true;
-    WaitForThreads();
+    if (!WaitForThreads()) return PutErrorText("(11) Error uninitializing! A recognition or recording thread does not stop!");
+    ReleaseTrainingObjects();
     if (s.contextLoaded) {
         s.contextLoaded = false;
         Status status = UnloadContext();
         if (!status.empty()) {
             ReleaseEngine();
             s.initialised = false;
+            ForgetActivation();
             return PutErrorText(status);
         }
     }
     Status status = ReleaseEngine();
     s.recognitionRunning = false;
     s.initialised = false;
+    ForgetActivation();
     if (status.empty()) {
         s.errorBuffer.reset();
         return nullptr;

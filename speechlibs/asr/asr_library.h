@@ -133,11 +133,16 @@ std::string StripDummyWord(const std::string& text);
 void StopRecognizer();
 // Starts the shared recognition thread; false when it could not start.
 bool StartRecognitionThread();
-// Waits for every thread of the library to end (after their stop flags).
-void WaitForThreads();
+// Stops every thread of the library and waits for them to end; false when
+// one still runs after a minute.
+bool WaitForThreads();
 
 // Unloads the context and loads the main one with the stored parameters.
 Status ReturnToMainContext();
+
+// Closes the user-word trainer, its dictionary and pronunciation component
+// and forgets the trained-word list.
+void ReleaseTrainingObjects();
 
 // Engine release, also used when a step of the start fails.
 Status ReleaseEngine();

@@ -295,13 +295,16 @@ void StopRecognizer() {
     }
 }
 
-void WaitForThreads() {
+bool WaitForThreads() {
     EngineObject& e = Engine();
-    while (e.liveThreads > 0) {
+    // A minute: a thread stuck in the engine or the audio input for longer
+    // keeps the engine alive rather than have it freed under the thread.
+    for (int round = 0; round < 600 && e.liveThreads > 0; ++round) {
         e.stop = true;
         e.recordingStop = true;
         Api().Sleep(100);
     }
+    return e.liveThreads == 0;
 }
 
 }  // namespace speechlibs::asr

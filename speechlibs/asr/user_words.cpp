@@ -121,6 +121,14 @@ void CloseTrainingDictionary() {
 }
 
 }  // namespace
+
+void ReleaseTrainingObjects() {
+    EngineObject& e = Engine();
+    CloseTrainingDictionary();
+    if (e.usw != kNullHandle) Api().ObjClose(&e.usw);
+    e.trainedWords.reset();
+}
+
 }  // namespace speechlibs::asr
 
 using namespace speechlibs;

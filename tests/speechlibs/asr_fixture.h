@@ -110,6 +110,7 @@ protected:
         asr.IUninitialize(0);
         // Nothing of the engine's threads may outlive the test.
         EXPECT_TRUE(engine->AllThreadsEnded());
+        std::filesystem::remove_all(folder);
     }
 
     std::string Path(const std::string& name) const { return (folder / name).string(); }

@@ -193,6 +193,19 @@ TEST_F(AsrRecognition, ShutdownWaitsForTheThreadBeforeReleasingTheEngine) {
     EXPECT_EQ(engine->CallsAfter("ph_CloseWin32PrivateHeap", "audioin_GetFrame"), 0);
 }
 
+TEST_F(AsrRecognition, AThreadThatDoesNotStopKeepsTheEngineAlive) {
+    ASSERT_EQ(Start(), "");
+    engine->holdFrames = true;
+    ASSERT_EQ(TextOf(asr.IActivateRecognizer(0, 0, 0, result, nullptr, nullptr, nullptr, 1, 0, kMicrophone, nullptr, 1)),
+              "");
+    EXPECT_EQ(TextOf(asr.IUninitialize(0)),
+              "(11) Error uninitializing! A recognition or recording thread does not stop!");
+    EXPECT_EQ(engine->Calls("ph_CloseWin32PrivateHeap"), 0);
+    engine->Release();
+    EXPECT_EQ(asr.IUninitialize(0), nullptr);
+    EXPECT_EQ(engine->Calls("ph_CloseWin32PrivateHeap"), 1);
+}
+
 TEST_F(AsrRecognition, FailingPassesAreRepeatedWithAPause) {
     ASSERT_EQ(Start(), "");
     engine->failures["audioin_OpenEx"] = 1;

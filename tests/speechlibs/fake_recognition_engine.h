@@ -76,6 +76,7 @@ public:
     std::size_t suppliedBytes = 0;
     int noMoreData = 0;
     bool holdFrames = false;  // the microphone gives no frame until released
+    int framesWaiting = 0;    // threads waiting for a held frame
     int runningThreads = 0;  // threads started and not yet ended
 
     void Reset() {
@@ -444,7 +445,10 @@ public:
     int AudioInClose(Handle* input) override { return Release("audioin_Close", input); }
     int AudioInGetFrame(Handle, AudioFrame* frame) override {
         std::unique_lock lock(mutex);
+        ++framesWaiting;
+        changed.notify_all();
         changed.wait_for(lock, std::chrono::seconds(10), [this] { return !holdFrames; });
+        --framesWaiting;
         if (int r = Call("audioin_GetFrame")) return r;
         frame->samples.assign(static_cast<std::size_t>(frameSize), 0);
         frame->status = 0;
@@ -462,7 +466,12 @@ public:
 
     void Sleep(std::uint32_t milliseconds) override {
         {
-            std::lock_guard lock(mutex);
+            std::unique_lock lock(mutex);
+            // While the microphone is held, time passes only once a thread
+            // waits for it, so that what a test counts does not depend on
+            // how soon the thread got there.
+            if (holdFrames)
+                changed.wait_for(lock, std::chrono::seconds(10), [this] { return framesWaiting > 0 || !holdFrames; });
             ++sleeps[std::this_thread::get_id()];
             sleepLengths.push_back(milliseconds);
         }
