@@ -49,7 +49,7 @@ TEST_F(AsrRecognition, BlockingWithoutSpeechTimesOutAfterElevenWaits) {
 TEST_F(AsrRecognition, BlockingWithAResultFillsTheBuffersAndStopsTheThread) {
     ASSERT_EQ(Start(), "");
     engine->results.push_back(ScriptedResult{960, 0, {Hypothesis{7000, "yes"}}});
-    EXPECT_EQ(TextOf(asr.IActivateRecognizer(0, 1, 5000, result, &confidence, &extra, nullptr, 1, 0, kMicrophone,
+    EXPECT_EQ(TextOf(asr.IActivateRecognizer(0, 1, 0, result, &confidence, &extra, nullptr, 1, 0, kMicrophone,
                                              nullptr, 1)),
               "");
     EXPECT_STREQ(result, "yes");
