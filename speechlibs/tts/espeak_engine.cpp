@@ -46,7 +46,7 @@ int CollectSamples(short* samples, int count, espeak_EVENT*) {
     return 0;
 }
 
-class EspeakEngine : public SpeechEngine {
+class EspeakEngine : public TextToSpeechEngine {
 public:
     ~EspeakEngine() override { Join(); }
 
@@ -185,7 +185,7 @@ private:
 
 }  // namespace
 
-SpeechEngine* CreateBuiltInSpeechEngine() {
+TextToSpeechEngine* CreateBuiltInTextToSpeechEngine() {
     static EspeakEngine engine;
     return &engine;
 }

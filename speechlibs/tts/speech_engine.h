@@ -7,7 +7,7 @@
 // Two back ends exist: the built-in one over espeak-ng (sound goes to ALSA's
 // default playback device, or to the WAVE file named by the environment
 // variable WCLIENT_TTS_WAVE_FILE) and any engine plug-in named by
-// WCLIENT_TTS_ENGINE (a shared library exporting CreateSpeechEngine), which
+// WCLIENT_TTS_ENGINE (a shared library exporting CreateTextToSpeechEngine), which
 // the tests use for their scripted engine.
 #pragma once
 
@@ -43,9 +43,9 @@ struct SpeechEvent {
 
 using SpeechEventCallback = void (*)(const SpeechEvent& event);
 
-class SpeechEngine {
+class TextToSpeechEngine {
 public:
-    virtual ~SpeechEngine() = default;
+    virtual ~TextToSpeechEngine() = default;
     virtual int InitClass(const std::u16string& installationFolder, SpeechHandle* engineClass) = 0;
     virtual int FindEngines(SpeechHandle engineClass, std::size_t* found) = 0;
     virtual int Open(SpeechHandle engineClass, std::size_t engine, SpeechHandle* instance) = 0;
@@ -61,9 +61,9 @@ public:
 };
 
 // The built-in engine over espeak-ng.
-SpeechEngine* CreateBuiltInSpeechEngine();
+TextToSpeechEngine* CreateBuiltInTextToSpeechEngine();
 
 }  // namespace speechlibs
 
 // What an engine plug-in exports.
-extern "C" speechlibs::SpeechEngine* CreateSpeechEngine();
+extern "C" speechlibs::TextToSpeechEngine* CreateTextToSpeechEngine();

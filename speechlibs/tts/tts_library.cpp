@@ -35,7 +35,7 @@ enum EventType : std::uint32_t { kSpeechStarted = 1, kSpeechEnded = 2, kAudioNot
 
 struct TtsState {
     bool initialised = false;
-    SpeechEngine* engine = nullptr;
+    TextToSpeechEngine* engine = nullptr;
     std::unique_ptr<char16_t[]> errorBuffer;
     std::size_t errorCapacity = 0;  // characters
     TextDescriptor descriptor;
@@ -46,6 +46,9 @@ struct TtsState {
     SpeechHandle instance = 0;
     bool opened = false;
     std::atomic<std::uint8_t> speaking{0};
+    // Start events so far: a speech that started and ended before the
+    // library looked still counts as started.
+    std::atomic<std::uint32_t> starts{0};
     std::atomic<std::uint8_t*> callerFlag{nullptr};
 };
 
@@ -54,15 +57,15 @@ TtsState& State() {
     return state;
 }
 
-SpeechEngine* CreateEngine() {
+TextToSpeechEngine* CreateEngine() {
     const char* plugin = std::getenv("WCLIENT_TTS_ENGINE");
     if (plugin && *plugin) {
         void* library = dlopen(plugin, RTLD_NOW | RTLD_LOCAL);
         if (!library) return nullptr;
-        auto create = reinterpret_cast<SpeechEngine* (*)()>(dlsym(library, "CreateSpeechEngine"));
+        auto create = reinterpret_cast<TextToSpeechEngine* (*)()>(dlsym(library, "CreateTextToSpeechEngine"));
         return create ? create() : nullptr;
     }
-    return CreateBuiltInSpeechEngine();
+    return CreateBuiltInTextToSpeechEngine();
 }
 
 void SetCallerFlag(std::uint8_t value) {
@@ -73,6 +76,7 @@ void TtsEngineEventCallback(const SpeechEvent& event) {
     TtsState& s = State();
     switch (event.type) {
     case kSpeechStarted:
+        ++s.starts;
         s.speaking = 1;
         SetCallerFlag(1);
         break;
@@ -203,11 +207,12 @@ TtsText ISpeak(std::uint32_t, const char16_t* text, std::uint8_t wait) {
         return EngineFailure(u"ssft_ttsSetText failed!\r\n", code);
     }
     s.engine->RegisterCallback(s.instance, TtsEngineEventCallback);
+    std::uint32_t startsBefore = s.starts;
     if (int code = s.engine->Speak(s.instance)) {
         s.speaking = 0;
         return EngineFailure(u"ssft_ttsSpeak failed!\r\n", code);
     }
-    for (int round = 0; round < 50 && !s.speaking; ++round) s.engine->Sleep(100);
+    for (int round = 0; round < 50 && s.starts == startsBefore; ++round) s.engine->Sleep(100);
     if (wait) WaitWhileSpeaking(200, 600);
     return nullptr;
 }

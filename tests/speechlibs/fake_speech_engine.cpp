@@ -6,4 +6,4 @@ extern "C" fake::FakeSpeechEngine* FakeSpeechEngineInstance() {
     return &engine;
 }
 
-extern "C" speechlibs::SpeechEngine* CreateSpeechEngine() { return FakeSpeechEngineInstance(); }
+extern "C" speechlibs::TextToSpeechEngine* CreateTextToSpeechEngine() { return FakeSpeechEngineInstance(); }

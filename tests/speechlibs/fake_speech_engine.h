@@ -12,7 +12,7 @@
 
 namespace fake {
 
-class FakeSpeechEngine : public speechlibs::SpeechEngine {
+class FakeSpeechEngine : public speechlibs::TextToSpeechEngine {
 public:
     std::recursive_mutex mutex;
     std::map<std::string, int> failures;
@@ -22,6 +22,7 @@ public:
     std::vector<std::uint32_t> sleeps;
     std::size_t enginesFound = 1;
     bool startOnSpeak = true;         // event 1 during the speak call
+    bool endOnSpeak = false;          // and event 2 right after it
     int endAfterSleeps = -1;          // event 2 after this many sleeps (-1: never)
     int opens = 0, closes = 0;
     speechlibs::SpeechEventCallback callback = nullptr;
@@ -35,6 +36,7 @@ public:
         sleeps.clear();
         enginesFound = 1;
         startOnSpeak = true;
+        endOnSpeak = false;
         endAfterSleeps = -1;
         opens = closes = 0;
         longErrorText.clear();
@@ -83,6 +85,7 @@ public:
     int Speak(speechlibs::SpeechHandle) override {
         if (int r = Call("ssft_ttsSpeak")) return r;
         if (startOnSpeak) Send(1);
+        if (endOnSpeak) Send(2);
         return 0;
     }
     int Stop(speechlibs::SpeechHandle) override {

@@ -5,13 +5,36 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 
 #include "library_copy.h"
+
+namespace {
+
+std::mutex postsLock;
+std::condition_variable postsChanged;
+std::vector<std::pair<std::uintptr_t, std::uint32_t>> posts;
+
+}  // namespace
+
+// The window service the libraries find in the program that loads them.
+extern "C" int PostMessageW(std::uintptr_t window, std::uint32_t message, std::uintptr_t, std::intptr_t) {
+    {
+        std::lock_guard lock(postsLock);
+        posts.emplace_back(window, message);
+    }
+    postsChanged.notify_all();
+    return 1;
+}
 
 namespace {
 
@@ -85,9 +108,17 @@ TEST(RealSpeechEngines, EspeakSpeaksYesAndPocketsphinxHearsYes) {
     Bind<TtsStop>(tts, "IStop")(0);
     Bind<TtsStop>(tts, "IUninitialize")(0);
 
+    // A dictionary of the grammar's words only keeps the engine's start short.
+    std::ifstream fullDictionary("/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict");
+    std::ofstream smallDictionary(folder / "words.dict");
+    for (std::string line; std::getline(fullDictionary, line);) {
+        std::string word = line.substr(0, line.find(' '));
+        if (word == "yes" || word == "no" || word == "stop" || word == "go") smallDictionary << line << "\n";
+    }
+    smallDictionary.close();
     std::ofstream(folder / "acmod3_800_enu_gen_car_f16_v2_0_1.dat")
         << "hmm=/usr/share/pocketsphinx/model/en-us/en-us\n"
-        << "dict=/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict\n";
+        << "dict=" << (folder / "words.dict").string() << "\n";
     std::ofstream(folder / "main.WCT") << "#JSGF V1.0;\ngrammar main;\n"
                                        << "public <qor_grammar> = <Xyes_1_0_0_0_0X> | <Xno_1_0_0_0_0X> | "
                                           "<Xstop_1_0_0_0_0X> | <word_normal_go>;\n"
@@ -115,6 +146,21 @@ TEST(RealSpeechEngines, EspeakSpeaksYesAndPocketsphinxHearsYes) {
     EXPECT_STREQ(result, "yes");
     EXPECT_GE(confidence, 0);
     EXPECT_EQ(extra, 0);
+
+    // The same audio heard in the asynchronous mode is posted to the window.
+    std::memset(result, 0, sizeof result);
+    std::uintptr_t window = 0x42;
+    failure = Bind<AsrActivate>(asr, "IActivateRecognizer")(0, 0, 0, result, &confidence, &extra, &window, 0, 0, 0,
+                                                            wave.c_str(), 0);
+    ASSERT_EQ(failure, nullptr) << failure;
+    {
+        std::unique_lock lock(postsLock);
+        EXPECT_TRUE(postsChanged.wait_for(lock, std::chrono::seconds(20), [] { return !posts.empty(); }));
+        if (!posts.empty()) {
+            EXPECT_EQ(posts[0], (std::pair<std::uintptr_t, std::uint32_t>{0x42, 0x404}));
+        }
+    }
+    EXPECT_STREQ(result, "yes");
     EXPECT_EQ(Bind<AsrUninitialize>(asr, "IUninitialize")(0), nullptr);
 }
 

@@ -121,6 +121,15 @@ TEST_F(TtsLibrary, SpeakingWithoutWaitReturnsOnceSpeechStartedOrAfterFiveSeconds
     EXPECT_EQ(engine->sleeps, std::vector<std::uint32_t>(50, 100));
 }
 
+TEST_F(TtsLibrary, ASpeechOverBeforeTheLibraryLooksIsNotAwaited) {
+    ASSERT_EQ(Start(), u"");
+    engine->endOnSpeak = true;
+    EXPECT_EQ(speak(0, u"hi", 0), nullptr);
+    EXPECT_EQ(speak(0, u"hi", 1), nullptr);
+    EXPECT_TRUE(engine->sleeps.empty());
+    EXPECT_EQ(speaking, 0);
+}
+
 TEST_F(TtsLibrary, SpeakingWithWaitReturnsWhenSpeechEnded) {
     ASSERT_EQ(Start(), u"");
     engine->endAfterSleeps = 3;
