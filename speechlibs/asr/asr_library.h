@@ -22,6 +22,8 @@ constexpr std::size_t kResultBufferSize = 1000;
 constexpr std::uint32_t kResultMessage = 0x404;
 constexpr char kDummyWord[] = "WZDUMMYZW";
 constexpr char kRootRule[] = "<qor_grammar>";
+// The interface a context needs for its rules and slots.
+constexpr std::uint32_t kBnfContextInterface = 0x17901F5A;
 
 struct LibraryState {
     bool initialised = false;  // IInitialize ran and IUninitialize did not yet
@@ -130,6 +132,9 @@ bool IsTrainedWordRule(const std::string& ruleName);
 std::string StripDummyWord(const std::string& text);
 
 // Recognition thread.
+// Sets the stop flag and waits while the thread runs, setting the flag
+// again each round (a thread clears it when it starts), at most 100 rounds.
+void StopAndWait(std::atomic<bool>& stop, const std::atomic<bool>& running);
 void StopRecognizer();
 // Starts the shared recognition thread; false when it could not start.
 bool StartRecognitionThread();

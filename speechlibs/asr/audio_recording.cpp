@@ -65,14 +65,7 @@ void RecordingThread() {
     --e.liveThreads;
 }
 
-void StopRecording() {
-    EngineObject& e = Engine();
-    e.recordingStop = true;
-    for (int round = 0; round < 100 && State().recordingRunning; ++round) {
-        Api().Sleep(100);
-        e.recordingStop = true;
-    }
-}
+void StopRecording() { StopAndWait(Engine().recordingStop, State().recordingRunning); }
 
 }  // namespace
 }  // namespace speechlibs::asr

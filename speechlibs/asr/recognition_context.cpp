@@ -12,7 +12,6 @@
 namespace speechlibs::asr {
 namespace {
 
-constexpr std::uint32_t kBnfContextInterface = 0x17901F5A;
 
 constexpr std::uint32_t kFirstPassDistance = 0x195D6D2A;
 constexpr std::uint32_t kExtraEventDetection = 0x1944ED08;

@@ -284,15 +284,17 @@ bool StartRecognitionThread() {
     return true;
 }
 
-void StopRecognizer() {
-    LibraryState& s = State();
-    EngineObject& e = Engine();
-    s.recognizerActive = false;
-    e.stop = true;
-    for (int round = 0; round < 100 && s.recognitionRunning; ++round) {
+void StopAndWait(std::atomic<bool>& stop, const std::atomic<bool>& running) {
+    stop = true;
+    for (int round = 0; round < 100 && running; ++round) {
         Api().Sleep(100);
-        e.stop = true;
+        stop = true;
     }
+}
+
+void StopRecognizer() {
+    State().recognizerActive = false;
+    StopAndWait(Engine().stop, State().recognitionRunning);
 }
 
 bool WaitForThreads() {

@@ -41,10 +41,9 @@ Status SaveProfiles(const char* speaker, const char* acousticEnvironment, const 
     EngineObject& e = Engine();
     RecognitionEngine& api = Api();
     auto archive = [&](const char* path, int (*write)(RecognitionEngine&, EngineObject&, Handle), const char* writerFailure,
-                       const char* archiveFailure, const std::string& line) -> Status {
+                       const char* archiveFailure) -> Status {
         Handle writer = kNullHandle;
         if (api.CreateStreamWriter(path, &writer) != 0) return writerFailure;
-        if (!line.empty()) WriteReportLine(report, line);
         int written = write(api, e, writer);
         api.StreamClose(writer);
         return written == 0 ? Status{} : Status{archiveFailure};
@@ -68,7 +67,7 @@ Status SaveProfiles(const char* speaker, const char* acousticEnvironment, const 
         Status status = archive(
             acousticEnvironment, [](RecognitionEngine& a, EngineObject& o, Handle w) { return a.EnvAdaptArchive(o.acmod, w); },
             "(3) Error saving profile! Unable to create stream writer to file for AcMod environment profile!",
-            "(4) Error saving profile! Unable to archive AcMod environment profile!", "");
+            "(4) Error saving profile! Unable to archive AcMod environment profile!");
         if (!status.empty()) return status;
         WriteReportLine(report, "Acoustic Model Environment Information saved!\r\n");
     }
@@ -76,7 +75,7 @@ Status SaveProfiles(const char* speaker, const char* acousticEnvironment, const 
         Status status = archive(
             featureEnvironment, [](RecognitionEngine& a, EngineObject& o, Handle w) { return a.EnvAdaptArchive(o.fx, w); },
             "(5) Error saving profile! Unable to create stream writer to file for Feature Extractor environment profile!",
-            "(6) Error saving profile! Unable to archive Feature Extractor environment profile!", "");
+            "(6) Error saving profile! Unable to archive Feature Extractor environment profile!");
         if (!status.empty()) return status;
         WriteReportLine(report, "Feature Extractor Environment Information saved!\r\n");
     }

@@ -11,7 +11,6 @@
 namespace speechlibs::asr {
 namespace {
 
-constexpr std::uint32_t kBnfContextInterface = 0x17901F5A;
 constexpr std::uint32_t kUswTrailingSilence = 0x215765A9;
 constexpr char kListSeparator = '\x04';
 

@@ -11,7 +11,6 @@
 namespace speechlibs::asr {
 namespace {
 
-constexpr std::uint32_t kBnfContextInterface = 0x17901F5A;
 
 // The shared rules in the order they are appended, with what needs them.
 enum SharedRule { kNumber999, kNumber99, kNumber19, kNumber9, kLetter, kLetterAlias, kDecimal, kSharedRuleCount };

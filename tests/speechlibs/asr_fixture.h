@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "fake_recognition_engine.h"
@@ -124,6 +125,13 @@ protected:
                                       0, options.trailingSilence, &accuracy, options.secondPassNBest,
                                       options.firstPassDistance, options.beamWidth, 0, 0, options.resultMode,
                                       &pause, options.engineOnly, main.c_str(), 0, 0, user.c_str()));
+    }
+
+    std::string Contents(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
     }
 
     // Raw audio of the given number of bytes.

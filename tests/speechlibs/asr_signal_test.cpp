@@ -8,15 +8,7 @@ namespace {
 
 using namespace speechtest;
 
-class AsrSignal : public AsrTest {
-protected:
-    std::string Contents(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        return bytes.str();
-    }
-};
+class AsrSignal : public AsrTest {};
 
 TEST_F(AsrSignal, ThresholdAndSensitivityGoToTheFeatureExtractor) {
     ASSERT_EQ(Start(), "");

@@ -15,12 +15,6 @@ using fake::ScriptedResult;
 
 class AsrTraining : public AsrTest {
 protected:
-    std::string Contents(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        return bytes.str();
-    }
     // The UTF-16LE report with its byte-order mark.
     static std::string Report(const std::string& lines) {
         std::string out = "\xFF\xFE";
