@@ -10,6 +10,8 @@
 // user-word training are not offered by this engine: their calls fail.
 #include <alsa/asoundlib.h>
 #include <pocketsphinx.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/jsgf.h>
 #include <sphinxbase/logmath.h>
 
 #include <chrono>
@@ -468,8 +470,18 @@ private:
             bool root = rule.rule.name == "<qor_grammar>";
             grammar += (root ? "public " : "") + rule.rule.name + " =" + body + ";\n";
         }
-        if (ps_set_jsgf_string(decoder_, "context", grammar.c_str()) != 0) return false;
-        return ps_set_search(decoder_, "context") == 0;
+        // Compiled here rather than by ps_set_jsgf_string, which does not
+        // free the grammar it parses.
+        jsgf_t* parsed = jsgf_parse_string(grammar.c_str(), nullptr);
+        if (!parsed) return false;
+        jsgf_rule_t* root = jsgf_get_public_rule(parsed);
+        fsg_model_t* fsg = root ? jsgf_build_fsg(parsed, root, ps_get_logmath(decoder_),
+                                                 cmd_ln_float32_r(config_, "-lw"))
+                                : nullptr;
+        bool set = fsg && ps_set_fsg(decoder_, "context", fsg) == 0;
+        if (fsg) fsg_model_free(fsg);  // the decoder keeps its own reference
+        jsgf_grammar_free(parsed);
+        return set && ps_set_search(decoder_, "context") == 0;
     }
 
     void EndUtterance() {

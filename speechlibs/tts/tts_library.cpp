@@ -248,6 +248,8 @@ std::intptr_t IUninitialize(std::uint32_t) {
     if (s.speaking) s.engine->Stop(s.instance);
     WaitWhileSpeaking(200, 100);
     CloseInstance();
+    // The caller's flag may go with the caller: no later event writes it.
+    s.callerFlag = nullptr;
     s.textCapacity = 0;
     s.textBuffer.reset();
     s.errorBuffer.reset();

@@ -70,10 +70,10 @@ std::string Narrow(const char16_t* text) {
 }
 
 // Speaks the text into the WAVE file; tells whether the speaking flag was seen set.
-bool SpeakInto(void* tts, const std::filesystem::path& wave, const char16_t* text) {
+// The flag stays the library's to write until it is shut down.
+bool SpeakInto(void* tts, const std::filesystem::path& wave, const char16_t* text, std::uint8_t& speaking) {
     ::setenv("WCLIENT_TTS_WAVE_FILE", wave.c_str(), 1);
     ::unsetenv("WCLIENT_TTS_ENGINE");
-    std::uint8_t speaking = 0;
     EXPECT_EQ(Narrow(Bind<TtsInitialize>(tts, "IInitialize")(0, u"/", u"American English", u"", &speaking, 50, 80)), "");
     std::atomic<bool> done{false}, sawSpeaking{false};
     std::thread watcher([&] {
@@ -97,7 +97,8 @@ TEST(RealSpeechEngines, EspeakSpeaksYesAndPocketsphinxHearsYes) {
     ASSERT_TRUE(tts && asr) << dlerror();
 
     std::filesystem::path wave = folder / "yes.wav";
-    EXPECT_TRUE(SpeakInto(tts, wave, u"yes")) << "the start event sets the caller's flag";
+    std::uint8_t speaking = 0;
+    EXPECT_TRUE(SpeakInto(tts, wave, u"yes", speaking)) << "the start event sets the caller's flag";
     ASSERT_GT(std::filesystem::file_size(wave), 4000u);
 
     // A long text grows the library's text buffer and is taken whole.
