@@ -1,0 +1,524 @@
+// The built-in recognition engine over pocketsphinx.
+//
+// Its files: an acoustic-model file is a text of "key=value" lines naming
+// the pocketsphinx model folder ("hmm=") and pronunciation dictionary
+// ("dict="); a context is a JSGF grammar whose rules are the context's rules
+// (a switched-off rule, or an empty slot, is compiled as <VOID>; the root
+// rule <qor_grammar> is the grammar's one public rule). Audio files may be
+// raw 16-bit samples at the model's rate or PCM WAVE files at any rate.
+// The microphone is ALSA's default capture device. Speaker adaptation and
+// user-word training are not offered by this engine: their calls fail.
+#include <alsa/asoundlib.h>
+#include <pocketsphinx.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/jsgf.h>
+#include <sphinxbase/logmath.h>
+
+#include <chrono>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "speechlibs/asr/recognition_engine.h"
+#include "speechlibs/host_services.h"
+#include "speechlibs/wave_audio.h"
+
+namespace speechlibs {
+namespace {
+
+constexpr std::int32_t kSampleRate = 16000;
+constexpr std::int32_t kFrameSamples = 160;
+
+struct GrammarRule {
+    ContextRule rule;
+    std::string body;
+    bool active = true;
+    std::vector<TermSequence> slot;
+};
+
+struct Stream {
+    std::string bytes;  // readers: the whole file
+    std::size_t position = 0;
+    std::FILE* writer = nullptr;
+};
+
+class PocketsphinxEngine : public RecognitionEngine {
+public:
+    ~PocketsphinxEngine() override {
+        if (decoder_) ps_free(decoder_);
+        if (config_) cmd_ln_free_r(config_);
+    }
+
+    int CreateHeap() override { return 0; }
+    int CloseHeap() override { return 0; }
+    int InitBase(EngineErrorCallback, Handle* base) override { return Make(base); }
+    int InitAsr(Handle, Handle* asr) override { return Make(asr); }
+    int InitPron(Handle, Handle*) override { return 1; }
+    int ComponentTerminate(Handle* component) override { return Release(component); }
+    int ObjClose(Handle* object) override {
+        if (*object == ctx_) {
+            rules_.clear();
+            ctx_ = kNullHandle;
+        }
+        return Release(object);
+    }
+
+    int CreateStreamReader(const std::string& path, Handle* reader) override {
+        std::ifstream file(path, std::ios::binary);
+        if (!file) return 1;
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        Stream stream;
+        stream.bytes = bytes.str();
+        // A WAVE file is read as raw samples at the model's rate.
+        std::vector<std::int16_t> samples;
+        int rate = 0;
+        if (ReadWave(stream.bytes, &samples, &rate)) {
+            samples = Resample(samples, rate, kSampleRate);
+            stream.bytes.assign(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+        }
+        std::lock_guard lock(mutex_);
+        *reader = ++lastHandle_;
+        streams_[*reader] = std::move(stream);
+        return 0;
+    }
+    int CreateStreamWriter(const std::string& path, Handle* writer) override {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (!file) return 1;
+        std::lock_guard lock(mutex_);
+        *writer = ++lastHandle_;
+        streams_[*writer].writer = file;
+        return 0;
+    }
+    std::size_t StreamRead(Handle reader, void* buffer, std::size_t bytes) override {
+        std::lock_guard lock(mutex_);
+        auto it = streams_.find(reader);
+        if (it == streams_.end()) return 0;
+        Stream& stream = it->second;
+        std::size_t n = std::min(bytes, stream.bytes.size() - stream.position);
+        std::memcpy(buffer, stream.bytes.data() + stream.position, n);
+        stream.position += n;
+        return n;
+    }
+    int StreamStatus(Handle reader) override {
+        std::lock_guard lock(mutex_);
+        return streams_.count(reader) ? 0 : 1;
+    }
+    void StreamClose(Handle stream) override {
+        std::lock_guard lock(mutex_);
+        auto it = streams_.find(stream);
+        if (it == streams_.end()) return;
+        if (it->second.writer) std::fclose(it->second.writer);
+        streams_.erase(it);
+    }
+
+    int CreateAcMod(Handle, Handle reader, Handle* acmod) override {
+        std::string text;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = streams_.find(reader);
+            if (it == streams_.end()) return 1;
+            text = it->second.bytes;
+        }
+        std::map<std::string, std::string> settings;
+        std::istringstream lines(text);
+        std::string line;
+        while (std::getline(lines, line)) {
+            std::size_t equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            std::string value = line.substr(equals + 1);
+            while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+            settings[line.substr(0, equals)] = value;
+        }
+        if (settings["hmm"].empty() || settings["dict"].empty()) return 1;
+        if (decoder_) ps_free(decoder_);
+        if (config_) cmd_ln_free_r(config_);
+        config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", settings["hmm"].c_str(), "-dict",
+                              settings["dict"].c_str(), "-logfn", "/dev/null", nullptr);
+        if (!config_) return 1;
+        decoder_ = ps_init(config_);
+        if (!decoder_) return 1;
+        return Make(acmod);
+    }
+    int AcModBorrowInfo(Handle, std::int32_t* frequency) override {
+        *frequency = kSampleRate;
+        return decoder_ ? 0 : 1;
+    }
+    int CreateAudioSource(Handle, Handle* source) override { return Make(source); }
+    int CreateFx(Handle, Handle, Handle* fx) override { return Make(fx); }
+    int CreateRec(Handle, Handle, Handle* rec) override { return decoder_ ? Make(rec) : 1; }
+    int CreateAudioTypeSamples(std::int32_t, Handle* type) override { return Make(type); }
+    int ProducerSetConsumer(Handle, Handle) override { return 0; }
+    int ProducerReleaseConsumer(Handle) override { return 0; }
+
+    int CreateCtx(Handle, Handle reader, Handle, Handle* ctx) override {
+        std::string text;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = streams_.find(reader);
+            if (it == streams_.end()) return 1;
+            text = it->second.bytes;
+        }
+        if (!ParseGrammar(text)) return 1;
+        ctx_ = ++lastHandle_;
+        *ctx = ctx_;
+        return 0;
+    }
+    int RecAddCtx(Handle, Handle ctx) override { return ctx == ctx_ && CompileGrammar() ? 0 : 1; }
+    int RecRemoveCtx(Handle, Handle) override { return 0; }
+    int ObjHasInterface(Handle object, std::uint32_t, bool* has) override {
+        *has = object == ctx_ && ctx_ != kNullHandle;
+        return 0;
+    }
+    int BnfCtxFetchRules(Handle ctx, int, std::vector<ContextRule>* rules) override {
+        if (ctx != ctx_) return 1;
+        rules->clear();
+        for (const GrammarRule& rule : rules_) rules->push_back(rule.rule);
+        return 0;
+    }
+    int BnfCtxReturnRules(Handle, std::vector<ContextRule>*) override { return 0; }
+    int BnfCtxRuleActivate(Handle, const ContextRule& rule) override { return SetActive(rule, true); }
+    int BnfCtxRuleDeactivate(Handle, const ContextRule& rule) override { return SetActive(rule, false); }
+    int BnfCtxSlotClear(Handle, const ContextRule& slot) override {
+        GrammarRule* rule = Find(slot);
+        if (!rule) return 1;
+        rule->slot.clear();
+        return 0;
+    }
+    int BnfCtxSlotAddTermSeq(Handle, const ContextRule& slot, const TermSequence& sequence) override {
+        GrammarRule* rule = Find(slot);
+        if (!rule) return 1;
+        rule->slot.push_back(sequence);
+        return 0;
+    }
+
+    // The engine's own defaults stand for every parameter; the automatic
+    // values are 0, which lets the library choose its defaults.
+    int RecSetAllAutomaticParams(Handle) override { return 0; }
+    int RecGetAutomaticParam(Handle, std::uint32_t, std::int32_t* value) override {
+        *value = 0;
+        return 0;
+    }
+    int RecSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
+    int CtxGetAutomaticParam(Handle, std::uint32_t, std::int32_t* value) override {
+        *value = 0;
+        return 0;
+    }
+    int CtxSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
+    int FxSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
+    int RecSetSpeakerAdaptMode(Handle, int mode) override { return mode == 0 ? 0 : 1; }
+
+    int AudioSourceStart(Handle, Handle) override {
+        if (!decoder_) return 1;
+        if (inUtterance_) ps_end_utt(decoder_);
+        inUtterance_ = ps_start_utt(decoder_) == 0;
+        heardSpeech_ = false;
+        ended_ = false;
+        pending_.clear();
+        return inUtterance_ ? 0 : 1;
+    }
+    int AudioSourceGetFrameSize(Handle, std::int32_t* samples) override {
+        *samples = kFrameSamples;
+        return 0;
+    }
+    int AudioSourceBreak(Handle) override {
+        if (inUtterance_) ps_end_utt(decoder_);
+        inUtterance_ = false;
+        return 0;
+    }
+    int AudioSourceSupplyData(Handle, const void* data, std::size_t bytes) override {
+        if (!inUtterance_) return 1;
+        const auto* samples = static_cast<const std::int16_t*>(data);
+        std::size_t count = bytes / 2;
+        double energy = 0;
+        for (std::size_t i = 0; i < count; ++i) energy += static_cast<double>(samples[i]) * samples[i];
+        level_ = count ? static_cast<std::int32_t>(100 * 10 * std::log10(energy / count + 1)) : -7200;
+        if (ps_process_raw(decoder_, samples, count, FALSE, FALSE) < 0) return 1;
+        bool inSpeech = ps_get_in_speech(decoder_) != 0;
+        if (inSpeech) heardSpeech_ = true;
+        else if (heardSpeech_) EndUtterance();
+        return 0;
+    }
+    int AudioSourceNoMoreData(Handle) override {
+        if (inUtterance_) EndUtterance();
+        ended_ = true;
+        return 0;
+    }
+    int AudioSourceAdvance(Handle, AdvanceResult* result) override {
+        *result = {};
+        if (!pending_.empty() || (ended_ && !inUtterance_) || (!inUtterance_ && heardSpeech_)) {
+            result->eventFlags = pending_.empty() ? 0 : 0x8;
+            result->finished = true;
+            heardSpeech_ = false;
+            ended_ = false;
+        } else {
+            result->dataRequest = true;
+        }
+        return 0;
+    }
+
+    int FxGetAbnormCondition(Handle, std::int32_t* condition) override {
+        *condition = 0;
+        return 0;
+    }
+    int FxGetSignalLevels(Handle, std::int32_t* first, std::int32_t* second) override {
+        *first = level_;
+        *second = level_;
+        return 0;
+    }
+    int RecCreateNBestResult(Handle, Handle* result) override {
+        if (pending_.empty()) return 1;
+        result_ = pending_;
+        resultConfidence_ = pendingConfidence_;
+        pending_.clear();
+        return Make(result);
+    }
+    int NBestResultGetType(Handle, int* type) override {
+        *type = 0;
+        return 0;
+    }
+    int NBestResultGetNbrHypotheses(Handle, std::size_t* count) override {
+        *count = 1;
+        return 0;
+    }
+    int NBestResultFetchHypothesis(Handle, std::size_t index, std::uint32_t* confidence) override {
+        *confidence = resultConfidence_;
+        return index == 0 ? 0 : 1;
+    }
+    int NBestResultFetchWords(Handle, std::size_t index, std::string* words) override {
+        *words = result_;
+        return index == 0 ? 0 : 1;
+    }
+    int NBestResultReturnWords(Handle, std::size_t) override { return 0; }
+    int NBestResultReturnHypothesis(Handle, std::size_t) override { return 0; }
+
+    // Adaptation: only the neutral speaker exists.
+    int AcModSetSpeakerProfile(Handle, Handle reader) override { return reader == kNullHandle ? 0 : 1; }
+    int EnvAdaptReset(Handle, Handle reader) override { return reader == kNullHandle ? 0 : 1; }
+    int AcModGetAccumSpeakerProfileAdaptTime(Handle, std::int32_t*) override { return 1; }
+    int AcModArchiveSpeakerProfile(Handle, Handle) override { return 1; }
+    int EnvAdaptArchive(Handle, Handle) override { return 1; }
+    int FxPossiblyNewSpeaker(Handle) override { return 0; }
+
+    int CreateUsw(Handle, Handle, Handle*) override { return 1; }
+    int UswSetParam(Handle, std::uint32_t, std::int32_t) override { return 1; }
+    int UswAcceptLastTraining(Handle, int*) override { return 1; }
+    int UswRejectLastTraining(Handle) override { return 1; }
+    int UswFetchTranscription(Handle, Transcription*) override { return 1; }
+    int UswReturnTranscription(Handle) override { return 0; }
+    int AcModBorrowTranscriptionSpec(Handle, Handle*) override { return 1; }
+    int CreateRWDct(Handle, Handle, Handle*) override { return 1; }
+    int CreateEmptyDct(Handle, Handle, Handle*) override { return 1; }
+    int CreateRODct(Handle, Handle, Handle*) override { return 1; }
+    int DctModifyAddWord(Handle, const std::string&, const Transcription&) override { return 1; }
+    int DctModifyRemoveWord(Handle, const std::string&) override { return 1; }
+    int ArchivableArchive(Handle, Handle) override { return 1; }
+    int DctFetchInfo(Handle, std::size_t*) override { return 1; }
+    int DctFetchKeys(Handle, std::vector<std::string>*) override { return 1; }
+    int TransLookUpFetchTranscriptions(Handle, const std::string&, std::vector<Transcription>*) override { return 1; }
+    int TransLookUpReturnTranscriptions(Handle) override { return 0; }
+
+    int AudioInOpen(std::int32_t frequency, int, std::int32_t frameSamples, Handle* input) override {
+        snd_pcm_t* pcm = nullptr;
+        if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_CAPTURE, 0) < 0) return 1;
+        if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1,
+                               static_cast<unsigned>(frequency), 1, 500000) < 0) {
+            snd_pcm_close(pcm);
+            return 1;
+        }
+        std::lock_guard lock(mutex_);
+        *input = ++lastHandle_;
+        captures_[*input] = {pcm, frameSamples > 0 ? frameSamples : kFrameSamples};
+        return 0;
+    }
+    int AudioInStart(Handle input) override {
+        Capture* capture = FindCapture(input);
+        return capture && snd_pcm_prepare(capture->pcm) >= 0 ? 0 : 1;
+    }
+    int AudioInStop(Handle input) override {
+        Capture* capture = FindCapture(input);
+        return capture && snd_pcm_drop(capture->pcm) >= 0 ? 0 : 1;
+    }
+    int AudioInClose(Handle* input) override {
+        std::lock_guard lock(mutex_);
+        auto it = captures_.find(*input);
+        if (it == captures_.end()) return 1;
+        snd_pcm_close(it->second.pcm);
+        captures_.erase(it);
+        *input = kNullHandle;
+        return 0;
+    }
+    int AudioInGetFrame(Handle input, AudioFrame* frame) override {
+        Capture* capture = FindCapture(input);
+        if (!capture) return 1;
+        frame->samples.assign(static_cast<std::size_t>(capture->frameSamples), 0);
+        snd_pcm_sframes_t got = snd_pcm_readi(capture->pcm, frame->samples.data(), frame->samples.size());
+        frame->status = 0;
+        if (got == -EPIPE) {
+            // An overrun: the caller restarts the input.
+            frame->status = 3;
+            frame->samples.clear();
+            return 0;
+        }
+        if (got < 0) return 1;
+        frame->samples.resize(static_cast<std::size_t>(got));
+        return 0;
+    }
+    int AudioInReturnFrame(Handle) override { return 0; }
+    int AudioInGetSamples(Handle input, std::int16_t* buffer, std::size_t* samples) override {
+        Capture* capture = FindCapture(input);
+        if (!capture) return 1;
+        snd_pcm_sframes_t got = snd_pcm_readi(capture->pcm, buffer, *samples);
+        if (got == -EPIPE && snd_pcm_prepare(capture->pcm) >= 0) got = 0;
+        if (got < 0) return 1;
+        *samples = static_cast<std::size_t>(got);
+        return 0;
+    }
+
+    void Sleep(std::uint32_t milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    bool StartThread(std::function<void()> body) override {
+        try {
+            std::thread(std::move(body)).detach();
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    bool PostWindowMessage(std::uintptr_t window, std::uint32_t message) override {
+        return PostHostMessage(window, message);
+    }
+    void ShowMessageBox(const std::string& text) override { ShowHostMessageBox(text); }
+
+private:
+    struct Capture {
+        snd_pcm_t* pcm = nullptr;
+        std::int32_t frameSamples = kFrameSamples;
+    };
+
+    int Make(Handle* handle) {
+        std::lock_guard lock(mutex_);
+        *handle = ++lastHandle_;
+        return 0;
+    }
+    int Release(Handle* handle) {
+        *handle = kNullHandle;
+        return 0;
+    }
+    Capture* FindCapture(Handle input) {
+        std::lock_guard lock(mutex_);
+        auto it = captures_.find(input);
+        return it == captures_.end() ? nullptr : &it->second;
+    }
+    GrammarRule* Find(const ContextRule& wanted) {
+        for (GrammarRule& rule : rules_)
+            if (rule.rule.id == wanted.id) return &rule;
+        return nullptr;
+    }
+    int SetActive(const ContextRule& wanted, bool active) {
+        GrammarRule* rule = Find(wanted);
+        if (!rule) return 1;
+        rule->active = active;
+        return 0;
+    }
+
+    // Reads the rule definitions "[public] <name> = body;" of a JSGF grammar.
+    bool ParseGrammar(const std::string& text) {
+        rules_.clear();
+        std::size_t at = 0;
+        std::uint64_t id = 0;
+        while ((at = text.find('<', at)) != std::string::npos) {
+            std::size_t close = text.find('>', at);
+            if (close == std::string::npos) break;
+            std::size_t equals = text.find_first_not_of(" \t\r\n", close + 1);
+            if (equals == std::string::npos || text[equals] != '=') {
+                at = close + 1;
+                continue;
+            }
+            std::size_t end = text.find(';', equals);
+            if (end == std::string::npos) return false;
+            GrammarRule rule;
+            rule.rule = {++id, text.substr(at, close - at + 1)};
+            rule.body = text.substr(equals + 1, end - equals - 1);
+            rules_.push_back(std::move(rule));
+            at = end + 1;
+        }
+        return !rules_.empty();
+    }
+
+    bool CompileGrammar() {
+        std::string grammar = "#JSGF V1.0;\ngrammar context;\n";
+        for (const GrammarRule& rule : rules_) {
+            std::string body = rule.body;
+            if (!rule.slot.empty()) {
+                body.clear();
+                for (const TermSequence& sequence : rule.slot) {
+                    if (sequence.transcriptions.empty() || sequence.transcriptions[0].text == "##") continue;
+                    ps_add_word(decoder_, sequence.word.c_str(), sequence.transcriptions[0].text.c_str(), FALSE);
+                    body += (body.empty() ? "" : " | ") + sequence.word;
+                }
+            }
+            if (!rule.active || body.empty()) body = " <VOID>";
+            bool root = rule.rule.name == "<qor_grammar>";
+            grammar += (root ? "public " : "") + rule.rule.name + " =" + body + ";\n";
+        }
+        // Compiled here rather than by ps_set_jsgf_string, which does not
+        // free the grammar it parses.
+        jsgf_t* parsed = jsgf_parse_string(grammar.c_str(), nullptr);
+        if (!parsed) return false;
+        jsgf_rule_t* root = jsgf_get_public_rule(parsed);
+        fsg_model_t* fsg = root ? jsgf_build_fsg(parsed, root, ps_get_logmath(decoder_),
+                                                 cmd_ln_float32_r(config_, "-lw"))
+                                : nullptr;
+        bool set = fsg && ps_set_fsg(decoder_, "context", fsg) == 0;
+        if (fsg) fsg_model_free(fsg);  // the decoder keeps its own reference
+        jsgf_grammar_free(parsed);
+        return set && ps_set_search(decoder_, "context") == 0;
+    }
+
+    void EndUtterance() {
+        ps_end_utt(decoder_);
+        inUtterance_ = false;
+        std::int32_t score = 0;
+        const char* hypothesis = ps_get_hyp(decoder_, &score);
+        if (hypothesis && *hypothesis) {
+            pending_ = hypothesis;
+            double probability = logmath_exp(ps_get_logmath(decoder_), ps_get_prob(decoder_));
+            pendingConfidence_ = static_cast<std::uint32_t>(std::clamp(probability, 0.0, 1.0) * 10000);
+        }
+    }
+
+    std::mutex mutex_;
+    Handle lastHandle_ = 0;
+    std::map<Handle, Stream> streams_;
+    std::map<Handle, Capture> captures_;
+    cmd_ln_t* config_ = nullptr;
+    ps_decoder_t* decoder_ = nullptr;
+    Handle ctx_ = kNullHandle;
+    std::vector<GrammarRule> rules_;
+    bool inUtterance_ = false;
+    bool heardSpeech_ = false;
+    bool ended_ = false;
+    std::string pending_;
+    std::uint32_t pendingConfidence_ = 0;
+    std::string result_;
+    std::uint32_t resultConfidence_ = 0;
+    std::int32_t level_ = -7200;
+};
+
+}  // namespace
+
+RecognitionEngine* CreateBuiltInRecognitionEngine() {
+    static PocketsphinxEngine engine;
+    return &engine;
+}
+
+}  // namespace speechlibs
