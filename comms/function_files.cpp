@@ -3,7 +3,10 @@
 // holding one letter: "A" appends it to the target, "R" replaces the
 // target, "C" keeps the target and places the file under the first free
 // name "<stem>_<n>.<ext>". A pair that was placed leaves the working folder;
-// what could not be placed stays for the next call.
+// what could not be placed stays for the next call. A pair that no call
+// could ever place (a data file named like a working folder or a function
+// file) is removed, so what a broken session left behind never blocks the
+// sessions after it.
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -56,17 +59,32 @@ int SyncServerLink::ProcessFunctionFiles(const Text& subfolder, const Text& targ
                 if (functionName.IsEmpty() || name < functionName) functionName = name;
             }
         }
-        Text letter = functionName.IsEmpty() ? Text() : ReadTextFile(working + functionName);
+        Text dataName = functionName.Left(functionName.GetLength() - 4);
+        Text dataPath = working + dataName;
+        Text functionPath = working + functionName;
+        // A data file named like a function file has its own function file
+        // beside it ("X.FUN" beside "X.FUN.FUN"): that pair is the one found.
+        if (!functionName.IsEmpty() && FileExists(functionPath + u".FUN")) {
+            dataName = functionName;
+            dataPath = functionPath;
+            functionPath += u".FUN";
+        }
+        if (!functionName.IsEmpty() && !IsPlaceableReceivedName(dataName)) {
+            DeleteDeviceFile(dataPath);
+            if (!DeleteWithRetry(functionPath)) {
+                lastError_ = u"Error deleting temporary file\r\n" + LastErrorText(false);
+                return 22;
+            }
+            continue;
+        }
+        Text letter = functionName.IsEmpty() ? Text() : ReadTextFile(functionPath);
         if (letter.IsEmpty()) {
             ShowStatus(2, Text(), false);
             return 0;
         }
-        Text dataName = functionName.Left(functionName.GetLength() - 4);
         ShowStatus(2, dataName, false);
         ResetIdleTimer();
         Text destination = target.IsEmpty() ? settings_.receiveFolder + u"\\" + dataName : target;
-        Text dataPath = working + dataName;
-        Text functionPath = working + functionName;
 
         if (letter == u"A") {
             std::FILE* probe = OpenDeviceFile(destination, "rb");
@@ -121,7 +139,10 @@ int SyncServerLink::ProcessFunctionFiles(const Text& subfolder, const Text& targ
         if (letter == u"R") {
             DeleteDeviceFile(destination);
         } else {
+            // The extension is the file name's: a dot in a folder of the
+            // path ("\\W.Client\\ToPDA\\DATA") is no extension.
             int dot = destination.ReverseFind(u'.');
+            if (dot < destination.ReverseFind(u'\\')) dot = -1;
             Text stem = dot >= 0 ? destination.Left(dot) : destination;
             Text extension = dot >= 0 ? destination.Mid(dot + 1) : Text();
             for (int n = 1; FileExists(placed); ++n) placed = stem + u"_" + IntText(n) + u"." + extension;

@@ -243,6 +243,13 @@ Text FunctionLetterOfOutgoing(const Text& fileName) {
     return name == u"TRF_B_A.TXT" || name.EndsWith(u"WDF") ? Text(u"A") : Text(u"R");
 }
 
+bool IsPlaceableReceivedName(const Text& plainName) {
+    if (ReceivedFileName(plainName).IsEmpty()) return false;
+    Text name = plainName;
+    name.TrimRight();
+    return !name.EqualsNoCase(u"Temp") && !name.EqualsNoCase(u"TempR") && !name.Right(4).EqualsNoCase(u".FUN");
+}
+
 Text ReceivedFileName(const Text& serverName) {
     if (serverName.IsEmpty() || serverName.FindOneOf(u"\\/:") >= 0) return Text();
     if (serverName == u"." || serverName == u"..") return Text();

@@ -14,12 +14,14 @@
 // written.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "comms/keep_alive.h"
 #include "comms/link_channel.h"
+#include "data/data_state.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -71,6 +73,9 @@ struct SyncLinkSettings {
     Text password;
     bool encrypted = false;
     Text extraText;
+    // The most compressed bytes one received file may have; a larger one is
+    // refused like a damaged one and the session goes on.
+    std::uint64_t receivedFileLimit = kDefaultReceivedSizeLimit;
 };
 
 // What the server relays as an HTTP or HTTPS request (request "51").
@@ -232,5 +237,10 @@ Text FunctionLetterOfOutgoing(const Text& fileName);
 // it is not one: separators, "..", absolute paths, drive and device names
 // are refused.
 Text ReceivedFileName(const Text& serverName);
+// True when a received file, by its plain name (without ".LZM"), can be
+// placed: a plain name that is neither a working folder of the receive
+// folder ("Temp", "TempR") nor a function-file name ("*.FUN"), which the
+// placement would take for its own.
+bool IsPlaceableReceivedName(const Text& plainName);
 
 }  // namespace wc::link

@@ -272,7 +272,7 @@ int SyncServerLink::ReceiveFileBlocks(const Text& functionLetter, const Text& fi
     // A name that would leave the folder is not written anywhere: its blocks
     // are read and dropped and the file is refused, so the session goes on.
     const bool nameAccepted = !ReceivedFileName(fileName).IsEmpty() && fileName.GetLength() > 4 &&
-                              !ReceivedFileName(fileName.Left(fileName.GetLength() - 4)).IsEmpty();
+                              IsPlaceableReceivedName(fileName.Left(fileName.GetLength() - 4));
     const Text compressedPath = targetFolder + u"\\" + fileName;
     std::FILE* file = nullptr;
     if (nameAccepted) {
@@ -295,18 +295,27 @@ int SyncServerLink::ReceiveFileBlocks(const Text& functionLetter, const Text& fi
     ResetIdleTimer();
     int blocks = 0;
     long long bytes = 0;
+    // Past the bound the rest of the file is read and dropped, and the file
+    // is refused at its end.
+    bool tooLarge = false;
     for (;;) {
         if (!channel_.ReadAnswer()) return brokenOff();
         if (channel_.AnswerIs(u"05")) break;
         if (channel_.AnswerIs(u"97")) return brokenOff();
         if (channel_.AnswerIs(u"04")) {
             std::string_view payload = channel_.AnswerPayload();
+            ++blocks;
+            bytes += static_cast<long long>(payload.size());
+            if (file && static_cast<std::uint64_t>(bytes) > settings_.receivedFileLimit) {
+                tooLarge = true;
+                std::fclose(file);
+                file = nullptr;
+                DeleteDeviceFile(compressedPath);
+            }
             if (file && std::fwrite(payload.data(), 1, payload.size(), file) != payload.size()) {
                 SendErrorNotice(u"Error writing to target file! " + compressedPath);
                 return brokenOff();
             }
-            ++blocks;
-            bytes += static_cast<long long>(payload.size());
         }
         PlaceProgress(bytes, announcedSize);
         ResetIdleTimer();
@@ -319,6 +328,7 @@ int SyncServerLink::ReceiveFileBlocks(const Text& functionLetter, const Text& fi
     int expected = TextToInt(Text::FromLatin1(channel_.AnswerPayload()));
     if (expected != blocks) return ReplyFileRefused(u"Did not receive correct number of data packets!");
     if (!nameAccepted) return ReplyFileRefused(u"Invalid file name! " + fileName);
+    if (tooLarge) return ReplyFileRefused(u"File too large! " + fileName);
 
     const Text plainName = fileName.Left(fileName.GetLength() - 4);
     StartKeepAlive();

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "data/database_connection.h"
@@ -18,6 +19,11 @@
 #include "platform/text.h"
 
 namespace wc {
+
+// The most a received file may take, in compressed bytes, and the most a
+// project package install may write: far above any real project, low enough
+// that a broken or hostile server cannot fill the device.
+inline constexpr std::uint64_t kDefaultReceivedSizeLimit = std::uint64_t{2048} << 20;
 
 class DataState {
 public:
@@ -30,6 +36,9 @@ public:
     bool UnicodeFlag = true;
     Text CbdCode;
     int SyncMode = 2;
+    // [WConfig] ReceivedSizeLimitMB, in bytes: the bound of one received
+    // file and of what one package install writes.
+    std::uint64_t ReceivedSizeLimit = kDefaultReceivedSizeLimit;
     Text ClientVersionText;
     // The synchronisation files, beside the terminal database.
     struct SyncFiles {

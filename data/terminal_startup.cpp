@@ -12,6 +12,7 @@
 #include "data/terminal_parameters.h"
 #include "foundation/files.h"
 #include "foundation/ini_file.h"
+#include "foundation/numbers.h"
 #include "foundation/secrets.h"
 #include "platform/device_fs.h"
 #include "platform/owner_only_file.h"
@@ -80,6 +81,9 @@ bool ReadClientIni(DataState& state) {
     const Text code = ReadTerminalParameter(query, u"COD");
     state.TerminalNumber = ini.ReadValue(u"WConfig", u"Terminal", code);
     state.UnicodeFlag = ini.ReadValue(u"WConfig", u"Encoding", u"Unicode").EqualsNoCase(u"UNICODE");
+    const int limitMegabytes = TextToInt(ini.ReadValue(u"WConfig", u"ReceivedSizeLimitMB", Text()));
+    state.ReceivedSizeLimit =
+        limitMegabytes > 0 ? static_cast<std::uint64_t>(limitMegabytes) << 20 : kDefaultReceivedSizeLimit;
     state.CbdCode = ReadTerminalParameter(query, u"QOR-CBD");
     return true;
 }

@@ -26,8 +26,10 @@ Text TerminalProgramFolder(const Text& module, const Text& fallback);
 // synchronisation files.
 bool PrepareSyncFolders(DataState& state);
 
-// The [WConfig] keys Terminal (default: the terminal database's COD) and
-// Encoding (default "Unicode"), and the QOR-CBD code. Always true.
+// The [WConfig] keys Terminal (default: the terminal database's COD),
+// Encoding (default "Unicode") and ReceivedSizeLimitMB (megabytes; a value
+// that is no positive number keeps the default), and the QOR-CBD code.
+// Always true.
 bool ReadClientIni(DataState& state);
 
 }  // namespace wc

@@ -165,7 +165,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::Navigation, u"navigator show on map"),  // 123
     Routine(Subsystem::SystemServices, u"copy to clipboard"),  // 124
     Routine(Subsystem::SystemServices, u"read clipboard"),  // 125
-    Routine(Subsystem::SyncActions, u"read sync profile"),  // 126
+    Routine(Subsystem::SyncActions, u"read the server's date and time"),  // 126
     Routine(Subsystem::FormActions, u"get selected index"),  // 127
     Routine(Subsystem::FormActions, u"get item count"),  // 128
     Routine(Subsystem::SystemServices, u"create folder"),  // 129
@@ -222,7 +222,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::FormActions, u"get drawing value"),  // 180
     Routine(Subsystem::FormActions, u"draw text at"),  // 181
     Routine(Subsystem::FormActions, u"convert image"),  // 182
-    Routine(Subsystem::SyncActions, u"start sync agent"),  // 183
+    Routine(Subsystem::SyncActions, u"run a program on the server"),  // 183
     Routine(Subsystem::SerialAndMessaging, u"connection activate"),  // 184
     Routine(Subsystem::SerialAndMessaging, u"connection list"),  // 185
     Routine(Subsystem::SerialAndMessaging, u"connection deactivate"),  // 186
@@ -282,7 +282,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SyncActions, u"sync list files"),  // 240
     Routine(Subsystem::SystemServices, u"find process"),  // 241
     Routine(Subsystem::SystemServices, u"list processes"),  // 242
-    Routine(Subsystem::SyncActions, u"stop sync agent"),  // 243
+    Routine(Subsystem::SyncActions, u"end a program on the server"),  // 243
     Routine(Subsystem::SyncActions, u"sync list applications"),  // 244
     Routine(Subsystem::WebServices, u"import text file"),  // 245
     Routine(Subsystem::WebServices, u"export query to file"),  // 246
@@ -369,7 +369,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::RfidActions, u"SkyeTek get power"),  // 327
     Routine(Subsystem::RfidActions, u"SkyeTek set power"),  // 328
     Routine(Subsystem::FormActions, u"resize image"),  // 329
-    Routine(Subsystem::SyncActions, u"set sync profile"),  // 330
+    Routine(Subsystem::SyncActions, u"read sync profile field"),  // 330
     Routine(Subsystem::TableActions, u"RemoteDatabaseProfileAction"),  // 331
     Routine(Subsystem::PrintEngine, u"PrinterProfileAction"),  // 332
     Routine(Subsystem::Security, u"digest"),  // 333
@@ -468,7 +468,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::ScannerActions, u"DecoderReadBarcodeAction"),  // 426
     Routine(Subsystem::ScannerActions, u"DecoderSetSymbologiesAction"),  // 427
     Routine(Subsystem::ScannerActions, u"DecoderGetSymbologiesAction"),  // 428
-    Routine(Subsystem::SyncActions, u"sync over profile"),  // 429
+    Routine(Subsystem::SyncActions, u"print through the server"),  // 429
     Routine(Subsystem::NetworkClients, u"network adapter info"),  // 430
     Routine(Subsystem::TableActions, u"LookupTableRecordAction"),  // 431
     Routine(Subsystem::FormActions, u"stop control fill"),  // 432

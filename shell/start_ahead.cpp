@@ -71,7 +71,10 @@ void StartAhead::Finish() {
 
 std::optional<Text> StartAhead::DeviceIdentifier() {
     if (thread_.joinable() && identifier_.valid() && identifier_.wait_for(kLongestWait) == std::future_status::ready) {
-        return identifier_.get();
+        std::optional<Text> made = identifier_.get();
+        if (made) return made;
+        // A machine without a system machine id keeps one in the device
+        // root, which the start may create only after the thread asked.
     }
     return GetDeviceIdentifier(u"3.0.0");
 }

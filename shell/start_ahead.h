@@ -26,7 +26,8 @@ public:
     StartAhead& operator=(const StartAhead&) = delete;
 
     // What GetDeviceIdentifier(u"3.0.0") gives, made on the thread; made
-    // here instead when the thread could not start or is far too late.
+    // here instead when the thread could not start, is far too late or made
+    // none (a machine id kept in a device root not yet created).
     std::optional<Text> DeviceIdentifier();
     // Waits until the work ahead is done; the material stays prepared.
     void Finish();

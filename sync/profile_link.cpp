@@ -32,6 +32,7 @@ link::SyncLinkSettings ProfileLinkSettings(const ConnectionSettings& profile, co
         settings.clientText = app->IdentificationText;
         settings.clientText.Replace(u' ', u'_');
         settings.deviceIdentifier = app->DeviceIdentifier;
+        settings.receivedFileLimit = app->ReceivedSizeLimit;
     }
     settings.showMessages = false;
     settings.password = profile.passwordQor;

@@ -15,8 +15,8 @@ struct ConnectionSettings;
 // The profile's numbers through the text-to-integer conversion, the flow
 // setting "X" whatever the profile says, the program folder's \ToPDA and
 // \ToPC (a trailing "\" of the folder is dropped), the server password and
-// encryption, and, when app is given, the product code and the terminal's
-// identification (blanks as "_"). No status lines and no message boxes; the
+// encryption, and, when app is given, the product code, the terminal's
+// identification (blanks as "_") and the bound of a received file. No status lines and no message boxes; the
 // extra text is the caller's.
 link::SyncLinkSettings ProfileLinkSettings(const ConnectionSettings& profile, const Text& programFolder,
                                            const ApplicationState* app);

@@ -42,7 +42,10 @@ Text DataKeyOf(DatabaseConnection* definition) {
     return enciphered.IsEmpty() ? Text() : DataDatabaseKey(enciphered);
 }
 
-bool ExtractEntry(const ZipApi& libzip, zip_t* archive, zip_uint64_t index, const std::filesystem::path& target) {
+// Writes one entry; *budget is what the package may still write, and an
+// entry that would go past it fails.
+bool ExtractEntry(const ZipApi& libzip, zip_t* archive, zip_uint64_t index, const std::filesystem::path& target,
+                  std::uint64_t* budget) {
     zip_file_t* entry = libzip.zip_fopen_index(archive, index, 0);
     if (!entry) return false;
     std::FILE* out = std::fopen(target.c_str(), "wb");
@@ -51,7 +54,9 @@ bool ExtractEntry(const ZipApi& libzip, zip_t* archive, zip_uint64_t index, cons
     char buffer[65536];
     zip_int64_t read;
     while (ok && (read = libzip.zip_fread(entry, buffer, sizeof buffer)) > 0) {
-        ok = std::fwrite(buffer, 1, static_cast<std::size_t>(read), out) == static_cast<std::size_t>(read);
+        const auto size = static_cast<std::size_t>(read);
+        ok = size <= *budget && std::fwrite(buffer, 1, size, out) == size;
+        if (ok) *budget -= size;
     }
     if (ok && read < 0) ok = false;
     if (out && std::fclose(out) != 0) ok = false;
@@ -129,19 +134,33 @@ bool ProjectPackageInstaller::Extract(const Text& folder, const Text& project, c
     }
     const ZipApi& libzip = *bound;
     const std::filesystem::path folderHost = ToHostPath(options_.programFolder + folder);
+    const zip_int64_t count = libzip.zip_get_num_entries(archive, 0);
+    auto refuse = [&](const Text& entry) {
+        libzip.zip_discard(archive);
+        Fail(u"Error unzipping file \"" + entry + u"\" from project file \"" + packagePath + u"\"");
+        return false;
+    };
+    // Every name and the total size are checked before anything is written.
+    std::vector<Text> entries;
+    std::uint64_t total = 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        libzip.zip_stat_init(&stat);
+        const bool known = libzip.zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 &&
+                           (stat.valid & ZIP_STAT_NAME) && (stat.valid & ZIP_STAT_SIZE);
+        const Text entry = known && stat.name ? Text::FromUtf8(stat.name) : Text();
+        if (!known || !IsPlainFileName(entry) || !JoinInside(folderHost, entry)) return refuse(entry);
+        if (!EndsNoCase(entry, u"WIZ")) total += stat.size;
+        if (total > options_.sizeLimit) return refuse(entry);
+        entries.push_back(entry);
+    }
     std::error_code ignored;
     std::filesystem::create_directories(folderHost, ignored);
-    const zip_int64_t count = libzip.zip_get_num_entries(archive, 0);
+    std::uint64_t budget = options_.sizeLimit;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char* rawName = libzip.zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
-        const Text entry = rawName ? Text::FromUtf8(rawName) : Text();
-        std::optional<std::filesystem::path> target;
-        if (IsPlainFileName(entry)) target = JoinInside(folderHost, entry);
-        if (!target) {
-            libzip.zip_close(archive);
-            Fail(u"Error unzipping file \"" + entry + u"\" from project file \"" + packagePath + u"\"");
-            return false;
-        }
+        const Text& entry = entries[static_cast<std::size_t>(i)];
+        std::optional<std::filesystem::path> target = JoinInside(folderHost, entry);
+        if (!target) return refuse(entry);
         const bool exists = std::filesystem::exists(*target);
         if (EndsNoCase(entry, u"WPR") && exists) {
             DatabaseConnection old;
@@ -168,10 +187,9 @@ bool ProjectPackageInstaller::Extract(const Text& folder, const Text& project, c
                 }
             }
         }
-        if (extract && !EndsNoCase(entry, u"WIZ") && !ExtractEntry(libzip, archive, static_cast<zip_uint64_t>(i), *target)) {
-            libzip.zip_close(archive);
-            Fail(u"Error unzipping file \"" + entry + u"\" from project file \"" + packagePath + u"\"");
-            return false;
+        if (extract && !EndsNoCase(entry, u"WIZ") &&
+            !ExtractEntry(libzip, archive, static_cast<zip_uint64_t>(i), *target, &budget)) {
+            return refuse(entry);
         }
     }
     libzip.zip_discard(archive);

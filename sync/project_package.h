@@ -7,7 +7,9 @@
 // folder, depth first, each project once per run.
 //
 // Package contents come from outside: every entry must be a plain file name
-// (no folder, no "..", no escape through a link) or the package is refused;
+// (no folder, no "..", no escape through a link) and all entries together
+// may not write more than the size limit, or the package is refused before
+// its first byte is written;
 // project and linked-project names must be plain file names too, so the
 // project folder is always a folder of its own below the program folder and
 // never the folder libraries are loaded from. The package file is deleted
@@ -15,8 +17,10 @@
 // installation can be tried again.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
+#include "data/data_state.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -28,6 +32,8 @@ struct PackageInstallOptions {
     Text programFolder;      // device folder ("" = the root)
     int repairMode = 0;      // 0 ask, 1 keep an existing data database, 2 replace it
     bool dataDatabase = true;
+    // The most bytes one package's entries may write.
+    std::uint64_t sizeLimit = kDefaultReceivedSizeLimit;
 };
 
 class ProjectPackageInstaller {
@@ -50,7 +56,8 @@ public:
     // Extracts the package's entries into {program}\{folder}: the existing
     // data key is read from a .WPR about to be replaced, a .WDB that exists
     // is kept or replaced as the repair mode (or the user) decides, .WIZ
-    // entries are never written. False after a failure's row.
+    // entries are never written. Every name and the total size are checked
+    // first, so a refused package writes nothing. False after a failure's row.
     bool Extract(const Text& folder, const Text& project, const Text& packagePath, bool* replace, Text* existingKey);
 
     // Set by every failure.

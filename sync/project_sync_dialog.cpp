@@ -160,6 +160,7 @@ void ProjectSyncDialog::InstallLinkedOfFilter() {
     options.programFolder = app->ProgramFolder;
     options.repairMode = repairMode;
     options.dataDatabase = dataDatabase;
+    options.sizeLimit = app->ReceivedSizeLimit;
     ProjectPackageInstaller installer(context, options);
     Text processed = u";";
     installer.InstallLinked(projectFilter, projectFilter, processed);

@@ -203,14 +203,13 @@ void Applier::ClearLine(const Text& receivedTable, char16_t terminator) {
         return;
     }
     Text error;
-    int kept = rows_.Clear(receivedTable, &error);
+    std::vector<Text> keys;
+    int kept = rows_.Clear(receivedTable, &error, &keys);
     if (kept < 0) {
         Skipped(u"Error deleting records of " + receivedTable + u": " + error + u"\r\n",
                 u"Error deleting records of " + receivedTable);
     } else if (kept > 0) {
-        Skipped(u"Conflict in " + receivedTable + u": " + IntText(kept) +
-                    u" local changes not yet sent kept when clearing the table\r\n",
-                u"Conflict in " + receivedTable);
+        Skipped(KeptOnClearLogLine(receivedTable, kept, keys), u"Conflict in " + receivedTable);
     }
 }
 

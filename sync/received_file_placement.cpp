@@ -72,6 +72,14 @@ bool ShowRenameError(const Text& received, const Text& target) {
     return false;
 }
 
+// A name that may not choose its place is shown like a failed move; the
+// file stays in \ToPDA and the placement goes on with the next one, so the
+// refused file does not hold back every later file of every later run.
+void RefuseName(const Text& received, const Text& target) {
+    errno = EACCES;
+    ShowRenameError(received, target);
+}
+
 // Replaces the target by the received file. The target must lie inside
 // `inside` (a host folder), through no link.
 bool MoveInto(const Text& received, const Text& target, const fs::path& inside, const Text& relative) {
@@ -98,6 +106,7 @@ bool MoveReceivedFiles(SyncProgressDialog& context) {
     const Text receivedFolder = program + u"\\ToPDA";
     const fs::path programHost = ToHostPath(program.IsEmpty() ? Text(u"\\") : program);
     std::vector<ReceivedEntry> entries;
+    bool allPlaced = true;
 
     if (!ListReceived(receivedFolder, u"#01*.*", entries)) return ShowListingError();
     for (const ReceivedEntry& entry : entries) {
@@ -106,8 +115,9 @@ bool MoveReceivedFiles(SyncProgressDialog& context) {
         const Text name = entry.name.Mid(3);
         const Text target = program + u"\\" + name;
         if (!IsPlainName(name) || IsLibraryName(name)) {
-            errno = EACCES;
-            return ShowRenameError(received, target);
+            RefuseName(received, target);
+            allPlaced = false;
+            continue;
         }
         if (!MoveInto(received, target, programHost, name)) return false;
     }
@@ -123,18 +133,20 @@ bool MoveReceivedFiles(SyncProgressDialog& context) {
         if (int third = file.Find(u'#'); third >= 0) file = file.Left(third);
         const Text target = program + u"\\" + folder + u"\\" + file;
         if (!IsPlainName(folder) || !IsPlainName(file)) {
-            errno = EACCES;
-            return ShowRenameError(received, target);
+            RefuseName(received, target);
+            allPlaced = false;
+            continue;
         }
         if (!MoveInto(received, target, programHost, folder + u"\\" + file)) return false;
     }
-    return true;
+    return allPlaced;
 }
 
 bool ApplyReceivedFileRules(SyncProgressDialog& context) {
     const Text program = context.ProgramFolder();
     const Text receivedFolder = program + u"\\ToPDA";
     std::vector<ReceivedEntry> entries;
+    bool allPlaced = true;
     for (const ReceivedFileRoutes::Route& rule : context.app->ReceivedFiles.Routes()) {
         if (rule.prefix.IsEmpty() || rule.folder.IsEmpty()) continue;
         if (!ListReceived(receivedFolder, rule.prefix + u"*.*", entries)) return ShowListingError();
@@ -146,13 +158,14 @@ bool ApplyReceivedFileRules(SyncProgressDialog& context) {
             const Text name = entry.name.Mid(rule.prefix.GetLength());
             const Text target = folder + name;
             if (!IsPlainName(name)) {
-                errno = EACCES;
-                return ShowRenameError(received, target);
+                RefuseName(received, target);
+                allPlaced = false;
+                continue;
             }
             if (!MoveInto(received, target, ToHostPath(folder), name)) return false;
         }
     }
-    return true;
+    return allPlaced;
 }
 
 }  // namespace wc

@@ -8,7 +8,8 @@
 // one plain name, so a received file never lands outside the program's
 // tree, and a library is never placed in the program folder, where
 // libraries are loaded from. No folder is created. Every failure is shown
-// in a message box and ends the placement.
+// in a message box; a failed move ends the placement, a refused name is
+// passed over (the file stays in \ToPDA) and the placement goes on.
 #pragma once
 
 namespace wc {

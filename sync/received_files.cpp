@@ -184,6 +184,7 @@ void ProcessReceivedPackages(ProjectSyncDialog& dialog) {
     options.programFolder = app.ProgramFolder;
     options.repairMode = dialog.repairMode;
     options.dataDatabase = dialog.dataDatabase;
+    options.sizeLimit = app.ReceivedSizeLimit;
     ProjectPackageInstaller installer(context, options);
     Text processed = u";";
     PackageRun run(dialog, context, installer, processed);

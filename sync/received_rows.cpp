@@ -120,21 +120,46 @@ ReceivedRows::Outcome ReceivedRows::Write(std::vector<Text> values, Text* detail
     return Outcome::Applied;
 }
 
-int ReceivedRows::Clear(const Text& receivedTable, Text* error) {
+int ReceivedRows::Clear(const Text& receivedTable, Text* error, std::vector<Text>* keptKeys) {
     Text table = ProjectTable(receivedTable);
     if (table.IsEmpty()) {
         *error = u"not a table of the project";
         return -1;
     }
     Release();
-    BoundStatement kept(data_, u"Select count(*) From " + QuotedIdentifier(table) + u" Where M_SYN = 'N'");
-    auto rows = kept.ReadRows({});
+    Text keyColumns;
+    if (Prepare(table) == Load::Ok) {
+        for (int key : keys_) keyColumns += (keyColumns.IsEmpty() ? u"" : u", ") + QuotedIdentifier(columns_[key]);
+    }
+    Release();
+    const Text where = u" From " + QuotedIdentifier(table) + u" Where M_SYN = 'N'";
+    BoundStatement count(data_, u"Select count(*)" + where);
+    auto counted = count.ReadRows({});
+    std::vector<std::vector<Text>> keptRows;
+    if (keptKeys && !keyColumns.IsEmpty()) {
+        BoundStatement keys(data_, u"Select " + keyColumns + where + u" Order By " + keyColumns);
+        keptRows = keys.ReadRows({});
+    }
     BoundStatement clear(data_, DeleteAllRowsSql(table) + u" Where M_SYN IS NOT 'N'");
     if (!clear.Run(std::vector<Text>())) {
         *error = clear.lastError;
         return -1;
     }
-    return rows.empty() ? 0 : TextToInt(rows[0][0]);
+    if (keptKeys) {
+        keptKeys->clear();
+        for (const std::vector<Text>& row : keptRows) {
+            Text key;
+            for (const Text& value : row) key += (key.IsEmpty() ? u"" : u", ") + value;
+            keptKeys->push_back(key);
+        }
+    }
+    return counted.empty() ? 0 : TextToInt(counted[0][0]);
+}
+
+Text KeptOnClearLogLine(const Text& table, int kept, const std::vector<Text>& keys) {
+    Text line = u"Conflict in " + table + u": " + IntText(kept) + u" local changes not yet sent kept when clearing the table";
+    for (std::size_t i = 0; i < keys.size(); ++i) line += (i == 0 ? u": (" : u", (") + keys[i] + u")";
+    return line + u"\r\n";
 }
 
 }  // namespace wc

@@ -5,8 +5,9 @@
 //
 // A row changed on the device and not yet sent (M_SYN = 'N') is not replaced
 // by a received row with the same primary key, and a clear of the table keeps
-// such rows: the local change goes to the server with the next
-// synchronisation, and the reader logs the conflict.
+// such rows: deleting them would lose what the user entered. The local
+// change goes to the server with the next synchronisation, and the reader
+// logs the conflict with the keys of the rows kept.
 #pragma once
 
 #include <memory>
@@ -42,8 +43,10 @@ public:
     Outcome Write(std::vector<Text> values, Text* detail);
     // Deletes the rows of a project table except unsent local changes.
     // Result: the number of rows kept, -1 when the table is no project table
-    // or the delete failed (*error says why).
-    int Clear(const Text& receivedTable, Text* error);
+    // or the delete failed (*error says why). *keptKeys: the key of each row
+    // kept ("value, value" over the key columns), none for a table without
+    // key columns.
+    int Clear(const Text& receivedTable, Text* error, std::vector<Text>* keptKeys = nullptr);
     // Ends the prepared statements (before a savepoint is released).
     void Release();
 
@@ -67,6 +70,10 @@ private:
     std::unique_ptr<BoundStatement> insert_;
     std::unique_ptr<BoundStatement> unsentLocal_;
 };
+
+// The log line of a clear that kept unsent rows: the table, how many rows
+// and their keys.
+Text KeptOnClearLogLine(const Text& table, int kept, const std::vector<Text>& keys);
 
 // Each character reduced to its low byte, the bytes read as UTF-8.
 Text DecodeReceivedField(const std::u16string& raw);

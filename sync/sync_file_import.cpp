@@ -101,14 +101,14 @@ bool Importer::Record(bool* finished, bool* searched) {
     if (!ReadField(&table, &terminator)) return Fail(u"3.29", -507, u"Unable to read name of the table.");
     if (operation == 'K' || operation == 'k') {
         Text error;
-        int kept = rows_.Clear(table, &error);
+        std::vector<Text> keys;
+        int kept = rows_.Clear(table, &error, &keys);
         if (kept < 0) {
             return Fail(u"3.33", -103, u"Error delleting all records from table " + table + u"\r\n" + error);
         }
         if (kept > 0) {
             ++run_.conflicts;
-            AppendToLog(run_.syncLog, u"Conflict in " + table + u": " + IntText(kept) +
-                                          u" local changes not yet sent kept when clearing the table\r\n");
+            AppendToLog(run_.syncLog, KeptOnClearLogLine(table, kept, keys));
         }
         ++run_.recordCounter;
         return true;

@@ -378,13 +378,13 @@ int ImportTableOnline(TableTransfer& transfer, const Text& table, bool clearFirs
     };
     const Text& localTable = rows.Table();
     if (clearFirst) {
-        int kept = rows.Clear(localTable, &error);
+        std::vector<Text> keys;
+        int kept = rows.Clear(localTable, &error, &keys);
         if (kept < 0) {
             return undo(kImport + Text(u"Error deleting records from table: ") + table + u"!\r\n" + error, u"3.53");
         }
         if (kept > 0) {
-            dialog.Log(u"Conflict in " + localTable + u": " + IntText(kept) +
-                       u" local changes not yet sent kept when clearing the table\r\n");
+            dialog.Log(KeptOnClearLogLine(localTable, kept, keys));
         }
     }
     if (pool.MoveFirst(slot)) {

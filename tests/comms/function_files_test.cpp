@@ -58,6 +58,24 @@ TEST_F(FunctionFilesTest, KeepBothTakesTheFirstFreeNumber) {
     EXPECT_EQ(ReadFile("ToPDA/README_1."), "x");
 }
 
+// Only the file name has an extension: a dot in a folder of the program's
+// path is no place to number the file at.
+TEST_F(FunctionFilesTest, KeepBothNumbersTheFileNameInAFolderWithADot) {
+    MakeFolder("W.Client/ToPDA/Temp");
+    WriteFile("W.Client/ToPDA/DATA", "0");
+    WriteFile("W.Client/ToPDA/D.TXT", "0");
+    WriteFile("W.Client/ToPDA/Temp/DATA", "1");
+    WriteFile("W.Client/ToPDA/Temp/DATA.FUN", "C");
+    WriteFile("W.Client/ToPDA/Temp/D.TXT", "2");
+    WriteFile("W.Client/ToPDA/Temp/D.TXT.FUN", "C");
+    settings_.receiveFolder = u"\\W.Client\\ToPDA";
+    auto link = MakeLink();
+    EXPECT_EQ(link->ProcessFunctionFiles(u"Temp", Text()), 0) << link->LastError().ToUtf8();
+    EXPECT_EQ(ReadFile("W.Client/ToPDA/DATA_1."), "1");
+    EXPECT_EQ(ReadFile("W.Client/ToPDA/D_1.TXT"), "2");
+    EXPECT_EQ(ReadFile("W.Client/ToPDA/DATA"), "0");
+}
+
 TEST_F(FunctionFilesTest, ExplicitTargetAndSeveralPairs) {
     Pair("A.TXT", "a", "R");
     Pair("B.TXT", "b", "R");

@@ -163,6 +163,86 @@ TEST_F(SyncLinkTest, RefusedAndUnsafeFilesDoNotEndTheSession) {
     EXPECT_FALSE(Exists("ToPDA/ESCAPE.TXT"));
 }
 
+// The receive folder's working folders and the function files are the
+// placement's own names: a server file may take none of them, or it would
+// fail its session and every session after it.
+TEST_F(SyncLinkTest, WorkingFolderAndFunctionFileNamesAreRefused) {
+    const std::string bytes = Compressed("payload");
+    std::vector<std::string> replies;
+    auto session = [&](LinkTestPeer& p) {
+        std::vector<Upload> uploads;
+        std::string mode;
+        if (!p.AnswerIdentification(kPassword, true, u"") || !ReceiveUploads(p, uploads, mode)) return false;
+        for (const char* name : {"Temp.LZM", "tempr.LZM", "X.FUN.LZM", "Y.fun.LZM", "GOOD.TXT.LZM"}) {
+            replies.push_back(p.SendFile('R', name, bytes).payload);
+        }
+        return p.Send("07", "") && p.AnswerEnd();
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        replies.clear();
+        auto peer = Serve(session);
+        auto link = MakeLink();
+        EXPECT_EQ(link->Synchronise(0), 0) << link->LastError().ToUtf8();
+        ASSERT_TRUE(peer.get());
+        ASSERT_EQ(replies.size(), 5u);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(replies[i].substr(0, 25), "NOTOK\x08" "Invalid file name! ") << i;
+        EXPECT_EQ(replies[4], "OK");
+        EXPECT_EQ(ReadFile("ToPDA/GOOD.TXT"), "payload");
+        EXPECT_TRUE(std::filesystem::is_empty(root_.path() / "ToPDA/Temp"));
+    }
+}
+
+// Pairs that no placement can ever take, left in the working folder by an
+// earlier session, go; the pairs beside them are placed and the session
+// runs.
+TEST_F(SyncLinkTest, LeftoverPairsWithPlacementNamesDoNotBlockTheNextSession) {
+    MakeFolder("ToPDA/Temp");
+    for (auto [name, data] : {std::pair{"Temp", "a"}, {"TempR", "b"}, {"X.FUN", "R"}, {"A.TXT", "kept"}}) {
+        WriteFile(std::string("ToPDA/Temp/") + name, data);
+        WriteFile(std::string("ToPDA/Temp/") + name + ".FUN", "R");
+    }
+    auto peer = Serve([&](LinkTestPeer& p) {
+        std::vector<Upload> uploads;
+        std::string mode;
+        return p.AnswerIdentification(kPassword, true, u"") && ReceiveUploads(p, uploads, mode) && p.Send("07", "") &&
+               p.AnswerEnd();
+    });
+    auto link = MakeLink();
+    EXPECT_EQ(link->Synchronise(0), 0) << link->LastError().ToUtf8();
+    EXPECT_TRUE(peer.get());
+    EXPECT_EQ(ReadFile("ToPDA/A.TXT"), "kept");
+    EXPECT_TRUE(std::filesystem::is_empty(root_.path() / "ToPDA/Temp"));
+    EXPECT_TRUE(std::filesystem::is_directory(root_.path() / "ToPDA/Temp"));
+    EXPECT_FALSE(Exists("ToPDA/X"));
+}
+
+// A file past the bound is read to its end and refused; nothing of it is
+// kept and the next file comes in.
+TEST_F(SyncLinkTest, AFileOverTheSizeBoundIsRefused) {
+    const std::string big = Compressed(std::string(4000, 'b'));
+    const std::string small = Compressed("s");
+    ASSERT_GT(big.size(), small.size());
+    settings_.receivedFileLimit = big.size() - 1;
+    std::vector<std::string> replies;
+    auto peer = Serve([&](LinkTestPeer& p) {
+        std::vector<Upload> uploads;
+        std::string mode;
+        if (!p.AnswerIdentification(kPassword, true, u"") || !ReceiveUploads(p, uploads, mode)) return false;
+        replies.push_back(p.SendFile('R', "BIG.TXT.LZM", big, 7).payload);
+        replies.push_back(p.SendFile('R', "SMALL.TXT.LZM", small).payload);
+        return p.Send("07", "") && p.AnswerEnd();
+    });
+    EXPECT_EQ(MakeLink()->Synchronise(0), 0);
+    ASSERT_TRUE(peer.get());
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0], "NOTOK\x08" "File too large! BIG.TXT.LZM");
+    EXPECT_EQ(replies[1], "OK");
+    EXPECT_FALSE(Exists("ToPDA/BIG.TXT"));
+    EXPECT_FALSE(Exists("ToPDA/Temp/BIG.TXT.LZM"));
+    EXPECT_EQ(ReadFile("ToPDA/SMALL.TXT"), "s");
+}
+
 TEST_F(SyncLinkTest, DroppedConnectionMidFileLeavesNoHalfFile) {
     const std::string bytes = Compressed(std::string(5000, 'q'));
     auto peer = Serve([&](LinkTestPeer& p) {

@@ -129,11 +129,15 @@ TEST_F(TerminalStartup, ClientIniKeys) {
         const char16_t* value;
         const char16_t* terminal;
         bool unicodeFlag;
+        std::uint64_t receivedLimit = kDefaultReceivedSizeLimit;
     } cases[] = {
         {"AnsiTurnsUnicodeOff", false, u"Encoding", u"ansi", u"12", false},
         {"UnicodeInAnyCase", true, u"Encoding", u"unicode", u"12", true},
         {"EncodingMissing", true, u"Other", u"x", u"12", true},
         {"TerminalOverridesCod", false, u"Terminal", u"34", u"34", true},
+        {"ReceivedLimitInMegabytes", false, u"ReceivedSizeLimitMB", u"5", u"12", true, 5u << 20},
+        {"ReceivedLimitNotANumber", false, u"ReceivedSizeLimitMB", u"none", u"12", true},
+        {"ReceivedLimitZero", false, u"ReceivedSizeLimitMB", u"0", u"12", true},
     };
     MakeTerminalDatabase(u"\\Wendrel.wdb", u"12", u"");
     for (const Case& c : cases) {
@@ -143,6 +147,7 @@ TEST_F(TerminalStartup, ClientIniKeys) {
         ASSERT_TRUE(ConnectTerminalDatabase(state)) << c.name;
         EXPECT_EQ(state.TerminalNumber, Text(c.terminal)) << c.name;
         EXPECT_EQ(state.UnicodeFlag, c.unicodeFlag) << c.name;
+        EXPECT_EQ(state.ReceivedSizeLimit, c.receivedLimit) << c.name;
     }
 }
 

@@ -100,7 +100,31 @@ LoadedFont Load(const PangoFontDescription* d) {
     return loaded;
 }
 
+// Whether fontconfig lists a slanted face of its own for a family, so the
+// family's italics are not the upright face slanted by fontconfig.
+bool HasSlantedFace(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcObjectSet* objects = FcObjectSetBuild(FC_SLANT, nullptr);
+    FcFontSet* faces = FcFontList(nullptr, pattern, objects);
+    bool slanted = false;
+    for (int i = 0; faces && i < faces->nfont; ++i) {
+        int slant = FC_SLANT_ROMAN;
+        if (FcPatternGetInteger(faces->fonts[i], FC_SLANT, 0, &slant) == FcResultMatch && slant != FC_SLANT_ROMAN)
+            slanted = true;
+    }
+    if (faces) FcFontSetDestroy(faces);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return slanted;
+}
+
 TEST(FontMetrics, MatchedFacesGiveCellHeightsAsPangoDoes) {
+    // The DejaVu families' oblique and italic faces come in Debian's
+    // fonts-dejavu-extra (scripts/install-deps installs it); without them
+    // fontconfig slants the upright face and nothing below holds.
+    for (const char* family : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif"})
+        ASSERT_TRUE(HasSlantedFace(family)) << family << " has no slanted face: install fonts-dejavu-extra";
     for (const Style& s : kStyles) {
         const MatchedFace& matched = MatchFace(s.family, s.weight, s.italic);
         bool madeUp = std::string(s.family) == "WenQuanYi Micro Hei" && s.italic;

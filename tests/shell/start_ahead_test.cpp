@@ -14,6 +14,8 @@
 #include "data/page_cipher.h"
 #include "foundation/secrets.h"
 #include "foundation/terminal_identifier.h"
+#include "platform/device_fs.h"
+#include "platform/device_identity.h"
 #include "platform/log.h"
 #include "shell_fixture.h"
 #include "support/secrets_file.h"
@@ -71,6 +73,30 @@ TEST_F(StartAheadTest, AMissingProjectReadsNoSecret) {
     EXPECT_EQ(ProjectPackageKey(), builtIn);
     EXPECT_EQ(logged.size(), 1u) << "a read of the key says the file is missing";
     SetLogSink(previous);
+}
+
+// On a machine without a system machine id the identity is kept in the
+// device root, which a first start creates only after the thread asked: the
+// identifier is then made when the state asks for it, and is the one every
+// later ask gives.
+TEST_F(StartAheadTest, AnIdentityKeptInADeviceRootMadeLaterStillGivesTheIdentifier) {
+    MachineIdSources noSystemId;
+    noSystemId.systemFiles = {root_.path() / "no-machine-id"};
+    HostDeviceIdentity host(noSystemId);
+    SetDeviceIdentityService(&host);
+    const std::filesystem::path later = root_.path() / "made-later";
+    SetDeviceRoot(later);
+    std::optional<Text> made;
+    {
+        StartAhead ahead(u"");
+        ahead.Finish();
+        std::filesystem::create_directory(later);
+        made = ahead.DeviceIdentifier();
+    }
+    EXPECT_TRUE(made.has_value() && !made->IsEmpty());
+    EXPECT_EQ(made, GetDeviceIdentifier(u"3.0.0"));
+    SetDeviceRoot(root_.path());
+    SetDeviceIdentityService(nullptr);
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ std::string Described(const link::SyncLinkSettings& s) {
            " terminal=" + std::to_string(s.terminalNumber) + " client=" + text(s.clientText) + " device=" +
            text(s.deviceIdentifier) + " lines=" + std::to_string(s.statusLine1Id) + "," +
            std::to_string(s.statusLine2Id) + " boxes=" + std::to_string(s.showMessages) + " password=" +
-           text(s.password) + " encrypted=" + std::to_string(s.encrypted) + " extra=" + text(s.extraText);
+           text(s.password) + " encrypted=" + std::to_string(s.encrypted) + " extra=" + text(s.extraText) +
+           " limit=" + std::to_string(s.receivedFileLimit);
 }
 
 class ProfileLinkTest : public test::SyncContextTest {};
@@ -43,13 +44,14 @@ TEST_F(ProfileLinkTest, EveryFrontEndGivesTheLinkTheSameValuesOfTheProfile) {
     AddProfile(profile);
     app.ProgramFolder = u"\\Programs\\";
     app.ProductCode = u"WX01";
+    app.ReceivedSizeLimit = 5 << 20;
     auto context = MakeContext();
     ASSERT_TRUE(context->ReadSyncProfile(u""));
 
     const std::string expected =
         "3 10.1.2.3:4100 phone=\"\" timing=2/0/0 serial=0,NONE,8,1,X folders=\\Programs\\ToPDA|\\Programs\\ToPC "
         "product=WX01 terminal=7 client=003abc_V4.0.0 device=00000000000001 lines=0,0 boxes=0 "
-        "password=server-secret encrypted=1 extra=";
+        "password=server-secret encrypted=1 extra= limit=5242880";
     struct Case {
         const char* frontEnd;
         link::SyncLinkSettings settings;

@@ -94,6 +94,40 @@ TEST_F(ProjectPackageTest, EntriesThatLeaveTheFolderAreRefused) {
     }
 }
 
+// Every entry name and the total size are checked before the first entry is
+// written: a refused package leaves nothing of itself, even when the entry
+// at fault comes last.
+TEST_F(ProjectPackageTest, ARefusedPackageWritesNothing) {
+    const std::filesystem::path definition = MakeDefinition("R", false);
+    const std::uint64_t whole = std::filesystem::file_size(definition) + 4;  // with the four-byte note
+    struct Case {
+        const char* name;
+        const char* lastEntry;
+        std::uint64_t limit;
+        bool installed;
+    } cases[] = {
+        {"an entry that leaves the folder", "../evil.txt", kDefaultReceivedSizeLimit, false},
+        {"an entry that is no plain name", "sub/note.txt", kDefaultReceivedSizeLimit, false},
+        {"one byte over the limit", "note.txt", whole - 1, false},
+        {"exactly the limit", "note.txt", whole, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root_.path() / "R");
+        MakePackage(root_.path() / "R" / "R.WZP", {{"R.WPR", definition}, {c.lastEntry, TextFile("abcd")}});
+        PackageInstallOptions limited{Text(), 1, true};
+        limited.sizeLimit = c.limit;
+        ProjectPackageInstaller bounded{context, limited};
+        Text processed = u";";
+        bounded.Install(u"R", u"R", processed, true);
+        EXPECT_EQ(bounded.errorFlag, c.installed ? 0 : 1) << testing::PrintToString(progress.rows);
+        EXPECT_EQ(std::filesystem::exists(root_.path() / "R" / "R.WPR"), c.installed);
+        EXPECT_EQ(std::filesystem::exists(root_.path() / "R" / "note.txt"), c.installed);
+        EXPECT_EQ(std::filesystem::exists(root_.path() / "R" / "R.WZP"), !c.installed);
+        EXPECT_FALSE(std::filesystem::exists(root_.path() / "evil.txt"));
+    }
+}
+
 TEST_F(ProjectPackageTest, NamesAreChecked) {
     EXPECT_TRUE(IsPlainFileName(u"MAIN"));
     for (const char16_t* bad : {u"", u"..", u"a\\b", u"a/b", u"C:x"}) {

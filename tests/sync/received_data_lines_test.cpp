@@ -75,12 +75,16 @@ TEST_F(ReceivedDataLinesTest, LocalChangesNotYetSentAreKept) {
     EXPECT_NE(Log().find("Conflict in ORDERS: local change of (L1) not yet sent"), std::string::npos);
 }
 
+// Deleting rows the user entered and never sent would lose them: a clear
+// keeps them, and the log names the key of each one kept.
 TEST_F(ReceivedDataLinesTest, ClearLineKeepsUnsentRows) {
     Run(data, u"Insert Into ORDERS Values('L1', 5, '', '', 'N')");
     Run(data, u"Insert Into ORDERS Values('L2', 6, '', '', 'Y')");
+    Run(data, u"Insert Into ORDERS Values('L0', 7, '', '', 'N')");
     WriteFile(Line("k", "ORDERS") + Line("A", "ORDERS", {"N1", "1", "", ""}));
     EXPECT_EQ(Apply(), 1);
-    EXPECT_EQ(Orders(), "L1|5|||N;N1|1|||Y");
+    EXPECT_EQ(Orders(), "L0|7|||N;L1|5|||N;N1|1|||Y");
+    EXPECT_EQ(Log(), "Conflict in ORDERS: 2 local changes not yet sent kept when clearing the table: (L0), (L1)\r\n");
 }
 
 TEST_F(ReceivedDataLinesTest, AFailureOnTheLastRecordLeavesTheDatabaseUnchanged) {

@@ -37,6 +37,11 @@ TEST_F(ReceivedFilePlacementTest, NamesChooseTheProgramFolderOrOneOfItsFolders) 
         {"parent folder refused", {"#..#evil.txt"}, {}, false, {}, {"#..#evil.txt"}, "Error renaming file"},
         {"library refused", {"#01libwcsound.so"}, {}, false, {}, {"#01libwcsound.so"}, "Error renaming file"},
         {"versioned library refused", {"#01libz.so.1"}, {}, false, {}, {"#01libz.so.1"}, "Error renaming file"},
+        // A refused name stays and is named; the files after it are placed.
+        {"a refused name holds back nothing", {"#01libwcsound.so", "#01Setup.cab"}, {}, false,
+         {{"Setup.cab", "#01Setup.cab"}}, {"#01libwcsound.so"}, "Error renaming file \"\\ToPDA\\#01libwcsound.so\""},
+        {"a refused folder holds back nothing", {"#..#evil.txt", "#Images#logo.bmp"}, {"Images"}, false,
+         {{"Images/logo.bmp", "#Images#logo.bmp"}}, {"#..#evil.txt"}, "Error renaming file"},
         {"nothing received", {}, {}, true, {}, {}, ""},
     };
     for (const Case& c : cases) {

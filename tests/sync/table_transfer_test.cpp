@@ -342,7 +342,7 @@ TEST_F(TableTransferTest, ImportWritesServerRowsAndKeepsUnsentLocalChanges) {
               "1|Ann|20240131|2.5|Y;2|Local Bob||0.0|N;3|Cy|20230201|0.5|Y;8|Unsent||0.0|N");
     EXPECT_EQ(Statements(), std::vector<std::string>{"Select ID, NAME, BORN, AMOUNT From CUSTOMERS"});
     ASSERT_EQ(dialog.log.size(), 2u);
-    EXPECT_EQ(dialog.log[0], "Conflict in CUSTOMERS: 2 local changes not yet sent kept when clearing the table\r\n");
+    EXPECT_EQ(dialog.log[0], "Conflict in CUSTOMERS: 2 local changes not yet sent kept when clearing the table: (2), (8)\r\n");
     EXPECT_EQ(dialog.log[1], "Conflict in CUSTOMERS: local change of (2) not yet sent, received record not applied\r\n");
     EXPECT_EQ(dialog.recordCounter, 3);
     EXPECT_EQ(dialog.shown, std::vector<std::string>{"Nº of records: 3 / 3"});
