@@ -181,14 +181,14 @@ void FreshFolders() {
     std::filesystem::create_directories(root / "ToPC", ec);
 }
 
-SyncLinkSettings SyncSettings(bool encrypted, bool serial) {
-    SyncLinkSettings settings;
+// The values both kinds of link settings share.
+template <typename Settings>
+Settings LinkSettings(bool encrypted, bool serial) {
+    Settings settings;
     settings.linkType = serial ? kLinkCom : kLinkBluetooth;
     settings.port = 1;
     settings.server = u"00:11:22:33:44:55";
     settings.timeout = serial ? 0 : 3;
-    settings.receiveFolder = u"\\ToPDA\\";
-    settings.sendFolder = u"\\ToPC";
     settings.productCode = u"WC40";
     settings.terminalNumber = 7;
     settings.deviceIdentifier = u"00000000000001";
@@ -197,18 +197,15 @@ SyncLinkSettings SyncSettings(bool encrypted, bool serial) {
     return settings;
 }
 
-OnlineLinkSettings OnlineSettings(bool encrypted, bool serial) {
-    OnlineLinkSettings settings;
-    settings.linkType = serial ? kLinkCom : kLinkBluetooth;
-    settings.port = 1;
-    settings.server = u"00:11:22:33:44:55";
-    settings.timeout = serial ? 0 : 3;
-    settings.productCode = u"WC40";
-    settings.terminalNumber = 7;
-    settings.deviceIdentifier = u"00000000000001";
-    settings.password = u"link-password";
-    settings.encrypted = encrypted;
+SyncLinkSettings SyncSettings(bool encrypted, bool serial) {
+    SyncLinkSettings settings = LinkSettings<SyncLinkSettings>(encrypted, serial);
+    settings.receiveFolder = u"\\ToPDA\\";
+    settings.sendFolder = u"\\ToPC";
     return settings;
+}
+
+OnlineLinkSettings OnlineSettings(bool encrypted, bool serial) {
+    return LinkSettings<OnlineLinkSettings>(encrypted, serial);
 }
 
 void RunSyncSession(SyncServerLink& link, int operation) {
