@@ -71,15 +71,22 @@ sanitize: deps
 	@$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
 	@cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# The control tests (the table's fill thread among them) under
-# ThreadSanitizer, built in build-tsan/; not part of `make test`.
-# TSAN_TESTS narrows the run by a GoogleTest filter.
+# The suites with threads of their own (the table's fill thread, the start's
+# thread, the keep-alive and the server links, the synchronisation runs,
+# the actions that wait on devices and servers) under ThreadSanitizer, built
+# in build-tsan/; not part of `make test`. TSAN_SUITES picks suites,
+# TSAN_TESTS narrows each run by a GoogleTest filter. The run stops at the
+# first suite with a report.
+TSAN_SUITES ?= controls forms shell comms sync actions
 TSAN_TESTS ?= *
+TSAN_ENV := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp"
 tsan: deps
 	@cmake -S . -B build-tsan -G Ninja -DWC_SANITIZE=thread -DWC_BENCH=OFF
-	@cmake --build build-tsan -j $(JOBS) --target controls_tests
-	@TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp" \
-	  build-tsan/tests/controls/controls_tests --gtest_filter='$(TSAN_TESTS)'
+	@cmake --build build-tsan -j $(JOBS) $(foreach suite,$(TSAN_SUITES),--target $(suite)_tests)
+	@for suite in $(TSAN_SUITES); do \
+	  echo "== $$suite"; \
+	  $(TSAN_ENV) build-tsan/tests/$$suite/$${suite}_tests --gtest_brief=1 --gtest_filter='$(TSAN_TESTS)' || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD) build-fuzz build-asan build-tsan

@@ -9,6 +9,7 @@
 // arrived whole, deciphered when the link is encrypted.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <initializer_list>
 #include <mutex>
@@ -93,7 +94,9 @@ public:
     Text sendKey;
     Text receiveKey;
     Text lastError;
-    bool connected = false;  // an open remote session (online links)
+    // An open remote session (online links). The keep-alive thread clears it
+    // when it hangs a failed link up while the owner may be asking.
+    std::atomic<bool> connected{false};
 
     char SendSequence() const { return sendSequence_; }
     char ExpectedSequence() const { return expectedSequence_; }

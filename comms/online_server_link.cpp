@@ -132,7 +132,12 @@ int OnlineServerLink::StartKeepAlive() {
 
 bool OnlineServerLink::StopKeepAlive() {
     std::uint32_t t = static_cast<std::uint32_t>(std::max(settings_.timeout, 0));
-    return keepAlive_.Stop(4000u * (t * 1000u / 3000u));
+    if (keepAlive_.Stop(4000u * (t * 1000u / 3000u))) return true;
+    // The thread is in the middle of a send, which has a time limit of its
+    // own. The caller hangs up or writes next: it waits for that send's end,
+    // so the link is never used by two threads at once.
+    keepAlive_.Stop(Clock::kForever);
+    return false;
 }
 
 void OnlineServerLink::SetResult(const Text& columnHeader, std::vector<Text> rows) {

@@ -104,6 +104,8 @@ public:
     // --- keep-alive ---
     int StartKeepAlive();
     // True when the thread ended within 4000 waits of T x 1000 / 3000 ms.
+    // Either way the thread has ended on return: a send it was making when
+    // that time ran out is waited for (it has its own time limit).
     bool StopKeepAlive();
     bool KeepAliveRunning() const { return keepAlive_.Running(); }
 

@@ -224,7 +224,10 @@ DepthGuard::~DepthGuard() { --evaluationDepth; }
 
 bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
 
-constinit const SqlBuildContext kNoSql{};
+// Not constinit: clang does not take the text's default constructor as a
+// constant expression. An object at namespace scope is made before main all
+// the same, and reaching it costs no guard check.
+const SqlBuildContext kNoSql{};
 
 OperatorMarker::OperatorMarker(int markerClass, int level) {
     units_[length_++] = kMarkerUnit;

@@ -29,7 +29,7 @@ struct Env {
 };
 
 // The SQL build context of evaluations outside a statement. It is made
-// before any code runs, so reaching it costs no check.
+// before main runs, so reaching it costs no check.
 extern const SqlBuildContext kNoSql;
 inline const SqlBuildContext& NoSql() { return kNoSql; }
 

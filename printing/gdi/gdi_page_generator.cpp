@@ -28,7 +28,6 @@ namespace wc {
 
 namespace {
 
-constexpr int kWrongArgumentsText = 5;
 constexpr int kBarcodeErrorText = 23;
 constexpr unsigned kMeasureFormat = ui::DT_CALCRECT | ui::DT_SINGLELINE;
 constexpr ui::ColorRef kWhite = ui::Rgb(255, 255, 255);
