@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -19,8 +21,10 @@
 #include "devices/rfid/rfid_readers.h"
 #include "devices/scanners/scanners.h"
 #include "forms/page_runner.h"
+#include "interpreter/event_trace.h"
 #include "platform/device_fs.h"
 #include "platform/exit_status.h"
+#include "platform/log.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/script.h"
@@ -56,6 +60,8 @@ constexpr char kUsage[] =
     "  --zoom=N                sdl: show each device pixel N times larger (1 to 8)\n"
     "  --script=FILE           drive the client by the commands in FILE\n"
     "  --init                  create the device root when it is missing\n"
+    "  --trace                 show the events that run and every failed action\n"
+    "                          on stderr (as WCLIENT_EVENT_TRACE=1 does)\n"
     "  -h, --help              show this text and end\n"
     "      --version           show the version and end\n"
     "\n"
@@ -92,6 +98,38 @@ bool PrepareDeviceRoot(const fs::path& root, bool init, std::string* error) {
         return false;
     }
     return true;
+}
+
+// The client's log: every diagnostic line goes to wclient.log in the device
+// root, begun anew at each start, and to stderr as well; a failed action is
+// a designer's matter and reaches stderr only when the run is traced (with
+// --trace or WCLIENT_EVENT_TRACE=1), as a project may let actions fail on
+// purpose and read ERRORCODE.
+class ClientLog {
+public:
+    ClientLog(const fs::path& file, bool traced) : file_(std::fopen(file.c_str(), "w")), traced_(traced) {}
+    ClientLog(const ClientLog&) = delete;
+    ClientLog& operator=(const ClientLog&) = delete;
+
+    void Write(std::string_view area, const wc::Text& line) {
+        const std::string text = "wclient " + std::string(area) + ": " + line.ToUtf8() + "\n";
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (file_) {
+            std::fputs(text.c_str(), file_);
+            std::fflush(file_);
+        }
+        if (traced_ || area != "action") std::fputs(text.c_str(), stderr);
+    }
+
+private:
+    std::mutex mutex_;
+    std::FILE* file_;
+    bool traced_;
+};
+
+bool EventTraceAsked() {
+    const char* asked = std::getenv("WCLIENT_EVENT_TRACE");
+    return asked && std::string_view(asked) == "1";
 }
 
 // The exit code of a run whose loop ended: the first recorded failure, told
@@ -146,6 +184,7 @@ wc::Text CommandLine(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool init = false;
+    bool traced = EventTraceAsked();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -171,6 +210,8 @@ int main(int argc, char** argv) {
             optionsEnded = true;
         } else if (!optionsEnded && a == "--init") {
             init = true;
+        } else if (!optionsEnded && a == "--trace") {
+            traced = true;
         } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "wclient: unknown option \"%s\"\nTry 'wclient --help'.\n", a.c_str());
             return wc::kExitUsage;
@@ -196,6 +237,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wclient: %s\n", error.c_str());
         return wc::kExitDeviceRootUnusable;
     }
+    // The log lives to the end of the process: threads may write to it until then.
+    auto* log = new ClientLog(root / "wclient.log", traced);
+    wc::SetLogSink([log](std::string_view area, const wc::Text& line) { log->Write(area, line); });
+    if (traced) wc::SetEventTraceSink([](const wc::Text& line) { wc::LogLine("trace", line); });
     if (!ui::StartUi(options, &error)) {
         std::fprintf(stderr, "wclient: %s\n", error.c_str());
         return wc::kExitNoDisplay;

@@ -343,6 +343,38 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
     EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
 }
 
+// "Add" on a customer that is already there fails the insert: the failure
+// is in the client's log with its place, and on stderr only when traced.
+TEST_F(WclientTest, AFailedActionShowsInTheLogAndWhenTracedOnStderr) {
+    std::filesystem::path demo = dir() / "device" / "demo";
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* wrapper;
+        bool onStderr;
+    };
+    const Case cases[] = {
+        {"untraced", "", "", false},
+        {"--trace", "--trace ", "", true},
+        {"the event-trace variable", "", "env WCLIENT_EVENT_TRACE=1", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(demo);
+        std::filesystem::create_directories(demo);
+        std::filesystem::copy(WC_DEMO_PROJECT, demo, std::filesystem::copy_options::recursive);
+        RunResult r = Wclient(std::string("--display=headless ") + c.options + "--script s.txt demo",
+                              "wait 100\ntap 120 166\nwait 100\ntap 41 117\nwait 100\nquit\n", c.wrapper);
+        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        const std::string log = ReadFile(dir() / "device" / "wclient.log");
+        const std::string line = "wclient action: action 7 (";
+        const std::string place = " failed: page 3, event X1, control 26, row (ACTIDA) 305: ERRORCODE -";
+        EXPECT_NE(log.find(line), std::string::npos) << c.name << ": " << log;
+        EXPECT_NE(log.find(place), std::string::npos) << c.name << ": " << log;
+        EXPECT_EQ(r.err.find(place) != std::string::npos, c.onStderr) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err.find("Button::Click") != std::string::npos, c.onStderr) << c.name << ": the event trace";
+    }
+}
+
 // The demo's customers page asks for the credit limit on the numeric keypad
 // and for the last visit on the calendar, each opened by a tap on its input
 // over the page: the keys tapped and the day picked come back into the
