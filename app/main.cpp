@@ -36,6 +36,7 @@
 #include "shell/launcher.h"
 #include "shell/single_instance.h"
 #include "shell/start_ahead.h"
+#include "shell/start_decision.h"
 #include "sync/project_sync_dialog.h"
 
 namespace {
@@ -170,13 +171,12 @@ private:
     bool failed_ = false;
 };
 
-wc::Text CommandLine(const std::vector<std::string>& args) {
-    std::string line;
-    for (const std::string& arg : args) {
-        if (!line.empty()) line += ' ';
-        line += arg;
-    }
-    return wc::Text::FromUtf8(line);
+// The project and mode as the arguments give them, kept apart so that a
+// project whose name holds blanks still takes its mode.
+wc::StartCommand StartCommandOf(const std::vector<std::string>& args) {
+    if (args.empty()) return wc::StartCommand();
+    return wc::StartCommand::Parted(wc::Text::FromUtf8(args[0]),
+                                    args.size() > 1 ? wc::Text::FromUtf8(args[1]) : wc::Text());
 }
 
 }  // namespace
@@ -225,8 +225,16 @@ int main(int argc, char** argv) {
                      args[2].c_str());
         return wc::kExitUsage;
     }
+    if (args.size() == 2 && args[1] != "2" && args[1] != "5") {
+        std::fprintf(stderr,
+                     "wclient: the mode \"%s\" is wrong: MODE is 2 (synchronise, repairing the project) or 5 "
+                     "(replace it)\nTry 'wclient --help'.\n",
+                     args[1].c_str());
+        return wc::kExitUsage;
+    }
+    const wc::StartCommand command = StartCommandOf(args);
     // From here on the start's fixed work runs beside the screen's set-up.
-    wc::StartAhead ahead(CommandLine(args));
+    wc::StartAhead ahead(command);
     std::vector<ui::ScriptCommand> commands;
     if (!options.scriptPath.empty() && !ui::LoadScript(options.scriptPath, commands, &error)) {
         std::fprintf(stderr, "wclient: %s\n", error.c_str());
@@ -250,7 +258,7 @@ int main(int argc, char** argv) {
     app.RemoteDatabasePool = std::make_unique<wc::link::LinkDatabasePool>();
     wc::FormsPageRunner pages;
     wc::ProjectSyncDialogRunner synchronizer;
-    wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, CommandLine(args));
+    wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, command);
 
     // A second start brings this one to the front and ends.
     wc::SingleInstance instance(root);

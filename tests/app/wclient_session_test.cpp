@@ -131,6 +131,8 @@ TEST_F(WclientTest, BadOptionsAreRefused) {
         {"--frobnicate", "unknown option \"--frobnicate\""},
         {"-x demo", "unknown option \"-x\""},
         {"one two three", "too many arguments: \"three\""},
+        {"demo 7", "the mode \"7\" is wrong: MODE is 2"},
+        {"'my shop' x", "the mode \"x\" is wrong"},
     };
     for (const Case& c : cases) {
         RunResult r = Wclient(c.arguments, "", "", "fresh");
