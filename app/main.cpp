@@ -70,7 +70,8 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 normal end, 1 a script failed, 2 a bad option or script,\n"
     "3 project not found, 4 project file unreadable or wrongly keyed,\n"
-    "5 device root unusable, 6 no display for --display=sdl.\n";
+    "5 device root unusable, 6 no display for --display=sdl,\n"
+    "7 the start lacks a part (the project's first page, a synchronisation profile).\n";
 
 // Prepares the device root: a folder named by WCLIENT_ROOT must exist unless
 // --init asks for it to be made; the default ./device is made on first start.

@@ -622,6 +622,49 @@ TEST_F(WclientTest, StartModeFiveInstallsTheWaitingPackageThenOpensTheProject) {
     EXPECT_TRUE(ui::Bitmap::FromPngFile((device / "screens" / "start.png").string()).IsValid()) << r.err;
 }
 
+// A project name with blanks is one argument and keeps its mode; a start
+// with mode 2 but no package waiting and no profile has nothing to
+// synchronise by, and says which section to add.
+TEST_F(WclientTest, AProjectNameWithBlanksTakesItsModeAndASyncStartNeedsAProfile) {
+    const std::filesystem::path device = dir() / "device";
+    const std::filesystem::path shop = device / "my shop";
+    std::filesystem::create_directories(shop);
+    std::filesystem::copy(std::filesystem::path(WC_DEMO_PROJECT) / "demo.WPR", shop / "my shop.WPR");
+    std::filesystem::copy(std::filesystem::path(WC_DEMO_PROJECT) / "demo.WDB", shop / "my shop.WDB");
+    RunResult r = Wclient("--display=headless 'my shop' 2");
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    EXPECT_NE(r.err.find((device / "WClient.ini").string() + ": no synchronisation profile: add a section [Sinc1]"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::exists(device / "screens" / "start.png")) << "the project still opens";
+
+    std::ofstream(device / "WClient.ini") << "[Sinc1]\r\nDescription=Office\r\nType=3\r\nServer=127.0.0.1\r\n"
+                                             "Port=1\r\nTimeout=1\r\nTries=0\r\n";
+    r = Wclient("--display=headless 'my shop' 2");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("project not found"), std::string::npos) << "the mode is not part of the name: " << r.err;
+}
+
+// A project without a first page ends the run with code 7 and names the
+// file and the row it lacks.
+TEST_F(WclientTest, AProjectWithoutAFirstPageEndsWithItsCode) {
+    std::filesystem::path tool = std::filesystem::path(WCLIENT_PROJECT_PATH);
+    const std::string sources = WC_DEMO_SOURCES;
+    std::ofstream(dir() / "nofirst.sql") << "UPDATE MFPAG SET PAGFPG = 0;\n";
+    ASSERT_EQ(std::system(("cd '" + dir().string() + "' && '" + tool.string() + "' device/nopage nopage.WPR package " +
+                           sources + "/schema.sql " + sources + "/demo.sql nofirst.sql >tool.txt 2>&1")
+                              .c_str()),
+              0)
+        << ReadFile(dir() / "tool.txt");
+    std::filesystem::copy(std::filesystem::path(WC_DEMO_PROJECT) / "demo.WDB", dir() / "device/nopage/nopage.WDB");
+    RunResult r = Wclient("--display=headless nopage");
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    EXPECT_NE(r.err.find((dir() / "device/nopage/nopage.WPR").string() +
+                         ": no first page: the table MFPAG needs a row with PAGFPG = 1"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(WclientTest, TheSdlWindowShowsTheScreenUnderAVirtualDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed: the SDL window needs a virtual X display for this test";
