@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -19,8 +21,10 @@
 #include "devices/rfid/rfid_readers.h"
 #include "devices/scanners/scanners.h"
 #include "forms/page_runner.h"
+#include "interpreter/event_trace.h"
 #include "platform/device_fs.h"
 #include "platform/exit_status.h"
+#include "platform/log.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/script.h"
@@ -32,6 +36,7 @@
 #include "shell/launcher.h"
 #include "shell/single_instance.h"
 #include "shell/start_ahead.h"
+#include "shell/start_decision.h"
 #include "sync/project_sync_dialog.h"
 
 namespace {
@@ -56,6 +61,8 @@ constexpr char kUsage[] =
     "  --zoom=N                sdl: show each device pixel N times larger (1 to 8)\n"
     "  --script=FILE           drive the client by the commands in FILE\n"
     "  --init                  create the device root when it is missing\n"
+    "  --trace                 show the events that run and every failed action\n"
+    "                          on stderr (as WCLIENT_EVENT_TRACE=1 does)\n"
     "  -h, --help              show this text and end\n"
     "      --version           show the version and end\n"
     "\n"
@@ -63,7 +70,8 @@ constexpr char kUsage[] =
     "\n"
     "Exit status: 0 normal end, 1 a script failed, 2 a bad option or script,\n"
     "3 project not found, 4 project file unreadable or wrongly keyed,\n"
-    "5 device root unusable, 6 no display for --display=sdl.\n";
+    "5 device root unusable, 6 no display for --display=sdl,\n"
+    "7 the start lacks a part (the project's first page, a synchronisation profile).\n";
 
 // Prepares the device root: a folder named by WCLIENT_ROOT must exist unless
 // --init asks for it to be made; the default ./device is made on first start.
@@ -92,6 +100,38 @@ bool PrepareDeviceRoot(const fs::path& root, bool init, std::string* error) {
         return false;
     }
     return true;
+}
+
+// The client's log: every diagnostic line goes to wclient.log in the device
+// root, begun anew at each start, and to stderr as well; a failed action is
+// a designer's matter and reaches stderr only when the run is traced (with
+// --trace or WCLIENT_EVENT_TRACE=1), as a project may let actions fail on
+// purpose and read ERRORCODE.
+class ClientLog {
+public:
+    ClientLog(const fs::path& file, bool traced) : file_(std::fopen(file.c_str(), "w")), traced_(traced) {}
+    ClientLog(const ClientLog&) = delete;
+    ClientLog& operator=(const ClientLog&) = delete;
+
+    void Write(std::string_view area, const wc::Text& line) {
+        const std::string text = "wclient " + std::string(area) + ": " + line.ToUtf8() + "\n";
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (file_) {
+            std::fputs(text.c_str(), file_);
+            std::fflush(file_);
+        }
+        if (traced_ || area != "action") std::fputs(text.c_str(), stderr);
+    }
+
+private:
+    std::mutex mutex_;
+    std::FILE* file_;
+    bool traced_;
+};
+
+bool EventTraceAsked() {
+    const char* asked = std::getenv("WCLIENT_EVENT_TRACE");
+    return asked && std::string_view(asked) == "1";
 }
 
 // The exit code of a run whose loop ended: the first recorded failure, told
@@ -132,13 +172,12 @@ private:
     bool failed_ = false;
 };
 
-wc::Text CommandLine(const std::vector<std::string>& args) {
-    std::string line;
-    for (const std::string& arg : args) {
-        if (!line.empty()) line += ' ';
-        line += arg;
-    }
-    return wc::Text::FromUtf8(line);
+// The project and mode as the arguments give them, kept apart so that a
+// project whose name holds blanks still takes its mode.
+wc::StartCommand StartCommandOf(const std::vector<std::string>& args) {
+    if (args.empty()) return wc::StartCommand();
+    return wc::StartCommand::Parted(wc::Text::FromUtf8(args[0]),
+                                    args.size() > 1 ? wc::Text::FromUtf8(args[1]) : wc::Text());
 }
 
 }  // namespace
@@ -146,6 +185,7 @@ wc::Text CommandLine(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     bool init = false;
+    bool traced = EventTraceAsked();
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
@@ -171,6 +211,8 @@ int main(int argc, char** argv) {
             optionsEnded = true;
         } else if (!optionsEnded && a == "--init") {
             init = true;
+        } else if (!optionsEnded && a == "--trace") {
+            traced = true;
         } else if (!optionsEnded && a.size() > 1 && a[0] == '-') {
             std::fprintf(stderr, "wclient: unknown option \"%s\"\nTry 'wclient --help'.\n", a.c_str());
             return wc::kExitUsage;
@@ -184,8 +226,16 @@ int main(int argc, char** argv) {
                      args[2].c_str());
         return wc::kExitUsage;
     }
+    if (args.size() == 2 && args[1] != "2" && args[1] != "5") {
+        std::fprintf(stderr,
+                     "wclient: the mode \"%s\" is wrong: MODE is 2 (synchronise, repairing the project) or 5 "
+                     "(replace it)\nTry 'wclient --help'.\n",
+                     args[1].c_str());
+        return wc::kExitUsage;
+    }
+    const wc::StartCommand command = StartCommandOf(args);
     // From here on the start's fixed work runs beside the screen's set-up.
-    wc::StartAhead ahead(CommandLine(args));
+    wc::StartAhead ahead(command);
     std::vector<ui::ScriptCommand> commands;
     if (!options.scriptPath.empty() && !ui::LoadScript(options.scriptPath, commands, &error)) {
         std::fprintf(stderr, "wclient: %s\n", error.c_str());
@@ -196,6 +246,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wclient: %s\n", error.c_str());
         return wc::kExitDeviceRootUnusable;
     }
+    // The log lives to the end of the process: threads may write to it until then.
+    auto* log = new ClientLog(root / "wclient.log", traced);
+    wc::SetLogSink([log](std::string_view area, const wc::Text& line) { log->Write(area, line); });
+    if (traced) wc::SetEventTraceSink([](const wc::Text& line) { wc::LogLine("trace", line); });
     if (!ui::StartUi(options, &error)) {
         std::fprintf(stderr, "wclient: %s\n", error.c_str());
         return wc::kExitNoDisplay;
@@ -205,7 +259,7 @@ int main(int argc, char** argv) {
     app.RemoteDatabasePool = std::make_unique<wc::link::LinkDatabasePool>();
     wc::FormsPageRunner pages;
     wc::ProjectSyncDialogRunner synchronizer;
-    wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, CommandLine(args));
+    wc::LauncherDialog launcher(app, wc::ProgramResources(), pages, synchronizer, command);
 
     // A second start brings this one to the front and ends.
     wc::SingleInstance instance(root);

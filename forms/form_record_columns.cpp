@@ -166,6 +166,19 @@ bool ReadColumnDefinition(DataState& state, const Text& table, const Text& colum
     return true;
 }
 
+// Whether the table has a definition: its MFTAB row with MFTBC rows. True
+// when it cannot be read, so that a read failure never passes for a missing
+// definition.
+bool HasTableDefinition(DataState& state, const Text& table) {
+    Text database = FindTableDatabase(state, table);
+    Query query(state.ProjectConnection.get());
+    if (!query.Execute(u"Select 1 From " + database + u"MFTBC, " + database + u"MFTAB Where TABTAB = '" +
+                       DoubleApostrophes(table) + u"' And TBCIDO = TABIDO Limit 1")) {
+        return true;
+    }
+    return query.MoveFirst();
+}
+
 // Gathers the values of a record whose texts are kept, when the page's
 // writing controls of the table are the kept columns in the kept order:
 // true then, with *gathered false when a value was refused (the call's
@@ -313,7 +326,16 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
             definition = kept.FindColumn(table, column);
         }
         if (!definition->has_value() || (!quote && !IsSafeIdentifier(column))) {
-            Fail(call, -409, u"There is no field " + column + u" on the table " + table, u"1.16");
+            // A table the project does not define lacks every column: the
+            // designer is told which rows to add instead.
+            if (!definition->has_value() && !HasTableDefinition(app, table)) {
+                Fail(call, -409,
+                     u"The table " + table + u" has no definition: add its row to MFTAB and a row for each of its "
+                                             u"columns to MFTBC",
+                     u"1.16");
+            } else {
+                Fail(call, -409, u"There is no field " + column + u" on the table " + table, u"1.16");
+            }
             return false;
         }
         const bool key = (*definition)->key;

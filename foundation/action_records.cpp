@@ -2,9 +2,19 @@
 // the read-back of the error record that the expression language offers.
 #include "foundation/action_records.h"
 
+#include "foundation/action_failures.h"
+
 #include <utility>
 
 namespace wc {
+
+namespace {
+
+thread_local int failuresOnThisThread = 0;
+
+}  // namespace
+
+int ActionFailuresOnThisThread() { return failuresOnThisThread; }
 
 void ActionError::Clear(ActionError* record) {
     if (!record) return;
@@ -20,6 +30,7 @@ void ActionError::Set(ActionError* record, int code, Text message, Text errorId,
     record->message = std::move(message);
     record->errorId = std::move(errorId);
     record->actionId = actionId;
+    if (code != 0) ++failuresOnThisThread;
 }
 
 ActionError* ActionCall::Error() const { return context ? context->error : nullptr; }

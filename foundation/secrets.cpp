@@ -57,7 +57,9 @@ std::string RefusalText(const std::string& path) {
 void Report(Finding finding, const std::string& path) {
     if (lastFinding.exchange(finding) == finding) return;
     if (finding == Finding::Missing) {
-        LogLine("secrets", Text::FromUtf8(path + " not found: the built-in defaults are in use"));
+        // Most devices have no such file: this is a note, not a failure.
+        LogLine("secrets", Text::FromUtf8("no " + path + " (it is optional): the built-in keys and passwords "
+                                          "are in use"));
     } else if (finding == Finding::Refused) {
         LogLine("secrets", Text::FromUtf8(RefusalText(path)));
     }

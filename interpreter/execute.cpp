@@ -15,6 +15,7 @@
 #include <set>
 #include <vector>
 
+#include "foundation/action_failures.h"
 #include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
 #include "interpreter/evaluation.h"
@@ -216,6 +217,9 @@ void ReportNestingFault(const Text& fault) {
 
 // The event whose list runs on this thread (RunningEventScope).
 thread_local Text runningEvent;
+// The failures of this thread already in the log: a failure in a nested list
+// is logged there and not again for the entry that ran the list.
+thread_local int failuresLogged = 0;
 
 class Run {
 public:
@@ -292,6 +296,8 @@ private:
     int Step(int i);
     int FlowStep(int i, int n);
     void CallRoutine(int i, int n, const ActionNumberInfo& info);
+    void LogFailure(int i) const;
+    Text EventName() const { return runningEvent.IsEmpty() ? Text(u"?") : runningEvent; }
 
     FormHost& form_;
     std::span<ActionCall> calls_;
@@ -332,7 +338,13 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
         ActionCall& call = calls_[static_cast<std::size_t>(i)];
         EventContext* previous = call.context;
         call.context = &context_;
+        const int failuresBefore = ActionFailuresOnThisThread();
         int next = Step(i);
+        const int failures = ActionFailuresOnThisThread();
+        if (failures != failuresBefore && failuresLogged != failures) {
+            failuresLogged = failures;
+            LogFailure(i);
+        }
         call.context = previous;
         i = next;
     }
@@ -371,11 +383,13 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
     if (!routine) {
         LogLine("interpreter", u"action " + IntText(n) + u" (" + Text(info.name) + u") is not built: page " +
                                    form_.PageId() + u", control " + IntText(controlId_) + u", event " +
-                                   (runningEvent.IsEmpty() ? Text(u"?") : runningEvent));
+                                   EventName());
         ActionError::Set(call.Error(), kActionNotAvailableCode,
                          u"Action " + IntText(n) + u" (" + Text(info.name) +
                              u") is not built in this client yet!",
                          Text(u"1.9000"), call.actionId);
+        // The line above already told the log.
+        failuresLogged = ActionFailuresOnThisThread();
         return;
     }
     ActionArgs args;
@@ -414,6 +428,21 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
         case ActionOutcome::ExitAfter: exit_ = true; break;
         default: break;
     }
+}
+
+// Tells the log which entry failed and where, with what the project reads
+// as ERRORCODE and ERRORMSG: a failed action changes nothing on the screen,
+// so without this line the project designer cannot see it.
+void Run::LogFailure(int i) const {
+    const ActionError noRecord;
+    const ActionError& error = context_.error ? *context_.error : noRecord;
+    const int n = numbers_[static_cast<std::size_t>(i)];
+    const ActionNumberInfo* info = FindActionNumber(n);
+    Text name = info ? u" (" + Text(info->name) + u")" : Text();
+    LogLine("action", u"action " + IntText(n) + name + u" failed: page " + form_.PageId() + u", event " +
+                          EventName() + u", control " + IntText(controlId_) + u", row (ACTIDA) " +
+                          IntText(calls_[static_cast<std::size_t>(i)].actionId) + u": ERRORCODE " +
+                          IntText(error.code) + u", ERRORMSG " + error.message);
 }
 
 int Run::FlowStep(int i, int n) {

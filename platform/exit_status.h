@@ -16,6 +16,7 @@ enum ExitCode : int {
     kExitProjectUnreadable = 4,   // a project file is empty, unreadable or wrongly keyed
     kExitDeviceRootUnusable = 5,  // the device root is missing or cannot be written
     kExitNoDisplay = 6,           // --display=sdl and no display to open
+    kExitStartIncomplete = 7,     // the start lacks a part: a first page, a synchronisation profile
 };
 
 // Keeps the first failure recorded since the start (later ones are causes

@@ -107,16 +107,16 @@ void ReadTaskbarMetrics(ApplicationState& app) {
 }
 
 LauncherDialog::LauncherDialog(ApplicationState& app, const ResourceBundle& resources, PageRunner& pages,
-                               ProjectSynchronizer& synchronizer, Text commandLine)
-    : app_(app), resources_(resources), synchronizer_(synchronizer), commandLine_(std::move(commandLine)),
-      opener_(app, *this, pages, synchronizer, commandLine_), staticBrush_(ui::Brush::Solid(kSilver)) {
+                               ProjectSynchronizer& synchronizer, StartCommand command)
+    : app_(app), resources_(resources), synchronizer_(synchronizer), command_(std::move(command)),
+      opener_(app, *this, pages, synchronizer, command_.line), staticBrush_(ui::Brush::Solid(kSilver)) {
     SetDialogTitle(u"Wendrel");
 }
 
 bool LauncherDialog::OnInitDialog() {
     handle_.store(Handle());
     ReadTaskbarMetrics(app_);
-    app_.CommandLine = commandLine_;
+    app_.CommandLine = command_.line;
     app_.ProgramFolder = FolderOfProgram();
 
     InstallResult install = RunFirstStartInstall(resources_, app_.ProgramFolder, app_);
@@ -125,7 +125,7 @@ bool LauncherDialog::OnInitDialog() {
         return false;
     }
     ui::Shell::ShowDoneButton(false);
-    SetNavigationText(LauncherTitle(commandLine_));
+    SetNavigationText(LauncherTitle(command_));
     CreateControls();
 
     app_.DataConnection.reset();
@@ -143,7 +143,7 @@ void LauncherDialog::StartWhatWasDecided(const Text& applicationName, const Text
     IniFile ini;
     ini.SetFileName(app_.ProgramFolder + u"\\WClient.ini");
     Text startProject = ini.ReadValue(u"WConfig", u"StartProject", Text());
-    StartDecision decision = DecideStart(applicationName, startMode, commandLine_, startProject);
+    StartDecision decision = DecideStart(applicationName, startMode, command_, startProject);
     app_.MainProjectName = decision.namedProject;
     app_.ProjectFolder = app_.ProgramFolder + u"\\" + decision.namedProject;
     switch (decision.kind) {

@@ -12,6 +12,7 @@
 #include "shell/launcher_controls.h"
 #include "shell/launcher_window.h"
 #include "shell/project_opening.h"
+#include "shell/start_decision.h"
 
 namespace wc {
 
@@ -47,7 +48,7 @@ Text ShortcutText(const Text& programFolder, const Text& project);
 class LauncherDialog : public ui::Dialog, public LauncherWindow {
 public:
     LauncherDialog(ApplicationState& app, const ResourceBundle& resources, PageRunner& pages,
-                   ProjectSynchronizer& synchronizer, Text commandLine);
+                   ProjectSynchronizer& synchronizer, StartCommand command);
 
     // The window handle of the launcher once it exists (any thread).
     ui::WindowHandle LauncherHandle() const { return handle_.load(); }
@@ -83,7 +84,7 @@ private:
     ApplicationState& app_;
     const ResourceBundle& resources_;
     ProjectSynchronizer& synchronizer_;
-    Text commandLine_;
+    StartCommand command_;
     ProjectOpener opener_;
     std::atomic<ui::WindowHandle> handle_{ui::WindowHandle::None};
 

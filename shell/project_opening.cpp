@@ -191,10 +191,14 @@ bool ProjectOpener::Open(OpenedProject& project) {
         return false;
     }
     if (!mainQuery.Execute(kFirstPageStatement)) {
+        RecordProjectFailure(kExitStartIncomplete, definitionHost,
+                             "cannot read the first page from the table MFPAG (" + mainQuery.lastError.ToUtf8() + ")");
         Fail(project, u"Error reading the first page from the Data Base!", true);
         return false;
     }
     if (!mainQuery.MoveFirst()) {
+        RecordProjectFailure(kExitStartIncomplete, definitionHost,
+                             "no first page: the table MFPAG needs a row with PAGFPG = 1");
         Fail(project, u"There is no first page in the project!", true);
         return false;
     }

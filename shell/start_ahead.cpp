@@ -24,13 +24,13 @@ constexpr std::chrono::seconds kLongestWait{10};
 
 // The project a start without a packaged application or StartProject
 // setting opens right away; "" when it shows the list or synchronises first.
-Text ProjectToOpen(const Text& commandLine) {
-    StartDecision decision = DecideStart(Text(), Text(), commandLine, Text());
+Text ProjectToOpen(const StartCommand& command) {
+    StartDecision decision = DecideStart(Text(), Text(), command, Text());
     return decision.kind == StartDecision::Kind::OpenProject ? decision.project : Text();
 }
 
-void PrepareProjectKey(const Text& commandLine) {
-    const Text project = ProjectToOpen(commandLine);
+void PrepareProjectKey(const StartCommand& command) {
+    const Text project = ProjectToOpen(command);
     if (project.IsEmpty()) return;
     const Text definitionPath = TerminalProgramFolder(ModuleFileName(), Text()) + u"\\" + project + u"\\" + project + u".WPR";
     // The opener reads the key only for a project that is there (reading it
@@ -43,17 +43,17 @@ void PrepareProjectKey(const Text& commandLine) {
 
 }  // namespace
 
-StartAhead::StartAhead(const Text& commandLine) : identifier_(identifierMade_.get_future()) {
+StartAhead::StartAhead(const StartCommand& command) : identifier_(identifierMade_.get_future()) {
     // OpenSSL's clean-up at exit only frees memory that the ending process
     // gives back anyway (every context holding key material is freed and
     // wiped by its owner); asked for before OpenSSL's first use.
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     try {
-        thread_ = std::thread([this, commandLine] {
+        thread_ = std::thread([this, command] {
             // The identifier's digest is OpenSSL's first use: it reads its
             // configuration and loads its providers.
             identifierMade_.set_value(GetDeviceIdentifier(u"3.0.0"));
-            PrepareProjectKey(commandLine);
+            PrepareProjectKey(command);
         });
     } catch (const std::system_error&) {
         // Without a thread everything is made where it is needed, as before.

@@ -13,13 +13,14 @@
 #include <thread>
 
 #include "platform/text.h"
+#include "shell/start_decision.h"
 
 namespace wc {
 
 class StartAhead {
 public:
-    // commandLine: the process command line, as the launcher gets it.
-    explicit StartAhead(const Text& commandLine);
+    // command: the process command line, as the launcher gets it.
+    explicit StartAhead(const StartCommand& command);
     // Waits for the thread, then wipes prepared material that nobody took.
     ~StartAhead();
     StartAhead(const StartAhead&) = delete;

@@ -15,12 +15,23 @@ Text CutAtQuestionMark(const Text& text) {
 
 }  // namespace
 
-StartDecision DecideStart(const Text& applicationName, const Text& startMode, const Text& commandLine,
+StartCommand StartCommand::Parted(const Text& project, const Text& mode) {
+    StartCommand command(mode.IsEmpty() ? project : project + u" " + mode);
+    command.parted = true;
+    command.project = project;
+    command.mode = mode;
+    return command;
+}
+
+StartDecision DecideStart(const Text& applicationName, const Text& startMode, const StartCommand& command,
                           const Text& startProject) {
     StartDecision decision;
-    Text cut = CutAtQuestionMark(commandLine);
+    Text cut = CutAtQuestionMark(command.line);
     Text mode;
-    if (applicationName.IsEmpty()) {
+    if (applicationName.IsEmpty() && command.parted) {
+        decision.namedProject = command.project;
+        mode = command.mode;
+    } else if (applicationName.IsEmpty()) {
         decision.namedProject = GetFieldByChar(cut, 0, u' ');
         mode = GetFieldByChar(cut, 1, u' ');
         mode.TrimLeft();
@@ -57,10 +68,11 @@ StartDecision DecideStart(const Text& applicationName, const Text& startMode, co
     return decision;
 }
 
-Text LauncherTitle(const Text& commandLine) {
-    if (commandLine.IsEmpty()) return Text(u"Wendrel");
-    int space = commandLine.Find(u' ');
-    return space < 0 ? commandLine : commandLine.Left(space);
+Text LauncherTitle(const StartCommand& command) {
+    if (command.line.IsEmpty()) return Text(u"Wendrel");
+    if (command.parted) return command.project;
+    int space = command.line.Find(u' ');
+    return space < 0 ? command.line : command.line.Left(space);
 }
 
 }  // namespace wc

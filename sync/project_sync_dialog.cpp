@@ -121,6 +121,7 @@ bool ProjectSyncDialog::FillProfileCombo() {
     ui::CursorShape previous = ui::SetCursorShape(ui::CursorShape::Wait);
     const bool read = ReadConnectionProfiles(app ? app->ProgramFolder : Text(), terminalDatabase, profiles);
     ui::SetCursorShape(previous);
+    if (unattended && app && (!read || profiles.numbers.empty())) RecordStartWithoutProfile(app->ProgramFolder);
     if (!read) {
         ShowMessageBox(u"Error reading table MFSYN", u"WClient", kMbOk);
         return false;

@@ -7,6 +7,7 @@
 #include "data/database_connection.h"
 #include "foundation/numbers.h"
 #include "platform/device_fs.h"
+#include "platform/exit_status.h"
 #include "platform/message_box.h"
 #include "platform/ui/cursor.h"
 #include "shell/application_state.h"
@@ -166,6 +167,14 @@ bool PackageRun::PrepareData(const Text& name, DatabaseConnection& definition, b
 }
 
 }  // namespace
+
+void RecordStartWithoutProfile(const Text& programFolder) {
+    if (!ReceivedPackages(FolderWithSeparator(programFolder) + u"ToPDA").empty()) return;
+    RecordExitFailure(kExitStartIncomplete,
+                      ToHostPath(FolderWithSeparator(programFolder) + u"WClient.ini").string() +
+                          ": no synchronisation profile: add a section [Sinc1] with Description, Type, "
+                          "Server and Port (or a row to the table MFSYN)");
+}
 
 void ProcessReceivedPackages(ProjectSyncDialog& dialog) {
     dialog.errorFlag = false;

@@ -18,7 +18,13 @@
 namespace wc {
 
 class ProjectSyncDialog;
+class Text;
 
 void ProcessReceivedPackages(ProjectSyncDialog& dialog);
+
+// A start that asks for a synchronisation without a profile to reach a
+// server by, and with no package waiting, has nothing to do: the run ends
+// with a failure that names the section to add.
+void RecordStartWithoutProfile(const Text& programFolder);
 
 }  // namespace wc

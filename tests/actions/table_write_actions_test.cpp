@@ -364,6 +364,38 @@ TEST_F(RecordWriteTest, KeyChecks) {
     });
 }
 
+// A page that writes to a table the project does not define hears that the
+// definition is missing, not that a column is.
+TEST_F(RecordWriteTest, ATableWithoutItsDefinitionIsNamedAsSuch) {
+    Insert("MFTAB", {{"TABIDO", 5}, {"TABTAB", "BARE"}, {"TABIDP", 0}});
+    Data("Create Table BARE (TXT Text, M_SYN Text)");
+    Data("Create Table GHOST (TXT Text, M_SYN Text)");
+    Control(1, 4, kControlInput, 0, 90, 100, 20, {{"PGDTID", "BARE"}, {"PGDTFD", "TXT"}});
+    Control(1, 5, kControlInput, 0, 120, 100, 20, {{"PGDTID", "GHOST"}, {"PGDTFD", "TXT"}});
+    Control(1, 6, kControlInput, 0, 150, 100, 20, {{"PGDTID", "CUST"}, {"PGDTFD", "NOPE"}});
+    struct Case {
+        const char* name;
+        const char* table;
+        const char16_t* message;
+    };
+    const Case cases[] = {
+        {"an MFTAB row without MFTBC rows", "TBL(BARE)",
+         u"The table BARE has no definition: add its row to MFTAB and a row for each of its columns to MFTBC"},
+        {"neither row", "TBL(GHOST)",
+         u"The table GHOST has no definition: add its row to MFTAB and a row for each of its columns to MFTBC"},
+        {"a defined table without the column", "TBL(CUST)", u"There is no field NOPE on the table CUST"},
+    };
+    WithPage([&](CMyFormDlg&) {
+        Values(u"9", u"Ida", u"Rome");
+        for (const Case& c : cases) {
+            Act(7, c.table);
+            ExpectError(-409, u"1.16", c.name);
+            EXPECT_EQ(error_.message, Text(c.message)) << c.name;
+        }
+    });
+    EXPECT_EQ(Rows(), u"1,Ann,Cork,Y;2,Bob,Lima,Y") << "nothing is written";
+}
+
 TEST_F(RecordWriteTest, StatementsOnARemoteTable) {
     Insert("MFODB", {{"ODBIDP", 5}, {"ODBNUM", 1}, {"ODBTYP", 1}, {"ODBUAQ", 0}, {"ODBNLO", 1}, {"ODBPRF", "dbo"}});
     Insert("MFSYN", {{"SYNNUM", 1}, {"SYNSRV", "127.0.0.1"}, {"SYNPRT", "7001"}});

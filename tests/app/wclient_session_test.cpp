@@ -131,6 +131,8 @@ TEST_F(WclientTest, BadOptionsAreRefused) {
         {"--frobnicate", "unknown option \"--frobnicate\""},
         {"-x demo", "unknown option \"-x\""},
         {"one two three", "too many arguments: \"three\""},
+        {"demo 7", "the mode \"7\" is wrong: MODE is 2"},
+        {"'my shop' x", "the mode \"x\" is wrong"},
     };
     for (const Case& c : cases) {
         RunResult r = Wclient(c.arguments, "", "", "fresh");
@@ -341,6 +343,38 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
                 "tap 198 117\nwait 100\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
+}
+
+// "Add" on a customer that is already there fails the insert: the failure
+// is in the client's log with its place, and on stderr only when traced.
+TEST_F(WclientTest, AFailedActionShowsInTheLogAndWhenTracedOnStderr) {
+    std::filesystem::path demo = dir() / "device" / "demo";
+    struct Case {
+        const char* name;
+        const char* options;
+        const char* wrapper;
+        bool onStderr;
+    };
+    const Case cases[] = {
+        {"untraced", "", "", false},
+        {"--trace", "--trace ", "", true},
+        {"the event-trace variable", "", "env WCLIENT_EVENT_TRACE=1", true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(demo);
+        std::filesystem::create_directories(demo);
+        std::filesystem::copy(WC_DEMO_PROJECT, demo, std::filesystem::copy_options::recursive);
+        RunResult r = Wclient(std::string("--display=headless ") + c.options + "--script s.txt demo",
+                              "wait 100\ntap 120 166\nwait 100\ntap 41 117\nwait 100\nquit\n", c.wrapper);
+        ASSERT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+        const std::string log = ReadFile(dir() / "device" / "wclient.log");
+        const std::string line = "wclient action: action 7 (";
+        const std::string place = " failed: page 3, event X1, control 26, row (ACTIDA) 305: ERRORCODE -";
+        EXPECT_NE(log.find(line), std::string::npos) << c.name << ": " << log;
+        EXPECT_NE(log.find(place), std::string::npos) << c.name << ": " << log;
+        EXPECT_EQ(r.err.find(place) != std::string::npos, c.onStderr) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err.find("Button::Click") != std::string::npos, c.onStderr) << c.name << ": the event trace";
+    }
 }
 
 // The demo's customers page asks for the credit limit on the numeric keypad
@@ -586,6 +620,49 @@ TEST_F(WclientTest, StartModeFiveInstallsTheWaitingPackageThenOpensTheProject) {
     // A start that replaces the project fetches nothing from the server.
     EXPECT_FALSE(std::filesystem::exists(device / "ToPC" / "project.sinc"));
     EXPECT_TRUE(ui::Bitmap::FromPngFile((device / "screens" / "start.png").string()).IsValid()) << r.err;
+}
+
+// A project name with blanks is one argument and keeps its mode; a start
+// with mode 2 but no package waiting and no profile has nothing to
+// synchronise by, and says which section to add.
+TEST_F(WclientTest, AProjectNameWithBlanksTakesItsModeAndASyncStartNeedsAProfile) {
+    const std::filesystem::path device = dir() / "device";
+    const std::filesystem::path shop = device / "my shop";
+    std::filesystem::create_directories(shop);
+    std::filesystem::copy(std::filesystem::path(WC_DEMO_PROJECT) / "demo.WPR", shop / "my shop.WPR");
+    std::filesystem::copy(std::filesystem::path(WC_DEMO_PROJECT) / "demo.WDB", shop / "my shop.WDB");
+    RunResult r = Wclient("--display=headless 'my shop' 2");
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    EXPECT_NE(r.err.find((device / "WClient.ini").string() + ": no synchronisation profile: add a section [Sinc1]"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::exists(device / "screens" / "start.png")) << "the project still opens";
+
+    std::ofstream(device / "WClient.ini") << "[Sinc1]\r\nDescription=Office\r\nType=3\r\nServer=127.0.0.1\r\n"
+                                             "Port=1\r\nTimeout=1\r\nTries=0\r\n";
+    r = Wclient("--display=headless 'my shop' 2");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("project not found"), std::string::npos) << "the mode is not part of the name: " << r.err;
+}
+
+// A project without a first page ends the run with code 7 and names the
+// file and the row it lacks.
+TEST_F(WclientTest, AProjectWithoutAFirstPageEndsWithItsCode) {
+    std::filesystem::path tool = std::filesystem::path(WCLIENT_PROJECT_PATH);
+    const std::string sources = WC_DEMO_SOURCES;
+    std::ofstream(dir() / "nofirst.sql") << "UPDATE MFPAG SET PAGFPG = 0;\n";
+    ASSERT_EQ(std::system(("cd '" + dir().string() + "' && '" + tool.string() + "' device/nopage nopage.WPR package " +
+                           sources + "/schema.sql " + sources + "/demo.sql nofirst.sql >tool.txt 2>&1")
+                              .c_str()),
+              0)
+        << ReadFile(dir() / "tool.txt");
+    std::filesystem::copy(std::filesystem::path(WC_DEMO_PROJECT) / "demo.WDB", dir() / "device/nopage/nopage.WDB");
+    RunResult r = Wclient("--display=headless nopage");
+    EXPECT_EQ(r.exitCode, 7) << r.err;
+    EXPECT_NE(r.err.find((dir() / "device/nopage/nopage.WPR").string() +
+                         ": no first page: the table MFPAG needs a row with PAGFPG = 1"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST_F(WclientTest, TheSdlWindowShowsTheScreenUnderAVirtualDisplay) {

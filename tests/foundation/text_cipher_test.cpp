@@ -114,7 +114,8 @@ TEST(Secrets, AFileOthersCanReadOrWriteIsRefusedAndAMissingOneIsLoggedOnce) {
     EXPECT_EQ(ReadSecret(u"PackageKey", u"built-in"), Text(u"built-in"));
     EXPECT_EQ(ReadSecret(u"StoredPasswordKey", u"built-in"), Text(u"built-in"));
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("wclient-secrets.ini not found: the built-in defaults are in use"), std::string::npos)
+    EXPECT_NE(logged[0].find("wclient-secrets.ini (it is optional): the built-in keys and passwords are in use"),
+              std::string::npos)
         << logged[0];
     SetLogSink(previous);
 }

@@ -484,6 +484,35 @@ TEST_F(EventListTest, AnUnbuiltActionWritesOneLogLineNamingPageAndEvent) {
                             ", control 12, event OnTap");
 }
 
+// Every failure is one log line naming the page, event, action and row,
+// also when it happens in a set that shares the caller's error record.
+TEST_F(EventListTest, FailedActionsAreLoggedOnceWithTheirPlace) {
+    std::vector<std::string> lines;
+    LogSink previous = SetLogSink([&lines](std::string_view area, const Text& line) {
+        lines.push_back(std::string(area) + ": " + line.ToUtf8());
+    });
+    app.GlobalKeywordState = true;
+    RegisterActionRoutine(226, CallSet);
+    Add(-1, 40, "INNER", 5, kFail, u"");
+    Add(7, 12, "OnTap", 1, kFail, u"");
+    Add(7, 12, "OnTap", 2, kTrace, u"\"next\"");
+    Add(7, 12, "OnTap", 3, kSucceed, u"");
+    Add(7, 12, "OnTap", 4, 226, u"INNER");
+    EXPECT_TRUE(RunEventActions(form, Text(u"7"), 12, Text(u"OnTap"), nullptr, true));
+    UnregisterActionRoutine(226);
+    SetLogSink(previous);
+    EXPECT_EQ(traceLog, "next;");
+    const std::string page = form.PageId().ToUtf8();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("action: action 6 (", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(") failed: page " + page + ", event OnTap, control 12, row (ACTIDA) 1001: ERRORCODE -5, "
+                            "ERRORMSG boom"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_NE(lines[1].find("row (ACTIDA) 1005: ERRORCODE -5"), std::string::npos) << "the set's own row: " << lines[1];
+    EXPECT_EQ(lines[1].find("action 226"), std::string::npos) << "the call of the set is not logged again";
+}
+
 TEST_F(EventListTest, ReadFailureShowsItsMessage) {
     Add(7, 12, "X1", 1, kTrace, u"\"never\"");
     db.failNext = true;

@@ -53,6 +53,32 @@ TEST(StartDecisionTest, NamedProjectIsTheFirstFieldEvenWhenTheLineIsUsedWhole) {
     EXPECT_EQ(d.project, u"Sales 3");
 }
 
+// Arguments come apart: a project name with blanks keeps its mode.
+TEST(StartDecisionTest, AProjectAndModeGivenApart) {
+    struct Case {
+        const char* name;
+        const char16_t* project;
+        const char16_t* mode;
+        Kind kind;
+        int syncMode;
+        const char16_t* line;
+    } cases[] = {
+        {"a name with blanks and mode 2", u"my shop", u"2", Kind::SyncThenOpen, 1, u"my shop 2"},
+        {"a name with blanks and mode 5", u"my shop", u"5", Kind::SyncThenOpen, 2, u"my shop 5"},
+        {"a name with blanks alone", u"my shop", u"", Kind::OpenProject, 0, u"my shop"},
+    };
+    for (const Case& c : cases) {
+        const StartCommand command = StartCommand::Parted(c.project, c.mode);
+        StartDecision d = DecideStart(u"", u"", command, u"");
+        EXPECT_EQ(d.kind, c.kind) << c.name;
+        EXPECT_EQ(d.project, c.project) << c.name;
+        EXPECT_EQ(d.namedProject, c.project) << c.name;
+        EXPECT_EQ(d.syncMode, c.syncMode) << c.name;
+        EXPECT_EQ(command.line, c.line) << c.name << ": what COMMANDLINE reads";
+        EXPECT_EQ(LauncherTitle(command), c.project) << c.name;
+    }
+}
+
 TEST(StartDecisionTest, LauncherTitle) {
     EXPECT_EQ(LauncherTitle(u""), u"Wendrel");
     EXPECT_EQ(LauncherTitle(u"Sales 2"), u"Sales");
