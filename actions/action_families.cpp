@@ -35,6 +35,7 @@ void RegisterActionFamilies() {
     RegisterServerProgramActions();
     RegisterRemoteControllerActions();
     RegisterServerPrintActions();
+    RegisterScannerActions();
 }
 
 }  // namespace wc

@@ -39,5 +39,6 @@ void RegisterSyncProfileActions();
 void RegisterServerProgramActions();
 void RegisterRemoteControllerActions();
 void RegisterServerPrintActions();
+void RegisterScannerActions();
 
 }  // namespace wc
