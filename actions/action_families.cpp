@@ -36,6 +36,7 @@ void RegisterActionFamilies() {
     RegisterRemoteControllerActions();
     RegisterServerPrintActions();
     RegisterGs1Actions();
+    RegisterScannerActions();
 }
 
 }  // namespace wc

@@ -40,5 +40,6 @@ void RegisterServerProgramActions();
 void RegisterRemoteControllerActions();
 void RegisterServerPrintActions();
 void RegisterGs1Actions();
+void RegisterScannerActions();
 
 }  // namespace wc

@@ -27,9 +27,13 @@ namespace {
 
 constexpr int kBaudRates[] = {1200, 2400, 4800, 9600, 14400, 19200, 38400, 57600, 115200};
 
-// termios has no 14400; that rate keeps what the driver reports.
+// termios has no 14400, 56000, 128000 or 256000; those rates keep what the
+// driver reports.
 bool SpeedFor(int baudRate, speed_t& speed) {
     switch (baudRate) {
+        case 110: speed = B110; return true;
+        case 300: speed = B300; return true;
+        case 600: speed = B600; return true;
         case 1200: speed = B1200; return true;
         case 2400: speed = B2400; return true;
         case 4800: speed = B4800; return true;
@@ -230,11 +234,13 @@ bool ParseDottedAddress(const Text& server, std::uint8_t address[4]) {
     return part == 4;
 }
 
-int ConnectTcp(const Text& server, int port, int tries, Text& failure) {
+TcpConnection OpenTcpConnection(const Text& server, int port, int tries, int cancelFd) {
+    TcpConnection result;
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        failure = u"Unable to create socket!";
-        return -1;
+        result.failure = TcpFailure::NoSocket;
+        result.error = errno;
+        return result;
     }
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -250,21 +256,31 @@ int ConnectTcp(const Text& server, int port, int tries, Text& failure) {
         std::string host = server.ToUtf8();
         if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found) {
             ::close(fd);
-            failure = u"Unable to find host by address!";
-            return -1;
+            result.failure = TcpFailure::NoHost;
+            return result;
         }
         address.sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
         ::freeaddrinfo(found);
     }
     // A time-out of 0 still gets one round to connect.
     if (ConnectWithTimeout(fd, reinterpret_cast<sockaddr*>(&address), sizeof address, true,
-                           tries > 0 ? tries : 1) != 0) {
+                           tries > 0 ? tries : 1, cancelFd) != 0) {
+        result.failure = TcpFailure::NotConnected;
+        result.error = errno;
         ::shutdown(fd, SHUT_RDWR);
         ::close(fd);
-        failure = u"Unable to connect to host!";
-        return -1;
+        return result;
     }
-    return fd;
+    result.fd = fd;
+    return result;
+}
+
+int ConnectTcp(const Text& server, int port, int tries, Text& failure) {
+    constexpr const char16_t* kFailureTexts[] = {u"", u"Unable to create socket!", u"Unable to find host by address!",
+                                                 u"Unable to connect to host!"};
+    TcpConnection connection = OpenTcpConnection(server, port, tries);
+    if (connection.fd < 0) failure = kFailureTexts[static_cast<int>(connection.failure)];
+    return connection.fd;
 }
 
 }  // namespace wc::link

@@ -102,4 +102,15 @@ bool ParseDottedAddress(const Text& server, std::uint8_t address[4]);
 // time-out does.
 int ConnectTcp(const Text& server, int port, int tries, Text& failure);
 
+// The same with the reason as a kind and the socket layer's error (errno;
+// 0 for a host that was not found). A readable cancelFd ends the connect at
+// once. The socket is non-blocking.
+enum class TcpFailure { None, NoSocket, NoHost, NotConnected };
+struct TcpConnection {
+    int fd = -1;
+    TcpFailure failure = TcpFailure::None;
+    int error = 0;
+};
+TcpConnection OpenTcpConnection(const Text& server, int port, int tries, int cancelFd = -1);
+
 }  // namespace wc::link

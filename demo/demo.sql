@@ -4,8 +4,9 @@
 -- database (demo_data.sql) with a table of the selected customer's orders
 -- below the details (the page scrolls to it), an order-lines page whose
 -- looper repeats a small layout for every order line with a quantity input,
--- and a signature page with a draw control. Layout in design units of
--- 240 x 320.
+-- a signature page with a draw control, and a page that shows the labels
+-- of an external barcode scanner on a serial port. Layout in design units
+-- of 240 x 320.
 
 INSERT INTO MFPRJ (PRJIDF) VALUES ('DEMO');
 
@@ -590,3 +591,53 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (6, 18, 'X1', 1, 39, '4' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) ||
      'CTRL(18)' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' || char(2) || '' ||
      char(2) || '' || char(2) || '"HH:MM"' || char(2) || '"Time"' || char(2) || '', 605);
+
+-- The scanner page: an external barcode scanner on the serial port COM5:
+-- (9600 baud, 8 data bits, no parity, one stop bit) whose labels end with a
+-- carriage return. Opening connects it (action 409, kind 1) and asks for
+-- scans into the label field (411); each label read while the page is open
+-- is written into the field. Back closes the scanner (410) and the page. The
+-- second page opens it; the tour feeds the port through a pseudo-terminal.
+INSERT INTO MFPAG (PAGIDJ, PAGFSC, PAGWDT, PAGHGT, PAGDSC, PAGFPG, PAGTIT, PAGPOS,
+                   PAGXPS, PAGYPS, PAGBCR, PAGHDD, PAGBIM, PAGEVN, PAGVSC, PAGHSC,
+                   PAGTBR, PAGSBR)
+VALUES (7, 1, 240, 320, 'External scanner', 0, 'Scanner', 0, 0, 0, '245245240', 1, 0, 'X4', 0, 0, 0, 0);
+
+INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES (7, 1, 'Scanner');
+
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDFOR,
+                   PGDTXT, PGDPLN, PGDNOM, PGDEVN, PGDBDR, PGDWRP)
+VALUES
+    (2, 7, 5, 30, 118, 180, 26, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '230220200', '7',
+     'Scanner', 0, 'btnScanner', 'X1', 1, 0),
+    (7, 1, 1, 0, 0, 240, 24, '1', '1', 'Tahoma', 8, '255255255', 0, 1, '020040100', '1',
+     '', 0, 'lblTitleBar', '', 0, 0),
+    (7, 2, 1, 6, 4, 170, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '2',
+     'External scanner', 0, 'lblTitle', '', 0, 0),
+    (7, 3, 5, 186, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200210230', '3',
+     'Back', 0, 'btnBack', 'X1', 1, 0),
+    (7, 4, 1, 10, 40, 220, 80, '1', '1', 'Tahoma', 9, '000000000', 0, 0, '-1', '4',
+     'A barcode scanner on COM5: (9600 baud, 8 data bits, no parity) sends its labels ended by a carriage return. Each label read while this page is open appears below.',
+     0, 'lblScannerIntro', '', 0, 1),
+    (7, 5, 1, 10, 140, 60, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '5',
+     'Label', 0, 'lblLabel', '', 0, 0);
+
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
+                   PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDDEC, PGDMSK, PGDMKV, PGDMXL, PGDDFV,
+                   PGDSVR, PGDSLV)
+VALUES
+    (7, 6, 2, 70, 138, 160, 20, '1', '1', 'Tahoma', 10, '000000000', 0, 1, '255255255', 1, '6',
+     0, 'txtScanned', '', 1, '', '', '', '', '', -1, -1);
+
+-- 409 pieces: kind (1 serial), terminator, background, port name (empty:
+-- from the number), port number, baud index (7: 9600), data bits (2: 8),
+-- stop bits, parity (1: none). 411: the data and type references.
+INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUES
+    (2, 7, 'X1', 1, 1, 'FORM(7)', 207),
+    (7, -2, 'X4', 1, 409, '1' || char(2) || 'CHARACT(13)' || char(2) || '0' || char(2) || '' || char(2) ||
+     '5' || char(2) || '7' || char(2) || '2' || char(2) || '1' || char(2) || '1', 701),
+    (7, -2, 'X4', 2, 411, 'CTRL(6)' || char(2) || '', 702),
+    (7, 3, 'X1', 1, 410, '', 703),
+    (7, 3, 'X1', 2, 23, '', 704);

@@ -152,20 +152,25 @@ Text NewGuidText() {
 }
 
 int ConnectWithTimeout(int socket, const sockaddr* address, socklen_t addressLength,
-                       bool keepNonBlocking, int tries) {
+                       bool keepNonBlocking, int tries, int cancelFd) {
     const int flags = fcntl(socket, F_GETFL);
     if (flags < 0 || fcntl(socket, F_SETFL, flags | O_NONBLOCK) < 0) return -1;
     bool connected = connect(socket, address, addressLength) == 0;
     if (!connected && errno != EINPROGRESS) return RestoreFlags(socket, flags);
     for (int attempt = 0; !connected && attempt < tries; ++attempt) {
-        pollfd p{socket, POLLOUT, 0};
-        const int ready = poll(&p, 1, 1100);
+        pollfd p[2] = {{socket, POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+        const int ready = poll(p, cancelFd >= 0 ? 2 : 1, 1100);
         if (ready < 0 && errno != EINTR) return RestoreFlags(socket, flags);
-        if (ready <= 0) continue;
+        if (ready > 0 && cancelFd >= 0 && (p[1].revents & POLLIN)) {
+            RestoreFlags(socket, flags);
+            errno = ECANCELED;
+            return -1;
+        }
+        if (ready <= 0 || p[0].revents == 0) continue;
         int error = 0;
         socklen_t size = sizeof error;
         if (getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) < 0 || error != 0 ||
-            (p.revents & (POLLERR | POLLHUP))) {
+            (p[0].revents & (POLLERR | POLLHUP))) {
             if (error != 0) errno = error;
             return RestoreFlags(socket, flags);
         }

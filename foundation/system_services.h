@@ -69,9 +69,10 @@ Text NewGuidText();
 // Connects a socket with a bounded wait: up to tries rounds of at most 1.1
 // seconds each. 0 when connected (non-blocking when keepNonBlocking, else
 // blocking again), -1 otherwise; a socket that fails to connect is given back
-// in the blocking mode it came with.
+// in the blocking mode it came with. A readable cancelFd (>= 0) ends the
+// wait at once (errno ECANCELED), so another thread can stop a connect.
 int ConnectWithTimeout(int socket, const sockaddr* address, socklen_t addressLength,
-                       bool keepNonBlocking, int tries);
+                       bool keepNonBlocking, int tries, int cancelFd = -1);
 
 // A file time (100-ns steps since 1601-01-01) as "YYYY-MM-DD HH:MM:SS",
 // without any time-zone shift.

@@ -756,6 +756,14 @@ const ActionRoutine* FindRoutine(int number) {
     return Routines().routines[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
 }
 
+void SetRoutineNotBuilt(int number, const ActionCall& call) {
+    const ActionNumberInfo* info = FindActionNumber(number);
+    ActionError::Set(call.Error(), kActionNotAvailableCode,
+                     u"Action " + IntText(number) + u" (" + Text(info ? info->name : std::u16string_view()) +
+                         u") is not built in this client yet!",
+                     Text(u"1.9000"), call.actionId);
+}
+
 ActionRoutine RoutineOf(int number) {
     const ActionRoutine* routine = FindRoutine(number);
     return routine ? *routine : ActionRoutine();

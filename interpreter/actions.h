@@ -147,6 +147,9 @@ bool IsActionRoutineRegistered(int number);
 // The registered routine of a number; empty when none is registered, so a
 // caller outside an action list can skip a routine that is not built yet.
 ActionRoutine RoutineOf(int number);
+// Writes into the call's error record what a run writes for a number whose
+// routine is not built yet (-10, "Action N (name) is not built ...").
+void SetRoutineNotBuilt(int number, const ActionCall& call);
 // The same without a copy or a lock, for the interpreter's own calls: null
 // when none is registered; the routine stays valid for the whole run.
 const ActionRoutine* FindRoutine(int number);

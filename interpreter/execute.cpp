@@ -384,10 +384,7 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
         LogLine("interpreter", u"action " + IntText(n) + u" (" + Text(info.name) + u") is not built: page " +
                                    form_.PageId() + u", control " + IntText(controlId_) + u", event " +
                                    EventName());
-        ActionError::Set(call.Error(), kActionNotAvailableCode,
-                         u"Action " + IntText(n) + u" (" + Text(info.name) +
-                             u") is not built in this client yet!",
-                         Text(u"1.9000"), call.actionId);
+        SetRoutineNotBuilt(n, call);
         // The line above already told the log.
         failuresLogged = ActionFailuresOnThisThread();
         return;

@@ -54,4 +54,19 @@ BluetoothSocketFactory& GetBluetoothSocketFactory() {
 
 void SetBluetoothSocketFactory(BluetoothSocketFactory* factory) { installedFactory.store(factory); }
 
+bool IsBluetoothSocketUnavailable(int error) {
+    switch (error) {
+        case EAFNOSUPPORT:
+        case EPROTONOSUPPORT:
+        case ESOCKTNOSUPPORT:
+        case EMFILE:
+        case ENFILE:
+        case ENOBUFS:
+        case ENOMEM:
+        case EACCES:
+        case EPERM: return true;
+        default: return false;
+    }
+}
+
 }  // namespace wc

@@ -18,5 +18,9 @@ public:
 BluetoothSocketFactory& GetBluetoothSocketFactory();
 // Installs a factory (null restores BlueZ). The caller keeps it alive.
 void SetBluetoothSocketFactory(BluetoothSocketFactory* factory);
+// Whether the errno of a failed Connect says that no socket could be made at
+// all (a machine without Bluetooth, or out of descriptors), rather than
+// that the device did not answer.
+bool IsBluetoothSocketUnavailable(int error);
 
 }  // namespace wc

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/application_parts.h"
 #include "shell/printer_profile.h"
 #include "shell/received_file_routes.h"
 #include "interpreter/interpreter_state.h"
@@ -212,6 +213,11 @@ public:
     void CloseSerialPortHandles();
     // Shuts down and closes every SOCK(n) in use and marks it free.
     void CloseSocketSlots();
+
+    // --- The parts of the layers above the shell (devices ...), found by
+    // type. Last, so that they go first, while the rest of the state is
+    // still whole.
+    ApplicationParts UpperParts;
 };
 
 }  // namespace wc

@@ -11,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/message_box.h"
+#include "platform/serial_feed.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_box_window.h"
@@ -199,6 +200,15 @@ bool ParseScript(std::string_view source, const std::string& name, std::vector<S
             // What F2 does in the SDL window: the screen turns a quarter.
             c.kind = ScriptCommand::Kind::Rotate;
             if (!expect(0, "rotate")) return fail(why);
+        } else if (verb == "SERIAL") {
+            c.kind = ScriptCommand::Kind::Serial;
+            if (args < 1 || args > 2 || quoted[1] || (args == 2 && !quoted[2])) return fail("expected serial NAME [\"...\"]");
+            // One plain name in the device root.
+            if (words[1].find_first_of("/\\") != std::string::npos || words[1] == "." || words[1] == "..")
+                return fail("\"" + words[1] + "\" is not a device name");
+            c.path = words[1];
+            c.hasText = args == 2;
+            if (c.hasText) c.text = Text::FromUtf8(words[2]);
         } else if (verb == "QUIT") {
             c.kind = ScriptCommand::Kind::Quit;
             if (!expect(0, "quit")) return fail(why);
@@ -269,6 +279,13 @@ bool ScriptDriver::OnIdle(std::optional<std::uint32_t>& askAgainAtTick) {
             AnswerMessageBox(c.answer);
             return true;
         case ScriptCommand::Kind::Rotate: RotateScreen(); return true;
+        case ScriptCommand::Kind::Serial: {
+            std::string why;
+            const std::string bytes = c.hasText ? c.text.ToTruncatedBytes() + "\r" : std::string();
+            if (!FeedSerialDevice(Text::FromUtf8(c.path), bytes, &why))
+                return Stop("line " + std::to_string(c.line) + ": " + why);
+            break;
+        }
         case ScriptCommand::Kind::Quit:
             next_ = commands_.size();
             finished_ = true;

@@ -10,6 +10,10 @@
 //                     of the line, or one quoted name)
 //   answer BUTTON     answers the open message box: OK, CANCEL, YES, NO,
 //                     ABORT, RETRY, IGNORE
+//   serial NAME ["..."] makes NAME (a COM port such as COM5:) a pseudo-
+//                     terminal under the device root, then sends the text,
+//                     if any, followed by a carriage return, as a scanner on
+//                     that port sends a label
 //   quit              ends the client
 // Empty lines and lines starting with # are skipped. Each command runs when
 // the client has handled everything before it (its loop is idle); after the
@@ -29,7 +33,7 @@
 namespace wc::ui {
 
 struct ScriptCommand {
-    enum class Kind { Tap, Hold, Key, Text, Wait, Screenshot, Answer, Rotate, Quit };
+    enum class Kind { Tap, Hold, Key, Text, Wait, Screenshot, Answer, Rotate, Serial, Quit };
     Kind kind = Kind::Quit;
     int line = 0;
     Point pt;
@@ -37,6 +41,7 @@ struct ScriptCommand {
     int key = 0;
     int answer = 0;
     Text text;
+    bool hasText = false;
     std::string path;
 };
 

@@ -551,8 +551,15 @@ TEST_F(WclientTest, MakeRunToursTheDemoInTheRootItIsGiven) {
     EXPECT_NE(output.find("screens are in " + (runRoot / "screens").string()), std::string::npos) << output;
     for (const char* picture : {"01-start-page.png", "08-credit-limit-keypad.png", "09-last-visit-calendar.png",
                                 "13-added-customer.png", "19-start-page-again.png", "20-sales-chart.png",
-                                "21-numeric-keypad.png", "25-dialog-values.png"})
+                                "21-numeric-keypad.png", "25-dialog-values.png", "26-scanned-label.png"})
         EXPECT_TRUE(ui::Bitmap::FromPngFile((runRoot / "screens" / picture).string()).IsValid()) << picture;
+    // The label the tour sent over the scanner's serial port shows in the
+    // scan field (its text is dark on white).
+    ui::Bitmap scanned = ui::Bitmap::FromPngFile((runRoot / "screens" / "26-scanned-label.png").string());
+    int dark = 0;
+    for (int y = 140; y < 156 && scanned.IsValid(); ++y)
+        for (int x = 74; x < 226; ++x) dark += (scanned.GetPixel(x, y) & 0xFF) < 100;
+    EXPECT_GT(dark, 20) << "no label in the scan field";
     EXPECT_TRUE(std::filesystem::exists(runRoot / "customers.pdf")) << "the tour prints the customer list";
     // The tour keyed the fifth customer's credit limit on the keypad (its
     // third decimal refused) and picked the last visit on the calendar.

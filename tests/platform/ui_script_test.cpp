@@ -2,7 +2,11 @@
 // that reaches the windows through the loop.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 
 #include "platform/message_box.h"
 #include "platform/ui/message_box_window.h"
@@ -66,6 +70,9 @@ TEST(ScriptParsing, ABadLineStopsWithItsNumber) {
         {"rotate 90", "s.txt:2: expected rotate"},
         {"screenshot", "s.txt:2: expected screenshot FILE"},
         {"screenshot \"a.png\" b", "s.txt:2: expected screenshot FILE"},
+        {"serial", "s.txt:2: expected serial NAME [\"...\"]"},
+        {"serial COM5: label", "s.txt:2: expected serial NAME [\"...\"]"},
+        {"serial ../COM5: \"x\"", "s.txt:2: \"../COM5:\" is not a device name"},
     };
     for (const Case& c : cases) {
         std::vector<ScriptCommand> commands;
@@ -118,6 +125,39 @@ TEST_F(ScriptSessionTest, ASessionDrivesTheWindowsAndEnds) {
     Bitmap png = Bitmap::FromPngFile(shot);
     ASSERT_TRUE(png.IsValid());
     EXPECT_EQ(png.GetPixel(50, 20), Rgb(0, 0, 200));
+}
+
+// "serial" makes a COM port of the device root a pseudo-terminal and sends
+// what a scanner on it would: the text, then a carriage return.
+TEST_F(ScriptSessionTest, SerialFeedsAPortUnderTheDeviceRoot) {
+    test::TempRoot root;
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    ASSERT_TRUE(ParseScript("serial COM4:\nserial COM4: \"123\"\n", "s", commands, &error)) << error;
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_FALSE(commands[0].hasText);
+    ScriptDriver driver(std::move(commands));
+    SetIdleSource(&driver);
+    // The port is there after the first command; the bytes wait in it.
+    EXPECT_EQ(RunMessageLoop(), 0);
+    SetIdleSource(nullptr);
+    EXPECT_TRUE(driver.Failures().empty());
+    int port = ::open((root.path() / "COM4:").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(port, 0);
+    char bytes[8] = {};
+    EXPECT_EQ(::read(port, bytes, sizeof bytes), 4);
+    EXPECT_EQ(std::string(bytes, 4), "123\r");
+    ::close(port);
+
+    // A file of that name is not replaced.
+    std::ofstream(root.path() / "COM6:") << "data";
+    ASSERT_TRUE(ParseScript("serial COM6: \"1\"\n", "s", commands, &error)) << error;
+    ScriptDriver refused(std::move(commands));
+    SetIdleSource(&refused);
+    RunMessageLoop();
+    SetIdleSource(nullptr);
+    ASSERT_EQ(refused.Failures().size(), 1u);
+    EXPECT_NE(refused.Failures()[0].find("exists and is not a link"), std::string::npos) << refused.Failures()[0];
 }
 
 // "rotate" turns the screen a quarter, as F2 does in the SDL window: the
