@@ -26,6 +26,17 @@ int ReplyCode(const std::string& line) {
 
 bool HoldsLineBreak(const Text& text) { return text.FindOneOf(u"\r\n") >= 0; }
 
+// What a challenge of AUTH LOGIN asks for: "Username:" and "Password:", and
+// the other spellings servers use ("User Name", "Password" with a zero byte
+// at the end), told apart by how they begin; null for anything else.
+const Text* PromptFor(const std::string& prompt, const Text& userName, const Text& password) {
+    std::string lower;
+    for (char c : prompt) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+    if (lower.rfind("user", 0) == 0) return &userName;
+    if (lower.rfind("pass", 0) == 0) return &password;
+    return nullptr;
+}
+
 }  // namespace
 
 SmtpClient::~SmtpClient() { Close(); }
@@ -181,8 +192,11 @@ int SmtpClient::AuthLogin() {
             Base64Codec decoder;
             decoder.Decode(challenge.data(), static_cast<std::uint32_t>(challenge.size()), true);
             std::string prompt(reinterpret_cast<const char*>(decoder.DecodedData()), decoder.DecodedLength());
-            const Text* answer = prompt == "Username:" ? &userName : prompt == "Password:" ? &password : nullptr;
+            const Text* answer = PromptFor(prompt, userName, password);
             if (!answer) {
+                // Cancelled, so that the next command is not taken for an answer.
+                Text cancel(u"*\r\n");
+                ExchangeCommand(&cancel);
                 BuildErrorText(334);
                 return 334;
             }
