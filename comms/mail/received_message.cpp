@@ -135,7 +135,9 @@ Text ParseMultipartBody(std::string_view bytes, Text* names, const Text& folderI
         std::size_t blank = bytes.find("\r\n\r\n", s + d.size());
         if (blank == npos || blank + 4 > e) break;
         std::string_view content = bytes.substr(blank + 4, e - (blank + 4));
-        std::string_view fromPart = bytes.substr(s);
+        // The part's own header block: a part without an encoding header of
+        // its own must not take the next part's.
+        std::string_view partHead = bytes.substr(s, blank + 4 - s);
         std::size_t fileAt = bytes.find("filename=", s + b.size());
         if (fileAt != npos && fileAt <= e) {
             Text name = ValueAt(bytes, fileAt + 9);
@@ -146,7 +148,7 @@ Text ParseMultipartBody(std::string_view bytes, Text* names, const Text& folderI
             Text safeName = SafeFileName(name);
             if (safeName.IsEmpty()) safeName = u"attachment";
             if (!folderIn.IsEmpty()) {
-                Text encoding = GetHeaderValue(u"Content-Transfer-Encoding:", fromPart);
+                Text encoding = GetHeaderValue(u"Content-Transfer-Encoding:", partHead);
                 encoding.Trim();
                 if (encoding.Upper().Find(u"BASE64") >= 0) {
                     Base64Codec codec;
@@ -160,7 +162,7 @@ Text ParseMultipartBody(std::string_view bytes, Text* names, const Text& folderI
             }
             if (names) *names = names->IsEmpty() ? safeName : *names + u";" + safeName;
         } else {
-            Text encoding = GetHeaderValue(u"Content-Transfer-Encoding:", fromPart).Upper();
+            Text encoding = GetHeaderValue(u"Content-Transfer-Encoding:", partHead).Upper();
             Text text;
             if (encoding.Find(u"BASE64") >= 0) {
                 std::string compact;

@@ -91,6 +91,15 @@ TEST(ReceivedMessageTest, WithoutAFolderNamesAreListedAndNothingIsWritten) {
     EXPECT_TRUE(std::filesystem::is_empty(root.path()));
 }
 
+TEST(ReceivedMessageTest, APartWithoutAnEncodingOfItsOwnIsNotDecodedByTheNextOne) {
+    std::string bytes =
+        "Content-Type: multipart/mixed; boundary=B\r\n\r\n"
+        "--B\r\nContent-Type: text/plain\r\n\r\nplain words"
+        "\r\n--B\r\nContent-Type: text/plain\r\nContent-Transfer-Encoding: base64\r\n\r\nIQ=="
+        "\r\n--B--\r\n";
+    EXPECT_EQ(ParseMessageBytes(bytes, Text(), true).body, u"plain words!");
+}
+
 TEST(ReceivedMessageTest, APartWithoutAnEmptyLineEndsTheParsing) {
     std::string bytes =
         "Content-Type: multipart/mixed; boundary=B\r\n\r\n"
