@@ -35,6 +35,8 @@ void RegisterActionFamilies() {
     RegisterServerProgramActions();
     RegisterRemoteControllerActions();
     RegisterServerPrintActions();
+    RegisterSocketActions();
+    RegisterMailActions();
 }
 
 }  // namespace wc

@@ -39,5 +39,7 @@ void RegisterSyncProfileActions();
 void RegisterServerProgramActions();
 void RegisterRemoteControllerActions();
 void RegisterServerPrintActions();
+void RegisterSocketActions();
+void RegisterMailActions();
 
 }  // namespace wc
