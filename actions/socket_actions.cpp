@@ -90,6 +90,14 @@ bool SetNonBlocking(int fd) {
     return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
 }
 
+// The slot's handle, its old socket closed, with the kind of what opens it.
+int& ReopenSlot(ApplicationState& app, int slot, int kind) {
+    int& handle = app.Sockets[static_cast<std::size_t>(slot)];
+    CloseSocket(handle);
+    app.SocketKinds[static_cast<std::size_t>(slot)] = kind;
+    return handle;
+}
+
 Text CodeText(int errnoValue) { return IntToText(net::WinsockCode(errnoValue)); }
 
 // The dotted test of the host, else its name looked up; false when neither
@@ -137,10 +145,8 @@ int ConnectSocketAction(ActionCallReader& action) {
         action.Fail(-701, kInvalidSlot, u"1.328");
         return 0;
     }
-    int& handle = app.Sockets[static_cast<std::size_t>(slot)];
-    CloseSocket(handle);
     int kind = type == kKindUdp || type == kKindBluetooth ? type : kKindTcp;
-    app.SocketKinds[static_cast<std::size_t>(slot)] = kind;
+    int& handle = ReopenSlot(app, slot, kind);
     if (kind == kKindBluetooth) {
         int fd = GetBluetoothSocketFactory().Connect(link::BluetoothAddressFromText(host));
         if (fd < 0) {
@@ -368,10 +374,8 @@ int ListenSocketAction(ActionCallReader& action) {
         action.Fail(-701, kInvalidSlot, u"1.319");
         return 0;
     }
-    int& handle = app.Sockets[static_cast<std::size_t>(slot)];
-    CloseSocket(handle);
     bool udp = type == kKindUdp;
-    app.SocketKinds[static_cast<std::size_t>(slot)] = udp ? kKindUdp : kKindTcp;
+    int& handle = ReopenSlot(app, slot, udp ? kKindUdp : kKindTcp);
     int fd = ::socket(AF_INET, (udp ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         action.Fail(-702, u"Error creating the socket!", udp ? u"1.321" : u"1.320");

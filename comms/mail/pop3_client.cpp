@@ -43,26 +43,7 @@ void Pop3Client::SetReplyTimeoutSeconds(int seconds) {
 }
 
 bool Pop3Client::ReadLine(std::string& line) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
-    for (;;) {
-        std::size_t lf = inbox_.find('\n');
-        if (lf != std::string::npos) {
-            line = inbox_.substr(0, lf);
-            inbox_.erase(0, lf + 1);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return true;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        char buffer[16 * 1024];
-        int got = left.count() > 0 ? connection_.ReadWithin(buffer, sizeof buffer, static_cast<int>(left.count())) : -1;
-        if (got <= 0) {
-            line = inbox_;
-            inbox_.clear();
-            return false;
-        }
-        inbox_.append(buffer, static_cast<std::size_t>(got));
-        if (inbox_.size() > kDataLimit) return false;
-    }
+    return connection_.ReadLine(inbox_, line, timeoutSeconds_ * 1000, kDataLimit);
 }
 
 bool Pop3Client::ReadData(std::string& data, Text& failure) {
@@ -91,10 +72,7 @@ bool Pop3Client::Exchange(const Text* command, Text& status, std::string* data, 
     if (command) {
         // What an earlier answer left behind is dropped.
         inbox_.clear();
-        char buffer[kLineLimit];
-        for (int i = 0; i < 1024 && connection_.HasPendingInput(); ++i) {
-            if (connection_.ReadWithin(buffer, sizeof buffer, 0) <= 0) break;
-        }
+        connection_.DropPendingInput();
         std::string bytes = NarrowAnsi(*command);
         for (std::size_t sent = 0; sent < bytes.size();) {
             std::size_t n = std::min(kChunk, bytes.size() - sent);
@@ -109,6 +87,12 @@ bool Pop3Client::Exchange(const Text* command, Text& status, std::string* data, 
     failure = status;
     if (data && IsPositiveReply(status) && !ReadData(*data, failure)) return false;
     return true;
+}
+
+Text Pop3Client::SplitStatusCommand(const Text& command, Text& status, int& i1, int& i2) {
+    Text failure = SimpleCommand(command, status);
+    if (!failure.IsEmpty()) return failure;
+    return StatusBlanks(status, i1, i2) ? Text() : status;
 }
 
 Text Pop3Client::SimpleCommand(const Text& command, Text& status) {
@@ -188,32 +172,26 @@ void Pop3Client::Close() {
 
 Text Pop3Client::GetMessageCount(Text& count) {
     Text status;
-    Text failure = SimpleCommand(u"STAT\r\n", status);
-    if (!failure.IsEmpty()) return failure;
     int i1, i2;
-    if (!StatusBlanks(status, i1, i2)) return status;
-    count = status.Mid(i1 + 1, i2 - i1 - 1);
-    return Text();
+    Text failure = SplitStatusCommand(u"STAT\r\n", status, i1, i2);
+    if (failure.IsEmpty()) count = status.Mid(i1 + 1, i2 - i1 - 1);
+    return failure;
 }
 
 Text Pop3Client::GetMessageSize(const Text& number, Text& size) {
     Text status;
-    Text failure = SimpleCommand(u"LIST " + number + u"\r\n", status);
-    if (!failure.IsEmpty()) return failure;
     int i1, i2;
-    if (!StatusBlanks(status, i1, i2)) return status;
-    size = CutAtFirst(status.Mid(i2 + 1));
-    return Text();
+    Text failure = SplitStatusCommand(u"LIST " + number + u"\r\n", status, i1, i2);
+    if (failure.IsEmpty()) size = CutAtFirst(status.Mid(i2 + 1));
+    return failure;
 }
 
 Text Pop3Client::GetUniqueId(const Text& number, Text& uniqueId) {
     Text status;
-    Text failure = SimpleCommand(u"UIDL " + number + u"\r\n", status);
-    if (!failure.IsEmpty()) return failure;
     int i1, i2;
-    if (!StatusBlanks(status, i1, i2)) return status;
-    uniqueId = CutAtFirst(status.Mid(i2 + 1));
-    return Text();
+    Text failure = SplitStatusCommand(u"UIDL " + number + u"\r\n", status, i1, i2);
+    if (failure.IsEmpty()) uniqueId = CutAtFirst(status.Mid(i2 + 1));
+    return failure;
 }
 
 Text Pop3Client::ListUniqueIds(Text& list, int& count, const Text& separator) {
@@ -250,10 +228,9 @@ Text Pop3Client::FindMessageByUniqueId(const Text& uniqueId, Text& number) {
     if (!failure.IsEmpty()) return failure;
     for (int i = TextToInt(countText); i >= 1; --i) {
         Text status;
-        failure = SimpleCommand(u"UIDL " + IntToText(i) + u"\r\n", status);
-        if (!failure.IsEmpty()) return failure;
         int i1, i2;
-        if (!StatusBlanks(status, i1, i2)) return status;
+        failure = SplitStatusCommand(u"UIDL " + IntToText(i) + u"\r\n", status, i1, i2);
+        if (!failure.IsEmpty()) return failure;
         if (CutAtFirst(status.Mid(i2 + 1)) == uniqueId) {
             number = status.Mid(i1 + 1, i2 - i1 - 1);
             return Text();
@@ -270,6 +247,17 @@ Text Pop3Client::ChooseNumber(const Text& number, const Text& uniqueId, Text& ch
     return FindMessageByUniqueId(uniqueId, chosen);
 }
 
+Text Pop3Client::PrepareRetrieval(const Text& number, const Text& uniqueId, bool wantUniqueId, Text& chosen,
+                                  Text& id) {
+    Text size;
+    Text failure = ChooseNumber(number, uniqueId, chosen);
+    if (failure.IsEmpty()) failure = GetMessageSize(chosen, size);
+    if (!failure.IsEmpty()) return failure;
+    id = uniqueId;
+    if (wantUniqueId && id.IsEmpty()) failure = GetUniqueId(chosen, id);
+    return failure;
+}
+
 Text Pop3Client::DeleteMessage(const Text& number, const Text& uniqueId) {
     Text chosen;
     Text failure = ChooseNumber(number, uniqueId, chosen);
@@ -280,15 +268,9 @@ Text Pop3Client::DeleteMessage(const Text& number, const Text& uniqueId) {
 
 Text Pop3Client::RetrieveMessage(const Text& number, const Text& uniqueId, bool wantUniqueId, const Text& folder,
                                  const Text& rawFile, RetrievedMessage& message) {
-    Text chosen, size;
-    Text failure = ChooseNumber(number, uniqueId, chosen);
-    if (failure.IsEmpty()) failure = GetMessageSize(chosen, size);
+    Text chosen, id;
+    Text failure = PrepareRetrieval(number, uniqueId, wantUniqueId, chosen, id);
     if (!failure.IsEmpty()) return failure;
-    Text id = uniqueId;
-    if (wantUniqueId && id.IsEmpty()) {
-        failure = GetUniqueId(chosen, id);
-        if (!failure.IsEmpty()) return failure;
-    }
     Text status;
     std::string data;
     Text command = u"RETR " + chosen + u"\r\n";
@@ -303,15 +285,9 @@ Text Pop3Client::RetrieveMessage(const Text& number, const Text& uniqueId, bool 
 
 Text Pop3Client::RetrieveHeaders(const Text& number, const Text& uniqueId, bool wantUniqueId, const Text& lineCount,
                                  RetrievedMessage& message) {
-    Text chosen, size;
-    Text failure = ChooseNumber(number, uniqueId, chosen);
-    if (failure.IsEmpty()) failure = GetMessageSize(chosen, size);
+    Text chosen, id;
+    Text failure = PrepareRetrieval(number, uniqueId, wantUniqueId, chosen, id);
     if (!failure.IsEmpty()) return failure;
-    Text id = uniqueId;
-    if (wantUniqueId && id.IsEmpty()) {
-        failure = GetUniqueId(chosen, id);
-        if (!failure.IsEmpty()) return failure;
-    }
     Text status;
     std::string data;
     Text command = u"TOP " + chosen + u" " + lineCount + u"\r\n";

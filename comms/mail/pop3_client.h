@@ -90,6 +90,12 @@ private:
     // "" and the status when positive; the failure otherwise.
     Text SimpleCommand(const Text& command, Text& status);
     Text ChooseNumber(const Text& number, const Text& uniqueId, Text& chosen);
+    // The command's positive status line split at its first two blanks (i1,
+    // i2); the failure, or the line itself without two blanks, otherwise.
+    Text SplitStatusCommand(const Text& command, Text& status, int& i1, int& i2);
+    // The number of the message, after LIST has confirmed it, and its unique
+    // id when one is wanted.
+    Text PrepareRetrieval(const Text& number, const Text& uniqueId, bool wantUniqueId, Text& chosen, Text& id);
 
     net::SocketConnection connection_;
     std::string inbox_;

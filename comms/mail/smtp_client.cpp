@@ -47,37 +47,12 @@ void SmtpClient::SetReplyTimeoutSeconds(int seconds) {
 }
 
 bool SmtpClient::ReadLine(std::string& line) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
-    for (;;) {
-        std::size_t lf = inbox_.find('\n');
-        if (lf != std::string::npos || inbox_.size() >= kLineLimit) {
-            std::size_t take = lf != std::string::npos ? lf : kLineLimit;
-            line = inbox_.substr(0, take);
-            inbox_.erase(0, lf != std::string::npos ? lf + 1 : take);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            return true;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        char buffer[kLineLimit];
-        int got = left.count() > 0 ? connection_.ReadWithin(buffer, static_cast<int>(kLineLimit - inbox_.size()),
-                                                            static_cast<int>(left.count()))
-                                   : -1;
-        if (got <= 0) {
-            line = inbox_;
-            inbox_.clear();
-            return false;
-        }
-        inbox_.append(buffer, static_cast<std::size_t>(got));
-    }
+    return connection_.ReadLine(inbox_, line, timeoutSeconds_ * 1000, kLineLimit);
 }
 
 void SmtpClient::DrainInput() {
     inbox_.clear();
-    char buffer[kLineLimit];
-    // Bounded: a server cannot keep the client draining for ever.
-    for (int i = 0; i < 1024 && connection_.HasPendingInput(); ++i) {
-        if (connection_.ReadWithin(buffer, sizeof buffer, 0) <= 0) break;
-    }
+    connection_.DropPendingInput();
 }
 
 bool SmtpClient::SendBytes(const std::string& bytes) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -220,6 +221,37 @@ int SocketConnection::ReadWithin(char* buffer, int size, int timeoutMs) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return -1;
         if (!WaitReady(tls_ && tls_->WantsWrite(), static_cast<int>(left.count()))) return -1;
+    }
+}
+
+bool SocketConnection::ReadLine(std::string& inbox, std::string& line, int timeoutMs, std::size_t lineLimit) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        std::size_t lf = inbox.find('\n');
+        if (lf != std::string::npos || inbox.size() >= lineLimit) {
+            std::size_t take = lf != std::string::npos ? lf : lineLimit;
+            line = inbox.substr(0, take);
+            inbox.erase(0, lf != std::string::npos ? lf + 1 : take);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        char buffer[16 * 1024];
+        int room = static_cast<int>(std::min<std::size_t>(sizeof buffer, lineLimit - inbox.size()));
+        int got = left.count() > 0 ? ReadWithin(buffer, room, static_cast<int>(left.count())) : -1;
+        if (got <= 0) {
+            line = inbox;
+            inbox.clear();
+            return false;
+        }
+        inbox.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+void SocketConnection::DropPendingInput() {
+    char buffer[1024];
+    for (int i = 0; i < 1024 && HasPendingInput(); ++i) {
+        if (ReadWithin(buffer, sizeof buffer, 0) <= 0) break;
     }
 }
 

@@ -59,6 +59,14 @@ public:
     int ReadWithin(char* buffer, int size, int timeoutMs);
     // Whether bytes can be read at once.
     bool HasPendingInput();
+    // The next line (without its LF, and without the CR before it when
+    // there is one) from inbox, reading more into it as needed, each line
+    // within timeoutMs. A line that reaches lineLimit bytes without an LF
+    // is taken as it is. False when no whole line came (line then holds what
+    // did, and inbox is emptied).
+    bool ReadLine(std::string& inbox, std::string& line, int timeoutMs, std::size_t lineLimit);
+    // Reads and drops whatever has arrived (a bounded amount).
+    void DropPendingInput();
 
 protected:
     // One receive with the retry schedule of the connection: 1 ms before
