@@ -37,6 +37,7 @@ void RegisterActionFamilies() {
     RegisterServerPrintActions();
     RegisterSocketActions();
     RegisterMailActions();
+    RegisterNetworkAdapterActions();
 }
 
 }  // namespace wc

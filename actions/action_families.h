@@ -41,5 +41,6 @@ void RegisterRemoteControllerActions();
 void RegisterServerPrintActions();
 void RegisterSocketActions();
 void RegisterMailActions();
+void RegisterNetworkAdapterActions();
 
 }  // namespace wc
