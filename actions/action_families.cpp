@@ -37,6 +37,9 @@ void RegisterActionFamilies() {
     RegisterServerPrintActions();
     RegisterGs1Actions();
     RegisterScannerActions();
+    RegisterSocketActions();
+    RegisterMailActions();
+    RegisterNetworkAdapterActions();
 }
 
 }  // namespace wc

@@ -41,5 +41,8 @@ void RegisterRemoteControllerActions();
 void RegisterServerPrintActions();
 void RegisterGs1Actions();
 void RegisterScannerActions();
+void RegisterSocketActions();
+void RegisterMailActions();
+void RegisterNetworkAdapterActions();
 
 }  // namespace wc

@@ -209,6 +209,13 @@ public:
     std::array<LibraryHandle, kSlotCount> Libraries{};  // DLL(1..10)
     int NavigatorSocket = -1;
     int NetworkRfidSocket = -1;
+
+    // The network clients' part (the one SMTP and the one POP3 client of
+    // comms/), made on first use and ended with the state.
+    struct NetworkClientState {
+        virtual ~NetworkClientState() = default;
+    };
+    std::unique_ptr<NetworkClientState> NetworkClients;
     // Closes every open COM and LPT port and marks it -1.
     void CloseSerialPortHandles();
     // Shuts down and closes every SOCK(n) in use and marks it free.

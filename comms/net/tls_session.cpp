@@ -1,0 +1,152 @@
+// TLS on a connected socket through OpenSSL; see tls_session.h.
+#include "comms/net/tls_session.h"
+
+#include <arpa/inet.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <poll.h>
+
+#include <chrono>
+
+#include "foundation/ini_file.h"
+#include "platform/device_fs.h"
+
+namespace wc::net {
+
+namespace {
+
+bool IsAddressLiteral(const std::string& host) {
+    in_addr v4;
+    in6_addr v6;
+    return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 || ::inet_pton(AF_INET6, host.c_str(), &v6) == 1;
+}
+
+Text HandshakeFailure(SSL* ssl) {
+    long verify = SSL_get_verify_result(ssl);
+    if (verify != X509_V_OK) {
+        return u"\r\nThe server certificate was not accepted: " +
+               Text::FromUtf8(X509_verify_cert_error_string(verify)) + u"!";
+    }
+    unsigned long error = ERR_peek_last_error();
+    ERR_clear_error();
+    if (error == 0) return u"\r\nThe TLS handshake failed!";
+    char reason[256];
+    ERR_error_string_n(error, reason, sizeof reason);
+    return u"\r\nThe TLS handshake failed: " + Text::FromUtf8(reason) + u"!";
+}
+
+}  // namespace
+
+TlsTrust ReadTlsTrust(const Text& programFolder) {
+    IniFile ini;
+    ini.SetFileName(programFolder + u"\\WClient.ini");
+    TlsTrust trust;
+    trust.verifyPeer = ini.ReadValue(u"TLS", u"VerifyCertificate", Text(u"1")) != u"0";
+    Text caFile = ini.ReadValue(u"TLS", u"CaFile", Text());
+    if (!caFile.IsEmpty()) trust.caFile = ToHostPath(caFile).string();
+    return trust;
+}
+
+TlsSession::~TlsSession() {
+    if (ssl_) SSL_free(ssl_);
+    if (context_) SSL_CTX_free(context_);
+}
+
+bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trust, int timeoutMs, Text& failure) {
+    ERR_clear_error();
+    context_ = SSL_CTX_new(TLS_client_method());
+    if (!context_) {
+        failure = u"\r\nThe TLS layer could not be set up!";
+        return false;
+    }
+    SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION);
+    if (trust.verifyPeer) {
+        bool loaded = trust.caFile.empty() ? SSL_CTX_set_default_verify_paths(context_) == 1
+                                           : SSL_CTX_load_verify_locations(context_, trust.caFile.c_str(), nullptr) == 1;
+        if (!loaded) {
+            failure = u"\r\nThe trusted certificates could not be read!";
+            return false;
+        }
+        SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+    } else {
+        SSL_CTX_set_verify(context_, SSL_VERIFY_NONE, nullptr);
+    }
+    ssl_ = SSL_new(context_);
+    if (!ssl_ || SSL_set_fd(ssl_, fd) != 1) {
+        failure = u"\r\nThe TLS layer could not be set up!";
+        return false;
+    }
+    if (!IsAddressLiteral(host)) SSL_set_tlsext_host_name(ssl_, host.c_str());
+    if (trust.verifyPeer) {
+        X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
+        bool named = IsAddressLiteral(host) ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1
+                                            : X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) == 1;
+        if (!named) {
+            failure = u"\r\nThe TLS layer could not be set up!";
+            return false;
+        }
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        int result = SSL_connect(ssl_);
+        if (result == 1) return true;
+        int error = SSL_get_error(ssl_, result);
+        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+            failure = HandshakeFailure(ssl_);
+            return false;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            failure = u"\r\nThe TLS handshake timed out!";
+            return false;
+        }
+        pollfd p{fd, static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+        if (::poll(&p, 1, static_cast<int>(left.count())) < 0) {
+            failure = u"\r\nThe TLS handshake failed!";
+            return false;
+        }
+    }
+}
+
+int TlsSession::Read(char* buffer, int size, bool& wouldBlock) {
+    wouldBlock = false;
+    if (!ssl_ || size <= 0) return -1;
+    int got = SSL_read(ssl_, buffer, size);
+    if (got > 0) return got;
+    int error = SSL_get_error(ssl_, got);
+    if (error == SSL_ERROR_ZERO_RETURN) return 0;
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+        wouldBlock = true;
+        wantsWrite_ = error == SSL_ERROR_WANT_WRITE;
+        return -1;
+    }
+    ERR_clear_error();
+    // A peer that closed the socket without the closing alert ends the stream too.
+    return error == SSL_ERROR_SYSCALL && got == 0 ? 0 : -1;
+}
+
+int TlsSession::Write(const char* data, int size, bool& wouldBlock) {
+    wouldBlock = false;
+    if (!ssl_) return -1;
+    if (size <= 0) return 0;
+    int put = SSL_write(ssl_, data, size);
+    if (put > 0) return put;
+    int error = SSL_get_error(ssl_, put);
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+        wouldBlock = true;
+        wantsWrite_ = error == SSL_ERROR_WANT_WRITE;
+        return -1;
+    }
+    ERR_clear_error();
+    return -1;
+}
+
+bool TlsSession::HasBufferedBytes() const { return ssl_ && SSL_pending(ssl_) > 0; }
+
+void TlsSession::Shutdown() {
+    if (ssl_) SSL_shutdown(ssl_);
+    ERR_clear_error();
+}
+
+}  // namespace wc::net

@@ -1,0 +1,62 @@
+// TLS on a connected socket, through OpenSSL, for the network clients
+// (socket connections, SMTP, POP3). The server's certificate is checked by
+// default: its chain against the system's trusted certificates (or a CA
+// file the settings name) and its name against the host the client
+// connected to, which also goes out as the server name (SNI). The settings
+// may turn the check off explicitly; nothing else does.
+//
+// The socket stays non-blocking underneath: every read, write and the
+// handshake report "would block" instead of waiting, and the callers wait
+// with poll and their own bounds.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/text.h"
+
+typedef struct ssl_st SSL;
+typedef struct ssl_ctx_st SSL_CTX;
+
+namespace wc::net {
+
+struct TlsTrust {
+    bool verifyPeer = true;
+    std::string caFile;   // host path; "" = the system's store
+};
+
+// The trust settings of the terminal: WClient.ini in the program folder,
+// section [TLS]: VerifyCertificate=0 turns the check off, CaFile=<device
+// path> names the certificates to trust instead of the system's.
+TlsTrust ReadTlsTrust(const Text& programFolder);
+
+class TlsSession {
+public:
+    TlsSession() = default;
+    ~TlsSession();
+    TlsSession(const TlsSession&) = delete;
+    TlsSession& operator=(const TlsSession&) = delete;
+
+    // The client handshake over the connected socket, waiting at most
+    // timeoutMs in all. On failure, a readable reason (a certificate that was
+    // not accepted says why).
+    bool Handshake(int fd, const std::string& host, const TlsTrust& trust, int timeoutMs, Text& failure);
+
+    // Bytes moved (> 0); 0 when the peer closed; -1 on failure or, with
+    // wouldBlock set, when the socket must become ready first.
+    int Read(char* buffer, int size, bool& wouldBlock);
+    int Write(const char* data, int size, bool& wouldBlock);
+    // Decrypted bytes waiting in the session, which poll cannot see.
+    bool HasBufferedBytes() const;
+    // Sends the closing alert (without waiting for the peer's).
+    void Shutdown();
+    // Whether the last would-block asked for writability instead of input.
+    bool WantsWrite() const { return wantsWrite_; }
+
+private:
+    SSL_CTX* context_ = nullptr;
+    SSL* ssl_ = nullptr;
+    bool wantsWrite_ = false;
+};
+
+}  // namespace wc::net
