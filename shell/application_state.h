@@ -210,18 +210,12 @@ public:
     int NavigatorSocket = -1;
     int NetworkRfidSocket = -1;
 
-    // The network clients' part (the one SMTP and the one POP3 client of
-    // comms/), made on first use and ended with the state.
-    struct NetworkClientState {
-        virtual ~NetworkClientState() = default;
-    };
-    std::unique_ptr<NetworkClientState> NetworkClients;
     // Closes every open COM and LPT port and marks it -1.
     void CloseSerialPortHandles();
     // Shuts down and closes every SOCK(n) in use and marks it free.
     void CloseSocketSlots();
 
-    // --- The parts of the layers above the shell (devices ...), found by
+    // --- The parts of the layers above the shell (devices, the mail clients ...), found by
     // type. Last, so that they go first, while the rest of the state is
     // still whole.
     ApplicationParts UpperParts;

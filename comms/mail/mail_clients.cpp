@@ -4,8 +4,7 @@
 namespace wc::mail {
 
 MailClients& MailClientsOf(ApplicationState& app) {
-    if (!app.NetworkClients) app.NetworkClients = std::make_unique<MailClients>();
-    return static_cast<MailClients&>(*app.NetworkClients);
+    return app.UpperParts.Get<MailClients>();
 }
 
 }  // namespace wc::mail

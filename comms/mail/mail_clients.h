@@ -6,11 +6,14 @@
 
 #include "comms/mail/pop3_client.h"
 #include "comms/mail/smtp_client.h"
+#include "shell/application_parts.h"
 #include "shell/application_state.h"
 
 namespace wc::mail {
 
-struct MailClients : ApplicationState::NetworkClientState {
+// The comms layer's part of the application state, kept among its upper
+// parts.
+struct MailClients : ApplicationPart {
     SmtpClient smtp;
     Pop3Client pop3;
 };
