@@ -54,7 +54,7 @@ bench: build
 # LeakSanitizer at build time, which stops at leaks inside fontconfig.
 fuzz:
 	@bash scripts/install-deps fuzz
-	@cmake -S . -B build-fuzz -G Ninja -DWC_FUZZ=ON -DWC_BENCH=OFF \
+	@cmake -S . -B build-fuzz -G Ninja -DWC_FUZZ=ON -DWC_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
 	@bash scripts/run-fuzzers build-fuzz $(FUZZ_SECONDS)
@@ -67,7 +67,7 @@ SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 sanitize: deps
 	@if [ ! -f build-asan/build.ninja ]; then cmake -S . -B build-asan -G Ninja \
-	  -DWC_SANITIZE=address,undefined -DWC_BENCH=OFF; fi
+	  -DWC_SANITIZE=address,undefined -DWC_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo; fi
 	@$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
 	@cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
 
@@ -81,7 +81,7 @@ TSAN_SUITES ?= controls forms shell comms sync actions
 TSAN_TESTS ?= *
 TSAN_ENV := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp"
 tsan: deps
-	@cmake -S . -B build-tsan -G Ninja -DWC_SANITIZE=thread -DWC_BENCH=OFF
+	@cmake -S . -B build-tsan -G Ninja -DWC_SANITIZE=thread -DWC_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	@cmake --build build-tsan -j $(JOBS) $(foreach suite,$(TSAN_SUITES),--target $(suite)_tests)
 	@for suite in $(TSAN_SUITES); do \
 	  echo "== $$suite"; \
