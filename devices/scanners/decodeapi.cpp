@@ -287,10 +287,7 @@ auto DecodeApiScanner::CallMember(void* object, std::size_t entry, Arguments... 
     }
 }
 
-DecodeApiScanner::~DecodeApiScanner() {
-    if (library_.Loaded()) Close();
-    UnloadLibraries();
-}
+DecodeApiScanner::~DecodeApiScanner() { UnloadLibraries(); }
 
 ScanReferences& DecodeApiScanner::References() { return ClientScanReferences<DecodeApiScanSource>(); }
 
@@ -336,6 +333,12 @@ int DecodeApiScanner::BindSedapi() {
 
 int DecodeApiScanner::UnloadLibraries() {
     DetachFromClientAdapter<DecodeApiScanSource>(this);
+    // Objects and a device still open go first: nothing of the library may
+    // outlive it.
+    if (library_.Loaded()) {
+        if (usesSedapi_) CloseSedapi();
+        else CloseDecodeApi();
+    }
     library_.Unload();
     deviceLibrary_.Unload();
     return 0;

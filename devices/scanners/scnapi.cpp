@@ -180,13 +180,16 @@ std::uint32_t ScnApiScanner::Library(const char* entryPoint, const auto& call) {
 }
 
 int ScnApiScanner::LoadLibrary() {
-    DetachFromClientAdapter<ScnApiScanSource>(this);
+    UnloadLibrary();
     return library_.Load(Text(u"SCNAPI32.dll"), kScnApiEntryPoints, Text(kLoadFailure), errorText_);
 }
 
 int ScnApiScanner::UnloadLibrary() {
     DetachFromClientAdapter<ScnApiScanSource>(this);
     library_.Unload();
+    // A buffer of the library is gone with it.
+    scanBuffer_ = nullptr;
+    readPending_ = false;
     return 0;
 }
 
