@@ -17,7 +17,6 @@ namespace wc {
 
 namespace {
 
-constexpr std::uint32_t kThrownCode = 0xFFFFFFFF;
 constexpr std::uint32_t kOpenMode = 1;
 constexpr int kPollMs = 100;
 
@@ -108,15 +107,6 @@ BbAppScanner::~BbAppScanner() { DetachFromClientAdapter<BbAppScanSource>(this); 
 
 ScanReferences& BbAppScanner::References() { return ClientScanReferences<BbAppScanSource>(); }
 
-std::uint32_t BbAppScanner::Library(const char* entryPoint, const auto& call) {
-    std::uint32_t code = kThrownCode;
-    GuardedCall(entryPoint, -1, [&] {
-        code = call();
-        return 0;
-    });
-    return code;
-}
-
 int BbAppScanner::LoadLibrary() {
     UnloadLibrary();
     const Text name(u"bbappapi.dll");
@@ -139,7 +129,7 @@ int BbAppScanner::UnloadLibrary() {
 void BbAppScanner::UpdateSetting() {
     if (!updateSetting_.Loaded()) return;
     auto update = updateSetting_.Entry<decltype(&BBBarcodeUpdateSetting)>(0);
-    Library("BBBarcodeUpdateSetting", [&] { return update(device_); });
+    LibraryCode("BBBarcodeUpdateSetting", [&] { return update(device_); });
 }
 
 int BbAppScanner::Open() {
@@ -152,22 +142,22 @@ int BbAppScanner::Open() {
         LogLine("scanner", Text(u"BbApp scanner: a window titled \"BarcodeApp\" is not closed by this client"));
     }
     auto open = library_.Entry<decltype(&BBBarcodeOpen)>(kOpen);
-    device_ = Library("BBBarcodeOpen", [&] { return open(kOpenMode); });
+    device_ = LibraryCode("BBBarcodeOpen", [&] { return open(kOpenMode); });
     if (device_ == 0 || device_ == kThrownCode) {
         device_ = 0;
         return Fail(kOpenFailed, Text(u"Error opening scanner device!"));
     }
     auto getWedge = library_.Entry<decltype(&BBBarcodeGetVirtualWedge)>(kGetVirtualWedge);
-    savedWedge_ = Library("BBBarcodeGetVirtualWedge", [&] { return getWedge(device_); });
+    savedWedge_ = LibraryCode("BBBarcodeGetVirtualWedge", [&] { return getWedge(device_); });
     if (savedWedge_ != 0) {
         auto setWedge = library_.Entry<decltype(&BBBarcodeSetVirtualWedge)>(kSetVirtualWedge);
-        if (Library("BBBarcodeSetVirtualWedge", [&] { return setWedge(device_, 0); }) != 0) {
+        if (LibraryCode("BBBarcodeSetVirtualWedge", [&] { return setWedge(device_, 0); }) != 0) {
             return Fail(kConfigureRefused, Text(u"Error disabling virtual wedge!"));
         }
         UpdateSetting();
     }
     auto enable = library_.Entry<decltype(&BBBarcodeScanEnable)>(kScanEnable);
-    Library("BBBarcodeScanEnable", [&] { return enable(device_, 0); });
+    LibraryCode("BBBarcodeScanEnable", [&] { return enable(device_, 0); });
     scanning_ = false;
     AttachToClientAdapter<BbAppScanSource>(this);
     return 0;
@@ -178,12 +168,12 @@ int BbAppScanner::Close() {
     DetachFromClientAdapter<BbAppScanSource>(this);
     if (savedWedge_ != 0) {
         auto setWedge = library_.Entry<decltype(&BBBarcodeSetVirtualWedge)>(kSetVirtualWedge);
-        Library("BBBarcodeSetVirtualWedge", [&] { return setWedge(device_, savedWedge_); });
+        LibraryCode("BBBarcodeSetVirtualWedge", [&] { return setWedge(device_, savedWedge_); });
         UpdateSetting();
     }
     if (device_ == 0) return 0;
     auto close = library_.Entry<decltype(&BBBarcodeClose)>(kClose);
-    std::uint32_t code = Library("BBBarcodeClose", [&] { return close(device_); });
+    std::uint32_t code = LibraryCode("BBBarcodeClose", [&] { return close(device_); });
     if (code != 0) return Fail(kConfigureRefused, u"Error closing scanner device (" + UIntToText(code) + u")!");
     return 0;
 }
@@ -191,11 +181,11 @@ int BbAppScanner::Close() {
 int BbAppScanner::StartScan(ui::WindowHandle window) {
     if (!library_.Loaded()) return NotInitialized();
     auto setClient = library_.Entry<decltype(&BBBarcodeSetClientHandle)>(kSetClientHandle);
-    if (Library("BBBarcodeSetClientHandle", [&] { return setClient(device_, kVendorPoster, WindowValue(window)); }) != 0) {
+    if (LibraryCode("BBBarcodeSetClientHandle", [&] { return setClient(device_, kVendorPoster, WindowValue(window)); }) != 0) {
         return Fail(kConfigureRefused, Text(u"Error setting window for scan message!"));
     }
     auto enable = library_.Entry<decltype(&BBBarcodeScanEnable)>(kScanEnable);
-    if (Library("BBBarcodeScanEnable", [&] { return enable(device_, 1); }) != 0) {
+    if (LibraryCode("BBBarcodeScanEnable", [&] { return enable(device_, 1); }) != 0) {
         return Fail(kSwitchOnFailed, Text(u"Error enabling scanner!"));
     }
     scanning_ = true;
@@ -206,14 +196,14 @@ int BbAppScanner::StartScan(ui::WindowHandle window) {
 int BbAppScanner::CancelScan() {
     if (!library_.Loaded()) return NotInitialized();
     auto enable = library_.Entry<decltype(&BBBarcodeScanEnable)>(kScanEnable);
-    if (Library("BBBarcodeScanEnable", [&] { return enable(device_, 0); }) != 0) {
+    if (LibraryCode("BBBarcodeScanEnable", [&] { return enable(device_, 0); }) != 0) {
         scanning_ = false;
         return Fail(kSwitchOnFailed, Text(u"Error disabling scanner!"));
     }
     auto trigger = library_.Entry<decltype(&BBBarcodeSetTrigger)>(kSetTrigger);
     auto release = library_.Entry<decltype(&BBBarcodeReleaseClientHandle)>(kReleaseClientHandle);
-    Library("BBBarcodeSetTrigger", [&] { return trigger(device_, 0); });
-    Library("BBBarcodeReleaseClientHandle", [&] { return release(device_); });
+    LibraryCode("BBBarcodeSetTrigger", [&] { return trigger(device_, 0); });
+    LibraryCode("BBBarcodeReleaseClientHandle", [&] { return release(device_); });
     scanning_ = false;
     return 0;
 }
@@ -225,7 +215,7 @@ int BbAppScanner::FetchLabel(Text& data, Text& type) {
     std::uint8_t symbology = 0;
     std::uint32_t length = 0;
     std::fill(decodeBuffer_.begin(), decodeBuffer_.end(), u'\0');
-    if (Library("BBBarcodeGetDecodeDataNType", [&] {
+    if (LibraryCode("BBBarcodeGetDecodeDataNType", [&] {
             return fetch(device_, decodeBuffer_.data(), &symbology, kDecodeSize, &length);
         }) != 0) {
         data.Empty();
@@ -250,7 +240,7 @@ int BbAppScanner::ReadBarcode(Text& data, Text& type, int timeout, bool softTrig
     int result = 0;
     auto trigger = library_.Entry<decltype(&BBBarcodeSetTrigger)>(kSetTrigger);
     if (softTrigger) {
-        std::uint32_t code = Library("BBBarcodeSetTrigger", [&] { return trigger(device_, 1); });
+        std::uint32_t code = LibraryCode("BBBarcodeSetTrigger", [&] { return trigger(device_, 1); });
         if (code != 0) result = Fail(kSwitchOnFailed, u"Error enabling soft trigger (" + UIntToText(code) + u")!");
     }
     // The label's message is taken from the client window's queue, so it
@@ -266,7 +256,7 @@ int BbAppScanner::ReadBarcode(Text& data, Text& type, int timeout, bool softTrig
     } else {
         result = Fail(kReadTimedOut, Text(u"Timeout scanning!"));
     }
-    if (softTrigger) Library("BBBarcodeSetTrigger", [&] { return trigger(device_, 0); });
+    if (softTrigger) LibraryCode("BBBarcodeSetTrigger", [&] { return trigger(device_, 0); });
     // A failure to switch scanning off again changes only the error text.
     if (!wasScanning) CancelScan();
     return result;
@@ -280,7 +270,7 @@ int BbAppScanner::SetEnabledSymbologies(std::span<const SymbologyCode> codes) {
     for (const GroupRow& row : kGroupRows) {
         for (const GroupCall& call : Holds(row, codes) ? row.on : row.off) {
             if (call.group == 0) break;
-            Library("BBBarcodeSetParameterEx", [&] { return set(device_, call.group, call.parameter, call.value, 1); });
+            LibraryCode("BBBarcodeSetParameterEx", [&] { return set(device_, call.group, call.parameter, call.value, 1); });
         }
     }
     return wasScanning ? StartScan(clientWindow_) : 0;
@@ -293,7 +283,7 @@ int BbAppScanner::GetEnabledSymbologies(std::vector<SymbologyCode>& codes) {
     for (const GroupRow& row : kGroupRows) {
         GroupCall setting = ReadBackSetting(row);
         std::uint8_t value = 0;
-        Library("BBBarcodeGetParameterEx", [&] { return get(device_, setting.group, setting.parameter, &value); });
+        LibraryCode("BBBarcodeGetParameterEx", [&] { return get(device_, setting.group, setting.parameter, &value); });
         if (value != 0) found.push_back(row.codes[0]);
     }
     int count = static_cast<int>(found.size());

@@ -46,7 +46,6 @@ public:
     static ScanReferences& References();
 
 private:
-    std::uint32_t Library(const char* entryPoint, const auto& call);
     int FetchLabel(Text& data, Text& type);
     void UpdateSetting();
 

@@ -771,21 +771,8 @@ int DecodeApiScanner::GetSedapi(std::vector<SymbologyCode>& codes) {
     return 0;
 }
 
-// --- The adapter
-
-namespace {
-
-class DecodeApiAdapter final : public VendorScanner<DecodeApiScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgDecodeApiScan, *this); }
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override {
-        return ScanFromParameters(*source_, message);
-    }
-};
-
-}  // namespace
-
-std::unique_ptr<DriverAdapter> MakeDecodeApiScanner() { return std::make_unique<DecodeApiAdapter>(); }
+std::unique_ptr<DriverAdapter> MakeDecodeApiScanner() {
+    return std::make_unique<ParameterScanner<DecodeApiScanSource, kMsgDecodeApiScan>>();
+}
 
 }  // namespace wc

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "devices/scanners/client_adapters.h"
 #include "devices/scanners/pmdecode_contract.h"
+#include "devices/scanners/vendor_records.h"
 #include "foundation/numbers.h"
 #include "platform/clock.h"
 #include "platform/ui/message_loop.h"
@@ -72,23 +72,6 @@ constexpr ModuleCodes kModuleCodes[] = {
     {4, kModule4},   {5, kModule4},   {7, kModule7},   {9, kModule7},   {8, kModule8},   {10, kModule10},
     {11, kModule11}, {12, kModule11}, {13, kModule13}, {14, kModule14}, {15, kModule15},
 };
-
-std::uint32_t GetWord(const std::uint8_t* record, std::size_t at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, record + at, 4);
-    return value;
-}
-
-// The zero-ended UTF-16 label of the record, never read past its end.
-Text LabelOfRecord(const std::uint8_t* record, std::size_t size) {
-    Text text;
-    for (std::size_t i = kRecordLabelAt; i + 1 < size; i += 2) {
-        char16_t unit = static_cast<char16_t>(record[i] | (record[i + 1] << 8));
-        if (unit == 0) break;
-        text += unit;
-    }
-    return text;
-}
 
 class PmDecodeAdapter final : public VendorScanner<PmDecodeScanSource> {
 public:
@@ -232,8 +215,8 @@ bool PmDecodeScanner::GetScanData(ui::WParam, ui::LParam lParam, Text& data, std
         }) == 0) {
         return false;
     }
-    Text label = LabelOfRecord(record.data(), record.size());
-    SymbologyCode symbology = MapPmDecodeSymbology(static_cast<int>(GetWord(record.data(), kRecordIdAt)));
+    Text label = RecordWideText(record.data(), record.size(), kRecordLabelAt);
+    SymbologyCode symbology = MapPmDecodeSymbology(static_cast<int>(RecordWord(record.data(), kRecordIdAt)));
     if (blocking_) {
         readData_ = label;
         readCode_ = symbology;

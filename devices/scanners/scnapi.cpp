@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "devices/device_messages.h"
 #include "devices/scanners/client_adapters.h"
 #include "devices/scanners/scnapi_contract.h"
+#include "devices/scanners/vendor_records.h"
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 
@@ -20,8 +20,6 @@ namespace {
 
 constexpr std::uint32_t kReadTimedOutCode = 0xA000001E;
 constexpr std::uint32_t kNoMoreDevicesCode = 0xA0000028;
-// What a call answers when the library threw instead.
-constexpr std::uint32_t kThrownCode = 0xFFFFFFFF;
 
 constexpr const char* kScnApiEntryPoints[] = {
     "SCAN_FindFirst_W",        "SCAN_FindNext_W",         "SCAN_FindClose",         "SCAN_Open",
@@ -64,30 +62,12 @@ constexpr std::uint32_t kRecordVersion = 8;
 
 constexpr ui::MessageId kTriggerMaskAll = 0xFFFF;
 
-void PutWord(std::uint8_t* record, std::size_t at, std::uint32_t value) { std::memcpy(record + at, &value, 4); }
-std::uint32_t GetWord(const std::uint8_t* record, std::size_t at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, record + at, 4);
-    return value;
-}
-
 template <std::size_t Size>
 std::array<std::uint8_t, Size> Record(std::uint32_t version) {
     std::array<std::uint8_t, Size> record{};
-    PutWord(record.data(), 0, static_cast<std::uint32_t>(Size));
-    PutWord(record.data(), 4, version);
+    PutRecordWord(record.data(), 0, static_cast<std::uint32_t>(Size));
+    PutRecordWord(record.data(), 4, version);
     return record;
-}
-
-// A zero-ended wide text at `at`, never read past the record's end.
-Text WideAt(const std::uint8_t* record, std::size_t size, std::size_t at) {
-    Text text;
-    for (std::size_t i = at; i + 1 < size; i += 2) {
-        char16_t unit = static_cast<char16_t>(record[i] | (record[i + 1] << 8));
-        if (unit == 0) break;
-        text += unit;
-    }
-    return text;
 }
 
 Text CodeInBrackets(std::uint32_t code) { return u"(" + UIntToText(code) + u")!"; }
@@ -151,33 +131,17 @@ void AppendSupplementals(std::vector<SymbologyCode>& codes, const SymbologyCode 
 
 std::uintptr_t WindowValue(ui::WindowHandle window) { return static_cast<std::uintptr_t>(window); }
 
-class ScnApiAdapter final : public VendorScanner<ScnApiScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgScnApiScan, *this); }
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override {
-        return ScanFromParameters(*source_, message);
-    }
-};
-
 }  // namespace
 
-std::unique_ptr<DriverAdapter> MakeScnApiScanner() { return std::make_unique<ScnApiAdapter>(); }
+std::unique_ptr<DriverAdapter> MakeScnApiScanner() {
+    return std::make_unique<ParameterScanner<ScnApiScanSource, kMsgScnApiScan>>();
+}
 
 // --- ScnApiScanner
 
 ScnApiScanner::~ScnApiScanner() { DetachFromClientAdapter<ScnApiScanSource>(this); }
 
 ScanReferences& ScnApiScanner::References() { return ClientScanReferences<ScnApiScanSource>(); }
-
-std::uint32_t ScnApiScanner::Library(const char* entryPoint, const auto& call) {
-    std::uint32_t code = kThrownCode;
-    GuardedCall(entryPoint, -1, [&] {
-        code = call();
-        return 0;
-    });
-    return code;
-}
 
 int ScnApiScanner::LoadLibrary() {
     UnloadLibrary();
@@ -204,7 +168,7 @@ int ScnApiScanner::FindDevices(Text& names, Text& details, int& count, const Tex
     auto record = Record<kFindRecordSize>(kRecordVersion);
     std::intptr_t search = 0;
     auto findFirst = library_.Entry<decltype(&SCAN_FindFirst_W)>(kFindFirst);
-    std::uint32_t code = Library("SCAN_FindFirst_W", [&] { return findFirst(record.data(), &search); });
+    std::uint32_t code = LibraryCode("SCAN_FindFirst_W", [&] { return findFirst(record.data(), &search); });
     int result = 0;
     if (code != 0 && code != kNoMoreDevicesCode) {
         result = Fail(kSwitchOnFailed, u"Error finding devices " + CodeInBrackets(code));
@@ -215,14 +179,14 @@ int ScnApiScanner::FindDevices(Text& names, Text& details, int& count, const Tex
                 names += separator;
                 details += separator;
             }
-            names += WideAt(record.data(), record.size(), kFindNameAt);
-            details += WideAt(record.data(), record.size(), kFindDetailsAt);
+            names += RecordWideText(record.data(), record.size(), kFindNameAt);
+            details += RecordWideText(record.data(), record.size(), kFindDetailsAt);
             ++count;
             record = Record<kFindRecordSize>(kRecordVersion);
-            code = Library("SCAN_FindNext_W", [&] { return findNext(record.data(), search); });
+            code = LibraryCode("SCAN_FindNext_W", [&] { return findNext(record.data(), search); });
         }
         auto findClose = library_.Entry<decltype(&SCAN_FindClose)>(kFindClose);
-        Library("SCAN_FindClose", [&] { return findClose(search); });
+        LibraryCode("SCAN_FindClose", [&] { return findClose(search); });
         if (code != kNoMoreDevicesCode) result = Fail(kSwitchOnFailed, u"Error finding devices " + CodeInBrackets(code));
     }
     if (loadedHere) UnloadLibrary();
@@ -238,11 +202,11 @@ int ScnApiScanner::Open(const Text& deviceName) {
     // Opens and enables one device; 0, or the failure with its text set.
     auto openOne = [&](const Text& name) {
         std::u16string zeroEnded(name.view());
-        std::uint32_t code = Library("SCAN_Open", [&] { return open(zeroEnded.c_str(), &device_); });
+        std::uint32_t code = LibraryCode("SCAN_Open", [&] { return open(zeroEnded.c_str(), &device_); });
         if (code != 0) return Fail(kOpenFailed, u"Error opening scanner device " + CodeInBrackets(code));
-        code = Library("SCAN_Enable", [&] { return enable(device_); });
+        code = LibraryCode("SCAN_Enable", [&] { return enable(device_); });
         if (code != 0) {
-            Library("SCAN_Close", [&] { return close(device_); });
+            LibraryCode("SCAN_Close", [&] { return close(device_); });
             return Fail(kSwitchOnFailed, u"Error enabling scanner device " + CodeInBrackets(code));
         }
         return 0;
@@ -275,8 +239,8 @@ int ScnApiScanner::Open(const Text& deviceName) {
     }
     OpenDefaults();
     if (int result = ApplyScanParameters(); result != 0) {
-        Library("SCAN_Disable", [&] { return disable(device_); });
-        Library("SCAN_Close", [&] { return close(device_); });
+        LibraryCode("SCAN_Disable", [&] { return disable(device_); });
+        LibraryCode("SCAN_Close", [&] { return close(device_); });
         return result;
     }
     readPending_ = false;
@@ -292,19 +256,19 @@ void ScnApiScanner::OpenDefaults() {
     const std::uint8_t interleaved[2] = {0x39, 0};
     auto parameters = Record<kDecoderParametersSize>(kDecoderParametersSize);
     parameters[8] = 0x39;
-    if (Library("SCAN_SetDecoderParams", [&] { return setParams(device_, interleaved, parameters.data()); }) != 0) {
+    if (LibraryCode("SCAN_SetDecoderParams", [&] { return setParams(device_, interleaved, parameters.data()); }) != 0) {
         return;
     }
     for (std::uint8_t letter : {std::uint8_t{0x30}, std::uint8_t{0x31}}) {
         const std::uint8_t decoder[2] = {letter, 0};
         parameters = Record<kDecoderParametersSize>(kRecordVersion);
         parameters[8] = letter;
-        if (Library("SCAN_GetDecoderParams", [&] { return getParams(device_, decoder, parameters.data()); }) != 0) {
+        if (LibraryCode("SCAN_GetDecoderParams", [&] { return getParams(device_, decoder, parameters.data()); }) != 0) {
             return;
         }
-        PutWord(parameters.data(), 4, kDecoderParametersSize);
-        PutWord(parameters.data(), 20, 1);
-        if (Library("SCAN_SetDecoderParams", [&] { return setParams(device_, decoder, parameters.data()); }) != 0) {
+        PutRecordWord(parameters.data(), 4, kDecoderParametersSize);
+        PutRecordWord(parameters.data(), 20, 1);
+        if (LibraryCode("SCAN_SetDecoderParams", [&] { return setParams(device_, decoder, parameters.data()); }) != 0) {
             return;
         }
     }
@@ -314,10 +278,10 @@ int ScnApiScanner::ApplyScanParameters() {
     auto parameters = Record<kScanParametersSize>(kRecordVersion);
     auto get = library_.Entry<decltype(&SCAN_GetScanParameters_W)>(kGetScanParameters);
     auto set = library_.Entry<decltype(&SCAN_SetScanParameters_W)>(kSetScanParameters);
-    std::uint32_t code = Library("SCAN_GetScanParameters_W", [&] { return get(device_, parameters.data()); });
+    std::uint32_t code = LibraryCode("SCAN_GetScanParameters_W", [&] { return get(device_, parameters.data()); });
     if (code != 0) return Fail(kConfigureRefused, u"Error reading scanner parameters " + CodeInBrackets(code));
-    PutWord(parameters.data(), 12, 1);
-    code = Library("SCAN_SetScanParameters_W", [&] { return set(device_, parameters.data()); });
+    PutRecordWord(parameters.data(), 12, 1);
+    code = LibraryCode("SCAN_SetScanParameters_W", [&] { return set(device_, parameters.data()); });
     if (code != 0) return Fail(kConfigureRefused, u"Error setting scanner parameters " + CodeInBrackets(code));
     return 0;
 }
@@ -327,12 +291,12 @@ int ScnApiScanner::Close() {
     DetachFromClientAdapter<ScnApiScanSource>(this);
     auto disable = library_.Entry<decltype(&SCAN_Disable)>(kDisable);
     auto close = library_.Entry<decltype(&SCAN_Close)>(kClose);
-    std::uint32_t code = Library("SCAN_Disable", [&] { return disable(device_); });
+    std::uint32_t code = LibraryCode("SCAN_Disable", [&] { return disable(device_); });
     if (code != 0) {
-        Library("SCAN_Close", [&] { return close(device_); });
+        LibraryCode("SCAN_Close", [&] { return close(device_); });
         return Fail(kSwitchOnFailed, u"Error disabling scanner device " + CodeInBrackets(code));
     }
-    code = Library("SCAN_Close", [&] { return close(device_); });
+    code = LibraryCode("SCAN_Close", [&] { return close(device_); });
     if (code != 0) return Fail(kCloseFailed, u"Error closing scanner device " + CodeInBrackets(code));
     return 0;
 }
@@ -340,7 +304,7 @@ int ScnApiScanner::Close() {
 void ScnApiScanner::DropScanBuffer() {
     if (!scanBuffer_) return;
     auto deallocate = library_.Entry<decltype(&SCAN_DeallocateBuffer_W)>(kDeallocateBuffer);
-    Library("SCAN_DeallocateBuffer_W", [&] { return deallocate(scanBuffer_); });
+    LibraryCode("SCAN_DeallocateBuffer_W", [&] { return deallocate(scanBuffer_); });
     scanBuffer_ = nullptr;
 }
 
@@ -353,7 +317,7 @@ int ScnApiScanner::StartScan(ui::WindowHandle window) {
     if (!library_.Loaded()) return NotInitialized();
     if (readPending_) {
         auto cancel = library_.Entry<decltype(&SCAN_CancelRead)>(kCancelRead);
-        Library("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
+        LibraryCode("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
         readPending_ = false;
     } else if (!scanBuffer_) {
         // A buffer kept from a request that failed is used again.
@@ -365,7 +329,7 @@ int ScnApiScanner::StartScan(ui::WindowHandle window) {
         if (!scanBuffer_) return Fail(kSwitchOnFailed, Text(u"Error allocating scan buffer!"));
     }
     auto request = library_.Entry<decltype(&SCAN_ReadLabelMsg_W)>(kReadLabelMsg);
-    std::uint32_t code = Library("SCAN_ReadLabelMsg_W", [&] {
+    std::uint32_t code = LibraryCode("SCAN_ReadLabelMsg_W", [&] {
         return request(device_, scanBuffer_, kVendorPoster, WindowValue(window), kMsgScnApiScan, 0, &requestId_);
     });
     if (code != 0) return Fail(kScanWaitFailed, u"Error issuing scan request to scanner device " + CodeInBrackets(code));
@@ -378,14 +342,14 @@ int ScnApiScanner::CancelScan() {
     if (!library_.Loaded()) return NotInitialized();
     if (!readPending_) return Fail(kNotInitialized, Text(u"Scanner is not enabled!"));
     auto cancel = library_.Entry<decltype(&SCAN_CancelRead)>(kCancelRead);
-    std::uint32_t code = Library("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
+    std::uint32_t code = LibraryCode("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
     if (code != 0) {
         ReleaseScanBuffer();
         return Fail(kSwitchOnFailed, u"Error canceling scan request to scanner device " + CodeInBrackets(code));
     }
     readPending_ = false;
     auto deallocate = library_.Entry<decltype(&SCAN_DeallocateBuffer_W)>(kDeallocateBuffer);
-    code = Library("SCAN_DeallocateBuffer_W", [&] { return deallocate(scanBuffer_); });
+    code = LibraryCode("SCAN_DeallocateBuffer_W", [&] { return deallocate(scanBuffer_); });
     scanBuffer_ = nullptr;
     if (code != 0) return Fail(kSwitchOnFailed, u"Error deallocating scan buffer " + CodeInBrackets(code));
     return 0;
@@ -394,7 +358,7 @@ int ScnApiScanner::CancelScan() {
 int ScnApiScanner::SuspendRead() {
     if (!readPending_) return 0;
     auto cancel = library_.Entry<decltype(&SCAN_CancelRead)>(kCancelRead);
-    std::uint32_t code = Library("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
+    std::uint32_t code = LibraryCode("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
     if (code == 0) return 0;
     ReleaseScanBuffer();
     return Fail(kSwitchOnFailed, u"Error canceling scan request to scanner device " + CodeInBrackets(code));
@@ -403,7 +367,7 @@ int ScnApiScanner::SuspendRead() {
 int ScnApiScanner::ResumeRead(bool text) {
     if (!readPending_) return 0;
     auto request = library_.Entry<decltype(&SCAN_ReadLabelMsg_W)>(kReadLabelMsg);
-    std::uint32_t code = Library("SCAN_ReadLabelMsg_W", [&] {
+    std::uint32_t code = LibraryCode("SCAN_ReadLabelMsg_W", [&] {
         return request(device_, scanBuffer_, kVendorPoster, WindowValue(window_), kMsgScnApiScan, 0, &requestId_);
     });
     if (code == 0) return 0;
@@ -415,10 +379,10 @@ int ScnApiScanner::ResumeRead(bool text) {
 // The label of a filled scan buffer: its bytes one character each, within
 // the buffer, and the symbology of its decoder letter.
 void ScnApiScanner::LabelFromBuffer(const std::uint8_t* buffer, Text& data, Text& type) const {
-    std::uint32_t offset = std::min(GetWord(buffer, kLabelOffsetAt), kScanBufferSize);
-    std::uint32_t length = std::min(GetWord(buffer, kLabelLengthAt), kScanBufferSize - offset);
+    std::uint32_t offset = std::min(RecordWord(buffer, kLabelOffsetAt), kScanBufferSize);
+    std::uint32_t length = std::min(RecordWord(buffer, kLabelLengthAt), kScanBufferSize - offset);
     data = Text::FromLatin1(std::string_view(reinterpret_cast<const char*>(buffer) + offset, length));
-    type = SignedCodeText(MapScnApiDecoder(static_cast<int>(GetWord(buffer, kLabelDecoderAt))));
+    type = SignedCodeText(MapScnApiDecoder(static_cast<int>(RecordWord(buffer, kLabelDecoderAt))));
 }
 
 int ScnApiScanner::ReadBarcode(Text& data, Text& type, int timeout, bool softTrigger) {
@@ -437,25 +401,25 @@ int ScnApiScanner::ReadBarcode(Text& data, Text& type, int timeout, bool softTri
         result = Fail(kSwitchOnFailed, Text(u"Error allocating scan buffer!"));
     } else {
         std::uint32_t pull = softTrigger ? 1 : 0;
-        std::uint32_t code = Library("SCAN_SetSoftTrigger", [&] { return trigger(device_, &pull); });
+        std::uint32_t code = LibraryCode("SCAN_SetSoftTrigger", [&] { return trigger(device_, &pull); });
         if (code != 0) {
             result = Fail(kSwitchOnFailed, (softTrigger ? Text(u"Error enabling soft trigger ")
                                                         : Text(u"Error disabling soft trigger ")) +
                                                CodeInBrackets(code));
         } else {
-            code = Library("SCAN_ReadLabelWait_W", [&] { return wait(device_, buffer, static_cast<std::uint32_t>(timeout)); });
+            code = LibraryCode("SCAN_ReadLabelWait_W", [&] { return wait(device_, buffer, static_cast<std::uint32_t>(timeout)); });
             if (code == kReadTimedOutCode) result = Fail(kReadTimedOut, Text(u"Timeout scanning!"));
             else if (code != 0) result = Fail(kScanWaitFailed, u"Error reading barcode " + CodeInBrackets(code));
         }
     }
     if (softTrigger) {
         std::uint32_t release = 0;
-        Library("SCAN_SetSoftTrigger", [&] { return trigger(device_, &release); });
+        LibraryCode("SCAN_SetSoftTrigger", [&] { return trigger(device_, &release); });
     }
     if (result == 0) LabelFromBuffer(buffer, data, type);
     if (buffer) {
         auto deallocate = library_.Entry<decltype(&SCAN_DeallocateBuffer_W)>(kDeallocateBuffer);
-        std::uint32_t code = Library("SCAN_DeallocateBuffer_W", [&] { return deallocate(buffer); });
+        std::uint32_t code = LibraryCode("SCAN_DeallocateBuffer_W", [&] { return deallocate(buffer); });
         if (code != 0) result = Fail(kSwitchOnFailed, u"Error deallocating scan buffer " + CodeInBrackets(code));
     }
     if (int resumed = ResumeRead(); resumed != 0) result = resumed;
@@ -474,10 +438,10 @@ int ScnApiScanner::SetEnabledSymbologies(std::span<const SymbologyCode> codes) {
     RemoveDuplicateDecoders(letters.data(), count);
     count = std::min(count, static_cast<int>(kMaxDecoderLetters));
     auto list = Record<kDecoderListSize>(kDecoderListSize);
-    PutWord(list.data(), kDecoderCountAt, static_cast<std::uint32_t>(count));
+    PutRecordWord(list.data(), kDecoderCountAt, static_cast<std::uint32_t>(count));
     std::copy_n(letters.begin(), count, list.begin() + kDecoderLettersAt);
     auto setDecoders = library_.Entry<decltype(&SCAN_SetEnabledDecoders)>(kSetEnabledDecoders);
-    std::uint32_t code = Library("SCAN_SetEnabledDecoders", [&] { return setDecoders(device_, list.data()); });
+    std::uint32_t code = LibraryCode("SCAN_SetEnabledDecoders", [&] { return setDecoders(device_, list.data()); });
     if (code != 0) {
         Fail(kConfigureRefused, u"Error setting enabled decoders " + CodeInBrackets(code));
         ResumeRead(false);
@@ -485,15 +449,15 @@ int ScnApiScanner::SetEnabledSymbologies(std::span<const SymbologyCode> codes) {
     }
     auto upcEan = Record<kUpcEanSize>(kRecordVersion);
     auto getUpcEan = library_.Entry<decltype(&SCAN_GetUPCEANParams)>(kGetUpcEanParams);
-    code = Library("SCAN_GetUPCEANParams", [&] { return getUpcEan(device_, upcEan.data()); });
+    code = LibraryCode("SCAN_GetUPCEANParams", [&] { return getUpcEan(device_, upcEan.data()); });
     if (code != 0) {
         ReleaseScanBuffer();
         return Fail(kConfigureRefused, u"Error reading UPC EAN parameters " + CodeInBrackets(code));
     }
-    PutWord(upcEan.data(), kTwoDigitAt, HasAny(codes, {5, 6, 7, 8, 109}) ? 1 : 0);
-    PutWord(upcEan.data(), kFiveDigitAt, HasAny(codes, {9, 10, 11, 12, 110}) ? 1 : 0);
+    PutRecordWord(upcEan.data(), kTwoDigitAt, HasAny(codes, {5, 6, 7, 8, 109}) ? 1 : 0);
+    PutRecordWord(upcEan.data(), kFiveDigitAt, HasAny(codes, {9, 10, 11, 12, 110}) ? 1 : 0);
     auto setUpcEan = library_.Entry<decltype(&SCAN_SetUPCEANParams)>(kSetUpcEanParams);
-    code = Library("SCAN_SetUPCEANParams", [&] { return setUpcEan(device_, upcEan.data()); });
+    code = LibraryCode("SCAN_SetUPCEANParams", [&] { return setUpcEan(device_, upcEan.data()); });
     if (code != 0) {
         ReleaseScanBuffer();
         return Fail(kConfigureRefused, u"Error setting UPC EAN parameters " + CodeInBrackets(code));
@@ -505,9 +469,9 @@ int ScnApiScanner::GetEnabledSymbologies(std::vector<SymbologyCode>& codes) {
     if (!library_.Loaded()) return NotInitialized();
     auto list = Record<kDecoderListSize>(kDecoderListSize);
     auto getDecoders = library_.Entry<decltype(&SCAN_GetEnabledDecoders)>(kGetEnabledDecoders);
-    std::uint32_t code = Library("SCAN_GetEnabledDecoders", [&] { return getDecoders(device_, list.data()); });
+    std::uint32_t code = LibraryCode("SCAN_GetEnabledDecoders", [&] { return getDecoders(device_, list.data()); });
     if (code != 0) return Fail(kConfigureRefused, u"Error setting setting enabled decoders " + CodeInBrackets(code));
-    std::size_t count = std::min<std::size_t>(GetWord(list.data(), kDecoderCountAt), kDecoderListSize - kDecoderLettersAt);
+    std::size_t count = std::min<std::size_t>(RecordWord(list.data(), kDecoderCountAt), kDecoderListSize - kDecoderLettersAt);
     std::vector<std::uint8_t> letters;
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t letter = list[kDecoderLettersAt + i];
@@ -520,20 +484,20 @@ int ScnApiScanner::GetEnabledSymbologies(std::vector<SymbologyCode>& codes) {
     }
     auto upcEan = Record<kUpcEanSize>(kRecordVersion);
     auto getUpcEan = library_.Entry<decltype(&SCAN_GetUPCEANParams)>(kGetUpcEanParams);
-    code = Library("SCAN_GetUPCEANParams", [&] { return getUpcEan(device_, upcEan.data()); });
+    code = LibraryCode("SCAN_GetUPCEANParams", [&] { return getUpcEan(device_, upcEan.data()); });
     if (code != 0) {
         Fail(kConfigureRefused, u"Error reading UPC EAN parameters " + CodeInBrackets(code));
         if (readPending_) {
             auto cancel = library_.Entry<decltype(&SCAN_CancelRead)>(kCancelRead);
-            Library("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
+            LibraryCode("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
         }
         ReleaseScanBuffer();
         return kConfigureRefused;
     }
     static constexpr SymbologyCode kTwoDigit[5][2] = {{1, 5}, {2, 6}, {3, 7}, {4, 8}, {108, 109}};
     static constexpr SymbologyCode kFiveDigit[5][2] = {{1, 9}, {2, 10}, {3, 11}, {4, 12}, {108, 110}};
-    if (GetWord(upcEan.data(), kTwoDigitAt) != 0) AppendSupplementals(found, kTwoDigit);
-    if (GetWord(upcEan.data(), kFiveDigitAt) != 0) AppendSupplementals(found, kFiveDigit);
+    if (RecordWord(upcEan.data(), kTwoDigitAt) != 0) AppendSupplementals(found, kTwoDigit);
+    if (RecordWord(upcEan.data(), kFiveDigitAt) != 0) AppendSupplementals(found, kFiveDigit);
     int kept = static_cast<int>(found.size());
     RemoveDuplicateCodes(found.data(), kept);
     found.resize(static_cast<std::size_t>(kept));
@@ -550,7 +514,7 @@ int ScnApiScanner::GetScanData(ui::WParam wParam, ui::LParam lParam, Text& data,
     }
     LabelFromBuffer(scanBuffer_, data, type);
     auto request = library_.Entry<decltype(&SCAN_ReadLabelMsg_W)>(kReadLabelMsg);
-    std::uint32_t code = Library("SCAN_ReadLabelMsg_W", [&] {
+    std::uint32_t code = LibraryCode("SCAN_ReadLabelMsg_W", [&] {
         return request(device_, scanBuffer_, kVendorPoster, WindowValue(window_), kMsgScnApiScan, 0, &requestId_);
     });
     if (code != 0) ReleaseScanBuffer();
@@ -578,20 +542,14 @@ int RcmTriggerClient::RegisterTriggerMessage(ui::WindowHandle window, ui::Messag
         return result;
     }
     auto open = library_.Entry<decltype(&RCM_Open)>(kRcmOpen);
-    std::uint32_t code = kThrownCode;
-    GuardedCall("RCM_Open", -1, [&] {
-        code = open();
-        return 0;
-    });
+    std::uint32_t code = LibraryCode("RCM_Open", [&] { return open(); });
     if (code != 0) {
         library_.Unload();
         return Fail(kSwitchOnFailed, u"Error initializing resource coordinator API " + CodeInBrackets(code));
     }
     auto registerTrigger = library_.Entry<decltype(&RCM_RegisterTriggerMessage)>(kRcmRegister);
-    code = kThrownCode;
-    GuardedCall("RCM_RegisterTriggerMessage", -1, [&] {
-        code = registerTrigger(kTriggerMaskAll, 0, kVendorPoster, WindowValue(window), message, &trigger_);
-        return 0;
+    code = LibraryCode("RCM_RegisterTriggerMessage", [&] {
+        return registerTrigger(kTriggerMaskAll, 0, kVendorPoster, WindowValue(window), message, &trigger_);
     });
     if (code != 0) {
         auto close = library_.Entry<decltype(&RCM_Close)>(kRcmClose);

@@ -59,7 +59,6 @@ public:
     static ScanReferences& References();
 
 private:
-    std::uint32_t Library(const char* entryPoint, const auto& call);
     void OpenDefaults();
     int ApplyScanParameters();
     // Cancels a pending read before other work; 0, or -915 with the read

@@ -23,13 +23,7 @@ using test::StepDriver;
 class BbAppTest : public test::VendorScannerTest {
 protected:
     BbAppScanner& Driver() { return app.UpperParts.Get<BbAppScanner>(); }
-    std::vector<std::string> Matching(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const std::string& call : bb->Calls()) {
-            if (call.rfind(prefix, 0) == 0) out.push_back(call);
-        }
-        return out;
-    }
+    std::vector<std::string> Matching(const std::string& prefix) { return VendorScannerTest::Matching(bb->Calls(), prefix); }
     // The group settings written, as "group parameter value".
     std::vector<std::string> Settings() {
         std::vector<std::string> out;
@@ -234,9 +228,7 @@ TEST_F(BbAppTest, FailuresGiveTheirCodesAndTexts) {
         bb.emplace(FAKE_BBAPP_LACKING);
         EXPECT_EQ(FailureOf(Run({{502, ""}})),
                   (test::Failure{-804, "Error loading bbappapi.dll function BBBarcodeSetParameterEx!", "1.1403"}));
-        std::filesystem::path path = bb->Path();
-        bb.reset();
-        std::filesystem::remove(path);
+        Remove(bb);
         ActionError error = Run({{502, ""}});
         EXPECT_EQ(error.code, -801);
         EXPECT_TRUE(error.message.StartsWith(u"Error Loading DLL!\r\n")) << error.message.ToUtf8();

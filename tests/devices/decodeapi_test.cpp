@@ -31,13 +31,6 @@ protected:
         std::ofstream(ToHostPath(Text(u"DCD3:")));
     }
     DecodeApiScanner& Driver() { return app.UpperParts.Get<DecodeApiScanner>(); }
-    // Takes a fake library out of the program folder.
-    static void Remove(std::optional<test::FakeVendorLibrary>& fake) {
-        if (!fake) return;
-        std::filesystem::path path = fake->Path();
-        fake.reset();
-        std::filesystem::remove(path);
-    }
     // The DecodeAPI stack with its decoder in the third place.
     void UseDecodeApi() {
         decode.emplace(FAKE_DECODEAPI);
@@ -47,13 +40,6 @@ protected:
         device->SetResult("DeviceGetModel", kSedapiModel);
         sedapi.emplace(FAKE_SEDAPI);
         sedapi->SetResult("reader", reader);
-    }
-    static std::vector<std::string> Matching(const std::vector<std::string>& calls, const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const std::string& call : calls) {
-            if (call.rfind(prefix, 0) == 0) out.push_back(call);
-        }
-        return out;
     }
 
     std::optional<test::FakeVendorLibrary> device;

@@ -25,13 +25,7 @@ class PmDecodeTest : public test::VendorScannerTest {
 protected:
     PmDecodeTest() { pm->SetResult("value.20001", 4); }
     PmDecodeScanner& Driver() { return app.UpperParts.Get<PmDecodeScanner>(); }
-    std::vector<std::string> Matching(const std::string& prefix) {
-        std::vector<std::string> out;
-        for (const std::string& call : pm->Calls()) {
-            if (call.rfind(prefix, 0) == 0) out.push_back(call);
-        }
-        return out;
-    }
+    std::vector<std::string> Matching(const std::string& prefix) { return VendorScannerTest::Matching(pm->Calls(), prefix); }
 
     std::optional<test::FakeVendorLibrary> pm{std::in_place, FAKE_PMDECODE};
 };
@@ -226,9 +220,7 @@ TEST_F(PmDecodeTest, FailuresGiveTheirCodesAndTexts) {
         pm.emplace(FAKE_PMDECODE_LACKING);
         EXPECT_EQ(FailureOf(Run({{581, ""}})),
                   (test::Failure{-804, "Error loading PM_DecodeApi.dll function aDecodeGetSymProp!", "1.2188"}));
-        std::filesystem::path path = pm->Path();
-        pm.reset();
-        std::filesystem::remove(path);
+        Remove(pm);
         ActionError error = Run({{581, ""}});
         EXPECT_EQ(error.code, -801);
         EXPECT_TRUE(error.message.StartsWith(u"Error Loading PM_DecodeApi.dll!\r\n")) << error.message.ToUtf8();

@@ -27,13 +27,7 @@ protected:
     ScnApiScanner& Driver() { return app.UpperParts.Get<ScnApiScanner>(); }
     std::vector<std::string> Calls() { return scan->Calls(); }
     // The calls of one entry point.
-    std::vector<std::string> CallsOf(const std::string& name) {
-        std::vector<std::string> out;
-        for (const std::string& call : scan->Calls()) {
-            if (call.rfind(name, 0) == 0) out.push_back(call);
-        }
-        return out;
-    }
+    std::vector<std::string> CallsOf(const std::string& name) { return Matching(scan->Calls(), name); }
 
     std::optional<test::FakeVendorLibrary> scan{std::in_place, FAKE_SCNAPI};
     std::optional<test::FakeVendorLibrary> rcm{std::in_place, FAKE_RCMAPI};
@@ -308,9 +302,8 @@ TEST_F(ScnApiTest, MissingLibrariesAndEntryPointsGiveTheirCodesAndTexts) {
     StepDriver steps;
     steps.Then([&] {
         Begin();
-        scan.reset();
-        rcm.reset();
-        std::filesystem::remove_all(ToHostPath(ProgramFolder()));
+        Remove(scan);
+        Remove(rcm);
         ActionError error = Run({{375, ""}});
         EXPECT_EQ(error.code, -801);
         EXPECT_TRUE(error.message.StartsWith(u"Error Loading DLL!\r\n")) << error.message.ToUtf8();

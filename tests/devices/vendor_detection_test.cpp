@@ -40,12 +40,12 @@ TEST_F(VendorDetectionTest, TheConnectWithoutAKindFindsEachFamilyByItsLibrary) {
         {"PmDecode", {FAKE_PMDECODE}, 15, "1"},
     };
     for (const Case& c : cases) {
-        std::vector<std::unique_ptr<test::FakeVendorLibrary>> fakes;
-        for (const char* library : c.libraries) {
-            fakes.push_back(std::make_unique<test::FakeVendorLibrary>(library));
-            fakes.back()->SetResult("devices", 1);
-            fakes.back()->SetResult("decoder", 1);
-            fakes.back()->SetResult("value.20001", 4);
+        std::vector<std::optional<test::FakeVendorLibrary>> fakes(c.libraries.size());
+        for (std::size_t i = 0; i < c.libraries.size(); ++i) {
+            fakes[i].emplace(c.libraries[i]);
+            fakes[i]->SetResult("devices", 1);
+            fakes[i]->SetResult("decoder", 1);
+            fakes[i]->SetResult("value.20001", 4);
         }
         std::ofstream(ToHostPath(Text(u"DCD1:")));
         StepDriver steps;
@@ -60,11 +60,7 @@ TEST_F(VendorDetectionTest, TheConnectWithoutAKindFindsEachFamilyByItsLibrary) {
             EXPECT_EQ(ScannerStateOf(app).ScannerType, 0) << c.name;
         });
         RunOnPage(steps);
-        for (auto& fake : fakes) {
-            std::filesystem::path path = fake->Path();
-            fake.reset();
-            std::filesystem::remove(path);
-        }
+        for (auto& fake : fakes) Remove(fake);
     }
 }
 

@@ -6,7 +6,9 @@
 // are delivered between two steps.
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "forms/current_form.h"
 #include "forms/forms_fixture.h"
 #include "foundation/variable_store.h"
+#include "support/fake_vendor_control.h"
 
 namespace wc::test {
 
@@ -71,6 +74,23 @@ protected:
         }
         ExecuteActions(Current(), calls, numbers, 0, 0, {}, nullptr, nullptr, nullptr, false);
         return app.SharedActionError;
+    }
+
+    // The calls of the log that begin with the prefix.
+    static std::vector<std::string> Matching(const std::vector<std::string>& calls, const std::string& prefix) {
+        std::vector<std::string> out;
+        for (const std::string& call : calls) {
+            if (call.rfind(prefix, 0) == 0) out.push_back(call);
+        }
+        return out;
+    }
+    // Takes a fake library out of the program folder, so the driver finds
+    // none.
+    static void Remove(std::optional<FakeVendorLibrary>& fake) {
+        if (!fake) return;
+        std::filesystem::path path = fake->Path();
+        fake.reset();
+        std::filesystem::remove(path);
     }
 
     std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
