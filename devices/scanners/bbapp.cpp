@@ -135,10 +135,9 @@ void BbAppScanner::UpdateSetting() {
 int BbAppScanner::Open() {
     if (!library_.Loaded()) return NotInitialized();
     // The device's own scanner program would hold the scanner; this client
-    // closes no other program's window, and says so once.
-    static bool told = false;
-    if (!told) {
-        told = true;
+    // closes no other program's window, and says so once a run.
+    if (!toldWindowKept_) {
+        toldWindowKept_ = true;
         LogLine("scanner", Text(u"BbApp scanner: a window titled \"BarcodeApp\" is not closed by this client"));
     }
     auto open = library_.Entry<decltype(&BBBarcodeOpen)>(kOpen);

@@ -56,6 +56,7 @@ private:
     std::vector<char16_t> decodeBuffer_;
     ui::WindowHandle clientWindow_ = ui::WindowHandle::None;
     std::uint32_t savedWedge_ = 0;
+    bool toldWindowKept_ = false;
 };
 
 }  // namespace wc

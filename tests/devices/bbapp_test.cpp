@@ -10,6 +10,7 @@
 
 #include "devices/scanners/bbapp.h"
 #include "devices/vendor_scanner_fixture.h"
+#include "platform/log.h"
 #include "platform/ui/message_loop.h"
 #include "support/fake_vendor_control.h"
 
@@ -162,10 +163,18 @@ TEST_F(BbAppTest, AReadWaitsInStepsOfAHundredMilliseconds) {
 }
 
 TEST_F(BbAppTest, TheWedgeIsRestoredOnlyWhenOpeningChangedIt) {
+    std::vector<std::string> logged;
+    LogSink previous = SetLogSink([&](std::string_view area, const Text& line) {
+        logged.push_back(std::string(area) + ": " + line.ToUtf8());
+    });
     StepDriver steps;
     steps.Then([&] {
         Begin();
         EXPECT_EQ(Run({{502, ""}, {503, ""}}).code, 0);
+        EXPECT_EQ(Run({{502, ""}, {503, ""}}).code, 0);
+        EXPECT_EQ(logged, std::vector<std::string>{
+                              "scanner: BbApp scanner: a window titled \"BarcodeApp\" is not closed by this client"})
+            << "no other program is closed, and the log says so once";
         EXPECT_TRUE(Matching("BBBarcodeSetVirtualWedge").empty());
         EXPECT_TRUE(Matching("BBBarcodeUpdateSetting").empty());
         // Without the optional update call the wedge still changes.
@@ -177,6 +186,7 @@ TEST_F(BbAppTest, TheWedgeIsRestoredOnlyWhenOpeningChangedIt) {
                   (std::vector<std::string>{"BBBarcodeSetVirtualWedge 17 0", "BBBarcodeSetVirtualWedge 17 1"}));
     });
     RunOnPage(steps);
+    SetLogSink(previous);
 }
 
 TEST_F(BbAppTest, FailuresGiveTheirCodesAndTexts) {
