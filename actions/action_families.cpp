@@ -37,6 +37,10 @@ void RegisterActionFamilies() {
     RegisterServerPrintActions();
     RegisterGs1Actions();
     RegisterScannerActions();
+    RegisterScnApiActions();
+    RegisterDecodeApiActions();
+    RegisterBbAppActions();
+    RegisterPmDecodeActions();
     RegisterSocketActions();
     RegisterMailActions();
     RegisterNetworkAdapterActions();

@@ -109,6 +109,18 @@ protected:
             return Fail(failure, Text::FromUtf8(entryPoint) + u" failed!");
         }
     }
+    // The same for a library whose calls answer a code of their own (0 for
+    // success); a call that threw answers kThrownCode.
+    static constexpr std::uint32_t kThrownCode = 0xFFFFFFFF;
+    template <class Call>
+    std::uint32_t LibraryCode(const char* entryPoint, Call&& call) noexcept {
+        std::uint32_t code = kThrownCode;
+        GuardedCall(entryPoint, -1, [&] {
+            code = call();
+            return 0;
+        });
+        return code;
+    }
 
     Text errorText_;
 };

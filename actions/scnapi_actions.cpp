@@ -1,0 +1,82 @@
+// The SCNAPI32 scanner's own actions: 374 lists the library's devices, 375
+// loads the library, opens a device (by name, or the first that opens) and
+// registers the trigger key for message 1040 to the message window; 376 to
+// 381 close, start and cancel a scan, read a barcode and set or get the
+// enabled symbologies through the family's routine shapes.
+#include "actions/action_families.h"
+#include "actions/scanner_family_shapes.h"
+#include "devices/scanners/scnapi.h"
+#include "forms/form_dialog.h"
+#include "shell/application_of.h"
+
+namespace wc {
+
+namespace {
+
+constexpr ui::MessageId kTriggerKeyMessage = 1040;
+
+ScnApiScanner& Driver(ActionCallReader& action) {
+    return ApplicationOf(action.Form()).UpperParts.Get<ScnApiScanner>();
+}
+
+ui::WindowHandle MessageWindow(ActionCallReader& action) { return ApplicationOf(action.Form()).MessageWindow; }
+
+// 374: the device names, the details beside them and their count.
+int ScnApiFindDevicesAction(ActionCallReader& action) {
+    const Text namesReference = action.Piece(0);
+    const Text detailsReference = action.Piece(1);
+    const Text countReference = action.Piece(2);
+    const Text separator = SymbologyListSeparator(action, action.Piece(3));
+    ScnApiScanner& scanner = Driver(action);
+    Text names;
+    Text details;
+    int count = 0;
+    if (int result = scanner.FindDevices(names, details, count, separator); result != 0) {
+        action.Fail(result, scanner.ErrorText(), u"1.1402");
+        return 0;
+    }
+    action.Assign(namesReference, names, VariableStore::kText);
+    action.Assign(detailsReference, details, VariableStore::kText);
+    action.Assign(countReference, IntToText(count), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// 375's open: the device piece 1 names, then the trigger key, whose
+// registration never fails the connect.
+int OpenAndRegisterTrigger(ScnApiScanner& scanner, ActionCallReader& action) {
+    if (int result = scanner.Open(action.EvaluateText(action.Piece(0))); result != 0) return result;
+    ApplicationOf(action.Form()).UpperParts.Get<RcmTriggerClient>().RegisterTriggerMessage(MessageWindow(action),
+                                                                                          kTriggerKeyMessage);
+    return 0;
+}
+
+constexpr ScannerFamily<ScnApiScanner> kScnApiFamily{
+    .driver = Driver,
+    .connect = {375, [](ScnApiScanner& s, ActionCallReader&) { return s.LoadLibrary(); }, u"1.1403",
+                OpenAndRegisterTrigger, u"1.1404", nullptr},
+    .close = {376, [](ScnApiScanner& s, ActionCallReader&) { return s.Close(); }, u"1.1405",
+              [](ScnApiScanner& s, ActionCallReader&) { return s.UnloadLibrary(); }, u"1.1406"},
+    .start = {377, [](ScnApiScanner&) -> ScanReferences& { return ScnApiScanner::References(); },
+              [](ScnApiScanner& s, ActionCallReader& a, const ScanReferences&) { return s.StartScan(MessageWindow(a)); },
+              u"1.1407"},
+    .cancel = {378, [](ScnApiScanner& s, ActionCallReader&) { return s.CancelScan(); }, u"1.1408"},
+    .read = {379, nullptr,
+             [](ScnApiScanner& s, ActionCallReader&, int timeout, bool soft, Text& data, Text& type) {
+                 return s.ReadBarcode(data, type, timeout, soft);
+             },
+             u"1.1409"},
+    .symbologies = {380, 381,
+                    [](ScnApiScanner& s, std::span<const SymbologyCode> codes) { return s.SetEnabledSymbologies(codes); },
+                    [](ScnApiScanner& s, std::vector<SymbologyCode>& codes) { return s.GetEnabledSymbologies(codes); },
+                    u"1.1410", u"1.1411", true},
+};
+
+}  // namespace
+
+void RegisterScnApiActions() {
+    RegisterActionRoutine(374, ScnApiFindDevicesAction);
+    RegisterScannerFamily(kScnApiFamily);
+}
+
+}  // namespace wc
