@@ -44,5 +44,16 @@ void RegisterScannerActions();
 void RegisterSocketActions();
 void RegisterMailActions();
 void RegisterNetworkAdapterActions();
+void RegisterFileStreamActions();
+void RegisterFileFolderActions();
+void RegisterProcessActions();
+void RegisterZipActions();
+void RegisterRegistryActions();
+void RegisterPowerActions();
+void RegisterSystemInfoActions();
+void RegisterLockActions();
+void RegisterClipboardActions();
+void RegisterConnectionTextActions();
+void RegisterPingActions();
 
 }  // namespace wc
