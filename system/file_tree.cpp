@@ -46,6 +46,25 @@ bool CopyFile(const Text& source, const Text& target, bool failIfExists) {
     return true;
 }
 
+// Copies the entries found in a source folder: folders whole (except the
+// destination itself, when it lies inside the source), files one by one; a
+// file that cannot be copied fails with `fileFailureId`.
+std::optional<SystemFailure> CopyEntries(const Text& source, const std::vector<FoundEntry>& entries,
+                                         const Text& destination, bool failIfExists, const char16_t* fileFailureId) {
+    for (const FoundEntry& entry : entries) {
+        if (entry.folder) {
+            if (SameFolder(source + entry.name, destination)) continue;
+            if (auto failed = CopyFolderTree(source + entry.name + u"\\", destination + entry.name + u"\\",
+                                             failIfExists)) {
+                return failed;
+            }
+        } else if (!CopyFile(source + entry.name, destination + entry.name, failIfExists)) {
+            return Failure(-501, fileFailureId, SystemErrorText());
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Text SystemErrorText() { return LastErrorText(false); }
@@ -93,18 +112,7 @@ std::optional<SystemFailure> CopyFolderTree(const Text& sourceFolder, const Text
     MakeFolderLevel(destination);
     std::vector<FoundEntry> entries;
     if (!FindEntries(source + u"*.*", entries)) return Failure(-501, u"1.1390", SystemErrorText());
-    for (const FoundEntry& entry : entries) {
-        if (entry.folder) {
-            if (SameFolder(source + entry.name, destination)) continue;
-            if (auto failed = CopyFolderTree(source + entry.name + u"\\", destination + entry.name + u"\\",
-                                             failIfExists)) {
-                return failed;
-            }
-        } else if (!CopyFile(source + entry.name, destination + entry.name, failIfExists)) {
-            return Failure(-501, u"1.120", SystemErrorText());
-        }
-    }
-    return std::nullopt;
+    return CopyEntries(source, entries, destination, failIfExists, u"1.120");
 }
 
 std::optional<SystemFailure> CopyMatchingFiles(const Text& pattern, const Text& destinationFolder,
@@ -116,18 +124,7 @@ std::optional<SystemFailure> CopyMatchingFiles(const Text& pattern, const Text& 
     if (!FindEntries(pattern, entries)) {
         return Failure(-502, u"1.124", u"Error searching files!\r\n" + SystemErrorText());
     }
-    for (const FoundEntry& entry : entries) {
-        if (entry.folder) {
-            if (SameFolder(sourceFolder + entry.name, destination)) continue;
-            if (auto failed = CopyFolderTree(sourceFolder + entry.name + u"\\", destination + entry.name + u"\\",
-                                             failIfExists)) {
-                return failed;
-            }
-        } else if (!CopyFile(sourceFolder + entry.name, destination + entry.name, failIfExists)) {
-            return Failure(-501, u"1.123", SystemErrorText());
-        }
-    }
-    return std::nullopt;
+    return CopyEntries(sourceFolder, entries, destination, failIfExists, u"1.123");
 }
 
 namespace {

@@ -1,10 +1,8 @@
 // Programs started with posix_spawn and waited for on a process descriptor.
 #include "system/program_launch.h"
 
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <thread>
 
 #include "platform/device_fs.h"
+#include "platform/helper_program.h"
 
 extern char** environ;
 
@@ -132,26 +131,10 @@ bool OpenWithShell(const Text& file, const Text& parameters) {
 }
 
 ProgramEnd WaitForProgram(pid_t program, std::uint32_t milliseconds) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    int descriptor = static_cast<int>(syscall(SYS_pidfd_open, program, 0));
-    for (;;) {
-        int status = 0;
-        pid_t done = waitpid(program, &status, WNOHANG);
-        if (done == program) {
-            if (descriptor >= 0) close(descriptor);
-            return EndOf(status);
-        }
-        if (done < 0 && errno != EINTR) break;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) break;
-        if (descriptor >= 0) {
-            pollfd ready{descriptor, POLLIN, 0};
-            poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
-        } else {
-            std::this_thread::sleep_for(std::min(left, std::chrono::milliseconds(5)));
-        }
+    int status = 0;
+    if (AwaitChild(program, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), status)) {
+        return EndOf(status);
     }
-    if (descriptor >= 0) close(descriptor);
     ReapWhenEnded(program);
     return ProgramEnd{};
 }
