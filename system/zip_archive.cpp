@@ -74,7 +74,8 @@ bool ZipArchive::AddFile(const Text& name, const Text& sourcePath) {
     if (name.IsEmpty() || !fs::is_regular_file(source, ec)) return false;
     zip_source_t* data = api->zip_source_file(handle_->archive, source.c_str(), 0, -1);
     if (!data) return false;
-    if (api->zip_file_add(handle_->archive, name.ToUtf8().c_str(), data, ZIP_FL_ENC_UTF_8) < 0) {
+    // A file of a name the archive holds already replaces that entry.
+    if (api->zip_file_add(handle_->archive, name.ToUtf8().c_str(), data, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
         api->zip_source_free(data);
         return false;
     }

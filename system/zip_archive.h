@@ -28,8 +28,8 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    // Adds the file at the device path as `name`; its bytes are read when
-    // the archive is closed.
+    // Adds the file at the device path as `name` (replacing an entry of that
+    // name); its bytes are read when the archive is closed.
     bool AddFile(const Text& name, const Text& sourcePath);
     // Adds every entry of the other archive, which must stay open until
     // this one is closed.

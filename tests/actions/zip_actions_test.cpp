@@ -69,6 +69,15 @@ TEST_F(ZipActionsTest, AddListAndExtractRoundTrip) {
     Do(268, {u"\\a.zip", u"0", u"", u"\\All"});
     ExpectSuccess();
     EXPECT_EQ(Bytes(u"\\All\\three.bin"), std::string("\0\1\2", 3));
+
+    // A file added again replaces its entry instead of adding a second one.
+    WriteBytes(u"\\In\\one.txt", "changed");
+    Do(267, {u"\\a.zip", u"\\In\\one.txt"});
+    ExpectSuccess();
+    Do(269, {u"\\a.zip", u"VAR(1)", u"VAR(2)", u";"});
+    EXPECT_EQ(StoredText(u"VAR(2)"), u"3");
+    Do(268, {u"\\a.zip", u"0", u"one.txt", u"\\first.txt"});
+    EXPECT_EQ(Bytes(u"\\first.txt"), "changed");
 }
 
 TEST_F(ZipActionsTest, FailuresLeaveTheArchiveWhole) {
