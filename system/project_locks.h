@@ -4,6 +4,9 @@
 // own release), and any other thread waits. The client itself takes none of
 // them.
 //
+// A lock still held when its thread ends is given up with the thread (the
+// device's abandoned mutex): the next thread to wait takes it.
+//
 // A wait "without limit" is bounded here: it gives up after kLongestWait, so
 // a project that forgets a release cannot hang the page for ever.
 #pragma once
@@ -18,6 +21,11 @@ namespace wc {
 
 class ProjectLock {
 public:
+    ProjectLock();
+    ~ProjectLock();
+    ProjectLock(const ProjectLock&) = delete;
+    ProjectLock& operator=(const ProjectLock&) = delete;
+
     // Takes the lock, waiting at most `milliseconds` of the client's clock.
     bool Enter(std::uint32_t milliseconds);
     // Gives back one take; false when the calling thread does not hold it.
@@ -25,6 +33,9 @@ public:
     // Whether the calling thread could take the lock now (it is free, or the
     // thread holds it already); the lock is left as it was.
     bool CouldEnter();
+
+    // Gives the lock up when the calling thread holds it (its thread ends).
+    void Abandon();
 
 private:
     std::mutex guard_;

@@ -259,6 +259,12 @@ TEST_F(SystemActionTest, LocksBelongToTheThreadThatTookThem) {
         if (enteredAfterBoth) lock.Leave();
     }).join();
     EXPECT_TRUE(enteredAfterBoth);
+    // A thread that ends holding the lock gives it up.
+    std::thread([&] { lock.Enter(0); }).join();
+    EXPECT_TRUE(lock.CouldEnter());
+    Do(248, {u"CRIT_SEC(1)", u"10"});
+    ExpectSuccess();
+    DoWhole(249, u"CRIT_SEC(1)");
     SetClock(nullptr);
 }
 
