@@ -44,6 +44,17 @@ void RegisterActionFamilies() {
     RegisterSocketActions();
     RegisterMailActions();
     RegisterNetworkAdapterActions();
+    RegisterFileStreamActions();
+    RegisterFileFolderActions();
+    RegisterProcessActions();
+    RegisterZipActions();
+    RegisterRegistryActions();
+    RegisterPowerActions();
+    RegisterSystemInfoActions();
+    RegisterLockActions();
+    RegisterClipboardActions();
+    RegisterConnectionTextActions();
+    RegisterPingActions();
 }
 
 }  // namespace wc

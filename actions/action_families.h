@@ -48,5 +48,16 @@ void RegisterPmDecodeActions();
 void RegisterSocketActions();
 void RegisterMailActions();
 void RegisterNetworkAdapterActions();
+void RegisterFileStreamActions();
+void RegisterFileFolderActions();
+void RegisterProcessActions();
+void RegisterZipActions();
+void RegisterRegistryActions();
+void RegisterPowerActions();
+void RegisterSystemInfoActions();
+void RegisterLockActions();
+void RegisterClipboardActions();
+void RegisterConnectionTextActions();
+void RegisterPingActions();
 
 }  // namespace wc

@@ -72,6 +72,8 @@ HelperRun EndOf(int status) {
     return run;
 }
 
+}  // namespace
+
 // Waits for the child until the deadline: on a descriptor of the process
 // where the kernel has them, else by looking every few milliseconds.
 bool AwaitChild(pid_t child, std::chrono::steady_clock::time_point deadline, int& status) {
@@ -99,8 +101,6 @@ bool AwaitChild(pid_t child, std::chrono::steady_clock::time_point deadline, int
     if (descriptor >= 0) close(descriptor);
     return true;
 }
-
-}  // namespace
 
 HelperRun RunHelperProgram(const Text& deviceFolder, const Text& name, const std::vector<Text>& arguments,
                            std::chrono::milliseconds limit) {

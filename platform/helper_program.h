@@ -6,6 +6,8 @@
 // through a shell) and waited for, within a time limit.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <optional>
@@ -35,6 +37,10 @@ struct HelperRun {
     int exitCode = 0;
     int error = 0;   // errno of a failed start (ENOENT when missing)
 };
+
+// Waits for a child of this process until it ends (true, its wait status in
+// `status`) or the deadline passes (false, the child still running).
+bool AwaitChild(pid_t child, std::chrono::steady_clock::time_point deadline, int& status);
 
 // Runs the helper with its working folder the host folder of `deviceFolder`
 // and waits until it ends or the limit passes.

@@ -1,0 +1,97 @@
+// The project's own ordering of work between threads and its hold on the
+// device: 248 takes a CRIT_SEC(n) lock within a time-out, 249 gives it back,
+// 250 tells whether it could be taken now; 372 sets the priority of the
+// thread that runs the action list; 138 resets the device's idle timer.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "actions/action_families.h"
+#include "foundation/numbers.h"
+#include "foundation/system_services.h"
+#include "foundation/text_fields.h"
+#include "interpreter/action_call_reader.h"
+#include "platform/power.h"
+#include "shell/application_of.h"
+#include "system/system_state.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kInvalidLock[] = u"Invalid critical section ID!";
+
+ProjectLock* LockOf(ActionCallReader& action, const Text& piece) {
+    int number = action.EvaluateInt(ExtractBetween(u"CRIT_SEC(", piece, u")", true));
+    return SystemStateOf(ApplicationOf(action.Form())).Locks.Find(number);
+}
+
+// 248: a time-out of 0 waits as long as a lock ever waits (15 minutes).
+int CritSecEnterAction(ActionCallReader& action) {
+    ProjectLock* lock = LockOf(action, action.NextPiece());
+    int timeout = action.NextInt();
+    if (!lock) return action.Fail(-6, kInvalidLock, u"1.882"), 0;
+    std::uint32_t milliseconds = timeout == 0 ? ProjectLocks::kLongestWait : static_cast<std::uint32_t>(timeout);
+    if (!lock->Enter(milliseconds)) {
+        return action.Fail(-1, u"Error entering critical section or timeout expired!", u"1.883"), 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 249
+int CritSecLeaveAction(ActionCallReader& action) {
+    ProjectLock* lock = LockOf(action, action.Parameters());
+    if (!lock) return action.Fail(-6, kInvalidLock, u"1.884"), 0;
+    if (!lock->Leave()) return action.Fail(-1, u"Error leaving critical section!", u"1.885"), 0;
+    action.Succeed();
+    return 0;
+}
+
+// 250: "0" when the running thread could take the lock, "1" when another
+// thread holds it.
+int CritSecProbeAction(ActionCallReader& action) {
+    ProjectLock* lock = LockOf(action, action.NextPiece());
+    Text target = action.NextPiece();
+    if (!lock) return action.Fail(-6, kInvalidLock, u"1.886"), 0;
+    action.Assign(target, lock->CouldEnter() ? Text(u"0") : Text(u"1"), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// The nice value of each level, from time-critical (1) to idle (8); 4 is
+// normal.
+constexpr int kNiceOfLevel[] = {-15, -10, -5, 0, 5, 10, 15, 19};
+
+// 372
+int ThreadPriorityAction(ActionCallReader& action) {
+    int level = action.EvaluateInt(action.Parameters());
+    if (level < 1 || level > 8) {
+        return action.Fail(-1, u"Error setting thread priority!\r\nInvalid Priority Level Specifyed!", u"1.1378"), 0;
+    }
+    auto thread = static_cast<id_t>(syscall(SYS_gettid));
+    if (setpriority(PRIO_PROCESS, thread, kNiceOfLevel[level - 1]) != 0) {
+        return action.Fail(-1, u"Error setting thread priority!\r\n" + LastErrorText(false), u"1.1379"), 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 138: the error record is left as it was.
+int IdleTimerResetAction(ActionCallReader&) {
+    GetPowerService().ResetIdleTimer();
+    return 0;
+}
+
+constexpr ActionRoutineEntry kLockActions[] = {
+    {248, CritSecEnterAction}, {249, CritSecLeaveAction},   {250, CritSecProbeAction},
+    {372, ThreadPriorityAction}, {138, IdleTimerResetAction},
+};
+
+}  // namespace
+
+void RegisterLockActions() { RegisterActionFamily(kLockActions); }
+
+}  // namespace wc

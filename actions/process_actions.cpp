@@ -1,0 +1,132 @@
+// Other programs and the passing of time: 241 ends the first process of a
+// name, 242 counts the processes of a name (both see only the processes of
+// the user the client runs as), 48 starts a program and may wait for its
+// exit code, 54 pauses the action list, blocking the page or keeping its
+// messages flowing.
+#include <cerrno>
+#include <cstdint>
+
+#include "actions/action_families.h"
+#include "foundation/numbers.h"
+#include "foundation/system_services.h"
+#include "interpreter/action_call_reader.h"
+#include "platform/clock.h"
+#include "platform/process_table.h"
+#include "system/process_names.h"
+#include "system/program_launch.h"
+
+namespace wc {
+
+namespace {
+
+// The longest a started program is waited for: 15 minutes. A program still
+// running then is left to run and the action fails.
+constexpr std::uint32_t kProgramWaitLimit = 15u * 60u * 1000u;
+
+Text ErrorText(int code) {
+    errno = code;
+    return LastErrorText(false);
+}
+
+// 241
+int TerminateProcessAction(ActionCallReader& action) {
+    Text wanted = WantedProcessName(action.NextText());
+    int exitCode = action.NextInt();
+    ProcessTable& table = GetProcessTable();
+    auto snapshot = table.Snapshot();
+    if (!snapshot) return action.Fail(-1, u"Error taking system snapshot!\r\n" + LastErrorText(false), u"1.848"), 0;
+    if (snapshot->empty()) return action.Fail(-17, u"Process not found on system snapshot!", u"1.849"), 0;
+    for (std::size_t i = 0; i < snapshot->size(); ++i) {
+        if (!ProcessNameMatches(wanted, (*snapshot)[i])) continue;
+        if (int failed = table.Terminate((*snapshot)[i].id, exitCode)) {
+            return action.Fail(-1, u"Error terminating process!\r\n" + ErrorText(failed), i == 0 ? u"1.851" : u"1.853"),
+                   0;
+        }
+        action.Succeed();
+        return 0;
+    }
+    action.Fail(-17, u"Process not found on system snapshot!", u"1.854");
+    return 0;
+}
+
+// 242
+int CountProcessesAction(ActionCallReader& action) {
+    Text wanted = WantedProcessName(action.NextText());
+    Text target = action.NextPiece();
+    auto snapshot = GetProcessTable().Snapshot();
+    if (!snapshot) return action.Fail(-1, u"Error taking system snapshot!\r\n" + LastErrorText(false), u"1.855"), 0;
+    int count = 0;
+    for (const ProcessEntry& entry : *snapshot) count += ProcessNameMatches(wanted, entry) ? 1 : 0;
+    action.Assign(target, IntToText(count), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// 48: an empty path starts nothing and leaves the error record as it was.
+int RunProgramAction(ActionCallReader& action) {
+    Text program = action.NextText();
+    Text arguments = action.NextText();
+    bool wait = action.NextInt() == 1;
+    Text exitTarget = action.NextPiece();
+    if (program.IsEmpty()) return 0;
+    auto started = StartProgram(program, arguments);
+    if (!started) return action.Fail(-4, LastErrorText(false), u"1.147"), 0;
+    if (!wait) {
+        ReapWhenEnded(*started);
+        action.Succeed();
+        return 0;
+    }
+    ProgramEnd end = WaitForProgram(*started, kProgramWaitLimit);
+    if (!end.ended) return action.Fail(-4, ErrorText(ETIMEDOUT), u"1.147"), 0;
+    action.Assign(exitTarget, IntToText(end.exitCode), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// The step between two looks at the page's messages in a responsive wait.
+std::int32_t WaitStep(std::int32_t duration) {
+    if (duration < 10) return 5;
+    if (duration < 100) return 10;
+    if (duration < 1000) return 100;
+    return 250;
+}
+
+// 54: the error record is left as it was.
+int WaitAction(ActionCallReader& action) {
+    std::int32_t duration = action.NextInt();
+    bool responsive = action.NextInt() == 1;
+    Clock& clock = GetClock();
+    if (!responsive) {
+        if (duration > 0) clock.Sleep(static_cast<std::uint32_t>(duration));
+        return 0;
+    }
+    std::int32_t step = WaitStep(duration);
+    auto start = static_cast<std::int32_t>(clock.TickCount());
+    PumpMessages(ui::WindowHandle::None);
+    auto now = static_cast<std::int32_t>(clock.TickCount());
+    for (;;) {
+        if (now < start) return 0;
+        std::int32_t elapsed = now - start;
+        if (elapsed >= duration) return 0;
+        if (elapsed + step > duration) {
+            clock.Sleep(static_cast<std::uint32_t>(duration - elapsed));
+            return 0;
+        }
+        clock.Sleep(static_cast<std::uint32_t>(step));
+        PumpMessages(ui::WindowHandle::None);
+        now = static_cast<std::int32_t>(clock.TickCount());
+    }
+}
+
+constexpr ActionRoutineEntry kProcessActions[] = {
+    {241, TerminateProcessAction},
+    {242, CountProcessesAction},
+    {48, RunProgramAction},
+    {54, WaitAction},
+};
+
+}  // namespace
+
+void RegisterProcessActions() { RegisterActionFamily(kProcessActions); }
+
+}  // namespace wc

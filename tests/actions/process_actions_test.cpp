@@ -1,0 +1,120 @@
+// Actions 241, 242, 48 and 54: processes of this user by name, programs
+// started from the device root with and without waiting, and waits on the
+// fake clock.
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+#include "system/program_launch.h"
+#include "system_action_fixture.h"
+
+namespace wc {
+namespace {
+
+class ProcessActionsTest : public test::SystemActionTest {
+protected:
+    void WriteProgram(const Text& devicePath, const std::string& script) {
+        WriteBytes(devicePath, script);
+        ::chmod(Host(devicePath).c_str(), 0755);
+    }
+    // The count of processes of that name, once it equals `expected` or
+    // after a bounded number of looks.
+    Text CountSettlingAt(const Text& name, const Text& expected) {
+        for (int look = 0; look < 500; ++look) {
+            Do(242, {name, u"VAR(9)"});
+            if (StoredText(u"VAR(9)") == expected) break;
+            std::this_thread::yield();
+            usleep(2000);
+        }
+        return StoredText(u"VAR(9)");
+    }
+};
+
+TEST_F(ProcessActionsTest, CountsAndEndsProcessesByName) {
+    // A copy of sleep under a name no other process has.
+    Text name = u"wcsl" + IntText(static_cast<int>(::getpid()));
+    std::filesystem::copy_file("/bin/sleep", Host(u"\\" + name));
+    for (int i = 0; i < 2; ++i) {
+        Do(48, {u"\\" + name + u".exe", u"30", u"0", u"VAR(1)"});
+        ExpectSuccess();
+    }
+    EXPECT_EQ(CountSettlingAt(name, u"2"), u"2");
+    Do(242, {u"\\Windows\\" + name.Upper(), u"VAR(9)"});
+    EXPECT_EQ(StoredText(u"VAR(9)"), u"2");
+    Do(241, {name, u"0"});
+    ExpectSuccess();
+    EXPECT_EQ(CountSettlingAt(name, u"1"), u"1");
+    Do(241, {name + u".EXE", u"0"});
+    ExpectSuccess();
+    EXPECT_EQ(CountSettlingAt(name, u"0"), u"0");
+    Do(241, {name, u"0"});
+    ExpectError(-17, "1.854");
+    // A full stop in a folder name keeps ".exe" away: nothing matches.
+    Do(242, {u"\\My.Apps\\sleep", u"VAR(9)"});
+    EXPECT_EQ(StoredText(u"VAR(9)"), u"0");
+    Do(242, {u"", u"VAR(9)"});
+    EXPECT_EQ(StoredText(u"VAR(9)"), u"0");
+}
+
+TEST_F(ProcessActionsTest, RunsProgramsAndStoresTheirExitCode) {
+    WriteProgram(u"\\exit3", "#!/bin/sh\nexit 3\n");
+    stored_[u"VAR(1)"] = {u"old", false};
+    Do(48, {u"\\exit3", u"", u"0", u"VAR(1)"});
+    ExpectSuccess();
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"old");
+    Do(48, {u"\\exit3", u"", u"1", u"VAR(1)"});
+    ExpectSuccess();
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"3");
+
+    // Arguments are handed over one by one: nothing in them reaches a shell.
+    WriteProgram(u"\\echo1", "#!/bin/sh\nprintf '%s|%s' \"$1\" \"$2\" > \"$(dirname \"$0\")/out.txt\"\n");
+    Do(48, {u"\\echo1", u"\"a $HOME; b\" `c`", u"1", u"VAR(1)"});
+    ExpectSuccess();
+    EXPECT_EQ(Bytes(u"\\out.txt"), "a $HOME; b|`c`");
+
+    error_.code = -9;
+    Do(48, {u"", u"", u"1", u"VAR(1)"});
+    EXPECT_EQ(error_.code, -9);
+    Do(48, {u"\\NoSuch.exe", u"", u"1", u"VAR(1)"});
+    ExpectError(-4, "1.147");
+}
+
+TEST(CommandLineSplitting, FollowsTheDevicesRules) {
+    struct Case {
+        const char16_t* line;
+        std::vector<Text> arguments;
+    } cases[] = {
+        {u"", {}},
+        {u"  a  b ", {u"a", u"b"}},
+        {u"\"a b\" c", {u"a b", u"c"}},
+        {u"a\\\\\"b c\"", {u"a\\b c"}},
+        {u"a\\\"b", {u"a\"b"}},
+        {u"\"a\"\"b\"", {u"a\"b"}},
+        {u"C:\\path\\x", {u"C:\\path\\x"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.arguments) << Text(c.line).ToUtf8();
+}
+
+TEST_F(ProcessActionsTest, WaitsPassOnTheClockAndLeaveTheErrorRecord) {
+    FakeClock clock;
+    SetClock(&clock);
+    struct Case {
+        const char16_t* duration;
+        const char16_t* responsive;
+        std::uint32_t passes;
+    } cases[] = {{u"0", u"1", 0}, {u"50", u"1", 50}, {u"1000", u"1", 1000}, {u"1003", u"1", 1003},
+                 {u"120", u"0", 120}, {u"-5", u"0", 0}};
+    for (const Case& c : cases) {
+        std::uint32_t before = clock.TickCount();
+        error_.code = -3;
+        Do(54, {c.duration, c.responsive});
+        EXPECT_EQ(clock.TickCount() - before, c.passes) << Text(c.duration).ToUtf8();
+        EXPECT_EQ(error_.code, -3);
+    }
+    SetClock(nullptr);
+}
+
+}  // namespace
+}  // namespace wc

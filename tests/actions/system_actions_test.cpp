@@ -1,0 +1,337 @@
+// The registry, power and radio, system information and clock, lock,
+// clipboard, ping and connection-text actions, over fakes of the platform
+// services where the host has no such service.
+#include <cerrno>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/power.h"
+#include "platform/power_supply.h"
+#include "platform/ui/clipboard.h"
+#include "foundation/numbers.h"
+#include "foundation/text_fields.h"
+#include "system/device_clock.h"
+#include "system/system_state.h"
+#include "system_action_fixture.h"
+
+namespace wc {
+namespace {
+
+using test::SystemActionTest;
+
+TEST_F(SystemActionTest, RegistryValuesRoundTripOverEveryTypeCode) {
+    struct Case {
+        const char16_t* code;
+        Text value;
+        const char16_t* readCode;
+        Text readValue;
+    } cases[] = {
+        {u"1", Text(u"a\u00ff\u0080b"), u"1", Text(u"a\u00ff\u0080b")},
+        {u"2", u"-1", u"2", u"-1"},
+        {u"3", u"42", u"2", u"42"},
+        {u"4", u"258", u"4", u"258"},
+        {u"5", u"text", u"5", u"text"},
+        {u"6", u"%PATH%", u"6", u"%PATH%"},
+        {u"7", u"a;b;c", u"7", u"a\r\nb\r\nc"},
+        {u"9", u"raw", u"8", u"raw"},
+        {u"2", u"none", u"2", u"0"},
+    };
+    for (const Case& c : cases) {
+        Do(239, {u"HKEY_LOCAL_MACHINE\\Software\\Vendor\\Value", c.code, c.value, u";"});
+        ExpectSuccess();
+        Do(238, {u"hkey_local_machine\\SOFTWARE\\vendor\\VALUE", u"VAR(1)", u"VAR(2)", u"<13><10>"});
+        ExpectSuccess();
+        EXPECT_EQ(StoredText(u"VAR(1)"), c.readCode) << Text(c.code).ToUtf8();
+        EXPECT_EQ(StoredText(u"VAR(2)"), c.readValue) << Text(c.code).ToUtf8();
+    }
+    // A string list read with no separator is joined by carriage returns.
+    Do(239, {u"HKEY_CURRENT_USER\\L", u"7", u"x;y", u";"});
+    Do(238, {u"HKEY_CURRENT_USER\\L", u"VAR(1)", u"VAR(2)", u""});
+    EXPECT_EQ(StoredText(u"VAR(2)"), u"x\ry");
+    // The root alone and a trailing backslash address default values.
+    Do(239, {u"HKEY_USERS", u"5", u"root default", u""});
+    ExpectSuccess();
+    Do(238, {u"HKEY_USERS", u"VAR(1)", u"VAR(2)", u""});
+    EXPECT_EQ(StoredText(u"VAR(2)"), u"root default");
+}
+
+TEST_F(SystemActionTest, RegistryRefusalsAndMissingValues) {
+    for (const char16_t* path : {u"HKEY_CURRENT_CONFIG\\A\\B", u"\\HKEY_USERS\\A", u""}) {
+        Do(239, {path, u"5", u"x", u""});
+        ExpectError(-6, "1.838");
+        Do(238, {path, u"VAR(1)", u"VAR(2)", u""});
+        ExpectError(-6, "1.832");
+    }
+    stored_.clear();
+    Do(238, {u"HKEY_LOCAL_MACHINE\\Missing\\Value", u"VAR(1)", u"VAR(2)", u""});
+    ExpectError(-1801, "1.833");
+    Do(239, {u"HKEY_LOCAL_MACHINE\\Here\\Other", u"5", u"x", u""});
+    Do(238, {u"HKEY_LOCAL_MACHINE\\Here\\Value", u"VAR(1)", u"VAR(2)", u""});
+    ExpectError(-1802, "1.834");
+    EXPECT_TRUE(stored_.empty());
+    // Two backslashes in a row: only the keys before the gap are made.
+    Do(239, {u"HKEY_LOCAL_MACHINE\\A\\\\B\\Value", u"5", u"x", u""});
+    ExpectError(-1801, "1.839");
+    Do(239, {u"HKEY_LOCAL_MACHINE\\A\\Value", u"5", u"x", u""});
+    ExpectSuccess();
+}
+
+class FakeRadioPower final : public DeviceRadioPower {
+public:
+    std::optional<PowerStatus> status = PowerStatus{};
+    std::vector<RadioDevice> radios;
+    std::vector<std::pair<std::size_t, bool>> switched;
+    std::optional<PowerStatus> ReadPowerStatus() override { return status; }
+    std::optional<std::vector<RadioDevice>> Radios() override { return radios; }
+    int SetRadioState(std::size_t index, bool on) override {
+        switched.emplace_back(index, on);
+        radios[index].state = on ? 1 : 0;
+        return 0;
+    }
+};
+
+class RecordingPower final : public PowerService {
+public:
+    std::vector<int> calls;
+    bool Reboot() override { return calls.push_back(1), false; }
+    int SetPowerState(PowerState state) override { return calls.push_back(10 + static_cast<int>(state)), 0; }
+    void ResetIdleTimer() override { calls.push_back(99); }
+};
+
+class PowerActionsTest : public SystemActionTest {
+protected:
+    void SetUp() override {
+        SystemActionTest::SetUp();
+        SetDeviceRadioPower(&fake_);
+        SetPowerService(&power_);
+    }
+    void TearDown() override {
+        SetDeviceRadioPower(nullptr);
+        SetPowerService(nullptr);
+    }
+    Text Battery(int parameter) {
+        std::vector<Text> pieces;
+        for (int i = 1; i <= 17; ++i) pieces.push_back(u"VAR(" + IntText(i) + u")");
+        Text whole = pieces[0];
+        for (std::size_t i = 1; i < pieces.size(); ++i) whole += u"\x0002" + pieces[i];
+        DoWhole(199, whole);
+        return StoredText(u"VAR(" + IntText(parameter) + u")");
+    }
+    FakeRadioPower fake_;
+    RecordingPower power_;
+};
+
+TEST_F(PowerActionsTest, BatteryFiguresBecomeTheirTexts) {
+    struct Case {
+        std::uint8_t flag;
+        const char16_t* text;
+    } flags[] = {{8 | 1, u"5"}, {8 | 2, u"6"}, {8 | 4, u"7"}, {8 | 128, u"128"}, {8, u"4"},
+                 {1, u"1"},     {2, u"2"},     {4, u"3"},     {128, u"128"},     {0, u"-1"}};
+    for (const Case& c : flags) {
+        fake_.status->batteryFlag = c.flag;
+        EXPECT_EQ(Battery(2), c.text) << int(c.flag);
+    }
+    fake_.status->batteryLifePercent = 255;
+    fake_.status->backupBatteryLifePercent = 255;
+    fake_.status->batteryTemperature = 255;
+    EXPECT_EQ(Battery(3), u"-1");
+    EXPECT_EQ(StoredText(u"VAR(14)"), u"-1");
+    EXPECT_EQ(StoredText(u"VAR(11)"), u"25");
+    fake_.status->batteryTemperature = -15;
+    fake_.status->batteryChemistry = 4;
+    EXPECT_EQ(Battery(11), u"-1");
+    EXPECT_EQ(StoredText(u"VAR(12)"), u"4");
+    EXPECT_EQ(StoredText(u"VAR(4)"), u"-1");
+    ExpectSuccess();
+    fake_.status.reset();
+    Battery(1);
+    ExpectError(-1, "1.587");
+}
+
+TEST_F(PowerActionsTest, PowerCodesOnlyAskTheService) {
+    error_.code = -2;
+    for (const char16_t* code : {u"1", u"2", u"3", u"4", u"5", u"0", u"9"}) DoWhole(295, code);
+    EXPECT_EQ(power_.calls, (std::vector<int>{1, 11, 12, 10}));
+    EXPECT_EQ(error_.code, -2);
+    DoWhole(138, u"");
+    EXPECT_EQ(power_.calls.back(), 99);
+}
+
+TEST_F(PowerActionsTest, RadiosSwitchAndReadByKind) {
+    fake_.radios = {{"wlan0", 1, 0}, {"hci0", 3, 2}, {"wwan0", 2, 1}};
+    Do(297, {u"2", u"1"});
+    ExpectSuccess();
+    EXPECT_EQ(fake_.switched, (std::vector<std::pair<std::size_t, bool>>{{1, true}}));
+    Do(297, {u"2", u"1"});
+    EXPECT_EQ(fake_.switched.size(), 1u);
+    Do(297, {u"7", u"1"});
+    EXPECT_EQ(fake_.radios[0].state, 1);
+    struct Case {
+        const char16_t* kind;
+        const char16_t* state;
+    } reads[] = {{u"1", u"1"}, {u"2", u"1"}, {u"3", u"1"}, {u"7", u"2"}};
+    for (const Case& c : reads) {
+        Do(298, {c.kind, u"VAR(1)"});
+        EXPECT_EQ(StoredText(u"VAR(1)"), c.state) << Text(c.kind).ToUtf8();
+    }
+    fake_.radios.clear();
+    Do(298, {u"1", u"VAR(1)"});
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"2");
+}
+
+class RecordingSetter final : public LocalTimeSetter {
+public:
+    std::vector<SystemTime> set;
+    int SetLocalTime(const SystemTime& local) override { return set.push_back(local), 0; }
+};
+
+TEST_F(SystemActionTest, ClockActionsKeepTheOtherHalfOfTheTime) {
+    FakeClock clock(MillisFromLocalTime(SystemTime{2025, 6, 0, 15, 8, 45, 30, 0}));
+    SetClock(&clock);
+    RecordingSetter setter;
+    SetLocalTimeSetter(&setter);
+    DoWhole(116, u"20240229");
+    ExpectSuccess();
+    DoWhole(117, u"1230");
+    ExpectSuccess();
+    DoWhole(117, u"12304599");
+    DoWhole(117, u"9");
+    ExpectError(-1, "1.434");
+    DoWhole(116, u"2024");
+    ExpectError(-1, "1.433");
+    SetClock(nullptr);
+    SetLocalTimeSetter(nullptr);
+    ASSERT_EQ(setter.set.size(), 3u);
+    auto fields = [](const SystemTime& t) {
+        return std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second};
+    };
+    EXPECT_EQ(fields(setter.set[0]), (std::vector<int>{2024, 2, 29, 8, 45, 30}));
+    EXPECT_EQ(fields(setter.set[1]), (std::vector<int>{2025, 6, 15, 12, 30, 0}));
+    EXPECT_EQ(fields(setter.set[2]), (std::vector<int>{2025, 6, 15, 12, 30, 45}));
+}
+
+TEST_F(SystemActionTest, SystemAndMemoryFigures) {
+    stored_[u"VAR(6)"] = {u"x", false};
+    Do(310, {u"VAR(1)", u"VAR(2)", u"VAR(3)", u"VAR(4)", u"VAR(5)", u"VAR(6)", u"VAR(7)", u"VAR(8)"});
+    ExpectSuccess();
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"0");
+    EXPECT_NE(StoredText(u"VAR(2)"), u"0");
+    EXPECT_EQ(StoredText(u"VAR(6)"), u"");
+    error_.code = -4;
+    Do(200, {u"VAR(1)", u"VAR(2)", u"VAR(3)"});
+    EXPECT_EQ(error_.code, -4);
+    EXPECT_GT(TextToInt(StoredText(u"VAR(2)")), 0);
+}
+
+TEST_F(SystemActionTest, LocksBelongToTheThreadThatTookThem) {
+    FakeClock clock;
+    SetClock(&clock);
+    Do(248, {u"crit_sec(1)", u"0"});
+    ExpectSuccess();
+    Do(248, {u"CRIT_SEC(1)", u"0"});
+    ExpectSuccess();
+    Do(250, {u"CRIT_SEC(1)", u"VAR(1)"});
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"0");
+    Do(248, {u"CRIT_SEC(11)", u"0"});
+    ExpectError(-6, "1.882");
+    DoWhole(249, u"CRIT_SEC(2)");
+    ExpectError(-1, "1.885");
+
+    ProjectLock& lock = *SystemStateOf(state_).Locks.Find(1);
+    bool enteredOnce = true, enteredAfterOneLeave = true, enteredAfterBoth = false, couldEnter = true;
+    auto other = [&] {
+        std::thread thread([&] {
+            couldEnter = lock.CouldEnter();
+            enteredOnce = lock.Enter(50);
+        });
+        thread.join();
+    };
+    other();
+    EXPECT_FALSE(couldEnter);
+    EXPECT_FALSE(enteredOnce);
+    DoWhole(249, u"CRIT_SEC(1)");
+    ExpectSuccess();
+    std::thread([&] { enteredAfterOneLeave = lock.Enter(50); }).join();
+    EXPECT_FALSE(enteredAfterOneLeave);
+    DoWhole(249, u"CRIT_SEC(1)");
+    std::thread([&] {
+        enteredAfterBoth = lock.Enter(50);
+        if (enteredAfterBoth) lock.Leave();
+    }).join();
+    EXPECT_TRUE(enteredAfterBoth);
+    // A thread that ends holding the lock gives it up.
+    std::thread([&] { lock.Enter(0); }).join();
+    EXPECT_TRUE(lock.CouldEnter());
+    Do(248, {u"CRIT_SEC(1)", u"10"});
+    ExpectSuccess();
+    DoWhole(249, u"CRIT_SEC(1)");
+    SetClock(nullptr);
+}
+
+TEST_F(SystemActionTest, ThreadPriorityLevels) {
+    DoWhole(372, u"4");
+    ExpectSuccess();
+    for (const char16_t* level : {u"0", u"9"}) {
+        DoWhole(372, level);
+        ExpectError(-1, "1.1378");
+    }
+}
+
+TEST_F(SystemActionTest, ClipboardRoundTrip) {
+    ui::EmptyClipboard();
+    stored_[u"VAR(1)"] = {u"kept", true};
+    DoWhole(125, u"VAR(1)");
+    ExpectError(-1, "1.1109");
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"kept");
+    Do(124, {Text(u"a\u20acb"), u"1"});
+    ExpectSuccess();
+    DoWhole(125, u"VAR(1)");
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"a\u20acb");
+    Do(124, {Text(u"a\u20acb"), u"2"});
+    DoWhole(125, u"VAR(1)");
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"a\u00acb");
+    Do(124, {u"", u"1"});
+    DoWhole(125, u"VAR(1)");
+    ExpectSuccess();
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"");
+    ui::EmptyClipboard();
+}
+
+TEST_F(SystemActionTest, PingTheLoopback) {
+    FakeClock clock;
+    SetClock(&clock);
+    Do(236, {u"127.0.0.1", u"2", u"1", u"1000", u"VAR(1)", u"VAR(2)", u"VAR(3)", u"<59>"});
+    SetClock(nullptr);
+    if (error_.errorId == u"1.831") {
+        // ICMP is not permitted to this user here: refused with the reason.
+        EXPECT_NE(error_.message.Find(u"Error creating icmp file!"), -1);
+        EXPECT_TRUE(stored_.empty());
+        GTEST_SKIP() << "ICMP sockets are not permitted";
+    }
+    ExpectSuccess();
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"2");
+    EXPECT_EQ(CountOccurrences(StoredText(u"VAR(2)"), u";"), 1);
+    EXPECT_EQ(StoredText(u"VAR(3)"), StoredText(u"VAR(2)").Left(StoredText(u"VAR(2)").Find(u';')));
+    Do(236, {u"127.0.0.1", u"0", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    EXPECT_EQ(StoredText(u"VAR(1)"), u"0");
+    EXPECT_EQ(StoredText(u"VAR(2)"), u"");
+    EXPECT_EQ(StoredText(u"VAR(3)"), u"0");
+    Do(236, {u"no-such-host.invalid", u"1", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    ExpectError(-703, "1.829");
+}
+
+TEST_F(SystemActionTest, ConnectionTextsReplaceOnlyTheirNumbers) {
+    state_.LoadDefaultConnectionTexts();
+    auto before = state_.SlotTexts;
+    evaluate_.values[u"VAR(4)"] = u"Connecting...";
+    error_.code = -8;
+    DoWhole(88, u"1\x0005VAR(4)\x0004" u"61\x0005x\x0004" u"0\x0005y");
+    EXPECT_EQ(error_.code, -8);
+    EXPECT_EQ(state_.SlotTexts[0], u"Connecting...");
+    for (std::size_t i = 1; i < before.size(); ++i) EXPECT_EQ(state_.SlotTexts[i], before[i]) << i;
+    DoWhole(88, u"");
+    EXPECT_EQ(state_.SlotTexts[0], u"Connecting...");
+}
+
+}  // namespace
+}  // namespace wc
