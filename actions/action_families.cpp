@@ -37,6 +37,11 @@ void RegisterActionFamilies() {
     RegisterServerPrintActions();
     RegisterGs1Actions();
     RegisterScannerActions();
+    RegisterScanApiActions();
+    RegisterIntermecActions();
+    RegisterPsionActions();
+    RegisterUnitechActions();
+    RegisterNdsiActions();
     RegisterSocketActions();
     RegisterMailActions();
     RegisterNetworkAdapterActions();
