@@ -105,14 +105,15 @@ ScanReferences& IntermecScanTargets() {
     return adapter ? adapter->references : none;
 }
 
-// A scan still running is ended first, so the wrapper's thread no longer
-// reaches the queue.
+// A scan still running is ended first and the wrapper released before the
+// queue goes, so the wrapper's thread no longer reaches it.
 IntermecScanner::~IntermecScanner() {
     Detach();
     if (library_.Loaded() && enabled_) {
         auto disable = library_.Entry<decltype(&IDisable)>(kDisable);
         GuardedCall("IDisable", kNotInitializedCode, [&] { return disable(api_); });
     }
+    library_.Unload();
 }
 
 void IntermecScanner::Detach() {

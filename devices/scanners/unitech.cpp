@@ -205,13 +205,14 @@ int UnitechScanner::ReadBarcode(int timeout, bool softTrigger, Text& data, Symbo
     const int rounds = std::max(timeout, 0) / static_cast<int>(kReadRoundMs);
     bool arrived = rounds > 0 && window_->WaitForBlockingMessage(message_, static_cast<std::uint32_t>(rounds) * kReadRoundMs,
                                                                   kReadRoundMs);
+    if (arrived) GetScanData();
+    // The scanner is left as the read found it.
     if (softTrigger) GuardedCall("SetScannerOn", kSwitchOnFailed, [&] { return setScannerOn_(0), 0; });
     if (!scanningOn_) {
         auto enable = usi_.Entry<decltype(&USI_EnableScan)>(kEnableScan);
         GuardedCall("USI_EnableScan", kSwitchOnFailed, [&] { return enable(0), 0; });
     }
     if (!arrived) return Fail(kScanWaitFailed, Text(u"Timeout waiting for scan!"));
-    GetScanData();
     data = lastData_;
     code = lastCode_;
     return 0;

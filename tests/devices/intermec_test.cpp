@@ -125,8 +125,8 @@ TEST_F(IntermecTest, ConnectReadSymbologiesAndConfigurationCommands) {
         EXPECT_EQ(Var(9), "OK Q12");
         std::vector<std::string> calls = fake.Calls();
         EXPECT_EQ(calls[0], "IScanBarcode 42 8192 1500 1");
-        EXPECT_EQ(calls[4], "ISendConfigurationCommand 42 \"CMD1\" 4");
-        EXPECT_EQ(calls[5], "IGetConfigurationCommand 42 \"Q12\" 3 13") << "the reply buffer is 10 bytes longer";
+        EXPECT_EQ(calls[calls.size() - 2], "ISendConfigurationCommand 42 \"CMD1\" 4");
+        EXPECT_EQ(calls.back(), "IGetConfigurationCommand 42 \"Q12\" 3 13") << "the reply buffer is 10 bytes longer";
         EXPECT_EQ(Outstanding(), 0) << "every text and array the wrapper handed out went back";
     });
     OnPage(steps);

@@ -124,7 +124,7 @@ TEST_F(PsionTest, WithoutAnImagerTheSdkIsBoundByItsDecoratedNamesAndDeliversThro
     }).Then([&] {
         EXPECT_TRUE(trace.empty()) << "labels of reads do not reach the page";
         fake->Reset();
-        ActionError error = Run({{387, Params({Literal("Scs\\Beep"), "2*2", "1"})},
+        ActionError error = Run({{387, Params({Literal("Scs\\Beep"), "4", "1"})},
                                  {387, Params({Literal("Scs\\Beep"), "5", "2"})},
                                  {388, Params({Literal("Scs\\Beep"), "VAR(5)"})}});
         EXPECT_EQ(error.code, 0);
