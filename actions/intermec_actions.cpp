@@ -58,25 +58,19 @@ int IntermecEnumDevicesAction(ActionCallReader& action) {
     Text first;
     Text second;
     int count = 0;
-    if (int result = scanner.EnumDevices(first, second, count, separator); result != 0) {
-        action.Fail(result, scanner.ErrorText(), u"1.1420");
-        return 0;
+    if (ReportScannerResult(action, scanner, scanner.EnumDevices(first, second, count, separator), u"1.1420")) {
+        action.Assign(firstReference, first, VariableStore::kText);
+        action.Assign(secondReference, second, VariableStore::kText);
+        action.Assign(countReference, IntToText(count), VariableStore::kNumeric);
     }
-    action.Assign(firstReference, first, VariableStore::kText);
-    action.Assign(secondReference, second, VariableStore::kText);
-    action.Assign(countReference, IntToText(count), VariableStore::kNumeric);
-    action.Succeed();
     return 0;
 }
 
 // 397: a configuration command.
 int IntermecSendConfigurationAction(ActionCallReader& action) {
     IntermecScanner& scanner = Driver(action);
-    if (int result = scanner.SendConfigurationCommand(action.EvaluateText(action.Piece(0))); result != 0) {
-        action.Fail(result, scanner.ErrorText(), u"1.1430");
-        return 0;
-    }
-    action.Succeed();
+    ReportScannerResult(action, scanner, scanner.SendConfigurationCommand(action.EvaluateText(action.Piece(0))),
+                        u"1.1430");
     return 0;
 }
 
@@ -86,12 +80,9 @@ int IntermecGetConfigurationAction(ActionCallReader& action) {
     const Text replyReference = action.Piece(1);
     IntermecScanner& scanner = Driver(action);
     Text reply;
-    if (int result = scanner.GetConfigurationCommand(command, reply); result != 0) {
-        action.Fail(result, scanner.ErrorText(), u"1.2023");
-        return 0;
+    if (ReportScannerResult(action, scanner, scanner.GetConfigurationCommand(command, reply), u"1.2023")) {
+        action.Assign(replyReference, reply, VariableStore::kText);
     }
-    action.Assign(replyReference, reply, VariableStore::kText);
-    action.Succeed();
     return 0;
 }
 

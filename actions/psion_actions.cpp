@@ -44,11 +44,7 @@ int PsionSetPropertyAction(ActionCallReader& action) {
     const int value = action.EvaluateInt(action.Piece(1));
     const bool apply = action.EvaluateInt(action.Piece(2)) == 1;
     PsionScanner& scanner = Driver(action);
-    if (int result = scanner.SetProperty(name, value, apply); result != 0) {
-        action.Fail(result, scanner.ErrorText(), u"1.1419");
-        return 0;
-    }
-    action.Succeed();
+    ReportScannerResult(action, scanner, scanner.SetProperty(name, value, apply), u"1.1419");
     return 0;
 }
 
@@ -58,12 +54,9 @@ int PsionGetPropertyAction(ActionCallReader& action) {
     const Text valueReference = action.Piece(1);
     PsionScanner& scanner = Driver(action);
     int value = 0;
-    if (int result = scanner.GetProperty(name, value); result != 0) {
-        action.Fail(result, scanner.ErrorText(), u"1.1420");
-        return 0;
+    if (ReportScannerResult(action, scanner, scanner.GetProperty(name, value), u"1.1420")) {
+        action.Assign(valueReference, IntToText(value), VariableStore::kNumeric);
     }
-    action.Assign(valueReference, IntToText(value), VariableStore::kNumeric);
-    action.Succeed();
     return 0;
 }
 

@@ -135,6 +135,20 @@ TEST_F(ScanApiTest, TheTriggerKeyPullsTheTriggerOnlyWhileScanning) {
         ui::PostMessage(CurrentFormWindow(), Driver().RegisteredMessage(), 0, 0);
     }).Then([&] {
         EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"ScanAPI_SendCommand 1 0 0", "ScanAPI_SendCommand 2 0 0"}));
+        // During a read without the soft trigger, the key's message waiting
+        // for the form is taken by the read and pulls the trigger.
+        ASSERT_EQ(Run({{563, ""}}).code, 0);
+        fake.Reset();
+        fake.SetLabel(u"KEYED", 1);
+        fake.SetResult("EmitOnTrigger", 1);
+        ui::PostMessage(CurrentFormWindow(), Driver().RegisteredMessage(), 1, 0);
+        RealClock real(clock);
+        ActionError error = Run({{564, Params({"VAR(3)", "VAR(4)", "10000"})}});
+        EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
+        EXPECT_EQ(Var(3), "KEYED");
+        EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"ScanAPI_SendCommand 9 1 0", "ScanAPI_SendCommand 1 0 0",
+                                                          "ScanAPI_SendCommand 9 0 0"}));
+        EXPECT_FALSE(Driver().Scanning());
     });
     OnPage(steps);
 }
