@@ -5,23 +5,13 @@
 
 #include "devices/device_messages.h"
 #include "devices/scanners/scanners.h"
-#include "forms/posted_texts.h"
 #include "shell/application_state.h"
 
 namespace wc {
 
 namespace {
 
-class NdsiAdapter final : public ScannerAdapter {
-public:
-    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgNdsiScan, *this); }
-    MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override {
-        std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.wParam));
-        if (!data) return std::nullopt;
-        return Scan{*data, SignedCodeText(static_cast<std::int32_t>(message.lParam))};
-    }
-};
+using NdsiAdapter = PostedLabelScanner<kMsgNdsiScan, true>;
 
 enum EntryPoint : std::size_t { kInitClient, kCloseClient, kEnableRead, kDisableRead, kStartRead, kStopRead };
 constexpr const char* kEntryPoints[] = {"NDSI_InitClient",  "NDSI_CloseClient", "NDSI_EnableRead",

@@ -8,7 +8,6 @@
 
 #include "devices/device_messages.h"
 #include "devices/scanners/scanners.h"
-#include "forms/posted_texts.h"
 #include "platform/oem_info.h"
 #include "shell/application_state.h"
 
@@ -18,16 +17,7 @@ namespace psion = PsionTeklogix::Scanner;
 
 namespace {
 
-class PsionAdapter final : public ScannerAdapter {
-public:
-    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgPsionScan, *this); }
-    MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override {
-        std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
-        if (!data) return std::nullopt;
-        return Scan{*data, SignedCodeText(static_cast<std::int32_t>(message.wParam))};
-    }
-};
+using PsionAdapter = PostedLabelScanner<kMsgPsionScan, false>;
 
 enum ImagerEntry : std::size_t {
     kImagerInitialize,
