@@ -41,6 +41,11 @@ void RegisterActionFamilies() {
     RegisterDecodeApiActions();
     RegisterBbAppActions();
     RegisterPmDecodeActions();
+    RegisterScanApiActions();
+    RegisterIntermecActions();
+    RegisterPsionActions();
+    RegisterUnitechActions();
+    RegisterNdsiActions();
     RegisterSocketActions();
     RegisterMailActions();
     RegisterNetworkAdapterActions();

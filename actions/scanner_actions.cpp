@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "actions/action_families.h"
+#include "actions/psion_actions.h"
 #include "devices/scanners/scanner_state.h"
 #include "interpreter/action_call_reader.h"
 #include "platform/log.h"
@@ -139,8 +140,7 @@ struct FamilyRow {
 constexpr FamilyRow kFamilyRoutines[] = {
     {kScannerScnApi, {N(376), N(377), N(378), N(379), N(380), N(381)}},
     {kScannerIntermec, {N(391), N(392), N(393), N(394), N(395), N(396)}},
-    {kScannerPsion, {N(383), N(384), N(385), N(386), Unnumbered(u"PsionSetSymbologiesAction"),
-                     Unnumbered(u"PsionGetSymbologiesAction")}},
+    {kScannerPsion, {N(383), N(384), N(385), N(386), R(PsionSetSymbologiesAction), R(PsionGetSymbologiesAction)}},
     // The reader's release in mode 1 is action 359.
     {kScannerCipherLab, {N(359), N(470), N(471), Unnumbered(u"CipherLabReadBarcode"), Refused(u"1.1459"),
                          Refused(u"1.1464")}},

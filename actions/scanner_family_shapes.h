@@ -102,6 +102,18 @@ Text SymbologyListText(std::span<const SymbologyCode> codes, const Text& separat
 // carriage return when empty.
 Text SymbologyListSeparator(ActionCallReader& action, const Text& piece);
 
+// Reports one driver call of a family's own routine: a nonzero result with
+// the driver's text under the id, else success. True on success.
+template <class Driver>
+bool ReportScannerResult(ActionCallReader& action, Driver& driver, int result, const char16_t* errorId) {
+    if (result != 0) {
+        action.Fail(result, driver.ErrorText(), errorId);
+        return false;
+    }
+    action.Succeed();
+    return true;
+}
+
 // The shapes, each run with the family's driver and row.
 template <class Driver>
 int RunScannerSteps(ActionCallReader& action, Driver& driver, const ScannerSteps<Driver>& steps) {

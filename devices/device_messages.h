@@ -14,6 +14,7 @@ enum DeviceMessage : ui::MessageId {
     kMsgUnitechScan = 1037,
     kMsgDecoderScan = 1038,
     kMsgDecodeApiScan = 1039,
+    kMsgPsionScan = 1041,
     kMsgBhtScan = 1044,
     kMsgScanApiData = 1045,
     kMsgExternalScan = 1047,

@@ -51,8 +51,11 @@ ui::LResult CMyFormDlg::PrivateMessage(ui::MessageId message, ui::WParam wParam,
                 FireFormEvent(FormEvent::ScanTriggerReleased);
             }
             return 1;
-        // A driver that stored the scan itself.
-        case kMsgScanStored: OnScanned(); return 1;
+        // A scan the message carries to a registered driver, or one that
+        // its driver stored itself.
+        case kMsgScanStored:
+            if (!OnDriverMessage(message, wParam, lParam)) OnScanned();
+            return 1;
         case kMsgGpiEvent: FireFormEvent(FormEvent::GPIEvent); return 1;
         case kMsgRfidTag: OnRFIDTagFound(); return 1;
         case kMsgMoveToOrigin:

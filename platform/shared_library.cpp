@@ -36,6 +36,21 @@ LibraryHandle OpenSharedLibrary(const Text& deviceName, std::string* error) {
     return handle;
 }
 
+LibraryHandle OpenProgramFolderLibrary(const Text& deviceName, std::string* error) {
+    std::filesystem::path local = ToHostPath(ProgramFolder() + Text::FromUtf8(HostLibraryName(deviceName)));
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(local, ec)) {
+        if (error) *error = local.string() + ": no such library in the program folder";
+        return nullptr;
+    }
+    void* handle = dlopen(local.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle && error) {
+        const char* reason = dlerror();
+        *error = reason ? reason : "library not loadable";
+    }
+    return handle;
+}
+
 void* FindLibrarySymbol(LibraryHandle library, const char* name) {
     if (!library || !name) return nullptr;
     return dlsym(library, name);

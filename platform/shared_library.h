@@ -18,6 +18,9 @@ std::string HostLibraryName(const Text& deviceName);
 
 // Loads the library; null on failure with the loader's reason in *error.
 LibraryHandle OpenSharedLibrary(const Text& deviceName, std::string* error = nullptr);
+// The same, looked for in the program folder only: for a library whose
+// name comes from configuration, so that it names nothing elsewhere.
+LibraryHandle OpenProgramFolderLibrary(const Text& deviceName, std::string* error = nullptr);
 // The entry point of that name, or null.
 void* FindLibrarySymbol(LibraryHandle library, const char* name);
 // True when the loader released the library.

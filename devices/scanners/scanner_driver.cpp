@@ -23,6 +23,7 @@ int VendorScannerLibrary::Load(const Text& library, std::span<const char* const>
     for (const char* name : entryPoints) {
         void* entry = FindLibrarySymbol(handle_, name);
         if (!entry) {
+            missingEntry_ = entries_.size();
             Unload();
             errorText = u"Error loading " + library + u" function " + Text::FromUtf8(name) + u"!";
             return kEntryPointMissing;

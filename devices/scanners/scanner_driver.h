@@ -72,6 +72,8 @@ public:
              Text& errorText);
     void Unload();
     bool Loaded() const { return handle_ != nullptr; }
+    // After a -804: the index in the table of the first name missing.
+    std::size_t MissingEntry() const { return missingEntry_; }
 
     // Entry point `index` of the table as its contract type
     // (decltype(&Name)); null when not loaded.
@@ -83,6 +85,7 @@ public:
 private:
     LibraryHandle handle_ = nullptr;
     std::vector<void*> entries_;
+    std::size_t missingEntry_ = 0;
 };
 
 // The common part of a family's driver: its error text, kept until the next

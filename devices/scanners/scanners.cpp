@@ -22,6 +22,7 @@ std::unique_ptr<DriverAdapter> MakeScanApiScanner();
 std::unique_ptr<DriverAdapter> MakeExternalScanner();
 std::unique_ptr<DriverAdapter> MakeNdsiScanner();
 std::unique_ptr<DriverAdapter> MakeCipherLabReader();
+std::unique_ptr<DriverAdapter> MakePsionScanner();
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr DriverFactory kScanDrivers[] = {
     MakeScnApiScanner,    MakeIntermecScanner, MakeUnitechScanner,  MakeDecoderScanner,  MakeDecodeApiScanner,
     MakeBhtScanner,       MakeNordicIdScanner, MakeBbAppScanner,    MakeM3Scanner,       MakePmDecodeScanner,
     MakeScanApiScanner,   MakeExternalScanner, MakeNdsiScanner,     MakeCipherLabReader,
+    MakePsionScanner,
 };
 
 }  // namespace

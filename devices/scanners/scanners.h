@@ -11,6 +11,7 @@
 
 #include "devices/driver_set.h"
 #include "devices/scanners/scan_sources.h"
+#include "forms/posted_texts.h"
 #include "platform/shared_library.h"
 
 namespace wc {
@@ -66,6 +67,23 @@ public:
     void Register(DeviceDriverRegistry& registry) override { registry.Register(kMessage, *this); }
     MessageTake Take(const DriverMessage&) override { return this->FetchWhenOpen(); }
     std::optional<Scan> FetchScan(const DriverMessage&) override { return KeptScan(*this->source_); }
+};
+
+// A label a library's thread posted with its message: the text parked in
+// one parameter, the code in the other. A parameter that names no parked
+// text carries no scan.
+template <ui::MessageId kMessage, bool kTextInWParam>
+class PostedLabelScanner final : public ScannerAdapter {
+public:
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMessage, *this); }
+    MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
+    std::optional<Scan> FetchScan(const DriverMessage& message) override {
+        const auto text = static_cast<std::uintptr_t>(kTextInWParam ? message.wParam : message.lParam);
+        const auto code = static_cast<std::int32_t>(kTextInWParam ? message.lParam : message.wParam);
+        std::optional<Text> data = TakeParkedText(text);
+        if (!data) return std::nullopt;
+        return Scan{*data, SignedCodeText(code)};
+    }
 };
 
 // The CipherLab reader: its library's decode message to the form's own

@@ -80,5 +80,12 @@ void KeepLabelCallback(std::function<void(const Label&)> callback);
 // A callback the test fires by name (FakeVendorFireCallback).
 void KeepCallback(const std::string& name, std::function<void(std::intptr_t, std::intptr_t)> callback);
 void ForgetDelivery();
+// Runs the work on the fake's own thread, as a library's thread would call
+// back (after the thread's earlier work); for entry points of the user's
+// thread only.
+void RunOnFakeThread(std::function<void()> work);
+// The label the test set, emitted from the fake's own thread
+// (FakeVendorEmitLabel).
+void EmitCurrentLabel();
 
 }  // namespace fake

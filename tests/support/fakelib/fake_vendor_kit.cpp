@@ -125,6 +125,12 @@ void ForgetDelivery() {
     state.callbacks.clear();
 }
 
+void RunOnFakeThread(std::function<void()> work) {
+    State& state = Fake();
+    state.Join();
+    state.emitter = std::thread(std::move(work));
+}
+
 }  // namespace fake
 
 using fake::Fake;
@@ -216,6 +222,11 @@ FAKE_EXPORT void FakeVendorEmitLabel(const char16_t* data, int code) {
         if (callback) callback(label);
         else if (post) post(window, message, 0, 0, nullptr, kVendorNoText);
     });
+}
+
+void fake::EmitCurrentLabel() {
+    Label label = CurrentLabel();
+    FakeVendorEmitLabel(label.data.c_str(), label.code);
 }
 
 // Waits until what the fake's thread was asked to do is done.
