@@ -3,12 +3,13 @@
 // 5; other wParam values change nothing.
 #include "devices/scanners/unitech.h"
 
-#include <cstdlib>
+#include <cstdint>
 #include <vector>
 
 #include "devices/device_messages.h"
 #include "devices/scanners/scanners.h"
 #include "foundation/message_redirector.h"
+#include "platform/registry_store.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -42,8 +43,24 @@ VendorScanner<UnitechScanSource>* Adapter() { return FindDriver<VendorScanner<Un
 std::unique_ptr<DriverAdapter> MakeUnitechScanner() { return std::make_unique<UnitechAdapter>(); }
 
 Text UnitechControlLibrarySetting() {
-    const char* name = std::getenv("WCLIENT_UNITECH_SCANNER_CONTROL");
-    return name ? Text::FromUtf8(name) : Text();
+    constexpr std::uint32_t kLocalMachine = 0x80000002u;
+    constexpr std::uint32_t kString = 1;
+    constexpr std::uint32_t kExpandableString = 2;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> data;
+    if (GetRegistryStore().QueryValue(kLocalMachine, Text(u"SOFTWARE\\Unitech America Inc.\\Scanner\\Settings"),
+                                      Text(u"DLLSCANNERCONTROL"), type, data) != 0 ||
+        (type != kString && type != kExpandableString)) {
+        return Text();
+    }
+    // UTF-16 up to the terminating zero.
+    std::u16string name;
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+        char16_t unit = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+        if (unit == 0) break;
+        name += unit;
+    }
+    return Text(std::move(name));
 }
 
 UnitechScanner& UnitechScannerOf(ApplicationState& app) { return app.UpperParts.Get<UnitechScanner>(); }

@@ -5,11 +5,10 @@
 // the form; a blocking read arms the message window's intercept, so the
 // scan message sets the driver's event there and never reaches the form.
 //
-// The control library's name is the device's setting DLLSCANNERCONTROL
-// (on the device, the registry value under "SOFTWARE\Unitech America
-// Inc.\Scanner\Settings"): here the environment variable
-// WCLIENT_UNITECH_SCANNER_CONTROL, which project data cannot change, and
-// the library is loaded from the program folder only.
+// The control library's name is the registry's string value
+// DLLSCANNERCONTROL under "SOFTWARE\Unitech America Inc.\Scanner\Settings"
+// of the local machine; it is cut to a plain file name and the library is
+// loaded from the program folder only.
 #pragma once
 
 #include <functional>

@@ -6,15 +6,39 @@
 
 #include <cstdlib>
 
+#include "devices/callback_scanner_fixture.h"
 #include "devices/device_messages.h"
 #include "devices/scanners/unitech.h"
-#include "devices/callback_scanner_fixture.h"
+#include "platform/registry_store.h"
 
 namespace wc {
 namespace {
 
 using test::Params;
 using test::StepDriver;
+
+// A registry holding only the control library's value.
+class OneValueRegistry final : public RegistryStore {
+public:
+    int OpenKey(std::uint32_t, const Text&) override { return 0; }
+    int CreateKey(std::uint32_t, const Text&) override { return 0; }
+    int QueryValue(std::uint32_t root, const Text& path, const Text& name, std::uint32_t& typeOut,
+                   std::vector<std::uint8_t>& dataOut) override {
+        if (!present || root != 0x80000002u || path != Text(u"SOFTWARE\\Unitech America Inc.\\Scanner\\Settings") ||
+            name != Text(u"DLLSCANNERCONTROL")) {
+            return kRegistryNotFound;
+        }
+        typeOut = type;
+        dataOut = data;
+        return 0;
+    }
+    int SetValue(std::uint32_t, const Text&, const Text&, std::uint32_t, const std::vector<std::uint8_t>&) override {
+        return 0;
+    }
+    bool present = true;
+    std::uint32_t type = 1;
+    std::vector<std::uint8_t> data;
+};
 
 class UnitechTest : public test::CallbackScannerTest {
 protected:
@@ -53,12 +77,29 @@ TEST_F(UnitechTest, TheControlLibraryComesFromTheDeviceSettingAndThProgramFolder
             EXPECT_EQ(usi.Calls().empty(), c.code != 0) << c.name;
             Run({{418, ""}});
         }
-        // Without a test's source, the setting is the environment's.
-        unsetenv("WCLIENT_UNITECH_SCANNER_CONTROL");
+        // Without a test's source, the setting is the registry's string value.
+        OneValueRegistry registry;
+        SetRegistryStore(&registry);
+        struct Setting {
+            std::uint32_t type;
+            std::vector<std::uint8_t> data;
+            const char16_t* name;
+        };
+        const std::vector<std::uint8_t> ctl = {'C', 0, 't', 0, 'l', 0, '.', 0, 'd', 0, 'l', 0, 'l', 0, 0, 0, 'x', 0};
+        const Setting settings[] = {
+            {1, ctl, u"Ctl.dll"},          // a string, up to its terminating zero
+            {2, ctl, u"Ctl.dll"},          // an expandable string counts too
+            {3, ctl, u""},                 // bytes are no name
+            {1, {}, u""},                  // an empty value
+        };
+        for (const Setting& setting : settings) {
+            registry.type = setting.type;
+            registry.data = setting.data;
+            EXPECT_EQ(UnitechControlLibrarySetting(), Text(setting.name)) << setting.type;
+        }
+        registry.present = false;
         EXPECT_EQ(UnitechControlLibrarySetting(), Text());
-        setenv("WCLIENT_UNITECH_SCANNER_CONTROL", "Ctl.dll", 1);
-        EXPECT_EQ(UnitechControlLibrarySetting(), Text(u"Ctl.dll"));
-        unsetenv("WCLIENT_UNITECH_SCANNER_CONTROL");
+        SetRegistryStore(nullptr);
     });
     OnPage(steps);
 }
