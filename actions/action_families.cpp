@@ -39,6 +39,9 @@ void RegisterActionFamilies() {
     RegisterScannerActions();
     RegisterSocketActions();
     RegisterMailActions();
+    RegisterFtpActions();
+    RegisterPortActions();
+    RegisterCaptureActions();
     RegisterNetworkAdapterActions();
 }
 

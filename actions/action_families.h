@@ -43,6 +43,9 @@ void RegisterGs1Actions();
 void RegisterScannerActions();
 void RegisterSocketActions();
 void RegisterMailActions();
+void RegisterFtpActions();
+void RegisterPortActions();
+void RegisterCaptureActions();
 void RegisterNetworkAdapterActions();
 
 }  // namespace wc

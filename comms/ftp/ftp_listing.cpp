@@ -159,6 +159,17 @@ void ForEachLine(std::string_view data, Visit visit) {
 
 Text NameText(std::string_view name) { return FromUtf8(name.data(), static_cast<int>(name.size())); }
 
+bool IsPlainName(std::string_view name) {
+    for (char c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    }
+    return true;
+}
+
+void AddName(Text& list, int& count, std::string_view name, const Text& separator) {
+    if (IsPlainName(name)) AddListedName(list, count, NameText(name), separator);
+}
+
 }  // namespace
 
 int ParseMonthName(std::string_view token) {
@@ -203,13 +214,11 @@ ListingNames ReadMlsdListing(std::string_view data, const Text& separator) {
             std::string_view value = equals == std::string_view::npos ? std::string_view() : fact.substr(equals + 1);
             if (EqualsNoCase(key, "type")) {
                 if (EqualsNoCase(value, "file")) {
-                    AddListedName(names.files, names.fileCount, NameText(name), separator);
+                    AddName(names.files, names.fileCount, name, separator);
                     return;
                 }
                 if (EqualsNoCase(value, "dir")) {
-                    if (name != "." && name != "..") {
-                        AddListedName(names.directories, names.directoryCount, NameText(name), separator);
-                    }
+                    if (name != "." && name != "..") AddName(names.directories, names.directoryCount, name, separator);
                     return;
                 }
             }
@@ -225,8 +234,8 @@ ListingNames ReadListListing(std::string_view data, const Text& separator) {
     ForEachLine(data, [&](std::string_view line) {
         ListEntry entry;
         if (!ParseListLine(line, entry)) return;
-        if (entry.directory) AddListedName(names.directories, names.directoryCount, NameText(entry.name), separator);
-        else AddListedName(names.files, names.fileCount, NameText(entry.name), separator);
+        if (entry.directory) AddName(names.directories, names.directoryCount, entry.name, separator);
+        else AddName(names.files, names.fileCount, entry.name, separator);
     });
     return names;
 }

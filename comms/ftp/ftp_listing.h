@@ -5,8 +5,10 @@
 // kept; dates and sizes only decide whether a line is recognised.
 //
 // A listing is split at CR LF and read up to its first empty line. Names are
-// taken as the server wrote them (UTF-8); what a caller does with a name is
-// the caller's business.
+// taken as the server wrote them (UTF-8), except that a name holding a path
+// separator ("/" or "\") or a control character is not listed: an entry of
+// a directory has a plain name, and such a name could lead a caller that
+// builds a path from it out of the folder it means.
 #pragma once
 
 #include <string_view>

@@ -71,6 +71,9 @@ TEST(FtpListingTest, MlsdListingsKeepFilesAndDirectoriesApartInTheirOrder) {
         "type=OS.unix=symlink; link\r\n"
         "type=dir; ..\r\n"
         "type=dir; caf\xc3\xa9\r\n"
+        "type=file; ../../etc/passwd\r\n"
+        "type=file; ..\\up.txt\r\n"
+        "type=file; tab\there\r\n"
         "\r\n"
         "type=file; after-the-empty-line\r\n";
     ListingNames names = ReadMlsdListing(listing, u"|");
