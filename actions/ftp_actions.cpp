@@ -177,15 +177,23 @@ int CloseFtpAction(ActionCallReader& action) {
     return 0;
 }
 
-// 110
-int ChangeFtpDirectoryAction(ActionCallReader& action) {
-    FtpSession* session = ActiveSession(action, u"1.423");
+// One remote directory from the whole parameter text, on either path.
+int RemoteDirectoryAction(ActionCallReader& action, const char16_t* noSessionId, bool (ftp::FtpClient::*own)(const Text&),
+                          bool (ftp::InternetFtpConnection::*platform)(const Text&), const char16_t* ownId,
+                          const char16_t* platformId) {
+    FtpSession* session = ActiveSession(action, noSessionId);
     if (!session) return 0;
     Text directory = RemotePath(*session, action.EvaluateText(action.Parameters()));
-    bool ok = session->client ? session->client->ChangeDirectory(directory)
-                              : session->internet->SetCurrentDirectory(directory);
-    Report(action, *session, ok, -1304, u"1.1942", u"1.424");
+    bool ok = session->client ? (session->client.get()->*own)(directory)
+                              : (session->internet.get()->*platform)(directory);
+    Report(action, *session, ok, -1304, ownId, platformId);
     return 0;
+}
+
+// 110
+int ChangeFtpDirectoryAction(ActionCallReader& action) {
+    return RemoteDirectoryAction(action, u"1.423", &ftp::FtpClient::ChangeDirectory,
+                                 &ftp::InternetFtpConnection::SetCurrentDirectory, u"1.1942", u"1.424");
 }
 
 // 113
@@ -203,13 +211,8 @@ int FtpFileExistsAction(ActionCallReader& action) {
 
 // 130
 int MakeFtpDirectoryAction(ActionCallReader& action) {
-    FtpSession* session = ActiveSession(action, u"1.447");
-    if (!session) return 0;
-    Text directory = RemotePath(*session, action.EvaluateText(action.Parameters()));
-    bool ok = session->client ? session->client->MakeDirectory(directory)
-                              : session->internet->CreateDirectory(directory);
-    Report(action, *session, ok, -1304, u"1.1946", u"1.448");
-    return 0;
+    return RemoteDirectoryAction(action, u"1.447", &ftp::FtpClient::MakeDirectory,
+                                 &ftp::InternetFtpConnection::CreateDirectory, u"1.1946", u"1.448");
 }
 
 // 131: a path ending in the server's separator names a directory.

@@ -215,7 +215,7 @@ void FtpClient::AbortTransfer(const Text& failure, bool readFinalReply) {
     lastError_ = failure;
 }
 
-bool FtpClient::ReadDataToBuffer(std::string& data, std::size_t limit) {
+bool FtpClient::ReadData(const std::function<bool(const char*, int)>& take) {
     char chunk[kChunk];
     for (;;) {
         int got = data_->ReadWithin(chunk, kChunk, kTimeoutMs);
@@ -224,28 +224,27 @@ bool FtpClient::ReadDataToBuffer(std::string& data, std::size_t limit) {
             lastError_ = u"Error reading data from data socket!\r\n" + kNoDataInTime;
             return false;
         }
-        if (data.size() + static_cast<std::size_t>(got) > limit) {
-            lastError_ = u"Error reading data from data socket!\r\nThe listing is too long!";
-            return false;
-        }
-        data.append(chunk, static_cast<std::size_t>(got));
+        if (!take(chunk, got)) return false;
     }
 }
 
+bool FtpClient::ReadDataToBuffer(std::string& data, std::size_t limit) {
+    return ReadData([&](const char* bytes, int count) {
+        if (data.size() + static_cast<std::size_t>(count) > limit) {
+            lastError_ = u"Error reading data from data socket!\r\nThe listing is too long!";
+            return false;
+        }
+        data.append(bytes, static_cast<std::size_t>(count));
+        return true;
+    });
+}
+
 bool FtpClient::ReadDataToFile(int fd) {
-    char chunk[kChunk];
-    for (;;) {
-        int got = data_->ReadWithin(chunk, kChunk, kTimeoutMs);
-        if (got == 0) return true;
-        if (got < 0) {
-            lastError_ = u"Error reading data from data socket!\r\n" + kNoDataInTime;
-            return false;
-        }
-        if (!WriteAll(fd, chunk, got)) {
-            lastError_ = u"Error writing data to local file!";
-            return false;
-        }
-    }
+    return ReadData([&](const char* bytes, int count) {
+        if (WriteAll(fd, bytes, count)) return true;
+        lastError_ = u"Error writing data to local file!";
+        return false;
+    });
 }
 
 bool FtpClient::WriteDataFromFile(int fd) {

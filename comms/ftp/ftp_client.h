@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -100,6 +101,9 @@ private:
     // After a failed movement: the final reply (when one is due), ABOR, and
     // the kept failure as the last error.
     void AbortTransfer(const Text& failure, bool readFinalReply);
+    // Reads the data connection to its end, handing each chunk on; take
+    // sets the failure when it refuses one.
+    bool ReadData(const std::function<bool(const char*, int)>& take);
     bool ReadDataToBuffer(std::string& data, std::size_t limit);
     bool ReadDataToFile(int fd);
     bool WriteDataFromFile(int fd);

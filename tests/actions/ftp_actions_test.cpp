@@ -132,6 +132,17 @@ TEST_F(FtpActionsTest, OwnPathSessionMovesFilesAndListsThroughSubdirectories) {
     Do(131, {u"in/"});
     ExpectError(-1304, "1.1947");
 
+    // The separator kinds: 1 writes every "/" as "\\", 0 leaves the path.
+    ftp::FtpSessionOf(state_).remoteSeparatorKind = ftp::kSeparatorBackslash;
+    Do(130, {u"x/y"});
+    ExpectSuccess();
+    EXPECT_TRUE(std::filesystem::is_directory(server_.Home() / "x\\y"));
+    ftp::FtpSessionOf(state_).remoteSeparatorKind = ftp::kSeparatorUnknown;
+    Do(130, {u"p\\q"});
+    EXPECT_TRUE(std::filesystem::is_directory(server_.Home() / "p\\q"));
+    Do(131, {u"in/"});
+    ExpectError(-1304, "1.1947");
+
     Do(114, {});
     ExpectError(-1304, "1.1947");
     Do(111, {u"top.txt", u"\\back\\t.txt", u"1", u"1"});
