@@ -85,10 +85,18 @@ public:
         switch (code) {
             case 1: return Start(lastError);
             case 2: Stop(); return true;
-            case 101: window_ = LittleEndian32(input); return true;
+            case 101: {
+                std::lock_guard<std::mutex> hold(lock_);
+                window_ = LittleEndian32(input);
+                return true;
+            }
             case 102: SetTag(input, true); return true;
             case 103: SetTag(input, false); return true;
-            case 104: encoding_ = static_cast<int>(LittleEndian32(input)); return true;
+            case 104: {
+                std::lock_guard<std::mutex> hold(lock_);
+                encoding_ = static_cast<int>(LittleEndian32(input));
+                return true;
+            }
             case 106: return true;
             default: return Refuse(lastError);
         }
