@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -132,6 +133,25 @@ TEST(PacketCaptureTest, ALoopbackDatagramIsCapturedWhereAPacketSocketIsAllowed) 
     EXPECT_TRUE(Send(u"CTE0:", 1001, {}, error));
     ::close(sender);
     ::close(receiver);
+}
+
+// In a child process without the right to open packet sockets (root's
+// child gives it up), the start fails and says why.
+TEST(PacketCaptureTest, WithoutTheRightTheStartFailsAndSaysWhy) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(3);
+        Text error;
+        if (Send(u"NLG0:", 1, {}, error)) ::_exit(2);
+        bool named = error.StartsWith(u"Capturing network traffic needs the right to open a packet socket (CAP_NET_RAW)");
+        ::_exit(named ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "this user may open packet sockets";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
