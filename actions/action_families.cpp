@@ -48,6 +48,9 @@ void RegisterActionFamilies() {
     RegisterNdsiActions();
     RegisterSocketActions();
     RegisterMailActions();
+    RegisterFtpActions();
+    RegisterPortActions();
+    RegisterCaptureActions();
     RegisterNetworkAdapterActions();
     RegisterFileStreamActions();
     RegisterFileFolderActions();

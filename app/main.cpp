@@ -17,6 +17,7 @@
 
 #include "actions/action_families.h"
 #include "comms/link_database_pool.h"
+#include "comms/net/packet_capture.h"
 #include "controls/control_classes.h"
 #include "devices/rfid/rfid_readers.h"
 #include "devices/scanners/scanners.h"
@@ -278,6 +279,8 @@ int main(int argc, char** argv) {
     wc::RegisterControlClasses();
     wc::RegisterScanDrivers(wc::DeviceDrivers());
     wc::RegisterRfidDrivers(wc::DeviceDrivers());
+    // The network capture of the capture actions: a packet socket on this system.
+    wc::SetStreamDrivers(&wc::net::PacketCaptureDrivers());
     static wc::StandardPrintDrivers printDrivers;
     wc::InstallPrintDrivers(&printDrivers);
 

@@ -104,7 +104,7 @@ bool SocketConnection::PerformHandshake() {
     }
     auto session = std::make_unique<TlsSession>();
     Text failure;
-    if (!session->Handshake(socket_, host_, trust_, kHandshakeLimitMs, failure)) {
+    if (!session->Handshake(socket_, tlsName_.empty() ? host_ : tlsName_, trust_, kHandshakeLimitMs, failure)) {
         lastErrorText_ = u"Error creating socket!" + failure;
         return false;
     }
@@ -253,6 +253,20 @@ void SocketConnection::DropPendingInput() {
     for (int i = 0; i < 1024 && HasPendingInput(); ++i) {
         if (ReadWithin(buffer, sizeof buffer, 0) <= 0) break;
     }
+}
+
+std::string SocketConnection::NarrowName(const Text& name) { return NarrowCopy(name); }
+
+Text SocketConnection::PeerAddress() const {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    if (socket_ < 0 || ::getpeername(socket_, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        address.sin_family != AF_INET) {
+        return Text();
+    }
+    char dotted[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &address.sin_addr, dotted, sizeof dotted);
+    return Text::FromAscii(dotted);
 }
 
 bool SocketConnection::HasPendingInput() {

@@ -51,6 +51,12 @@ public:
     void SetLastErrorText(const Text& text) { lastErrorText_ = text; }
 
     void SetTlsTrust(const TlsTrust& trust) { trust_ = trust; }
+    // The name the server's certificate is checked against (and sent as the
+    // server name) instead of the host connected to: a second connection to
+    // the address of a first one still checks the first one's name.
+    void SetTlsServerName(const Text& name) { tlsName_ = NarrowName(name); }
+    // The dotted IPv4 address of the connected peer; "" when not connected.
+    Text PeerAddress() const;
     // The bound of each wait for room to send (30 s unless set).
     void SetSendLimitMs(int ms) { sendLimitMs_ = ms; }
 
@@ -75,6 +81,7 @@ protected:
     int ReceiveSome(char* buffer, int size, int wait);
 
 private:
+    static std::string NarrowName(const Text& name);
     void CloseSocket(bool bothDirections);
     // One read or write through TLS when it runs: the count, 0 closed, -1
     // with wouldBlock set when the socket is not ready.
@@ -87,6 +94,7 @@ private:
     bool keepNonBlocking_ = false;
     bool secure_ = false;
     std::string host_;
+    std::string tlsName_;
     Text lastErrorText_;
     TlsTrust trust_;
     int sendLimitMs_ = 30000;

@@ -1,0 +1,231 @@
+// The COM and LPT ports a project drives itself: 49 opens and configures a
+// port, 50 writes a text, 51 reads into a variable, 52 drops waiting input,
+// 53 closes. A port number from 0 to 39 is COM0 to COM39, -1 to -9 is LPT1
+// to LPT9. Ports are device paths ("COM3:", "\$device\COM12", "LPT1:")
+// under the device root, normally links to /dev/tty* and /dev/lp*.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cerrno>
+
+#include "actions/action_families.h"
+#include "comms/port_slots.h"
+#include "foundation/char_codes.h"
+#include "foundation/code_pages.h"
+#include "foundation/numbers.h"
+#include "foundation/system_services.h"
+#include "interpreter/action_call_reader.h"
+#include "platform/clock.h"
+#include "platform/device_fs.h"
+#include "shell/application_of.h"
+
+namespace wc {
+
+namespace {
+
+constexpr int kPortBaudRates[] = {110, 300, 600, 1200, 2400, 4800, 9600, 14400,
+                                  19200, 38400, 56000, 57600, 115200, 128000, 256000};
+
+// The error ids of one action: a bad COM number, a bad LPT number, a port
+// not open.
+struct PortIds {
+    const char16_t* badCom;
+    const char16_t* badLpt;
+    const char16_t* notOpen;
+};
+constexpr PortIds kOpenIds{u"1.148", u"1.525", u""};
+constexpr PortIds kWriteIds{u"1.158", u"1.527", u"1.159"};
+constexpr PortIds kReadIds{u"1.162", u"1.528", u"1.163"};
+constexpr PortIds kClearIds{u"1.165", u"1.529", u"1.166"};
+constexpr PortIds kCloseIds{u"1.155", u"1.526", u"1.157"};
+
+// The slot a port number selects, or null with the failure set.
+PortSlot* SelectPort(ActionCallReader& action, int number, const PortIds& ids) {
+    PortSlots& slots = PortSlotsOf(ApplicationOf(action.Form()));
+    if (number < 0) {
+        if (-number <= static_cast<int>(slots.lpt.size())) return &slots.lpt[static_cast<std::size_t>(-number - 1)];
+        action.Fail(-601, u"Invalid LPT port specified!", ids.badLpt);
+        return nullptr;
+    }
+    if (number < static_cast<int>(slots.com.size())) return &slots.com[static_cast<std::size_t>(number)];
+    action.Fail(-601, u"Invalid COM port specified!", ids.badCom);
+    return nullptr;
+}
+
+PortSlot* OpenPort(ActionCallReader& action, int number, const PortIds& ids) {
+    PortSlot* slot = SelectPort(action, number, ids);
+    if (slot && !slot->IsOpen()) {
+        action.Fail(-605, u"Port not open!", ids.notOpen);
+        return nullptr;
+    }
+    return slot;
+}
+
+Text PortDeviceName(int number) {
+    if (number < 0) return u"LPT" + IntToText(-number) + u":";
+    if (number < 10) return u"COM" + IntToText(number) + u":";
+    return link::ComPortName(number);
+}
+
+// 49
+int OpenPortAction(ActionCallReader& action) {
+    int number = action.NextInt();
+    PortSlot* slot = SelectPort(action, number, kOpenIds);
+    if (!slot) return 0;
+    bool com = number >= 0;
+    int baudCode = action.NextInt();
+    Text dataBits = action.NextArithmetic();
+    int stopBits = action.NextInt();
+    Text parity = action.NextArithmetic();
+    link::SerialSettings settings;
+    if (com) {
+        if (baudCode < 1 || baudCode > static_cast<int>(std::size(kPortBaudRates))) {
+            action.Fail(-601, u"Invalid baud rate specified!", u"1.149");
+            return 0;
+        }
+        settings.baudRate = kPortBaudRates[baudCode - 1];
+        if (dataBits != u"1" && dataBits != u"2") {
+            action.Fail(-601, u"Invalid data bits specified!", u"1.150");
+            return 0;
+        }
+        settings.dataBits = dataBits == u"1" ? 7 : 8;
+        if (parity != u"1" && parity != u"2" && parity != u"3") {
+            action.Fail(-601, u"Invalid parity specified!", u"1.151");
+            return 0;
+        }
+        settings.parity = parity == u"2" ? u"EVEN" : parity == u"3" ? u"ODD" : u"NONE";
+        settings.stopBits = stopBits == 1 || stopBits == 2 ? stopBits : 0;
+    }
+    int timeoutMs = action.NextInt();
+    slot->readTries = std::max(action.NextInt(), 1);
+    Text deviceName = action.NextText();
+    bool named = !deviceName.IsEmpty();
+    if (!named) deviceName = PortDeviceName(number);
+    slot->Close();
+    slot->fd = -1;
+    slot->timeoutMs = timeoutMs;
+    if (!com) {
+        slot->fd = ::open(ToHostPath(deviceName).c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (slot->fd < 0) {
+            action.Fail(-602, u"Error opening the port!\r\n" + LastErrorText(false), u"1.152");
+            return 0;
+        }
+        action.Succeed();
+        return 0;
+    }
+    int fd = -1;
+    link::PortOpenStatus status = link::OpenSerialPort(deviceName, settings, fd);
+    if (status == link::PortOpenStatus::NotOpened) {
+        action.Fail(-602, u"Error opening the port!\r\n" + LastErrorText(false), u"1.152");
+        return 0;
+    }
+    if (status == link::PortOpenStatus::NotConfigured && !named) {
+        Text error = LastErrorText(false);
+        ::close(fd);
+        action.Fail(-603, u"Error configuring the port communication parameters!\r\n" + error, u"1.153");
+        return 0;
+    }
+    slot->fd = fd;
+    action.Succeed();
+    return 0;
+}
+
+// 50: one byte per character, its low eight bits.
+int WritePortAction(ActionCallReader& action) {
+    int number = action.NextInt();
+    bool decode = action.NextArithmetic() == u"1";
+    Text data = action.NextText();
+    if (decode) data = DecodeCharCodes(data);
+    PortSlot* slot = OpenPort(action, number, kWriteIds);
+    if (!slot) return 0;
+    if (data.IsEmpty()) {
+        action.Succeed();
+        return 0;
+    }
+    std::string bytes = NarrowCopy(data);
+    int count = static_cast<int>(bytes.size());
+    // The device's write time-out: the port's time-out plus a millisecond a
+    // byte; a port without one still gets a bound.
+    int limitMs = slot->timeoutMs > 0 ? slot->timeoutMs + count : 30000;
+    errno = 0;
+    int written = WritePortBytes(slot->fd, bytes.data(), count, limitMs);
+    if (written < count) {
+        bool failed = errno != 0 && errno != EAGAIN && errno != EWOULDBLOCK;
+        action.Fail(-606, u"Error writing to COM port!\r\n" + LastErrorText(false), failed ? u"1.160" : u"1.161");
+        return 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+void AppendReadByte(Text& text, unsigned char byte, bool encode) {
+    if (encode && (byte < 0x20 || byte == '"' || byte == '<')) text += u"<" + IntToText(byte) + u">";
+    else text += static_cast<char16_t>(byte);
+}
+
+// 51: bytes until the read tries are used up by silent periods, or until the
+// time limit (whole seconds of the calendar clock) has passed.
+int ReadPortAction(ActionCallReader& action) {
+    int number = action.NextInt();
+    bool encode = action.NextArithmetic() == u"1";
+    int limitMs = action.NextInt();
+    Text target = action.NextPiece();
+    PortSlot* slot = OpenPort(action, number, kReadIds);
+    if (!slot) return 0;
+    std::int64_t startSeconds = GetClock().NowUnixMillis() / 1000;
+    Text text;
+    for (int misses = 0; misses < slot->readTries;) {
+        unsigned char byte = 0;
+        int got = ReadPortByte(slot->fd, slot->timeoutMs, byte);
+        if (got < 0) {
+            if (++misses >= slot->readTries) {
+                action.Fail(-607, u"Error reading from a COM port!\r\n" + LastErrorText(false), u"1.164");
+                return 0;
+            }
+            continue;
+        }
+        if (got == 0) ++misses;
+        else AppendReadByte(text, byte, encode);
+        if (limitMs > 0 && (GetClock().NowUnixMillis() / 1000 - startSeconds) * 1000 > limitMs) break;
+    }
+    action.Assign(target, text, VariableStore::kText);
+    action.Succeed();
+    return 0;
+}
+
+// 52: reads and drops bytes until 250 ms pass without one; a port that never
+// falls silent is left after 30 s, so the page is not held for ever.
+int ClearPortInputAction(ActionCallReader& action) {
+    PortSlot* slot = OpenPort(action, action.EvaluateInt(action.Parameters()), kClearIds);
+    if (!slot) return 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    unsigned char byte = 0;
+    while (ReadPortByte(slot->fd, 250, byte) == 1 && std::chrono::steady_clock::now() < deadline) {
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 53
+int ClosePortAction(ActionCallReader& action) {
+    PortSlot* slot = OpenPort(action, action.EvaluateInt(action.Parameters()), kCloseIds);
+    if (!slot) return 0;
+    if (!slot->Close()) {
+        action.Fail(-604, u"Error closing COM port!\r\n" + LastErrorText(false), u"1.156");
+        return 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+constexpr ActionRoutineEntry kPortActions[] = {
+    {49, OpenPortAction}, {50, WritePortAction}, {51, ReadPortAction}, {52, ClearPortInputAction},
+    {53, ClosePortAction},
+};
+
+}  // namespace
+
+void RegisterPortActions() { RegisterActionFamily(kPortActions); }
+
+}  // namespace wc
