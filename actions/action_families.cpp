@@ -40,6 +40,9 @@ void RegisterActionFamilies() {
     RegisterSocketActions();
     RegisterMailActions();
     RegisterNetworkAdapterActions();
+    RegisterRfidApi3Actions();
+    RegisterNurActions();
+    RegisterCaenActions();
 }
 
 }  // namespace wc

@@ -44,5 +44,8 @@ void RegisterScannerActions();
 void RegisterSocketActions();
 void RegisterMailActions();
 void RegisterNetworkAdapterActions();
+void RegisterRfidApi3Actions();
+void RegisterNurActions();
+void RegisterCaenActions();
 
 }  // namespace wc
