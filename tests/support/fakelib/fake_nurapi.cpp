@@ -28,7 +28,8 @@ struct StoredTag {
 struct Library {
     std::mutex mutex;
     NurNotificationCallback callback = nullptr;
-    std::vector<StoredTag> tags;
+    std::vector<StoredTag> field;   // what an inventory finds
+    std::vector<StoredTag> tags;    // the library's tag storage
     NUR_MODULESETUP setup{};
     std::vector<std::uint8_t> readData;
     fake::DeliveryThread thread;
@@ -67,6 +68,7 @@ FAKE_EXPORT int NurApiIsConnected(NUR_HANDLE) { return fake::Result("NurApiIsCon
 FAKE_EXPORT int NurApiInventory(NUR_HANDLE handle, int rounds, int q, int session, NUR_INVENTORY_RESPONSE* response) {
     int result = fake::Call("NurApiInventory", handle, rounds, q, session);
     std::lock_guard<std::mutex> lock(State().mutex);
+    State().tags = State().field;
     *response = NUR_INVENTORY_RESPONSE{static_cast<std::int32_t>(State().tags.size()), 0, 1, 0, q};
     return result;
 }
@@ -164,8 +166,9 @@ FAKE_EXPORT int NurApiGetModuleSetup(NUR_HANDLE handle, std::uint32_t flags, NUR
 FAKE_EXPORT int NurApiSetModuleSetup(NUR_HANDLE handle, std::uint32_t flags, const NUR_MODULESETUP* setup, int size) {
     std::string words;
     for (int n = 0; n < 30; ++n) {
-        if (flags & (1u << n)) words += (words.empty() ? "" : ",") + std::to_string(n) + "=" +
-                                        std::to_string(setup->words[n]);
+        if ((flags & (1u << n)) && setup->words[n] != 0) {
+            words += (words.empty() ? "" : ",") + std::to_string(n) + "=" + std::to_string(setup->words[n]);
+        }
     }
     int result = fake::Call("NurApiSetModuleSetup", handle, flags, words.c_str(), size);
     if (result == 0) {
@@ -246,6 +249,7 @@ FAKE_EXPORT int NurApiInventorySelect32(NUR_HANDLE handle, int rounds, int q, in
     int result = fake::Call("NurApiInventorySelect32", handle, rounds, q, session, invert, selectBank, selectAddress,
                             bits, maskHex.c_str());
     std::lock_guard<std::mutex> lock(State().mutex);
+    State().tags = State().field;
     *response = NUR_INVENTORY_RESPONSE{static_cast<std::int32_t>(State().tags.size()), 0, 1, 0, q};
     return result;
 }
@@ -278,10 +282,13 @@ FAKE_ENTRY(int, NurApiInventoryReadCtl, (NUR_HANDLE handle, int on), handle, on)
 
 // --- The control API of this fake.
 
-// A tag joins the storage (EPC and inventory-read data as hex).
+// A tag comes into the field and joins the storage, as a running stream
+// adds it (EPC and inventory-read data as hex).
 FAKE_EXPORT void FakeNurAddTag(const char* epc, int rssi, int scaledRssi, std::uint32_t frequency, const char* data) {
     std::lock_guard<std::mutex> lock(State().mutex);
-    State().tags.push_back({fake::Bytes(epc), rssi, scaledRssi, frequency, fake::Bytes(data)});
+    StoredTag tag{fake::Bytes(epc), rssi, scaledRssi, frequency, fake::Bytes(data)};
+    State().field.push_back(tag);
+    State().tags.push_back(tag);
 }
 
 FAKE_EXPORT void FakeNurSetReadData(const char* bytes, int length) {
@@ -308,6 +315,7 @@ FAKE_EXPORT void FakeNurReset() {
     State().thread.Join();
     std::lock_guard<std::mutex> lock(State().mutex);
     State().tags.clear();
+    State().field.clear();
     State().readData.clear();
     State().setup = NUR_MODULESETUP{};
 }
