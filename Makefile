@@ -77,7 +77,7 @@ sanitize: deps
 # in build-tsan/; not part of `make test`. TSAN_SUITES picks suites,
 # TSAN_TESTS narrows each run by a GoogleTest filter. The run stops at the
 # first suite with a report.
-TSAN_SUITES ?= controls forms shell comms sync actions
+TSAN_SUITES ?= controls forms shell comms sync devices actions
 TSAN_TESTS ?= *
 TSAN_ENV := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp"
 tsan: deps
