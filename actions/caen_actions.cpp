@@ -13,20 +13,12 @@ namespace wc {
 
 namespace {
 
-constexpr char16_t kReaderNotInitialized[] = u"Reader not initialized!";
 constexpr char16_t kInvalidProperty[] = u"Invalid property ID specifyed";
 
 CaenRfidReader& Reader(ActionCallReader& action) { return RfidStateOf(ApplicationOf(action.Form())).CaenReader; }
 
 bool Connected(ActionCallReader& action, const char16_t* errorId) {
-    if (Reader(action).IsConnected()) return true;
-    action.Fail(-912, kReaderNotInitialized, errorId);
-    return false;
-}
-
-void Finish(ActionCallReader& action, const Text& result, int code, const char16_t* errorId) {
-    if (result.IsEmpty()) action.Succeed();
-    else action.Fail(code, result, errorId);
+    return RfidReaderConnected(action, Reader(action).IsConnected(), errorId);
 }
 
 // The four properties by id (1 to 4) with the error ids of their get and set.
@@ -54,13 +46,13 @@ int CaenOpenReaderAction(ActionCallReader& action) {
     action.NextInt();
     int portKind = action.NextInt();
     Text address = action.NextText();
-    Finish(action, Reader(action).Connect(portKind, address), -910, u"1.1603");
+    FinishRfidAction(action, Reader(action).Connect(portKind, address), -910, u"1.1603");
     return 0;
 }
 
 // 453.
 int CaenCloseReaderAction(ActionCallReader& action) {
-    Finish(action, Reader(action).Disconnect(), -911, u"1.1604");
+    FinishRfidAction(action, Reader(action).Disconnect(), -911, u"1.1604");
     return 0;
 }
 
@@ -120,7 +112,7 @@ int CaenWriteTagAction(ActionCallReader& action) {
     if (NextRfidFlag(action)) data = DecodeCharCodes(data);
     Text password = NextRfidPassword(action);
     if (!Connected(action, u"1.1609")) return 0;
-    Finish(action, Reader(action).WriteTag(tagId, static_cast<std::uint16_t>(bank), address, data, password), -904,
+    FinishRfidAction(action, Reader(action).WriteTag(tagId, static_cast<std::uint16_t>(bank), address, data, password), -904,
            u"1.1610");
     return 0;
 }
@@ -173,7 +165,7 @@ int CaenSetPropertyAction(ActionCallReader& action) {
         case 3: result = reader.SetLBTMode(static_cast<std::uint16_t>(value)); break;
         default: result = reader.SetQ(value); break;
     }
-    Finish(action, result, -905, property->setId);
+    FinishRfidAction(action, result, -905, property->setId);
     return 0;
 }
 
@@ -184,7 +176,7 @@ int CaenSetPasswordsAction(ActionCallReader& action) {
     Text newAccess = NextRfidPassword(action);
     Text newKill = NextRfidPassword(action);
     if (!Connected(action, u"1.1623")) return 0;
-    Finish(action, Reader(action).SetAccessPassword(tagId, password, newAccess, newKill), -904, u"1.1624");
+    FinishRfidAction(action, Reader(action).SetAccessPassword(tagId, password, newAccess, newKill), -904, u"1.1624");
     return 0;
 }
 
@@ -196,7 +188,7 @@ int CaenLockTagAction(ActionCallReader& action) {
     int lockAction = action.NextInt();
     int permalockAction = action.NextInt();
     if (!Connected(action, u"1.1625")) return 0;
-    Finish(action, Reader(action).LockTag(tagId, password, area, lockAction, permalockAction), -904, u"1.1626");
+    FinishRfidAction(action, Reader(action).LockTag(tagId, password, area, lockAction, permalockAction), -904, u"1.1626");
     return 0;
 }
 
@@ -205,7 +197,7 @@ int CaenKillTagAction(ActionCallReader& action) {
     Text tagId = action.NextText();
     Text password = NextRfidPassword(action);
     if (!Connected(action, u"1.1627")) return 0;
-    Finish(action, Reader(action).KillTag(tagId, password), -904, u"1.1628");
+    FinishRfidAction(action, Reader(action).KillTag(tagId, password), -904, u"1.1628");
     return 0;
 }
 

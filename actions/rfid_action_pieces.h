@@ -26,4 +26,18 @@ inline Text NextRfidSeparator(ActionCallReader& action) {
 // A flag piece: set only when it evaluates to exactly 1.
 inline bool NextRfidFlag(ActionCallReader& action) { return action.NextInt() == 1; }
 
+// False, with -912 "Reader not initialized!" and the id stored, when the
+// reader is not connected.
+inline bool RfidReaderConnected(ActionCallReader& action, bool connected, const char16_t* errorId) {
+    if (!connected) action.Fail(-912, Text(u"Reader not initialized!"), Text(errorId));
+    return connected;
+}
+
+// The outcome of a reader operation that answers a text: success when it
+// is empty, else the text with the code and id.
+inline void FinishRfidAction(ActionCallReader& action, const Text& result, int code, const char16_t* errorId) {
+    if (result.IsEmpty()) action.Succeed();
+    else action.Fail(code, result, Text(errorId));
+}
+
 }  // namespace wc

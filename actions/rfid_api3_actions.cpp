@@ -16,22 +16,12 @@ namespace wc {
 
 namespace {
 
-constexpr char16_t kReaderNotInitialized[] = u"Reader not initialized!";
 constexpr ui::MessageId kTriggerKeyMessage = kMsgScanTrigger;
 
 RfidApi3Reader& Reader(ActionCallReader& action) { return RfidStateOf(ApplicationOf(action.Form())).Api3Reader; }
 
-// False, with -912 and the id stored, when no reader is connected.
 bool Connected(ActionCallReader& action, const char16_t* errorId) {
-    if (Reader(action).IsConnected()) return true;
-    action.Fail(-912, kReaderNotInitialized, errorId);
-    return false;
-}
-
-// The outcome of a reader operation: success, or its text with the code and id.
-void Finish(ActionCallReader& action, const Text& result, int code, const char16_t* errorId) {
-    if (result.IsEmpty()) action.Succeed();
-    else action.Fail(code, result, errorId);
+    return RfidReaderConnected(action, Reader(action).IsConnected(), errorId);
 }
 
 ui::WindowHandle RedirectorWindow(ActionCallReader& action) {
@@ -44,14 +34,14 @@ int RfidApi3ConnectAction(ActionCallReader& action) {
     Text host = action.NextText();
     int port = action.NextInt();
     ApplicationState& app = ApplicationOf(action.Form());
-    Finish(action, Reader(action).Connect(host, port, &app), -910, u"1.1793");
+    FinishRfidAction(action, Reader(action).Connect(host, port, &app), -910, u"1.1793");
     RegisterTriggerMessage(app, RedirectorWindow(action), kTriggerKeyMessage);
     return 0;
 }
 
 // 483.
 int RfidApi3DisconnectAction(ActionCallReader& action) {
-    Finish(action, Reader(action).Disconnect(), -911, u"1.1794");
+    FinishRfidAction(action, Reader(action).Disconnect(), -911, u"1.1794");
     return 0;
 }
 
@@ -115,7 +105,7 @@ int RfidApi3WriteTagAction(ActionCallReader& action) {
     if (NextRfidFlag(action)) data = DecodeCharCodes(data);
     Text password = NextRfidPassword(action);
     if (!Connected(action, u"1.1799")) return 0;
-    Finish(action, Reader(action).WriteTag(tagId, bank, offset, data, password), -904, u"1.1800");
+    FinishRfidAction(action, Reader(action).WriteTag(tagId, bank, offset, data, password), -904, u"1.1800");
     return 0;
 }
 
@@ -126,7 +116,7 @@ int RfidApi3SetPasswordsAction(ActionCallReader& action) {
     Text newAccess = NextRfidPassword(action);
     Text newKill = NextRfidPassword(action);
     if (!Connected(action, u"1.1801")) return 0;
-    Finish(action, Reader(action).SetPasswords(tagId, password, newAccess, newKill), -904, u"1.1802");
+    FinishRfidAction(action, Reader(action).SetPasswords(tagId, password, newAccess, newKill), -904, u"1.1802");
     return 0;
 }
 
@@ -138,7 +128,7 @@ int RfidApi3LockTagAction(ActionCallReader& action) {
     int kind = action.NextInt();
     int permanence = action.NextInt();
     if (!Connected(action, u"1.1803")) return 0;
-    Finish(action, Reader(action).LockTag(tagId, password, field, kind, permanence), -904, u"1.1804");
+    FinishRfidAction(action, Reader(action).LockTag(tagId, password, field, kind, permanence), -904, u"1.1804");
     return 0;
 }
 
@@ -147,7 +137,7 @@ int RfidApi3KillTagAction(ActionCallReader& action) {
     Text tagId = action.NextText();
     Text password = NextRfidPassword(action);
     if (!Connected(action, u"1.1805")) return 0;
-    Finish(action, Reader(action).KillTag(tagId, password), -904, u"1.1806");
+    FinishRfidAction(action, Reader(action).KillTag(tagId, password), -904, u"1.1806");
     return 0;
 }
 
@@ -196,7 +186,7 @@ int RfidApi3SetConfigAction(ActionCallReader& action) {
     }
     if (!Connected(action, u"1.1907")) return 0;
     RfidApi3Reader::AntennaSettings settings{given[0], given[1], given[2], given[3], given[4]};
-    Finish(action, Reader(action).SetAntennaConfig(settings), -905, u"1.1908");
+    FinishRfidAction(action, Reader(action).SetAntennaConfig(settings), -905, u"1.1908");
     return 0;
 }
 
@@ -209,7 +199,7 @@ int RfidApi3PortAction(ActionCallReader& action) {
         case 1: {
             int port = action.NextInt();
             bool enable = action.NextInt() != 0;
-            Finish(action, reader.EnableGpiPort(port, enable, RedirectorWindow(action)), -915, u"1.1952");
+            FinishRfidAction(action, reader.EnableGpiPort(port, enable, RedirectorWindow(action)), -915, u"1.1952");
             return 0;
         }
         case 2: {
@@ -223,7 +213,7 @@ int RfidApi3PortAction(ActionCallReader& action) {
                 action.Assign(enabledReference, Text(enabled ? u"1" : u"0"), VariableStore::kNumeric);
                 action.Assign(stateReference, IntToText(state), VariableStore::kNumeric);
             }
-            Finish(action, result, -915, u"1.1953");
+            FinishRfidAction(action, result, -915, u"1.1953");
             return 0;
         }
         case 3: {
@@ -235,13 +225,13 @@ int RfidApi3PortAction(ActionCallReader& action) {
                 action.Assign(portReference, IntToText(port), VariableStore::kNumeric);
                 action.Assign(stateReference, IntToText(state), VariableStore::kNumeric);
             }
-            Finish(action, result, -915, u"1.1954");
+            FinishRfidAction(action, result, -915, u"1.1954");
             return 0;
         }
         case 4: {
             int port = action.NextInt();
             bool on = action.NextInt() != 0;
-            Finish(action, reader.SetGpoState(port, on), -915, u"1.1955");
+            FinishRfidAction(action, reader.SetGpoState(port, on), -915, u"1.1955");
             return 0;
         }
         case 5: {
@@ -250,7 +240,7 @@ int RfidApi3PortAction(ActionCallReader& action) {
             bool on = false;
             Text result = reader.GetGpoState(port, on);
             if (result.IsEmpty()) action.Assign(stateReference, Text(on ? u"1" : u"0"), VariableStore::kNumeric);
-            Finish(action, result, -915, u"1.1956");
+            FinishRfidAction(action, result, -915, u"1.1956");
             return 0;
         }
         default:
@@ -276,7 +266,7 @@ int RfidApi3ContinuousInventoryAction(ActionCallReader& action) {
     Text result = operation == 2 ? reader.StopInventory()
                                  : reader.StartContinuousInventory(tagReference, useFilter, pattern, offset, length,
                                                                    reportOnce, signalReference, antennaReference);
-    Finish(action, result, -915, u"1.1983");
+    FinishRfidAction(action, result, -915, u"1.1983");
     return 0;
 }
 

@@ -116,13 +116,12 @@ CaenRfidReader::~CaenRfidReader() {
 }
 
 Text CaenRfidReader::LoadLibrary() {
-    std::string detail;
-    switch (library_.Load(Text(u"CaenRfidLib.dll"), kEntryPoints, detail)) {
-        case RfidVendorLibrary::Outcome::kLoaded: return Text();
-        case RfidVendorLibrary::Outcome::kNotLoadable: return Text(u"Error loading CaenRfidLib.dll!");
-        case RfidVendorLibrary::Outcome::kEntryPointMissing: break;
+    Text reason;
+    switch (library_.Load(Text(u"CaenRfidLib.dll"), kEntryPoints, Text(), reason)) {
+        case kScannerOk: return Text();
+        case kLibraryNotLoadable: return Text(u"Error loading CaenRfidLib.dll!");
+        default: return u"Error loading " + Text::FromUtf8(library_.MissingEntryPoint()) + u" from CaenRfidLib.dll!";
     }
-    return u"Error loading " + Text::FromUtf8(detail) + u" from CaenRfidLib.dll!";
 }
 
 Text CaenRfidReader::UnloadLibrary() {

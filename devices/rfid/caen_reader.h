@@ -17,6 +17,7 @@
 
 #include "devices/rfid/caenrfid_contract.h"
 #include "devices/rfid/rfid_library.h"
+#include "devices/scanners/scanner_driver.h"
 #include "devices/rfid/rfid_manager_device.h"
 #include "platform/text.h"
 
@@ -87,7 +88,7 @@ private:
     std::unique_ptr<RfidManagerDevice> manager_;
     std::unique_ptr<CAENRFIDTag, FreeTags> tags_;
     int tagCount_ = 0;
-    RfidVendorLibrary library_;
+    VendorScannerLibrary library_;
 };
 
 }  // namespace wc

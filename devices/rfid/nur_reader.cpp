@@ -97,13 +97,9 @@ int NurRfidReader::LoadLibrary(ApplicationState* app) {
     app_ = app;
     ++load_;
     if (library_.Loaded()) FreeAndUnload();
-    std::string detail;
-    switch (library_.Load(Text(u"NURAPI.dll"), kEntryPoints, detail)) {
-        case RfidVendorLibrary::Outcome::kLoaded: break;
-        case RfidVendorLibrary::Outcome::kNotLoadable:
-            return Fail(-801, u"Error Loading DLL!\r\n" + Text::FromUtf8(detail));
-        case RfidVendorLibrary::Outcome::kEntryPointMissing:
-            return Fail(-804, u"Error loading NURAPI.dll function " + Text::FromUtf8(detail) + u"!");
+    // -801 with the loader's reason, or -804 naming the missing entry point.
+    if (int loaded = library_.Load(Text(u"NURAPI.dll"), kEntryPoints, Text(u"Error Loading DLL!\r\n"), errorText_)) {
+        return loaded;
     }
     handle_ = Fn<decltype(&NurApiCreate)>(kCreate)();
     if (handle_ == 0) {

@@ -24,6 +24,7 @@
 
 #include "devices/rfid/nurapi_contract.h"
 #include "devices/rfid/rfid_library.h"
+#include "devices/scanners/scanner_driver.h"
 #include "platform/text.h"
 
 namespace wc {
@@ -146,7 +147,7 @@ private:
     void DeliverStreamTags(int count);
 
     Text errorText_;
-    RfidVendorLibrary library_;
+    VendorScannerLibrary library_;
     NUR_HANDLE handle_ = 0;
     bool running_ = false;
     int readState_ = 0;

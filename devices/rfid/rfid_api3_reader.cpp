@@ -67,13 +67,12 @@ RfidApi3Reader::~RfidApi3Reader() {
 }
 
 Text RfidApi3Reader::LoadLibrary() {
-    std::string detail;
-    switch (library_.Load(Text(u"RFIDAPI32.Dll"), kEntryPoints, detail)) {
-        case RfidVendorLibrary::Outcome::kLoaded: return Text();
-        case RfidVendorLibrary::Outcome::kNotLoadable: return Text(u"Error loading RFIDAPI32.Dll!");
-        case RfidVendorLibrary::Outcome::kEntryPointMissing: break;
+    Text reason;
+    switch (library_.Load(Text(u"RFIDAPI32.Dll"), kEntryPoints, Text(), reason)) {
+        case kScannerOk: return Text();
+        case kLibraryNotLoadable: return Text(u"Error loading RFIDAPI32.Dll!");
+        default: return u"Error loading " + Text::FromUtf8(library_.MissingEntryPoint()) + u" from RFIDAPI32.dll!";
     }
-    return u"Error loading " + Text::FromUtf8(detail) + u" from RFIDAPI32.dll!";
 }
 
 Text RfidApi3Reader::UnloadLibrary() {

@@ -29,6 +29,7 @@
 #include <thread>
 
 #include "devices/rfid/rfid_library.h"
+#include "devices/scanners/scanner_driver.h"
 #include "devices/rfid/rfidapi32_contract.h"
 #include "platform/text.h"
 #include "platform/ui/types.h"
@@ -147,7 +148,7 @@ private:
     void GpiEventLoop();
     void EndPortThread();
 
-    RfidVendorLibrary library_;
+    VendorScannerLibrary library_;
     RFID_HANDLE32 handle_ = 0;
     std::unique_ptr<RfidEvent> tagEvent_;
     std::unique_ptr<RfidEvent> accessEvent_;

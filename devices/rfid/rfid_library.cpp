@@ -1,5 +1,5 @@
-// The late binding of the reader libraries, passwords, tag ids and the
-// library events; see rfid_library.h.
+// Passwords, tag ids and the library events of the RFID readers; see
+// rfid_library.h.
 #include "devices/rfid/rfid_library.h"
 
 #include <poll.h>
@@ -11,30 +11,6 @@
 #include "foundation/hex_texts.h"
 
 namespace wc {
-
-RfidVendorLibrary::Outcome RfidVendorLibrary::Load(const Text& library, std::span<const char* const> entryPoints,
-                                                   std::string& detail) {
-    Unload();
-    handle_ = OpenSharedLibrary(library, &detail);
-    if (!handle_) return Outcome::kNotLoadable;
-    entries_.reserve(entryPoints.size());
-    for (const char* name : entryPoints) {
-        void* entry = FindLibrarySymbol(handle_, name);
-        if (!entry) {
-            Unload();
-            detail = name;
-            return Outcome::kEntryPointMissing;
-        }
-        entries_.push_back(entry);
-    }
-    return Outcome::kLoaded;
-}
-
-void RfidVendorLibrary::Unload() {
-    entries_.clear();
-    if (handle_) CloseSharedLibrary(handle_);
-    handle_ = nullptr;
-}
 
 std::uint32_t PasswordNumber(const Text& text) {
     std::u16string_view units = text.view();

@@ -1,7 +1,7 @@
-// What the RFID reader drivers share: the reader vendor's library bound late
-// by a table of entry-point names (each driver words its own load failures),
-// the reading of tag passwords, tag ids as bytes, and the event objects a
-// library signals.
+// What the RFID reader drivers share beside the late binding of their
+// vendor libraries (VendorScannerLibrary of devices/scanners/scanner_driver.h,
+// each driver wording its own load failures): the reading of tag passwords,
+// tag ids as bytes, and the event objects a library signals.
 //
 // A library's events are eventfd descriptors: the library signals one by
 // writing a count to it, as it would set an event handle on the device, and
@@ -12,42 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <string>
 #include <vector>
 
-#include "platform/shared_library.h"
 #include "platform/text.h"
 
 namespace wc {
-
-class RfidVendorLibrary {
-public:
-    enum class Outcome { kLoaded, kNotLoadable, kEntryPointMissing };
-
-    RfidVendorLibrary() = default;
-    ~RfidVendorLibrary() { Unload(); }
-    RfidVendorLibrary(const RfidVendorLibrary&) = delete;
-    RfidVendorLibrary& operator=(const RfidVendorLibrary&) = delete;
-
-    // Releases what was loaded, loads the library and resolves every name in
-    // order. On kNotLoadable `detail` is the loader's reason, on
-    // kEntryPointMissing the first name the library lacks (the library is
-    // then released again).
-    Outcome Load(const Text& library, std::span<const char* const> entryPoints, std::string& detail);
-    void Unload();
-    bool Loaded() const { return handle_ != nullptr; }
-
-    // Entry point `index` of the table as its contract type; null when not loaded.
-    template <class Function>
-    Function Entry(std::size_t index) const {
-        return index < entries_.size() ? reinterpret_cast<Function>(entries_[index]) : nullptr;
-    }
-
-private:
-    LibraryHandle handle_ = nullptr;
-    std::vector<void*> entries_;
-};
 
 // A password as the readers take it: leading blanks, an optional sign (a
 // minus negates modulo 2 to the 32nd), decimal digits up to the first other

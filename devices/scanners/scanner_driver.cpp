@@ -24,6 +24,7 @@ int VendorScannerLibrary::Load(const Text& library, std::span<const char* const>
         void* entry = FindLibrarySymbol(handle_, name);
         if (!entry) {
             Unload();
+            missing_ = name;
             errorText = u"Error loading " + library + u" function " + Text::FromUtf8(name) + u"!";
             return kEntryPointMissing;
         }

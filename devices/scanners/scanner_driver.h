@@ -72,6 +72,9 @@ public:
              Text& errorText);
     void Unload();
     bool Loaded() const { return handle_ != nullptr; }
+    // After a -804: the first name the library lacked (families that word
+    // the failure their own way).
+    const char* MissingEntryPoint() const { return missing_; }
 
     // Entry point `index` of the table as its contract type
     // (decltype(&Name)); null when not loaded.
@@ -83,6 +86,7 @@ public:
 private:
     LibraryHandle handle_ = nullptr;
     std::vector<void*> entries_;
+    const char* missing_ = "";
 };
 
 // The common part of a family's driver: its error text, kept until the next

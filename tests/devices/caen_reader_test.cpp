@@ -13,7 +13,7 @@ namespace {
 
 using test::ActionOutcome;
 using test::Params;
-using test::Quote;
+using test::Quoted;
 
 class CaenReaderTest : public test::RfidPageTest {
 protected:
@@ -81,9 +81,9 @@ TEST_F(CaenReaderTest, TheManagerTellsTheComPortAndASecondConnectClosesTheFirst)
 
 TEST_F(CaenReaderTest, ATagMissingFromTheLastInventoryIsLookedForByAFilteredOne) {
     OnPage([&] {
-        ASSERT_EQ(Run(452, Params({"0", "0", Quote("")})).code, 0);
+        ASSERT_EQ(Run(452, Params({"0", "0", Quoted("")})).code, 0);
         SetField("A1B2,C3D4,E5F6");
-        ActionOutcome listed = Run(454, Params({"VAR(1)", "VAR(2)", "VAR(3)", Quote("")}));
+        ActionOutcome listed = Run(454, Params({"VAR(1)", "VAR(2)", "VAR(3)", Quoted("")}));
         EXPECT_EQ(listed.code, 0);
         EXPECT_EQ(Var(1), "A1B2\rC3D4\rE5F6");
         EXPECT_EQ(Var(2), "3\r3\r3");
@@ -91,23 +91,23 @@ TEST_F(CaenReaderTest, ATagMissingFromTheLastInventoryIsLookedForByAFilteredOne)
         SetReadData(std::string("\x0dZ", 2));
         fake.Reset();
         // In the last inventory: read at once; the format flag writes code 13.
-        EXPECT_EQ(Run(455, Params({"3", Quote("c3d4"), "0", "2", "VAR(4)", "1"})).code, 0);
+        EXPECT_EQ(Run(455, Params({"3", Quoted("c3d4"), "0", "2", "VAR(4)", "1"})).code, 0);
         EXPECT_EQ(Var(4), "<13>Z");
         EXPECT_EQ(fake.Calls(), std::vector<std::string>{"CAENRFID_Read_C1G2 5 \"C3D4\" 3 0 2"});
         // Missing: a filtered inventory on its id, 96 bits cut to its bytes.
         fake.Reset();
-        ActionOutcome missing = Run(455, Params({"3", Quote("0102"), "0", "2", "VAR(4)", "0"}));
+        ActionOutcome missing = Run(455, Params({"3", Quoted("0102"), "0", "2", "VAR(4)", "0"}));
         EXPECT_EQ(missing.message, "Tag not found!");
         EXPECT_EQ(missing.id, "1.1608");
         EXPECT_EQ(fake.Calls(), std::vector<std::string>{"CAENRFID_FilteredInventoryTag 5 \"Source_0\" \"0102\" 16 0"});
         // An empty id: the first tag of a fresh inventory.
         fake.Reset();
-        EXPECT_EQ(Run(455, Params({"1", Quote(""), "0", "2", "VAR(4)", "0", Enciphered(u"99")})).code, 0);
+        EXPECT_EQ(Run(455, Params({"1", Quoted(""), "0", "2", "VAR(4)", "0", Enciphered(u"99")})).code, 0);
         EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"CAENRFID_InventoryTag 5 \"Source_0\"",
                                                            "CAENRFID_SecureRead_C1G2 5 \"A1B2\" 1 0 2 99"}));
         // A type without an interface.
         SetField("0A0B", 7);
-        EXPECT_EQ(Run(461, Params({Quote("0A0B")})).message, "Interface for killing tags of type 7 not available");
+        EXPECT_EQ(Run(461, Params({Quoted("0A0B")})).message, "Interface for killing tags of type 7 not available");
         // A library failure reads as its code and words.
         SetField("A1B2");
         fake.SetResult("CAENRFID_InventoryTag", -8);
@@ -119,16 +119,16 @@ TEST_F(CaenReaderTest, ATagMissingFromTheLastInventoryIsLookedForByAFilteredOne)
 
 TEST_F(CaenReaderTest, PasswordsAreWrittenMostSignificantByteFirstAndPropertiesByTheirIds) {
     OnPage([&] {
-        ASSERT_EQ(Run(452, Params({"0", "0", Quote("")})).code, 0);
+        ASSERT_EQ(Run(452, Params({"0", "0", Quoted("")})).code, 0);
         SetField("A1B2");
         fake.Reset();
-        EXPECT_EQ(Run(459, Params({Quote("A1B2"), "", "", Enciphered(u"16909060")})).code, 0);
+        EXPECT_EQ(Run(459, Params({Quoted("A1B2"), "", "", Enciphered(u"16909060")})).code, 0);
         // Not in the last inventory (a connect starts without one).
         EXPECT_EQ(fake.Calls(),
                   (std::vector<std::string>{"CAENRFID_FilteredInventoryTag 5 \"Source_0\" \"A1B2\" 16 0",
                                             "CAENRFID_Write_C1G2 5 \"A1B2\" 0 0 4 \"01020304\""}));
         fake.Reset();
-        EXPECT_EQ(Run(460, Params({Quote("A1B2"), "", "0", "2", "0"})).code, 0);
+        EXPECT_EQ(Run(460, Params({Quoted("A1B2"), "", "0", "2", "0"})).code, 0);
         EXPECT_EQ(fake.Calls(), std::vector<std::string>{"CAENRFID_Lock_C1G2 5 \"A1B2\" 656000"});
 
         EXPECT_EQ(Run(458, Params({"2", "27"})).code, 0);
@@ -157,7 +157,7 @@ protected:
 
 TEST_F(CaenPartialLibraryTest, OpeningNamesTheMissingEntryPoint) {
     OnPage([&] {
-        ActionOutcome outcome = Run(452, Params({"0", "0", Quote("COM1")}));
+        ActionOutcome outcome = Run(452, Params({"0", "0", Quoted("COM1")}));
         EXPECT_EQ(outcome.code, -910);
         EXPECT_EQ(outcome.message, "Error loading CAENRFID_FilteredInventoryTag from CaenRfidLib.dll!");
         EXPECT_EQ(outcome.id, "1.1603");

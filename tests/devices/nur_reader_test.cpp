@@ -11,7 +11,7 @@ namespace {
 
 using test::ActionOutcome;
 using test::Params;
-using test::Quote;
+using test::Quoted;
 
 class NurReaderTest : public test::RfidPageTest {
 protected:
@@ -151,7 +151,7 @@ TEST_F(NurReaderTest, AnInventoryReadAppendsTheDataToEachEpc) {
         Open();
         AddTag("E2001111", -60, "AABB");
         AddTag("E2002222", -62, "CCDD");
-        ActionOutcome outcome = Run(514, Params({"VAR(1)", "VAR(2)", Quote("<13><10>"), "1", "0", "1", "0", "", "",
+        ActionOutcome outcome = Run(514, Params({"VAR(1)", "VAR(2)", Quoted("<13><10>"), "1", "0", "1", "0", "", "",
                                                 "", "", "11", "4", "8", "VAR(3)"}));
         EXPECT_EQ(outcome.code, 0) << outcome.message;
         EXPECT_EQ(Var(1), "E2001111AABB\r\nE2002222CCDD");
@@ -219,7 +219,7 @@ TEST_F(NurReaderTest, TheSetupActionsCountTheAntennaFromOne) {
         EXPECT_EQ(fake.Calls(), std::vector<std::string>{"NurApiSetModuleSetup 7 0 \"\" 120"});
         // The write with decoded codes: A, code 66, C.
         fake.Reset();
-        EXPECT_EQ(Run(517, Params({"3", "0", Quote("A<66>C"), "1"})).code, 0);
+        EXPECT_EQ(Run(517, Params({"3", "0", Quoted("A<66>C"), "1"})).code, 0);
         EXPECT_EQ(fake.Calls(), std::vector<std::string>{"NurApiWriteTag32 7 0 0 3 0 3 \"414243\""});
         EXPECT_EQ(Run(513, Params({"VAR(2)"})).code, 0);
         EXPECT_EQ(Var(2), "1");

@@ -12,7 +12,7 @@ namespace {
 
 using test::ActionOutcome;
 using test::Params;
-using test::Quote;
+using test::Quoted;
 
 class RfidApi3Test : public test::RfidPageTest {
 protected:
@@ -33,7 +33,7 @@ protected:
                                                                              static_cast<int>(bytes.size()), successes);
     }
     bool EventRegistered(int type) { return control.Get<int (*)(int)>("FakeApi3EventRegistered")(type) != 0; }
-    ActionOutcome Connect() { return Run(482, Params({Quote("reader.local"), "5084"})); }
+    ActionOutcome Connect() { return Run(482, Params({Quoted("reader.local"), "5084"})); }
     bool Logged(const std::string& line) {
         for (const std::string& call : fake.Calls()) {
             if (call == line) return true;
@@ -53,7 +53,7 @@ protected:
 
 TEST_F(RfidApi3PartialLibraryTest, ConnectNamesTheMissingEntryPointAndStillAsksForTheTriggerKey) {
     OnPage([&] {
-        ActionOutcome outcome = Run(482, Params({Quote("reader.local"), "5084"}));
+        ActionOutcome outcome = Run(482, Params({Quoted("reader.local"), "5084"}));
         EXPECT_EQ(outcome.code, -910);
         EXPECT_EQ(outcome.message, "Error loading RFID_GetEventData from RFIDAPI32.dll!");
         EXPECT_EQ(outcome.id, "1.1793");
@@ -94,7 +94,7 @@ TEST_F(RfidApi3Test, AnInventoryCutsItsFilterToThePatternAndListsTagsWithTheirSi
         QueueTags("A1B2,C3D4", -40, 2);
         fake.Reset();
         ActionOutcome outcome =
-            Run(484, Params({"VAR(1)", "VAR(2)", Quote("<59>"), "1", Quote("E20034"), "0", "100", "VAR(3)", "VAR(4)"}));
+            Run(484, Params({"VAR(1)", "VAR(2)", Quoted("<59>"), "1", Quoted("E20034"), "0", "100", "VAR(3)", "VAR(4)"}));
         EXPECT_EQ(outcome.code, 0) << outcome.message;
         EXPECT_EQ(Var(1), "A1B2;C3D4");
         EXPECT_EQ(Var(2), "2");
@@ -108,7 +108,7 @@ TEST_F(RfidApi3Test, AnInventoryCutsItsFilterToThePatternAndListsTagsWithTheirSi
         // separator is a carriage return.
         QueueTags("A1B2,C3D4", -40, 2);
         fake.Reset();
-        EXPECT_EQ(Run(484, Params({"VAR(1)", "VAR(2)", Quote(""), "2", Quote("E20034"), "0", "100"})).code, 0);
+        EXPECT_EQ(Run(484, Params({"VAR(1)", "VAR(2)", Quoted(""), "2", Quoted("E20034"), "0", "100"})).code, 0);
         EXPECT_EQ(Var(1), "A1B2\rC3D4");
         EXPECT_FALSE(Logged("RFID_AddPreFilter 1 0 1 \"E20034\" 24 32 2 2"));
     });
@@ -119,22 +119,22 @@ TEST_F(RfidApi3Test, AReadWithoutTagIdTakesWhicheverTagAnsweredOrFindsNone) {
         ASSERT_EQ(Connect().code, 0);
         std::string password = Enciphered(u"1234");
         SetReadData(std::string("\0A<", 3), 0);
-        ActionOutcome none = Run(485, Params({"1", Quote(""), "2", "3", "VAR(5)", "1", password}));
+        ActionOutcome none = Run(485, Params({"1", Quoted(""), "2", "3", "VAR(5)", "1", password}));
         EXPECT_EQ(none.code, -903);
         EXPECT_EQ(none.message, "No tag found!");
         EXPECT_EQ(none.id, "1.1798");
         EXPECT_TRUE(Logged("RFID_Read 1 \"\" 0 1 2 3 1234"));
 
         SetReadData(std::string("\0A<", 3), 1);
-        EXPECT_EQ(Run(485, Params({"10", Quote(""), "2", "3", "VAR(5)", "1", password})).code, 0);
+        EXPECT_EQ(Run(485, Params({"10", Quoted(""), "2", "3", "VAR(5)", "1", password})).code, 0);
         EXPECT_EQ(Var(5), "<0>A<60>");
         // Without the encode flag a zero byte stays a character of code 0.
-        EXPECT_EQ(Run(485, Params({"7", Quote("E2"), "0", "3", "VAR(6)", "0"})).code, 0);
+        EXPECT_EQ(Run(485, Params({"7", Quoted("E2"), "0", "3", "VAR(6)", "0"})).code, 0);
         EXPECT_EQ(app.ProjectVariables.Get(6), Text(std::u16string(u"\0A<", 3)));
         EXPECT_TRUE(Logged("RFID_Read 1 \"E2\" 1 3 0 3 0"));
 
         SetReadData("", 0);
-        ActionOutcome write = Run(486, Params({"-1", Quote(""), "4", Quote("A<66>"), "1", ""}));
+        ActionOutcome write = Run(486, Params({"-1", Quoted(""), "4", Quoted("A<66>"), "1", ""}));
         EXPECT_EQ(write.message, "No tag found!");
         EXPECT_EQ(write.id, "1.1800");
         EXPECT_TRUE(Logged("RFID_Write 1 \"\" 3 4 \"4142\" 2 0"));

@@ -16,7 +16,7 @@
 
 #include "actions/action_families.h"
 #include "devices/rfid/rfid_state.h"
-#include "forms/forms_fixture.h"
+#include "actions/routine_page_fixture.h"
 #include "foundation/message_redirector.h"
 #include "foundation/text_cipher.h"
 #include "platform/ui/message_loop.h"
@@ -49,7 +49,7 @@ struct ActionOutcome {
     std::string id;
 };
 
-class RfidPageTest : public FormsTest {
+class RfidPageTest : public RoutinePageTest {
 protected:
     RfidPageTest() {
         RegisterRfidApi3Actions();
@@ -71,30 +71,14 @@ protected:
 
     RfidState& Rfid() { return RfidStateOf(app); }
 
-    // Runs one routine on the page with an error record that starts as a
-    // failure, so that a routine that clears it shows.
+    // One routine on the current page (its error record starts as a failure).
     ActionOutcome Run(int number, const std::string& params) {
-        ActionError error{-9, Text(u"before"), Text(u"0.0"), 1};
-        EventContext context;
-        context.error = &error;
-        ActionCall call;
-        call.actionId = 77;
-        call.parameters = Text::FromUtf8(params);
-        call.context = &context;
-        const ActionRoutine* routine = FindRoutine(number);
-        EXPECT_NE(routine, nullptr) << number;
-        if (routine) RunActionRoutine(*routine, Current(), call);
+        ActionError error = RoutinePageTest::Run(Current(), number, params);
         return {error.code, error.message.ToUtf8(), error.errorId.ToUtf8()};
     }
-
-    // Steps of a test, run inside page 1; the page ends after them.
+    // Steps of a test, run inside page 1.
     void OnPage(const std::function<void()>& steps) {
-        StepDriver driver;
-        driver.Then([&] {
-            steps();
-            Current().EndPage(5, ActionCall());
-        });
-        EXPECT_EQ(RunMain(1), 5);
+        RoutinePageTest::OnPage([&](CMyFormDlg&) { steps(); });
     }
 
     // Lets the page's loop handle what other threads hand it until `ready`
@@ -109,7 +93,6 @@ protected:
         return true;
     }
 
-    std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
     // A password piece as a project keeps it.
     static std::string Enciphered(const char16_t* password) {
         return EncipherText(Text(password), StoredPasswordKey()).ToUtf8();
@@ -119,6 +102,5 @@ private:
     std::unique_ptr<CTopWindowMessageRedirector> redirector_;
 };
 
-inline std::string Quote(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace wc::test
