@@ -37,21 +37,17 @@ int NurRfidReader::SwitchInventoryReadOn(int readMode, int readAddress, int read
 
 int NurRfidReader::ReadTagRecord(int index, int state, Text& epc, int& rssi, int& scaledRssi,
                                  std::uint32_t& frequency) {
-    if (state == 2) {
-        NUR_TAG_DATA_EX tag{};
-        if (int result = Fn<decltype(&NurApiGetTagDataEx)>(kGetTagDataEx)(handle_, index, &tag, sizeof tag)) {
-            return result;
-        }
-        epc = BytesToHex(reinterpret_cast<const char*>(tag.epc), std::min<int>(tag.epcLength, sizeof tag.epc)) +
-              BytesToHex(reinterpret_cast<const char*>(tag.data), std::min<int>(tag.dataLength, sizeof tag.data));
-        rssi = tag.rssi;
-        scaledRssi = tag.scaledRssi;
-        frequency = tag.frequency;
-        return 0;
-    }
-    NUR_TAG_DATA tag{};
-    if (int result = Fn<decltype(&NurApiGetTagData)>(kGetTagData)(handle_, index, &tag)) return result;
+    NUR_TAG_DATA_EX extended{};
+    NUR_TAG_DATA& tag = extended.tag;
+    int result = state == 2 ? Fn<decltype(&NurApiGetTagDataEx)>(kGetTagDataEx)(handle_, index, &extended,
+                                                                                  sizeof extended)
+                            : Fn<decltype(&NurApiGetTagData)>(kGetTagData)(handle_, index, &tag);
+    if (result != 0) return result;
     epc = BytesToHex(reinterpret_cast<const char*>(tag.epc), std::min<int>(tag.epcLength, sizeof tag.epc));
+    if (state == 2) {
+        epc += BytesToHex(reinterpret_cast<const char*>(extended.data),
+                          std::min<int>(extended.dataLength, sizeof extended.data));
+    }
     rssi = tag.rssi;
     scaledRssi = tag.scaledRssi;
     frequency = tag.frequency;

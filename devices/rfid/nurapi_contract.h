@@ -42,16 +42,8 @@ typedef struct NUR_TAG_DATA {
 
 /* 148 bytes; its size is passed with it. The inventory-read data follows the EPC. */
 typedef struct NUR_TAG_DATA_EX {
-    uint16_t timestamp;
-    int8_t rssi;
-    int8_t scaledRssi;
-    uint32_t frequency;
-    uint16_t pc;
-    uint8_t channel;
-    uint8_t antennaId;
-    uint8_t epcLength;
-    uint8_t epc[62];
-    uint8_t reserved[2];
+    NUR_TAG_DATA tag;
+    uint8_t reserved;
     uint8_t dataLength;
     uint8_t data[70];
 } NUR_TAG_DATA_EX;

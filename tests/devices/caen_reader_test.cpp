@@ -46,6 +46,18 @@ TEST(CaenResultTextTest, CodesReadAsTheirNumberAndWords) {
     for (const Case& c : cases) EXPECT_EQ(CaenRfidResultText(c.code).ToUtf8(), c.text);
 }
 
+TEST(RfidPasswordTest, PasswordsReadAsUnsigned32BitNumbers) {
+    struct Case {
+        const char16_t* text;
+        std::uint32_t number;
+    };
+    const Case cases[] = {{u"", 0},          {u"abc", 0},         {u"  42x", 42},     {u"-1", 0xFFFFFFFFu},
+                          {u"4294967295", 0xFFFFFFFFu}, {u"99999999999", 0xFFFFFFFFu}, {u"+7", 7}};
+    for (const Case& c : cases) EXPECT_EQ(PasswordNumber(Text(c.text)), c.number) << Text(c.text).ToUtf8();
+    // A tag id of an odd length gives its whole pairs.
+    EXPECT_EQ(TagIdBytes(Text(u"A1B")), (std::vector<std::uint8_t>{0xA1}));
+}
+
 TEST(CaenLockPayloadTest, EachAreaSetsItsMaskAndActionBits) {
     struct Case {
         int area, lock, permalock;

@@ -203,34 +203,35 @@ FAKE_EXPORT int NurApiFetchTags(NUR_HANDLE handle, int includeMeta, int* count) 
     return result;
 }
 
-FAKE_EXPORT int NurApiGetTagData(NUR_HANDLE handle, int index, NUR_TAG_DATA* tag) {
-    int result = fake::Call("NurApiGetTagData", handle, index);
+namespace {
+
+// The stored tag at the index into the record; 5 past the storage's end.
+int StoredTagInto(int result, int index, NUR_TAG_DATA_EX& tag) {
     std::lock_guard<std::mutex> lock(State().mutex);
     if (result != 0 || index < 0 || static_cast<std::size_t>(index) >= State().tags.size()) return result ? result : 5;
     const StoredTag& stored = State().tags[static_cast<std::size_t>(index)];
-    *tag = NUR_TAG_DATA{};
-    tag->rssi = static_cast<std::int8_t>(stored.rssi);
-    tag->scaledRssi = static_cast<std::int8_t>(stored.scaledRssi);
-    tag->frequency = stored.frequency;
-    tag->epcLength = static_cast<std::uint8_t>(std::min<std::size_t>(stored.epc.size(), sizeof tag->epc));
-    std::memcpy(tag->epc, stored.epc.data(), tag->epcLength);
+    tag = NUR_TAG_DATA_EX{};
+    tag.tag.rssi = static_cast<std::int8_t>(stored.rssi);
+    tag.tag.scaledRssi = static_cast<std::int8_t>(stored.scaledRssi);
+    tag.tag.frequency = stored.frequency;
+    tag.tag.epcLength = static_cast<std::uint8_t>(std::min<std::size_t>(stored.epc.size(), sizeof tag.tag.epc));
+    std::memcpy(tag.tag.epc, stored.epc.data(), tag.tag.epcLength);
+    tag.dataLength = static_cast<std::uint8_t>(std::min<std::size_t>(stored.data.size(), sizeof tag.data));
+    std::memcpy(tag.data, stored.data.data(), tag.dataLength);
     return 0;
 }
 
+}  // namespace
+
+FAKE_EXPORT int NurApiGetTagData(NUR_HANDLE handle, int index, NUR_TAG_DATA* tag) {
+    NUR_TAG_DATA_EX extended;
+    int result = StoredTagInto(fake::Call("NurApiGetTagData", handle, index), index, extended);
+    if (result == 0) *tag = extended.tag;
+    return result;
+}
+
 FAKE_EXPORT int NurApiGetTagDataEx(NUR_HANDLE handle, int index, NUR_TAG_DATA_EX* tag, int size) {
-    int result = fake::Call("NurApiGetTagDataEx", handle, index, size);
-    std::lock_guard<std::mutex> lock(State().mutex);
-    if (result != 0 || index < 0 || static_cast<std::size_t>(index) >= State().tags.size()) return result ? result : 5;
-    const StoredTag& stored = State().tags[static_cast<std::size_t>(index)];
-    *tag = NUR_TAG_DATA_EX{};
-    tag->rssi = static_cast<std::int8_t>(stored.rssi);
-    tag->scaledRssi = static_cast<std::int8_t>(stored.scaledRssi);
-    tag->frequency = stored.frequency;
-    tag->epcLength = static_cast<std::uint8_t>(std::min<std::size_t>(stored.epc.size(), sizeof tag->epc));
-    std::memcpy(tag->epc, stored.epc.data(), tag->epcLength);
-    tag->dataLength = static_cast<std::uint8_t>(std::min<std::size_t>(stored.data.size(), sizeof tag->data));
-    std::memcpy(tag->data, stored.data.data(), tag->dataLength);
-    return 0;
+    return StoredTagInto(fake::Call("NurApiGetTagDataEx", handle, index, size), index, *tag);
 }
 
 FAKE_EXPORT int NurApiSetNotificationCallback(NUR_HANDLE handle, NurNotificationCallback callback) {
