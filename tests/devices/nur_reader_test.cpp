@@ -207,6 +207,23 @@ TEST_F(NurReaderTest, StreamedTagsReachThePageInOrderAndAStoppedStreamStartsAgai
     });
 }
 
+TEST_F(NurReaderTest, WithoutACurrentFormStreamedTagsAreConsumedWithoutEvents) {
+    Open();
+    ASSERT_EQ(Reader().StartInventoryStream({Text(u"VAR(1)")}, {}), 0);
+    AddTag("A1", -40);
+    AddTag("B2", -41);
+    const std::uint32_t words[2] = {2, 0};
+    Reader().OnNotification(NUR_NOTIFICATION_INVENTORYSTREAM, words, 2);
+    EXPECT_EQ(Reader().DeliveredCount(), 2);
+    EXPECT_TRUE(trace.empty());
+    EXPECT_EQ(Var(1), "");
+    // A notification queued before the reader closed is dropped.
+    Notify(NUR_NOTIFICATION_INVENTORYSTREAM, 1, 0);
+    EXPECT_EQ(Reader().Close(), 0);
+    ui::PumpUntilIdle();
+    EXPECT_EQ(Reader().DeliveredCount(), 2);
+}
+
 TEST_F(NurReaderTest, TheSetupActionsCountTheAntennaFromOne) {
     OnPage([&] {
         Open();

@@ -225,7 +225,7 @@ TEST_F(RfidApi3Test, PortChangesRaiseTheGpiEventUntilTheReaderDisconnects) {
     OnPage([&] {
         ASSERT_EQ(Connect().code, 0);
         PortChange(1, 1);
-        EXPECT_TRUE(PumpUntil([] { return true; }));
+        ui::PumpUntilIdle();
         EXPECT_TRUE(trace.empty());
         ASSERT_EQ(Run(509, Params({"1", "1", "1"})).code, 0);
         EXPECT_TRUE(Reader().PortThreadRunning());
