@@ -63,6 +63,9 @@ void RegisterActionFamilies() {
     RegisterClipboardActions();
     RegisterConnectionTextActions();
     RegisterPingActions();
+    RegisterRfidApi3Actions();
+    RegisterNurActions();
+    RegisterCaenActions();
 }
 
 }  // namespace wc

@@ -67,5 +67,8 @@ void RegisterLockActions();
 void RegisterClipboardActions();
 void RegisterConnectionTextActions();
 void RegisterPingActions();
+void RegisterRfidApi3Actions();
+void RegisterNurActions();
+void RegisterCaenActions();
 
 }  // namespace wc

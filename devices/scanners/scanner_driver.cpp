@@ -25,6 +25,7 @@ int VendorScannerLibrary::Load(const Text& library, std::span<const char* const>
         if (!entry) {
             missingEntry_ = entries_.size();
             Unload();
+            missing_ = name;
             errorText = u"Error loading " + library + u" function " + Text::FromUtf8(name) + u"!";
             return kEntryPointMissing;
         }

@@ -74,6 +74,9 @@ public:
     bool Loaded() const { return handle_ != nullptr; }
     // After a -804: the index in the table of the first name missing.
     std::size_t MissingEntry() const { return missingEntry_; }
+    // After a -804: the first name the library lacked (families that word
+    // the failure their own way).
+    const char* MissingEntryPoint() const { return missing_; }
 
     // Entry point `index` of the table as its contract type
     // (decltype(&Name)); null when not loaded.
@@ -86,6 +89,7 @@ private:
     LibraryHandle handle_ = nullptr;
     std::vector<void*> entries_;
     std::size_t missingEntry_ = 0;
+    const char* missing_ = "";
 };
 
 // The common part of a family's driver: its error text, kept until the next

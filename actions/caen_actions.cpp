@@ -1,0 +1,215 @@
+// The CAEN reader's actions 452 to 461: open and close, the inventory, tag
+// memory, four reader properties, passwords, lock and kill, over the reader
+// the application state holds. Except for open and close, a reader that is
+// not connected is reported after the parameters were read and before the
+// reader is called; results are stored only when it succeeded.
+#include "actions/action_families.h"
+#include "actions/rfid_action_pieces.h"
+#include "devices/rfid/rfid_state.h"
+#include "foundation/numbers.h"
+#include "shell/application_of.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kInvalidProperty[] = u"Invalid property ID specifyed";
+
+CaenRfidReader& Reader(ActionCallReader& action) { return RfidStateOf(ApplicationOf(action.Form())).CaenReader; }
+
+bool Connected(ActionCallReader& action, const char16_t* errorId) {
+    return RfidReaderConnected(action, Reader(action).IsConnected(), errorId);
+}
+
+// The four properties by id (1 to 4) with the error ids of their get and set.
+struct CaenProperty {
+    int id;
+    const char16_t* getId;
+    const char16_t* setId;
+};
+constexpr CaenProperty kProperties[] = {
+    {1, u"1.1612", u"1.1617"},   // RF regulation, unsigned 16-bit
+    {2, u"1.1613", u"1.1618"},   // power
+    {3, u"1.1614", u"1.1619"},   // LBT/FH mode, unsigned 16-bit
+    {4, u"1.1615", u"1.1620"},   // C1G2 Q value
+};
+
+const CaenProperty* FindProperty(int id) {
+    for (const CaenProperty& property : kProperties) {
+        if (property.id == id) return &property;
+    }
+    return nullptr;
+}
+
+// 452: a number (not used), port kind, address.
+int CaenOpenReaderAction(ActionCallReader& action) {
+    action.NextInt();
+    int portKind = action.NextInt();
+    Text address = action.NextText();
+    FinishRfidAction(action, Reader(action).Connect(portKind, address), -910, u"1.1603");
+    return 0;
+}
+
+// 453.
+int CaenCloseReaderAction(ActionCallReader& action) {
+    FinishRfidAction(action, Reader(action).Disconnect(), -911, u"1.1604");
+    return 0;
+}
+
+// 454: ids, types and count references, separator, filter flag, mask,
+// position, length in bits.
+int CaenInventoryAction(ActionCallReader& action) {
+    Text idsReference = action.NextPiece();
+    Text typesReference = action.NextPiece();
+    Text countReference = action.NextPiece();
+    Text separator = NextRfidSeparator(action);
+    bool filtered = NextRfidFlag(action);
+    Text mask = action.NextText();
+    int position = action.NextInt();
+    int bits = action.NextInt();
+    if (!Connected(action, u"1.1605")) return 0;
+    Text ids, types;
+    int count = 0;
+    Text result = Reader(action).Inventory(&ids, &types, separator, &count, filtered, mask, position, bits);
+    if (!result.IsEmpty()) {
+        action.Fail(-903, result, u"1.1606");
+        return 0;
+    }
+    action.Assign(countReference, IntToText(count), VariableStore::kNumeric);
+    action.Assign(idsReference, ids, VariableStore::kText);
+    action.Assign(typesReference, types, VariableStore::kText);
+    action.Succeed();
+    return 0;
+}
+
+// 455: bank, tag id, address, length, data reference, format flag, password.
+int CaenReadTagAction(ActionCallReader& action) {
+    int bank = action.NextInt();
+    Text tagId = action.NextText();
+    int address = action.NextInt();
+    int length = action.NextInt();
+    Text dataReference = action.NextPiece();
+    bool codes = NextRfidFlag(action);
+    Text password = NextRfidPassword(action);
+    if (!Connected(action, u"1.1607")) return 0;
+    Text data;
+    Text result = Reader(action).ReadTag(tagId, static_cast<std::uint16_t>(bank), address, length, data, password);
+    if (!result.IsEmpty()) {
+        action.Fail(-903, result, u"1.1608");
+        return 0;
+    }
+    action.Assign(dataReference, codes ? EncodeCharCodes(data, false) : data, VariableStore::kText);
+    action.Succeed();
+    return 0;
+}
+
+// 456: bank, tag id, address, data, format flag, password.
+int CaenWriteTagAction(ActionCallReader& action) {
+    int bank = action.NextInt();
+    Text tagId = action.NextText();
+    int address = action.NextInt();
+    Text data = action.NextText();
+    if (NextRfidFlag(action)) data = DecodeCharCodes(data);
+    Text password = NextRfidPassword(action);
+    if (!Connected(action, u"1.1609")) return 0;
+    FinishRfidAction(action, Reader(action).WriteTag(tagId, static_cast<std::uint16_t>(bank), address, data, password), -904,
+           u"1.1610");
+    return 0;
+}
+
+// 457: property id, value reference.
+int CaenGetPropertyAction(ActionCallReader& action) {
+    int id = action.NextInt();
+    Text reference = action.NextPiece();
+    if (!Connected(action, u"1.1611")) return 0;
+    const CaenProperty* property = FindProperty(id);
+    if (!property) {
+        action.Fail(-905, kInvalidProperty, u"1.1616");
+        return 0;
+    }
+    CaenRfidReader& reader = Reader(action);
+    Text result, value;
+    if (id == 1 || id == 3) {
+        std::uint16_t number = 0;
+        result = id == 1 ? reader.GetRFRegulation(number) : reader.GetLBTMode(number);
+        value = UIntToText(number);
+    } else {
+        std::int32_t number = 0;
+        result = id == 2 ? reader.GetPower(number) : reader.GetQ(number);
+        value = IntToText(number);
+    }
+    if (!result.IsEmpty()) {
+        action.Fail(-905, result, property->getId);
+        return 0;
+    }
+    action.Assign(reference, value, VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// 458: property id, value.
+int CaenSetPropertyAction(ActionCallReader& action) {
+    int id = action.NextInt();
+    const CaenProperty* property = FindProperty(id);
+    if (!property) {
+        action.Fail(-905, kInvalidProperty, u"1.1621");
+        return 0;
+    }
+    int value = action.NextInt();
+    if (!Connected(action, u"1.1622")) return 0;
+    CaenRfidReader& reader = Reader(action);
+    Text result;
+    switch (id) {
+        case 1: result = reader.SetRFRegulation(static_cast<std::uint16_t>(value)); break;
+        case 2: result = reader.SetPower(value); break;
+        case 3: result = reader.SetLBTMode(static_cast<std::uint16_t>(value)); break;
+        default: result = reader.SetQ(value); break;
+    }
+    FinishRfidAction(action, result, -905, property->setId);
+    return 0;
+}
+
+// 459: tag id, current, new access and new kill password.
+int CaenSetPasswordsAction(ActionCallReader& action) {
+    Text tagId = action.NextText();
+    Text password = NextRfidPassword(action);
+    Text newAccess = NextRfidPassword(action);
+    Text newKill = NextRfidPassword(action);
+    if (!Connected(action, u"1.1623")) return 0;
+    FinishRfidAction(action, Reader(action).SetAccessPassword(tagId, password, newAccess, newKill), -904, u"1.1624");
+    return 0;
+}
+
+// 460: tag id, password, area, lock action, permalock action.
+int CaenLockTagAction(ActionCallReader& action) {
+    Text tagId = action.NextText();
+    Text password = NextRfidPassword(action);
+    int area = action.NextInt();
+    int lockAction = action.NextInt();
+    int permalockAction = action.NextInt();
+    if (!Connected(action, u"1.1625")) return 0;
+    FinishRfidAction(action, Reader(action).LockTag(tagId, password, area, lockAction, permalockAction), -904, u"1.1626");
+    return 0;
+}
+
+// 461: tag id, kill password.
+int CaenKillTagAction(ActionCallReader& action) {
+    Text tagId = action.NextText();
+    Text password = NextRfidPassword(action);
+    if (!Connected(action, u"1.1627")) return 0;
+    FinishRfidAction(action, Reader(action).KillTag(tagId, password), -904, u"1.1628");
+    return 0;
+}
+
+constexpr ActionRoutineEntry kCaenActions[] = {
+    {452, CaenOpenReaderAction},  {453, CaenCloseReaderAction},  {454, CaenInventoryAction},
+    {455, CaenReadTagAction},     {456, CaenWriteTagAction},     {457, CaenGetPropertyAction},
+    {458, CaenSetPropertyAction}, {459, CaenSetPasswordsAction}, {460, CaenLockTagAction},
+    {461, CaenKillTagAction},
+};
+
+}  // namespace
+
+void RegisterCaenActions() { RegisterActionFamily(kCaenActions); }
+
+}  // namespace wc
