@@ -11,6 +11,7 @@
 #include "foundation/numbers.h"
 #include "platform/clock.h"
 #include "platform/log.h"
+#include "platform/sound.h"
 #include "platform/ui/message_loop.h"
 
 namespace wc {
@@ -221,6 +222,8 @@ int BbAppScanner::FetchLabel(Text& data, Text& type) {
         type = u"0";
         return kScanWaitFailed;
     }
+    // Every label handed on is announced with the device's scan sound.
+    PlaySoundFile(Text(u"\\Windows\\barcode.wav"));
     length = std::min<std::uint32_t>(length, static_cast<std::uint32_t>(decodeBuffer_.size()));
     data = Text(decodeBuffer_.data(), length);
     type = SignedCodeText(MapBbAppSymbology(symbology));

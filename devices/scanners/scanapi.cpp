@@ -12,6 +12,7 @@
 #include "devices/scanners/scanners.h"
 #include "forms/posted_texts.h"
 #include "foundation/numbers.h"
+#include "platform/sound.h"
 #include "platform/ui/message_loop.h"
 #include "shell/application_state.h"
 
@@ -347,9 +348,13 @@ int ScanApiScanner::GetEnabledSymbologies(std::vector<SymbologyCode>& codes) {
 // On the library's thread: a label goes to a waiting read, else to the form
 // as a posted message.
 void ScanApiScanner::OnLabel(const Text& data, SymbologyCode code) {
-    if (read_.OfferLabel(data, code)) return;
-    PostFromVendorLibrary(window_.load(), message_.load(), static_cast<std::uintptr_t>(static_cast<std::uint32_t>(code)),
-                          0, data.c_str(), kVendorTextInLParam);
+    if (!read_.OfferLabel(data, code)) {
+        PostFromVendorLibrary(window_.load(), message_.load(),
+                              static_cast<std::uintptr_t>(static_cast<std::uint32_t>(code)), 0, data.c_str(),
+                              kVendorTextInLParam);
+    }
+    // Every label, read or delivered, is announced with the program's scan sound.
+    PlayResourceSound(kScanSoundResource);
 }
 
 void ScanApiScanner::OnScanEnd(int eventType) {

@@ -13,6 +13,7 @@
 #include "platform/log.h"
 #include "platform/ui/message_loop.h"
 #include "support/fake_vendor_control.h"
+#include "support/sound_recorder.h"
 
 namespace wc {
 namespace {
@@ -40,6 +41,8 @@ protected:
 
 TEST_F(BbAppTest, ConnectScanReadSetAndCloseThroughTheActions) {
     bb->SetResult("wedge", 2);
+    root.WriteFile("Windows/barcode.wav", test::WaveFile(80));
+    test::SoundRecorder sounds;
     StepDriver steps;
     steps.Then([&] {
         Begin();
@@ -85,6 +88,10 @@ TEST_F(BbAppTest, ConnectScanReadSetAndCloseThroughTheActions) {
                                                          "BBBarcodeClose 17"}));
     }).Then([&] {
         EXPECT_EQ(trace, std::vector<std::string>{}) << "the read's label never reached the form";
+        // Each label, delivered or read, sounded the device's scan sound.
+        const std::vector<SoundPlay> plays = sounds.Plays();
+        ASSERT_EQ(plays.size(), 3u);
+        EXPECT_EQ(plays[0].file, root.path() / "Windows" / "barcode.wav");
     });
     RunOnPage(steps);
 }

@@ -7,6 +7,7 @@
 #include "devices/scanners/scanapi.h"
 #include "devices/callback_scanner_fixture.h"
 #include "shell/application_of.h"
+#include "support/sound_recorder.h"
 
 namespace wc {
 namespace {
@@ -51,6 +52,7 @@ protected:
 };
 
 TEST_F(ScanApiTest, ALabelFromTheLibrarysThreadReachesThePageOrTheWaitingRead) {
+    test::SoundRecorder sounds;
     StepDriver steps;
     steps.Then([&] {
         ActionError error = Run({{560, ""}, {562, Params({"VAR(1)", "VAR(2)"})}});
@@ -79,6 +81,8 @@ TEST_F(ScanApiTest, ALabelFromTheLibrarysThreadReachesThePageOrTheWaitingRead) {
     }).Then([&] {
         EXPECT_EQ(Var(1), "old") << "the read's label does not reach the page";
         EXPECT_TRUE(trace.empty());
+        // Each label, delivered or read, sounded the program's scan sound.
+        EXPECT_EQ(sounds.Count(SoundPlay::Kind::Resource), 3);
         fake.Reset();
         EXPECT_EQ(Run({{563, ""}, {561, ""}}).code, 0);
         EXPECT_EQ(fake.Calls(), (std::vector<std::string>{"ScanAPI_SendCommand 9 0 0", "ScanAPI_UnInitialize"}));
