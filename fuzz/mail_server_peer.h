@@ -25,6 +25,20 @@
 
 namespace wc::fuzz {
 
+// A fuzz input of the mail clients: the first byte picks plain (0), implicit
+// TLS (1) or the upgrade in clear (2), taken modulo 3; the rest are the
+// server's answers.
+struct MailSession {
+    bool useTls = false;
+    bool startTls = false;
+    std::string_view answers;
+};
+
+inline MailSession MailSessionOf(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return {};
+    return {data[0] % 3 == 1, data[0] % 3 == 2, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
+}
+
 class MailServerPeer {
 public:
     MailServerPeer() {

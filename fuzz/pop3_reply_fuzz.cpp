@@ -8,7 +8,6 @@
 // fuzzer's bytes must fail cleanly. Each answer waits at most a second.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "comms/mail/pop3_client.h"
 #include "fuzz/mail_server_peer.h"
@@ -18,17 +17,15 @@ using namespace wc;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::MailServerPeer server;
     if (size == 0) return 0;
-    std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const bool useTls = data[0] % 3 == 1;
-    const bool startTls = data[0] % 3 == 2;
-    server.Begin(input);
+    const fuzz::MailSession session = fuzz::MailSessionOf(data, size);
+    server.Begin(session.answers);
     {
         mail::Pop3Client pop3;
         pop3.port = server.port();
         pop3.userName = u"alice";
         pop3.password = u"secret";
         pop3.SetReplyTimeoutSeconds(1);
-        if (pop3.Connect(u"127.0.0.1", useTls, startTls).IsEmpty()) {
+        if (pop3.Connect(u"127.0.0.1", session.useTls, session.startTls).IsEmpty()) {
             Text count, list;
             int listed = 0;
             mail::RetrievedMessage message;

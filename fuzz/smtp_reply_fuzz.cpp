@@ -7,7 +7,6 @@
 // fuzzer's bytes must fail cleanly. Each reply waits at most a second.
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "comms/mail/smtp_client.h"
 #include "fuzz/mail_server_peer.h"
@@ -17,10 +16,8 @@ using namespace wc;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::MailServerPeer server;
     if (size == 0) return 0;
-    std::string_view input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const bool useTls = data[0] % 3 == 1;
-    const bool startTls = data[0] % 3 == 2;
-    server.Begin(input);
+    const fuzz::MailSession session = fuzz::MailSessionOf(data, size);
+    server.Begin(session.answers);
     {
         mail::SmtpClient smtp;
         smtp.port = server.port();
@@ -39,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                    mail::kEncodingAutomatic));
             smtp.SendMessage(message);
         };
-        if (smtp.Connect(u"127.0.0.1", useTls, startTls).IsEmpty()) {
+        if (smtp.Connect(u"127.0.0.1", session.useTls, session.startTls).IsEmpty()) {
             send();
             if (smtp.IsConnected()) send();
         }
