@@ -25,9 +25,10 @@
 
 namespace wc::fuzz {
 
-// A fuzz input of the mail clients: the first byte picks plain (0), implicit
-// TLS (1) or the upgrade in clear (2), taken modulo 3; the rest are the
-// server's answers.
+// A fuzz input of the mail clients: the first byte, taken modulo 8, picks
+// implicit TLS (1), the upgrade in clear (2) or plain (any other); the rest
+// are the server's answers. A handshake costs far more than a plain session
+// (the trust store is loaded each time), so it is the rarer choice.
 struct MailSession {
     bool useTls = false;
     bool startTls = false;
@@ -36,7 +37,7 @@ struct MailSession {
 
 inline MailSession MailSessionOf(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return {};
-    return {data[0] % 3 == 1, data[0] % 3 == 2, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
+    return {data[0] % 8 == 1, data[0] % 8 == 2, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
 }
 
 class MailServerPeer {

@@ -3,8 +3,10 @@
 // the built-in conventions ("#01" + name, "#" + folder + "#" + name) or, when
 // the first byte is odd, by a project rule whose prefix is "IN_" and whose
 // folder is \In. Names are what a host folder can hold (no "/", no zero
-// byte). Whatever the names, every file stays inside the device root: it
-// is either still in \ToPDA or placed below the root, with its content.
+// byte; a second name that differs from the first only in case is dropped,
+// as the device's folders would hold one of them). Whatever the names, every
+// file stays inside the device root: it is either still in \ToPDA or placed
+// below the root, with its content.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -83,7 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> names;
     const std::size_t split = input.find('\x01');
     names.push_back(HostName(input.substr(0, split)));
-    if (split != std::string::npos) names.push_back(HostName(input.substr(split + 1)));
+    if (split != std::string::npos) {
+        const std::string second = HostName(input.substr(split + 1));
+        if (Text::FromUtf8(second).CompareNoCase(Text::FromUtf8(names[0]).view()) != 0) names.push_back(second);
+    }
     std::vector<std::string> contents;
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (names[i].empty() || names[i] == "." || names[i] == "..") continue;
