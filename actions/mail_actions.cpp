@@ -2,8 +2,9 @@
 // 161 connects the sender, 162 sends a message, 163 closes; 164 connects the
 // mailbox, 165 counts, 348 lists unique ids, 166 retrieves a message with
 // its attachments, 349 its head and first lines, 167 deletes, 168 closes;
-// 169 reads a message saved in a file. A connection outlives the page that
-// opened it.
+// 169 reads a message saved in a file; 611 hands a message to the user's own
+// mail program as a mailto link instead of sending it. A connection
+// outlives the page that opened it.
 //
 // Stored passwords are deciphered with the stored-password key of the
 // secrets file before they are evaluated; the servers' certificates are
@@ -17,10 +18,13 @@
 #include "foundation/char_codes.h"
 #include "foundation/code_pages.h"
 #include "foundation/numbers.h"
+#include "foundation/system_services.h"
 #include "foundation/text_cipher.h"
 #include "foundation/text_fields.h"
 #include "foundation/tokenizers.h"
+#include "foundation/xml_text.h"
 #include "interpreter/action_call_reader.h"
+#include "platform/helper_program.h"
 #include "shell/application_of.h"
 
 namespace wc {
@@ -71,6 +75,47 @@ std::vector<Text> LinePieces(const Text& value) {
     }
 }
 
+// One address of a recipient list, with its entry's kind and the name the
+// entry gives it.
+struct Recipient {
+    int kind = 0;
+    Text name;
+    Text address;
+};
+
+// The addresses of a recipient list in order: entries up to the first empty
+// one, each with its kind, names and addresses (one per line) evaluated.
+std::vector<Recipient> ReadRecipients(ActionCallReader& action, const Text& list) {
+    std::vector<Recipient> recipients;
+    StringTokenizer entries(list, kEntrySeparator);
+    while (entries.HasMoreTokens()) {
+        Text entry = entries.NextToken();
+        if (entry.IsEmpty()) break;
+        StringTokenizer fields(entry, kFieldSeparator);
+        int kind = action.EvaluateInt(fields.NextToken());
+        Text names = action.EvaluateText(fields.NextToken());
+        Text addresses = action.EvaluateText(fields.NextToken());
+        std::vector<Text> pieces = LinePieces(addresses);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            recipients.push_back({kind, GetFieldByChar(names, static_cast<int>(i), u'\r'), pieces[i]});
+        }
+    }
+    return recipients;
+}
+
+// The evaluated entries of an attachment list, up to the first empty one;
+// each holds one or more paths, one per line.
+std::vector<Text> ReadAttachmentValues(ActionCallReader& action, const Text& list) {
+    std::vector<Text> values;
+    StringTokenizer files(list, kEntrySeparator);
+    while (files.HasMoreTokens()) {
+        Text value = action.EvaluateText(files.NextToken());
+        if (value.IsEmpty()) break;
+        values.push_back(value);
+    }
+    return values;
+}
+
 // 161
 int ConnectSmtpAction(ActionCallReader& action) {
     ConnectSettings settings = ReadConnectSettings(action, 25);
@@ -104,31 +149,17 @@ int SendMailAction(ActionCallReader& action) {
     mail::MimeMessage message;
     message.From = mail::MailAddress(senderAddress, AsUtf8Bytes(senderName));
     message.Subject = AsUtf8Bytes(subject);
-    int counted = 0;
-    StringTokenizer entries(recipients, kEntrySeparator);
-    while (entries.HasMoreTokens()) {
-        Text entry = entries.NextToken();
-        if (entry.IsEmpty()) break;
-        StringTokenizer fields(entry, kFieldSeparator);
-        int kind = action.EvaluateInt(fields.NextToken());
-        Text names = action.EvaluateText(fields.NextToken());
-        Text addresses = action.EvaluateText(fields.NextToken());
-        std::vector<Text> list = LinePieces(addresses);
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            mail::MailAddress address(list[i], AsUtf8Bytes(GetFieldByChar(names, static_cast<int>(i), u'\r')));
-            (kind == 2 ? message.Cc : message.To).push_back(address);
-            ++counted;
-        }
+    std::vector<Recipient> list = ReadRecipients(action, recipients);
+    for (const Recipient& recipient : list) {
+        mail::MailAddress address(recipient.address, AsUtf8Bytes(recipient.name));
+        (recipient.kind == 2 ? message.Cc : message.To).push_back(address);
     }
-    if (counted == 0) {
+    if (list.empty()) {
         action.Fail(-1404, u"No message recipients found!", u"1.537");
         return 0;
     }
     message.AddTextPart(mail::MimeTextPart(AsUtf8Bytes(body), contentType, u"UTF-8", mail::kEncodingAutomatic));
-    StringTokenizer files(attachments, kEntrySeparator);
-    while (files.HasMoreTokens()) {
-        Text value = action.EvaluateText(files.NextToken());
-        if (value.IsEmpty()) break;
+    for (const Text& value : ReadAttachmentValues(action, attachments)) {
         for (const Text& path : LinePieces(value)) {
             message.AddAttachment(mail::MimeBodyPart(path, Text(), 0, Text(), u"iso-8859-1", mail::kEncodingBase64));
         }
@@ -311,11 +342,45 @@ int ParseMailFileAction(ActionCallReader& action) {
     return 0;
 }
 
+// 611: the sender pieces are evaluated but not used. Every field of the
+// link is percent-encoded, addresses too, so that no value can end its
+// field and add another ("&attach=...") to what the mail program is asked.
+int MailtoAction(ActionCallReader& action) {
+    action.NextText();
+    action.NextText();
+    Text recipients = action.NextPiece();
+    Text attachments = action.NextPiece();
+    Text subject = action.NextText();
+    Text body = action.NextText();
+    Text link = u"mailto:?subject=" + EncodeMailtoText(subject) + u"&body=" + EncodeMailtoText(body);
+    std::vector<Recipient> list = ReadRecipients(action, recipients);
+    for (const Recipient& recipient : list) {
+        link += recipient.kind == 2 ? u"&cc=" : recipient.kind == 3 ? u"&bcc=" : u"&to=";
+        link += EncodeMailtoText(recipient.address);
+    }
+    if (list.empty()) {
+        action.Fail(-1404, u"No message recipients found!", u"1.2333");
+        return 0;
+    }
+    for (const Text& value : ReadAttachmentValues(action, attachments)) {
+        Text path = GetFieldByChar(value, 0, u'\r');
+        if (path.IsEmpty()) continue;
+        action.Fail(-507, u"Error attaching file: " + path + u"\r\nmailTo does not support attachments.", u"1.2334");
+        return 0;
+    }
+    if (!OpenLinkWithDesktop(link)) {
+        action.Fail(-4, u"Error executing shell command!\r\n" + LastErrorText(false), u"1.2335");
+        return 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
 constexpr ActionRoutineEntry kMailActions[] = {
     {161, ConnectSmtpAction},         {162, SendMailAction},           {163, CloseSmtpAction},
     {164, ConnectPop3Action},         {165, CountPop3MessagesAction},  {166, RetrievePop3MessageAction},
     {167, DeletePop3MessageAction},   {168, ClosePop3Action},          {169, ParseMailFileAction},
-    {348, ListPop3UniqueIdsAction},   {349, RetrievePop3HeadersAction},
+    {348, ListPop3UniqueIdsAction},   {349, RetrievePop3HeadersAction}, {611, MailtoAction},
 };
 
 }  // namespace

@@ -39,6 +39,38 @@ int SlotIndexOfCode(int code) {
 
 }  // namespace
 
+bool ReadListAnswer(const Text& answer, Text& list, int& count, Text& reason) {
+    if (answer.StartsWith(u"NOTOK")) {
+        reason = answer.Mid(6);
+        return true;
+    }
+    list = ResultField(answer);
+    count = list.IsEmpty() ? 0 : CountChar(list, kRecordSeparator) + 1;
+    return false;
+}
+
+bool ReadValuesAnswer(const Text& answer, Text (&values)[kOnlineSlotCount], Text& reason) {
+    if (answer.StartsWith(u"NOTOK")) {
+        reason = answer.Mid(6);
+        return true;
+    }
+    const Text records = ResultField(answer);
+    // One pass over the records, up to the first empty one: a long answer
+    // costs its length once.
+    std::u16string_view rest = records.view();
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(kRecordSeparator);
+        const Text record(rest.substr(0, end));
+        if (record.IsEmpty()) break;
+        int slot = SlotIndexOfCode(TextToInt(GetFieldByChar(record, 0, kValueSeparator)));
+        int separator = record.Find(kValueSeparator);
+        if (slot >= 0) values[slot] = separator < 0 ? Text() : GetFieldByChar(record.Mid(separator + 1), 0, kValueSeparator);
+        if (end == std::u16string_view::npos) break;
+        rest.remove_prefix(end + 1);
+    }
+    return false;
+}
+
 int SyncServerLink::ConnectAndIdentify() { return Identify(); }
 
 template <typename Handle>
@@ -64,36 +96,14 @@ int SyncServerLink::OnlineQuestion(const Text& payload, Handle handle) {
 }
 
 int SyncServerLink::OnlineListRequest(const Text& requestText, Text& list, int& count) {
-    return OnlineQuestion(Question(2, requestText), [&](const Text& answer) {
-        if (answer.StartsWith(u"NOTOK")) {
-            lastError_ = answer.Mid(6);
-            return true;
-        }
-        list = ResultField(answer);
-        count = list.IsEmpty() ? 0 : CountChar(list, kRecordSeparator) + 1;
-        return false;
-    });
+    return OnlineQuestion(Question(2, requestText),
+                          [&](const Text& answer) { return ReadListAnswer(answer, list, count, lastError_); });
 }
 
 int SyncServerLink::OnlineReadValues(const Text& requestText, const Text& argument,
                                      Text (&values)[kOnlineSlotCount]) {
-    return OnlineQuestion(Question(3, requestText) + Field(argument), [&](const Text& answer) {
-        if (answer.StartsWith(u"NOTOK")) {
-            lastError_ = answer.Mid(6);
-            return true;
-        }
-        Text records = ResultField(answer);
-        for (int index = 0;; ++index) {
-            Text record = GetFieldByChar(records, index, kRecordSeparator);
-            if (record.IsEmpty()) break;
-            int slot = SlotIndexOfCode(TextToInt(GetFieldByChar(record, 0, kValueSeparator)));
-            int separator = record.Find(kValueSeparator);
-            if (slot >= 0) values[slot] = separator < 0 ? Text() : GetFieldByChar(record.Mid(separator + 1), 0, kValueSeparator);
-            // A text without separators is its own only field: stop after it.
-            if (records.Find(kRecordSeparator) < 0) break;
-        }
-        return false;
-    });
+    return OnlineQuestion(Question(3, requestText) + Field(argument),
+                          [&](const Text& answer) { return ReadValuesAnswer(answer, values, lastError_); });
 }
 
 int SyncServerLink::OnlineWriteValues(const Text& requestText, const Text& argument,

@@ -243,4 +243,13 @@ Text ReceivedFileName(const Text& serverName);
 // placement would take for its own.
 bool IsPlaceableReceivedName(const Text& plainName);
 
+// The readers of the answer ("61", its text after the code) to a data
+// request, as the list and the read request take it: true when the server
+// refused ("NOTOK"), with its reason. The list is the answer's second field
+// (records separated by U+0002); the values are records of a slot code and
+// a value (separated by U+0003), up to the first empty record, and fields
+// the answer does not carry keep their values.
+bool ReadListAnswer(const Text& answer, Text& list, int& count, Text& reason);
+bool ReadValuesAnswer(const Text& answer, Text (&values)[kOnlineSlotCount], Text& reason);
+
 }  // namespace wc::link

@@ -34,12 +34,13 @@ Text ReferenceCharacter(int value) {
     return Text(pair, 2);
 }
 
-// Bytes a URL canonicalisation percent-encodes: controls, blank, bytes from
-// 0x7F up, "%" and the characters unsafe in a URL.
-bool NeedsPercent(unsigned char byte) {
+// Bytes a mailto link carries percent-encoded: controls (line breaks among
+// them), blank, bytes from 0x7F up, "%", the characters unsafe in a URL, and
+// the ones that would end a field or start another ("&", "=", "?") or read
+// as a blank ("+").
+bool NeedsPercentInMailto(unsigned char byte) {
     if (byte <= 0x20 || byte >= 0x7F) return true;
-    return std::string_view("%<>\"#{}|\\^[]`").find(static_cast<char>(byte)) !=
-           std::string_view::npos;
+    return std::string_view("%<>\"#{}|\\^[]`&=?+").find(static_cast<char>(byte)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -190,25 +191,18 @@ int XmlTextBufferSizeOfText(const Text& text) {
 }
 
 Text EncodeMailtoText(const Text& text) {
-    Text marked = text;
-    marked.Replace(u"\r", u"_W_CARRIAGE_RETURN_W_");
-    marked.Replace(u"\n", u"_W_LINE_FEED_W_");
     static const char kHex[] = "0123456789ABCDEF";
-    std::string canonical;
-    for (unsigned char byte : ToUtf8(marked)) {
-        if (NeedsPercent(byte)) {
-            canonical += '%';
-            canonical += kHex[byte >> 4];
-            canonical += kHex[byte & 15];
+    std::string encoded;
+    for (unsigned char byte : ToUtf8(text)) {
+        if (NeedsPercentInMailto(byte)) {
+            encoded += '%';
+            encoded += kHex[byte >> 4];
+            encoded += kHex[byte & 15];
         } else {
-            canonical += static_cast<char>(byte);
+            encoded += static_cast<char>(byte);
         }
     }
-    Text result = FromUtf8(canonical);
-    result.Replace(u"+", u"%2B");
-    result.Replace(u"_W_CARRIAGE_RETURN_W_", u"%0D");
-    result.Replace(u"_W_LINE_FEED_W_", u"%0A");
-    return result;
+    return FromUtf8(encoded);
 }
 
 }  // namespace wc

@@ -52,8 +52,9 @@ Text WrapRecordRoot(const Text& xml);
 // Length + 2 x the number of ">" + 1000.
 int XmlTextBufferSize(const char* bytes);
 int XmlTextBufferSizeOfText(const Text& text);
-// Percent-encodes a text for a mailto link: UTF-8, unsafe bytes and "%" as
-// %XX, "+" as %2B, line breaks as %0D and %0A.
+// Percent-encodes a text for a field of a mailto link: UTF-8, unsafe bytes,
+// "%" and the bytes that would end the field ("&", "=", "?") as %XX, "+" as
+// %2B, line breaks as %0D and %0A.
 Text EncodeMailtoText(const Text& text);
 
 }  // namespace wc

@@ -1,4 +1,5 @@
-// Finding and starting helper programs with posix_spawn.
+// Finding and starting helper programs, and the desktop's link opener, with
+// posix_spawn.
 #include "platform/helper_program.h"
 
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/device_fs.h"
 
@@ -33,6 +35,20 @@ std::optional<fs::path> FindHelperProgram(const Text& deviceFolder, const Text& 
     return std::nullopt;
 }
 
+namespace {
+
+// Collects a started child when it ends, so that it does not linger as an
+// ended child until the client exits.
+void CollectWhenEnded(pid_t child) {
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+}  // namespace
+
 bool StartHelperProgram(const Text& deviceFolder, const Text& name, const Text& commandLine) {
     auto program = FindHelperProgram(deviceFolder, name);
     if (!program) {
@@ -48,13 +64,8 @@ bool StartHelperProgram(const Text& deviceFolder, const Text& name, const Text& 
         errno = started;
         return false;
     }
-    // The program runs on its own; a thread waits for its end so that it
-    // does not linger as an ended child until the client exits.
-    std::thread([child] {
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
+    // The program runs on its own.
+    CollectWhenEnded(child);
     return true;
 }
 
@@ -136,6 +147,58 @@ HelperRun RunHelperProgram(const Text& deviceFolder, const Text& name, const std
         return run;
     }
     return EndOf(status);
+}
+
+namespace {
+
+std::vector<std::string> linkOpenerCommand = {"xdg-open"};
+
+// How long the opener may take before the link counts as taken.
+constexpr std::chrono::seconds kLinkOpenerWait{5};
+
+// What the opener's documented exit codes mean, as system error numbers.
+struct OpenerExit {
+    int code;
+    int error;
+};
+constexpr OpenerExit kOpenerExits[] = {
+    {1, EINVAL},      // a wrong command line
+    {2, ENOENT},      // a file the link names does not exist
+    {3, EOPNOTSUPP},  // nothing on the machine opens such a link
+    {4, EIO},         // the program it started failed
+};
+
+}  // namespace
+
+void SetLinkOpenerCommand(std::vector<std::string> command) { linkOpenerCommand = std::move(command); }
+
+bool OpenLinkWithDesktop(const Text& link) {
+    std::vector<std::string> texts = linkOpenerCommand;
+    texts.push_back(link.ToUtf8());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    int started = posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+    if (started != 0) {
+        errno = started;
+        return false;
+    }
+    int status = 0;
+    if (!AwaitChild(child, std::chrono::steady_clock::now() + kLinkOpenerWait, status)) {
+        CollectWhenEnded(child);
+        return true;
+    }
+    HelperRun run = EndOf(status);
+    if (run.outcome == HelperRun::Outcome::Exited && run.exitCode == 0) return true;
+    errno = EINTR;
+    if (run.outcome == HelperRun::Outcome::Exited) {
+        errno = EIO;
+        for (const OpenerExit& exit : kOpenerExits) {
+            if (exit.code == run.exitCode) errno = exit.error;
+        }
+    }
+    return false;
 }
 
 }  // namespace wc

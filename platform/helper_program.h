@@ -3,7 +3,8 @@
 // folder, on the host also without the ".exe" ending. Some are started and
 // left to run, with the command-line text as their one argument; others are
 // run with an argument vector (each argument handed over as it is, never
-// through a shell) and waited for, within a time limit.
+// through a shell) and waited for, within a time limit. Links (mailto: ...)
+// are handed to the desktop's opener, which picks the user's program.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/text.h"
@@ -46,5 +48,18 @@ bool AwaitChild(pid_t child, std::chrono::steady_clock::time_point deadline, int
 // and waits until it ends or the limit passes.
 HelperRun RunHelperProgram(const Text& deviceFolder, const Text& name, const std::vector<Text>& arguments,
                            std::chrono::milliseconds limit);
+
+// Hands a link to the desktop's opener (xdg-open, which starts the user's
+// mail program or browser), the link as one argument, never through a
+// shell. True when the opener took it: it ended with success, or still runs
+// after a few seconds (an opener that waits for the program it started; it is
+// left to run and collected when it ends). False otherwise, errno saying why:
+// the opener missing or not startable, ended by a signal, or what its exit
+// code means (EOPNOTSUPP when nothing on the machine opens such a link).
+bool OpenLinkWithDesktop(const Text& link);
+
+// The command the link is appended to: {"xdg-open"} (looked for on the PATH)
+// unless a test puts xdg-open under a program of its own.
+void SetLinkOpenerCommand(std::vector<std::string> command);
 
 }  // namespace wc

@@ -43,6 +43,14 @@ inline constexpr int kTemplateParameterLimit = 60;
 inline constexpr int kMemoryVariableCount = 100;
 inline constexpr int kRecordSlotLimit = 100;
 inline constexpr int kCharReplacementLimit = 260;
+// The most lines or characters a character-line layout (plain text, prnlib)
+// takes from one figure of a template: a page, a margin, a run of line
+// breaks, a field's width. A mistyped figure prints that much instead of
+// for ever, and padding a text to its field stops there as well.
+inline constexpr int kMostLayoutUnits = 1000;
+// A template figure as a whole count of such units: its integer part, NaN
+// as 0, bounded to -kMostLayoutUnits..kMostLayoutUnits.
+int LayoutCount(const Text& figure);
 
 // What the user is asked while an SQL text is expanded: a date
 // ("YYYYMMDD"), a time ("HHMMSS") or typed text. nullopt when the dialog was

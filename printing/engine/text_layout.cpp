@@ -5,7 +5,9 @@
 // printers, resident font widths for the label printer, the character cell
 // of the ESC/POS text printer, the PrinterCE engine's own measuring.
 #include <algorithm>
+#include <cmath>
 
+#include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
 
 namespace wc {
@@ -33,6 +35,13 @@ Measure MeasureOf(int printerType) {
 
 }  // namespace
 
+int LayoutCount(const Text& figure) {
+    const double value = TextToDouble(figure);
+    if (std::isnan(value)) return 0;
+    return static_cast<int>(std::clamp(value, -static_cast<double>(kMostLayoutUnits),
+                                       static_cast<double>(kMostLayoutUnits)));
+}
+
 float PrintJob::MeasureText(const Text& text) const {
     switch (MeasureOf(printerTypeCode)) {
     case Measure::Characters: return static_cast<float>(text.GetLength());
@@ -50,13 +59,17 @@ Text PrintJob::AlignLeft(const Text& text, float width) const {
     if (measure == Measure::None) return text;
     Text result = text;
     float m = MeasureText(result);
-    if (m > width) {
+    if (m > width && measure == Measure::Characters) {
+        // As many characters as the width holds, in one cut: a long text
+        // costs its length once.
+        result = result.Left(static_cast<int>(width));
+    } else if (m > width) {
         while (m > width && !result.IsEmpty()) {
             result = result.Left(result.GetLength() - 1);
             m = MeasureText(result);
         }
     } else if (m < width && measure == Measure::Characters) {
-        while (result.GetLength() < width) result += kSpace;
+        while (result.GetLength() < width && result.GetLength() < kMostLayoutUnits) result += kSpace;
     }
     return result;
 }
@@ -83,7 +96,7 @@ Text PrintJob::AlignCenter(const Text& text, float width) const {
     Text result = text;
     if (m < width) {
         // A measure that never grows (no engine) must not pad for ever.
-        while (m < width) {
+        while (m < width && result.GetLength() < kMostLayoutUnits) {
             result = kSpace + result + kSpace;
             const float next = MeasureText(result);
             if (next <= m) break;
@@ -107,7 +120,7 @@ Text PrintJob::AlignRight(const Text& text, float width) const {
     if (m > width) return AlignLeft(text, width);
     Text result = text;
     if (m < width) {
-        while (m < width) {
+        while (m < width && result.GetLength() < kMostLayoutUnits) {
             result = kSpace + result;
             const float next = MeasureText(result);
             if (next <= m) break;
@@ -138,20 +151,20 @@ float PrintJob::LabelTextWidth(const Text& text) const {
 Text PrintJob::WrapText(const Text& text, int width) {
     // No line can be made narrower than one character: the text stays whole.
     if (width < 1) return text;
-    Text rest = text;
+    // The rest is a view that moves on: a long text costs its length once.
+    std::u16string_view rest = text.view();
+    const std::size_t most = static_cast<std::size_t>(width);
     Text result;
-    while (rest.GetLength() > width) {
-        const Text head = rest.Left(width);
-        const int blank = head.ReverseFind(kSpace);
-        if (blank >= 0) {
-            result += rest.Left(blank) + u"\r\n";
-            rest = rest.Mid(blank + 1);
-        } else {
-            result += head + u"\r\n";
-            rest = rest.Mid(width);
-        }
+    while (rest.size() > most) {
+        const std::u16string_view head = rest.substr(0, most);
+        const std::size_t blank = head.rfind(kSpace);
+        const std::size_t taken = blank == std::u16string_view::npos ? most : blank;
+        result += rest.substr(0, taken);
+        result += u"\r\n";
+        rest.remove_prefix(blank == std::u16string_view::npos ? most : blank + 1);
     }
-    return result + rest;
+    result += rest;
+    return result;
 }
 
 }  // namespace wc

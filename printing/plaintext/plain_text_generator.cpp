@@ -136,7 +136,7 @@ int PlainTextRun::MultiLineField(const TemplateCommand& c) {
     }
     text.Replace(u"\r\n", u"\r");
     text.Replace(u'\n', u'\r');
-    const int width = static_cast<int>(TextToDouble(c.parameters[6]));
+    const int width = LayoutCount(c.parameters[6]);
     const int limit = TextToInt(c.parameters[8]);
     const bool newLineFirst = TextToDouble(c.parameters[5]) == -2.0;
     const float field = TextToFloat(c.parameters[6]);
@@ -196,7 +196,7 @@ int PlainTextRun::CloseAppend(const TemplateCommand& c) {
 }
 
 int PlainTextRun::LineBreaks(const TemplateCommand& c) {
-    const int n = c.count == 1 ? static_cast<int>(TextToDouble(c.parameters[0])) : 1;
+    const int n = c.count == 1 ? LayoutCount(c.parameters[0]) : 1;
     for (int i = 0; i < n; ++i) {
         if (capturing) {
             captureText += job_.lineTerminator;

@@ -44,8 +44,8 @@ public:
     // blank lines or spaces of margin: a larger value stands for the bound,
     // so a mistyped page length fills pages of a bounded length instead of
     // writing without end.
-    static constexpr int kMostPageLines = 1000;
-    static constexpr int kMostMarginUnits = 1000;
+    static constexpr int kMostPageLines = kMostLayoutUnits;
+    static constexpr int kMostMarginUnits = kMostLayoutUnits;
 
     // The generated text.
     Text plainTextOutput;

@@ -60,10 +60,7 @@ int PrintPrnLibCopy(PrintJob& job, const Text& templatePath) {
     TemplateCommand command;
     const auto step = [&run](TemplateCommand& c) { return run.GeneratePrnLibText(c); };
     // Missing values read as 0.
-    const auto pageSetup = [&run](const TemplateCommand& c) {
-        run.pageHeight = TextToFloat(c.parameters[1]);
-        run.topMargin = TextToFloat(c.parameters[3]);
-    };
+    const auto pageSetup = [&run](const TemplateCommand& c) { run.SetPage(c.parameters[1], c.parameters[3]); };
     if (RunTemplateFrame(job, command, step, kFrameCodes, pageSetup) == 0) return 0;
     printer.Finish();
     printer.Close();

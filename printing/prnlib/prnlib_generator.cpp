@@ -116,11 +116,17 @@ int PrnLibTextRun::GeneratePrnLibText(TemplateCommand& command) {
 
 // --- lines and pages -----------------------------------------------------------
 
+void PrnLibTextRun::SetPage(const Text& pageLength, const Text& margin) {
+    const float length = TextToFloat(pageLength);
+    pageHeight = std::isnan(length) ? 0.0f : std::min(length, static_cast<float>(kMostLayoutUnits));
+    topMargin = LayoutCount(margin);
+}
+
 int PrnLibTextRun::Send(const Text& text) { return printer_.PrintText(text) == 0 ? 1 : 0; }
 
 int PrnLibTextRun::BreakPage() {
     if (!Send(kCrLf)) return 0;
-    for (int i = 0; i < static_cast<int>(topMargin); ++i) {
+    for (int i = 0; i < topMargin; ++i) {
         if (!Send(u" \r\n")) return 0;
     }
     // What fails inside the header ends the header only.
@@ -145,7 +151,8 @@ int PrnLibTextRun::FeedToLine(const TemplateCommand& c) {
     const float target = pageHeight - static_cast<float>(n);
     // A line the counter never stands on (beyond the page, or a fractional
     // page length) ends after two pages' worth of lines.
-    for (int guard = 2 * static_cast<int>(pageHeight) + 2; currentLine != target && guard > 0; --guard) {
+    for (int guard = 2 * static_cast<int>(pageHeight) + 2; static_cast<float>(currentLine) != target && guard > 0;
+         --guard) {
         currentLine += 1;
         if (currentLine > pageHeight && !startingPage_) {
             currentLine = 1;
@@ -162,7 +169,7 @@ int PrnLibTextRun::LineBreaks(const TemplateCommand& c) {
         captureText += kCrLf;
         return 1;
     }
-    const int n = c.count == 1 ? static_cast<int>(TextToDouble(c.parameters[0])) : 1;
+    const int n = c.count == 1 ? LayoutCount(c.parameters[0]) : 1;
     for (int i = 0; i < n; ++i) {
         if (!NewLine()) return 0;
     }

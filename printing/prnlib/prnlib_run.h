@@ -31,9 +31,15 @@ public:
     int ReplayPrnLibTextLoop(int slot);
     int ReplayPrnLibTextPageHeader();
 
-    float currentLine = 1;
+    // The page length and top margin of PP: NaN reads as 0 (continuous
+    // paper, no margin), and neither goes beyond kMostLayoutUnits lines.
+    void SetPage(const Text& pageLength, const Text& margin);
+
+    // A whole number, so that the counter grows past any page; the page
+    // length may be fractional.
+    int currentLine = 1;
     float pageHeight = 0;   // lines; 0 is continuous paper
-    float topMargin = 0;    // blank lines at each page break
+    int topMargin = 0;      // blank lines at each page break
     unsigned char capturing = 0;
     Text captureText;
     // Converted images are written here ("WPrinter_TempFile.bmp").

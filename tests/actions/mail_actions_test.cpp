@@ -1,11 +1,17 @@
 // Actions 161 to 169, 348 and 349: mail sent through aiosmtpd and read from
-// dovecot, with the clients of the application state.
+// dovecot, with the clients of the application state. Action 611: a mailto
+// link handed to the real xdg-open, whose stand-in mail program sends what
+// the link says through aiosmtpd.
+#include <chrono>
+#include <thread>
+
 #include "actions/action_families.h"
 #include "comms/mail/mail_clients.h"
 #include "comms/mail_test_servers.h"
 #include "database_action_fixture.h"
 #include "foundation/text_cipher.h"
 #include "interpreter/actions.h"
+#include "platform/helper_program.h"
 #include "support/command_output.h"
 
 namespace wc {
@@ -130,6 +136,83 @@ TEST_F(MailActionsTest, ReadsTheMailboxAndASavedMessage) {
     Do(169, {u"\\mail\\none.eml", u"VAR(20)"});
     ExpectError(-1, "1.599");
     EXPECT_EQ(error_.message, u"Unable to open file: \\mail\\none.eml");
+}
+
+// xdg-open as a desktop without a mail program of its own runs it: the
+// "browser" it is given is the stand-in mail program, or one that refuses.
+void UseLinkOpener(const std::string& browser) {
+    SetLinkOpenerCommand({"/usr/bin/env", "-i", "PATH=/usr/bin:/bin", "XDG_CURRENT_DESKTOP=X-Generic",
+                          "BROWSER=" + browser, "/usr/bin/xdg-open"});
+}
+
+class MailtoActionTest : public MailActionsTest {
+protected:
+    void TearDown() override {
+        SetLinkOpenerCommand({"xdg-open"});
+        MailActionsTest::TearDown();
+    }
+    // The mail program is started by the opener; it may outlast the
+    // opener's wait, so the message is waited for (within a bound).
+    static bool AwaitMessage(const test::SmtpTestServer& server) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!server.HasMessage(1) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return server.HasMessage(1);
+    }
+};
+
+TEST_F(MailtoActionTest, TheMailProgramGetsTheComposedMessage) {
+    test::SmtpTestServer server;
+    ASSERT_TRUE(server.Start(certificates_, {})) << server.Log();
+    test::ScratchFolder folder;
+    const std::string record = (folder.path() / "link").string();
+    UseLinkOpener("/usr/bin/python3 " + test::SourceDir() + "/tests/comms/servers/mailto_handler.py " +
+                  std::to_string(server.port()) + " " + record + " %s");
+
+    // An address with "&" would add a field of its own if it went unencoded.
+    const Text recipients = Text(u"1\u0005Bob\rCid\u0005bob@example.com\rcid@example.com\u0004") +
+                            u"3\u0005\u0005dan@example.com\u0004" + u"2\u0005\u0005CC";
+    evaluate_.values = {{u"CC", u"a&bcc=eve@example.com"}};
+    // An empty attachment entry ends the list: the file after it is not looked at.
+    const Text attachments = Text(u"\u0004\\late.pdf");
+    Do(611, {u"Ann", u"ann@example.com", recipients, attachments, u"1+1 & more? = Grüße", u"line one\r\nline two"});
+    ExpectSuccess();
+    ASSERT_TRUE(AwaitMessage(server)) << server.Log();
+    EXPECT_EQ(test::ReadWholeFile(record),
+              "mailto:?subject=1%2B1%20%26%20more%3F%20%3D%20Gr%C3%BC%C3%9Fe&body=line%20one%0D%0Aline%20two"
+              "&to=bob@example.com&to=cid@example.com&bcc=dan@example.com&cc=a%26bcc%3Deve@example.com");
+    EXPECT_EQ(server.Recipients(1), "bob@example.com\ncid@example.com\ndan@example.com\na&bcc=eve@example.com\n");
+    std::string parsed = test::CommandOutput("/usr/bin/python3 " + test::SourceDir() +
+                                             "/tests/comms/servers/parse_mail.py " + server.MessagePath(1).string());
+    EXPECT_NE(parsed.find("Subject: 1+1 & more? = Grüße\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("To: bob@example.com, cid@example.com\n"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("Bcc present: False"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("'line one\\nline two\\n'"), std::string::npos) << parsed;
+}
+
+TEST_F(MailtoActionTest, FailuresOpenNothing) {
+    test::ScratchFolder folder;
+    const std::string record = (folder.path() / "opened").string();
+    UseLinkOpener("/usr/bin/touch " + record);
+    const Text recipient = u"1\u0005\u0005bob@example.com";
+
+    // Recipients are looked at before attachments.
+    Do(611, {u"", u"", u"1\u0005Bob\u0005", u"\\a.pdf", u"S", u"B"});
+    ExpectError(-1404, "1.2333");
+    EXPECT_EQ(error_.message, u"No message recipients found!");
+
+    // A file fails whether it exists or not; only the first path is named.
+    Do(611, {u"", u"", recipient, u"\\gone.pdf\r\\b.pdf", u"S", u"B"});
+    ExpectError(-507, "1.2334");
+    EXPECT_EQ(error_.message, u"Error attaching file: \\gone.pdf\r\nmailTo does not support attachments.");
+    EXPECT_FALSE(std::filesystem::exists(record));
+
+    // Nothing on the machine takes the link.
+    UseLinkOpener("/bin/false");
+    Do(611, {u"", u"", recipient, u"", u"S", u"B"});
+    ExpectError(-4, "1.2335");
+    EXPECT_EQ(error_.message, u"Error executing shell command!\r\nOperation not supported\r\n(95)");
 }
 
 }  // namespace

@@ -258,6 +258,27 @@ TEST_F(ServerRelaysTest, OnlineReadValues) {
     }
 }
 
+// A refusal gives its reason; a long answer is read in one pass (read a
+// record at a time from its start, two megabytes took minutes).
+TEST(DataRequestAnswers, RefusalsAndLongAnswers) {
+    Text values[kOnlineSlotCount];
+    Text reason, list;
+    int count = -1;
+    EXPECT_TRUE(ReadValuesAnswer(u"NOTOK no such key", values, reason));
+    EXPECT_EQ(reason, u"no such key");
+    EXPECT_TRUE(ReadListAnswer(u"NOTOK busy", list, count, reason));
+    EXPECT_EQ(reason, u"busy");
+    EXPECT_FALSE(ReadListAnswer(u"OK\x08" u"a\x02" u"b\x02", list, count, reason));
+    EXPECT_EQ(count, 3);
+
+    std::u16string records;
+    for (int i = 0; i < (1 << 19); ++i) records += u"1\x03" u"a\x02";
+    records += u"35\x03" u"end";
+    EXPECT_FALSE(ReadValuesAnswer(u"OK\x08" + Text(records), values, reason));
+    EXPECT_EQ(values[0], u"a");
+    EXPECT_EQ(values[16], u"end");
+}
+
 TEST_F(ServerRelaysTest, OnlineWriteValuesAndCheck) {
     struct Case {
         const char* name;

@@ -116,6 +116,10 @@ TEST(XmlText, MailtoEncoding) {
         {"\xC3\xA9", "%C3%A9"},
         {"x<y>\"#", "x%3Cy%3E%22%23"},
         {"plain.text_1", "plain.text_1"},
+        // Kept whole as one field: nothing in it starts another.
+        {"Tom & Jerry?a=b", "Tom%20%26%20Jerry%3Fa%3Db"},
+        {"_W_LINE_FEED_W_", "_W_LINE_FEED_W_"},
+        {"bob@example.com", "bob@example.com"},
     };
     for (auto [text, expected] : cases) EXPECT_EQ(EncodeMailtoText(U(text)), U(expected)) << text;
 }

@@ -54,5 +54,36 @@ TEST(HelperProgram, AMissingProgramIsNotStarted) {
     EXPECT_EQ(errno, ENOENT);
 }
 
+// The opener gets the link as one argument, whatever it holds, and its exit
+// code says whether the link was taken.
+TEST(HelperProgram, ALinkGoesToTheOpenerWhole) {
+    test::TempRoot root;
+    const fs::path opener = root.path() / "opener";
+    const fs::path seen = root.path() / "seen";
+    WriteScript(opener, "printf '%s|%s' \"$#\" \"$1\" > '" + seen.string() + "'\nexit \"$CODE\"");
+    struct Case {
+        const char* code;
+        bool taken;
+        int error;
+    } cases[] = {{"0", true, 0}, {"3", false, EOPNOTSUPP}, {"4", false, EIO}, {"9", false, EIO}};
+    const Text link = u"mailto:?subject=a b;$(id)`x`&body=\u00e9";
+    for (const Case& c : cases) {
+        SetLinkOpenerCommand({"/usr/bin/env", std::string("CODE=") + c.code, opener.string()});
+        errno = 0;
+        EXPECT_EQ(OpenLinkWithDesktop(link), c.taken) << c.code;
+        if (!c.taken) {
+            EXPECT_EQ(errno, c.error) << c.code;
+        }
+        std::ifstream in(seen);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "1|" + link.ToUtf8()) << c.code;
+    }
+    SetLinkOpenerCommand({(root.path() / "none").string()});
+    EXPECT_FALSE(OpenLinkWithDesktop(link));
+    EXPECT_EQ(errno, ENOENT);
+    SetLinkOpenerCommand({"xdg-open"});
+}
+
 }  // namespace
 }  // namespace wc

@@ -231,6 +231,17 @@ TEST_F(PlainTextTest, PagesAreNoLongerThanTheLongestPage) {
              return margin + "a";
          }()},
         {"a page of one line stays one line", "<PP 40 1 0 0 0 0><CT L 0 0 1>a</CT><BR><CT L 0 0 1>b</CT>", "a||b"},
+        {"a billion line breaks on continuous paper", "<PP 40 0 0 0 0 0><CT L 0 0 1>a</CT><BR 1e9><CT L 0 0 1>b</CT>",
+         "a" + std::string(static_cast<std::size_t>(most), '|') + "b"},
+        {"a field a trillion characters wide", "<CT L 0 0 1e12>a</CT>",
+         "a" + std::string(static_cast<std::size_t>(most - 1), ' ')},
+        {"a multi-line field a trillion characters wide", "<PP 40 0 0 0 0 0><CM 0 7 N R 0 0 888888888888 -1 -1>",
+         [most] {
+             auto right = [most](const std::string& text) {
+                 return std::string(static_cast<std::size_t>(most) - text.size(), ' ') + text;
+             };
+             return right("one two three") + "|" + right("") + "|" + right("four");
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -144,6 +144,41 @@ TEST_F(PrnLibTextTest, TemplatesSendTheirTextsAtOnce) {
     }
 }
 
+// Figures beyond the longest layout print that much: a page length past
+// what a float line counter reaches, a margin, a run of line breaks and a
+// field's width; a page length that is not a number is continuous paper.
+TEST_F(PrnLibTextTest, FiguresBeyondTheLongestLayoutAreBounded) {
+    const int most = kMostLayoutUnits;
+    const auto breaks = [](int n) { return Lines(static_cast<std::size_t>(n), kCrLf); };
+    struct Case {
+        const char* name;
+        std::string layout;
+        Lines calls;
+    };
+    const Case cases[] = {
+        {"a page past the float counter, fed to its second-last line", "<PP 0 3e7 0 0><TP 2><EF>", breaks(most - 3)},
+        {"a billion line breaks", "<BR 1e9><EF>", breaks(most)},
+        {"a top margin of a billion lines", "<PP 0 1 0 1e9><CT L 0 0 1>A</CT><CT L 0 -2 1>B</CT><EF>",
+         [&] {
+             Lines calls = {"PRNTextOut 1 A", kCrLf};
+             for (int i = 0; i < most; ++i) calls.push_back("PRNTextOut 3  \\x0D\\x0A");
+             calls.insert(calls.end(), {kCrLf, "PRNTextOut 1 B"});
+             return calls;
+         }()},
+        {"a page length that is not a number", "<PP 0 nan 0 nan><BR 2><EF>", breaks(2)},
+        {"a multi-line field a trillion characters wide", "<CM 0 1 T L 0 0 888888888888 -1 0><EF>",
+         {"PRNTextOut " + std::to_string(most) + " ab cd ef" + std::string(static_cast<std::size_t>(most) - 8, ' ')}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_(0, 0, 0, 0, 0, 0);
+        SetMemory(1, u"ab cd ef");
+        WriteTemplate(c.layout);
+        ASSERT_EQ(Print(), 1) << job_.errorText.ToUtf8();
+        EXPECT_EQ(Log(), Framed(c.calls));
+    }
+}
+
 TEST_F(PrnLibTextTest, MultiLineFieldEndsAtItsFirstEmptyPiece) {
     SetMemory(1, u"ab  cdef");
     WriteTemplate("<CM 0 1 T L 0 0 3 -1 7><EF>");

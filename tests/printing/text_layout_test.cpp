@@ -57,6 +57,40 @@ TEST(TextLayout, EngineMeasureRightAlignDropsOneBlank) {
     EXPECT_EQ(unmeasured.AlignCenter(u"ab", 10).ToUtf8(), " ab ");
 }
 
+// A mistyped width pads a text to the longest layout at most, and a long
+// text is cut to a narrow field at the cost of its length, not its square
+// (a field of megabytes cut a character at a time never ends).
+TEST(TextLayout, HugeWidthsAndLongTextsStayBounded) {
+    PrintJob job;
+    job.printerTypeCode = -1;
+    const std::size_t most = kMostLayoutUnits;
+    EXPECT_EQ(job.AlignLeft(u"ab", 1e12f).ToUtf8(), "ab" + std::string(most - 2, ' '));
+    EXPECT_EQ(job.AlignRight(u"ab", 1e12f).ToUtf8(), std::string(most - 2, ' ') + "ab");
+    EXPECT_EQ(job.AlignCenter(u"ab", 1e12f).GetLength(), kMostLayoutUnits);
+    PrintJob engine;
+    engine.printerTypeCode = 5;
+    engine.engineStringWidth = [](const Text& text) { return 2.0f * static_cast<float>(text.GetLength()); };
+    EXPECT_LE(engine.AlignRight(u"ab", 1e12f).GetLength(), kMostLayoutUnits);
+    EXPECT_LE(engine.AlignCenter(u"ab", 1e12f).GetLength(), kMostLayoutUnits);
+
+    const Text longText(std::size_t{8} << 20, u'a');
+    EXPECT_EQ(job.AlignLeft(longText, 5).ToUtf8(), "aaaaa");
+    EXPECT_EQ(job.AlignRight(longText, 3.5f).ToUtf8(), "aaa");
+    std::u16string words;
+    for (int i = 0; i < (1 << 20); ++i) words += u"abc ";
+    const Text wrapped = PrintJob::WrapText(Text(words), 10);
+    EXPECT_EQ(wrapped.Left(18).ToUtf8(), "abc abc\r\nabc abc\r\n");
+    EXPECT_EQ(wrapped.GetLength(), (1 << 20) / 2 * 9 - 1);
+}
+
+TEST(TextLayout, LayoutCounts) {
+    const std::pair<const char16_t*, int> cases[] = {
+        {u"7", 7}, {u"7.9", 7}, {u"-3.5", -3}, {u"1e9", kMostLayoutUnits}, {u"-1e300", -kMostLayoutUnits},
+        {u"1e400", kMostLayoutUnits}, {u"nan", 0}, {u"x", 0},
+    };
+    for (auto [figure, count] : cases) EXPECT_EQ(LayoutCount(figure), count) << Text(figure).ToUtf8();
+}
+
 TEST(TextLayout, Widths) {
     PrintJob job;
     job.fontSize = 1;
