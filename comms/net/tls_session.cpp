@@ -6,7 +6,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 
 #include "foundation/ini_file.h"
@@ -35,6 +38,40 @@ Text HandshakeFailure(SSL* ssl) {
     ERR_error_string_n(error, reason, sizeof reason);
     return u"\r\nThe TLS handshake failed: " + Text::FromUtf8(reason) + u"!";
 }
+
+// OpenSSL writes to the socket with write(), which raises SIGPIPE when the
+// peer has hung up, and that signal ends the whole client. While a call may
+// write, the signal is held back on this thread, and one it raised is taken
+// before the mask is restored: the call then fails like any broken
+// connection.
+class BrokenPipeGuard {
+public:
+    BrokenPipeGuard() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
+    }
+    ~BrokenPipeGuard() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (!pendingBefore_ && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec none{0, 0};
+            while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    BrokenPipeGuard(const BrokenPipeGuard&) = delete;
+    BrokenPipeGuard& operator=(const BrokenPipeGuard&) = delete;
+
+private:
+    sigset_t pipe_;
+    sigset_t previous_;
+    bool pendingBefore_ = false;
+};
 
 }  // namespace
 
@@ -89,7 +126,11 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
     }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        int result = SSL_connect(ssl_);
+        int result;
+        {
+            BrokenPipeGuard guard;
+            result = SSL_connect(ssl_);
+        }
         if (result == 1) return true;
         int error = SSL_get_error(ssl_, result);
         if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
@@ -112,7 +153,11 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
 int TlsSession::Read(char* buffer, int size, bool& wouldBlock) {
     wouldBlock = false;
     if (!ssl_ || size <= 0) return -1;
-    int got = SSL_read(ssl_, buffer, size);
+    int got;
+    {
+        BrokenPipeGuard guard;
+        got = SSL_read(ssl_, buffer, size);
+    }
     if (got > 0) return got;
     int error = SSL_get_error(ssl_, got);
     if (error == SSL_ERROR_ZERO_RETURN) return 0;
@@ -130,7 +175,11 @@ int TlsSession::Write(const char* data, int size, bool& wouldBlock) {
     wouldBlock = false;
     if (!ssl_) return -1;
     if (size <= 0) return 0;
-    int put = SSL_write(ssl_, data, size);
+    int put;
+    {
+        BrokenPipeGuard guard;
+        put = SSL_write(ssl_, data, size);
+    }
     if (put > 0) return put;
     int error = SSL_get_error(ssl_, put);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
@@ -145,7 +194,10 @@ int TlsSession::Write(const char* data, int size, bool& wouldBlock) {
 bool TlsSession::HasBufferedBytes() const { return ssl_ && SSL_pending(ssl_) > 0; }
 
 void TlsSession::Shutdown() {
-    if (ssl_) SSL_shutdown(ssl_);
+    if (ssl_) {
+        BrokenPipeGuard guard;
+        SSL_shutdown(ssl_);
+    }
     ERR_clear_error();
 }
 
