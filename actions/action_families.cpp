@@ -40,6 +40,12 @@ void RegisterActionFamilies() {
     RegisterSocketActions();
     RegisterMailActions();
     RegisterNetworkAdapterActions();
+    RegisterDecoderActions();
+    RegisterBhtActions();
+    RegisterM3Actions();
+    RegisterNordicIdActions();
+    RegisterCipherLabActions();
+    RegisterCipherLabSettingsActions();
 }
 
 }  // namespace wc

@@ -44,5 +44,11 @@ void RegisterScannerActions();
 void RegisterSocketActions();
 void RegisterMailActions();
 void RegisterNetworkAdapterActions();
+void RegisterDecoderActions();
+void RegisterBhtActions();
+void RegisterM3Actions();
+void RegisterNordicIdActions();
+void RegisterCipherLabActions();
+void RegisterCipherLabSettingsActions();
 
 }  // namespace wc

@@ -112,6 +112,29 @@ private:
     MessageTake TakeDecode(const DriverMessage& message, bool tag);
 };
 
+DriverSet& Scanners();
+
+// Attaches a vendor driver to its adapter in the client's set (its open
+// succeeded), and detaches it again when it is the one attached (its close,
+// or the driver going with the application state).
+template <class Source>
+void AttachScanSource(Source* source) {
+    if (auto* adapter = FindDriver<VendorScanner<Source>>(Scanners())) adapter->Attach(source);
+}
+template <class Source>
+void DetachScanSource(const Source* source) {
+    auto* adapter = FindDriver<VendorScanner<Source>>(Scanners());
+    if (adapter && adapter->Attached() == source) adapter->Attach(nullptr);
+}
+// The references a vendor driver's scans are written through: those of its
+// adapter in the client's set.
+template <class Source>
+ScanReferences& ScanTargetsOf() {
+    static ScanReferences none;
+    auto* adapter = FindDriver<VendorScanner<Source>>(Scanners());
+    return adapter ? adapter->references : none;
+}
+
 // A new set of every scanner driver of the family.
 DriverSet MakeScanDrivers();
 // The client's own set.

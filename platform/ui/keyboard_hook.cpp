@@ -5,6 +5,7 @@
 #include "platform/ui/keyboard_hook.h"
 
 #include <algorithm>
+#include <bitset>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +18,7 @@ namespace {
 struct InstalledHook {
     HookHandle handle;
     HookProcedure procedure;
+    std::bitset<256> keys;   // the keys it is called for
 };
 
 std::recursive_mutex& ChainLock() {
@@ -30,21 +32,36 @@ std::vector<InstalledHook>& Chain() {
 }
 std::uintptr_t lastHandle = 0;   // guarded by the chain lock
 
-// The procedure at `index` of the chain, or 0 past its end.
+// The first procedure from `index` on that watches the key, or 0 past the
+// chain's end.
 LResult CallAt(std::size_t index, int code, WParam wParam, LParam lParam) {
     std::lock_guard<std::recursive_mutex> lock(ChainLock());
-    if (index >= Chain().size()) return 0;
-    return Chain()[index].procedure(code, wParam, lParam);
+    const std::uint32_t key = reinterpret_cast<const KeyboardHookRecord*>(lParam)->vkCode & 0xFF;
+    for (; index < Chain().size(); ++index) {
+        if (Chain()[index].keys.test(key)) return Chain()[index].procedure(code, wParam, lParam);
+    }
+    return 0;
+}
+
+HookHandle Install(HookProcedure procedure, const std::bitset<256>& keys) {
+    std::lock_guard<std::recursive_mutex> lock(ChainLock());
+    HookHandle handle = static_cast<HookHandle>(++lastHandle);
+    Chain().insert(Chain().begin(), {handle, procedure, keys});
+    return handle;
 }
 
 }  // namespace
 
 HookHandle SetWindowsHookEx(int hookType, HookProcedure procedure, const void*, std::uint32_t) {
     if (hookType != WH_KEYBOARD_LL || !procedure) return HookHandle::None;
-    std::lock_guard<std::recursive_mutex> lock(ChainLock());
-    HookHandle handle = static_cast<HookHandle>(++lastHandle);
-    Chain().insert(Chain().begin(), {handle, procedure});
-    return handle;
+    return Install(procedure, std::bitset<256>().set());
+}
+
+HookHandle SetKeyboardHookForKeys(HookProcedure procedure, std::span<const int> virtualKeys) {
+    if (!procedure) return HookHandle::None;
+    std::bitset<256> keys;
+    for (int key : virtualKeys) keys.set(static_cast<std::size_t>(key & 0xFF));
+    return Install(procedure, keys);
 }
 
 bool UnhookWindowsHookEx(HookHandle hook) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "platform/ui/types.h"
 
@@ -38,6 +39,9 @@ using HookProcedure = LResult (*)(int code, WParam wParam, LParam lParam);
 // `module` and `threadId` are accepted as the platform takes them and not
 // used. None for another type or no procedure.
 HookHandle SetWindowsHookEx(int hookType, HookProcedure procedure, const void* module, std::uint32_t threadId);
+// The same hook, called only for the keys listed: a driver that watches its
+// trigger keys never sees any other keystroke.
+HookHandle SetKeyboardHookForKeys(HookProcedure procedure, std::span<const int> virtualKeys);
 // Removes the hook; false when it is not installed.
 bool UnhookWindowsHookEx(HookHandle hook);
 // Calls the hook installed before `hook` (the next in the chain) and gives

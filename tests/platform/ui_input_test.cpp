@@ -219,6 +219,15 @@ TEST_F(InputTest, KeyboardHooksSeeKeysBeforeHotKeysAndTheFocusAndMaySwallowThem)
     EXPECT_EQ(hookLog, (std::vector<std::string>{"inner up 42 up-flag"}));
     EXPECT_TRUE(UnhookWindowsHookEx(innerHook));
     EXPECT_TRUE(UnregisterHotKey(hidden.Handle(), 273));
+
+    // A hook for some keys is never shown another key.
+    const int triggerKeys[] = {0xC1};
+    outerHook = SetKeyboardHookForKeys(OuterHook, triggerKeys);
+    hookLog.clear();
+    RunKeyboardHooks('A', false);
+    RunKeyboardHooks(0xC1, false);
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"outer down 193"}));
+    EXPECT_TRUE(UnhookWindowsHookEx(outerHook));
 }
 
 TEST_F(InputTest, SynthesizedKeysComeBackThroughTheLoop) {
