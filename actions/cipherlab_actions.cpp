@@ -8,6 +8,7 @@
 #include "actions/cipherlab_actions.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "actions/action_families.h"
@@ -384,9 +385,30 @@ int ReadBarcode(ActionCallReader& action, const Text& typeTarget, const Text& da
     if (!read) {
         return action.Fail(-804, u"Error loading ReadBarcodeData function from CipherLab9xxxReaderDll_CE.dll!", u"1.1298"), 0;
     }
-    std::array<std::uint8_t, kLabelBufferSize> buffer{};
-    std::int32_t type = 0;
-    int length = read(&type, buffer.data(), kLabelBufferSize - 1, 0);
+    // The library's read blocks as long as it likes: it runs on the reader's
+    // thread and the action waits for it at most the reader's limit. A read
+    // that outlives it keeps its own buffer and ends before the library goes.
+    struct PendingRead {
+        std::array<std::uint8_t, kLabelBufferSize> buffer{};
+        std::int32_t type = 0;
+        int length = 0;
+    };
+    auto pending = std::make_shared<PendingRead>();
+    if (!state.readThread.WaitEnded(state.readLimitMs)) {
+        return action.Fail(-903, u"Error reading barcode (a previous read has not returned)!", u"1.1300"), 0;
+    }
+    if (!state.readThread.Start([pending, read] {
+            pending->length = read(&pending->type, pending->buffer.data(), kLabelBufferSize - 1, 0);
+        })) {
+        return action.Fail(-903, u"Error reading barcode (no thread for the read)!", u"1.1300"), 0;
+    }
+    if (!state.readThread.WaitEnded(state.readLimitMs)) {
+        return action.Fail(-903, Text(u"Timeout reading barcode!"), u"1.1300"), 0;
+    }
+    state.readThread.Join();
+    int length = pending->length;
+    const std::int32_t type = pending->type;
+    const auto& buffer = pending->buffer;
     if (length == -101) return action.Fail(-903, u"Error reading barcode(-101)! Reader not initialized", u"1.1299"), 0;
     if (length <= 0) return action.Fail(-903, u"Error reading barcode (" + Code(length), u"1.1300"), 0;
     length = std::min(length, kLabelBufferSize - 1);

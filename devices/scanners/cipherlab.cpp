@@ -179,6 +179,7 @@ CipherLabReader& CipherLabReaderState::Reader() {
 }
 
 void CipherLabReaderState::DropLibrary() {
+    readThread.Join();
     CipherLabReader& reader = Reader();
     if (reader.library) CloseSharedLibrary(reader.library);
     reader.library = nullptr;

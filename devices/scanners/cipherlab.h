@@ -14,6 +14,7 @@
 #include <span>
 #include <utility>
 
+#include "devices/scanners/driver_thread.h"
 #include "devices/scanners/scanners.h"
 #include "shell/application_parts.h"
 
@@ -48,8 +49,14 @@ public:
     // message, the skip flag, the tag-data length and the references.
     static CipherLabReader& Reader();
     LibraryHandle Library() const { return Reader().library; }
-    // Frees the library (the flags and references stay).
+    // Frees the library (the flags and references stay), once a blocking
+    // read that outlived its limit has come back from it.
     void DropLibrary();
+    // The thread of the blocking read: the library's read has no time limit
+    // of its own, so it runs there and the action waits for it at most
+    // readLimitMs.
+    std::uint32_t readLimitMs = 30000;
+    DriverThread readThread;
     // An entry point of the loaded library as its contract type; null when
     // none is loaded or it lacks the name.
     template <class Function>

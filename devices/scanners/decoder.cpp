@@ -343,23 +343,8 @@ void DecoderScanner::RemoveHook() {
     hook_ = ui::HookHandle::None;
 }
 
-namespace {
-
-// Message 1038: the label the decode thread parked (lParam) and its code
-// (wParam). A 1038 without a parked label carries no scan.
-class DecoderAdapter final : public VendorScanner<DecoderScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgDecoderScan, *this); }
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override {
-        std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
-        if (!data) return std::nullopt;
-        return Scan{*data, SignedCodeText(static_cast<std::int32_t>(message.wParam))};
-    }
-};
-
-}  // namespace
-
-std::unique_ptr<DriverAdapter> MakeDecoderScanner() { return std::make_unique<DecoderAdapter>(); }
+std::unique_ptr<DriverAdapter> MakeDecoderScanner() {
+    return std::make_unique<PostedScanner<DecoderScanSource, kMsgDecoderScan>>();
+}
 
 }  // namespace wc

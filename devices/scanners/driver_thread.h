@@ -31,6 +31,9 @@ public:
     bool Started() const { return thread_.joinable(); }
     // Whether the body has returned (a started thread not joined yet).
     bool Ended() const { return ended_.IsSet(); }
+    // Waits up to `limit` ms for the body to return, without joining; true
+    // when it has (or no thread was started).
+    bool WaitEnded(std::uint32_t limit) { return !Started() || ended_.Wait(limit); }
     // Waits up to `limit` ms for the body to return, then joins the thread.
     void Join(std::uint32_t limit = kDefaultLimit);
 

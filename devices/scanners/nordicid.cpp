@@ -389,23 +389,8 @@ bool NordicIdScanner::ModuleIsSe955() {
     return scannerApi_->GetValue(Text(u"Scanner.Module"), kNordicIdString, module) == 0 && module == kSe955Module;
 }
 
-namespace {
-
-// Message 1051: the label the worker parked (lParam) and its code (wParam).
-// A 1051 without a parked label carries no scan.
-class NordicIdAdapter final : public VendorScanner<NordicIdScanSource> {
-public:
-    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgNordicIdScan, *this); }
-    MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
-    std::optional<Scan> FetchScan(const DriverMessage& message) override {
-        std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
-        if (!data) return std::nullopt;
-        return Scan{*data, SignedCodeText(static_cast<std::int32_t>(message.wParam))};
-    }
-};
-
-}  // namespace
-
-std::unique_ptr<DriverAdapter> MakeNordicIdScanner() { return std::make_unique<NordicIdAdapter>(); }
+std::unique_ptr<DriverAdapter> MakeNordicIdScanner() {
+    return std::make_unique<PostedScanner<NordicIdScanSource, kMsgNordicIdScan>>();
+}
 
 }  // namespace wc

@@ -11,6 +11,7 @@
 
 #include "devices/driver_set.h"
 #include "devices/scanners/scan_sources.h"
+#include "forms/posted_texts.h"
 #include "platform/shared_library.h"
 
 namespace wc {
@@ -66,6 +67,21 @@ public:
     void Register(DeviceDriverRegistry& registry) override { registry.Register(kMessage, *this); }
     MessageTake Take(const DriverMessage&) override { return this->FetchWhenOpen(); }
     std::optional<Scan> FetchScan(const DriverMessage&) override { return KeptScan(*this->source_); }
+};
+
+// A driver whose own thread parked the label and posted it: the text in
+// lParam, the code in wParam. A message without a parked label carries no
+// scan.
+template <class Source, ui::MessageId kMessage>
+class PostedScanner final : public VendorScanner<Source> {
+public:
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMessage, *this); }
+    MessageTake Take(const DriverMessage&) override { return this->FetchWhenOpen(); }
+    std::optional<Scan> FetchScan(const DriverMessage& message) override {
+        std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
+        if (!data) return std::nullopt;
+        return Scan{*data, SignedCodeText(static_cast<std::int32_t>(message.wParam))};
+    }
 };
 
 // The CipherLab reader: its library's decode message to the form's own

@@ -172,6 +172,20 @@ TEST_F(CipherLabActionsTest, ABlockingReadMakesTheFormSkipTheNextDecodeMessage) 
             EXPECT_EQ(Var(5), "4711");
             EXPECT_EQ(Var(6), "3");
             for (int n : {399, 409, 410, 411, 412, 413, 414, 415}) UnregisterActionRoutine(n);
+
+            // The library's read has a time limit here; one that outlives
+            // it ends before the next read or the library going.
+            State().readLimitMs = 20;
+            Generation1().SetResult("ReadBarcodeData", 999);
+            error = Run({{362, Params({"VAR(3)", "VAR(4)"})}});
+            EXPECT_EQ(error.code, -903);
+            EXPECT_EQ(error.message, Text(u"Timeout reading barcode!"));
+            EXPECT_EQ(error.errorId, Text(u"1.1300"));
+            Generation1().SetResult("ReadBarcodeData", 0);
+            EXPECT_TRUE(Generation1().Fire("release"));
+            State().readLimitMs = 30000;
+            error = Run({{362, Params({"VAR(3)", "VAR(4)"})}});
+            EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
         },
     });
 }

@@ -27,17 +27,21 @@ protected:
     // Runs the entries as one action list on the open page; the error
     // record starts as a failure, so an action that clears it shows.
     ActionError RunList(const std::vector<Entry>& entries) {
+        ActionError error;
+        WithPage([&](CMyFormDlg& form) { error = RunOn(form, entries); });
+        return error;
+    }
+    // The same on a page that is open already.
+    ActionError RunOn(CMyFormDlg& form, const std::vector<Entry>& entries) {
         app.SharedActionError = ActionError{-9, Text(u"before"), Text(u"0.0"), 1};
-        WithPage([&](CMyFormDlg& form) {
-            std::vector<ActionCall> calls;
-            std::vector<int> numbers;
-            int id = 700;
-            for (const Entry& e : entries) {
-                calls.push_back(ActionCall{++id, Text::FromUtf8(e.parameters), nullptr});
-                numbers.push_back(e.number);
-            }
-            ExecuteActions(form, calls, numbers, 0, 0, {}, nullptr, nullptr, nullptr, false);
-        });
+        std::vector<ActionCall> calls;
+        std::vector<int> numbers;
+        int id = 700;
+        for (const Entry& e : entries) {
+            calls.push_back(ActionCall{++id, Text::FromUtf8(e.parameters), nullptr});
+            numbers.push_back(e.number);
+        }
+        ExecuteActions(form, calls, numbers, 0, 0, {}, nullptr, nullptr, nullptr, false);
         return app.SharedActionError;
     }
 

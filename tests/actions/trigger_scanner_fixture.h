@@ -31,18 +31,7 @@ protected:
 
     // Runs the entries as one action list on the open page and gives the
     // error record they left.
-    ActionError Run(const std::vector<Entry>& entries) {
-        app.SharedActionError = ActionError{-9, Text(u"before"), Text(u"0.0"), 1};
-        std::vector<ActionCall> calls;
-        std::vector<int> numbers;
-        int id = 700;
-        for (const Entry& e : entries) {
-            calls.push_back(ActionCall{++id, Text::FromUtf8(e.parameters), nullptr});
-            numbers.push_back(e.number);
-        }
-        ExecuteActions(Current(), calls, numbers, 0, 0, {}, nullptr, nullptr, nullptr, false);
-        return app.SharedActionError;
-    }
+    ActionError Run(const std::vector<Entry>& entries) { return RunOn(Current(), entries); }
 
     // Runs the steps on one open page, each when the page is idle, then
     // ends the page.

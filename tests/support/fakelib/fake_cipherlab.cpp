@@ -8,6 +8,7 @@
 // configuration function reads back what was last written to it (at first
 // 1, 2, 3 ... by pointer) and logs its mode and the values it is given.
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -74,8 +75,28 @@ FAKE_EXPORT int RfidSettings(int32_t operation, int32_t* uid, int32_t* data, int
                       *zeroToo);
 }
 
+// A read whose result is set to 999 blocks until the test fires "release".
+std::mutex holdMutex;
+std::condition_variable holdChanged;
+bool released = false;
+struct HoldSetup {
+    HoldSetup() {
+        fake::KeepCallback("release", [](std::intptr_t, std::intptr_t) {
+            std::lock_guard<std::mutex> lock(holdMutex);
+            released = true;
+            holdChanged.notify_all();
+        });
+    }
+} holdSetup;
+
 FAKE_EXPORT int ReadBarcodeData(int32_t* type, uint8_t* data, int32_t size, int32_t flags) {
     int result = fake::Call("ReadBarcodeData", size, flags);
+    if (result == 999) {
+        std::unique_lock<std::mutex> lock(holdMutex);
+        holdChanged.wait(lock, [] { return released; });
+        released = false;
+        result = 0;
+    }
     if (result != 0) return result;
     fake::Label label = fake::CurrentLabel();
     int32_t count = std::min<int32_t>(static_cast<int32_t>(label.data.size()), size);
