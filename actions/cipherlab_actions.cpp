@@ -282,26 +282,44 @@ int ReleaseReader(ActionCallReader& action, int mode) {
     return 0;
 }
 
+// Switches the barcode reader's decoding on (470) or off (471), with the
+// error ids of the action: the library not loaded, SetActiveDevice missing,
+// its -101, its other failures, SetActiveBcReader missing, its failure.
+struct SwitchIds {
+    const char16_t* notConnected;
+    const char16_t* deviceMissing;
+    const char16_t* device101;
+    const char16_t* deviceOther;
+    const char16_t* perReaderMissing;
+    const char16_t* perReaderFailed;
+};
+bool SwitchBarcodeReader(ActionCallReader& action, CipherLabReaderState& state, bool on, const SwitchIds& ids) {
+    if (!state.Library()) return action.Fail(-912, kNotConnectedToScanner, ids.notConnected), false;
+    const Text library = kReleaseLibraryName;
+    if (state.ApiGeneration == 1) {
+        auto setDevice = state.Find<decltype(&SetActiveDevice)>("SetActiveDevice");
+        if (!setDevice) return Fail(action, state, -804, MissingText("SetActiveDevice", library), ids.deviceMissing), false;
+        const int mask = on ? (state.RfidActive ? kBothMask : kBarcodeMask) : (state.RfidActive ? kRfidMask : 0);
+        if (int result = setDevice(mask); result < 0) {
+            return SelectFailed(action, state, result, ids.device101, ids.deviceOther), false;
+        }
+        return true;
+    }
+    auto perReader = state.Find<decltype(&SetActiveBcReader)>("SetActiveBcReader");
+    if (!perReader) return Fail(action, state, -804, MissingText("SetActiveBcReader", library), ids.perReaderMissing), false;
+    if (int result = perReader(on ? 1 : 0); result != 0) {
+        return Fail(action, state, -908, u"Error selecting device (" + Code(result), ids.perReaderFailed), false;
+    }
+    return true;
+}
+
 // 470.
 int StartScan(ActionCallReader& action) {
     const Text dataTarget = action.Piece(0);
     const Text typeTarget = action.Piece(1);
     CipherLabReaderState& state = State(action);
-    if (!state.Library()) return action.Fail(-912, kNotConnectedToScanner, u"1.1727"), 0;
-    const Text library = kReleaseLibraryName;
-    if (state.ApiGeneration == 1) {
-        auto setDevice = state.Find<decltype(&SetActiveDevice)>("SetActiveDevice");
-        if (!setDevice) return Fail(action, state, -804, MissingText("SetActiveDevice", library), u"1.1728"), 0;
-        if (int result = setDevice(state.RfidActive ? kBothMask : kBarcodeMask); result < 0) {
-            return SelectFailed(action, state, result, u"1.1730", u"1.1731"), 0;
-        }
-    } else {
-        auto perReader = state.Find<decltype(&SetActiveBcReader)>("SetActiveBcReader");
-        if (!perReader) return Fail(action, state, -804, MissingText("SetActiveBcReader", library), u"1.1842"), 0;
-        if (int result = perReader(1); result != 0) {
-            return Fail(action, state, -908, u"Error selecting device (" + Code(result), u"1.1834"), 0;
-        }
-    }
+    constexpr SwitchIds kIds{u"1.1727", u"1.1728", u"1.1730", u"1.1731", u"1.1842", u"1.1834"};
+    if (!SwitchBarcodeReader(action, state, true, kIds)) return 0;
     CipherLabReader& reader = state.Reader();
     if (!RegisterDecodeMessage(reader)) {
         return Fail(action, state, -1, u"Error registering window message!\r\n" + LastErrorText(false), u"1.1733"), 0;
@@ -313,25 +331,10 @@ int StartScan(ActionCallReader& action) {
     return 0;
 }
 
-// 471.
+// 471: flags, references and the library stay, so a start resumes.
 int CancelScan(ActionCallReader& action) {
-    CipherLabReaderState& state = State(action);
-    if (!state.Library()) return action.Fail(-912, kNotConnectedToScanner, u"1.1734"), 0;
-    const Text library = kReleaseLibraryName;
-    if (state.ApiGeneration == 1) {
-        auto setDevice = state.Find<decltype(&SetActiveDevice)>("SetActiveDevice");
-        if (!setDevice) return Fail(action, state, -804, MissingText("SetActiveDevice", library), u"1.1735"), 0;
-        if (int result = setDevice(state.RfidActive ? kRfidMask : 0); result < 0) {
-            return SelectFailed(action, state, result, u"1.1736", u"1.1737"), 0;
-        }
-    } else {
-        auto perReader = state.Find<decltype(&SetActiveBcReader)>("SetActiveBcReader");
-        if (!perReader) return Fail(action, state, -804, MissingText("SetActiveBcReader", library), u"1.1843"), 0;
-        if (int result = perReader(0); result != 0) {
-            return Fail(action, state, -908, u"Error selecting device (" + Code(result), u"1.1835"), 0;
-        }
-    }
-    action.Succeed();
+    constexpr SwitchIds kIds{u"1.1734", u"1.1735", u"1.1736", u"1.1737", u"1.1843", u"1.1835"};
+    if (SwitchBarcodeReader(action, State(action), false, kIds)) action.Succeed();
     return 0;
 }
 

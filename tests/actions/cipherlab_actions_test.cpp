@@ -110,14 +110,26 @@ TEST_F(CipherLabActionsTest, Generation2NormalisesTheEngineTypeAndDropsTheLibrar
         EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
         EXPECT_EQ(State().ApiGeneration, 2);
         EXPECT_EQ(Var(3), "7");
+        Generation2().Reset();
+        error = Run({{471, Params({"", ""})}, {470, Params({"VAR(1)", "VAR(2)"})}});
+        EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
+        EXPECT_EQ(Generation2().Calls(), (std::vector<std::string>{"SetActiveBcReader 0", "SetActiveBcReader 1"}));
+        Generation2().SetResult("SetActiveBcReader", 2);
+        error = Run({{471, ""}});
+        EXPECT_EQ(error.message, Text(u"Error selecting device (2)!"));
+        EXPECT_EQ(error.errorId, Text(u"1.1835"));
+        EXPECT_EQ(State().Library(), nullptr) << "a failed switch drops the library";
+        Generation2().SetResult("SetActiveBcReader", 0);
+        Generation2().SetResult("GetBcReaderType", 4);
+        Run({{358, ""}});
         error = Run({{362, Params({"VAR(1)", "VAR(2)"})}});
         EXPECT_EQ(error.code, -804);
         EXPECT_EQ(error.message, Text(u"Function not supported by this reader API version!"));
         EXPECT_EQ(error.errorId, Text(u"1.1298"));
         Generation2().Reset();
         error = Run({{359, ""}});
-        EXPECT_EQ(Generation2().Calls(), (std::vector<std::string>{"DataOutputSettings 114 0", "DataOutputSettings 119 1",
-                                                                   "SetActiveBcReader 0", "DeInitReader"}));
+        // The data output was already off at the second select: left alone.
+        EXPECT_EQ(Generation2().Calls(), (std::vector<std::string>{"SetActiveBcReader 0", "DeInitReader"}));
         EXPECT_EQ(State().Library(), nullptr);
 
         Generation2().SetResult("GetBcReaderType", 6);
