@@ -182,3 +182,48 @@ TEST_F(NordicIdActionsTest, ReadingBackFollowsTheKeysAndAnUnreadableKeyIsOff) {
 
 }  // namespace
 }  // namespace wc
+
+namespace wc {
+namespace {
+
+// The Nordic ID library binding the scanner shares with the RFID reader:
+// missing library and entry points, typed values, and the tag functions.
+TEST_F(NordicIdActionsTest, TheBindingOfTheLibrary) {
+    NordicIdApi missing;
+    EXPECT_EQ(missing.Load(Text(u"NoSuchLibrary.dll"), Text(u"Rfid")), 1);
+    EXPECT_EQ(missing.SetValue(Text(u"X"), kNordicIdString, Text(u"1")), 1) << "not loaded";
+
+    NordicIdApi api;
+    ASSERT_EQ(api.Load(Text(u"NordicIDDLL.dll"), Text(u"Rfid")), 0);
+    EXPECT_EQ(api.SetValue(Text(u"Bytes"), kNordicIdBinary, Text(u"AB\u0141")), 0);
+    EXPECT_EQ(Value(u"Bytes"), "ABA") << "binary values travel as the low 8 bits";
+    EXPECT_EQ(api.SetValue(Text(u"Count"), kNordicIdInt, Text(u" -12abc")), 0);
+    Text value;
+    EXPECT_EQ(api.GetValue(Text(u"Count"), kNordicIdInt, value), 0);
+    EXPECT_EQ(value, Text(u"-12"));
+    Set(u"Long", std::u16string(300, u'x').c_str());
+    EXPECT_EQ(api.GetValue(Text(u"Long"), kNordicIdString, value), 0);
+    EXPECT_EQ(value.GetLength(), 129) << "a length beyond the room ends at the room";
+    EXPECT_NE(api.GetValue(Text(u"Never written"), kNordicIdBool, value), 0);
+    EXPECT_EQ(value, Text()) << "a failed read gives an empty value";
+
+    fake.SetLabel(u"E2\r01", 2);
+    Text first, second;
+    int count = 0;
+    EXPECT_EQ(api.GetTagIdList(&first, nullptr, count), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(first, Text(u"E2\r01"));
+    Text tag;
+    EXPECT_EQ(api.ReadTag(1, 2, 3, &tag), 0);
+    EXPECT_EQ(tag, Text(u"E2\r01")) << "one character per byte";
+    EXPECT_EQ(api.WriteTag(4, 5, Text(u"ab")), 0);
+    EXPECT_EQ(api.SelectTag(1, Text()), 0);
+    EXPECT_EQ(api.Unload(), 0);
+    EXPECT_EQ(api.Unload(), 1);
+    const std::vector<std::string> calls = fake.Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "IRFIDSelectTag 1 null"), calls.end()) << "an empty tag as null";
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "IRFIDReadTag 1 2 3"), calls.end());
+}
+
+}  // namespace
+}  // namespace wc
