@@ -66,6 +66,12 @@ void RegisterActionFamilies() {
     RegisterRfidApi3Actions();
     RegisterNurActions();
     RegisterCaenActions();
+    RegisterDecoderActions();
+    RegisterBhtActions();
+    RegisterM3Actions();
+    RegisterNordicIdActions();
+    RegisterCipherLabActions();
+    RegisterCipherLabSettingsActions();
 }
 
 }  // namespace wc

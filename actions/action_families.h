@@ -70,5 +70,11 @@ void RegisterPingActions();
 void RegisterRfidApi3Actions();
 void RegisterNurActions();
 void RegisterCaenActions();
+void RegisterDecoderActions();
+void RegisterBhtActions();
+void RegisterM3Actions();
+void RegisterNordicIdActions();
+void RegisterCipherLabActions();
+void RegisterCipherLabSettingsActions();
 
 }  // namespace wc

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "actions/action_families.h"
+#include "actions/cipherlab_actions.h"
 #include "actions/psion_actions.h"
 #include "devices/scanners/scanner_state.h"
 #include "interpreter/action_call_reader.h"
@@ -142,7 +143,7 @@ constexpr FamilyRow kFamilyRoutines[] = {
     {kScannerIntermec, {N(391), N(392), N(393), N(394), N(395), N(396)}},
     {kScannerPsion, {N(383), N(384), N(385), N(386), R(PsionSetSymbologiesAction), R(PsionGetSymbologiesAction)}},
     // The reader's release in mode 1 is action 359.
-    {kScannerCipherLab, {N(359), N(470), N(471), Unnumbered(u"CipherLabReadBarcode"), Refused(u"1.1459"),
+    {kScannerCipherLab, {N(359), N(470), N(471), R(CipherLabGenericReadBarcode), Refused(u"1.1459"),
                          Refused(u"1.1464")}},
     {kScannerUnitech, {N(418), N(419), N(420), N(421), Refused(u"1.1466"), Refused(u"1.1467")}},
     {kScannerDecoder, {N(423), N(424), N(425), N(426), N(427), N(428)}},

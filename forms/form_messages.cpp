@@ -25,6 +25,9 @@ ui::LResult CMyFormDlg::WindowProc(ui::MessageId message, ui::WParam wParam, ui:
         case kControlBlinkMessage: HandleControlBlinkStep(wParam, lParam); return 0;
         case kFormFlashMessage: OnFlashStep(wParam); return 0;
         case kMsgTrayIcon: return OnSysTrayClick(wParam, lParam);
+        // Hot keys registered for the form's own window (the message window
+        // while there is no redirector).
+        case ui::WM_HOTKEY: return OnHotKey(wParam, lParam);
         case ui::WM_SETTINGCHANGE: {
             ui::LResult result = ui::Dialog::WindowProc(message, wParam, lParam);
             OnSettingChange();

@@ -86,6 +86,21 @@ public:
     }
 };
 
+// A driver whose own thread parked the label and posted it: the text in
+// lParam, the code in wParam. A message without a parked label carries no
+// scan.
+template <class Source, ui::MessageId kMessage>
+class PostedScanner final : public VendorScanner<Source> {
+public:
+    void Register(DeviceDriverRegistry& registry) override { registry.Register(kMessage, *this); }
+    MessageTake Take(const DriverMessage&) override { return this->FetchWhenOpen(); }
+    std::optional<Scan> FetchScan(const DriverMessage& message) override {
+        std::optional<Text> data = TakeParkedText(static_cast<std::uintptr_t>(message.lParam));
+        if (!data) return std::nullopt;
+        return Scan{*data, SignedCodeText(static_cast<std::int32_t>(message.wParam))};
+    }
+};
+
 // The CipherLab reader: its library's decode message to the form's own
 // window (registered at run time) carries a barcode or an RFID tag. The
 // message is the form's only while the library is loaded and the form is in
@@ -129,6 +144,29 @@ public:
 private:
     MessageTake TakeDecode(const DriverMessage& message, bool tag);
 };
+
+DriverSet& Scanners();
+
+// Attaches a vendor driver to its adapter in the client's set (its open
+// succeeded), and detaches it again when it is the one attached (its close,
+// or the driver going with the application state).
+template <class Source>
+void AttachScanSource(Source* source) {
+    if (auto* adapter = FindDriver<VendorScanner<Source>>(Scanners())) adapter->Attach(source);
+}
+template <class Source>
+void DetachScanSource(const Source* source) {
+    auto* adapter = FindDriver<VendorScanner<Source>>(Scanners());
+    if (adapter && adapter->Attached() == source) adapter->Attach(nullptr);
+}
+// The references a vendor driver's scans are written through: those of its
+// adapter in the client's set.
+template <class Source>
+ScanReferences& ScanTargetsOf() {
+    static ScanReferences none;
+    auto* adapter = FindDriver<VendorScanner<Source>>(Scanners());
+    return adapter ? adapter->references : none;
+}
 
 // A new set of every scanner driver of the family.
 DriverSet MakeScanDrivers();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/ui/keyboard_hook.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/system.h"
 #include "platform/ui/window_system.h"
@@ -122,6 +123,9 @@ bool RouteStylus(const InputEvent& in, Message& out) {
 bool RouteKey(const InputEvent& in, Message& out) {
     bool down = in.kind == InputKind::KeyDown;
     int key = in.key & 0xFF;
+    // The low-level hooks see the key first; one they swallow reaches no
+    // window and leaves the key state as it was.
+    if (RunKeyboardHooks(key, !down, out.time)) return false;
     bool wasDown = keyDown[key];
     keyDown[key] = down;
     std::uint32_t mods = CurrentModifiers();

@@ -2,8 +2,9 @@
 // and tests hand it in. Input is queued on the input thread (the thread that
 // installed the display) and routed to a window when its loop takes it: the
 // stylus to the window holding the capture or the one under the point, keys
-// and characters to the focus window (or the active window), registered hot
-// keys to their window as WM_HOTKEY.
+// first to the low-level keyboard hooks (keyboard_hook.h), then to their
+// hot key's window as WM_HOTKEY or to the focus window (or the active
+// window), characters to the focus window.
 #pragma once
 
 #include <cstdint>

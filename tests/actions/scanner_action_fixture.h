@@ -31,7 +31,7 @@ protected:
         WithPage([&](CMyFormDlg& form) { error = RunOn(form, entries); });
         return error;
     }
-    // The same on a page a test already runs.
+    // The same on a page that is open already.
     ActionError RunOn(CMyFormDlg& form, const std::vector<Entry>& entries) {
         app.SharedActionError = ActionError{-9, Text(u"before"), Text(u"0.0"), 1};
         std::vector<ActionCall> calls;

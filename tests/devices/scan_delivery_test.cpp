@@ -107,9 +107,11 @@ TEST_F(ScanDeliveryTest, EveryDeliveryMessageFromTheLibrarysThreadWritesBothVari
         {"Intermec", kMsgIntermecScan, 4, 0, nullptr, kVendorNoText, kLabel, "-14"},
         {"Unitech", kMsgUnitechScan, kUnitechScanReady, 0, nullptr, kVendorNoText, kLabel, "-14"},
         {"Unitech, another wParam", kMsgUnitechScan, 4, 0, nullptr, kVendorNoText, "old", "old"},
-        // The decoder's and Nordic ID's own threads left the label in the
-        // driver: what it kept is written.
-        {"decoder", kMsgDecoderScan, 0, 0, nullptr, kVendorNoText, kLabel, "-14"},
+        // The decoder's and Nordic ID's own threads post the label with the
+        // message: the text parked in lParam, the code in wParam.
+        {"decoder", kMsgDecoderScan, static_cast<ui::WParam>(-14), 0, u"4006381333931", kVendorTextInLParam, kLabel,
+         "-14"},
+        {"decoder without a label", kMsgDecoderScan, 0, 0, nullptr, kVendorNoText, "old", "old"},
         {"DecodeAPI", kMsgDecodeApiScan, 1, 2, nullptr, kVendorNoText, kLabel, "-14"},
         {"BHT", kMsgBhtScan, 0, 0, nullptr, kVendorNoText, kLabel, "-14"},
         {"ScanAPI", kMsgScanApiData, static_cast<ui::WParam>(-14), 0, u"SCANAPI-1", kVendorTextInLParam, "SCANAPI-1",
@@ -117,7 +119,8 @@ TEST_F(ScanDeliveryTest, EveryDeliveryMessageFromTheLibrarysThreadWritesBothVari
         {"external", kMsgExternalScan, 0, 0, u"EXT-1", kVendorTextInLParam, "EXT-1", "old"},
         {"NDSI", kMsgNdsiScan, 0, -14, u"NDSI-1", kVendorTextInWParam, "NDSI-1", "-14"},
         {"M3 re-post", kMsgGenericScan, 0, -14, u"M3-1", kVendorTextInWParam, "M3-1", "-14"},
-        {"Nordic ID", kMsgNordicIdScan, 0, 0, nullptr, kVendorNoText, kLabel, "-14"},
+        {"Nordic ID", kMsgNordicIdScan, static_cast<ui::WParam>(-14), 0, u"4006381333931", kVendorTextInLParam,
+         kLabel, "-14"},
         {"bbappapi", kMsgBbAppScan, 0, 0, nullptr, kVendorNoText, kLabel, "-14"},
         {"PmDecode", kPmDecodeMessage, 1, 0, nullptr, kVendorNoText, kLabel, "-14"},
     };

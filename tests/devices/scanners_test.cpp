@@ -142,13 +142,14 @@ TEST_F(ScannersTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothing) {
         {"Unitech", kMsgUnitechScan, 5, true, false, "fetch", kScan, kSigned},
         {"Unitech read fails", kMsgUnitechScan, 5, false, false, "fetch", "old", "old"},
         {"Unitech other wParam", kMsgUnitechScan, 4, true, false, "", "old", "old"},
-        {"Decoder", kMsgDecoderScan, 0, true, false, "", kScan, kSigned},
+        // The label travels with the message (a parked text), none here.
+        {"Decoder without a parked label", kMsgDecoderScan, 0, true, false, "", "old", "old"},
         {"DecodeApi", kMsgDecodeApiScan, 3, true, false, "fetch 3 9", kScan, "12"},
         {"DecodeApi fails", kMsgDecodeApiScan, 3, false, false, "fetch 3 9", "old", "old"},
         {"Bht", kMsgBhtScan, 0, true, false, "fetch", kScan, kSigned},
         {"Bht fetch fails", kMsgBhtScan, 0, false, false, "fetch", "old", "old"},
         {"Bht during a blocking read", kMsgBhtScan, 0, true, true, "", "old", "old"},
-        {"NordicId", kMsgNordicIdScan, 0, true, false, "", kScan, kSigned},
+        {"NordicId without a parked label", kMsgNordicIdScan, 0, true, false, "", "old", "old"},
         {"BbApp", kMsgBbAppScan, 0, true, false, "fetch", kScan, "12"},
         {"BbApp fails", kMsgBbAppScan, 0, false, false, "fetch", "old", "old"},
     };

@@ -1,10 +1,12 @@
 // Input routing: taps, holds and moves to the right windows, capture, modal
-// owners, double taps, keys and characters, hot keys, tap-and-hold.
+// owners, double taps, keys and characters, hot keys, low-level keyboard
+// hooks, tap-and-hold.
 #include <gtest/gtest.h>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/gesture.h"
 #include "platform/ui/input.h"
+#include "platform/ui/keyboard_hook.h"
 #include "support/recording_window.h"
 #include "support/ui_fixture.h"
 
@@ -155,6 +157,77 @@ TEST_F(InputTest, HotKeysComeAsWmHotkeyWithPressAndRelease) {
     EXPECT_EQ(HighWord(static_cast<std::uintptr_t>(hot[1].lParam)), VK_F1 + 2);
     EXPECT_EQ(field.Count(WM_KEYDOWN), 1) << "only the other key reaches the focus";
     EXPECT_TRUE(UnregisterHotKey(hidden.Handle(), 274));
+}
+
+// What the two hooks of the hook test saw, newest first in each event.
+std::vector<std::string> hookLog;
+HookHandle outerHook = HookHandle::None;
+HookHandle innerHook = HookHandle::None;
+
+std::string KeyEvent(const char* hook, WParam message, LParam record) {
+    const auto* key = reinterpret_cast<const KeyboardHookRecord*>(record);
+    return std::string(hook) + (message == WM_KEYDOWN ? " down " : " up ") + std::to_string(key->vkCode) +
+           ((key->flags & LLKHF_UP) ? " up-flag" : "");
+}
+// Swallows key 0x2A; hands every other key on.
+LResult OuterHook(int code, WParam message, LParam record) {
+    hookLog.push_back(KeyEvent("outer", message, record));
+    if (reinterpret_cast<const KeyboardHookRecord*>(record)->vkCode == 0x2A) return 1;
+    return CallNextHookEx(outerHook, code, message, record);
+}
+LResult InnerHook(int code, WParam message, LParam record) {
+    hookLog.push_back(KeyEvent("inner", message, record));
+    return CallNextHookEx(innerHook, code, message, record);
+}
+
+TEST_F(InputTest, KeyboardHooksSeeKeysBeforeHotKeysAndTheFocusAndMaySwallowThem) {
+    hookLog.clear();
+    EXPECT_EQ(SetWindowsHookEx(13, InnerHook, nullptr, 0), HookHandle::None) << "only low-level keyboard hooks";
+    innerHook = SetWindowsHookEx(WH_KEYBOARD_LL, InnerHook, nullptr, 0);
+    outerHook = SetWindowsHookEx(WH_KEYBOARD_LL, OuterHook, nullptr, 0);
+    ASSERT_NE(innerHook, HookHandle::None);
+    ASSERT_NE(outerHook, HookHandle::None);
+    RecordingWindow hidden;
+    ASSERT_TRUE(hidden.CreateTopLevel({0, 0, 0, 0}, 0));
+    ASSERT_TRUE(RegisterHotKey(hidden.Handle(), 273, MOD_KEYUP, VK_F1 + 5));
+    field.SetFocus();
+    InjectKeyPress('A');
+    InjectKeyPress(0x2A);
+    InjectKeyPress(VK_F1 + 5);
+    Drain();
+    const std::string f6 = std::to_string(VK_F1 + 5);
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"outer down 65", "inner down 65", "outer up 65 up-flag",
+                                                 "inner up 65 up-flag", "outer down 42", "outer up 42 up-flag",
+                                                 "outer down " + f6, "inner down " + f6, "outer up " + f6 + " up-flag",
+                                                 "inner up " + f6 + " up-flag"}));
+    EXPECT_EQ(field.Count(WM_KEYDOWN), 1) << "the swallowed key reaches no window";
+    EXPECT_EQ(hidden.Count(WM_HOTKEY), 2) << "a key the hooks hand on still makes its hot key";
+    EXPECT_FALSE(IsKeyDown(0x2A));
+
+    // Removed hooks see nothing; a look at the queue routes the key too.
+    EXPECT_TRUE(UnhookWindowsHookEx(outerHook));
+    EXPECT_FALSE(UnhookWindowsHookEx(outerHook));
+    hookLog.clear();
+    InjectKeyPress(0x2A);
+    Message peeked;
+    PeekMessage(peeked, WindowHandle::None, 0, 0, PM_NOREMOVE);
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"inner down 42"}));
+    Drain();
+    EXPECT_EQ(field.Count(WM_KEYDOWN), 2);
+    hookLog.clear();
+    EXPECT_FALSE(RunKeyboardHooks(0x2A, true)) << "fed directly, without a screen";
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"inner up 42 up-flag"}));
+    EXPECT_TRUE(UnhookWindowsHookEx(innerHook));
+    EXPECT_TRUE(UnregisterHotKey(hidden.Handle(), 273));
+
+    // A hook for some keys is never shown another key.
+    const int triggerKeys[] = {0xC1};
+    outerHook = SetKeyboardHookForKeys(OuterHook, triggerKeys);
+    hookLog.clear();
+    RunKeyboardHooks('A', false);
+    RunKeyboardHooks(0xC1, false);
+    EXPECT_EQ(hookLog, (std::vector<std::string>{"outer down 193"}));
+    EXPECT_TRUE(UnhookWindowsHookEx(outerHook));
 }
 
 TEST_F(InputTest, SynthesizedKeysComeBackThroughTheLoop) {

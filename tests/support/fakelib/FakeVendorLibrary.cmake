@@ -1,4 +1,4 @@
-# wc_fake_vendor_library(<target> LIBRARY <name> SOURCE <fake.cpp> [WITHOUT <entry point>])
+# wc_fake_vendor_library(<target> LIBRARY <name> SOURCE <fake.cpp> [WITHOUT <entry point>...])
 #
 # Builds a fake vendor library from the kit in this folder: <fake.cpp> lists
 # the vendor's entry points (fake_vendor.h) over the vendor's contract
@@ -6,9 +6,9 @@
 # (../fake_vendor_control.h). The result is lib<name>.so, the name the
 # client maps "<name>.dll" to, in a folder of its own
 # (fakes/<target>/lib<name>.so), so a complete fake and its variants can
-# share the vendor's name. WITHOUT builds the variant that lacks one entry
-# point: the symbol is kept out of the library's exports, so binding stops
-# at that name.
+# share the vendor's name. WITHOUT builds the variant that lacks entry
+# points: the symbols are kept out of the library's exports, so binding
+# stops at such a name.
 #
 # A test copies the fake into the program folder under its file name, where
 # the driver loads it, and opens the same file for the control API:
@@ -28,7 +28,7 @@ include(CheckCXXCompilerFlag)
 check_cxx_compiler_flag(-fno-gnu-unique WC_FAKE_HAS_NO_GNU_UNIQUE)
 
 function(wc_fake_vendor_library target)
-  cmake_parse_arguments(ARG "" "LIBRARY;SOURCE;WITHOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "LIBRARY;SOURCE" "WITHOUT" ${ARGN})
   add_library(${target} MODULE ${ARG_SOURCE} ${WC_FAKE_VENDOR_KIT_DIR}/fake_vendor_kit.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR} ${WC_FAKE_VENDOR_KIT_DIR})
   target_compile_features(${target} PRIVATE cxx_std_20)
@@ -44,7 +44,8 @@ function(wc_fake_vendor_library target)
                         LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/fakes/${target})
   if(ARG_WITHOUT)
     set(script ${CMAKE_CURRENT_BINARY_DIR}/fakes/${target}.map)
-    file(WRITE ${script} "{ global: *; local: ${ARG_WITHOUT}; };\n")
+    list(JOIN ARG_WITHOUT "; " hidden)
+    file(WRITE ${script} "{ global: *; local: ${hidden}; };\n")
     target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
   endif()
