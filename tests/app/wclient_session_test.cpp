@@ -603,6 +603,90 @@ TEST_F(WclientTest, TheProjectToolMakesProjectsTheClientOpens) {
         << ReadFile(dir() / "tool.txt");
 }
 
+// The tool as a designer meets it: the data database keyed with the key the
+// project sets, errors that name the file and line, nothing half written,
+// the kinds named when one is mistyped, the usage example working as
+// printed, and the secrets file read from the device root as the client
+// reads it.
+TEST_F(WclientTest, TheProjectToolKeysDataAndReportsWhereASourceFails) {
+    const std::string tool = WCLIENT_PROJECT_PATH;
+    const std::string sources = WC_DEMO_SOURCES;
+    auto run = [&](const std::string& arguments, const std::string& env = "") {
+        int status = std::system(("cd '" + dir().string() + "' && WCLIENT_ROOT='" + (dir() / "device").string() +
+                                  "' " + env + " '" + tool + "' " + arguments + " >tool.txt 2>&1")
+                                     .c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto said = [&] { return ReadFile(dir() / "tool.txt"); };
+
+    // DB_ENCRYPT_KEY holds the data key enciphered, as `encipher` prints it.
+    std::ofstream(dir() / "key.txt") << "shop data key\n";
+    ASSERT_EQ(run("encipher <key.txt"), 0) << said();
+    std::string enciphered = said().substr(0, said().find('\n'));
+    ASSERT_FALSE(enciphered.empty());
+    std::ofstream(dir() / "keyed.sql") << "INSERT INTO MFTER (TERPAR, TERVAL) VALUES ('DB_ENCRYPT_KEY', '" << enciphered
+                                       << "');\n";
+    ASSERT_EQ(run("device/shop shop.WPR package " + sources + "/schema.sql " + sources + "/demo.sql keyed.sql"), 0)
+        << said();
+    ASSERT_EQ(run("device/shop shop.WDB data " + sources + "/demo_data.sql"), 0) << said();
+    EXPECT_NE(CommandOutput("sqlite3 -batch '" + (dir() / "device/shop/shop.WDB").string() +
+                            "' 'Select Count(*) From CUSTOMERS' 2>&1")
+                  .find("not a database"),
+              std::string::npos)
+        << "the data database is keyed";
+    RunResult r = Wclient("--display=headless shop");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The same data unkeyed is not the project's.
+    ASSERT_EQ(run("device/shop shop.WDB plain " + sources + "/demo_data.sql"), 0) << said();
+    r = Wclient("--display=headless shop");
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(run("device/none none.WDB data " + sources + "/demo_data.sql"), 1);
+    EXPECT_NE(said().find("none.WPR: not found"), std::string::npos) << said();
+
+    // A failing statement names its file and first line; the file it would
+    // have replaced stays as it was, and no part file is left.
+    const auto before = std::filesystem::last_write_time(dir() / "device/shop/shop.WPR");
+    std::ofstream(dir() / "bad.sql") << "INSERT INTO MFTER (TERPAR) VALUES ('A');\n\n-- a comment\nINSERT INTO\n  MFTERX "
+                                        "VALUES (1);\n";
+    EXPECT_EQ(run("device/shop shop.WPR package " + sources + "/schema.sql bad.sql"), 1);
+    EXPECT_NE(said().find("bad.sql:4: no such table: MFTERX"), std::string::npos) << said();
+    EXPECT_EQ(std::filesystem::last_write_time(dir() / "device/shop/shop.WPR"), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir() / "device/shop"))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+    r = Wclient("--display=headless shop");
+    EXPECT_EQ(r.exitCode, 4) << "still the keyed project, with the plain data" << r.err;
+
+    // A mistyped kind names the kinds.
+    EXPECT_EQ(run("device/x x.WPR pakage a.sql"), 2);
+    EXPECT_NE(said().find("unknown kind \"pakage\": use package, data or plain"), std::string::npos) << said();
+
+    // The usage example, run in a folder laid out like the sources.
+    ASSERT_EQ(run("--help"), 0);
+    std::string help = said();
+    std::size_t example = help.find("  wclient-project ", help.find("Example"));
+    ASSERT_NE(example, std::string::npos) << help;
+    std::string command = help.substr(example + 18, help.find('\n', example) - example - 18);
+    std::filesystem::create_directories(dir() / "demo");
+    for (const char* file : {"schema.sql", "demo.sql"})
+        std::filesystem::copy_file(sources + "/" + file, dir() / "demo" / file);
+    EXPECT_EQ(run(command), 0) << command << "\n" << said();
+
+    // The package key comes from the device root's secrets file, as for
+    // the client: a project built with it opens, one built without does not.
+    const std::filesystem::path secrets = dir() / "device" / "wclient-secrets.ini";
+    std::ofstream(secrets) << "[Secrets]\nProjectPackageKey=our own key\n";
+    std::filesystem::permissions(secrets, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(run("device/own own.WPR package " + sources + "/schema.sql " + sources + "/demo.sql"), 0) << said();
+    ASSERT_EQ(run("device/own own.WDB plain " + sources + "/demo_data.sql"), 0) << said();
+    r = Wclient("--display=headless own");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(run("--root=elsewhere device/own own.WPR package " + sources + "/schema.sql " + sources + "/demo.sql"),
+              0)
+        << said();
+    r = Wclient("--display=headless own");
+    EXPECT_EQ(r.exitCode, 4) << "built with the built-in key" << r.err;
+}
+
 // A start with a synchronisation mode installs the package waiting in \ToPDA
 // before the project opens.
 TEST_F(WclientTest, StartModeFiveInstallsTheWaitingPackageThenOpensTheProject) {
