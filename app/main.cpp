@@ -3,6 +3,7 @@
 // named on the command line or lists the installed ones. See kUsage.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -141,6 +142,20 @@ int EndOfRun(int otherwise) {
     if (recorded == wc::kExitOk) return otherwise;
     std::fprintf(stderr, "wclient: %s\n", wc::RecordedExitMessage().c_str());
     return otherwise != wc::kExitOk ? otherwise : recorded;
+}
+
+// Where a script's screenshots went: one line per folder, since a relative
+// name is taken from the working folder, not the device root.
+void ReportScreenshots(const std::vector<std::filesystem::path>& saved) {
+    std::vector<std::pair<std::filesystem::path, int>> folders;
+    for (const std::filesystem::path& picture : saved) {
+        auto at = std::find_if(folders.begin(), folders.end(),
+                               [&](const auto& folder) { return folder.first == picture.parent_path(); });
+        if (at == folders.end()) folders.emplace_back(picture.parent_path(), 1);
+        else ++at->second;
+    }
+    for (const auto& [folder, count] : folders)
+        std::printf("wclient: %d screenshot%s in %s\n", count, count == 1 ? "" : "s", folder.c_str());
 }
 
 // A headless screen without a script has nobody to answer it: once the
@@ -289,6 +304,7 @@ int main(int argc, char** argv) {
         bool failed = !driver.Failures().empty();
         for (const std::string& failure : driver.Failures())
             std::fprintf(stderr, "wclient: %s: %s\n", options.scriptPath.c_str(), failure.c_str());
+        ReportScreenshots(driver.Saved());
         if (std::optional<int> line = driver.FirstUnrunLine()) {
             std::fprintf(stderr, "wclient: %s: line %d: the client had already ended\n", options.scriptPath.c_str(),
                          *line);

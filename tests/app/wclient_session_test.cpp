@@ -73,6 +73,9 @@ TEST_F(WclientTest, AHeadlessScriptedSessionSavesAScreenshot) {
                     "tap 100 100\nkey ENTER\ntext \"abc\"\nwait 20\nscreenshot shot.png\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("device root"), std::string::npos) << "it still says what the device holds";
+    EXPECT_NE(r.out.find("wclient: 1 screenshot in " + std::filesystem::canonical(dir()).string() + "\n"),
+              std::string::npos)
+        << "a relative name is taken from the working folder, and the run says which: " << r.out;
     ui::Bitmap shot = ui::Bitmap::FromPngFile((dir() / "shot.png").string());
     ASSERT_TRUE(shot.IsValid());
     EXPECT_EQ(shot.GetSize(), (ui::Size{480, 800}));
