@@ -690,6 +690,58 @@ TEST_F(WclientTest, TheProjectToolKeysDataAndReportsWhereASourceFails) {
     EXPECT_EQ(r.exitCode, 4) << "built with the built-in key" << r.err;
 }
 
+// The README's walk-through, its commands taken from the README and run as
+// written in a folder laid out like the source tree (build, demo, docs):
+// the data database is keyed, Save writes the item and the page reads it
+// back, and a second run is refused as a duplicate.
+TEST_F(WclientTest, TheReadmeWalkThroughBuildsAKeyedProjectThatWritesAndReadsARow) {
+    const std::filesystem::path source = WC_SOURCE_DIR;
+    const std::string readme = ReadFile(source / "README.md");
+    const std::size_t from = readme.find("A walk-through in the source folder");
+    const std::size_t to = readme.find("Every table your pages write to", from);
+    ASSERT_NE(from, std::string::npos);
+    std::vector<std::string> commands;
+    std::istringstream section(readme.substr(from, to - from));
+    for (std::string line; std::getline(section, line);) {
+        if (line.rfind("       build/app/", 0) == 0) commands.push_back(line.substr(7));
+    }
+    ASSERT_EQ(commands.size(), 3u) << "two builds and a run";
+    const std::filesystem::path clone = dir() / "clone";
+    std::filesystem::create_directories(clone / "build");
+    std::filesystem::create_directory_symlink(std::filesystem::path(WCLIENT_PATH).parent_path(), clone / "build" / "app");
+    std::filesystem::create_directory_symlink(source / "demo", clone / "demo");
+    std::filesystem::create_directory_symlink(source / "docs", clone / "docs");
+    auto run = [&](const std::string& command) {
+        int status = std::system(("cd '" + clone.string() + "' && env -u WCLIENT_ROOT timeout 60 " + command +
+                                  " >run.txt 2>&1")
+                                     .c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const std::string& command : commands) ASSERT_EQ(run(command), 0) << command << "\n" << ReadFile(clone / "run.txt");
+
+    EXPECT_NE(CommandOutput("sqlite3 -batch '" + (clone / "device/shop/shop.WDB").string() +
+                            "' 'Select Count(*) From ITEMS' 2>&1")
+                  .find("not a database"),
+              std::string::npos)
+        << "the data database is keyed";
+    ui::Bitmap before = ui::Bitmap::FromPngFile((clone / "shop-before.png").string());
+    ui::Bitmap saved = ui::Bitmap::FromPngFile((clone / "shop-saved.png").string());
+    ASSERT_TRUE(before.IsValid() && saved.IsValid());
+    // The read-only field (20, 130, 200 x 20) is empty before, holds the
+    // name after.
+    int changed = 0;
+    for (int y = 132; y < 148; ++y)
+        for (int x = 22; x < 218; ++x) changed += before.GetPixel(x, y) != saved.GetPixel(x, y);
+    EXPECT_GT(changed, 20) << "the name read back";
+    EXPECT_EQ(ReadFile(clone / "device" / "wclient.log").find("wclient action:"), std::string::npos)
+        << "no action failed";
+
+    ASSERT_EQ(run(commands[2]), 0) << ReadFile(clone / "run.txt");
+    EXPECT_NE(ReadFile(clone / "run.txt").find("message box \"Save\": It's not possible to insert a record"),
+              std::string::npos)
+        << ReadFile(clone / "run.txt");
+}
+
 // A start with a synchronisation mode installs the package waiting in \ToPDA
 // before the project opens.
 TEST_F(WclientTest, StartModeFiveInstallsTheWaitingPackageThenOpensTheProject) {
