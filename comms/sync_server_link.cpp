@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "comms/identification.h"
@@ -55,7 +56,11 @@ SyncServerLink::SyncServerLink(const ApplicationState* app, const SyncLinkSettin
     if (owner_) {
         owner_->SetStatusLine(settings_.statusLine1Id, Text());
         owner_->SetStatusLine(settings_.statusLine2Id, Text());
-        channel_.SetCancelCheck([owner = owner_] { return owner->CancelRequested(); });
+        // Only the owner's thread asks: the keep-alive thread's frames are
+        // not the user's to cancel, and the owner's input is not its to take.
+        channel_.SetCancelCheck([owner = owner_, thread = std::this_thread::get_id()] {
+            return std::this_thread::get_id() == thread && owner->CancelRequested();
+        });
     }
     if (progress_) progress_->SetRange(0, 100);
 }
