@@ -300,8 +300,8 @@ TEST_F(WclientTest, TheDemoCustomersPageFollowsTheSelectedCustomer) {
     ASSERT_TRUE(first.IsValid() && second.IsValid()) << r.err;
     EXPECT_EQ(first.GetPixel(120, 2), ui::Rgb(20, 40, 100)) << "the customers page's title bar";
     // A point inside the category badge, beside its letter.
-    EXPECT_EQ(first.GetPixel(200, 150), ui::Rgb(200, 80, 40)) << "customer 1 is in retail";
-    EXPECT_EQ(second.GetPixel(200, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
+    EXPECT_EQ(first.GetPixel(187, 150), ui::Rgb(200, 80, 40)) << "customer 1 is in retail";
+    EXPECT_EQ(second.GetPixel(187, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
     // The orders' table: its header in the title colours, then rows in
     // alternating colours, of which the second is tinted.
     ui::Bitmap orders = ui::Bitmap::FromPngFile((dir() / "orders.png").string());
@@ -335,7 +335,7 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
     // number 21 and a longer name are added as a new customer.
     RunResult r = Wclient("--display=headless --script s.txt demo",
                           "wait 100\ntap 120 166\nwait 100\ntap 120 55\nwait 100\n"
-                          "tap 180 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\n"
+                          "tap 170 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\n"
                           "tap 84 139\nkey END\nkey BACK\nkey BACK\ntext \"21\"\n"
                           "tap 127 161\nkey END\ntext \" II\"\ntap 41 117\nwait 100\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -343,7 +343,7 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
                       "21|Blue Harbour Fisheries II|Aveiro (centre)|N\n");
     r = Wclient("--display=headless --script s.txt demo",
                 "wait 100\ntap 120 166\nwait 100\ntap 84 139\nkey END\nkey BACK\nkey BACK\ntext \"21\"\n"
-                "tap 198 117\nwait 100\nquit\n");
+                "tap 187 117\nwait 100\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
 }
