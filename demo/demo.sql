@@ -344,8 +344,14 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (3, 26, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 306),
     (3, 27, 'X1', 1, 8, 'TBL(CUSTOMERS)', 307),
     (3, 27, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 308),
+    -- After a delete the list's first customer is selected (action 45, by
+    -- position, which runs no event) and its values and orders looked up,
+    -- so the page shows no number of a customer that is gone.
     (3, 28, 'X1', 1, 9, 'TBL(CUSTOMERS)', 309),
     (3, 28, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 310),
+    (3, 28, 'X1', 3, 45, 'CTRL(3)' || char(2) || '2' || char(2) || '1', 319),
+    (3, 28, 'X1', 4, 21, '0' || char(2) || '1' || char(2) || '0', 320),
+    (3, 28, 'X1', 5, 24, 'CTRL(23)' || char(2) || '1' || char(2) || '0' || char(2) || '0', 321),
     -- Synchronise: action 3 by files with the exchange through SYN(1), shown;
     -- the changed customers go out (U+0004 between tables, U+0005 between a
     -- table and its value) and the customers the server sends come back;
