@@ -3,6 +3,7 @@
 // named on the command line or lists the installed ones. See kUsage.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -60,7 +61,9 @@ constexpr char kUsage[] =
     "                          by default sdl when DISPLAY or WAYLAND_DISPLAY is set\n"
     "  --screen=WIDTHxHEIGHT   the device screen in pixels (default 240x320)\n"
     "  --zoom=N                sdl: show each device pixel N times larger (1 to 8)\n"
-    "  --script=FILE           drive the client by the commands in FILE\n"
+    "  --script=FILE           drive the client by the commands in FILE (the README\n"
+    "                          lists them and the key names); a screenshot's\n"
+    "                          relative path is taken from the working folder\n"
     "  --init                  create the device root when it is missing\n"
     "  --trace                 show the events that run and every failed action\n"
     "                          on stderr (as WCLIENT_EVENT_TRACE=1 does)\n"
@@ -142,6 +145,20 @@ int EndOfRun(int otherwise) {
     if (recorded == wc::kExitOk) return otherwise;
     std::fprintf(stderr, "wclient: %s\n", wc::RecordedExitMessage().c_str());
     return otherwise != wc::kExitOk ? otherwise : recorded;
+}
+
+// Where a script's screenshots went: one line per folder, since a relative
+// name is taken from the working folder, not the device root.
+void ReportScreenshots(const std::vector<std::filesystem::path>& saved) {
+    std::vector<std::pair<std::filesystem::path, int>> folders;
+    for (const std::filesystem::path& picture : saved) {
+        auto at = std::find_if(folders.begin(), folders.end(),
+                               [&](const auto& folder) { return folder.first == picture.parent_path(); });
+        if (at == folders.end()) folders.emplace_back(picture.parent_path(), 1);
+        else ++at->second;
+    }
+    for (const auto& [folder, count] : folders)
+        std::printf("wclient: %d screenshot%s in %s\n", count, count == 1 ? "" : "s", folder.c_str());
 }
 
 // A headless screen without a script has nobody to answer it: once the
@@ -292,6 +309,7 @@ int main(int argc, char** argv) {
         bool failed = !driver.Failures().empty();
         for (const std::string& failure : driver.Failures())
             std::fprintf(stderr, "wclient: %s: %s\n", options.scriptPath.c_str(), failure.c_str());
+        ReportScreenshots(driver.Saved());
         if (std::optional<int> line = driver.FirstUnrunLine()) {
             std::fprintf(stderr, "wclient: %s: line %d: the client had already ended\n", options.scriptPath.c_str(),
                          *line);

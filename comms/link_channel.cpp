@@ -130,15 +130,30 @@ bool LinkChannel::ConnectLinkSocket(bool bluetooth) {
             return false;
         }
     } else {
-        Text failure;
-        fd = ConnectTcp(parameters_.server, parameters_.port, parameters_.timeout, failure);
-        if (fd < 0) {
-            if (flavour_ == LinkFlavour::Online) lastError = failure;
+        TcpConnection connection = OpenTcpConnection(parameters_.server, parameters_.port, parameters_.timeout);
+        if (connection.fd < 0) {
+            connectCause_ = TcpFailureCause(connection);
+            if (flavour_ == LinkFlavour::Online) lastError = TcpFailureText(connection);
             return false;
         }
+        fd = connection.fd;
     }
+    connectCause_.Empty();
     stream_.Adopt(fd, true);
     return true;
+}
+
+Text LinkChannel::FailureCause() const {
+    if (!connectCause_.IsEmpty()) return connectCause_;
+    switch (stream_.LastReadFailure()) {
+        case LinkStream::ReadFailure::None: return Text();
+        case LinkStream::ReadFailure::TimedOut:
+            return u"no answer within " + IntText(ReadTimeoutMs() / 1000) + u" s";
+        case LinkStream::ReadFailure::Closed: return u"the server closed the connection";
+        case LinkStream::ReadFailure::Error: return u"read error";
+        case LinkStream::ReadFailure::Cancelled: return u"cancelled";
+    }
+    return Text();
 }
 
 void LinkChannel::HangUp() {

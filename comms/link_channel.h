@@ -75,6 +75,12 @@ public:
     void CloseTransport();
     bool IsOpen() const { return stream_.IsOpen(); }
     bool IsSerial() const;
+    // Why the last connect or read failed, in the user's words: "connection
+    // refused", "timed out", "no answer within 10 s", "the server closed the
+    // connection", "cancelled"; "" when nothing failed.
+    Text FailureCause() const;
+    // Asked while a read waits (see LinkStream::SetCancelCheck).
+    void SetCancelCheck(std::function<bool()> check) { stream_.SetCancelCheck(std::move(check)); }
 
     // --- frames ---
     // Converts the text (mode 1 UTF-8, mode 0 by flavour) and writes one
@@ -117,6 +123,7 @@ private:
     LinkFlavour flavour_;
     LinkParameters parameters_;
     LinkStream stream_;
+    Text connectCause_;
     int portReadTimeout_ = 0;
     char sendSequence_ = '0';
     char expectedSequence_ = '0';

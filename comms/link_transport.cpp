@@ -141,7 +141,8 @@ void LinkStream::Close() {
 }
 
 std::size_t LinkStream::ReadSome(char* buffer, std::size_t n, int timeoutMs) {
-    if (fd_ < 0 || n == 0) return 0;
+    readFailure_ = ReadFailure::None;
+    if (fd_ < 0 || n == 0) return FailRead(ReadFailure::Error);
     if (inboxStart_ < inbox_.size()) {
         std::size_t take = std::min(n, inbox_.size() - inboxStart_);
         std::memcpy(buffer, inbox_.data() + inboxStart_, take);
@@ -170,13 +171,16 @@ std::size_t LinkStream::ReadSome(char* buffer, std::size_t n, int timeoutMs) {
         if (got > 0) return static_cast<std::size_t>(got);
         // A socket that reads 0 was closed by the peer; a serial port in raw
         // mode reads 0 when nothing has arrived yet.
-        if (got == 0 && isSocket_) return 0;
-        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return 0;
+        if (got == 0 && isSocket_) return FailRead(ReadFailure::Closed);
+        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return FailRead(ReadFailure::Error);
+        if (cancelCheck_ && cancelCheck_()) return FailRead(ReadFailure::Cancelled);
+        int remaining = RemainingMs(deadline);
+        if (remaining <= 0) return FailRead(ReadFailure::TimedOut);
         pollfd p{fd_, POLLIN, 0};
-        int ready = ::poll(&p, 1, RemainingMs(deadline));
-        if (ready == 0) return 0;
-        if (ready < 0 && errno != EINTR) return 0;
-        if (ready > 0 && !(p.revents & POLLIN)) return 0;  // hung up
+        int ready = ::poll(&p, 1, cancelCheck_ ? std::min(remaining, kCancelCheckMs) : remaining);
+        if (ready == 0 && !cancelCheck_) return FailRead(ReadFailure::TimedOut);
+        if (ready < 0 && errno != EINTR) return FailRead(ReadFailure::Error);
+        if (ready > 0 && !(p.revents & POLLIN)) return FailRead(ReadFailure::Closed);  // hung up
     }
 }
 
@@ -275,11 +279,36 @@ TcpConnection OpenTcpConnection(const Text& server, int port, int tries, int can
     return result;
 }
 
-int ConnectTcp(const Text& server, int port, int tries, Text& failure) {
+Text TcpFailureCause(const TcpConnection& connection) {
+    switch (connection.failure) {
+        case TcpFailure::None: return Text();
+        case TcpFailure::NoSocket: return u"no socket";
+        case TcpFailure::NoHost: return u"host not found";
+        case TcpFailure::NotConnected: break;
+    }
+    switch (connection.error) {
+        case ECONNREFUSED: return u"connection refused";
+        // A connect still in progress when its rounds ran out.
+        case 0:
+        case EINPROGRESS:
+        case EALREADY:
+        case ETIMEDOUT: return u"timed out";
+        case ECANCELED: return u"cancelled";
+        case ENETUNREACH: return u"network unreachable";
+        case EHOSTUNREACH: return u"host unreachable";
+        default: return Text::FromUtf8(std::strerror(connection.error));
+    }
+}
+
+Text TcpFailureText(const TcpConnection& connection) {
     constexpr const char16_t* kFailureTexts[] = {u"", u"Unable to create socket!", u"Unable to find host by address!",
                                                  u"Unable to connect to host!"};
+    return kFailureTexts[static_cast<int>(connection.failure)];
+}
+
+int ConnectTcp(const Text& server, int port, int tries, Text& failure) {
     TcpConnection connection = OpenTcpConnection(server, port, tries);
-    if (connection.fd < 0) failure = kFailureTexts[static_cast<int>(connection.failure)];
+    if (connection.fd < 0) failure = TcpFailureText(connection);
     return connection.fd;
 }
 

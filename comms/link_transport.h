@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <termios.h>
@@ -70,15 +71,31 @@ public:
     void Close();
 
     // Up to n bytes; waits at most timeoutMs for the first. The count, or 0
-    // on time-out, a closed connection or an error.
+    // on time-out, a closed connection, an error or a cancel
+    // (LastReadFailure says which).
     std::size_t ReadSome(char* buffer, std::size_t n, int timeoutMs);
     // Exactly n bytes, each read waiting at most timeoutMs.
     bool ReadExact(char* buffer, std::size_t n, int timeoutMs);
     // Every byte, each wait for room bounded by timeoutMs.
     bool WriteAll(const char* data, std::size_t n, int timeoutMs);
 
+    // Why the last read that gave nothing gave nothing.
+    enum class ReadFailure { None, TimedOut, Closed, Error, Cancelled };
+    ReadFailure LastReadFailure() const { return readFailure_; }
+    // Asked at least every kCancelCheckMs while a read waits; true ends the
+    // read as cancelled. The user's Escape during an exchange comes this way.
+    static constexpr int kCancelCheckMs = 200;
+    void SetCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
+
 private:
+    std::size_t FailRead(ReadFailure failure) {
+        readFailure_ = failure;
+        return 0;
+    }
+
     int fd_ = -1;
+    ReadFailure readFailure_ = ReadFailure::None;
+    std::function<bool()> cancelCheck_;
     bool isSocket_ = false;
     // Bytes a socket read delivered beyond what was asked: a frame is read
     // in small pieces, and one receive per piece would cost more than the
@@ -112,5 +129,10 @@ struct TcpConnection {
     int error = 0;
 };
 TcpConnection OpenTcpConnection(const Text& server, int port, int tries, int cancelFd = -1);
+// The failure's text as ConnectTcp gives it ("Unable to connect to host!").
+Text TcpFailureText(const TcpConnection& connection);
+// The cause of a failed connect in the user's words ("connection refused",
+// "timed out", "host not found" ...).
+Text TcpFailureCause(const TcpConnection& connection);
 
 }  // namespace wc::link

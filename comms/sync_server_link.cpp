@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "comms/identification.h"
@@ -55,6 +56,11 @@ SyncServerLink::SyncServerLink(const ApplicationState* app, const SyncLinkSettin
     if (owner_) {
         owner_->SetStatusLine(settings_.statusLine1Id, Text());
         owner_->SetStatusLine(settings_.statusLine2Id, Text());
+        // Only the owner's thread asks: the keep-alive thread's frames are
+        // not the user's to cancel, and the owner's input is not its to take.
+        channel_.SetCancelCheck([owner = owner_, thread = std::this_thread::get_id()] {
+            return std::this_thread::get_id() == thread && owner->CancelRequested();
+        });
     }
     if (progress_) progress_->SetRange(0, 100);
 }
@@ -64,6 +70,13 @@ SyncServerLink::~SyncServerLink() { StopKeepAlive(); }
 Text SyncServerLink::StatusText(int index) const {
     if (!app_ || index < 0 || index >= ApplicationState::kSlotTextCount) return Text();
     return app_->GetSlotText(index);
+}
+
+// A failure's text with why it happened, when the channel knows:
+// "Unable to connect to 10.0.0.5:8210 (connection refused)".
+Text SyncServerLink::WithCause(const Text& text) const {
+    Text cause = channel_.FailureCause();
+    return cause.IsEmpty() ? text : text + u" (" + cause + u")";
 }
 
 void SyncServerLink::ShowStatus(int line, const Text& text, bool keep) {
@@ -190,7 +203,7 @@ int SyncServerLink::IdentifySocket(bool bluetooth) {
     }
     if (!connected) {
         ShowStatus(1, StatusText(21), false);
-        ShowStatus(2, StatusText(22) + settings_.server + (bluetooth ? Text() : u":" + portText), true);
+        ShowStatus(2, WithCause(StatusText(22) + settings_.server + (bluetooth ? Text() : u":" + portText)), true);
         return 14;
     }
     ShowStatus(2, StatusText(20) + portText, false);
@@ -209,7 +222,8 @@ int SyncServerLink::IdentifyOnOpenTransport() {
     static constexpr int kFailureTexts[] = {3, 4, 5, 7};  // results 5 to 8
     if (result != 0) {
         channel_.CloseTransport();
-        ShowStatus(2, StatusText(kFailureTexts[result - 5]), true);
+        ShowStatus(2, result == 6 ? WithCause(StatusText(kFailureTexts[result - 5])) : StatusText(kFailureTexts[result - 5]),
+                   true);
         return result;
     }
     ShowStatus(2, StatusText(6), false);

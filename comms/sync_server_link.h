@@ -36,6 +36,9 @@ class SyncStatusView {
 public:
     virtual ~SyncStatusView() = default;
     virtual void SetStatusLine(int controlId, const Text& text) = 0;
+    // Whether the user asked to stop (Escape): asked while the link waits
+    // for the server, so an exchange ends within a fraction of a second.
+    virtual bool CancelRequested() { return false; }
 };
 
 // The progress bar of the owner dialog.
@@ -130,6 +133,7 @@ public:
     // --- reporting ---
     Text StatusText(int index) const;
     void ShowStatus(int line, const Text& text, bool keep);
+    Text WithCause(const Text& text) const;
     void SetProgress(int position);
     const Text& LastError() const { return lastError_; }
     const Text& ServerMessage() const { return serverMessage_; }

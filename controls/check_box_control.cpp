@@ -2,6 +2,8 @@
 // and its events.
 #include "controls/check_box_control.h"
 
+#include <algorithm>
+
 #include "controls/control_input.h"
 #include "forms/form_dialog.h"
 #include "forms/page_builder.h"
@@ -11,26 +13,35 @@
 #include "interpreter/expression.h"
 #include "platform/ui/system.h"
 #include "platform/ui/widgets/button.h"
+#include "platform/ui/widgets/control_support.h"
 #include "shell/application_state.h"
 
 namespace wc {
 
 namespace {
 
+// The box, its margin and the gap before the text; the state pictures of
+// the picture style, their knob and the gap before their text. All are sizes
+// on a 96-dpi screen: a denser one scales them as it does the text.
 constexpr int kBoxSize = 13;
-// The state pictures of the picture style.
+constexpr int kBoxMargin = 1;
+constexpr int kBoxGap = 4;
 constexpr int kPictureWidth = 44;
 constexpr int kPictureHeight = 20;
+constexpr int kKnobWidth = 18;
+constexpr int kKnobMargin = 2;
 constexpr int kPictureGap = 3;
 
 // The state picture: a framed switch whose knob sits left (unchecked, grey)
 // or right (checked, green).
 void DrawStatePicture(ui::Canvas& canvas, ui::Point at, bool checked) {
-    ui::Rect frame{at.x, at.y, at.x + kPictureWidth, at.y + kPictureHeight};
+    ui::Rect frame = ui::Rect::FromSize(at.x, at.y, ui::ScaleToDpi(kPictureWidth), ui::ScaleToDpi(kPictureHeight));
     canvas.FillSolidRect(frame, checked ? ui::Rgb(0, 160, 0) : ui::Rgb(192, 192, 192));
     canvas.FrameRect(frame, ui::Brush::Solid(ui::Rgb(64, 64, 64)));
-    int knobLeft = checked ? frame.right - 2 - 18 : frame.left + 2;
-    canvas.FillSolidRect({knobLeft, frame.top + 2, knobLeft + 18, frame.bottom - 2}, ui::Rgb(255, 255, 255));
+    const int margin = ui::ScaleToDpi(kKnobMargin);
+    const int knob = ui::ScaleToDpi(kKnobWidth);
+    int knobLeft = checked ? frame.right - margin - knob : frame.left + margin;
+    canvas.FillSolidRect({knobLeft, frame.top + margin, knobLeft + knob, frame.bottom - margin}, ui::Rgb(255, 255, 255));
 }
 
 }  // namespace
@@ -246,18 +257,28 @@ void CMyCheckBox::OnPaint(ui::Canvas& canvas) {
     }
 }
 
+ui::Rect CMyCheckBox::BoxRect() const {
+    ui::Rect r = GetClientRect();
+    // As tall as a line of the text when that is taller than the standard
+    // box (the page's scale or the screen's dpi made the font larger), but
+    // never taller than the control.
+    int size = std::max(ui::ScaleToDpi(kBoxSize), ui::LineHeight(GetFont()));
+    size = std::max(0, std::min(size, r.Height() - 2 * ui::ScaleToDpi(kBoxMargin)));
+    int top = r.top + (r.Height() - size) / 2;
+    return ui::Rect::FromSize(r.left + ui::ScaleToDpi(kBoxMargin), top, size, size);
+}
+
 void CMyCheckBox::PaintBox(ui::Canvas& canvas, const ui::Rect& r) {
     const ui::Brush& brush = RequestColors(canvas, ui::WM_CTLCOLORBTN);
     if (!brush.IsNull()) canvas.FillRect(r, brush);
-    int top = r.top + (r.Height() - kBoxSize) / 2;
-    ui::Rect box{r.left + 1, top, r.left + 1 + kBoxSize, top + kBoxSize};
+    ui::Rect box = BoxRect();
     canvas.FillSolidRect(box, ui::Rgb(255, 255, 255));
     canvas.FrameRect(box, ui::Brush::Solid(ui::Rgb(0, 0, 0)));
     if (checkState_ != 0) {
         ui::ColorRef mark = checkState_ == 1 ? ui::Rgb(0, 0, 0) : ui::Rgb(128, 128, 128);
         ui::DrawCheckTick(canvas, box, mark);
     }
-    ui::Rect textRect{box.right + 4, r.top, r.right, r.bottom};
+    ui::Rect textRect{box.right + ui::ScaleToDpi(kBoxGap), r.top, r.right, r.bottom};
     unsigned format = ui::DT_WORDBREAK | ui::DT_NOPREFIX;
     if (alignment == 2) format |= ui::DT_CENTER;
     if (alignment == 3) format |= ui::DT_RIGHT;
@@ -292,10 +313,10 @@ void CMyCheckBox::PaintPicture(ui::Canvas& canvas, const ui::Rect& r) {
     const ui::Brush& brush = RequestColors(canvas, ui::WM_CTLCOLORBTN);
     if (!brush.IsNull()) canvas.FillRect(r, brush);
     // A picture taller than the item keeps its bottom on the item's bottom.
-    int free = r.Height() - kPictureHeight;
+    int free = r.Height() - ui::ScaleToDpi(kPictureHeight);
     int y = free > 0 ? free / 2 : free;
     DrawStatePicture(canvas, {r.left, r.top + y}, ownChecked_);
-    ui::Rect textRect{r.left + kPictureWidth + kPictureGap, r.top, r.right, r.bottom};
+    ui::Rect textRect{r.left + ui::ScaleToDpi(kPictureWidth + kPictureGap), r.top, r.right, r.bottom};
     canvas.SetTextColor(ParseColorText(foreColor));
     canvas.SetBkMode(ui::TRANSPARENT);
     if (font_) canvas.SelectFont(font_);

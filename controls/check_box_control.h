@@ -36,6 +36,10 @@ public:
     void SetChecked(int state);
     // What a value text means: checked or not.
     static bool IsCheckedValue(const Text& value);
+    // Where the box style draws its box, in the client area: the standard
+    // box at the screen's dpi, as tall as a line of the text when that is
+    // taller, within the control's height.
+    ui::Rect BoxRect() const;
 
     int pictureStyle = kStyleBox;
     Text uncheckedText = Text(u"Off");

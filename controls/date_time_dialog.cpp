@@ -2,10 +2,13 @@
 // texts of the chosen date and time.
 #include "controls/date_time_dialog.h"
 
+#include <algorithm>
+
 #include "foundation/date_time_patterns.h"
 #include "foundation/date_time_texts.h"
 #include "foundation/numbers.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/system.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/date_time_picker.h"
 #include "platform/ui/widgets/month_calendar.h"
@@ -36,6 +39,19 @@ Text Padded(int value, int width) {
     return value < 0 ? u"-" + digits : digits;
 }
 
+// Widens the picker about its middle until its text shows whole in the font
+// it was given (a project's input font may be wider than the designed one),
+// but never past the dialog's sides.
+void WidenToFit(ui::DateTimePicker& picker) {
+    ui::Window* dialog = picker.Parent();
+    ui::Rect rect = dialog->ScreenToClient(picker.GetWindowRect());
+    int grow = std::min(picker.FittingWidth(), dialog->GetClientRect().Width()) - rect.Width();
+    if (grow <= 0) return;
+    int left = std::max(0, rect.left - grow / 2);
+    left = std::min(left, dialog->GetClientRect().Width() - (rect.Width() + grow));
+    picker.MoveWindow(ui::Rect::FromSize(left, rect.top, rect.Width() + grow, rect.Height()), true);
+}
+
 ui::Rect Shifted(ui::Rect r, int up) {
     r.top -= up;
     r.bottom -= up;
@@ -50,7 +66,7 @@ DateTimeDlg::~DateTimeDlg() = default;
 DateTimeDlg* DateTimeDlg::Running() { return runningDialog; }
 
 int DateTimeDlg::HiddenPartShift() const {
-    if (!showDate) return ScaledItemRect(kPickerLayout, scaleX, scaleY).top - kTopMargin;
+    if (!showDate) return ScaledItemRect(kPickerLayout, scaleX, scaleY).top - ui::ScaleToDpi(kTopMargin);
     if (!showTime) {
         return ScaledItemRect(kOkLayout, scaleX, scaleY).top - ScaledItemRect(kPickerLayout, scaleX, scaleY).top;
     }
@@ -103,6 +119,7 @@ bool DateTimeDlg::OnInitDialog() {
                                kPicker);
         picker_->SetTime(time);
         look_.Dress(*picker_, DialogItemKind::InputField);
+        WidenToFit(*picker_);
     }
     ok_ = std::make_unique<ui::Button>();
     ok_->CreateControl(this, Shifted(ScaledItemRect(kOkLayout, scaleX, scaleY), belowCalendar),

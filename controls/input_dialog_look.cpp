@@ -7,13 +7,18 @@
 #include "foundation/pictures.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/system.h"
 #include "platform/ui/widgets/button.h"
 #include "shell/application_state.h"
 #include "shell/project_images.h"
 
 namespace wc {
 
+double DialogDpiFactor() { return ui::ScreenDpi() / 96.0; }
+
 ui::Rect ScaledItemRect(const DialogItemLayout& item, double scaleX, double scaleY) {
+    scaleX *= DialogDpiFactor();
+    scaleY *= DialogDpiFactor();
     int x = static_cast<int>(item.x * kDialogUnitX * scaleX);
     int y = static_cast<int>(item.y * kDialogUnitY * scaleY);
     return {x, y, x + static_cast<int>(item.width * kDialogUnitX * scaleX),
@@ -22,8 +27,9 @@ ui::Rect ScaledItemRect(const DialogItemLayout& item, double scaleX, double scal
 
 ui::Rect CentredDialogRect(int widthUnits, int heightUnits, double scaleX, double scaleY, int heightCut) {
     ui::Size screen = ui::ScreenSize();
-    int width = static_cast<int>(widthUnits * kDialogUnitX * scaleX) + kDialogFixedPart;
-    int height = static_cast<int>(heightUnits * kDialogUnitY * scaleY) + kDialogFixedPart - heightCut;
+    const double dpi = DialogDpiFactor();
+    int width = static_cast<int>(widthUnits * kDialogUnitX * scaleX * dpi) + ui::ScaleToDpi(kDialogFixedPart);
+    int height = static_cast<int>(heightUnits * kDialogUnitY * scaleY * dpi) + ui::ScaleToDpi(kDialogFixedPart) - heightCut;
     int left = (screen.cx - width) / 2;
     int top = (screen.cy - height) / 2;
     return {left, top, left + width, top + height};

@@ -29,11 +29,16 @@ struct DialogItemLayout {
     int x, y, width, height;
 };
 
-// Pixels per dialog unit at the designed size.
+// Pixels per dialog unit at the designed size on a 96-dpi screen, and the
+// caption bar and frame there; a denser screen multiplies both by its dpi
+// over 96, as it does the fonts, so the items keep their size beside their
+// texts.
 constexpr double kDialogUnitX = 1.75;
 constexpr double kDialogUnitY = 2.0;
 constexpr int kDialogFixedPart = 25;
 
+// The screen's dpi over 96.
+double DialogDpiFactor();
 // An item's rectangle in the dialog's client area.
 ui::Rect ScaledItemRect(const DialogItemLayout& item, double scaleX, double scaleY);
 // The dialog's screen rectangle, centred; `heightCut` pixels shorter.

@@ -7,6 +7,7 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/system.h"
 #include "platform/ui/widgets/button.h"
 #include "platform/ui/widgets/edit.h"
 #include "shell/application_state.h"
@@ -188,8 +189,9 @@ int SoftKeyboardDlg::Run(ui::Window* owner) {
         ui::Size screen = ui::ScreenSize();
         SetDialogRect({0, 0, screen.cx, screen.cy});
         // The keys shrink where the designed layout would not fit the screen.
-        scaleX = std::min(scaleX, screen.cx / (kDialogWidth * kDialogUnitX));
-        scaleY = std::min(scaleY, (screen.cy - kDialogFixedPart) / (kDialogHeight * kDialogUnitY));
+        const double dpi = DialogDpiFactor();
+        scaleX = std::min(scaleX, screen.cx / (kDialogWidth * kDialogUnitX * dpi));
+        scaleY = std::min(scaleY, (screen.cy - ui::ScaleToDpi(kDialogFixedPart)) / (kDialogHeight * kDialogUnitY * dpi));
     } else {
         SetDialogRect(CentredDialogRect(kDialogWidth, kDialogHeight, scaleX, scaleY));
     }

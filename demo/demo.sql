@@ -47,7 +47,9 @@ VALUES
     (2, 1, 240, 320, 'Second page', 0, 'Second page', 0, 0, 0, '250245230', 1, 0,
      '', 0, 0, 0, 0),
     -- The customers page fills its list and the details when it opens (X4);
-    -- it is taller than the screen and scrolls down to the orders.
+    -- it is taller than the screen and scrolls down to the orders. Its
+    -- vertical scroll bar takes 13 units on the right, so its controls end
+    -- at 223.
     (3, 1, 240, 440, 'Customers', 0, 'Customers', 0, 0, 0, '245245240', 1, 0,
      'X4', 1, 0, 0, 0),
     -- The order lines fill their looper when the page opens (X4).
@@ -97,12 +99,12 @@ VALUES
     -- the captions of the detail fields.
     (3, 22, 1, 0, 0, 240, 24, '1', '1', 'Tahoma', 8, '255255255', 0, 1, '020040100', '10',
      '', 0, 'lblTitleBar', '', 0, 0),
-    (3, 1, 1, 6, 4, 120, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '11',
+    (3, 1, 1, 6, 4, 112, 18, '1', '1', 'Tahoma', 11, '255255255', 1, 1, '020040100', '11',
      'Customers', 0, 'lblTitle', '', 0, 0),
     -- Print writes the customer list to \customers.pdf under the device root.
-    (3, 29, 5, 132, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '121',
+    (3, 29, 5, 123, 2, 48, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '121',
      'Print', 0, 'btnPrint', 'X1', 1, 0),
-    (3, 2, 5, 186, 2, 50, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200210230', '12',
+    (3, 2, 5, 175, 2, 48, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200210230', '12',
      'Back', 0, 'btnBack', 'X1', 1, 0),
     (3, 4, 1, 4, 133, 58, 16, '1', '1', 'Tahoma', 8, '060060060', 0, 1, '-1', '13',
      'No.', 0, 'lblNumber', '', 0, 0),
@@ -122,15 +124,15 @@ VALUES
      'Last visit', 0, 'lblVisit', '', 0, 0),
     -- Under the list: add the customer the fields show as a new row, save
     -- the fields into the customer of that number, delete that customer.
-    (3, 26, 5, 4, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '40',
+    (3, 26, 5, 4, 108, 70, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '40',
      'Add', 0, 'btnAdd', 'X1', 1, 0),
-    (3, 27, 5, 82, 108, 74, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '41',
+    (3, 27, 5, 78, 108, 70, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '200230210', '41',
      'Save', 0, 'btnSave', 'X1', 1, 0),
-    (3, 28, 5, 160, 108, 76, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '230210200', '42',
+    (3, 28, 5, 152, 108, 71, 19, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '230210200', '42',
      'Delete', 0, 'btnDelete', 'X1', 1, 0),
     -- Beside the last visit: exchange the changed rows with the office's
     -- communication server (profile SYN(1)) and show what came back.
-    (3, 30, 5, 150, 264, 86, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '210225240', '43',
+    (3, 30, 5, 150, 264, 73, 20, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '210225240', '43',
      'Synchronise', 0, 'btnSynchronise', 'X1', 1, 0),
     -- Order lines page: the title bar with Back, and below the looper a
     -- button that opens the signature page.
@@ -207,7 +209,7 @@ INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHD
                    PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDSVR, PGDSLV, PGDTOS, PGDSQA, PGDOPT,
                    PGDLEP, PGDADS, PGDRHT, PGDORC, PGDERC, PGDSRB, PGDSTC)
 VALUES
-    (3, 3, 8, 4, 28, 232, 80, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '1',
+    (3, 3, 8, 4, 28, 219, 80, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '1',
      0, 'lstCustomers', 'X6', 2, 2, -1, 3,
      '"Select CUSNAM, CUSIDN From CUSTOMERS Order By CUSNAM"', 0,
      'VAR(2)', 1, 16, '255255255', '235240248', '020040100', '255255255');
@@ -257,11 +259,11 @@ INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHD
 VALUES
     (3, 5, 2, 64, 130, 40, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 3, '235235235', 1, '14',
      0, 'txtNumber', '', 2, '0', '', '', '', '1', 2, -1, '', '', '', 'VAR(2)', 'CUSTOMERS', 'CUSIDN'),
-    (3, 7, 2, 64, 152, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '16',
+    (3, 7, 2, 64, 152, 114, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '16',
      0, 'txtName', '', 1, '', '', '', '40', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSNAM', 'VAR(2)', 'CUSTOMERS', 'CUSNAM'),
-    (3, 9, 2, 64, 174, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '18',
+    (3, 9, 2, 64, 174, 114, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '18',
      0, 'txtCity', '', 1, '', '', '', '30', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCTY', 'VAR(2)', 'CUSTOMERS', 'CUSCTY'),
-    (3, 11, 2, 64, 220, 126, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '23',
+    (3, 11, 2, 64, 220, 114, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '23',
      0, 'txtPhone', '', 1, '', '', '', '20', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSPHN', 'VAR(2)', 'CUSTOMERS', 'CUSPHN'),
     (3, 13, 2, 64, 242, 80, 18, '1', '1', 'Tahoma', 9, '000000000', 0, 3, '255255255', 1, '25',
      0, 'txtCredit', 'X1', 2, '2', '', '', '', '', -1, -1, 'CUSTOMERS', 'CUSIDN', 'CUSCRL', 'VAR(2)', 'CUSTOMERS', 'CUSCRL'),
@@ -281,7 +283,7 @@ INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHD
                    PGDPLN, PGDNOM, PGDEVN, PGDIPT, PGDSVR, PGDSLV, PGDTOS, PGDCTB, PGDCCL,
                    PGDSFD, PGDOPT, PGDLEP, PGDELH, PGDTID, PGDTFD)
 VALUES
-    (3, 18, 6, 64, 196, 172, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '21',
+    (3, 18, 6, 64, 196, 159, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '255255255', 1, '21',
      0, 'cboCategory', '', 1, -1, -1, 2, 'CATEGORIES', 'CATNAM', 'CATCOD', 2, 'VAR(3)', 90,
      'CUSTOMERS', 'CUSCAT');
 
@@ -295,7 +297,7 @@ INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHD
                    PGDPLN, PGDNOM, PGDEVN, PGDTXT, PGDSTP, PGDIPT, PGDSVR, PGDSLV,
                    PGDSID, PGDSFD, PGDDFD, PGDLEP, PGDTID, PGDTFD)
 VALUES
-    (3, 19, 3, 64, 290, 172, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '-1', 0, '29',
+    (3, 19, 3, 64, 290, 159, 20, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '-1', 0, '29',
      0, 'chkActive', '', 'Active customer', 1, 2, -1, -1,
      'CUSTOMERS', 'CUSIDN', 'CUSACT', 'VAR(2)', 'CUSTOMERS', 'CUSACT');
 
@@ -306,7 +308,7 @@ INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHD
                    PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDBDR, PGDFOR,
                    PGDPLN, PGDNOM, PGDEVN, PGDSTP, PGDTPM, PGDSID, PGDSFD, PGDDFD, PGDLEP)
 VALUES
-    (3, 21, 11, 196, 130, 40, 40, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '-1', 0, '32',
+    (3, 21, 11, 183, 130, 40, 40, '1', '1', 'Tahoma', 8, '000000000', 0, 1, '-1', 0, '32',
      0, 'imgCategory', '', 3, 1, 'CATEGORIES', 'CATCOD', 'CATPIC', 'VAR(3)');
 
 INSERT INTO MFVAR (VARIDV, VARNOM) VALUES
@@ -342,8 +344,14 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (3, 26, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 306),
     (3, 27, 'X1', 1, 8, 'TBL(CUSTOMERS)', 307),
     (3, 27, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 308),
+    -- After a delete the list's first customer is selected (action 45, by
+    -- position, which runs no event) and its values and orders looked up,
+    -- so the page shows no number of a customer that is gone.
     (3, 28, 'X1', 1, 9, 'TBL(CUSTOMERS)', 309),
     (3, 28, 'X1', 2, 21, '1' || char(2) || '1' || char(2) || '0', 310),
+    (3, 28, 'X1', 3, 45, 'CTRL(3)' || char(2) || '2' || char(2) || '1', 319),
+    (3, 28, 'X1', 4, 21, '0' || char(2) || '1' || char(2) || '0', 320),
+    (3, 28, 'X1', 5, 24, 'CTRL(23)' || char(2) || '1' || char(2) || '0' || char(2) || '0', 321),
     -- Synchronise: action 3 by files with the exchange through SYN(1), shown;
     -- the changed customers go out (U+0004 between tables, U+0005 between a
     -- table and its value) and the customers the server sends come back;

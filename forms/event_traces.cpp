@@ -8,12 +8,6 @@ namespace wc {
 
 namespace {
 
-struct ControlTrace {
-    int type;
-    std::u16string_view code;
-    std::u16string_view name;
-};
-
 constexpr ControlTrace kControlTraces[] = {
     {kControlButton, u"X1", u"Button::Click ("},
     {kControlChart, u"X1", u"Chart::Click ("},
@@ -87,6 +81,8 @@ std::u16string_view ControlTraceName(int controlType, std::u16string_view code) 
     }
     return {};
 }
+
+std::span<const ControlTrace> ControlTraces() { return kControlTraces; }
 
 std::u16string_view FormTraceName(FormEvent event) { return kFormTraces[static_cast<int>(event)]; }
 

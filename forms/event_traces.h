@@ -4,6 +4,7 @@
 // or the page title), then ") <<" on entry and ") >>" on exit.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "forms/form_event_codes.h"
@@ -11,6 +12,17 @@
 #include "platform/text.h"
 
 namespace wc {
+
+// The event a control type fires under an event code of MFACT, by its trace
+// name.
+struct ControlTrace {
+    int type;
+    std::u16string_view code;
+    std::u16string_view name;
+};
+
+// Every control event, grouped by event code.
+std::span<const ControlTrace> ControlTraces();
 
 // The trace name of an event code of a control type; "" when that type does
 // not fire that event.

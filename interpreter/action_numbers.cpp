@@ -46,20 +46,20 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::PrintEngine, u"PrintAction"),  // 4
     Routine(Subsystem::FormActions, u"message box"),  // 5
     Routine(Subsystem::TableActions, u"TableInsertRecordAction"),  // 6
-    Routine(Subsystem::TableActions, u"TableReadRecordsAction"),  // 7
+    Routine(Subsystem::TableActions, u"insert the form's record"),  // 7
     Routine(Subsystem::TableActions, u"TableUpdateRecordAction"),  // 8
     Routine(Subsystem::TableActions, u"TableDeleteRecordAction"),  // 9
     Routine(Subsystem::TableActions, u"TableNextRecordAction"),  // 10
     Routine(Subsystem::TableActions, u"TablePreviousRecordAction"),  // 11
     Routine(Subsystem::TableActions, u"TableFirstRecordAction"),  // 12
     Routine(Subsystem::TableActions, u"TableLastRecordAction"),  // 13
-    Routine(Subsystem::FormActions, u"refresh draw area"),  // 14
+    Routine(Subsystem::FormActions, u"clear drawing"),  // 14
     Routine(Subsystem::FormActions, u"save drawing"),  // 15
     Routine(Subsystem::FormRuntime, u"CMyFormDlg::EndPage").WithOutcome(ActionOutcome::ExitCancelBefore).WithConstant(5),  // 16
     Routine(Subsystem::Shell, u"SwitchProjectAction").WithOutcome(ActionOutcome::ExitCancelBefore),  // 17
     NoRoutine(),  // 18
     NoRoutine(),  // 19
-    Routine(Subsystem::TableActions, u"delete synced rows"),  // 20
+    Routine(Subsystem::TableActions, u"DeleteTableRowsAction"),  // 20
     Routine(Subsystem::FormRuntime, u"refresh control"),  // 21
     Routine(Subsystem::TableActions, u"ExecuteTableStatementAction"),  // 22
     Routine(Subsystem::FormRuntime, u"Form::CloseForm").WithOutcome(ActionOutcome::ExitCancelBefore).WithConstant(1),  // 23
@@ -75,18 +75,18 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::FormActions, u"assign value").WithExtra(ActionExtra::ControlId),  // 33
     Routine(Subsystem::FormActions, u"set control property").WithExtra(ActionExtra::ControlId),  // 34
     Routine(Subsystem::FormActions, u"PopupMessageAction"),  // 35
-    Routine(Subsystem::FormActions, u"radio group focus"),  // 36
+    Routine(Subsystem::FormActions, u"move focus"),  // 36
     NoRoutine(),  // 37
     ControlFlow(u"EXIT"),  // 38
     Routine(Subsystem::ButtonAndInputControls, u"InputValueAction"),  // 39
     Routine(Subsystem::SystemServices, u"folder tree"),  // 40
     Routine(Subsystem::TableActions, u"CallRemoteProcedureAction"),  // 41
-    Routine(Subsystem::FormActions, u"change plane"),  // 42
+    Routine(Subsystem::FormActions, u"reset plane controls"),  // 42
     Routine(Subsystem::FormRuntime, u"refresh plane"),  // 43
-    Routine(Subsystem::TableActions, u"table variable move"),  // 44
-    Routine(Subsystem::FormActions, u"show control plane"),  // 45
+    Routine(Subsystem::TableActions, u"RefreshTableAction"),  // 44
+    Routine(Subsystem::FormActions, u"select item"),  // 45
     Routine(Subsystem::FormActions, u"assign value").WithExtra(ActionExtra::ControlId),  // 46
-    Routine(Subsystem::FormActions, u"SetProjectTimerAction").WithOutcome(ActionOutcome::ExitCancelOnTrue).WithExtra(ActionExtra::ActionSetOfPage),  // 47
+    Routine(Subsystem::FormActions, u"call action set").WithOutcome(ActionOutcome::ExitCancelOnTrue).WithExtra(ActionExtra::ActionSetOfPage),  // 47
     Routine(Subsystem::SystemServices, u"run program"),  // 48
     Routine(Subsystem::SerialAndMessaging, u"serial port open"),  // 49
     Routine(Subsystem::SerialAndMessaging, u"serial port write"),  // 50
@@ -133,7 +133,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SpeechClient, u"set recognition language"),  // 91
     Routine(Subsystem::SpeechClient, u"stop speaking"),  // 92
     Routine(Subsystem::SpeechClient, u"play sound"),  // 93
-    Routine(Subsystem::FormActions, u"animate control"),  // 94
+    Routine(Subsystem::FormActions, u"flash or blink"),  // 94
     Routine(Subsystem::SpeechClient, u"update voice word events"),  // 95
     Routine(Subsystem::FormActions, u"send keys"),  // 96
     Routine(Subsystem::SerialAndMessaging, u"start network capture"),  // 97
@@ -142,7 +142,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SystemServices, u"file read line"),  // 100
     Routine(Subsystem::FormActions, u"scroll form"),  // 101
     Routine(Subsystem::SystemServices, u"file write"),  // 102
-    Routine(Subsystem::ListAndTableControls, u"table control select column"),  // 103
+    Routine(Subsystem::ListAndTableControls, u"table column title"),  // 103
     Routine(Subsystem::SystemServices, u"file close"),  // 104
     Routine(Subsystem::SpeechClient, u"set voice profile folder"),  // 105
     Routine(Subsystem::SpeechClient, u"save voice profile"),  // 106
@@ -216,7 +216,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::Navigation, u"GPS read position"),  // 174
     Routine(Subsystem::Navigation, u"GPS close"),  // 175
     Routine(Subsystem::Navigation, u"GPS read data"),  // 176
-    Routine(Subsystem::FormActions, u"draw text"),  // 177
+    Routine(Subsystem::FormActions, u"drawing style"),  // 177
     Routine(Subsystem::FormActions, u"table cell selection"),  // 178
     Routine(Subsystem::FormActions, u"draw picture"),  // 179
     Routine(Subsystem::FormActions, u"get drawing value"),  // 180
@@ -227,7 +227,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SerialAndMessaging, u"connection list"),  // 185
     Routine(Subsystem::SerialAndMessaging, u"connection deactivate"),  // 186
     Routine(Subsystem::FormActions, u"wait cursor"),  // 187
-    Routine(Subsystem::FormActions, u"load image"),  // 188
+    Routine(Subsystem::FormActions, u"GetImageSizeAction"),  // 188
     Routine(Subsystem::SyncActions, u"print PDF on the server"),  // 189
     Routine(Subsystem::RfidActions, u"ACG RFID open"),  // 190
     Routine(Subsystem::RfidActions, u"ACG RFID close"),  // 191
@@ -253,30 +253,30 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::TableActions, u"begin transaction"),  // 211
     Routine(Subsystem::TableActions, u"commit transaction"),  // 212
     Routine(Subsystem::TableActions, u"rollback transaction"),  // 213
-    Routine(Subsystem::ListAndTableControls, u"table control column"),  // 214
-    Routine(Subsystem::FormActions, u"table control show row"),  // 215
-    Routine(Subsystem::ListAndTableControls, u"table control select row"),  // 216
-    Routine(Subsystem::ListAndTableControls, u"table control delete row"),  // 217
+    Routine(Subsystem::ListAndTableControls, u"table column width"),  // 214
+    Routine(Subsystem::FormActions, u"table column order"),  // 215
+    Routine(Subsystem::ListAndTableControls, u"insert table line"),  // 216
+    Routine(Subsystem::ListAndTableControls, u"delete table line"),  // 217
     Routine(Subsystem::ListAndTableControls, u"table control get cell"),  // 218
     Routine(Subsystem::ListAndTableControls, u"table control set cell"),  // 219
     Routine(Subsystem::SyncActions, u"sync send file"),  // 220
     Routine(Subsystem::SyncActions, u"sync receive file"),  // 221
-    Routine(Subsystem::Database, u"write project parameter"),  // 222
+    Routine(Subsystem::Database, u"set terminal number"),  // 222
     Routine(Subsystem::Shell, u"terminal id"),  // 223
     Routine(Subsystem::FormActions, u"camera capture"),  // 224
     Routine(Subsystem::FormActions, u"input panel"),  // 225
-    Routine(Subsystem::FormActions, u"SetProjectTimerAction").WithOutcome(ActionOutcome::ExitCancelOnTrue).WithExtra(ActionExtra::ActionSetOfProject),  // 226
+    Routine(Subsystem::FormActions, u"call global action set").WithOutcome(ActionOutcome::ExitCancelOnTrue).WithExtra(ActionExtra::ActionSetOfProject),  // 226
     NoRoutine(),  // 227
     Routine(Subsystem::SystemServices, u"load DLL"),  // 228
     Routine(Subsystem::SystemServices, u"unload DLL"),  // 229
     Routine(Subsystem::SystemServices, u"call DLL function"),  // 230
-    Routine(Subsystem::TableActions, u"table variable open"),  // 231
+    Routine(Subsystem::TableActions, u"SetTableFilterAction"),  // 231
     Routine(Subsystem::ListAndTableControls, u"table control edit"),  // 232
     Routine(Subsystem::FormActions, u"screen metrics"),  // 233
     Routine(Subsystem::FormActions, u"last tap position"),  // 234
     ControlFlow(u"ELSE IF"),  // 235
     Routine(Subsystem::SystemServices, u"ping"),  // 236
-    Routine(Subsystem::ListAndTableControls, u"table control column width"),  // 237
+    Routine(Subsystem::ListAndTableControls, u"find table value"),  // 237
     Routine(Subsystem::SystemServices, u"registry read"),  // 238
     Routine(Subsystem::SystemServices, u"registry write"),  // 239
     Routine(Subsystem::SyncActions, u"sync list files"),  // 240
@@ -291,9 +291,9 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SystemServices, u"leave critical section"),  // 249
     Routine(Subsystem::SystemServices, u"try enter critical section"),  // 250
     Routine(Subsystem::FormActions, u"draw frame"),  // 251
-    Routine(Subsystem::FormActions, u"draw filled figure"),  // 252
+    Routine(Subsystem::FormActions, u"draw ellipse"),  // 252
     Routine(Subsystem::FormRuntime, u"ReturnToPageAction").WithOutcome(ActionOutcome::ExitCancelBefore),  // 253
-    Routine(Subsystem::FormActions, u"configure screen element"),  // 254
+    Routine(Subsystem::FormActions, u"show popup message"),  // 254
     Routine(Subsystem::FormActions, u"ClosePopupMessageWindow").WithConstant(0),  // 255
     Routine(Subsystem::SpeechClient, u"import voice profile"),  // 256
     Routine(Subsystem::ListAndTableControls, u"table control select cell"),  // 257
@@ -341,7 +341,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::TableActions, u"close remote database"),  // 299
     Routine(Subsystem::Database, u"attach database"),  // 300
     Routine(Subsystem::Database, u"detach database"),  // 301
-    Routine(Subsystem::SyncActions, u"write remote controller INI"),  // 302
+    Routine(Subsystem::SyncActions, u"StartRemoteControllerAction"),  // 302
     Routine(Subsystem::SyncActions, u"stop remote controller"),  // 303
     Routine(Subsystem::SyncActions, u"ping the server"),  // 304
     Routine(Subsystem::SyncActions, u"read the server's information"),  // 305
@@ -370,7 +370,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::RfidActions, u"SkyeTek set power"),  // 328
     Routine(Subsystem::FormActions, u"resize image"),  // 329
     Routine(Subsystem::SyncActions, u"read sync profile field"),  // 330
-    Routine(Subsystem::TableActions, u"RemoteDatabaseProfileAction"),  // 331
+    Routine(Subsystem::TableActions, u"DatabaseProfilePropertyAction"),  // 331
     Routine(Subsystem::PrintEngine, u"PrinterProfileAction"),  // 332
     Routine(Subsystem::Security, u"digest"),  // 333
     Routine(Subsystem::FormActions, u"draw line"),  // 334
@@ -441,13 +441,13 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::ScannerActions, u"scanner aux"),  // 399
     Routine(Subsystem::SystemServices, u"shell command"),  // 400
     Routine(Subsystem::SyncActions, u"server shell command"),  // 401
-    Routine(Subsystem::FormActions, u"control by name").WithExtra(ActionExtra::ControlId),  // 402
-    Routine(Subsystem::FormActions, u"control by name set").WithExtra(ActionExtra::ControlId),  // 403
+    Routine(Subsystem::FormActions, u"read control name").WithExtra(ActionExtra::ControlId),  // 402
+    Routine(Subsystem::FormActions, u"rename control").WithExtra(ActionExtra::ControlId),  // 403
     Routine(Subsystem::SyncActions, u"server list request"),  // 404
     Routine(Subsystem::SyncActions, u"server record read"),  // 405
     Routine(Subsystem::SyncActions, u"server record write"),  // 406
     Routine(Subsystem::SyncActions, u"server check request"),  // 407
-    Routine(Subsystem::ScannerActions, u"GS1 parse"),  // 408
+    Routine(Subsystem::ScannerActions, u"Gs1BuildDataAction"),  // 408
     Routine(Subsystem::ScannerActions, u"ConnectScannerAction"),  // 409
     Routine(Subsystem::ScannerActions, u"CloseScannerAction"),  // 410
     Routine(Subsystem::ScannerActions, u"StartScanAction"),  // 411
@@ -455,7 +455,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::ScannerActions, u"ReadBarcodeAction"),  // 413
     Routine(Subsystem::ScannerActions, u"SetSymbologiesAction"),  // 414
     Routine(Subsystem::ScannerActions, u"GetSymbologiesAction"),  // 415
-    Routine(Subsystem::NetworkClients, u"list network adapters"),  // 416
+    Routine(Subsystem::NetworkClients, u"wireless signal"),  // 416
     Routine(Subsystem::ScannerActions, u"UnitechOpenAction"),  // 417
     Routine(Subsystem::ScannerActions, u"UnitechCloseAction"),  // 418
     Routine(Subsystem::ScannerActions, u"UnitechStartScanAction"),  // 419
@@ -469,7 +469,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::ScannerActions, u"DecoderSetSymbologiesAction"),  // 427
     Routine(Subsystem::ScannerActions, u"DecoderGetSymbologiesAction"),  // 428
     Routine(Subsystem::SyncActions, u"print through the server"),  // 429
-    Routine(Subsystem::NetworkClients, u"network adapter info"),  // 430
+    Routine(Subsystem::NetworkClients, u"ReadNetworkAdaptersAction"),  // 430
     Routine(Subsystem::TableActions, u"LookupTableRecordAction"),  // 431
     Routine(Subsystem::FormActions, u"stop control fill"),  // 432
     Routine(Subsystem::WebServices, u"XML import"),  // 433
@@ -507,8 +507,8 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::RfidActions, u"Psion RFID read"),  // 465
     Routine(Subsystem::RfidActions, u"Psion RFID write"),  // 466
     Routine(Subsystem::RfidActions, u"Psion RFID configure tag"),  // 467
-    Routine(Subsystem::FormActions, u"name value list"),  // 468
-    Routine(Subsystem::ListAndTableControls, u"table control hit test"),  // 469
+    Routine(Subsystem::FormActions, u"route received files"),  // 468
+    Routine(Subsystem::ListAndTableControls, u"read table column width"),  // 469
     Routine(Subsystem::ScannerActions, u"CipherLab set active device"),  // 470
     Routine(Subsystem::ScannerActions, u"CipherLab device"),  // 471
     Routine(Subsystem::ScannerActions, u"DecodeApiOpenAction"),  // 472
@@ -576,9 +576,9 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::WebServices, u"JSON array read"),  // 534
     Routine(Subsystem::WebServices, u"JSON array element"),  // 535
     Routine(Subsystem::WebServices, u"JSON object read"),  // 536
-    Routine(Subsystem::ListAndTableControls, u"table control scroll"),  // 537
-    Routine(Subsystem::ListAndTableControls, u"looper row"),  // 538
-    Routine(Subsystem::ListAndTableControls, u"looper delete row"),  // 539
+    Routine(Subsystem::ListAndTableControls, u"show or move table column"),  // 537
+    Routine(Subsystem::ListAndTableControls, u"insert looper line"),  // 538
+    Routine(Subsystem::ListAndTableControls, u"delete looper line"),  // 539
     Unavailable(u"1.2050"),  // 540
     Unavailable(u"1.2052"),  // 541
     Unavailable(u"1.2053"),  // 542
@@ -641,7 +641,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     NoRoutine(),  // 599
     NoRoutine(),  // 600
     NoRoutine(),  // 601
-    Routine(Subsystem::FormActions, u"PickFileAction"),  // 602
+    Routine(Subsystem::FormActions, u"FileDialogAction"),  // 602
     NoRoutine(),  // 603
     NoRoutine(),  // 604
     NoRoutine(),  // 605

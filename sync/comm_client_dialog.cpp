@@ -1,6 +1,7 @@
 // The server command dialog: the command word's table, the link each
-// handler builds, and the "QOR_COM_CLIENT" dialog that shows the link's
-// progress.
+// handler builds, and the dialog that shows the link's progress. Its title
+// is the synchronisation's, not the resource's internal name, which told a
+// user nothing.
 #include "sync/comm_client_dialog.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ CommClientDialog::CommClientDialog(const CommandRequest& request) : request_(req
                           screen.cy);
     SetDialogRect(ui::Rect::FromSize((screen.cx - width) / 2, (screen.cy - height) / 2, width, height));
     SetDialogStyle(ui::WS_POPUP | ui::WS_CAPTION | ui::WS_BORDER);
-    SetDialogTitle(u"QOR_COM_CLIENT");
+    SetDialogTitle(kCommDialogTitle);
 }
 
 CommClientDialog::~CommClientDialog() = default;
@@ -198,6 +199,24 @@ void CommClientDialog::SetStatusLine(int controlId, const Text& text) {
     line->SetWindowText(text);
     line->UpdateWindow();
     UpdateWindow();
+}
+
+bool TakeCancelInput(ui::Window& dialog) {
+    bool cancel = false;
+    ui::Message message;
+    while (ui::PeekMessage(message, ui::WindowHandle::None, ui::WM_KEYDOWN, ui::WM_KEYDOWN, ui::PM_REMOVE)) {
+        if (static_cast<int>(message.wParam) == ui::VK_ESCAPE) cancel = true;
+    }
+    while (ui::PeekMessage(message, ui::WindowHandle::None, ui::WM_LBUTTONDOWN, ui::WM_LBUTTONDOWN, ui::PM_REMOVE)) {
+        ui::Window* target = ui::Window::FromHandle(message.window);
+        if (target && (target == &dialog || dialog.IsChild(target))) cancel = true;
+    }
+    return cancel;
+}
+
+bool CommClientDialog::CancelRequested() {
+    if (!cancelRequested_ && request_.shown && Handle() != ui::WindowHandle::None) cancelRequested_ = TakeCancelInput(*this);
+    return cancelRequested_;
 }
 
 Text CommClientDialog::StatusLine(int controlId) const {

@@ -3,8 +3,9 @@
 // values of that word), RunCommand builds the link, runs the one operation
 // the word names and gives its result (0 on success, else the link's code;
 // -1 for a word that names no operation). Shown, the command runs inside the
-// "QOR_COM_CLIENT" dialog, whose two status lines and progress bar the link
-// writes; hidden, it runs at once without any window. The link's last error
+// command dialog ("Synchronization"), whose two status lines and progress
+// bar the link writes, and Escape cancels it; hidden, it runs at once
+// without any window. The link's last error
 // text stays in LastError() for the caller's message.
 #pragma once
 
@@ -61,6 +62,12 @@ struct CommandRequest {
     link::RelayedHttpResponse* httpResponse = nullptr;
 };
 
+inline constexpr char16_t kCommDialogTitle[] = u"Synchronization";
+
+// Takes the input that waits while a run blocks the loop: true when it holds
+// an Escape key or a tap on the dialog (or one of its children).
+bool TakeCancelInput(ui::Window& dialog);
+
 class CommClientDialog : public ui::Dialog, public link::SyncStatusView, public link::SyncProgressView {
 public:
     // The command word is taken in upper case ("Sincronize" runs "SINCRONIZE").
@@ -83,6 +90,8 @@ public:
 
     // What the link writes while the dialog is shown.
     void SetStatusLine(int controlId, const Text& text) override;
+    // Escape, or a tap on the shown dialog, while the command runs.
+    bool CancelRequested() override;
     void SetRange(int low, int high) override;
     void SetPosition(int position) override;
     void Show(bool visible) override;
@@ -104,6 +113,7 @@ private:
     Text lastError_;
     std::uintptr_t timerId_ = 0;
     bool dispatched_ = false;
+    bool cancelRequested_ = false;
     ui::FontRef font_;
     ui::StaticControl line1_;
     ui::StaticControl line2_;

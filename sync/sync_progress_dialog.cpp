@@ -14,6 +14,7 @@
 #include "platform/ui/system.h"
 #include "platform/ui/widgets/control_support.h"
 #include "shell/application_state.h"
+#include "sync/comm_client_dialog.h"
 #include "sync/connection_settings.h"
 #include "sync/sync_run.h"
 
@@ -291,14 +292,7 @@ Text SyncProgressDialog::StatusLine(int controlId) const {
 bool SyncProgressDialog::CancelRequested() {
     if (cancelRequested_ || hidden || Handle() == ui::WindowHandle::None) return cancelRequested_;
     // The run blocks the loop: look at the input that waits for the dialog.
-    ui::Message message;
-    while (ui::PeekMessage(message, ui::WindowHandle::None, ui::WM_KEYDOWN, ui::WM_KEYDOWN, ui::PM_REMOVE)) {
-        if (static_cast<int>(message.wParam) == ui::VK_ESCAPE) cancelRequested_ = true;
-    }
-    while (ui::PeekMessage(message, ui::WindowHandle::None, ui::WM_LBUTTONDOWN, ui::WM_LBUTTONDOWN, ui::PM_REMOVE)) {
-        ui::Window* target = ui::Window::FromHandle(message.window);
-        if (target && (target == this || IsChild(target))) cancelRequested_ = true;
-    }
+    cancelRequested_ = TakeCancelInput(*this);
     return cancelRequested_;
 }
 

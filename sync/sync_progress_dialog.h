@@ -129,7 +129,7 @@ public:
     Text StatusLine(int controlId) const;
 
     // True once the user asked to cancel the shown run.
-    bool CancelRequested();
+    bool CancelRequested() override;
     void RequestCancel() { cancelRequested_ = true; }
 
     // The program folder of the application state, without a trailing "\".

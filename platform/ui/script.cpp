@@ -112,6 +112,12 @@ int KeyFromName(std::string_view name) {
     return -1;
 }
 
+std::string KeyNames() {
+    std::string names;
+    for (const KeyName& k : kKeyNames) names += std::string(k.name) + ", ";
+    return names + "A to Z, 0 to 9, F1 to F24, or a key code from 1 to 254";
+}
+
 bool ParseScript(std::string_view source, const std::string& name, std::vector<ScriptCommand>& out,
                  std::string* error) {
     out.clear();
@@ -168,7 +174,7 @@ bool ParseScript(std::string_view source, const std::string& name, std::vector<S
             c.kind = ScriptCommand::Kind::Key;
             if (!expect(1, "key NAME")) return fail(why);
             c.key = KeyFromName(words[1]);
-            if (c.key < 0) return fail("unknown key \"" + words[1] + "\"");
+            if (c.key < 0) return fail("unknown key \"" + words[1] + "\" (the keys: " + KeyNames() + ")");
         } else if (verb == "TEXT") {
             c.kind = ScriptCommand::Kind::Text;
             if (args != 1 || !quoted[1]) return fail("expected text \"...\"");
@@ -269,9 +275,16 @@ bool ScriptDriver::OnIdle(std::optional<std::uint32_t>& askAgainAtTick) {
             askAgainAtTick = resumeAt_;
             return false;
         case ScriptCommand::Kind::Screenshot: {
+            // A relative path is taken from the working folder; the run
+            // reports where the pictures went.
+            std::error_code ec;
+            std::filesystem::path path = std::filesystem::absolute(c.path, ec).lexically_normal();
             std::string why;
-            if (!SaveScreenshot(c.path, &why))
-                failures_.push_back("line " + std::to_string(c.line) + ": cannot write " + c.path + ": " + why);
+            if (SaveScreenshot(path.string(), &why)) {
+                saved_.push_back(path);
+            } else {
+                failures_.push_back("line " + std::to_string(c.line) + ": cannot write " + path.string() + ": " + why);
+            }
             break;
         }
         case ScriptCommand::Kind::Answer:

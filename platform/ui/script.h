@@ -7,7 +7,8 @@
 //   text "..."        typed text (\" and \\ inside the quotes)
 //   wait MS           lets the client run MS milliseconds
 //   screenshot FILE   writes what the display shows as PNG (FILE: the rest
-//                     of the line, or one quoted name)
+//                     of the line, or one quoted name; a relative path is
+//                     taken from the working folder)
 //   answer BUTTON     answers the open message box: OK, CANCEL, YES, NO,
 //                     ABORT, RETRY, IGNORE
 //   serial NAME ["..."] makes NAME (a COM port such as COM5:) a pseudo-
@@ -21,6 +22,7 @@
 // screen, no box to answer) stops the run as a failure.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +54,8 @@ bool ParseScript(std::string_view source, const std::string& name, std::vector<S
 bool LoadScript(const std::string& path, std::vector<ScriptCommand>& out, std::string* error);
 // The virtual key of a key name, or -1.
 int KeyFromName(std::string_view name);
+// The names KeyFromName knows, as a list for messages and help.
+std::string KeyNames();
 
 // Runs the commands as the UI thread's idle source.
 class ScriptDriver final : public IdleSource {
@@ -65,6 +69,8 @@ public:
     // The line of the first command not run yet: after the client ended,
     // commands left over never reached it.
     std::optional<int> FirstUnrunLine() const;
+    // The pictures the screenshot commands wrote, as absolute paths.
+    const std::vector<std::filesystem::path>& Saved() const { return saved_; }
 
 private:
     bool Stop(std::string failure);
@@ -74,6 +80,7 @@ private:
     std::optional<std::uint32_t> resumeAt_;
     bool finished_ = false;
     std::vector<std::string> failures_;
+    std::vector<std::filesystem::path> saved_;
 };
 
 }  // namespace wc::ui

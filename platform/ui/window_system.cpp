@@ -142,8 +142,12 @@ Region WindowSystem::VisibleRegion(const Window& w, bool clientOnly) {
     if (!VisibleChain(w)) return Region();
     Region region(clientOnly ? ClientScreenRect(w) : ScreenRect(w));
     for (const Window* a = w.parent_; a; a = a->parent_) region.Intersect(ClientScreenRect(*a));
+    // A child shows only inside its parent's client area: the part of it
+    // that reaches under the frame (a scroll bar, the border) leaves the
+    // frame to the parent to paint.
+    Rect client = ClientScreenRect(w);
     for (const Window* child : w.children_) {
-        if ((child->style_ & WS_VISIBLE) && !child->iconic_) region.Subtract(ScreenRect(*child));
+        if ((child->style_ & WS_VISIBLE) && !child->iconic_) region.Subtract(ScreenRect(*child).Intersect(client));
     }
     for (const Window* x = &w; x->parent_; x = x->parent_) {
         const auto& siblings = x->parent_->children_;

@@ -13,6 +13,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/widgets/button.h"
+#include "platform/ui/widgets/date_time_picker.h"
 
 namespace wc {
 namespace {
@@ -203,6 +204,44 @@ TEST_F(InputDialogLookTest, DatePicturesStandForOkAndCancel) {
     }).Wait(200);
     steps.Then([&] { EXPECT_EQ(trace, (std::vector<std::string>{"-8", ""})); });
     RunPage(steps);
+}
+
+// The time picker shows its seconds whole beside its buttons in the bold
+// input font, on a screen of 96 dpi and on one of 192, where the dialog
+// grows with its fonts.
+TEST_F(InputDialogLookTest, TheTimePickerShowsItsWholeTextAtEveryScreenDensity) {
+    app.KeyboardLook.inputFontProperties = 2;  // bold
+    AskButton(4, "");
+    StepDriver steps;
+    for (int dpi : {96, 192}) {
+        steps.Then([&, dpi] {
+            ui::SetScreenDpi(dpi);
+            app.ScreenDpi = dpi;
+            ui::InjectTap(CentreOf(1));
+        }).Wait(200);
+        steps.Then([dpi] {
+            DateTimeDlg* dialog = DateTimeDlg::Running();
+            ASSERT_NE(dialog, nullptr) << dpi;
+            auto* picker = dynamic_cast<ui::DateTimePicker*>(dialog->GetDlgItem(DateTimeDlg::kPicker));
+            ASSERT_NE(picker, nullptr) << dpi;
+            SystemTime time;
+            time.year = 2000;
+            time.hour = 8;
+            time.minute = 58;
+            time.second = 58;
+            picker->SetTime(time);
+            ui::Rect seconds = picker->FieldRect(2);
+            EXPECT_LE(seconds.right, picker->UpButtonRect().left) << dpi << " dpi: the seconds end before the buttons";
+            EXPECT_GE(seconds.top, 0) << dpi;
+            EXPECT_LE(seconds.bottom, picker->GetClientRect().bottom) << dpi << " dpi: the text's height fits";
+            ui::Rect inDialog = dialog->ScreenToClient(picker->GetWindowRect());
+            EXPECT_GE(inDialog.left, 0) << dpi;
+            EXPECT_LE(inDialog.right, dialog->GetClientRect().right) << dpi;
+            dialog->SendMessage(ui::WM_COMMAND, DateTimeDlg::kCancelKey);
+        }).Wait(200);
+    }
+    RunPage(steps);
+    ui::SetScreenDpi(96);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(ShownCommandActionTest, OnlyAShownCommandShowsItsDialogAndRestoresTheFull
             ActionError error = Run(form, 304, c.profile + "\x02" "VAR(1)\x02" + c.hidden + "\x02");
             EXPECT_EQ(error.code, c.code) << error.message.ToUtf8();
             EXPECT_EQ(Var(1), c.code == 0 ? "0" : "unset");
-            EXPECT_EQ(std::count(timed.captions.begin(), timed.captions.end(), "QOR_COM_CLIENT"), c.shown ? 1 : 0);
+            EXPECT_EQ(std::count(timed.captions.begin(), timed.captions.end(), "Synchronization"), c.shown ? 1 : 0);
             EXPECT_EQ(ui::Shell::State().title, c.shown ? formTitle : Text(u"elsewhere"));
         }
     });

@@ -154,7 +154,7 @@ TEST_F(DemoSyncTest, SynchroniseExchangesTheChangedCustomersAndShowsTheReceivedO
     // leaves the run room to finish on a slow machine.
     const int exitCode = Wclient(
         "wait 100\ntap 120 166\nwait 100\ntap 120 55\nwait 100\n"
-        "tap 180 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\nscreenshot before.png\n"
+        "tap 170 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\nscreenshot before.png\n"
         "tap 193 274\nwait 400\nscreenshot opened.png\nwait 780\nscreenshot exchanging.png\n"
         "wait 6000\nscreenshot after.png\nquit\n");
     ASSERT_TRUE(served.get()) << ReadFile(dir() / "err.txt");
@@ -199,7 +199,7 @@ TEST_F(DemoSyncTest, WithoutAServerSynchroniseSaysSoAndKeepsTheChangedRows) {
     std::ofstream(device() / "ToPDA" / "TRD_A_B.txt") << "marker";
     const int exitCode = Wclient(
         "wait 100\ntap 120 166\nwait 100\ntap 120 55\nwait 100\n"
-        "tap 180 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\n"
+        "tap 170 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\n"
         "tap 193 274\nwait 5000\nscreenshot failed.png\nanswer ok\nwait 100\nquit\n");
     const std::string err = ReadFile(dir() / "err.txt");
     ASSERT_EQ(exitCode, 0) << err;

@@ -73,6 +73,9 @@ TEST_F(WclientTest, AHeadlessScriptedSessionSavesAScreenshot) {
                     "tap 100 100\nkey ENTER\ntext \"abc\"\nwait 20\nscreenshot shot.png\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.out.find("device root"), std::string::npos) << "it still says what the device holds";
+    EXPECT_NE(r.out.find("wclient: 1 screenshot in " + std::filesystem::canonical(dir()).string() + "\n"),
+              std::string::npos)
+        << "a relative name is taken from the working folder, and the run says which: " << r.out;
     ui::Bitmap shot = ui::Bitmap::FromPngFile((dir() / "shot.png").string());
     ASSERT_TRUE(shot.IsValid());
     EXPECT_EQ(shot.GetSize(), (ui::Size{480, 800}));
@@ -297,8 +300,8 @@ TEST_F(WclientTest, TheDemoCustomersPageFollowsTheSelectedCustomer) {
     ASSERT_TRUE(first.IsValid() && second.IsValid()) << r.err;
     EXPECT_EQ(first.GetPixel(120, 2), ui::Rgb(20, 40, 100)) << "the customers page's title bar";
     // A point inside the category badge, beside its letter.
-    EXPECT_EQ(first.GetPixel(200, 150), ui::Rgb(200, 80, 40)) << "customer 1 is in retail";
-    EXPECT_EQ(second.GetPixel(200, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
+    EXPECT_EQ(first.GetPixel(187, 150), ui::Rgb(200, 80, 40)) << "customer 1 is in retail";
+    EXPECT_EQ(second.GetPixel(187, 150), ui::Rgb(40, 110, 180)) << "customer 2, the second line, is a wholesaler";
     // The orders' table: its header in the title colours, then rows in
     // alternating colours, of which the second is tinted.
     ui::Bitmap orders = ui::Bitmap::FromPngFile((dir() / "orders.png").string());
@@ -332,7 +335,7 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
     // number 21 and a longer name are added as a new customer.
     RunResult r = Wclient("--display=headless --script s.txt demo",
                           "wait 100\ntap 120 166\nwait 100\ntap 120 55\nwait 100\n"
-                          "tap 180 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\n"
+                          "tap 170 183\nkey END\ntext \" (centre)\"\ntap 119 117\nwait 100\n"
                           "tap 84 139\nkey END\nkey BACK\nkey BACK\ntext \"21\"\n"
                           "tap 127 161\nkey END\ntext \" II\"\ntap 41 117\nwait 100\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -340,7 +343,7 @@ TEST_F(WclientTest, TheDemoCustomersPageSavesAddsAndDeletesCustomers) {
                       "21|Blue Harbour Fisheries II|Aveiro (centre)|N\n");
     r = Wclient("--display=headless --script s.txt demo",
                 "wait 100\ntap 120 166\nwait 100\ntap 84 139\nkey END\nkey BACK\nkey BACK\ntext \"21\"\n"
-                "tap 198 117\nwait 100\nquit\n");
+                "tap 187 117\nwait 100\nquit\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(rows(), "2|Blue Harbour Fisheries|Aveiro (centre)|N\n");
 }
@@ -601,6 +604,142 @@ TEST_F(WclientTest, TheProjectToolMakesProjectsTheClientOpens) {
     EXPECT_NE(run("device/x x.WPR package missing.sql"), 0);
     EXPECT_NE(ReadFile(dir() / "tool.txt").find("missing.sql: No such file or directory"), std::string::npos)
         << ReadFile(dir() / "tool.txt");
+}
+
+// The tool as a designer meets it: the data database keyed with the key the
+// project sets, errors that name the file and line, nothing half written,
+// the kinds named when one is mistyped, the usage example working as
+// printed, and the secrets file read from the device root as the client
+// reads it.
+TEST_F(WclientTest, TheProjectToolKeysDataAndReportsWhereASourceFails) {
+    const std::string tool = WCLIENT_PROJECT_PATH;
+    const std::string sources = WC_DEMO_SOURCES;
+    auto run = [&](const std::string& arguments, const std::string& env = "") {
+        int status = std::system(("cd '" + dir().string() + "' && WCLIENT_ROOT='" + (dir() / "device").string() +
+                                  "' " + env + " '" + tool + "' " + arguments + " >tool.txt 2>&1")
+                                     .c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto said = [&] { return ReadFile(dir() / "tool.txt"); };
+
+    // DB_ENCRYPT_KEY holds the data key enciphered, as `encipher` prints it.
+    std::ofstream(dir() / "key.txt") << "shop data key\n";
+    ASSERT_EQ(run("encipher <key.txt"), 0) << said();
+    std::string enciphered = said().substr(0, said().find('\n'));
+    ASSERT_FALSE(enciphered.empty());
+    std::ofstream(dir() / "keyed.sql") << "INSERT INTO MFTER (TERPAR, TERVAL) VALUES ('DB_ENCRYPT_KEY', '" << enciphered
+                                       << "');\n";
+    ASSERT_EQ(run("device/shop shop.WPR package " + sources + "/schema.sql " + sources + "/demo.sql keyed.sql"), 0)
+        << said();
+    ASSERT_EQ(run("device/shop shop.WDB data " + sources + "/demo_data.sql"), 0) << said();
+    EXPECT_NE(CommandOutput("sqlite3 -batch '" + (dir() / "device/shop/shop.WDB").string() +
+                            "' 'Select Count(*) From CUSTOMERS' 2>&1")
+                  .find("not a database"),
+              std::string::npos)
+        << "the data database is keyed";
+    RunResult r = Wclient("--display=headless shop");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // The same data unkeyed is not the project's.
+    ASSERT_EQ(run("device/shop shop.WDB plain " + sources + "/demo_data.sql"), 0) << said();
+    r = Wclient("--display=headless shop");
+    EXPECT_EQ(r.exitCode, 4) << r.err;
+    EXPECT_EQ(run("device/none none.WDB data " + sources + "/demo_data.sql"), 1);
+    EXPECT_NE(said().find("none.WPR: not found"), std::string::npos) << said();
+
+    // A failing statement names its file and first line; the file it would
+    // have replaced stays as it was, and no part file is left.
+    const auto before = std::filesystem::last_write_time(dir() / "device/shop/shop.WPR");
+    std::ofstream(dir() / "bad.sql") << "INSERT INTO MFTER (TERPAR) VALUES ('A');\n\n-- a comment\nINSERT INTO\n  MFTERX "
+                                        "VALUES (1);\n";
+    EXPECT_EQ(run("device/shop shop.WPR package " + sources + "/schema.sql bad.sql"), 1);
+    EXPECT_NE(said().find("bad.sql:4: no such table: MFTERX"), std::string::npos) << said();
+    EXPECT_EQ(std::filesystem::last_write_time(dir() / "device/shop/shop.WPR"), before);
+    for (const auto& entry : std::filesystem::directory_iterator(dir() / "device/shop"))
+        EXPECT_EQ(entry.path().string().find(".part"), std::string::npos) << entry.path();
+    r = Wclient("--display=headless shop");
+    EXPECT_EQ(r.exitCode, 4) << "still the keyed project, with the plain data" << r.err;
+
+    // A mistyped kind names the kinds.
+    EXPECT_EQ(run("device/x x.WPR pakage a.sql"), 2);
+    EXPECT_NE(said().find("unknown kind \"pakage\": use package, data or plain"), std::string::npos) << said();
+
+    // The usage example, run in a folder laid out like the sources.
+    ASSERT_EQ(run("--help"), 0);
+    std::string help = said();
+    std::size_t example = help.find("  wclient-project ", help.find("Example"));
+    ASSERT_NE(example, std::string::npos) << help;
+    std::string command = help.substr(example + 18, help.find('\n', example) - example - 18);
+    std::filesystem::create_directories(dir() / "demo");
+    for (const char* file : {"schema.sql", "demo.sql"})
+        std::filesystem::copy_file(sources + "/" + file, dir() / "demo" / file);
+    EXPECT_EQ(run(command), 0) << command << "\n" << said();
+
+    // The package key comes from the device root's secrets file, as for
+    // the client: a project built with it opens, one built without does not.
+    const std::filesystem::path secrets = dir() / "device" / "wclient-secrets.ini";
+    std::ofstream(secrets) << "[Secrets]\nProjectPackageKey=our own key\n";
+    std::filesystem::permissions(secrets, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(run("device/own own.WPR package " + sources + "/schema.sql " + sources + "/demo.sql"), 0) << said();
+    ASSERT_EQ(run("device/own own.WDB plain " + sources + "/demo_data.sql"), 0) << said();
+    r = Wclient("--display=headless own");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_EQ(run("--root=elsewhere device/own own.WPR package " + sources + "/schema.sql " + sources + "/demo.sql"),
+              0)
+        << said();
+    r = Wclient("--display=headless own");
+    EXPECT_EQ(r.exitCode, 4) << "built with the built-in key" << r.err;
+}
+
+// The README's walk-through, its commands taken from the README and run as
+// written in a folder laid out like the source tree (build, demo, docs):
+// the data database is keyed, Save writes the item and the page reads it
+// back, and a second run is refused as a duplicate.
+TEST_F(WclientTest, TheReadmeWalkThroughBuildsAKeyedProjectThatWritesAndReadsARow) {
+    const std::filesystem::path source = WC_SOURCE_DIR;
+    const std::string readme = ReadFile(source / "README.md");
+    const std::size_t from = readme.find("A walk-through in the source folder");
+    const std::size_t to = readme.find("Every table your pages write to", from);
+    ASSERT_NE(from, std::string::npos);
+    std::vector<std::string> commands;
+    std::istringstream section(readme.substr(from, to - from));
+    for (std::string line; std::getline(section, line);) {
+        if (line.rfind("       build/app/", 0) == 0) commands.push_back(line.substr(7));
+    }
+    ASSERT_EQ(commands.size(), 3u) << "two builds and a run";
+    const std::filesystem::path clone = dir() / "clone";
+    std::filesystem::create_directories(clone / "build");
+    std::filesystem::create_directory_symlink(std::filesystem::path(WCLIENT_PATH).parent_path(), clone / "build" / "app");
+    std::filesystem::create_directory_symlink(source / "demo", clone / "demo");
+    std::filesystem::create_directory_symlink(source / "docs", clone / "docs");
+    auto run = [&](const std::string& command) {
+        int status = std::system(("cd '" + clone.string() + "' && env -u WCLIENT_ROOT timeout 60 " + command +
+                                  " >run.txt 2>&1")
+                                     .c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    for (const std::string& command : commands) ASSERT_EQ(run(command), 0) << command << "\n" << ReadFile(clone / "run.txt");
+
+    EXPECT_NE(CommandOutput("sqlite3 -batch '" + (clone / "device/shop/shop.WDB").string() +
+                            "' 'Select Count(*) From ITEMS' 2>&1")
+                  .find("not a database"),
+              std::string::npos)
+        << "the data database is keyed";
+    ui::Bitmap before = ui::Bitmap::FromPngFile((clone / "shop-before.png").string());
+    ui::Bitmap saved = ui::Bitmap::FromPngFile((clone / "shop-saved.png").string());
+    ASSERT_TRUE(before.IsValid() && saved.IsValid());
+    // The read-only field (20, 130, 200 x 20) is empty before, holds the
+    // name after.
+    int changed = 0;
+    for (int y = 132; y < 148; ++y)
+        for (int x = 22; x < 218; ++x) changed += before.GetPixel(x, y) != saved.GetPixel(x, y);
+    EXPECT_GT(changed, 20) << "the name read back";
+    EXPECT_EQ(ReadFile(clone / "device" / "wclient.log").find("wclient action:"), std::string::npos)
+        << "no action failed";
+
+    ASSERT_EQ(run(commands[2]), 0) << ReadFile(clone / "run.txt");
+    EXPECT_NE(ReadFile(clone / "run.txt").find("message box \"Save\": It's not possible to insert a record"),
+              std::string::npos)
+        << ReadFile(clone / "run.txt");
 }
 
 // A start with a synchronisation mode installs the package waiting in \ToPDA

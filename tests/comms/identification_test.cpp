@@ -86,7 +86,8 @@ TEST_F(SyncLinkTest, FailuresGiveTheirResultCodes) {
         int result;
         const char16_t* lastError;
     } cases[] = {
-        {"no answer", [](LinkTestPeer& p) { return p.Read().ok; }, 6, u"Didn't received confirmation!"},
+        {"no answer", [](LinkTestPeer& p) { return p.Read().ok; }, 6,
+         u"Didn't received confirmation! (the server closed the connection)"},
         {"wrong code", [](LinkTestPeer& p) { return p.Read().ok && p.Send("03", "OK"); }, 7,
          u"Invalid confirmation!"},
         {"refused", [](LinkTestPeer& p) { return !p.AnswerIdentification(kPassword, false, u""); }, 8,
@@ -117,7 +118,39 @@ TEST_F(SyncLinkTest, UnreachableServerGives14AfterTheRetries) {
     EXPECT_EQ(link->Identify(), 14);
     EXPECT_EQ(clock_.NowUnixMillis() - before, 2 * 3000);
     EXPECT_EQ(status_.lines[kLine1], u"Failed to establish TCP/IP connection...");
-    EXPECT_EQ(status_.lines[kLine2], u"Unable to connect to 127.0.0.1:1");
+    EXPECT_EQ(status_.lines[kLine2], u"Unable to connect to 127.0.0.1:1 (connection refused)");
+}
+
+// A server that takes the connection and never answers: the status says so
+// once the link's time-out has passed, and Escape (the owner's cancel) ends
+// the wait early and says that instead.
+TEST_F(SyncLinkTest, ASilentServerIsReportedWithItsCauseOrCancelled) {
+    struct Case {
+        const char* name;
+        int timeout;
+        bool cancel;
+        const char16_t* status;
+    } cases[] = {
+        {"times out", 1, false, u"Didn't received confirmation! (no answer within 1 s)"},
+        // Without the cancel, this case would wait its whole minute and say
+        // that no answer came.
+        {"cancelled", 60, true, u"Didn't received confirmation! (cancelled)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings_.timeout = c.timeout;
+        status_.cancelAfter = c.cancel ? 3 : -1;
+        auto peer = Serve([](LinkTestPeer& p) {
+            bool read = p.Read().ok;
+            p.WaitForClose();
+            return read;
+        });
+        auto link = MakeLink();
+        EXPECT_EQ(link->Identify(), 6);
+        EXPECT_EQ(status_.lines[kLine2], c.status);
+        EXPECT_EQ(link->LastError(), c.status);
+        EXPECT_TRUE(peer.get());
+    }
 }
 
 TEST_F(SyncLinkTest, UnknownLinkTypeGives1) {

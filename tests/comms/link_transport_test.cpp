@@ -219,7 +219,7 @@ TEST(BluetoothLinkTest, IdentifiesThroughTheSocketFactoryAndReadsHaveALimit) {
     };
     SyncServerLink silent(&app, settings, nullptr, nullptr);
     EXPECT_EQ(silent.Identify(), 6);
-    EXPECT_EQ(silent.LastError(), u"Didn't received confirmation!");
+    EXPECT_EQ(silent.LastError(), u"Didn't received confirmation! (no answer within 1 s)");
     factory.Join();
     SetBluetoothSocketFactory(nullptr);
     SetClock(nullptr);

@@ -32,7 +32,11 @@ public:
         if (position > highest) highest = position;
     }
     void Show(bool visible) override { shown = visible; }
+    // Asks to cancel from the cancelAfter-th question on (never when < 0).
+    bool CancelRequested() override { return cancelAfter >= 0 && ++questions >= cancelAfter; }
     std::map<int, Text> lines;
+    int cancelAfter = -1;
+    int questions = 0;
     int range = 0;
     int highest = 0;
     bool shown = false;

@@ -5,6 +5,8 @@
 #include "controls/check_box_control.h"
 #include "controls_fixture.h"
 #include "interpreter/expression.h"
+#include "platform/ui/system.h"
+#include "platform/ui/widgets/control_support.h"
 
 namespace wc {
 namespace {
@@ -64,6 +66,36 @@ TEST_F(CheckBoxTest, ValuesGoIntoTheBoundVariables) {
         EXPECT_EQ(GetProjectVariableStore(app, u"").Get(0), u"") << "nothing stored elsewhere";
     });
     RunPage(steps);
+}
+
+// With sizes in points, the text on a screen of 192 dpi is twice as tall
+// as on one of 96, and so is the box beside it.
+TEST_F(CheckBoxTest, TheBoxGrowsWithItsTextOnADenserScreen) {
+    app.FontSizeMode = -1;
+    Control(1, 1, kControlCheckBox, 0, 0, 150, 40, {{"PGDTXT", "Active"}, {"PGDFNT", "Tahoma"}, {"PGDFNS", 9}});
+    struct Measured {
+        int box = 0;
+        int line = 0;
+    };
+    Measured at[2];
+    const int dpis[2] = {96, 192};
+    for (int i = 0; i < 2; ++i) {
+        ui::SetScreenDpi(dpis[i]);
+        app.ScreenDpi = dpis[i];
+        StepDriver steps;
+        steps.Then([&, i] {
+            ui::Rect box = Box(1).BoxRect();
+            at[i] = {box.Height(), ui::LineHeight(Box(1).GetFont())};
+            EXPECT_EQ(box.Width(), box.Height());
+            EXPECT_GE(box.top, 0);
+            EXPECT_LE(box.bottom, Box(1).GetClientRect().bottom);
+        });
+        RunPage(steps);
+    }
+    ui::SetScreenDpi(96);
+    ASSERT_GT(at[0].line, 0);
+    EXPECT_GE(at[1].line, at[0].line * 2 - 2) << "the text grows";
+    EXPECT_GE(at[1].box * at[0].line, at[0].box * at[1].line * 9 / 10) << "the box grows as much as its text";
 }
 
 TEST_F(CheckBoxTest, ClicksToggleAndRunCheckedOrUncheckedLists) {

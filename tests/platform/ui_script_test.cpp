@@ -62,7 +62,9 @@ TEST(ScriptParsing, ABadLineStopsWithItsNumber) {
         {"tap 1", "s.txt:2: expected tap X Y"},
         {"tap 1 -2", "s.txt:2: \"-2\" is not a coordinate"},
         {"hold 1 2 soon", "s.txt:2: \"soon\" is not a number of milliseconds"},
-        {"key NOSUCHKEY", "s.txt:2: unknown key \"NOSUCHKEY\""},
+        {"key NOSUCHKEY", "s.txt:2: unknown key \"NOSUCHKEY\" (the keys: ENTER, RETURN, TAB, ESCAPE, ESC, BACK, "
+                          "BACKSPACE, SPACE, UP, DOWN, LEFT, RIGHT, HOME, END, DELETE, INSERT, PAGEUP, PAGEDOWN, "
+                          "SHIFT, CONTROL, CTRL, ALT, A to Z, 0 to 9, F1 to F24, or a key code from 1 to 254)"},
         {"text hello", "s.txt:2: expected text \"...\""},
         {"text \"open", "s.txt:2: text without its closing quote"},
         {"answer MAYBE", "s.txt:2: unknown button \"MAYBE\""},
@@ -84,6 +86,25 @@ TEST(ScriptParsing, ABadLineStopsWithItsNumber) {
     std::vector<ScriptCommand> commands;
     EXPECT_FALSE(LoadScript("/nonexistent/s.txt", commands, &error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// Every name the list offers is one the parser takes.
+TEST(ScriptParsing, TheKeyNamesListedAreTheOnesTaken) {
+    std::string names = KeyNames();
+    std::size_t end = names.find(", A to Z");
+    ASSERT_NE(end, std::string::npos) << names;
+    std::size_t start = 0;
+    int listed = 0;
+    while (start < end) {
+        std::size_t comma = names.find(", ", start);
+        std::string name = names.substr(start, comma - start);
+        EXPECT_GT(KeyFromName(name), 0) << name;
+        ++listed;
+        start = comma + 2;
+    }
+    EXPECT_GT(listed, 10);
+    for (const char* name : {"a", "Z", "0", "F1", "F24", "13"}) EXPECT_GT(KeyFromName(name), 0) << name;
+    for (const char* name : {"F25", "255", "AB"}) EXPECT_EQ(KeyFromName(name), -1) << name;
 }
 
 class ScriptSessionTest : public test::UiTest {};

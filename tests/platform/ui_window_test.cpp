@@ -302,6 +302,30 @@ TEST_F(WindowTest, FrameScrollBarsFollowTheirRangeAndSendScrollCodes) {
     EXPECT_EQ(list.GetClientRect().Width(), 60);
 }
 
+TEST_F(WindowTest, AChildReachingUnderTheScrollBarLeavesTheBarWhole) {
+    // The child reaches past the parent's client area into its scroll bar:
+    // the bar is still painted over its whole length, the child stays inside.
+    RecordingWindow page;
+    ASSERT_TRUE(page.Create(&top, {0, 40, 80, 140}, WS_CHILD | WS_VISIBLE, 12));
+    page.SetScrollInfo(SB_VERT, {0, 100, 10, 0});
+    RecordingWindow wide;
+    ASSERT_TRUE(wide.Create(&page, {10, 40, 80, 70}, WS_CHILD | WS_VISIBLE, 13));
+    page.paintColor = Rgb(255, 0, 0);
+    wide.paintColor = Rgb(0, 0, 255);
+    page.Invalidate();
+    Drain();
+    int bar = GetSystemMetrics(SM_CXVSCROLL);
+    Rect window = page.GetWindowRect();
+    int x = window.right - bar / 2;
+    Point besideChild{x, wide.GetWindowRect().top + 10};
+    Point belowChild{x, wide.GetWindowRect().bottom + 5};
+    EXPECT_EQ(ScreenPixel(belowChild.x, belowChild.y), GetSysColor(COLOR_SCROLLBAR)) << "the track";
+    EXPECT_EQ(ScreenPixel(besideChild.x, besideChild.y), GetSysColor(COLOR_SCROLLBAR)) << "the track beside the child";
+    Point lastOfChild = wide.ClientToScreen(Point{0, 10});
+    lastOfChild.x = window.right - bar - 1;
+    EXPECT_EQ(ScreenPixel(lastOfChild.x, lastOfChild.y), Rgb(0, 0, 255)) << "the child up to the bar";
+}
+
 TEST_F(WindowTest, TheDisplayShowsTheIconOfTheActiveWindowTheBigOneFirst) {
     auto& display = dynamic_cast<HeadlessDisplay&>(CurrentDisplay());
     ASSERT_EQ(GetActiveWindow(), &top);

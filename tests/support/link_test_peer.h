@@ -89,6 +89,14 @@ public:
         if (fd_ >= 0 && !borrowed_) ::close(fd_);
         if (!borrowed_) fd_ = -1;
     }
+    // Answers nothing and waits (bounded) until the client closes.
+    void WaitForClose() {
+        char byte;
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, kWaitMs) <= 0 || ::read(fd_, &byte, 1) <= 0) return;
+        }
+    }
 
     // --- bytes ---
     bool ReadBytes(char* buffer, std::size_t n) {

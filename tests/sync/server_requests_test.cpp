@@ -202,7 +202,7 @@ TEST_F(ServerRequestsTest, CommandDialogIsShownUnlessTheContextIsHidden) {
         EXPECT_TRUE(RunPingCommand(*context, replied, u""));
         EXPECT_TRUE(peer.get());
         EXPECT_TRUE(replied);
-        EXPECT_EQ(timed.captions, hidden ? std::vector<std::string>{} : std::vector<std::string>{"QOR_COM_CLIENT"});
+        EXPECT_EQ(timed.captions, hidden ? std::vector<std::string>{} : std::vector<std::string>{"Synchronization"});
     }
 }
 

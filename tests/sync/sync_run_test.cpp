@@ -9,6 +9,7 @@
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/window.h"
 #include "support/child_test_process.h"
 #include "support/link_test_peer.h"
 #include "sync/project_tables.h"
@@ -182,6 +183,27 @@ TEST_F(SyncRunTest, EscapeDuringTheRunCancelsItBeforeTheExchange) {
     EXPECT_FALSE(Exists("ToPC/Main.WDF"));
     EXPECT_FALSE(Exists("ToPC/Main.WDD"));
     EXPECT_EQ(peer_.FramesRead(), 0);
+}
+
+// The server takes the identification and never answers; Escape pressed
+// meanwhile ends the wait at once (the profile's time-out would say "no
+// answer within 2 s" instead) and the run fails as a failed exchange.
+TEST_F(SyncRunTest, EscapeDuringTheExchangeEndsItWithoutWaitingForTheServer) {
+    ui::Window keys;
+    ASSERT_TRUE(keys.CreateTopLevel({0, 0, 10, 10}, ui::WS_POPUP));
+    const ui::WindowHandle target = keys.Handle();
+    auto peer = std::async(std::launch::async, [this, target] {
+        bool read = peer_.Accept() && peer_.Read().ok;
+        if (read) ui::PostMessage(target, ui::WM_KEYDOWN, ui::VK_ESCAPE, 0);
+        peer_.WaitForClose();
+        return read;
+    });
+    auto context = RunContext(false);
+    context->Execute(u"", u"");
+    EXPECT_TRUE(peer.get());
+    EXPECT_NE(context->error.code, 0);
+    EXPECT_NE(context->error.message.Find(u"(cancelled)"), -1) << context->error.message.ToUtf8();
+    EXPECT_EQ(Customers(), "C0|Old|Y;C1|Ann|N;C2|Bob|N") << "the rows stay unsent";
 }
 
 TEST_F(SyncRunTest, RunWithoutExchangeImportsWhatWaitsAndKeepsTheDataFile) {

@@ -160,6 +160,24 @@ Text DateTimePicker::Compose() const {
 
 Text DateTimePicker::ShownText() { return Compose(); }
 
+int DateTimePicker::FittingWidth() {
+    char16_t widest = u'0';
+    int widestWidth = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        int width = CharacterEdges(GetFont(), Text(digit)).back();
+        if (width > widestWidth) {
+            widest = digit;
+            widestWidth = width;
+        }
+    }
+    Text text = Compose();
+    for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] >= u'0' && text[i] <= u'9') text.SetAt(i, widest);
+    }
+    int frame = GetWindowRect().Width() - GetClientRect().Width();
+    return frame + 2 * ScaleToDpi(2) + CharacterEdges(GetFont(), text).back() + GetSystemMetrics(SM_CXVSCROLL);
+}
+
 std::vector<std::pair<int, int>> DateTimePicker::FieldSpans() const {
     std::vector<std::pair<int, int>> spans;
     int at = 0;

@@ -52,6 +52,9 @@ public:
     Rect FieldRect(int field);
     Rect UpButtonRect() const;
     Rect DownButtonRect() const;
+    // The window width that shows the whole text in the picker's font, every
+    // digit as wide as the widest, beside the buttons and inside the frame.
+    int FittingWidth();
 
 protected:
     LResult WindowProc(MessageId message, WParam wParam, LParam lParam) override;

@@ -1,0 +1,13 @@
+// The designer's reference (docs/designer.md): the event codes, the control
+// types and the built actions with their parameter pieces, written from the
+// client's own tables so it says what this build does.
+#pragma once
+
+#include "platform/text.h"
+
+namespace wc {
+
+// The whole reference as Markdown; the action routines must be registered.
+Text DesignerReferenceMarkdown();
+
+}  // namespace wc
