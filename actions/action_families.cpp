@@ -43,6 +43,7 @@ void RegisterActionFamilies() {
     RegisterPortActions();
     RegisterCaptureActions();
     RegisterNetworkAdapterActions();
+    RegisterGpsActions();
 }
 
 }  // namespace wc

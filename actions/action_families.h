@@ -47,5 +47,6 @@ void RegisterFtpActions();
 void RegisterPortActions();
 void RegisterCaptureActions();
 void RegisterNetworkAdapterActions();
+void RegisterGpsActions();
 
 }  // namespace wc
