@@ -2,56 +2,19 @@
 // pair whose master side a feeder thread writes NMEA sentences to, the
 // position stored into references, and the distance and course between
 // positions.
-#include <poll.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
-#include <thread>
-
 #include "actions/action_families.h"
 #include "database_action_fixture.h"
 #include "interpreter/actions.h"
 #include "interpreter/evaluation.h"
 #include "navigation/gps_receiver.h"
+#include "support/nmea_feeder.h"
 #include "support/serial_pair.h"
 
 namespace wc {
 namespace {
 
-std::string NmeaSentence(const std::string& body) {
-    unsigned sum = 0;
-    for (char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
-
-// Writes the stream over and over until it is destroyed; every wait for
-// room is bounded, so the stop is seen.
-class NmeaFeeder {
-public:
-    NmeaFeeder(int fd, std::string stream) : fd_(fd), stream_(std::move(stream)), thread_([this] { Run(); }) {}
-    ~NmeaFeeder() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    void Run() {
-        std::size_t at = 0;
-        while (!stop_) {
-            pollfd wait{fd_, POLLOUT, 0};
-            if (::poll(&wait, 1, 50) <= 0) continue;
-            ssize_t put = ::write(fd_, stream_.data() + at, std::min<std::size_t>(64, stream_.size() - at));
-            if (put > 0) at = (at + static_cast<std::size_t>(put)) % stream_.size();
-        }
-    }
-    int fd_;
-    std::string stream_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+using test::NmeaFeeder;
+using test::NmeaSentence;
 
 class GpsActionsTest : public test::DatabaseActionTest {
 protected:

@@ -4,60 +4,26 @@
 // stream for good.
 #include <gtest/gtest.h>
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cstdio>
 #include <string>
-#include <thread>
 
 #include "navigation/gps_receiver.h"
 #include "platform/clock.h"
+#include "support/nmea_feeder.h"
 #include "support/serial_pair.h"
 #include "support/temp_root.h"
 
 namespace wc {
 namespace {
 
-// "$" + body + "*" + the checksum + CR LF.
-std::string Sentence(const std::string& body) {
-    unsigned sum = 0;
-    for (char c : body) sum ^= static_cast<unsigned char>(c);
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02X", sum);
-    return "$" + body + "*" + hex + "\r\n";
-}
+using test::NmeaFeeder;
+using test::NmeaSentence;
+
 
 const std::string kRmc = "GPRMC,123519,A,4807.038,S,01131.000,E,022.4,084.4,230394,003.1,W";
 const std::string kGga = "GPGGA,123519,4807.038,S,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
 // A cycle that must be skipped ends with a sentence of its own, so that the
 // text the receiver drops after it does not reach into the next cycle.
-const std::string kSpacer = Sentence("GPRMC,000000,V,,,,,,,,,");
-
-class Feeder {
-public:
-    Feeder(int fd, std::string stream) : fd_(fd), stream_(std::move(stream)), thread_([this] { Run(); }) {}
-    ~Feeder() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    void Run() {
-        std::size_t at = 0;
-        while (!stop_) {
-            pollfd wait{fd_, POLLOUT, 0};
-            if (::poll(&wait, 1, 50) <= 0) continue;
-            ssize_t put = ::write(fd_, stream_.data() + at, std::min<std::size_t>(64, stream_.size() - at));
-            if (put > 0) at = (at + static_cast<std::size_t>(put)) % stream_.size();
-        }
-    }
-    int fd_;
-    std::string stream_;
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
+const std::string kSpacer = NmeaSentence("GPRMC,000000,V,,,,,,,,,");
 
 class GpsReceiverTest : public ::testing::Test {
 protected:
@@ -71,8 +37,8 @@ protected:
 
 TEST_F(GpsReceiverTest, ReadsThePositionOfOneCycle) {
     OpenPort();
-    std::string cycle = Sentence(kRmc) + Sentence(kGga);
-    Feeder feeder(pair_.Master(), cycle);
+    std::string cycle = NmeaSentence(kRmc) + NmeaSentence(kGga);
+    NmeaFeeder feeder(pair_.Master(), cycle);
     FakeClock clock(1766000000000LL);  // December 2025
     SetClock(&clock);
     GpsFix fix;
@@ -87,8 +53,8 @@ TEST_F(GpsReceiverTest, ReadsThePositionOfOneCycle) {
     EXPECT_EQ(fix.time, u"123519");
     EXPECT_EQ(fix.satellites, u"08");
     EXPECT_EQ(fix.altitude, u"545.4");
-    EXPECT_EQ(fix.rmcSentence.ToUtf8() + "\r\n", Sentence(kRmc));
-    EXPECT_EQ(fix.ggaSentence.ToUtf8() + "\r\n", Sentence(kGga));
+    EXPECT_EQ(fix.rmcSentence.ToUtf8() + "\r\n", NmeaSentence(kRmc));
+    EXPECT_EQ(fix.ggaSentence.ToUtf8() + "\r\n", NmeaSentence(kGga));
     EXPECT_EQ(fix.cycleText.ToUtf8(), cycle);
 }
 
@@ -97,7 +63,7 @@ TEST_F(GpsReceiverTest, ScaledCoordinatesAndOtherTalkers) {
     receiver_.SetCoordinateScale(100000);
     std::string rmc = kRmc;
     rmc.replace(0, 2, "GN");
-    Feeder feeder(pair_.Master(), Sentence(rmc));
+    NmeaFeeder feeder(pair_.Master(), NmeaSentence(rmc));
     GpsFix fix;
     ASSERT_TRUE(receiver_.GetPosition(fix, 30));
     EXPECT_EQ(fix.latitude, u"-4811730");
@@ -107,26 +73,26 @@ TEST_F(GpsReceiverTest, ScaledCoordinatesAndOtherTalkers) {
 // Each bad cycle is followed by a good one with another position: the read
 // must skip the bad cycle and give the good position, never the bad one.
 TEST_F(GpsReceiverTest, BadSentencesAreSkippedWithoutTouchingTheFix) {
-    const std::string good = Sentence("GPRMC,010203,A,1030.000,N,02000.000,W,1.0,90,010125,,");
+    const std::string good = NmeaSentence("GPRMC,010203,A,1030.000,N,02000.000,W,1.0,90,010125,,");
     struct Case {
         const char* name;
         std::string bad;
     };
     const Case cases[] = {
         {"wrong checksum", "$GPRMC,111111,A,5000.000,N,00500.000,E,1.0,1,010125,,*00\r\n"},
-        {"status V", Sentence("GPRMC,111111,V,5000.000,N,00500.000,E,1.0,1,010125,,")},
-        {"latitude without point", Sentence("GPRMC,111111,A,5000,N,00500.000,E,1.0,1,010125,,")},
-        {"empty longitude", Sentence("GPRMC,111111,A,5000.000,N,,E,1.0,1,010125,,")},
-        {"no fields", Sentence("GPRMC")},
+        {"status V", NmeaSentence("GPRMC,111111,V,5000.000,N,00500.000,E,1.0,1,010125,,")},
+        {"latitude without point", NmeaSentence("GPRMC,111111,A,5000,N,00500.000,E,1.0,1,010125,,")},
+        {"empty longitude", NmeaSentence("GPRMC,111111,A,5000.000,N,,E,1.0,1,010125,,")},
+        {"no fields", NmeaSentence("GPRMC")},
         {"no carriage return", "$GPRMC,111111,A,5000.000,N,00500.000,E,1.0,1,010125,,*7E\n"},
         {"binary noise", std::string("$GPRMC,\x01\xff\x80,A,.,.,.,.\r\n", 24)},
-        {"short point", Sentence("GPRMC,111111,A,.5,N,.5,E,x,y,z,,")},
-        {"letters in the angle", Sentence("GPRMC,111111,A,48x7.038,N,01131.000,E,1,1,010125,,")},
+        {"short point", NmeaSentence("GPRMC,111111,A,.5,N,.5,E,x,y,z,,")},
+        {"letters in the angle", NmeaSentence("GPRMC,111111,A,48x7.038,N,01131.000,E,1,1,010125,,")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OpenPort();
-        Feeder feeder(pair_.Master(), c.bad + kSpacer + good + kSpacer + "garbage$GP\r\n");
+        NmeaFeeder feeder(pair_.Master(), c.bad + kSpacer + good + kSpacer + "garbage$GP\r\n");
         GpsFix fix;
         ASSERT_TRUE(receiver_.GetPosition(fix, 30)) << receiver_.ErrorMessage().ToUtf8();
         EXPECT_EQ(fix.latitude, u"10.5");
@@ -138,10 +104,10 @@ TEST_F(GpsReceiverTest, BadSentencesAreSkippedWithoutTouchingTheFix) {
 
 TEST_F(GpsReceiverTest, LowerCaseStatusAndChecksumDigitsAreAccepted) {
     OpenPort();
-    std::string rmc = Sentence("GPRMC,010203,a,1030.000,N,02000.000,W,1.0,90,010125,,");
+    std::string rmc = NmeaSentence("GPRMC,010203,a,1030.000,N,02000.000,W,1.0,90,010125,,");
     std::size_t star = rmc.find('*');
     for (std::size_t i = star; i < rmc.size(); ++i) rmc[i] = static_cast<char>(std::tolower(rmc[i]));
-    Feeder feeder(pair_.Master(), rmc);
+    NmeaFeeder feeder(pair_.Master(), rmc);
     GpsFix fix;
     ASSERT_TRUE(receiver_.GetPosition(fix, 30));
     EXPECT_EQ(fix.latitude, u"10.5");
