@@ -72,6 +72,7 @@ void RegisterActionFamilies() {
     RegisterNordicIdActions();
     RegisterCipherLabActions();
     RegisterCipherLabSettingsActions();
+    RegisterGpsActions();
 }
 
 }  // namespace wc

@@ -76,5 +76,6 @@ void RegisterM3Actions();
 void RegisterNordicIdActions();
 void RegisterCipherLabActions();
 void RegisterCipherLabSettingsActions();
+void RegisterGpsActions();
 
 }  // namespace wc
