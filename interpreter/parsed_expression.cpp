@@ -128,6 +128,11 @@ std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int mar
     const int fieldLevel = markerClass == 2 ? level + 1 : level;
     OperatorMarker marker(markerClass, level);
     FieldCutter fields(cut->text, marker.view());
+    // The fields in one block of their size: grown one by one, a cut would
+    // leave the smaller blocks it outgrew between the ones a list keeps.
+    std::size_t count = 0;
+    for (FieldCutter counter = fields; counter.More(); counter.Next()) ++count;
+    cut->fields.reserve(count);
     while (fields.More()) {
         ParsedTerm& field = cut->fields.emplace_back();
         field.text = fields.Next();
