@@ -70,19 +70,26 @@ int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 
 
 }  // namespace
 
+struct ParsedTerm::Nested {
+    std::unique_ptr<ParsedCut> cuts[3];
+    std::unique_ptr<ParsedCut> parts[4];
+};
+
 ParsedTerm::ParsedTerm() = default;
 ParsedTerm::~ParsedTerm() = default;
 ParsedTerm::ParsedTerm(ParsedTerm&&) noexcept = default;
 ParsedTerm& ParsedTerm::operator=(ParsedTerm&&) noexcept = default;
 
 const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
-    std::unique_ptr<ParsedCut>& slot = cuts_[SlotOfClass(markerClass)];
+    if (!nested_) nested_ = std::make_unique<Nested>();
+    std::unique_ptr<ParsedCut>& slot = nested_->cuts[SlotOfClass(markerClass)];
     if (!slot) slot = CutExpression(text, markerClass, level, markerClass != 3, false);
     return *slot;
 }
 
 const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
-    std::unique_ptr<ParsedCut>& slot = parts_[(markerClass - 1) & 3];
+    if (!nested_) nested_ = std::make_unique<Nested>();
+    std::unique_ptr<ParsedCut>& slot = nested_->parts[(markerClass - 1) & 3];
     if (!slot || slot->level != partLevel || slot->source.size() != part.size()) {
         slot = CutExpression(part, markerClass, partLevel, markerClass != 3 && markerClass != 2, false);
     }
@@ -121,6 +128,11 @@ std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int mar
     const int fieldLevel = markerClass == 2 ? level + 1 : level;
     OperatorMarker marker(markerClass, level);
     FieldCutter fields(cut->text, marker.view());
+    // The fields in one block of their size: grown one by one, a cut would
+    // leave the smaller blocks it outgrew between the ones a list keeps.
+    std::size_t count = 0;
+    for (FieldCutter counter = fields; counter.More(); counter.Next()) ++count;
+    cut->fields.reserve(count);
     while (fields.More()) {
         ParsedTerm& field = cut->fields.emplace_back();
         field.text = fields.Next();

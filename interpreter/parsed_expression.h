@@ -48,17 +48,18 @@ struct ParsedTerm {
     ParsedTerm(ParsedTerm&&) noexcept;
     ParsedTerm& operator=(ParsedTerm&&) noexcept;
 
-    std::u16string_view text;  // the term as written
-    int level = 1;
-    TermForm form = TermForm::Other;
-    int index = 0;                 // of a numbered reference; the keyword's position of a Builtin
+    // In an order that leaves no padding between the members.
+    std::u16string_view text;      // the term as written
     std::u16string_view literal;   // the value of a Literal
     std::u16string_view inner;     // of a Builtin: between its keyword's "(" and the final ")"
-    // What the arithmetic operators read from a Literal's value: atoi, atof,
+    // What the arithmetic operators read from a Literal's value: atof, atoi,
     // and whether the integer path may take it.
-    bool integerPath = false;
-    int asInt = 0;
     double asReal = 0.0;
+    int asInt = 0;
+    int level = 1;
+    int index = 0;                 // of a numbered reference; the keyword's position of a Builtin
+    TermForm form = TermForm::Other;
+    bool integerPath = false;
 
     // The cut of this text at a marker class of its level (1 operators with
     // marked line breaks removed, 3 comparisons, 4 AND and OR).
@@ -69,8 +70,11 @@ struct ParsedTerm {
     const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
 
 private:
-    mutable std::unique_ptr<ParsedCut> cuts_[3];
-    mutable std::unique_ptr<ParsedCut> parts_[4];
+    // The cuts above, made on first use. Most terms never need one, so the
+    // slots live in a block of their own: a term stays small and the fields
+    // of a long list's kept cuts take fewer cache lines.
+    struct Nested;
+    mutable std::unique_ptr<Nested> nested_;
 };
 
 // The fields of a text cut at a separator (as FieldCutter gives them).
