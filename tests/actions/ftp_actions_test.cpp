@@ -9,6 +9,7 @@
 #include "database_action_fixture.h"
 #include "foundation/text_cipher.h"
 #include "interpreter/actions.h"
+#include "support/test_ca.h"
 
 namespace wc {
 namespace {
@@ -165,11 +166,11 @@ TEST_F(FtpActionsTest, RecursiveListingStopsAtItsDepthBound) {
 TEST_F(FtpActionsTest, ExplicitTlsTrustsTheCaOfTheSettings) {
     ASSERT_TRUE(server_.Start(certificates_, {.tls = true, .masquerade = "", .noMlsd = false, .onlyAuthSsl = false}))
         << server_.Log();
-    Connect("2", FtpTestServer::kPassword, "localhost");
+    Connect("2", FtpTestServer::kPassword, test::LoopbackHost());
     ExpectError(-1301, "1.1940");   // the system's store does not know the test CA
     std::filesystem::copy_file(certificates_.CaFile(), Host(u"\\test-ca.pem"));
     Write(state_.ProgramFolder + u"\\WClient.ini", "[TLS]\r\nCaFile=\\test-ca.pem\r\n");
-    Connect("2", FtpTestServer::kPassword, "localhost");
+    Connect("2", FtpTestServer::kPassword, test::LoopbackHost());
     ExpectSuccess();
     Write(u"\\out\\s.txt", "secret data\r\n");
     Do(112, {u"\\out\\s.txt", u"s.txt", u"1", u"0"});

@@ -9,6 +9,7 @@
 #include "comms/ftp/ftp_client.h"
 #include "comms/ftp_test_server.h"
 #include "support/scripted_mail_peer.h"
+#include "support/test_ca.h"
 
 namespace wc::ftp {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(FtpClientTest, PlainSessionMovesFilesUnchangedAndKeepsTheLastFailure) {
 TEST_F(FtpClientTest, ExplicitTlsProtectsControlAndDataAndChecksTheCertificate) {
     ASSERT_TRUE(Start({.tls = true, .masquerade = "", .noMlsd = false, .onlyAuthSsl = false}));
     FtpClient untrusting;
-    EXPECT_FALSE(Login(untrusting, kFtpExplicitTls, "localhost"));
+    EXPECT_FALSE(Login(untrusting, kFtpExplicitTls, test::LoopbackHost()));
     EXPECT_TRUE(untrusting.GetLastReply().StartsWith(u"Error creating SSL connection!"))
         << untrusting.GetLastReply().ToUtf8();
 
@@ -120,7 +121,7 @@ TEST_F(FtpClientTest, ExplicitTlsProtectsControlAndDataAndChecksTheCertificate) 
 
     FtpClient client;
     TrustTestCa(client);
-    ASSERT_TRUE(Login(client, kFtpExplicitTls, "localhost")) << client.GetLastReply().ToUtf8();
+    ASSERT_TRUE(Login(client, kFtpExplicitTls, test::LoopbackHost())) << client.GetLastReply().ToUtf8();
     RoundTrip(client);
 }
 

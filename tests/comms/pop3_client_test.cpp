@@ -7,6 +7,7 @@
 #include "mail_test_servers.h"
 #include "support/scripted_mail_peer.h"
 #include "support/temp_root.h"
+#include "support/test_ca.h"
 
 namespace wc::mail {
 namespace {
@@ -118,7 +119,7 @@ TEST_F(Pop3ClientTest, LogsInThroughStlsAndImplicitTls) {
     Pop3Client upgraded;
     Prepare(upgraded, server_.port());
     // STLS asked for without the TLS flag still leads to the handshake.
-    ASSERT_EQ(upgraded.Connect(u"localhost", false, true), u"");
+    ASSERT_EQ(upgraded.Connect(Text::FromUtf8(test::LoopbackHost()), false, true), u"");
     Text count;
     EXPECT_EQ(upgraded.GetMessageCount(count), u"");
     EXPECT_EQ(count, u"2");

@@ -8,6 +8,7 @@
 #include "support/command_output.h"
 #include "support/scripted_mail_peer.h"
 #include "support/temp_root.h"
+#include "support/test_ca.h"
 
 namespace wc::mail {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(SmtpClientTest, ImplicitTlsChecksTheCertificate) {
     SmtpClient trusting;
     trusting.port = static_cast<std::uint16_t>(server.port());
     Trust(trusting);
-    ASSERT_EQ(trusting.Connect(u"localhost", true, false), u"");
+    ASSERT_EQ(trusting.Connect(Text::FromUtf8(test::LoopbackHost()), true, false), u"");
     MimeMessage message = Message();
     EXPECT_EQ(trusting.SendMessage(message), u"");
     trusting.Close();
@@ -137,7 +138,7 @@ TEST_F(SmtpClientTest, StartTlsLogsInOnlyInsideTls) {
     client.password = u"pw";
     Trust(client);
     // STARTTLS is asked for without the TLS flag: the handshake still follows.
-    ASSERT_EQ(client.Connect(u"localhost", false, true), u"");
+    ASSERT_EQ(client.Connect(Text::FromUtf8(test::LoopbackHost()), false, true), u"");
     MimeMessage message = Message();
     EXPECT_EQ(client.SendMessage(message), u"");
     client.Close();

@@ -4,6 +4,7 @@
 // self-signed certificate that no client trusts. Removed afterwards.
 #pragma once
 
+#include <netdb.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -54,5 +55,19 @@ private:
     std::filesystem::path folder_;
     bool ok_ = false;
 };
+
+// The name the tests reach their loopback servers by: "localhost", so that
+// the certificate's DNS name is what the client checks, where the machine
+// resolves it; a bare system without /etc/hosts (a minimal chroot) only has
+// the address, which the certificate names too.
+inline const char* LoopbackHost() {
+    static const char* const host = [] {
+        addrinfo* found = nullptr;
+        if (::getaddrinfo("localhost", nullptr, nullptr, &found) != 0) return "127.0.0.1";
+        ::freeaddrinfo(found);
+        return "localhost";
+    }();
+    return host;
+}
 
 }  // namespace wc::test
