@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "actions/action_families.h"
 #include "comms/port_slots.h"
@@ -14,13 +13,6 @@
 
 namespace wc {
 namespace {
-
-std::string FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 class PortActionsTest : public test::DatabaseActionTest {
 protected:

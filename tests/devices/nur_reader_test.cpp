@@ -209,7 +209,7 @@ TEST_F(NurReaderTest, StreamedTagsReachThePageInOrderAndAStoppedStreamStartsAgai
 
 TEST_F(NurReaderTest, WithoutACurrentFormStreamedTagsAreConsumedWithoutEvents) {
     Open();
-    ASSERT_EQ(Reader().StartInventoryStream({Text(u"VAR(1)")}, {}), 0);
+    ASSERT_EQ(Reader().StartInventoryStream({Text(u"VAR(1)"), {}, {}, {}}, {}), 0);
     AddTag("A1", -40);
     AddTag("B2", -41);
     const std::uint32_t words[2] = {2, 0};
