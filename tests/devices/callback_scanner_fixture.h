@@ -21,6 +21,10 @@ class CallbackScannerTest : public ScannerActionTest {
 protected:
     CallbackScannerTest() : ScannerActionTest({{"PAGEVN", Events({"S_(6)"})}}) {
         Trace(1, -2, "S_(6)", 1, "scanned");
+        // The adapters outlive a test: no scan targets of an earlier test stay.
+        for (std::unique_ptr<DriverAdapter>& adapter : Scanners()) {
+            if (auto* scanner = dynamic_cast<ScanDriver*>(adapter.get())) scanner->references = {};
+        }
         RegisterActionFamilies();
         RegisterTestActions();
         RegisterScanDrivers(DeviceDrivers());

@@ -70,7 +70,11 @@ TEST_F(NdsiTest, AReadThatTimesOutStopsTheReadAndAFailedEnableLeavesLabelsToTheP
         EXPECT_EQ(error.message, Text(u"Error enabling scanner!"));
         fake.EmitLabel(u"AFTER", 2);
         fake.Join();
-    }).Then([&] { ExpectDelivered("AFTER", "2"); });
+    }).Then([&] {
+        // No start scan named the targets: the page's scan event runs and no variable is written.
+        EXPECT_EQ(trace, std::vector<std::string>{"scanned"});
+        EXPECT_EQ(Var(1), "old");
+    });
     OnPage(steps);
 }
 
