@@ -35,7 +35,7 @@ public:
 
     static constexpr int kScanKey = 42;
     // The keyboard profile the driver saves before it remaps the scan key.
-    static constexpr char16_t kSavedKeyProfile[] = u"SCAN_KEY_SAVE";
+    static constexpr char16_t kSavedKeyProfile[] = u"MHL_SCAN_KEY_SAVE";
 
     int Open();
     int SetupTriggerKey(ui::WindowHandle window, ui::MessageId message);

@@ -5,6 +5,8 @@
 // dialects as tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dlfcn.h>
 
 #include "actions/trigger_scanner_fixture.h"
@@ -55,6 +57,9 @@ TEST_F(NordicIdActionsTest, TheScanKeyScansOnTheWorkerAndTheCloseRestoresTheKeyb
             ActionError error = Run({{616, ""}, {618, Params({"VAR(1)", "VAR(2)"})}});
             EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
             EXPECT_EQ(Value(u"SpecialKey.Scan.All.VK"), "42");
+            const std::vector<std::string> calls = fake.Calls();
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "ISaveProfile \"MHL_SCAN_KEY_SAVE\""), calls.end())
+                << "the keyboard profile is saved under the name the device's other programs know";
             EXPECT_TRUE(Driver().HookInstalled());
             ui::InjectInput({ui::InputKind::KeyDown, {}, NordicIdScanner::kScanKey});
             EXPECT_TRUE(AwaitQueued(kMsgNordicIdScan));
