@@ -193,6 +193,12 @@ bool GpsReceiver::ProcessCycle() {
     return found;
 }
 
+bool GpsReceiver::TakeCycle(const Text& cycle) {
+    results_ = GpsFix();
+    results_.cycleText = cycle;
+    return ProcessCycle();
+}
+
 bool GpsReceiver::ReadPosition(int timeoutSeconds) {
     if (!connected_) {
         SetError(-605, u"Not connected!", u"4.1");

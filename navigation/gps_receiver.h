@@ -67,6 +67,11 @@ public:
     // with at least the two whole digits of the minutes before the point.
     Text ToScaledDegrees(const Text& angle) const;
 
+    // Reads one cycle of sentences that begins with an RMC sentence, as a
+    // read does once it has it: the results hold what the cycle gave; true
+    // when it gave a position.
+    bool TakeCycle(const Text& cycle);
+
 private:
     bool SetupPort();
     void ClosePort();
