@@ -4,11 +4,16 @@
 // same rows, against raw prepared inserts in one transaction.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "data/bound_statement.h"
 #include "data/database_connection.h"
@@ -143,3 +148,63 @@ void BM_RawPreparedInserts(benchmark::State& state) {
 BENCHMARK(BM_RawPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
+
+// Processor time of this process, and of the children it waited for, in ms.
+double OwnCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+double ChildrenCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+double MedianOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The export figure: the client's export and compression beside the shell
+// pipeline, interleaved, 9 pairs; the medians of wall time and of processor
+// time (the pipeline's two processes counted together), and their ratios.
+// The wall ratio is the figure on a quiet machine; on a loaded one the
+// processor ratio is the steadier one.
+void BM_ExportBesideShellInPairs(benchmark::State& state) {
+    Project project;
+    const std::string command = "sqlite3 -batch '" + (project.folder / "p.WDB").string() +
+                                "' \"Select CODE, NAME, AMOUNT From CUSTOMERS Where M_SYN = 'N'\" | xz --format=lzma "
+                                "-1 > '" + (project.folder / "shell.lzma").string() + "'";
+    std::vector<double> ours, shell, oursCpu, shellCpu, writes;
+    for (auto _ : state) {
+        for (int pair = 0; pair < 9; ++pair) {
+            project.FillChangedRows();
+            std::filesystem::remove(project.folder / "ToPC" / "p.WDF");
+            double cpu = OwnCpuMs();
+            auto start = std::chrono::steady_clock::now();
+            wc::SyncExportRun run;
+            run.definition = &project.definition;
+            run.data = &project.data;
+            run.projectName = u"p";
+            run.silent = true;
+            if (!wc::WriteSyncExportFile(run, u"CUSTOMERS", u"S")) state.SkipWithError("export failed");
+            writes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            wc::CompressFile(u"\\ToPC\\p.WDF", u"\\ToPC\\p.LZM");
+            ours.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            oursCpu.push_back(OwnCpuMs() - cpu);
+            project.FillChangedRows();
+            double childCpu = ChildrenCpuMs();
+            start = std::chrono::steady_clock::now();
+            if (std::system(command.c_str()) != 0) state.SkipWithError("sqlite3 or xz failed");
+            shell.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            shellCpu.push_back(ChildrenCpuMs() - childCpu);
+        }
+    }
+    state.counters["export_ms"] = MedianOf(ours);
+    state.counters["write_ms"] = MedianOf(writes);
+    state.counters["shell_ms"] = MedianOf(shell);
+    state.counters["ratio"] = MedianOf(ours) / MedianOf(shell);
+    state.counters["cpu_ratio"] = MedianOf(oursCpu) / MedianOf(shellCpu);
+}
+BENCHMARK(BM_ExportBesideShellInPairs)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -115,14 +115,16 @@ Text Text::FromLatin1(std::string_view bytes) {
 }
 
 Text Text::FromUtf8(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Every byte gives at most one unit (a four-byte sequence gives two), so
+    // the units are written into room made once and cut to length.
+    std::u16string out(utf8.size(), u'\0');
+    char16_t* w = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end) {
         unsigned char c = *p;
         if (c < 0x80) {
-            out.push_back(c);
+            *w++ = c;
             ++p;
             continue;
         }
@@ -132,7 +134,7 @@ Text Text::FromUtf8(std::string_view utf8) {
         if ((c & 0xE0) == 0xC0) { need = 1; cp = c & 0x1F; min = 0x80; }
         else if ((c & 0xF0) == 0xE0) { need = 2; cp = c & 0x0F; min = 0x800; }
         else if ((c & 0xF8) == 0xF0) { need = 3; cp = c & 0x07; min = 0x10000; }
-        else { out.push_back(0xFFFD); ++p; continue; }
+        else { *w++ = 0xFFFD; ++p; continue; }
         int got = 0;
         const unsigned char* q = p + 1;
         while (got < need && q < end && (*q & 0xC0) == 0x80) {
@@ -143,50 +145,64 @@ Text Text::FromUtf8(std::string_view utf8) {
         if (got < need || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             // A truncated or malformed sequence becomes one replacement
             // character and reading resumes after the bytes it took.
-            out.push_back(0xFFFD);
+            *w++ = 0xFFFD;
             p = q;
             continue;
         }
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *w++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *w++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            out.push_back(static_cast<char16_t>(cp));
+            *w++ = static_cast<char16_t>(cp);
         }
         p = q;
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
     return Text(std::move(out));
 }
 
-std::string Text::ToUtf8() const {
-    std::string out;
-    out.reserve(units_.size());
-    for (std::size_t i = 0; i < units_.size(); ++i) {
-        char32_t cp = units_[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units_.size() && units_[i + 1] >= 0xDC00 &&
-            units_[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (units_[i + 1] - 0xDC00);
+// Appends the UTF-8 form of UTF-16 units to out (a unit of a broken
+// surrogate pair as U+FFFD).
+static void AppendUtf8(std::string& out, std::u16string_view units) {
+    // A unit takes at most three bytes (a surrogate pair, two units, four),
+    // so the bytes are written into room made once and cut to length.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * units.size());
+    char* w = out.data() + start;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t cp = units[i];
+        if (cp < 0x80) {
+            *w++ = static_cast<char>(cp);
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
             ++i;
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        if (cp < 0x800) {
+            *w++ = static_cast<char>(0xC0 | (cp >> 6));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *w++ = static_cast<char>(0xE0 | (cp >> 12));
+            *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
         } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            *w++ = static_cast<char>(0xF0 | (cp >> 18));
+            *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
+std::string Text::ToUtf8() const {
+    std::string out;
+    AppendUtf8(out, units_);
     return out;
 }
 

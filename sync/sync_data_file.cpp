@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/bound_statement.h"
@@ -30,7 +31,12 @@ constexpr int kBatchRows = 100;
 
 Text IntegerForm(const Text& stored) { return IntText(TextToInt(stored)); }
 
-bool HoldsLineCharacter(const Text& value) { return value.Find(kFieldSeparator) >= 0 || value.Find(kRecordEnd) >= 0; }
+bool HoldsLineCharacter(const Text& value) {
+    for (char16_t unit : value.view()) {
+        if (unit == kFieldSeparator || unit == kRecordEnd) return true;
+    }
+    return false;
+}
 
 class ExportFile {
 public:
@@ -93,7 +99,7 @@ private:
         savepoints_.RollbackTransaction(kOuterSavepoint);
         return Fail(id, code, message);
     }
-    Text WrittenValue(int column, const Text& stored) const;
+    Text WrittenValue(int column, Text stored) const;
 
     SyncExportRun& run_;
     Text table_;
@@ -104,10 +110,10 @@ private:
     std::vector<Text> patterns_;
 };
 
-Text Exporter::WrittenValue(int column, const Text& stored) const {
+Text Exporter::WrittenValue(int column, Text stored) const {
     switch (types_[column]) {
     case 2:
-    case 3: return stored.IsEmpty() ? Text(u"0") : stored;
+    case 3: return stored.IsEmpty() ? Text(u"0") : std::move(stored);
     case 4: return FormatDate(stored, patterns_[column]);
     case 5: return FormatTime(stored, patterns_[column]);
     case 6: return FormatDateTime(stored, patterns_[column]);
@@ -171,7 +177,7 @@ bool Exporter::Run() {
     if (!file_.Write(header)) return FailReleasing(u"3.13", -508, writeFailed, false);
 
     Query rows(run_.data);
-    if (!rows.Execute(rowQuery + u", M_SYN From " + QuotedIdentifier(table_) + u" Where M_SYN = 'N'")) {
+    if (!rows.Execute(rowQuery + u", M_SYN From " + QuotedIdentifier(table_) + u" Where M_SYN = 'N' Order By _ROWID_")) {
         return FailReleasing(u"3.14", -103, u"Error reading the records from the table " + table_, false);
     }
     run_.recordCounter = 0;
@@ -179,7 +185,24 @@ bool Exporter::Run() {
     if (!savepoints_.BeginTransaction(kInnerSavepoint)) {
         return FailReleasing(u"3.15", -105, u"Error in begin transaction!" + DatabaseError(), false);
     }
-    BoundStatement mark(run_.data, u"Update " + QuotedIdentifier(table_) + u" Set M_SYN = 'Y' Where _ROWID_ = ?");
+    // The rows of a batch are marked by one statement before its lines are
+    // written: one update per row cost more than the rest of the export.
+    // The rows come in the order of their row ids, all of the table's rows
+    // still to send, so the batch is every such row from its first id to
+    // its last.
+    BoundStatement mark(run_.data, u"Update " + QuotedIdentifier(table_) +
+                                       u" Set M_SYN = 'Y' Where _ROWID_ Between ? And ? And M_SYN = 'N'");
+    Text firstRow;
+    Text lastRow;
+    int batchRows = 0;
+    auto markBatch = [&] {
+        bool marked = mark.Run(std::vector<BoundValue>{{firstRow, true}, {lastRow, true}}) &&
+                      mark.ChangedRows() == batchRows;
+        if (!marked) savepoints_.lastError = mark.lastError;
+        batchRows = 0;
+        return marked;
+    };
+    const Text markFailed = u"Error updating a record from the table " + table_;
     const int count = static_cast<int>(columns.size());
     const Text linePrefix = kRecordStart + Text(u"A") + sep + table_;
     Text buffer;
@@ -192,18 +215,18 @@ bool Exporter::Run() {
                 return FailReleasing(u"3.96", -509,
                                      u"A value of the table " + table_ + u" holds a line character!", true);
             }
-            buffer += sep + value;
+            buffer += kFieldSeparator;
+            buffer += value;
         }
         buffer += kRecordEnd + Text(kLineEnd);
-        if (!mark.Run({rows.GetFieldText(0)})) {
-            savepoints_.lastError = mark.lastError;
-            return FailReleasing(u"3.16", -103, u"Error updating a record from the table " + table_, true);
-        }
+        lastRow = rows.GetFieldText(0);
+        if (batchRows++ == 0) firstRow = lastRow;
         ++run_.recordCounter;
         if (!run_.silent && run_.showCount) {
             run_.showCount(u"N\u00BA of records: " + IntText(run_.recordCounter) + u" / " + IntText(total));
         }
         if (++batch == kBatchRows) {
+            if (!markBatch()) return FailReleasing(u"3.16", -103, markFailed, true);
             if (!file_.Write(buffer)) return FailReleasing(u"3.17", -508, writeFailed, true);
             buffer.Empty();
             batch = 0;
@@ -215,6 +238,7 @@ bool Exporter::Run() {
             }
         }
     }
+    if (batchRows > 0 && !markBatch()) return FailReleasing(u"3.16", -103, markFailed, true);
     if (!buffer.IsEmpty() && !file_.Write(buffer)) return FailReleasing(u"3.20", -508, writeFailed, true);
     if (!savepoints_.CommitTransaction(kInnerSavepoint)) {
         return FailReleasing(u"3.21", -106, u"Error in commit transaction!" + DatabaseError(), false);

@@ -85,6 +85,42 @@ TEST_F(SyncDataFileTest, AValueHoldingALineCharacterIsRefused) {
     EXPECT_EQ(bytes.find("bad"), std::string::npos);
 }
 
+TEST_F(SyncDataFileTest, MarksExactlyTheRowsItWroteAcrossBatches) {
+    // 250 rows, every seventh already sent ('Y') or held back ('H'): those in
+    // between the changed rows of a batch are neither written nor marked.
+    Run(data, u"Begin");
+    for (int i = 0; i < 250; ++i) {
+        const char16_t* flag = i % 7 == 3 ? u"Y" : i % 7 == 5 ? u"H" : u"N";
+        Run(data, u"Insert Into CUSTOMERS Values('R" + IntText(1000 + i) + u"', 'n', 1, '', '', '" + flag + u"')");
+    }
+    Run(data, u"Commit");
+    const std::string changed = Rows(data, u"Select count(*) From CUSTOMERS Where M_SYN = 'N'");
+    ASSERT_TRUE(WriteSyncExportFile(run, u"CUSTOMERS", u"S")) << run.errorMessage.ToUtf8();
+    std::string bytes = FileBytes();
+    EXPECT_EQ(std::to_string(std::count(bytes.begin(), bytes.end(), '\x03') - 1), changed);
+    EXPECT_EQ(Rows(data, u"Select M_SYN, count(*) From CUSTOMERS Group By M_SYN Order By M_SYN"),
+              "H|35;Y|" + std::to_string(250 - 35));
+    EXPECT_EQ(std::to_string(run.recordCounter), changed);
+}
+
+TEST_F(SyncDataFileTest, AMarkThatFailsKeepsTheEarlierBatchesAndWritesNothingOfItsOwn) {
+    Run(data, u"Begin");
+    for (int i = 0; i < 150; ++i) {
+        Run(data, u"Insert Into CUSTOMERS Values('R" + IntText(1000 + i) + u"', 'n', 1, '', '', 'N')");
+    }
+    Run(data, u"Commit");
+    data.injectionGuard = false;  // the trigger's body holds a ";"
+    Run(data, u"Create Trigger NO_MARK Before Update On CUSTOMERS When new.CODE = 'R1120' "
+              u"Begin Select Raise(Abort, 'not now'); End");
+    data.injectionGuard = true;
+    EXPECT_FALSE(WriteSyncExportFile(run, u"CUSTOMERS", u"S"));
+    EXPECT_EQ(run.errorId.ToUtf8(), "3.16");
+    std::string bytes = FileBytes();
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\x03'), 101);
+    EXPECT_EQ(Rows(data, u"Select count(*) From CUSTOMERS Where M_SYN = 'Y'"), "100");
+    EXPECT_EQ(bytes.find("R1120"), std::string::npos);
+}
+
 TEST_F(SyncDataFileTest, UnsafeTableNamesAreRefused) {
     EXPECT_FALSE(WriteSyncExportFile(run, u"CUSTOMERS\" Set M_SYN='Y' --", u"S"));
     EXPECT_EQ(run.errorId.ToUtf8(), "3.11");
