@@ -45,11 +45,15 @@ protected:
         SetParameter(u"AT_PASSWORD", EncipherText(u"service-pw", TransportPasswordKey()));
         SetParameter(u"AT_URLDOCTRANSPORTE", u"https://tax.example:701/sgdtws/documentosTransporte");
         UserKeys() = UserKeyStore();
-        previous_ = SetTransportTlsExchange([this](DocumentSecurityModule&, const Text& url, const Text& request,
+        TransportTlsExchange replaced = SetTransportTlsExchange([this](DocumentSecurityModule&, const Text& url, const Text& request,
                                                   const Text& path, const Text& password, Text&) {
             sent_ = {url, request, path, password};
             return Text::FromUtf8(answer_);
         });
+        // A table of cases sets up again: the channel of before the test is
+        // the one put back.
+        if (!installed_) previous_ = std::move(replaced);
+        installed_ = true;
     }
     void TearDown() override { SetTransportTlsExchange(previous_); }
 
@@ -61,6 +65,7 @@ protected:
 
     ApplicationState app_;
     TransportTlsExchange previous_;
+    bool installed_ = false;
     std::string answer_ = Answer("0", " GT A/125 ", "ABC123");
     struct Sent {
         Text url, request, certificatePath, certificatePassword;
@@ -154,7 +159,6 @@ TEST_F(TransportSubmissionTest, CompanyAndConnectionSettings) {
         Text error;
         EXPECT_EQ(Submit(error), u"");
         EXPECT_EQ(error, c.error);
-        TearDown();
     }
 }
 
