@@ -6,6 +6,8 @@
 
 #include "foundation/numbers.h"
 #include "foundation/text_cipher.h"
+#include "platform/late_library.h"
+#include "security/openssl_binding.h"
 #include "security/security_secrets.h"
 #include "security/user_keys.h"
 #include "support/command_output.h"
@@ -118,6 +120,13 @@ TEST_F(SecurityActionsTest, SubOperationsByTheGuardText) {
     ExpectSuccess();
     Text signature = StoredText(u"VAR(1)");
     EXPECT_EQ(signature.GetLength(), 172);
+    {
+        // Without the library the signature is empty, and that is the only sign.
+        RedirectLateLibrary missing(kCryptoSoname, "/nonexistent/libcrypto-missing.so");
+        Do(306, {u"0", Selector(1), u"0", u"document text", u"VAR(11)"});
+        ExpectSuccess();
+        EXPECT_EQ(stored_[u"VAR(11)"], (test::Stored{u"", true}));
+    }
     evaluate_.values[u"SIG"] = signature;
     Do(306, {u"0", Selector(2), u"0", u"document text", u"SIG"});
     ExpectSuccess();
