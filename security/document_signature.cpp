@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/base64.h"
+#include "security/base64_texts.h"
 #include "security/openssl_binding.h"
 #include "security/openssl_contract.h"
 #include "security/security_secrets.h"
@@ -114,9 +114,7 @@ Text SignDocumentText(const Text& folder, const Text& text, Text& error) {
             error = StepFailureText(kSigningTitle, 7);
             return Text();
         }
-        Base64Codec codec;
-        codec.Encode(signature.data(), length);
-        signatureText = Text::FromUtf8(std::string(codec.EncodedData(), codec.EncodedLength()));
+        signatureText = Base64Text(signature.data(), length);
     }
     Text checkError;
     if (!VerifyDocumentSignature(folder, text, signatureText, checkError)) {
@@ -127,12 +125,7 @@ Text SignDocumentText(const Text& folder, const Text& text, Text& error) {
 }
 
 int VerifyDocumentSignature(const Text&, const Text& text, const Text& signature, Text& error) {
-    std::string base64;
-    for (char16_t unit : signature.view()) {
-        if (unit != u'\r' && unit != u'\n') base64 += static_cast<char>(unit & 0xFF);
-    }
-    Base64Codec codec;
-    codec.Decode(base64.data(), static_cast<std::uint32_t>(base64.size()), false);
+    std::string decoded = Base64Bytes(signature, true);
     RsaRun run;
     if (!run.Bind(kVerificationFunctions, error)) return 0;
     unsigned char digest[20] = {};
@@ -141,8 +134,9 @@ int VerifyDocumentSignature(const Text&, const Text& text, const Text& signature
         error = StepFailureText(kVerificationTitle, step);
         return 0;
     }
-    if (!run.At<ossl::RSA_verify>(8)(ossl::kSha1Type, digest, 20, codec.DecodedData(), codec.DecodedLength(),
-                                     run.rsa)) {
+    if (!run.At<ossl::RSA_verify>(8)(ossl::kSha1Type, digest, 20,
+                                     reinterpret_cast<const unsigned char*>(decoded.data()),
+                                     static_cast<unsigned int>(decoded.size()), run.rsa)) {
         error = StepFailureText(kVerificationTitle, 6);
         return 0;
     }

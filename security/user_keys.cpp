@@ -11,11 +11,11 @@
 
 #include "data/bound_statement.h"
 #include "foundation/aes_cipher.h"
-#include "foundation/base64.h"
 #include "foundation/code_pages.h"
 #include "foundation/digests.h"
 #include "foundation/hex_texts.h"
 #include "platform/message_box.h"
+#include "security/base64_texts.h"
 #include "security/document_security_module.h"
 #include "security/security_secrets.h"
 
@@ -26,23 +26,6 @@ namespace {
 constexpr char16_t kMigrationMark[] = u"MIGRATIONV50:";
 constexpr int kKeyIterations = 10000;
 constexpr char16_t kReadFailure[] = u"Error reading user data!\r\n";
-
-std::string Base64Decoded(const Text& text, bool dropLineBreaks) {
-    std::string narrow;
-    for (char16_t unit : text.view()) {
-        if (dropLineBreaks && (unit == u'\r' || unit == u'\n')) continue;
-        narrow += static_cast<char>(unit & 0xFF);
-    }
-    Base64Codec codec;
-    codec.Decode(narrow.data(), static_cast<std::uint32_t>(narrow.size()), false);
-    return std::string(reinterpret_cast<const char*>(codec.DecodedData()), codec.DecodedLength());
-}
-
-Text Base64Text(const void* data, std::size_t length) {
-    Base64Codec codec;
-    codec.Encode(data, static_cast<std::uint32_t>(length));
-    return Text::FromUtf8(std::string_view(codec.EncodedData(), codec.EncodedLength()));
-}
 
 std::string PasswordKey(const Text& password, const Text& salt) {
     std::string utf8 = ToUtf8(password);
@@ -85,7 +68,7 @@ Text EncryptWithPassword(const void* data, std::size_t length, const Text& passw
 }
 
 std::optional<std::string> DecryptWithPassword(const Text& cipherText, const Text& password, const Text& salt) {
-    std::string decoded = Base64Decoded(cipherText, true);
+    std::string decoded = Base64Bytes(cipherText, true);
     // An IV alone carries no cipher block: that is no cipher text.
     if (decoded.size() <= 16 || (decoded.size() - 16) % 16 != 0) return std::nullopt;
     std::string key = PasswordKey(password, salt);
@@ -104,7 +87,7 @@ std::optional<std::string> DecryptWithPassword(const Text& cipherText, const Tex
 }
 
 std::optional<std::string> DecryptWithPrivateKey(const Text& cipherText, const Text& privateKey) {
-    std::string der = Base64Decoded(privateKey, true);
+    std::string der = Base64Bytes(privateKey, true);
     const unsigned char* at = reinterpret_cast<const unsigned char*>(der.data());
     PKCS8_PRIV_KEY_INFO* info = d2i_PKCS8_PRIV_KEY_INFO(nullptr, &at, static_cast<long>(der.size()));
     if (!info) return std::nullopt;
@@ -112,7 +95,7 @@ std::optional<std::string> DecryptWithPrivateKey(const Text& cipherText, const T
     PKCS8_PRIV_KEY_INFO_free(info);
     if (!key) return std::nullopt;
     std::optional<std::string> plain;
-    std::string cipher = Base64Decoded(cipherText, false);
+    std::string cipher = Base64Bytes(cipherText, false);
     EVP_PKEY_CTX* context = EVP_PKEY_CTX_new(key, nullptr);
     std::size_t length = 0;
     if (context && EVP_PKEY_base_id(key) == EVP_PKEY_RSA && EVP_PKEY_decrypt_init(context) == 1 &&

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "foundation/aes_cipher.h"
-#include "foundation/base64.h"
 #include "foundation/code_pages.h"
 #include "foundation/date_arithmetic.h"
 #include "foundation/date_time_texts.h"
 #include "platform/shared_library.h"
+#include "security/base64_texts.h"
 #include "security/document_security_module.h"
 #include "security/openssl_binding.h"
 #include "security/openssl_contract.h"
@@ -30,12 +30,6 @@ enum TokenEntry {
     kX509New, kX509Free, kBioNew, kBioVfree, kBioSMem, kBioPuts, kPemReadX509, kX509GetPubkey,
     kEvpPkeyGet1Rsa, kEvpPkeyFree, kRsaPublicEncrypt, kRsaSize, kRandBytes, kTokenEntries
 };
-
-Text Base64Text(const void* data, std::size_t length) {
-    Base64Codec codec;
-    codec.Encode(data, static_cast<std::uint32_t>(length));
-    return Text::FromUtf8(std::string_view(codec.EncodedData(), codec.EncodedLength()));
-}
 
 // What one Nonce obtains from the library, released on every path. The RSA
 // key EVP_PKEY_get1_RSA hands out holds a reference of its own; the table
