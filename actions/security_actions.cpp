@@ -113,14 +113,11 @@ bool SameFile(const Text& source, const Text& target) {
 
 // The file mode of both actions.
 template <typename Run>
-void CipherFile(ActionCallReader& action, const CipherCall& call, bool encrypt, Run run) {
+void CipherFile(ActionCallReader& action, const CipherCall& call, bool encrypt, const Text& first,
+                const Text& second, Run run) {
     CipherColumn column = encrypt ? kEncryptFile : kDecryptFile;
     const InPlaceIds& ids = encrypt ? kEncryptInPlace : kDecryptInPlace;
     Text title = kCipherTitles[column];
-    Text date, time;
-    CurrentTimeStampTexts(action.Form().timeStamps, date, time);
-    Text first = ProgramFolder() + u"\\Temp_" + date + time;
-    Text second = ProgramFolder() + u"\\Temp2_" + date + time;
     if (!SameFile(call.source, call.target)) {
         int result = run(call.source, call.target);
         if (result != 0) return FailCipher(action, column, result);
@@ -173,8 +170,13 @@ void RunCipher(ActionCallReader& action, CipherCall& call, bool encrypt) {
     call.textForm = action.NextInt() == 1;
     std::string pass = CipherPass(call.pass);
     FileCipherContainer container;
+    // The temporary names take a time stamp of the form in every mode.
+    Text date, time;
+    CurrentTimeStampTexts(action.Form().timeStamps, date, time);
+    Text first = ProgramFolder() + u"\\Temp_" + date + time;
+    Text second = ProgramFolder() + u"\\Temp2_" + date + time;
     if (call.mode == 1) {
-        return CipherFile(action, call, encrypt, [&](const Text& from, const Text& to) {
+        return CipherFile(action, call, encrypt, first, second, [&](const Text& from, const Text& to) {
             return encrypt ? container.EncryptFile(from, to, pass, kFileActionSignature, call.textForm)
                            : container.DecryptFile(from, to, pass, kFileActionSignature, call.textForm);
         });
