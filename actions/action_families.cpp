@@ -73,6 +73,7 @@ void RegisterActionFamilies() {
     RegisterCipherLabActions();
     RegisterCipherLabSettingsActions();
     RegisterGpsActions();
+    RegisterWebRequestActions();
 }
 
 }  // namespace wc

@@ -77,5 +77,6 @@ void RegisterNordicIdActions();
 void RegisterCipherLabActions();
 void RegisterCipherLabSettingsActions();
 void RegisterGpsActions();
+void RegisterWebRequestActions();
 
 }  // namespace wc
