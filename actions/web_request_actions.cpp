@@ -87,7 +87,24 @@ void ApplyUrlAndPort(HttpExchangeRequest& request, const Text& url, int port) {
     request.port = web::DefaultedPort(port, request.secure);
 }
 
-void ReadCertificatePieces(ActionCallReader& action, HttpExchangeRequest& request) {
+// The relay profile and window, the three result references after the
+// answer's, the status check (returned), the time-out and the ignore switch:
+// the same run of pieces in both actions.
+int ReadRelayAndResultPieces(ActionCallReader& action, HttpExchangeRequest& request, ResultReferences& references) {
+    request.relayProfile = TextToInt(SyncProfileNumber(action.NextPiece()));
+    request.relaySilent = action.NextInt() == kSwitchOn;
+    references.headers = action.NextPiece();
+    references.status = action.NextPiece();
+    references.statusText = action.NextPiece();
+    const int statusCheck = action.NextInt();
+    request.timeoutMs = action.NextInt();
+    request.ignoreCertificateErrors = action.NextInt() == kSwitchOn;
+    return statusCheck;
+}
+
+// The project of the relay profile, the client certificate and the pins.
+void ReadProjectAndCertificatePieces(ActionCallReader& action, HttpExchangeRequest& request) {
+    request.relayTablePrefix = ProjectSelectorPrefix(action, action.NextPiece());
     request.clientCertificateFile = action.NextText();
     request.clientCertificatePassword = StoredPassword(action);
     request.pin1 = web::NormalisedPin(action.NextText());
@@ -281,17 +298,9 @@ void CallWebService(ActionCallReader& action) {
     references.answer = action.NextPiece();
     const Text notFound = action.NextText();
     for (int skipped = 0; skipped < 3; ++skipped) action.NextPiece();
-    request.relayProfile = TextToInt(SyncProfileNumber(action.NextPiece()));
-    request.relaySilent = action.NextInt() == kSwitchOn;
-    references.headers = action.NextPiece();
-    references.status = action.NextPiece();
-    references.statusText = action.NextPiece();
-    const int statusCheck = action.NextInt();
-    request.timeoutMs = action.NextInt();
-    request.ignoreCertificateErrors = action.NextInt() == kSwitchOn;
+    const int statusCheck = ReadRelayAndResultPieces(action, request, references);
     action.NextPiece();
-    request.relayTablePrefix = ProjectSelectorPrefix(action, action.NextPiece());
-    ReadCertificatePieces(action, request);
+    ReadProjectAndCertificatePieces(action, request);
 
     ApplyUrlAndPort(request, url, port);
     const bool fromRoot = callStyle == 2 || callStyle == 3;
@@ -323,16 +332,8 @@ void SendHttpRequest(ActionCallReader& action) {
     request.body = action.NextText();
     ResultReferences references;
     references.answer = action.NextPiece();
-    request.relayProfile = TextToInt(SyncProfileNumber(action.NextPiece()));
-    request.relaySilent = action.NextInt() == kSwitchOn;
-    references.headers = action.NextPiece();
-    references.status = action.NextPiece();
-    references.statusText = action.NextPiece();
-    const int statusCheck = action.NextInt();
-    request.timeoutMs = action.NextInt();
-    request.ignoreCertificateErrors = action.NextInt() == kSwitchOn;
-    request.relayTablePrefix = ProjectSelectorPrefix(action, action.NextPiece());
-    ReadCertificatePieces(action, request);
+    const int statusCheck = ReadRelayAndResultPieces(action, request, references);
+    ReadProjectAndCertificatePieces(action, request);
 
     ApplyUrlAndPort(request, url, port);
     if (method == kEndBrowserSession) {

@@ -134,17 +134,8 @@ TEST(HttpRequestRulesTest, EachFailureHasItsCodeMessageAndIds) {
     EXPECT_EQ(InternetErrorText(kInternetTimeout, u"waited"), u"The operation timed out\r\n\nwaited(12002)");
 }
 
-class HttpExchangeTest : public ::testing::Test {
+class HttpExchangeTest : public test::WebServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new test::WebTestServer;
-        started_ = server_->Start();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override { ASSERT_TRUE(started_) << "the web test server did not start"; }
 
     HttpExchangeRequest Request(int port, const Text& path, bool secure = false) {
         HttpExchangeRequest request;
@@ -171,8 +162,6 @@ protected:
         return headers.substr(at, headers.find("\r\n", at) - at);
     }
 
-    static inline test::WebTestServer* server_ = nullptr;
-    static inline bool started_ = false;
     test::TempRoot root_;
     HttpExchangeResult result_;
     HttpExchangeFailure failure_;

@@ -32,18 +32,10 @@ TEST(SslTargetTest, HostAndPortOfTheServiceUrl) {
     }
 }
 
-class SslClientTest : public ::testing::Test {
+class SslClientTest : public test::WebServerSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        server_ = new test::WebTestServer;
-        started_ = server_->Start();
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
     void SetUp() override {
-        ASSERT_TRUE(started_) << "the web test server did not start";
+        WebServerSuite::SetUp();
         SetClock(&clock_);
         std::filesystem::copy_file(server_->ClientPfx(), root_.path() / "device.pfx");
         settings_.trust.caFile = server_->Certificates().CaFile();
@@ -61,8 +53,6 @@ protected:
         return SslClientExchange(Url(port, path), request, certificate, password, error_, settings_);
     }
 
-    static inline test::WebTestServer* server_ = nullptr;
-    static inline bool started_ = false;
     test::TempRoot root_;
     FakeClock clock_;
     SslClientSettings settings_;

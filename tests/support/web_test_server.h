@@ -11,6 +11,8 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -68,6 +70,28 @@ private:
     int tlsPort_ = 0;
     int clientPort_ = 0;
     int untrustedPort_ = 0;
+};
+
+// A test suite that shares one web server among its tests; each test stops
+// at once when it did not start.
+template <typename Base = ::testing::Test>
+class WebServerSuite : public Base {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new WebTestServer;
+        started_ = server_->Start();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        Base::SetUp();
+        ASSERT_TRUE(started_) << "the web test server did not start";
+    }
+
+    static inline WebTestServer* server_ = nullptr;
+    static inline bool started_ = false;
 };
 
 // A server that takes connections and never answers: the kernel completes
