@@ -74,6 +74,8 @@ void RegisterActionFamilies() {
     RegisterCipherLabSettingsActions();
     RegisterGpsActions();
     RegisterWebRequestActions();
+    RegisterNativeCallActions();
+    RegisterScriptActions();
 }
 
 }  // namespace wc

@@ -78,5 +78,7 @@ void RegisterCipherLabActions();
 void RegisterCipherLabSettingsActions();
 void RegisterGpsActions();
 void RegisterWebRequestActions();
+void RegisterNativeCallActions();
+void RegisterScriptActions();
 
 }  // namespace wc
