@@ -228,7 +228,7 @@ AttemptOutcome Attempt(const HttpExchangeRequest& request, HttpCaller caller, co
         return outcome;
     }
     Transfer transfer;
-    transfer.idleLimitMs = request.timeoutMs != 0 ? request.timeoutMs : kDefaultTimeoutMs;
+    transfer.idleLimitMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultTimeoutMs;
     transfer.identity = options.identity;
     transfer.ignoreCertificateProblems = options.ignoreCertificateProblems;
     char errorBuffer[CURL_ERROR_SIZE] = {};

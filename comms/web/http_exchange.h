@@ -43,7 +43,7 @@ struct HttpExchangeRequest {
     Text headers;              // extra header lines, as the action wrote them
     Text body;
     int bodyEncoding = 1;
-    int timeoutMs = 0;         // 0: the default bounds
+    int timeoutMs = 0;         // 0 or less: the default bounds
     bool ignoreCertificateErrors = false;
     Text clientCertificateFile;  // device path of a .pfx file; "" = none
     Text clientCertificatePassword;
