@@ -112,6 +112,19 @@ TEST_F(NativeCallActionsTest, SlotsAndTheirErrors) {
     ExpectError(-801, "1.804");
 }
 
+TEST_F(NativeCallActionsTest, LoadingIntoAFullSlotUnloadsWhatItHeld) {
+    Do(228, {u"DLL(5)", kLibrary});
+    for (const char16_t* expected : {u"1", u"2"}) {
+        Call(u"Counter", 3, 0, u"", 0, u"DLL(5)");
+        EXPECT_EQ(Result(), expected);
+    }
+    // A second handle to a library still loaded would count on from 2.
+    Do(228, {u"DLL(5)", kLibrary});
+    Call(u"Counter", 3, 0, u"", 0, u"DLL(5)");
+    ExpectSuccess();
+    EXPECT_EQ(Result(), u"1");
+}
+
 TEST_F(NativeCallActionsTest, ArgumentsByValueAndResultConversions) {
     struct Case {
         const char* name;

@@ -50,3 +50,7 @@ void TouchPacked(struct PackedRecord* record) {
     record->b += 10;
     record->c += 10;
 }
+
+/* Counts its calls from the library's load on. */
+static int calls;
+int Counter(void) { return ++calls; }
