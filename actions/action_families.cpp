@@ -74,6 +74,9 @@ void RegisterActionFamilies() {
     RegisterCipherLabSettingsActions();
     RegisterGpsActions();
     RegisterSecurityActions();
+    RegisterWebRequestActions();
+    RegisterNativeCallActions();
+    RegisterScriptActions();
 }
 
 }  // namespace wc

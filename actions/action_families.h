@@ -78,5 +78,8 @@ void RegisterCipherLabActions();
 void RegisterCipherLabSettingsActions();
 void RegisterGpsActions();
 void RegisterSecurityActions();
+void RegisterWebRequestActions();
+void RegisterNativeCallActions();
+void RegisterScriptActions();
 
 }  // namespace wc

@@ -1,13 +1,15 @@
 // The system layer's part of the application state: what lives from the
 // client's start to its end across pages and projects besides the FILE(n)
 // streams themselves (kept with the state's other numbered slots): the
-// encoding of each stream and the ten CRIT_SEC(n) locks of the projects.
+// encoding of each stream, the ten CRIT_SEC(n) locks of the projects and the
+// ten DLL(n) library slots.
 #pragma once
 
 #include <array>
 
 #include "shell/application_parts.h"
 #include "shell/application_state.h"
+#include "system/native_call.h"
 #include "system/project_locks.h"
 
 namespace wc {
@@ -27,6 +29,7 @@ class SystemState final : public ApplicationPart {
 public:
     std::array<int, ApplicationState::kSlotCount> FileEncodings{};   // written by every open of FILE(n)
     ProjectLocks Locks;
+    DllSlots Libraries;   // DLL(1) to DLL(10)
 };
 
 SystemState& SystemStateOf(ApplicationState& app);

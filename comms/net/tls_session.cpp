@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "comms/net/client_identity.h"
 #include "foundation/ini_file.h"
 #include "platform/device_fs.h"
 
@@ -92,10 +93,23 @@ TlsSession::~TlsSession() {
 
 bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trust, int timeoutMs, Text& failure) {
     ERR_clear_error();
+    lastFailure_ = Failure::kSetUp;
     context_ = SSL_CTX_new(TLS_client_method());
     if (!context_) {
         failure = u"\r\nThe TLS layer could not be set up!";
         return false;
+    }
+    if (identity_ && !identity_->Empty()) {
+        if (SSL_CTX_use_certificate(context_, identity_->Certificate()) != 1) {
+            lastFailure_ = Failure::kCertificateRefused;
+            failure = u"\r\nThe client certificate was refused!";
+            return false;
+        }
+        if (SSL_CTX_use_PrivateKey(context_, identity_->Key()) != 1) {
+            lastFailure_ = Failure::kKeyRefused;
+            failure = u"\r\nThe client certificate's key was refused!";
+            return false;
+        }
     }
     SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION);
     if (trust.verifyPeer) {
@@ -124,6 +138,7 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
             return false;
         }
     }
+    lastFailure_ = Failure::kHandshake;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         int result;
@@ -131,7 +146,10 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
             BrokenPipeGuard guard;
             result = SSL_connect(ssl_);
         }
-        if (result == 1) return true;
+        if (result == 1) {
+            lastFailure_ = Failure::kNone;
+            return true;
+        }
         int error = SSL_get_error(ssl_, result);
         if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
             failure = HandshakeFailure(ssl_);

@@ -5,6 +5,9 @@
 // connected to, which also goes out as the server name (SNI). The settings
 // may turn the check off explicitly; nothing else does.
 //
+// A client certificate given before the handshake goes to a server that asks
+// for one.
+//
 // The socket stays non-blocking underneath: every read, write and the
 // handshake report "would block" instead of waiting, and the callers wait
 // with poll and their own bounds.
@@ -19,6 +22,8 @@ typedef struct ssl_st SSL;
 typedef struct ssl_ctx_st SSL_CTX;
 
 namespace wc::net {
+
+class ClientIdentity;
 
 struct TlsTrust {
     bool verifyPeer = true;
@@ -36,6 +41,14 @@ public:
     ~TlsSession();
     TlsSession(const TlsSession&) = delete;
     TlsSession& operator=(const TlsSession&) = delete;
+
+    // The certificate and key to present when the server asks; kept by the
+    // caller until the handshake is over.
+    void UseClientIdentity(const ClientIdentity* identity) { identity_ = identity; }
+
+    // Which step of the last handshake failed.
+    enum class Failure { kNone, kSetUp, kCertificateRefused, kKeyRefused, kHandshake };
+    Failure LastFailure() const { return lastFailure_; }
 
     // The client handshake over the connected socket, waiting at most
     // timeoutMs in all. On failure, a readable reason (a certificate that was
@@ -57,6 +70,8 @@ private:
     SSL_CTX* context_ = nullptr;
     SSL* ssl_ = nullptr;
     bool wantsWrite_ = false;
+    const ClientIdentity* identity_ = nullptr;
+    Failure lastFailure_ = Failure::kNone;
 };
 
 }  // namespace wc::net

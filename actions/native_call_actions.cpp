@@ -1,0 +1,128 @@
+// The native library actions: 228 loads a library into a slot DLL(n), 229
+// unloads a slot, 230 calls a function of a slot's library or of a library
+// loaded for the one call, with the arguments marshalled by their type
+// codes and stored back after the call (system/native_call.h).
+#include <string>
+
+#include "actions/action_families.h"
+#include "foundation/numbers.h"
+#include "interpreter/action_call_reader.h"
+#include "shell/application_of.h"
+#include "system/native_call.h"
+#include "system/system_state.h"
+
+namespace wc {
+
+namespace {
+
+constexpr int kSwitchOn = 1;
+
+DllSlots& SlotsOf(ActionCallReader& action) { return SystemStateOf(ApplicationOf(action.Form())).Libraries; }
+
+bool ValidSlot(int slot) { return slot >= 1 && slot <= DllSlots::kCount; }
+
+Text InvalidSlot(int slot) { return u"Invalid DLL ID!\r\nID: " + IntToText(slot); }
+
+Text LoaderText(const std::string& reason) { return Text::FromUtf8(reason); }
+
+// 228: slot, library path.
+int LoadDllSlotAction(ActionCallReader& action) {
+    const int slot = DllSlotNumber(action, action.NextPiece());
+    const Text path = action.NextText();
+    if (!ValidSlot(slot)) {
+        action.Fail(-6, InvalidSlot(slot), u"1.798");
+        return 0;
+    }
+    std::string reason;
+    if (!SlotsOf(action).Load(slot, path, reason)) {
+        action.Fail(-801, u"Error Loading DLL!\r\n" + LoaderText(reason), u"1.799");
+        return 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 229: the whole parameter text is the slot.
+int UnloadDllSlotAction(ActionCallReader& action) {
+    const int slot = DllSlotNumber(action, action.Parameters());
+    if (!ValidSlot(slot)) {
+        action.Fail(-6, InvalidSlot(slot), u"1.800");
+        return 0;
+    }
+    if (!SlotsOf(action).Unload(slot)) {
+        action.Fail(-802, u"Error Unlading DLL!\r\nThe slot held no library.", u"1.801");
+        return 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 230: slot or path, function, result type and reference, arguments.
+int CallDllFunctionAction(ActionCallReader& action) {
+    const Text slotPiece = action.NextPiece();
+    const Text path = action.NextText();
+    const Text functionName = action.NextText();
+    action.NextInt();
+    const int resultCode = action.NextInt();
+    const bool resultByReference = action.NextInt() == kSwitchOn;
+    const Text resultReference = action.NextPiece();
+    const Text arguments = action.NextPiece();
+    action.NextInt();  // the call variant: every value calls the same way
+    const bool packed = action.NextInt() == kSwitchOn;
+
+    LibraryHandle library = nullptr;
+    const bool temporary = slotPiece.IsEmpty();
+    if (!temporary) {
+        const int slot = DllSlotNumber(action, slotPiece);
+        if (!ValidSlot(slot)) {
+            action.Fail(-6, InvalidSlot(slot), u"1.802");
+            return 0;
+        }
+        library = SlotsOf(action).Handle(slot);
+        if (!library) {
+            action.Fail(-803, u"DLL not loaded!\r\nID: " + IntToText(slot), u"1.803");
+            return 0;
+        }
+    } else {
+        std::string reason;
+        library = OpenNativeLibrary(path, reason);
+        if (!library) {
+            action.Fail(-801, u"Error Loading DLL!\r\n" + LoaderText(reason), u"1.804");
+            return 0;
+        }
+    }
+
+    bool failed = false;
+    {
+        NativeCall call(action, packed);
+        call.MarshalArguments(arguments);
+        void* function = FindLibrarySymbol(library, functionName.ToUtf8().c_str());
+        if (!function) {
+            const int count = call.Count();
+            action.Fail(-804, u"Error loading function from dll!\r\nThe library has no function " + functionName + u".",
+                        u"1." + IntToText(count == 0 ? 825 : 804 + count));
+            failed = true;
+        } else {
+            call.Call(function, resultCode, resultByReference, resultReference);
+        }
+        call.ReadBack();
+    }
+    if (temporary && !CloseSharedLibrary(library)) {
+        action.Fail(-802, u"Error Unloading DLL!\r\nThe library could not be released.", u"1.826");
+        failed = true;
+    }
+    if (!failed) action.Succeed();
+    return 0;
+}
+
+constexpr ActionRoutineEntry kNativeCallActions[] = {
+    {228, LoadDllSlotAction},
+    {229, UnloadDllSlotAction},
+    {230, CallDllFunctionAction},
+};
+
+}  // namespace
+
+void RegisterNativeCallActions() { RegisterActionFamily(kNativeCallActions); }
+
+}  // namespace wc

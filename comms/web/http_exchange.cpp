@@ -1,0 +1,393 @@
+// The direct road of the HTTP exchange over libcurl, with the device's retry
+// ladder on client certificates and certificate problems; see
+// http_exchange.h.
+//
+// Each attempt is a transfer of its own on a new handle, so nothing of one
+// exchange (time-outs, ignored problems, the client certificate) reaches
+// another. The TLS context of a transfer gets two hooks: one notes that the
+// server asked for a client certificate and hands over the one read for the
+// exchange, the other passes over the problems the ignore switch names.
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509_vfy.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "comms/net/client_identity.h"
+#include "comms/web/http_exchange.h"
+#include "comms/web/internet_errors.h"
+#include "foundation/code_pages.h"
+#include "platform/device_fs.h"
+
+namespace wc::web {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// The bounds of an exchange whose request sets no time-out: the connect,
+// and each wait for the server to take or give data.
+constexpr int kDefaultTimeoutMs = 60000;
+// At most six sends: the first and five retries.
+constexpr int kRetryLimit = 5;
+constexpr long kRedirectLimit = 10;
+constexpr const char* kAgent = "Wendrel";
+
+// One attempt's state, reached from curl's callbacks and the TLS hooks.
+struct Transfer {
+    std::string body;
+    std::string headerBlock;   // the headers of the last response begun
+    bool headersDone = false;  // a final (not 1xx) response's headers arrived
+    SteadyClock::time_point lastActivity = SteadyClock::now();
+    int idleLimitMs = kDefaultTimeoutMs;
+    bool timedOut = false;
+    curl_off_t progressSeen = 0;
+    bool certificateAsked = false;
+    const net::ClientIdentity* identity = nullptr;
+    bool ignoreCertificateProblems = false;
+};
+
+int TransferIndex() {
+    static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
+    return index;
+}
+
+Transfer* TransferOf(SSL* ssl) {
+    return static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), TransferIndex()));
+}
+
+int ClientCertificateHook(SSL* ssl, X509** certificate, EVP_PKEY** key) {
+    Transfer* transfer = TransferOf(ssl);
+    if (!transfer) return 0;
+    transfer->certificateAsked = true;
+    if (!transfer->identity || transfer->identity->Empty()) return 0;
+    X509_up_ref(transfer->identity->Certificate());
+    EVP_PKEY_up_ref(transfer->identity->Key());
+    *certificate = transfer->identity->Certificate();
+    *key = transfer->identity->Key();
+    return 1;
+}
+
+// With the ignore switch, an unknown authority and a date out of range pass;
+// every other problem still fails the check.
+int VerifyHook(int preverified, X509_STORE_CTX* store) {
+    if (preverified) return 1;
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
+    Transfer* transfer = ssl ? TransferOf(ssl) : nullptr;
+    if (!transfer || !transfer->ignoreCertificateProblems) return 0;
+    std::uint32_t code = CertificateErrorCode(X509_STORE_CTX_get_error(store));
+    if (code != kInternetInvalidCa && code != kInternetCertDateInvalid) return 0;
+    X509_STORE_CTX_set_error(store, X509_V_OK);
+    return 1;
+}
+
+CURLcode SslContextHook(CURL*, void* context, void* transfer) {
+    auto* ssl = static_cast<SSL_CTX*>(context);
+    SSL_CTX_set_ex_data(ssl, TransferIndex(), transfer);
+    SSL_CTX_set_client_cert_cb(ssl, ClientCertificateHook);
+    SSL_CTX_set_verify(ssl, SSL_CTX_get_verify_mode(ssl), VerifyHook);
+    return CURLE_OK;
+}
+
+std::size_t BodyHook(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    transfer->body.append(data, size * count);
+    transfer->lastActivity = SteadyClock::now();
+    return size * count;
+}
+
+std::size_t HeaderHook(char* data, std::size_t size, std::size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    std::string_view line(data, size * count);
+    transfer->lastActivity = SteadyClock::now();
+    if (line.rfind("HTTP/", 0) == 0) {
+        // A new response (after a redirect or an interim answer).
+        transfer->headerBlock.clear();
+        transfer->headersDone = false;
+    }
+    transfer->headerBlock.append(line);
+    if (line == "\r\n" || line == "\n") {
+        std::size_t space = transfer->headerBlock.find(' ');
+        bool interim = space != std::string::npos && transfer->headerBlock.compare(space + 1, 1, "1") == 0;
+        transfer->headersDone = !interim;
+    }
+    return size * count;
+}
+
+// Ends a transfer that waited longer than its bound for any data.
+int ProgressHook(void* user, curl_off_t downTotal, curl_off_t downNow, curl_off_t upTotal, curl_off_t upNow) {
+    auto* transfer = static_cast<Transfer*>(user);
+    curl_off_t seen = downTotal + downNow + upTotal + upNow;
+    auto now = SteadyClock::now();
+    if (seen != transfer->progressSeen) {
+        transfer->progressSeen = seen;
+        transfer->lastActivity = now;
+        return 0;
+    }
+    auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - transfer->lastActivity).count();
+    if (idle > transfer->idleLimitMs) {
+        transfer->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+// Bytes a URL may carry as they are; everything else is percent-encoded.
+bool UrlSafe(unsigned char byte) { return byte > 0x20 && byte < 0x7F && byte != '#'; }
+
+std::string UrlOf(const HttpExchangeRequest& request) {
+    std::string url = request.secure ? "https://" : "http://";
+    url += ToUtf8(request.host) + ":" + std::to_string(request.port);
+    std::string path = ToUtf8(request.path);
+    if (path.empty() || path[0] != '/') url += '/';
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char byte : path) {
+        if (UrlSafe(byte)) {
+            url += static_cast<char>(byte);
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 15];
+        }
+    }
+    return url;
+}
+
+struct HeaderList {
+    curl_slist* list = nullptr;
+    ~HeaderList() { curl_slist_free_all(list); }
+    void Add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
+};
+
+// The action's header lines; curl's own content type for a body is
+// withdrawn unless the action names one.
+void AddRequestHeaders(HeaderList& headers, const Text& text, bool sendsBody) {
+    std::string all = ToUtf8(text);
+    bool namesContentType = false;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        std::size_t end = all.find('\n', start);
+        if (end == std::string::npos) end = all.size();
+        std::string line = all.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) {
+            headers.Add(line);
+            namesContentType |= Text::FromUtf8(line).Left(13).EqualsNoCase(u"content-type:");
+        }
+        start = end + 1;
+    }
+    if (sendsBody && !namesContentType) headers.Add("Content-Type:");
+}
+
+struct AttemptOptions {
+    const net::ClientIdentity* identity = nullptr;
+    bool ignoreCertificateProblems = false;
+};
+
+struct AttemptOutcome {
+    bool done = false;
+    std::uint32_t error = 0;
+    bool afterHeaders = false;
+    Text detail;
+};
+
+std::uint32_t ErrorOfTransfer(CURL* curl, CURLcode result, const Transfer& transfer, bool identityGiven) {
+    if (transfer.timedOut || result == CURLE_OPERATION_TIMEDOUT) return kInternetTimeout;
+    if (result == CURLE_PEER_FAILED_VERIFICATION) {
+        long verify = X509_V_OK;
+        curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify);
+        return verify == X509_V_OK ? kInternetCertNameInvalid : CertificateErrorCode(verify);
+    }
+    if (transfer.certificateAsked && !identityGiven && !transfer.headersDone) return kInternetClientCertificateNeeded;
+    switch (result) {
+        case CURLE_URL_MALFORMAT: return kInternetInvalidUrl;
+        case CURLE_COULDNT_RESOLVE_HOST: return kInternetNameNotResolved;
+        case CURLE_COULDNT_CONNECT: return kInternetCannotConnect;
+        case CURLE_UNSUPPORTED_PROTOCOL: return kInternetHttpToHttpsRedirect;
+        case CURLE_TOO_MANY_REDIRECTS: return kHttpRedirectFailed;
+        case CURLE_GOT_NOTHING:
+        case CURLE_WEIRD_SERVER_REPLY: return kHttpInvalidServerResponse;
+        case CURLE_SSL_CONNECT_ERROR: return kInternetSecureChannelError;
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+        case CURLE_PARTIAL_FILE: return kInternetConnectionAborted;
+        default: return kInternetInternalError;
+    }
+}
+
+AttemptOutcome Attempt(const HttpExchangeRequest& request, HttpCaller caller, const AttemptOptions& options,
+                       HttpExchangeResult& result) {
+    AttemptOutcome outcome;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
+    CURL* curl = handle.get();
+    if (!curl) {
+        outcome.error = kInternetInternalError;
+        return outcome;
+    }
+    Transfer transfer;
+    transfer.idleLimitMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultTimeoutMs;
+    transfer.identity = options.identity;
+    transfer.ignoreCertificateProblems = options.ignoreCertificateProblems;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+
+    const std::string url = UrlOf(request);
+    const std::string verb = ToUtf8(request.verb);
+    const std::string body = EncodeRequestBody(request.body, request.bodyEncoding, caller);
+    const bool sendsBody = verb != "HEAD" && (verb != "GET" || !body.empty());
+    HeaderList headers;
+    AddRequestHeaders(headers, request.headers, sendsBody);
+    headers.Add("Accept: */*");
+
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.secure ? "https" : "http");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, request.secure ? "https" : "http");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kRedirectLimit);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, kAgent);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    if (!request.user.IsEmpty() || !request.password.IsEmpty()) {
+        const std::string user = ToUtf8(request.user);
+        const std::string password = ToUtf8(request.password);
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+    }
+    if (verb == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    } else if (sendsBody) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        if (verb != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb.c_str());
+    } else if (verb != "GET") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BodyHook);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderHook);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressHook);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.idleLimitMs));
+    if (request.secure) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, SslContextHook);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &transfer);
+        if (!request.trust.verifyPeer) {
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        } else {
+            if (!request.trust.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.trust.caFile.c_str());
+            // The ignore switch also passes over a name that does not match.
+            if (options.ignoreCertificateProblems) curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+        }
+    }
+
+    CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK) {
+        outcome.error = ErrorOfTransfer(curl, code, transfer, options.identity != nullptr);
+        outcome.afterHeaders = transfer.headersDone;
+        outcome.detail = Text::FromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        return outcome;
+    }
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    result.statusCode = status != 0 ? static_cast<int>(status) : 200;
+    result.rawHeaders = Text::FromUtf8(transfer.headerBlock);
+    std::string statusLine = transfer.headerBlock.substr(0, transfer.headerBlock.find("\r\n"));
+    std::size_t first = statusLine.find(' ');
+    std::size_t second = first == std::string::npos ? first : statusLine.find(' ', first + 1);
+    result.statusText = second == std::string::npos ? Text() : Text::FromUtf8(statusLine.substr(second + 1));
+    if (caller == HttpCaller::kWebServiceCall) {
+        result.responseBytes = transfer.body.substr(0, transfer.body.find('\0'));
+        result.responseText = FromUtf8(result.responseBytes.data(), static_cast<int>(result.responseBytes.size()));
+    } else {
+        result.responseText = DecodeAnswerBody(transfer.body, request.bodyEncoding);
+    }
+    outcome.done = true;
+    return outcome;
+}
+
+bool Fail(HttpExchangeFailure& failure, HttpFailureKind kind, std::uint32_t error, const Text& detail = Text()) {
+    failure.kind = kind;
+    failure.errorText = InternetErrorText(error);
+    failure.errorTextWithServer = InternetErrorText(error, detail);
+    return false;
+}
+
+bool FailCertificate(HttpExchangeFailure& failure, const Text& text) {
+    failure.kind = HttpFailureKind::kCertificate;
+    failure.errorText = text;
+    failure.errorTextWithServer = text;
+    return false;
+}
+
+// Reads the request's client certificate; "" on success, else the reason.
+Text ImportClientCertificate(const Text& path, const Text& password, net::ClientIdentity& identity) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(ToHostPath(path), ec);
+    if (ec || size == 0) return u"File not found or invalid!";
+    std::string bytes;
+    if (!net::ReadIdentityFile(path, bytes)) return u"Unable to open file!";
+    switch (identity.Read(bytes, ToUtf8(password))) {
+        case net::IdentityStatus::kRead: return Text();
+        case net::IdentityStatus::kUnreadable: return u"Unable to open file!";
+        case net::IdentityStatus::kNotPkcs12: return u"The file holds no certificate store.\r\n(2148086027)";
+        case net::IdentityStatus::kNotOpened: return u"The password is not correct or the file is damaged.\r\n(86)";
+        case net::IdentityStatus::kNoCertificate: return u"The CertFindCertificateInStore failed.";
+    }
+    return Text();
+}
+
+}  // namespace
+
+bool RunDirectHttpExchange(const HttpExchangeRequest& request, HttpCaller caller, HttpExchangeResult& result,
+                           HttpExchangeFailure& failure) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    if (request.host.IsEmpty()) return Fail(failure, HttpFailureKind::kConnect, kInternetInvalidUrl);
+    Text pinning = ServerCertificatePinningFailed(request.pin1, request.pin2);
+    if (!pinning.IsEmpty()) {
+        failure.kind = HttpFailureKind::kPin;
+        failure.errorText = failure.errorTextWithServer = pinning;
+        return false;
+    }
+
+    net::ClientIdentity identity;
+    AttemptOptions options;
+    for (int retries = 0;;) {
+        HttpExchangeResult attempt;
+        AttemptOutcome outcome = Attempt(request, caller, options, attempt);
+        if (outcome.done) {
+            result = std::move(attempt);
+            return true;
+        }
+        if (outcome.error == kInternetInvalidUrl) {
+            return Fail(failure, HttpFailureKind::kRequest, outcome.error, outcome.detail);
+        }
+        if (outcome.afterHeaders) return Fail(failure, HttpFailureKind::kRead, outcome.error, outcome.detail);
+        if (outcome.error == kInternetClientCertificateNeeded && retries < kRetryLimit &&
+            !request.clientCertificateFile.IsEmpty() && retries == 0) {
+            Text problem =
+                ImportClientCertificate(request.clientCertificateFile, request.clientCertificatePassword, identity);
+            if (!problem.IsEmpty()) return FailCertificate(failure, problem);
+            options.identity = &identity;
+            retries = 1;
+            continue;
+        }
+        if (request.ignoreCertificateErrors && retries < kRetryLimit && IsIgnorableCertificateError(outcome.error)) {
+            options.ignoreCertificateProblems = true;
+            ++retries;
+            continue;
+        }
+        // Where the device asked the user, the answer here is always no.
+        return Fail(failure, HttpFailureKind::kSend, outcome.error, outcome.detail);
+    }
+}
+
+}  // namespace wc::web

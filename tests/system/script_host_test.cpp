@@ -1,0 +1,65 @@
+// The script host: values of scripts evaluated as one expression, the error
+// texts of syntax and run-time errors, and placeholder values bound as
+// script values.
+#include <gtest/gtest.h>
+
+#include "system/script_host.h"
+
+namespace wc {
+namespace {
+
+TEST(ScriptHostTest, ValuesAndErrors) {
+    struct Case {
+        const char* name;
+        Text script;
+        bool succeeds;
+        Text text;  // the result, or the start of the error
+    } cases[] = {
+        {"arithmetic", u"1+2", true, u"3"},
+        {"a string", u"'a' + \"b\"", true, u"ab"},
+        {"the last statement's value", u"var x = 6; x * 7", true, u"42"},
+        {"a boolean as the device's engine wrote it", u"1 < 2", true, u"True"},
+        {"undefined has no text", u"undefined", true, u""},
+        {"null has no text", u"null", true, u""},
+        {"an object's text", u"({})", true, u"[object Object]"},
+        {"an object whose text form fails", u"({toString: function() { throw 1; }})", true, u""},
+        {"a syntax error names its line", u"1 +\n(", false, u"Line: 2 Char: 0\r\n"},
+        {"a run-time error gives its description", u"missingName.x", false, u"identifier 'missingName' undefined"},
+        {"a thrown value", u"throw 'stop'", false, u"stop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptHost host;
+        ASSERT_TRUE(host.Ready());
+        Text result;
+        Text error;
+        EXPECT_EQ(host.Evaluate(c.script, {}, result, error), c.succeeds);
+        if (c.succeeds) {
+            EXPECT_EQ(result, c.text);
+        } else {
+            EXPECT_TRUE(error.StartsWith(c.text.view())) << error.ToUtf8();
+        }
+    }
+}
+
+TEST(ScriptHostTest, PlaceholdersBecomeBoundValues) {
+    std::vector<ScriptBinding> bindings;
+    auto arithmetic = [](const Text& expression) { return expression == u"VAR(1)" ? Text(u"4") : Text(u"x y"); };
+    auto text = [](const Text&) { return Text(u"it's \"quoted\" \\ ');alert(1);//"); };
+    Text script = BindScriptPlaceholders(u"[\x06VAR(1)\x06 * 2, \x05VAR(2)\x05, \x06VAR(9)\x06]",
+                                         arithmetic, text, bindings);
+    ASSERT_EQ(bindings.size(), 3u);
+    EXPECT_TRUE(bindings[0].number);
+    EXPECT_FALSE(bindings[1].number);
+    EXPECT_FALSE(bindings[2].number);  // not a number: a string
+    EXPECT_EQ(script.Find(u"alert"), -1);
+    ScriptHost host;
+    Text result;
+    Text error;
+    ASSERT_TRUE(host.Evaluate(u"var a = " + script + u"; a[0] + '|' + a[1] + '|' + a[2]", bindings, result, error))
+        << error.ToUtf8();
+    EXPECT_EQ(result, u"8|it's \"quoted\" \\ ');alert(1);//|x y");
+}
+
+}  // namespace
+}  // namespace wc
