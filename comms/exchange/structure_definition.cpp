@@ -30,17 +30,20 @@ std::vector<std::vector<Text>> ListItems(const Text& piece, int fields) {
         std::size_t cut = rest.find(kListItemSeparator);
         std::u16string_view item = rest.substr(0, cut);
         rest = cut == std::u16string_view::npos ? std::u16string_view() : rest.substr(cut + 1);
-        if (item.empty()) continue;
-        std::vector<Text> values;
-        values.reserve(static_cast<std::size_t>(fields));
-        for (int i = 0; i < fields; ++i) {
-            std::size_t end = item.find(kListFieldSeparator);
-            values.emplace_back(item.substr(0, end));
-            item = end == std::u16string_view::npos ? std::u16string_view() : item.substr(end + 1);
-        }
-        items.push_back(std::move(values));
+        if (!item.empty()) items.push_back(ItemFields(item, fields));
     }
     return items;
+}
+
+std::vector<Text> ItemFields(std::u16string_view item, int fields) {
+    std::vector<Text> values;
+    values.reserve(static_cast<std::size_t>(fields));
+    for (int i = 0; i < fields; ++i) {
+        std::size_t end = item.find(kListFieldSeparator);
+        values.emplace_back(item.substr(0, end));
+        item = end == std::u16string_view::npos ? std::u16string_view() : item.substr(end + 1);
+    }
+    return values;
 }
 
 Text FramedName(const Text& piece, const Text& word) { return ExtractBetween(word, piece, Text(u")"), true); }

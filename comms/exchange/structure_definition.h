@@ -30,6 +30,9 @@ std::vector<ActionCall> SplitStructureRecords(const ActionCall& call);
 // fields (missing ones empty, surplus ones dropped).
 std::vector<std::vector<Text>> ListItems(const Text& piece, int fields);
 
+// One item cut into exactly `fields` fields at U+0005.
+std::vector<Text> ItemFields(std::u16string_view item, int fields);
+
 // The name framed as word + name + ")" (the word in any letter case) when the
 // piece has exactly that form; "" otherwise.
 Text FramedName(const Text& piece, const Text& word);
