@@ -77,5 +77,7 @@ void RegisterNordicIdActions();
 void RegisterCipherLabActions();
 void RegisterCipherLabSettingsActions();
 void RegisterGpsActions();
+void RegisterExchangeActions();
+void RegisterDocumentActions();
 
 }  // namespace wc
