@@ -42,7 +42,7 @@ private:
 void WriteRecords(const std::filesystem::path& path) {
     std::ofstream out(path, std::ios::binary);
     for (int i = 0; i < kRecords; ++i) {
-        out << "C" << (1000000 + i) << ";Customer number " << i << ";" << (i % 9000) << "," << (i % 100) << "\r\n";
+        out << "C" << (1000000 + i) << ";Customer number " << i << ";" << (i % 9000) << "," << (i % 100) << "\n";
     }
 }
 
@@ -69,7 +69,7 @@ void BM_DelimitedImportAction(benchmark::State& state) {
     ActionError error;
     EventContext context;
     context.error = &error;
-    Text pieces[] = {u"\"\\in.txt\"", u"TBL(CLIENTS)", u"", u"\"<13><10>\"", u"\";\"", u"\",\"", u"0", u"0",
+    Text pieces[] = {u"\"\\in.txt\"", u"TBL(CLIENTS)", u"", u"\"<10>\"", u"\";\"", u"\",\"", u"0", u"0",
                      u"COL(CODE)\x05" u"1\x05-1\x05" u"0\x05" u"0\x05" u"1\x04"
                      u"COL(NAME)\x05" u"1\x05-1\x05" u"0\x05" u"0\x05" u"1\x04"
                      u"COL(CREDIT)\x05" u"2\x05-1\x05" u"1\x05" u"0\x05" u"2"};
@@ -98,8 +98,9 @@ void BM_SqliteDotImport(benchmark::State& state) {
     std::filesystem::path file = root.path() / "in.txt";
     std::filesystem::path database = root.path() / "anchor.db";
     WriteRecords(file);
-    std::string command = "sqlite3 '" + database.string() + "' \".separator ';' '\\r\\n'\" \".import '" +
-                          file.string() + "' CLIENTS\"";
+    // Rows end at the line feed, sqlite3's own row separator.
+    std::string command = "sqlite3 '" + database.string() + "' '.separator ;' \".import '" + file.string() +
+                          "' CLIENTS\"";
     for (auto _ : state) {
         state.PauseTiming();
         std::filesystem::remove(database);
