@@ -10,8 +10,7 @@
 #include <array>
 #include <memory>
 
-#include "comms/exchange/import_source.h"
-#include "comms/exchange/row_statement.h"
+#include "comms/exchange/import_run.h"
 #include "comms/exchange/structure_definition.h"
 #include "comms/exchange/structure_exchange.h"
 #include "data/data_source.h"
@@ -25,6 +24,8 @@ namespace wc {
 namespace {
 
 constexpr const char16_t* kSavepoint = u"W_INTERNAL_JSONImportToTable";
+
+constexpr ImportIds kJsonImportIds{u"1.2131", u"1.2134", u"1.2135", u"1.2136", u"1.2144", u"1.2143", u"1.2145", false};
 
 struct JsonImport {
     FormHost& form;
@@ -57,61 +58,27 @@ struct JsonTree {
     ~JsonTree() { json_decref(value); }
 };
 
-class JsonImportRun {
+class JsonImportRun : public ImportRun {
 public:
     JsonImportRun(JsonImport& import, int index, int level, bool quoting, RowLists* parent)
-        : import_(import), call_(import.records[static_cast<std::size_t>(index)]),
-          action_(import.form, call_, kArgs), level_(level), quoting_(quoting), parent_(parent) {}
+        : ImportRun(import.form, import.records[static_cast<std::size_t>(index)], kJsonImportIds, kSavepoint),
+          import_(import), level_(level), quoting_(quoting), parent_(parent) {}
 
     bool Run();
 
 private:
-    static inline const ActionArgs kArgs{};
-
-    int Number(const Text& piece) { return TextToInt(action_.EvaluateArithmetic(piece)); }
-    bool Fail(int code, const Text& message, const char16_t* id) {
-        action_.Fail(code, message, Text(id));
-        return EndFailed();
-    }
-    bool EndFailed() {
-        if (savepoint_) source_->CommitTransaction(Text(kSavepoint));
-        if (source_) source_->Close();
-        return false;
-    }
-    bool LoadSource(int kind, const Text& source, Text& text);
     void ParseLists(const std::vector<Text>& pieces);
     bool Row(json_t* element);
     bool Nested(const MemberEntry& entry, json_t* child);
     Text ValueOf(const DefaultValue& entry);
 
     JsonImport& import_;
-    const ActionCall& call_;
-    ActionCallReader action_;
     int level_;
     bool quoting_;
     RowLists* parent_;
-    std::unique_ptr<DataSource> source_;
-    bool savepoint_ = false;
-    std::unique_ptr<RowStatement> row_;
     std::vector<MemberEntry> members_;
     std::vector<DefaultValue> defaults_;
 };
-
-bool JsonImportRun::LoadSource(int kind, const Text& source, Text& text) {
-    if (kind != 1) {
-        text = action_.EvaluateText(source);
-        return true;
-    }
-    bool unreadable = false;
-    std::optional<Text> read = ReadImportSource(source, &unreadable);
-    if (!read) {
-        if (unreadable) action_.Fail(-507, Text(u"Error reading source file!\r\n"), Text(u"1.2134"));
-        else action_.Fail(-503, Text(u"Error opening source file or file not found!\r\n"), Text(u"1.2131"));
-        return false;
-    }
-    text = std::move(*read);
-    return true;
-}
 
 void JsonImportRun::ParseLists(const std::vector<Text>& pieces) {
     for (const auto& f : ListItems(pieces[9], 8)) {
@@ -224,27 +191,9 @@ bool JsonImportRun::Run() {
         text = JsonValueText(import_.slots[static_cast<std::size_t>(level_)], nullptr);
         if (text.IsEmpty()) text = u"null";
     }
-    if (!IsUsableName(table)) {
-        action_.Fail(-1, u"Invalid table name: " + table, Text(u"1.2135"));
-        return false;
-    }
-    source_ = std::make_unique<DataSource>(import_.form.App());
-    if (!source_->Open(action_.TablePrefix(), Text(), table, true)) {
-        action_.Fail(source_->errorCode, source_->errorText, Text(u"1.2135"));
-        return false;
-    }
-    if (source_->profile.local && level_ == 0) {
-        if (!source_->BeginTransaction(Text(kSavepoint))) {
-            action_.Fail(-105, u"Error beggining transaction!\r\n" + source_->errorText, Text(u"1.2136"));
-            source_->Close();
-            return false;
-        }
-        savepoint_ = true;
-    }
+    if (!OpenTarget(table, level_ == 0)) return false;
     if (!table.IsEmpty()) quoting_ = source_->profile.quoteIdentifiers;
-    row_ = std::make_unique<RowStatement>(*source_, RowSettings{table, insertOrReplace, trim, stopAtFailure,
-                                                               decimalSeparator, quoting_},
-                                          Text(u"1.2143"), Text(u"1.2145"));
+    MakeRowStatement(RowSettings{table, insertOrReplace, trim, stopAtFailure, decimalSeparator, quoting_});
     JsonTree tree;
     json_error_t error;
     tree.value = json_loads(text.ToUtf8().c_str(), level_ == 0 ? 0 : JSON_DECODE_ANY, &error);
@@ -265,13 +214,7 @@ bool JsonImportRun::Run() {
     } else if (current && !Row(current)) {
         return false;
     }
-    if (savepoint_ && !source_->CommitTransaction(Text(kSavepoint))) {
-        action_.Fail(-106, u"Error commiting transaction!\r\n" + source_->errorText, Text(u"1.2144"));
-        source_->Close();
-        return false;
-    }
-    source_->Close();
-    return row_->EndRun(action_);
+    return EndRun();
 }
 
 }  // namespace

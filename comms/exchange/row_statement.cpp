@@ -16,6 +16,16 @@ bool Unquoted(int quoting) { return quoting == 2 || quoting == 3; }
 
 }  // namespace
 
+Text ParseByType(int type, const Text& value, const Text& pattern) {
+    if (pattern.IsEmpty()) return value;
+    switch (type) {
+        case 3: return ParseDate(value, pattern);
+        case 4: return ParseTime(value, pattern);
+        case 5: return ParseDateTime(value, pattern);
+        default: return value;
+    }
+}
+
 Text ConvertRowValue(const Text& value, const ColumnSettings& settings, bool trim, const Text& decimalSeparator) {
     Text converted = value;
     switch (settings.valueType) {
@@ -27,13 +37,9 @@ Text ConvertRowValue(const Text& value, const ColumnSettings& settings, bool tri
             if (!decimalSeparator.IsEmpty()) converted.Replace(decimalSeparator.view(), u".");
             return converted;
         case 3:
-            if (!settings.pattern.IsEmpty()) converted = ParseDate(converted, settings.pattern);
-            break;
         case 4:
-            if (!settings.pattern.IsEmpty()) converted = ParseTime(converted, settings.pattern);
-            break;
         case 5:
-            if (!settings.pattern.IsEmpty()) converted = ParseDateTime(converted, settings.pattern);
+            converted = ParseByType(settings.valueType, converted, settings.pattern);
             break;
         default:
             return converted;

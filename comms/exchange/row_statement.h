@@ -78,8 +78,11 @@ private:
     Text lastStatement_;
 };
 
-// The value of a column converted by its type, with its apostrophes doubled
-// (the form written into the statement text).
+// A date (type 3), time (4) or date and time (5) read by its pattern into
+// YYYYMMDD, HHMMSSCCC or both; any other type, or no pattern, unchanged.
+Text ParseByType(int type, const Text& value, const Text& pattern);
+
+// The value of a column converted by its type (apostrophes not yet doubled).
 Text ConvertRowValue(const Text& value, const ColumnSettings& settings, bool trim, const Text& decimalSeparator);
 
 }  // namespace wc

@@ -11,13 +11,13 @@
 // where a value written without apostrophes must be a number.
 #include <memory>
 
+#include "comms/exchange/row_statement.h"
 #include "comms/exchange/structure_definition.h"
 #include "comms/exchange/structure_exchange.h"
 #include "data/data_source.h"
 #include "data/sql_text.h"
 #include "foundation/char_codes.h"
 #include "foundation/code_pages.h"
-#include "foundation/date_time_patterns.h"
 #include "foundation/files.h"
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
@@ -177,13 +177,9 @@ Text TextImport::Convert(const FileColumn& column, Text field) const {
             }
             return field;
         case 3:
-            if (!column.pattern.IsEmpty()) field = ParseDate(field, column.pattern);
-            break;
         case 4:
-            if (!column.pattern.IsEmpty()) field = ParseTime(field, column.pattern);
-            break;
         case 5:
-            if (!column.pattern.IsEmpty()) field = ParseDateTime(field, column.pattern);
+            field = ParseByType(column.type, field, column.pattern);
             break;
         default:
             return field;

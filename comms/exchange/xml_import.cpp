@@ -11,8 +11,7 @@
 #include <array>
 #include <memory>
 
-#include "comms/exchange/import_source.h"
-#include "comms/exchange/row_statement.h"
+#include "comms/exchange/import_run.h"
 #include "comms/exchange/structure_definition.h"
 #include "comms/exchange/structure_exchange.h"
 #include "data/data_source.h"
@@ -26,6 +25,8 @@ namespace wc {
 namespace {
 
 constexpr const char16_t* kSavepoint = u"W_INTERNAL_XMLImportToTable";
+
+constexpr ImportIds kXmlImportIds{u"1.1499", u"1.1501", u"1.1502", u"1.1507", u"1.1522", u"1.1518", u"1.1519", true};
 
 struct XmlImport {
     FormHost& form;
@@ -59,63 +60,29 @@ struct DefaultElement {
 
 int Occurrence(int number) { return number > 0 ? number - 1 : number; }
 
-class XmlImportRun {
+class XmlImportRun : public ImportRun {
 public:
     XmlImportRun(XmlImport& import, int index, int level, bool quoting, RowLists* parent)
-        : import_(import), call_(import.records[static_cast<std::size_t>(index)]),
-          action_(import.form, call_, kArgs), level_(level), quoting_(quoting), parent_(parent) {}
+        : ImportRun(import.form, import.records[static_cast<std::size_t>(index)], kXmlImportIds, kSavepoint),
+          import_(import), level_(level), quoting_(quoting), parent_(parent) {}
 
     bool Run();
 
 private:
-    static inline const ActionArgs kArgs{};
-
-    int Number(const Text& piece) { return TextToInt(action_.EvaluateArithmetic(piece)); }
-    bool Fail(int code, const Text& message, const char16_t* id) {
-        action_.Fail(code, message, Text(id));
-        return EndFailed();
-    }
-    bool EndFailed() {
-        if (savepoint_) source_->CommitTransaction(Text(kSavepoint));
-        if (source_) source_->Close();
-        return false;
-    }
-    bool LoadSource(int kind, const Text& source, Text& text);
     void ParseLists(const std::vector<Text>& pieces);
     bool Row(XmlNode* element);
     bool Nested(const ElementAction& entry, XmlNode* child, const char16_t* id);
     Text DefaultValue(const DefaultElement& entry);
 
     XmlImport& import_;
-    const ActionCall& call_;
-    ActionCallReader action_;
     int level_;
     bool quoting_;
     RowLists* parent_;
     bool stripPrefix_ = false;
-    std::unique_ptr<DataSource> source_;
-    bool savepoint_ = false;
-    std::unique_ptr<RowStatement> row_;
     std::vector<AttributeColumn> attributes_;
     std::vector<ElementAction> actions_;
     std::vector<DefaultElement> defaults_;
 };
-
-bool XmlImportRun::LoadSource(int kind, const Text& source, Text& text) {
-    if (kind != 1) {
-        text = action_.EvaluateText(source);
-        return true;
-    }
-    bool unreadable = false;
-    std::optional<Text> read = ReadImportSource(source, &unreadable);
-    if (!read) {
-        if (unreadable) action_.Fail(-507, Text(u"Error reading source file!\r\n"), Text(u"1.1501"));
-        else action_.Fail(-503, Text(u"Error opening source file or file not found!\r\n"), Text(u"1.1499"));
-        return false;
-    }
-    text = std::move(*read);
-    return true;
-}
 
 void XmlImportRun::ParseLists(const std::vector<Text>& pieces) {
     for (const auto& f : ListItems(pieces[6], 6)) {
@@ -240,29 +207,9 @@ bool XmlImportRun::Run() {
     } else {
         text = XmlInnerText(import_.slots[static_cast<std::size_t>(level_)], 0);
     }
-    if (!IsUsableName(table)) {
-        action_.Fail(-1, u"Invalid table name: " + table, Text(u"1.1502"));
-        return false;
-    }
-    source_ = std::make_unique<DataSource>(import_.form.App());
-    if (!source_->Open(action_.TablePrefix(), Text(), table, true)) {
-        action_.Fail(source_->errorCode, source_->errorText, Text(u"1.1502"));
-        return false;
-    }
-    if (!table.IsEmpty()) {
-        quoting_ = source_->profile.quoteIdentifiers;
-        if (source_->profile.local && level_ == 0) {
-            if (!source_->BeginTransaction(Text(kSavepoint))) {
-                action_.Fail(-105, u"Error beggining transaction!\r\n" + source_->errorText, Text(u"1.1507"));
-                source_->Close();
-                return false;
-            }
-            savepoint_ = true;
-        }
-    }
-    row_ = std::make_unique<RowStatement>(*source_, RowSettings{table, insertOrReplace, trim, stopAtFailure,
-                                                               decimalSeparator, quoting_},
-                                          Text(u"1.1518"), Text(u"1.1519"));
+    if (!OpenTarget(table, !table.IsEmpty() && level_ == 0)) return false;
+    if (!table.IsEmpty()) quoting_ = source_->profile.quoteIdentifiers;
+    MakeRowStatement(RowSettings{table, insertOrReplace, trim, stopAtFailure, decimalSeparator, quoting_});
     XmlDocument document(WrapRecordRoot(text).ToUtf8());
     XmlNode* base = document.Root();
     if (!base) return Fail(-1002, Text(u"Error loading root element from XML structure!"), u"1.1509");
@@ -282,14 +229,7 @@ bool XmlImportRun::Run() {
             if (!Row(element)) return false;
         }
     }
-    if (savepoint_ && !source_->CommitTransaction(Text(kSavepoint))) {
-        action_.Fail(-106, u"Error commiting transaction!\r\n" + source_->errorText + u"\r\n" + row_->LastStatement(),
-                     Text(u"1.1522"));
-        source_->Close();
-        return false;
-    }
-    source_->Close();
-    return row_->EndRun(action_);
+    return EndRun();
 }
 
 }  // namespace
