@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange_fixture.h"
+#include "support/fake_remote_database_pool.h"
 
 namespace wc::test {
 namespace {
@@ -250,6 +251,38 @@ TEST_F(StructureImportTest, XmlInsertLogAndFailures) {
         EXPECT_EQ(error_.message.ToUtf8(), c.message) << c.name;
         EXPECT_FALSE(InTransaction()) << c.name;
     }
+}
+
+}  // namespace
+}  // namespace wc::test
+
+namespace wc::test {
+namespace {
+
+// A table of a remote profile: statement texts without M_SYN or savepoint,
+// and a value written without apostrophes only when it is a number.
+TEST_F(StructureImportTest, RemoteTablesGetCheckedStatementTexts) {
+    Run(*state_.ProjectConnection,
+        u"Insert Into MFODB(ODBIDP, ODBNUM, ODBTYP, ODBUAQ, ODBPRF) Values(5, '1', '1', '0', 'P')");
+    Run(*state_.ProjectConnection, u"Insert Into MFSYN(SYNNUM, SYNSRV, SYNPRT) Values(1, '127.0.0.1', '7001')");
+    Run(*state_.ProjectConnection, u"Insert Into MFTAB Values('R', 5)");
+    auto owned = std::make_unique<FakeRemoteDatabasePool>();
+    FakeRemoteDatabasePool& pool = *owned;
+    state_.RemoteDatabasePool = std::move(owned);
+
+    WriteFile(u"\\in.json", R"([{"id":15,"name":"Ann"},{"id":"1) x","name":"B"}])");
+    Act(ImportJsonByStructure,
+        Pieces({u"1", Quoted(u"\\in.json"), u"TBL(R)", u"", u"", u"", u"0", u"0", u"1",
+                Items({Fields({u"1", u"id", u"", u"2", u"2", u"COL(ID)", u"-1", u""}),
+                       Fields({u"1", u"name", u"", u"1", u"1", u"COL(NAME)", u"-1", u""})})}),
+        567);
+    ExpectError(-103, "1.2145");
+    EXPECT_NE(error_.message.ToUtf8().find("Value is not a number: 1) x\r\nInsert Into P.R(ID,NAME) Values(1) x,'B')"),
+              std::string::npos)
+        << error_.message.ToUtf8();
+    std::vector<Text> sent;
+    for (const auto& [slot, sql] : pool.executed) sent.push_back(sql);
+    EXPECT_EQ(sent, (std::vector<Text>{u"Insert Into P.R(ID,NAME) Values(15,'Ann')"}));
 }
 
 }  // namespace
