@@ -77,6 +77,8 @@ void RegisterActionFamilies() {
     RegisterWebRequestActions();
     RegisterNativeCallActions();
     RegisterScriptActions();
+    RegisterExchangeActions();
+    RegisterDocumentActions();
 }
 
 }  // namespace wc

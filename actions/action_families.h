@@ -81,5 +81,7 @@ void RegisterSecurityActions();
 void RegisterWebRequestActions();
 void RegisterNativeCallActions();
 void RegisterScriptActions();
+void RegisterExchangeActions();
+void RegisterDocumentActions();
 
 }  // namespace wc

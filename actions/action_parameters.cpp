@@ -108,11 +108,37 @@ constexpr ActionParameterNote kNotes[] = {
      u"Stores the screen's measures."},
     {234, u"reference for x · reference for y", u"Stores where the last tap was, in design units."},
     {235, u"condition", u"ELSE IF."},
+    {245, u"file · TBL(table) · record start · record end · field separator · decimal separator · "
+        u"stop at first failure · trim · file columns (COL(column), type, width, separator kept, "
+        u"implied decimals, quoting, pattern) · expression columns (COL(column), expression, "
+        u"quoting) · insert or replace · delete file after",
+     u"Inserts one row per record of a delimited or fixed-width text file; RECORDCOUNT is the number of records."},
+    {246, u"file · encoding (1 UTF-16, 3 UTF-8, else ANSI) · query · DBPRF(profile) · line start · "
+        u"line end · field separator · decimal separator · column formats (label, type, width, "
+        u"separator kept, decimals, pattern) · replace · PRJ(alias)",
+     u"Writes one line per row of the query; RECORDCOUNT is the number of rows."},
     {253, u"FORM(page) · values handed back · PRJ(alias)", u"Returns to a page further down the stack."},
     {254, u"x · y · width · height · back colour · text, font, size, style, alignment, colour of the first "
           u"block · the same of the second block",
      u"Shows or updates the popup message window."},
     {255, u"(none)", u"Closes the popup message window."},
+    {271, u"XML · element name · occurrence · cut prefixes · search deeper · reference · form (2 "
+        u"content text, else XML)",
+     u"Finds an element below the root and stores it."},
+    {272, u"XML · cut prefixes · reference for the names · reference for the count · separator",
+     u"The names of the root's children."},
+    {273, u"XML · attribute name · reference",
+     u"The value of an attribute of the root."},
+    {274, u"XML · reference",
+     u"The content text of the root."},
+    {275, u"XML · reference for the names · reference for the count · separator",
+     u"The names of the root's attributes."},
+    {276, u"XML · cut prefix · reference",
+     u"The name of the root."},
+    {277, u"as 271",
+     u"As 271 in a text of several top-level elements."},
+    {278, u"as 272",
+     u"The names of the top-level elements of a text."},
     {280, u"language number", u"Switches the project's texts to that language."},
     {293, u"CTRL(id) or FORM · property code (as action 34) · reference · looper row",
      u"Reads a property of a control or of the page."},
@@ -121,9 +147,32 @@ constexpr ActionParameterNote kNotes[] = {
     {371, u"as action 33", u"Stores the value of the expression."},
     {431, u"TBL(table) · conditions (column, 1 for text, expression; separated by U+0005, several by U+0004)",
      u"Moves the slot to its first row that meets every condition."},
+    {433, u"structure records separated by U+0001 (output kind, encoding, file or reference, query, "
+        u"DBPRF(profile), text before, row element, row attributes, text after, decimal separator, "
+        u"entries, PRJ(alias))",
+     u"Writes the rows of nested queries as XML to a file or a reference."},
+    {434, u"structure records separated by U+0001 (source kind, file or text, TBL(table), cut "
+        u"prefixes, parent path, element, attribute columns, decimal separator, stop, trim, insert "
+        u"or replace, element actions, default elements)",
+     u"Writes the repeating elements of an XML document as rows of tables."},
     {479, u"setting name · reference · PRJ(alias)", u"Reads a project setting of MFPRJ."},
     {480, u"setting name · value", u"Writes a project setting."},
     {491, u"values handed back", u"Hands values back from an action set to its caller."},
+    {533, u"JSON · member name · search nested objects · reference for the value · reference for the type",
+     u"The value of a member and its type code."},
+    {534, u"JSON · reference",
+     u"The number of elements of the top-level array."},
+    {535, u"JSON · index from 1 · reference for the value · reference for the type",
+     u"An element of the top-level array and its type code."},
+    {536, u"JSON · reference for the names · reference for the count · separator",
+     u"The member names of the top-level object."},
+    {567, u"structure records separated by U+0001 (source kind, file or text, TBL(table), parent "
+        u"path, item name, decimal separator, stop, trim, insert or replace, member entries, "
+        u"default values)",
+     u"Writes the elements of a JSON document as rows of tables."},
+    {568, u"structure records separated by U+0001 (output kind, encoding, file or reference, query, "
+        u"DBPRF(profile), text before, member name, shape, text after, entries, PRJ(alias))",
+     u"Writes the rows of nested queries as JSON to a file or a reference."},
 };
 
 }  // namespace

@@ -89,6 +89,14 @@ Text ActionCallReader::EvaluateArithmeticReading(std::u16string_view expression,
     return wc::EvaluateArithmetic(form_, expression, call_.context);
 }
 
+Text ActionCallReader::EvaluateExportText(std::u16string_view expression, const ExportContext& exportContext) {
+    return wc::EvaluateText(form_, expression, call_.context, 1, ExpressionKind::Text, {}, exportContext);
+}
+
+Text ActionCallReader::EvaluateExportArithmetic(std::u16string_view expression, const ExportContext& exportContext) {
+    return wc::EvaluateArithmetic(form_, expression, call_.context, 1, ExpressionKind::Arithmetic, exportContext);
+}
+
 int ActionCallReader::EvaluateInt(const Text& expression) { return TextToInt(EvaluateArithmetic(expression)); }
 
 void ActionCallReader::Assign(const Text& reference, const Text& value, std::uint8_t typeFlag) {

@@ -26,6 +26,8 @@
 
 namespace wc {
 
+struct ExportContext;
+
 class ActionCallReader {
 public:
     static constexpr char16_t kPieceSeparator = u'\x0002';
@@ -70,6 +72,9 @@ public:
     Text EvaluateText(const Text& expression) { return EvaluateText(expression.view()); }
     Text EvaluateArithmetic(const Text& expression) { return EvaluateArithmetic(expression.view()); }
     int EvaluateInt(const Text& expression);
+    // The same with the result tables of an export that COL_EXPORT( reads.
+    virtual Text EvaluateExportText(std::u16string_view expression, const ExportContext& exportContext);
+    virtual Text EvaluateExportArithmetic(std::u16string_view expression, const ExportContext& exportContext);
 
     // Stores a value into the variable or control a reference names, setting
     // its type flag (VariableStore::kText or kNumeric; with kNumeric the

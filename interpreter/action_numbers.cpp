@@ -311,13 +311,13 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SystemServices, u"list ZIP"),  // 269
     Routine(Subsystem::WebServices, u"web service call"),  // 270
     Routine(Subsystem::WebServices, u"XML find element"),  // 271
-    Routine(Subsystem::WebServices, u"XML load"),  // 272
-    Routine(Subsystem::WebServices, u"XML get attribute"),  // 273
-    Routine(Subsystem::WebServices, u"XML set attribute"),  // 274
-    Routine(Subsystem::WebServices, u"XML child elements"),  // 275
-    Routine(Subsystem::WebServices, u"XML set element"),  // 276
-    Routine(Subsystem::WebServices, u"XML get element"),  // 277
-    Routine(Subsystem::WebServices, u"XML element list"),  // 278
+    Routine(Subsystem::WebServices, u"XML child names"),  // 272
+    Routine(Subsystem::WebServices, u"XML root attribute"),  // 273
+    Routine(Subsystem::WebServices, u"XML root text"),  // 274
+    Routine(Subsystem::WebServices, u"XML root attribute names"),  // 275
+    Routine(Subsystem::WebServices, u"XML root name"),  // 276
+    Routine(Subsystem::WebServices, u"XML find element in a fragment"),  // 277
+    Routine(Subsystem::WebServices, u"XML fragment element names"),  // 278
     Routine(Subsystem::WebServices, u"HTTP request"),  // 279
     Routine(Subsystem::Shell, u"switch language"),  // 280
     Routine(Subsystem::RfidActions, u"Baracoda init"),  // 281
@@ -472,8 +472,8 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::NetworkClients, u"ReadNetworkAdaptersAction"),  // 430
     Routine(Subsystem::TableActions, u"LookupTableRecordAction"),  // 431
     Routine(Subsystem::FormActions, u"stop control fill"),  // 432
-    Routine(Subsystem::WebServices, u"XML import"),  // 433
-    Routine(Subsystem::WebServices, u"XML export structure"),  // 434
+    Routine(Subsystem::WebServices, u"XML export by structure"),  // 433
+    Routine(Subsystem::WebServices, u"XML import by structure"),  // 434
     Routine(Subsystem::Shell, u"default language"),  // 435
     Routine(Subsystem::Navigation, u"task query"),  // 436
     Routine(Subsystem::Navigation, u"task get"),  // 437
@@ -573,9 +573,9 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::FormActions, u"get control text"),  // 531
     Routine(Subsystem::FormActions, u"save chart"),  // 532
     Routine(Subsystem::WebServices, u"JSON get item"),  // 533
-    Routine(Subsystem::WebServices, u"JSON array read"),  // 534
+    Routine(Subsystem::WebServices, u"JSON array size"),  // 534
     Routine(Subsystem::WebServices, u"JSON array element"),  // 535
-    Routine(Subsystem::WebServices, u"JSON object read"),  // 536
+    Routine(Subsystem::WebServices, u"JSON object names"),  // 536
     Routine(Subsystem::ListAndTableControls, u"show or move table column"),  // 537
     Routine(Subsystem::ListAndTableControls, u"insert looper line"),  // 538
     Routine(Subsystem::ListAndTableControls, u"delete looper line"),  // 539
@@ -606,8 +606,8 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::ScannerActions, u"ScanApiReadBarcodeAction"),  // 564
     Routine(Subsystem::ScannerActions, u"ScanApiSetSymbologiesAction"),  // 565
     Routine(Subsystem::ScannerActions, u"ScanApiGetSymbologiesAction"),  // 566
-    Routine(Subsystem::WebServices, u"JSON import"),  // 567
-    Routine(Subsystem::WebServices, u"JSON export"),  // 568
+    Routine(Subsystem::WebServices, u"JSON import by structure"),  // 567
+    Routine(Subsystem::WebServices, u"JSON export by structure"),  // 568
     Unavailable(u"1.2169"),  // 569
     Unavailable(u"1.2170"),  // 570
     Unavailable(u"1.2172"),  // 571
