@@ -155,6 +155,7 @@ public:
         calls.push_back(u"release " + Text::FromUtf8(std::to_string(handle)) + (cache ? u" cached" : u""));
         return false;
     }
+    unsigned ConnectionStatus(NetworkHandle) override { return connectStatus; }
     bool Dial(const DialParameters& p, NetworkHandle* handle) override {
         calls.push_back(u"dial " + p.entryName + u"/" + p.phoneNumber + u"/" + p.userName + u"/" + p.password);
         if (dials) *handle = 9;
