@@ -80,14 +80,15 @@ void ReadStorage(const fs::path& adapter, BluetoothDeviceRecord& record) {
     }
 }
 
-std::vector<fs::path> Adapters() {
+std::vector<fs::path> Adapters(const fs::path& storage) {
     std::vector<fs::path> adapters;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(kStorageFolder, error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(storage, error)) {
         std::uint64_t address = 0;
         if (entry.is_directory() && ParseStorageName(entry.path().filename().string(), address))
             adapters.push_back(entry.path());
     }
+    std::sort(adapters.begin(), adapters.end());
     return adapters;
 }
 
@@ -107,9 +108,11 @@ private:
 
 class BlueZDiscovery final : public BluetoothDiscovery {
 public:
+    explicit BlueZDiscovery(fs::path storage) : storage_(std::move(storage)) {}
+
     int Begin(bool search, std::unique_ptr<BluetoothLookup>& lookup) override {
         std::vector<BluetoothDeviceRecord> records;
-        std::vector<fs::path> adapters = Adapters();
+        std::vector<fs::path> adapters = Adapters(storage_);
         if (search) {
             int result = Inquiry(records);
             if (result != 0) return result;
@@ -118,9 +121,12 @@ public:
         } else {
             for (const fs::path& adapter : adapters) {
                 std::error_code error;
-                for (const fs::directory_entry& entry : fs::directory_iterator(adapter, error)) {
+                std::vector<fs::path> devices;
+                for (const fs::directory_entry& entry : fs::directory_iterator(adapter, error)) devices.push_back(entry.path());
+                std::sort(devices.begin(), devices.end());
+                for (const fs::path& device : devices) {
                     BluetoothDeviceRecord record;
-                    if (!ParseStorageName(entry.path().filename().string(), record.address)) continue;
+                    if (!ParseStorageName(device.filename().string(), record.address)) continue;
                     ReadStorage(adapter, record);
                     records.push_back(std::move(record));
                 }
@@ -131,6 +137,8 @@ public:
     }
 
 private:
+    fs::path storage_;
+
     // The devices in range that answer an inquiry of the first adapter
     // (about ten seconds).
     static int Inquiry(std::vector<BluetoothDeviceRecord>& records) {
@@ -166,8 +174,12 @@ std::atomic<BluetoothDiscovery*> installedDiscovery{nullptr};
 
 Text BluetoothAddressText(std::uint64_t address) { return Text::FromUtf8("(" + StorageName(address) + ")"); }
 
+std::unique_ptr<BluetoothDiscovery> MakeBlueZDiscovery(const std::filesystem::path& storage) {
+    return std::make_unique<BlueZDiscovery>(storage);
+}
+
 BluetoothDiscovery& GetBluetoothDiscovery() {
-    static BlueZDiscovery bluez;
+    static BlueZDiscovery bluez(kStorageFolder);
     BluetoothDiscovery* installed = installedDiscovery.load();
     return installed ? *installed : bluez;
 }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "platform/text.h"
@@ -43,6 +44,9 @@ public:
 // The text form of an address: "(XX:XX:XX:XX:XX:XX)", as the device's
 // socket library writes it.
 Text BluetoothAddressText(std::uint64_t address);
+
+// The BlueZ stack with its storage in another folder.
+std::unique_ptr<BluetoothDiscovery> MakeBlueZDiscovery(const std::filesystem::path& storage);
 
 BluetoothDiscovery& GetBluetoothDiscovery();
 // Installs a stack (null restores BlueZ). The caller keeps it alive.
