@@ -132,7 +132,7 @@ public:
                 }
             }
         }
-        lookup = std::make_unique<ListedLookup>(std::move(records));
+        lookup = ListedBluetoothLookup(std::move(records));
         return 0;
     }
 
@@ -171,6 +171,10 @@ private:
 std::atomic<BluetoothDiscovery*> installedDiscovery{nullptr};
 
 }  // namespace
+
+std::unique_ptr<BluetoothLookup> ListedBluetoothLookup(std::vector<BluetoothDeviceRecord> records) {
+    return std::make_unique<ListedLookup>(std::move(records));
+}
 
 Text BluetoothAddressText(std::uint64_t address) { return Text::FromUtf8("(" + StorageName(address) + ")"); }
 

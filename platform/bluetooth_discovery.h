@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/text.h"
 
@@ -40,6 +41,9 @@ public:
     // the stack knows. 0, or the error number of the failure.
     virtual int Begin(bool search, std::unique_ptr<BluetoothLookup>& lookup) = 0;
 };
+
+// A lookup that hands out the records of a list in order.
+std::unique_ptr<BluetoothLookup> ListedBluetoothLookup(std::vector<BluetoothDeviceRecord> records);
 
 // The text form of an address: "(XX:XX:XX:XX:XX:XX)", as the device's
 // socket library writes it.

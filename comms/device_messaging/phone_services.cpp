@@ -20,11 +20,12 @@ Text MissingEntryPointText(std::string_view name) {
     return u"undefined symbol: " + Text::FromUtf8(std::string(name));
 }
 
-struct PhoneEntryPoint {
+// An entry point a library must have, with the error id of its absence.
+struct EntryPointSite {
     const char* name;
     const char16_t* id;
 };
-constexpr PhoneEntryPoint kCallLogEntryPoints[] = {
+constexpr EntryPointSite kCallLogEntryPoints[] = {
     {"PhoneOpenCallLog", u"1.1213"},
     {"PhoneCloseCallLog", u"1.1214"},
     {"PhoneSeekCallLog", u"1.1215"},
@@ -58,7 +59,7 @@ MessagingOutcome MakePhoneCall(const Text& number, const Text& calledParty, bool
                                           MissingEntryPointText("PhoneMakeCall"), u"1.548"};
     }
     if (wait) {
-        for (const PhoneEntryPoint& entryPoint : kCallLogEntryPoints) {
+        for (const EntryPointSite& entryPoint : kCallLogEntryPoints) {
             if (phone->HasEntryPoint(entryPoint.name)) continue;
             Text name = Text::FromUtf8(entryPoint.name);
             return MessagingFailure{-804, u"Error loading " + name + u" function from Phone.dll!\r\n" +
@@ -241,11 +242,7 @@ constexpr std::uint32_t kSmsInvalidAddress = 0x82000107;
 // The destination field holds 255 characters and its terminator.
 constexpr int kSmsAddressLimit = 255;
 
-struct SmsEntryPoint {
-    const char* name;
-    const char16_t* id;
-};
-constexpr SmsEntryPoint kSmsEntryPoints[] = {
+constexpr EntryPointSite kSmsEntryPoints[] = {
     {"SmsOpen", u"1.609"},
     {"SmsSendMessage", u"1.610"},
     {"SmsClose", u"1.611"},
@@ -263,7 +260,7 @@ MessagingOutcome SendSms(const Text& number, bool statusReport, const Text& mess
     Text reason;
     std::unique_ptr<SmsLibrary> sms = GetTelephonyService().LoadSms(reason);
     if (!sms) return MessagingFailure{-801, u"Unable to load sms.dll!\r\n" + reason, u"1.608"};
-    for (const SmsEntryPoint& entryPoint : kSmsEntryPoints) {
+    for (const EntryPointSite& entryPoint : kSmsEntryPoints) {
         if (sms->HasEntryPoint(entryPoint.name)) continue;
         Text name = Text::FromUtf8(entryPoint.name);
         return MessagingFailure{-804, u"Unable to load function '" + name + u"' from sms.dll!\r\n" +

@@ -29,7 +29,7 @@ public:
     int Begin(bool search, std::unique_ptr<BluetoothLookup>& lookup) override {
         begins.push_back(search);
         if (beginResult != 0) return beginResult;
-        lookup = std::make_unique<Lookup>(search ? inRange : known);
+        lookup = ListedBluetoothLookup(search ? inRange : known);
         return 0;
     }
     int Connect(std::uint64_t) override { return -1; }
@@ -53,20 +53,6 @@ public:
     std::vector<std::uint64_t> connected;
     std::optional<BluetoothConnectStep> failStep;
 
-private:
-    class Lookup final : public BluetoothLookup {
-    public:
-        explicit Lookup(std::vector<BluetoothDeviceRecord> records) : records_(std::move(records)) {}
-        bool Next(BluetoothDeviceRecord& record) override {
-            if (next_ >= records_.size()) return false;
-            record = records_[next_++];
-            return true;
-        }
-
-    private:
-        std::vector<BluetoothDeviceRecord> records_;
-        std::size_t next_ = 0;
-    };
 };
 
 BluetoothDeviceRecord Device(std::uint64_t address, const char16_t* name, bool authenticated, int addresses = 1) {

@@ -63,10 +63,7 @@ protected:
     }
     int Do(int number, std::initializer_list<Text> pieces) {
         error_ = ActionError{-9, u"before", u"0.0", 1};
-        ActionCall call = Call(pieces, number);
-        test::ProjectForm form(state_, formPrefix_);
-        test::RecordingReader reader(form, call, record_);
-        return RoutineOf(number)(reader);
+        return Act(number, Call(pieces, number));
     }
     Text Up(const Text& name) {
         stored_.clear();

@@ -39,9 +39,7 @@ protected:
         error_ = ActionError{-9, u"before", u"0.0", 1};
         ActionCall call = Call({}, number);
         call.parameters = joined;
-        test::ProjectForm form(state_, formPrefix_);
-        test::RecordingReader reader(form, call, record_);
-        RoutineOf(number)(reader);
+        Act(number, call);
     }
     Text Stored(const char16_t* reference) { return stored_[reference].value; }
 

@@ -197,10 +197,7 @@ protected:
     }
     void Do(int number, std::initializer_list<Text> pieces) {
         error_ = ActionError{-9, u"before", u"0.0", 1};
-        ActionCall call = Call(pieces, number);
-        test::ProjectForm form(state_, formPrefix_);
-        test::RecordingReader reader(form, call, record_);
-        RoutineOf(number)(reader);
+        Act(number, Call(pieces, number));
     }
     std::int64_t Elapsed() { return clock_.NowUnixMillis() - start_; }
 
