@@ -51,6 +51,10 @@ void RegisterActionFamilies() {
     RegisterFtpActions();
     RegisterPortActions();
     RegisterCaptureActions();
+    RegisterMapiActions();
+    RegisterPhoneActions();
+    RegisterConnectionActions();
+    RegisterBluetoothActions();
     RegisterNetworkAdapterActions();
     RegisterFileStreamActions();
     RegisterFileFolderActions();

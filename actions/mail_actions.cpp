@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "actions/action_families.h"
+#include "actions/recipient_lists.h"
 #include "comms/mail/mail_clients.h"
 #include "comms/mail/received_message.h"
 #include "comms/net/tls_session.h"
@@ -34,8 +35,6 @@ namespace {
 using mail::MailClients;
 using mail::MailClientsOf;
 
-constexpr char16_t kEntrySeparator = u'\x0004';
-constexpr char16_t kFieldSeparator = u'\x0005';
 const Text kNotConnected(u"Not connected!");
 
 struct ConnectSettings {
@@ -65,49 +64,11 @@ ConnectSettings ReadConnectSettings(ActionCallReader& action, std::uint16_t defa
 // code page the MIME text is narrowed with.
 Text AsUtf8Bytes(const Text& text) { return mail::WidenAnsi(ToUtf8(text)); }
 
-// The pieces of a value split at carriage returns, up to the first empty one.
-std::vector<Text> LinePieces(const Text& value) {
-    std::vector<Text> pieces;
-    for (int i = 0;; ++i) {
-        Text piece = GetFieldByChar(value, i, u'\r');
-        if (piece.IsEmpty()) return pieces;
-        pieces.push_back(piece);
-    }
-}
-
-// One address of a recipient list, with its entry's kind and the name the
-// entry gives it.
-struct Recipient {
-    int kind = 0;
-    Text name;
-    Text address;
-};
-
-// The addresses of a recipient list in order: entries up to the first empty
-// one, each with its kind, names and addresses (one per line) evaluated.
-std::vector<Recipient> ReadRecipients(ActionCallReader& action, const Text& list) {
-    std::vector<Recipient> recipients;
-    StringTokenizer entries(list, kEntrySeparator);
-    while (entries.HasMoreTokens()) {
-        Text entry = entries.NextToken();
-        if (entry.IsEmpty()) break;
-        StringTokenizer fields(entry, kFieldSeparator);
-        int kind = action.EvaluateInt(fields.NextToken());
-        Text names = action.EvaluateText(fields.NextToken());
-        Text addresses = action.EvaluateText(fields.NextToken());
-        std::vector<Text> pieces = LinePieces(addresses);
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            recipients.push_back({kind, GetFieldByChar(names, static_cast<int>(i), u'\r'), pieces[i]});
-        }
-    }
-    return recipients;
-}
-
 // The evaluated entries of an attachment list, up to the first empty one;
 // each holds one or more paths, one per line.
 std::vector<Text> ReadAttachmentValues(ActionCallReader& action, const Text& list) {
     std::vector<Text> values;
-    StringTokenizer files(list, kEntrySeparator);
+    StringTokenizer files(list, kListEntrySeparator);
     while (files.HasMoreTokens()) {
         Text value = action.EvaluateText(files.NextToken());
         if (value.IsEmpty()) break;

@@ -22,11 +22,37 @@ struct RfcommAddress {
 // sockets take a channel, and the serial-port service sits on the first.
 constexpr std::uint8_t kSerialPortChannel = 1;
 
+// The RFCOMM link mode option that asks for an authenticated link.
+constexpr int kRfcommSocketLevel = 18;
+constexpr int kRfcommLinkMode = 3;
+constexpr int kRfcommLinkAuthenticated = 0x0002;
+
 class BlueZSocketFactory final : public BluetoothSocketFactory {
 public:
     int Connect(std::uint64_t deviceAddress) override {
+        BluetoothConnectStep step;
+        return Open(deviceAddress, false, step);
+    }
+    int ConnectAuthenticated(std::uint64_t deviceAddress, BluetoothConnectStep& failedStep) override {
+        return Open(deviceAddress, true, failedStep);
+    }
+
+private:
+    static int Open(std::uint64_t deviceAddress, bool authenticated, BluetoothConnectStep& failedStep) {
+        failedStep = BluetoothConnectStep::Socket;
         int fd = ::socket(AF_BLUETOOTH, SOCK_STREAM | SOCK_CLOEXEC, kBluetoothRfcomm);
         if (fd < 0) return -1;
+        if (authenticated) {
+            int mode = kRfcommLinkAuthenticated;
+            if (::setsockopt(fd, kRfcommSocketLevel, kRfcommLinkMode, &mode, sizeof mode) != 0) {
+                int saved = errno;
+                ::close(fd);
+                errno = saved;
+                failedStep = BluetoothConnectStep::Authentication;
+                return -1;
+            }
+        }
+        failedStep = BluetoothConnectStep::Connection;
         RfcommAddress address{};
         address.family = AF_BLUETOOTH;
         // Least significant byte first, as BlueZ stores addresses.

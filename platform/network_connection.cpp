@@ -193,6 +193,12 @@ bool HostNetworkConnections::Release(NetworkHandle handle, bool) {
     return true;
 }
 
+unsigned HostNetworkConnections::ConnectionStatus(NetworkHandle handle) {
+    std::lock_guard guard(lock_);
+    bool held = std::find(connections_.begin(), connections_.end(), handle) != connections_.end();
+    return held ? kNetworkStatusConnected : kNetworkStatusDisconnected;
+}
+
 bool HostNetworkConnections::Dial(const DialParameters& parameters, NetworkHandle* handle) {
     std::vector<MachineInterface> interfaces = interfaces_();
     std::vector<Entry> entries = Entries(interfaces);
@@ -220,7 +226,15 @@ std::vector<DialConnection> HostNetworkConnections::ActiveDialConnections() {
         auto machine = std::find_if(interfaces.begin(), interfaces.end(),
                                     [&](const MachineInterface& row) { return row.name == entry.interfaceName; });
         if (machine == interfaces.end() || !machine->up) continue;
-        result.push_back({entry.name, machine->running ? DialState::Connected : DialState::Connecting});
+        // Only a connection the client dialled can be hung up: the machine's
+        // own interfaces stay as they are.
+        NetworkHandle handle = 0;
+        {
+            std::lock_guard guard(lock_);
+            for (const auto& [dialled, name] : dialled_)
+                if (name == entry.name) handle = dialled;
+        }
+        result.push_back({entry.name, machine->running ? DialState::Connected : DialState::Connecting, handle});
     }
     return result;
 }

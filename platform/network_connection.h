@@ -31,6 +31,7 @@ namespace wc {
 // Connection Manager connection statuses.
 constexpr unsigned kNetworkStatusUnknown = 0x00;
 constexpr unsigned kNetworkStatusConnected = 0x10;
+constexpr unsigned kNetworkStatusDisconnected = 0x20;
 constexpr unsigned kNetworkStatusNoPath = 0x24;
 constexpr unsigned kNetworkStatusUnavailable = 0x25;
 
@@ -56,13 +57,14 @@ struct DialParameters {
 
 enum class DialState { Connecting, Connected };
 
+// 0 is "no handle".
+using NetworkHandle = std::uint64_t;
+
 struct DialConnection {
     Text entryName;
     DialState state = DialState::Connecting;
+    NetworkHandle handle = 0;  // what HangUp takes; 0 when it cannot be hung up
 };
-
-// 0 is "no handle".
-using NetworkHandle = std::uint64_t;
 
 class NetworkConnections {
 public:
@@ -76,6 +78,8 @@ public:
     virtual bool Connect(const Text& network, int waitMs, NetworkHandle* handle, unsigned* status) = 0;
     // Lets a connection go; with cache the network may stay up for others.
     virtual bool Release(NetworkHandle handle, bool cache) = 0;
+    // The state of a connection Connect made.
+    virtual unsigned ConnectionStatus(NetworkHandle handle) = 0;
 
     // Dials a phone-book entry and returns when dialling has ended. True when
     // the connection stands; *handle may be set also on failure.
@@ -116,6 +120,7 @@ public:
     std::vector<NetworkDestination> Destinations() override;
     bool Connect(const Text& network, int waitMs, NetworkHandle* handle, unsigned* status) override;
     bool Release(NetworkHandle handle, bool cache) override;
+    unsigned ConnectionStatus(NetworkHandle handle) override;
     bool Dial(const DialParameters& parameters, NetworkHandle* handle) override;
     bool HangUp(NetworkHandle handle) override;
     std::vector<DialConnection> ActiveDialConnections() override;

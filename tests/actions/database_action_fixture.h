@@ -68,6 +68,12 @@ private:
 
 class DatabaseActionTest : public ProjectTestOn<ApplicationState> {
 protected:
+    // The registered routine of an action number.
+    int Act(int number, const ActionCall& call) {
+        ProjectForm form(state_, formPrefix_);
+        RecordingReader reader(form, call, record_);
+        return RoutineOf(number)(reader);
+    }
     int Act(ActionRoutineFunction routine, const ActionCall& call) {
         ProjectForm form(state_, formPrefix_);
         RecordingReader reader(form, call, record_);

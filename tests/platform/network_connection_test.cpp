@@ -59,6 +59,32 @@ TEST(HostNetworkConnections, DialsAnEntryOnlyWhileItsInterfaceIsUpAndRunning) {
     }
 }
 
+// A project can ask after the connection it holds and hang up an entry by
+// name only when the client dialled it.
+TEST(HostNetworkConnections, HeldConnectionsAndDialledEntriesCarryTheirHandles) {
+    HostNetworkConnections host = SomeHost();
+    NetworkHandle held = 0;
+    unsigned status = 0;
+    ASSERT_TRUE(host.Connect(kDestinationNetworkInternet, 30000, &held, &status));
+    EXPECT_EQ(host.ConnectionStatus(held), kNetworkStatusConnected);
+    EXPECT_TRUE(host.Release(held, true));
+    EXPECT_EQ(host.ConnectionStatus(held), kNetworkStatusDisconnected);
+
+    auto handleOf = [&](const Text& name) {
+        for (const DialConnection& connection : host.ActiveDialConnections())
+            if (connection.entryName == name) return connection.handle;
+        return NetworkHandle(99);
+    };
+    EXPECT_EQ(handleOf(u"Office"), 0u);
+    NetworkHandle dialled = 0;
+    DialParameters parameters;
+    parameters.entryName = u"office";
+    ASSERT_TRUE(host.Dial(parameters, &dialled));
+    EXPECT_EQ(handleOf(u"Office"), dialled);
+    EXPECT_TRUE(host.HangUp(handleOf(u"Office")));
+    EXPECT_EQ(handleOf(u"Office"), 0u);
+}
+
 TEST(HostNetworkConnections, StandardNetworksAreUpUnlessMappedToAnInterface) {
     struct Case {
         const char* name;
@@ -155,6 +181,7 @@ public:
         calls.push_back(u"release " + Text::FromUtf8(std::to_string(handle)) + (cache ? u" cached" : u""));
         return false;
     }
+    unsigned ConnectionStatus(NetworkHandle) override { return connectStatus; }
     bool Dial(const DialParameters& p, NetworkHandle* handle) override {
         calls.push_back(u"dial " + p.entryName + u"/" + p.phoneNumber + u"/" + p.userName + u"/" + p.password);
         if (dials) *handle = 9;

@@ -41,6 +41,7 @@ public:
         calls.push_back("release " + std::to_string(handle) + (cache ? " cached" : ""));
         return true;
     }
+    unsigned ConnectionStatus(NetworkHandle) override { return connectStatus; }
     bool Dial(const DialParameters& parameters, NetworkHandle* handle) override {
         calls.push_back("dial " + parameters.entryName.ToUtf8() + " " + parameters.phoneNumber.ToUtf8() + " " +
                         parameters.userName.ToUtf8() + " " + parameters.password.ToUtf8());
