@@ -73,6 +73,8 @@ void RegisterActionFamilies() {
     RegisterCipherLabActions();
     RegisterCipherLabSettingsActions();
     RegisterGpsActions();
+    RegisterSpeechActions();
+    RegisterFileMoveActions();
 }
 
 }  // namespace wc

@@ -77,5 +77,7 @@ void RegisterNordicIdActions();
 void RegisterCipherLabActions();
 void RegisterCipherLabSettingsActions();
 void RegisterGpsActions();
+void RegisterSpeechActions();
+void RegisterFileMoveActions();
 
 }  // namespace wc
