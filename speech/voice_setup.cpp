@@ -223,15 +223,36 @@ constexpr TtsLanguage kTtsLanguages[] = {
     {6, u"Spanish", u"SPE", {u"Isabel", nullptr}, u"1.1197"},
 };
 
+// Whether the library can be loaded at all.
+bool LibraryPresent(const char16_t* deviceName) {
+    LibraryHandle library = OpenSharedLibrary(Text(deviceName));
+    if (!library) return false;
+    CloseSharedLibrary(library);
+    return true;
+}
+
+// The page start's speech set-up. A machine without a speech library runs
+// the project without that side of speech, as a client without speech
+// would: the page says so once and opens.
 class SpeechClientSetup final : public FormSpeechSetup {
 public:
     bool SetupFormSpeechRecognition(const Text& languageCode, const Text& acousticModel, const Text& wctPath,
                                     const Text& wtcPath, const Text& wcuPath, int, ApplicationState& app,
                                     const Text& tablePrefix) override {
+        toldBoth_ = false;
+        if (!LibraryPresent(u"QOR_ASR_DLL.dll")) {
+            toldBoth_ = app.SpeechOutputEnabled && !LibraryPresent(u"QOR_TTS_DLL.dll");
+            ShowMessageBox(Text(toldBoth_ ? kSpeechUnavailable : kSpeechRecognitionUnavailable), Text(),
+                           kMbOk | kMbIconWarning);
+            return true;
+        }
         return SetUpVoiceRecognition(SpeechClient::LanguageNumberOfCode(languageCode), acousticModel, wctPath,
                                      wtcPath, wcuPath, true, app, nullptr, tablePrefix);
     }
     void SetupFormTextToSpeech(CMyFormDlg& form, Text& error, int) override;
+
+private:
+    bool toldBoth_ = false;
 };
 
 }  // namespace
@@ -340,6 +361,13 @@ Text SetUpTextToSpeech(ApplicationState& app, bool showMessages) {
 }
 
 void SpeechClientSetup::SetupFormTextToSpeech(CMyFormDlg& form, Text& error, int) {
+    if (!LibraryPresent(u"QOR_TTS_DLL.dll")) {
+        if (!toldBoth_) ShowMessageBox(Text(kTextToSpeechUnavailable), Text(), kMbOk | kMbIconWarning);
+        toldBoth_ = false;
+        error = Text(kTextToSpeechUnavailable);
+        return;
+    }
+    toldBoth_ = false;
     error = SetUpTextToSpeech(ApplicationOf(form), true);
 }
 

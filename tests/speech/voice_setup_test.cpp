@@ -5,6 +5,7 @@
 
 #include "speech/speech_fixture.h"
 #include "speech/voice_setup.h"
+#include "forms/form_speech.h"
 
 namespace wc {
 namespace {
@@ -195,6 +196,45 @@ TEST_F(VoiceSetupTest, TextToSpeechLanguagesAndVoices) {
     }
     app.SpeechOutputEnabled = false;
     EXPECT_EQ(SetUpTextToSpeech(app, true), Text());
+}
+
+}  // namespace
+}  // namespace wc
+
+namespace wc {
+namespace {
+
+// A machine without the speech libraries: the first page says so once and opens.
+class SpeechWithoutLibrariesTest : public test::FormsTest {
+protected:
+    SpeechWithoutLibrariesTest() { InstallSpeechClientSetup(); }
+    ~SpeechWithoutLibrariesTest() override { InstallFormSpeechSetup(nullptr); }
+};
+
+TEST_F(SpeechWithoutLibrariesTest, ThePageOpensWithoutSpeechAndSaysWhyOnce) {
+    Page(1, "P", 240, 320);
+    Trace(1, -2, "X1", 1, "opened");
+    struct Case {
+        bool recognition;
+        bool textToSpeech;
+        std::u16string_view message;
+    };
+    const Case cases[] = {
+        {true, true, kSpeechUnavailable},
+        {true, false, kSpeechRecognitionUnavailable},
+        {false, true, kTextToSpeechUnavailable},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        app.SpeechRecognitionEnabled = c.recognition;
+        app.SpeechOutputEnabled = c.textToSpeech;
+        int result = -1;
+        test::StepDriver steps;
+        steps.Then([&] { Current().EndPage(5, ActionCall()); });
+        result = RunMain(1);
+        EXPECT_EQ(result, 5) << "the page ran";
+        EXPECT_EQ(messages, std::vector<std::string>{Text(c.message).ToUtf8()});
+    }
 }
 
 }  // namespace
