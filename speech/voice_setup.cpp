@@ -355,6 +355,8 @@ Text SetUpTextToSpeech(ApplicationState& app, bool showMessages) {
     if (!row->name || voice < 1 || voice > 2 || !row->voices[voice - 1]) {
         return fail(u"Invalid speech voice!", row->invalidVoiceId);
     }
+    // An engine still started for an earlier page is shut down first.
+    client.UninitializeTts();
     Text result = client.InitializeTts(app.ProgramFolder, row->code, row->name, row->voices[voice - 1]);
     if (!result.IsEmpty()) return fail(result, u"1.1201");
     return Text();

@@ -7,6 +7,7 @@
 
 #include "actions/action_families.h"
 #include "speech/speech_fixture.h"
+#include "speech/voice_signal_dialog.h"
 
 namespace wc {
 namespace {
@@ -141,6 +142,27 @@ TEST_F(SpeechActionsTest, ReloadingStartsTheLibraryInTheLanguageSetNow) {
     EXPECT_NE(calls[0].find("\"French Full\""), std::string::npos) << calls[0];
     EXPECT_NE(calls[0].find("demo.FRF.WCT"), std::string::npos) << calls[0];
     EXPECT_EQ(AsrCalls()[0], "IStopRecognizer") << "the library is shut down first";
+}
+
+TEST_F(SpeechActionsTest, TheSignalDialogHoldsTheResultWindowAndGivesItBackToThePage) {
+    app.SpeechRecognitionEnabled = true;
+    StartAsr();
+    ui::WindowHandle during = ui::WindowHandle::None;
+    test::StepDriver steps;
+    steps.Then([&] {
+        ActionCall call;
+        call.parameters = Text(u"\"Signal\"\x02\"Heard\"");
+        RunActionRoutine(*FindRoutine(316), Current(), call);
+    }).Then([&] {
+        // Inside the dialog's own loop.
+        during = Client().ResultWindow();
+        ui::PostMessage(during, ui::WM_COMMAND, VoiceSignalDlg::kExit, 0);
+    }).Then([&] {
+        EXPECT_NE(during, app.MessageWindow) << "the dialog held the slot";
+        EXPECT_EQ(Client().ResultWindow(), app.MessageWindow) << "results go to the page again";
+        Current().EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
 }
 
 TEST_F(SpeechActionsTest, RaisingEventsOfControlsAndOfThePage) {
