@@ -90,6 +90,22 @@ TEST_F(SpeechWithoutVolumeTest, ALibraryLackingAnExportIsNoBindingAndNothingOfIt
     EXPECT_TRUE(TtsCalls().empty());
 }
 
+class SpeechWithoutFreeTest : public SpeechTest {
+protected:
+    SpeechWithoutFreeTest() : SpeechTest(FAKE_SPEECH_ASR_NO_FREE, FAKE_SPEECH_TTS) {}
+};
+
+TEST_F(SpeechWithoutFreeTest, ARecognitionLibraryLackingItsLastExportIsNoBindingEither) {
+    EXPECT_EQ(Client().InitializeAsr(AsrSetup()).ToUtf8(), "Error loading QOR_ASR_DLL functions!");
+    EXPECT_EQ(Client().ErrorCode(), kSpeechExportMissing);
+    EXPECT_EQ(Client().ErrorId().ToUtf8(), "5.83");
+    EXPECT_FALSE(Client().AsrBound());
+    EXPECT_TRUE(AsrCalls().empty()) << "IInitialize is not called";
+    Text list;
+    EXPECT_EQ(Client().FetchTrainedWords(u"\\p.WUD", list).ToUtf8(), "ASR not initialized!");
+    EXPECT_TRUE(AsrCalls().empty());
+}
+
 TEST_F(SpeechTest, MissingLibrariesReportTheirLoadingErrors) {
     std::filesystem::remove(asr.Path());
     std::filesystem::remove(tts.Path());
