@@ -359,16 +359,27 @@ void VoiceTrainingDlg::OnWordCaptured() {
     MessageBeep();
 }
 
-void VoiceTrainingDlg::CancelTraining() {
+void VoiceTrainingDlg::CancelTraining() { EndWordTraining(false); }
+
+void VoiceTrainingDlg::Reject() { EndWordTraining(true); }
+
+// Cancel training (2.28 to 2.31) and Reject (2.38 to 2.41): the word's
+// training stops; the selection stays where it is.
+void VoiceTrainingDlg::EndWordTraining(bool reject) {
     SpeechClient& client = SpeechClientOf(*app);
     Text word = TakeWord();
     if (userWords) {
-        Text failure = client.StopUserWordTraining();
-        if (!failure.IsEmpty()) return FailStep(u"2.28", u"2.29", kStopping, word, failure, false);
+        Text failure = reject ? client.RejectUserWordTraining() : client.StopUserWordTraining();
+        if (!failure.IsEmpty()) {
+            if (reject) return FailStep(u"2.38", u"2.39", u"Error rejecting training for word:", word, failure, false);
+            return FailStep(u"2.28", u"2.29", kStopping, word, failure, false);
+        }
         SetStatus(Text());
     } else {
         Text failure = client.StopSpeakerWordTraining();
-        if (!failure.IsEmpty()) return FailStep(u"2.30", u"2.31", kStopping, word, failure, true);
+        if (!failure.IsEmpty()) {
+            return FailStep(reject ? u"2.40" : u"2.30", reject ? u"2.41" : u"2.31", kStopping, word, failure, true);
+        }
         SetStatus(AdaptationTimeText());
     }
     SetTrainingState(kReady);
@@ -417,21 +428,6 @@ void VoiceTrainingDlg::Accept() {
         focusId_ = kSave;
         client.Speak(closingText, false);
     }
-}
-
-void VoiceTrainingDlg::Reject() {
-    SpeechClient& client = SpeechClientOf(*app);
-    Text word = TakeWord();
-    if (userWords) {
-        Text failure = client.RejectUserWordTraining();
-        if (!failure.IsEmpty()) return FailStep(u"2.38", u"2.39", u"Error rejecting training for word:", word, failure, false);
-        SetStatus(Text());
-    } else {
-        Text failure = client.StopSpeakerWordTraining();
-        if (!failure.IsEmpty()) return FailStep(u"2.40", u"2.41", kStopping, word, failure, true);
-        SetStatus(AdaptationTimeText());
-    }
-    SetTrainingState(kReady);
 }
 
 void VoiceTrainingDlg::RemoveEntry(int index, ui::Point at) {

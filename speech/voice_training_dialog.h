@@ -99,6 +99,7 @@ protected:
 
 private:
     void SetTrainingState(int state);
+    void EndWordTraining(bool reject);
     void BuildWordList();
     Text TakeWord();
     Text EndTrainingMode();

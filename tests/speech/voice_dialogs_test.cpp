@@ -220,6 +220,30 @@ TEST_F(VoiceTrainingTest, ACopyFailureAtSaveStopsAtItsPairAndFailuresLeaveNoTemp
     EXPECT_FALSE(std::filesystem::exists(Profile("TSA")));
 }
 
+TEST_F(VoiceTrainingTest, RejectKeepsTheSelectionAndAFailedStopEndsTheDialog) {
+    ActionError error;
+    VoiceTrainingDlg dialog(&error);
+    Fill(dialog, true);
+    test::StepDriver steps;
+    steps.Then([&] {
+        dialog.Train();
+        Capture("");
+    }).Then([&] {
+        dialog.Reject();
+        EXPECT_EQ(dialog.TrainingState(), VoiceTrainingDlg::kReady);
+        EXPECT_EQ(dialog.Selection(), 0) << "the selection stays on the rejected word";
+        EXPECT_EQ(AsrCalls("IUSW_RejectTraining").size(), 1u);
+        dialog.Train();
+        asr.SetResult("IUSW_StopTrainWord", 1);
+        dialog.CancelTraining();
+    });
+    EXPECT_EQ(dialog.RunModal(), 0);
+    EXPECT_EQ(error.code, -1107);
+    EXPECT_EQ(error.errorId.ToUtf8(), "2.29");
+    EXPECT_EQ(error.message.ToUtf8(), "Error stopping engine for training word:YES!\r\nIUSW_StopTrainWord failed");
+    EXPECT_EQ(AsrCalls().back(), "IUSW_Terminate") << "training mode ended";
+}
+
 TEST(VoiceSignalValues, ClampsStepsColoursAndTheResultLabel) {
     struct Clamp {
         const char16_t* typed;
