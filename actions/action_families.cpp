@@ -83,6 +83,8 @@ void RegisterActionFamilies() {
     RegisterScriptActions();
     RegisterExchangeActions();
     RegisterDocumentActions();
+    RegisterSpeechActions();
+    RegisterFileMoveActions();
 }
 
 }  // namespace wc

@@ -87,5 +87,7 @@ void RegisterNativeCallActions();
 void RegisterScriptActions();
 void RegisterExchangeActions();
 void RegisterDocumentActions();
+void RegisterSpeechActions();
+void RegisterFileMoveActions();
 
 }  // namespace wc

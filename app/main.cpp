@@ -39,6 +39,7 @@
 #include "shell/single_instance.h"
 #include "shell/start_ahead.h"
 #include "shell/start_decision.h"
+#include "speech/voice_setup.h"
 #include "sync/project_sync_dialog.h"
 
 namespace {
@@ -296,6 +297,8 @@ int main(int argc, char** argv) {
     wc::RegisterControlClasses();
     wc::RegisterScanDrivers(wc::DeviceDrivers());
     wc::RegisterRfidDrivers(wc::DeviceDrivers());
+    // Speech runs when the speech libraries load; without them a page says so.
+    wc::InstallSpeechClientSetup();
     // The network capture of the capture actions: a packet socket on this system.
     wc::SetStreamDrivers(&wc::net::PacketCaptureDrivers());
     static wc::StandardPrintDrivers printDrivers;

@@ -116,7 +116,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     ControlFlow(u"EXIT with cancel"),  // 74
     ControlFlow(u"WHILE"),  // 75
     ControlFlow(u"END WHILE"),  // 76
-    Routine(Subsystem::SpeechClient, u"ReadMultiLanguageValue").WithOutcome(ActionOutcome::ExitOnCancel).WithExtra(ActionExtra::CancelFlag),  // 77
+    Routine(Subsystem::SpeechClient, u"RaiseEventAction").WithOutcome(ActionOutcome::ExitOnCancel).WithExtra(ActionExtra::CancelFlag),  // 77
     Routine(Subsystem::NetworkClients, u"socket open"),  // 78
     Routine(Subsystem::NetworkClients, u"socket send"),  // 79
     Routine(Subsystem::NetworkClients, u"socket receive"),  // 80
@@ -124,14 +124,14 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::TableActions, u"BackupDatabaseAction"),  // 82
     Routine(Subsystem::SpeechClient, u"select recognition words"),  // 83
     Routine(Subsystem::SpeechClient, u"activate recognizer"),  // 84
-    Routine(Subsystem::SpeechClient, u"CloseResourceAction"),  // 85
+    Routine(Subsystem::SpeechClient, u"StopRecognitionAction"),  // 85
     Routine(Subsystem::SpeechClient, u"SpeakTextAction"),  // 86
     Routine(Subsystem::SpeechClient, u"set speech rate"),  // 87
     Routine(Subsystem::SpeechClient, u"set application text"),  // 88
     Routine(Subsystem::SpeechClient, u"set signal strength"),  // 89
     Routine(Subsystem::SpeechClient, u"select voice profile"),  // 90
-    Routine(Subsystem::SpeechClient, u"set recognition language"),  // 91
-    Routine(Subsystem::SpeechClient, u"stop speaking"),  // 92
+    Routine(Subsystem::SpeechClient, u"ReloadVoiceRecognitionAction"),  // 91
+    Routine(Subsystem::SpeechClient, u"StopSpeakingAction"),  // 92
     Routine(Subsystem::SpeechClient, u"play sound"),  // 93
     Routine(Subsystem::FormActions, u"flash or blink"),  // 94
     Routine(Subsystem::SpeechClient, u"update voice word events"),  // 95
@@ -144,8 +144,8 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SystemServices, u"file write"),  // 102
     Routine(Subsystem::ListAndTableControls, u"table column title"),  // 103
     Routine(Subsystem::SystemServices, u"file close"),  // 104
-    Routine(Subsystem::SpeechClient, u"set voice profile folder"),  // 105
-    Routine(Subsystem::SpeechClient, u"save voice profile"),  // 106
+    Routine(Subsystem::SpeechClient, u"DeleteFileAction"),  // 105
+    Routine(Subsystem::SpeechClient, u"MoveFileAction"),  // 106
     Routine(Subsystem::SpeechClient, u"export voice profile"),  // 107
     Routine(Subsystem::NetworkClients, u"socket listen"),  // 108
     Routine(Subsystem::NetworkClients, u"FTP connect"),  // 109
@@ -301,7 +301,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SpeechClient, u"delete voice profile"),  // 259
     Routine(Subsystem::SpeechClient, u"get signal info"),  // 260
     Routine(Subsystem::SpeechClient, u"list trained words"),  // 261
-    Routine(Subsystem::SpeechClient, u"remove trained word"),  // 262
+    Routine(Subsystem::SpeechClient, u"RemoveProfileWordAction"),  // 262
     Routine(Subsystem::SpeechClient, u"speak"),  // 263
     Routine(Subsystem::SpeechClient, u"set speech voice"),  // 264
     Routine(Subsystem::SpeechClient, u"build spoken input grammar"),  // 265
@@ -355,7 +355,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::Navigation, u"contact save"),  // 313
     Routine(Subsystem::Navigation, u"contact delete"),  // 314
     Routine(Subsystem::Navigation, u"contact create"),  // 315
-    Routine(Subsystem::SpeechClient, u"training dialog"),  // 316
+    Routine(Subsystem::SpeechClient, u"AnalyseVoiceSignalAction"),  // 316
     Routine(Subsystem::Database, u"QVX wait for request"),  // 317
     Routine(Subsystem::Database, u"QVX answer request"),  // 318
     Routine(Subsystem::Database, u"QVX send request"),  // 319
@@ -375,8 +375,8 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::Security, u"digest"),  // 333
     Routine(Subsystem::FormActions, u"draw line"),  // 334
     Routine(Subsystem::FormActions, u"display settings"),  // 335
-    Routine(Subsystem::SpeechClient, u"start audio recording"),  // 336
-    Routine(Subsystem::SpeechClient, u"stop audio recording"),  // 337
+    Routine(Subsystem::SpeechClient, u"StartAudioRecordingAction"),  // 336
+    Routine(Subsystem::SpeechClient, u"StopAudioRecordingAction"),  // 337
     Routine(Subsystem::RfidActions, u"Nordic ID open"),  // 338
     Routine(Subsystem::RfidActions, u"Nordic ID close"),  // 339
     Routine(Subsystem::RfidActions, u"Nordic ID get property"),  // 340

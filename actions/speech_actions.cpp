@@ -1,0 +1,144 @@
+// The speech control actions: stop speaking (92), stop recognition (85),
+// start and stop recording audio (336, 337), reload recognition (91), the
+// signal-analysis dialog (316), remove a trained word from a stored
+// user-words profile (262), and raise an event (77). Each needs its side of
+// speech switched on (262 and 77 need nothing) and turns the speech
+// client's answer into the run's error record.
+#include "actions/action_families.h"
+#include "data/query.h"
+#include "data/terminal_parameters.h"
+#include "forms/form_speech.h"
+#include "foundation/numbers.h"
+#include "foundation/text_fields.h"
+#include "interpreter/action_call_reader.h"
+#include "shell/application_of.h"
+#include "speech/raise_event.h"
+#include "speech/speech_client.h"
+#include "speech/voice_setup.h"
+#include "speech/voice_signal_dialog.h"
+
+namespace wc {
+
+namespace {
+
+// The common ending: the client's answer, its failure under the action's id.
+int Report(ActionCallReader& action, const Text& result, const char16_t* prefix) {
+    if (result.IsEmpty()) {
+        action.Succeed();
+        return 0;
+    }
+    SpeechClient& client = SpeechClientOf(ApplicationOf(action.Form()));
+    action.Fail(client.ErrorCode(), result, Text(prefix) + u";" + client.ErrorId());
+    return 0;
+}
+
+bool RecognitionOn(ActionCallReader& action) { return ApplicationOf(action.Form()).SpeechRecognitionEnabled; }
+
+// 92
+int StopSpeakingAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    if (!app.SpeechOutputEnabled) return action.Succeed(), 0;
+    return Report(action, SpeechClientOf(app).StopSpeaking(), u"1.347");
+}
+
+// 85
+int StopRecognitionAction(ActionCallReader& action) {
+    if (!RecognitionOn(action)) return action.Succeed(), 0;
+    return Report(action, SpeechClientOf(ApplicationOf(action.Form())).StopRecognizer(), u"1.352");
+}
+
+// 337
+int StopAudioRecordingAction(ActionCallReader& action) {
+    if (!RecognitionOn(action)) return action.Succeed(), 0;
+    return Report(action, SpeechClientOf(ApplicationOf(action.Form())).StopAudioRecording(), u"1.1190");
+}
+
+// 336
+int StartAudioRecordingAction(ActionCallReader& action) {
+    if (!RecognitionOn(action)) return action.Succeed(), 0;
+    Text file = action.NextText();
+    return Report(action, SpeechClientOf(ApplicationOf(action.Form())).StartAudioRecording(file), u"1.1189");
+}
+
+// 91: the library is started again in the language the project sets now,
+// with the acoustic model of its last start.
+int ReloadVoiceRecognitionAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    if (!app.SpeechRecognitionEnabled) return action.Succeed(), 0;
+    SpeechClient& client = SpeechClientOf(app);
+    client.UninitializeAsr();
+    action.Succeed();
+    int language = 0;
+    {
+        Query query(app.ProjectConnection.get());
+        language = TextToInt(ReadTerminalParameter(query, u"VOICE_LANG_ASR"));
+    }
+    Text mode = client.AcousticMode();
+    Text code;
+    SpeechClient::MapLanguageName(language, mode, &code, nullptr);
+    SetUpVoiceRecognition(language, mode, VoiceProfilePath(app, code, u".WCT"), VoiceProfilePath(app, code, u".WTC"),
+                          VoiceProfilePath(app, code, u".WCU"), false, app, action.Call().Error(),
+                          action.TablePrefix());
+    return 0;
+}
+
+// 316: the dialog holds the result window while it is open; the page has
+// it back afterwards.
+int AnalyseVoiceSignalAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    if (!app.SpeechRecognitionEnabled) return action.Succeed(), 0;
+    std::vector<Text> texts;
+    for (int i = 0; i < 6; ++i) texts.push_back(action.NextText());
+    SpeechClient& client = SpeechClientOf(app);
+    {
+        VoiceSignalDlg dialog(app, texts, IntToText(client.SignalThreshold()), IntToText(client.SignalSensitivity()));
+        dialog.RunModal();
+    }
+    client.ResetResultWindow();
+    return 0;
+}
+
+// A profile name is a plain file name: it may not reach outside the
+// profile folder.
+bool IsPlainProfileName(const Text& name) {
+    return name.FindOneOf(u"\\/:") < 0 && name != u"." && name != u"..";
+}
+
+// 262
+int RemoveProfileWordAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    Text first = action.NextPiece();
+    Text profile = first.StartsWith(u"VPRF(") ? ExtractBetween(u"VPRF(", first, u")", true) : action.EvaluateText(first);
+    Text word = action.NextText();
+    if (!IsPlainProfileName(profile)) {
+        action.Fail(-1, u"Invalid voice profile name!", u"1.420");
+        return 0;
+    }
+    SpeechClient& client = SpeechClientOf(app);
+    Text code;
+    SpeechClient::MapLanguageName(client.LanguageNumber(), client.AcousticMode(), &code, nullptr);
+    Text file = app.ProjectFolder + u"\\VoiceProfiles\\" + profile + u"." + code + u".WUD";
+    return Report(action, client.RemoveUserWordFromStoredProfile(file, word), u"1.420");
+}
+
+// 77
+int RaiseEventRoutine(ActionCallReader& action) {
+    return RaiseEventAction(action.Form(), action.Call(), action.Args().cancelled, true);
+}
+
+constexpr ActionRoutineEntry kSpeechActions[] = {
+    {77, RaiseEventRoutine},
+    {85, StopRecognitionAction},
+    {91, ReloadVoiceRecognitionAction},
+    {92, StopSpeakingAction},
+    {262, RemoveProfileWordAction},
+    {316, AnalyseVoiceSignalAction},
+    {336, StartAudioRecordingAction},
+    {337, StopAudioRecordingAction},
+};
+
+}  // namespace
+
+void RegisterSpeechActions() { RegisterActionFamily(kSpeechActions); }
+
+}  // namespace wc

@@ -1,0 +1,37 @@
+// The speech set-up of a page: recognition from the project's terminal
+// parameters, word pairs, vocabulary and listening actions (83 and 208),
+// and text to speech in the project's language and voice. The page start
+// runs both through the installed form speech set-up; action 91 runs the
+// recognition set-up again.
+#pragma once
+
+#include "foundation/action_records.h"
+#include "platform/text.h"
+
+namespace wc {
+
+class ApplicationState;
+class CMyFormDlg;
+
+// Prepares recognition; false on failure (told in a message box when
+// `showMessages`, and in `error` when given) and when recognition is off.
+// A library already started is shut down first.
+bool SetUpVoiceRecognition(int languageNumber, const Text& acousticMode, const Text& mainContext,
+                           const Text& trainingContext, const Text& userWordsContext, bool showMessages,
+                           ApplicationState& app, ActionError* error, const Text& tablePrefix);
+
+// Prepares text to speech; "" on success and when it is off, else the
+// failure's text (also the speech client's error text).
+Text SetUpTextToSpeech(ApplicationState& app, bool showMessages);
+
+// One entry of the recognition entry list: eight fields joined by U+0004.
+Text VoiceEntryText(const Text& text, const Text& kind, const Text& count, const Text& first, const Text& second,
+                    const Text& terminator, const Text& letterMode, const Text& decimal);
+// Adds the entry to the list (entries joined by U+0002) unless the list
+// holds that very entry; true when it was added.
+bool AddVoiceEntry(Text& list, const Text& entry);
+
+// Installs the speech client as the page start's speech set-up.
+void InstallSpeechClientSetup();
+
+}  // namespace wc

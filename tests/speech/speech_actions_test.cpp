@@ -1,0 +1,239 @@
+// The speech control actions, the raise-event action and the file delete
+// and move actions, run on a page with the fake libraries: the error
+// records they leave and the calls that reach the libraries.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "actions/action_families.h"
+#include "speech/speech_fixture.h"
+#include "speech/voice_signal_dialog.h"
+
+namespace wc {
+namespace {
+
+class SpeechActionsTest : public test::SpeechTest {
+protected:
+    SpeechActionsTest() {
+        RegisterSpeechActions();
+        RegisterFileMoveActions();
+        Page(1, "P", 240, 320);
+    }
+    ~SpeechActionsTest() override {
+        for (int n : {77, 85, 91, 92, 105, 106, 262, 316, 336, 337}) UnregisterActionRoutine(n);
+    }
+
+    // Runs the action on the page; the error record it leaves.
+    ActionError Run(int number, const std::u16string& parameters) {
+        ActionError error;
+        error.code = 99;
+        WithPage([&](CMyFormDlg& form) {
+            EventContext context;
+            context.error = &error;
+            ActionCall call;
+            call.actionId = 700;
+            call.parameters = Text(parameters);
+            call.context = &context;
+            const ActionRoutine* routine = FindRoutine(number);
+            ASSERT_NE(routine, nullptr) << number;
+            RunActionRoutine(*routine, form, call);
+        });
+        return error;
+    }
+};
+
+TEST_F(SpeechActionsTest, SwitchedOffTheActionsOnlyClearTheRecord) {
+    for (int number : {92, 85, 336, 337, 91, 316}) {
+        ClearCalls();
+        ActionError error = Run(number, u"\"x\"");
+        EXPECT_EQ(error.code, 0) << number;
+        EXPECT_TRUE(AsrCalls().empty() && TtsCalls().empty()) << number;
+    }
+}
+
+TEST_F(SpeechActionsTest, FailuresCarryTheActionsIdBeforeTheClients) {
+    app.SpeechRecognitionEnabled = true;
+    app.SpeechOutputEnabled = true;
+    struct Case {
+        int number;
+        const char16_t* parameters;
+        int code;
+        const char* id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {92, u"", kTtsNotInitialised, "1.347;5.21", "TTS not initialized!"},
+        {85, u"", kAsrNotInitialised, "1.352;5.101", "ASR not initialized!"},
+        {336, u"\"\\rec.raw\"", kAsrNotInitialised, "1.1189;5.115", "ASR not initialized!"},
+        {337, u"", kAsrNotInitialised, "1.1190;5.117", "ASR not initialized!"},
+        {262, u"VPRF(Ann)\x02\"one\"", kAsrNotInitialised, "1.420;5.149", "ASR not initialized!"},
+    };
+    for (const Case& c : cases) {
+        ActionError error = Run(c.number, c.parameters);
+        EXPECT_EQ(error.code, c.code) << c.number;
+        EXPECT_EQ(error.errorId.ToUtf8(), c.id) << c.number;
+        EXPECT_EQ(error.message.ToUtf8(), c.message) << c.number;
+        EXPECT_EQ(error.actionId, 700) << c.number;
+    }
+}
+
+TEST_F(SpeechActionsTest, RecordingAndStoppingReachTheLibrary) {
+    app.SpeechRecognitionEnabled = true;
+    StartAsr();
+    ClearCalls();
+    EXPECT_EQ(Run(336, u"\"\"").code, 0);
+    EXPECT_EQ(Run(336, u"\"\\rec.raw\"").code, 0);
+    EXPECT_EQ(Run(337, u"").code, 0);
+    EXPECT_EQ(AsrCalls("IStartAudioRecording"),
+              (std::vector<std::string>{"IStartAudioRecording \"\"",
+                                        "IStartAudioRecording \"" + (root.path() / "rec.raw").string() + "\""}));
+    EXPECT_EQ(AsrCalls("IStopAudioRecording").size(), 1u);
+    // Each page that closes stops recognition through 85, as 85 itself does.
+    ClearCalls();
+    EXPECT_EQ(Run(85, u"").code, 0);
+    EXPECT_EQ(AsrCalls(), (std::vector<std::string>{"IStopRecognizer", "IStopRecognizer"}));
+    asr.SetResult("IStopAudioRecording", 1);
+    ActionError error = Run(337, u"");
+    EXPECT_EQ(error.code, kAsrLibraryError);
+    EXPECT_EQ(error.errorId.ToUtf8(), "1.1190;5.118");
+}
+
+TEST_F(SpeechActionsTest, RemovingATrainedWordNamesTheProfileFileInsideItsFolder) {
+    StartAsr();
+    struct Case {
+        const char* name;
+        const char16_t* parameters;
+        const char* file;  // nullptr: refused before the library
+    };
+    const Case cases[] = {
+        {"literal profile", u"VPRF(Ann)\x02\"one\"", "Ann.ENU.WUD"},
+        {"evaluated profile", u"\"Bob\"\x02\"two\"", "Bob.ENU.WUD"},
+        {"no closing parenthesis", u"VPRF(Ann\x02\"one\"", ".ENU.WUD"},
+        {"a path", u"\"..\\..\\Wendrel\"\x02\"one\"", nullptr},
+        {"a parent folder", u"\"..\"\x02\"one\"", nullptr},
+    };
+    for (const Case& c : cases) {
+        ClearCalls();
+        ActionError error = Run(262, c.parameters);
+        std::vector<std::string> calls = AsrCalls("IUSW_RemoveWordFromStoredProfile");
+        if (!c.file) {
+            EXPECT_TRUE(calls.empty()) << c.name;
+            EXPECT_EQ(error.errorId.ToUtf8(), "1.420") << c.name;
+            EXPECT_NE(error.code, 0) << c.name;
+            continue;
+        }
+        EXPECT_EQ(error.code, 0) << c.name;
+        ASSERT_EQ(calls.size(), 1u) << c.name;
+        std::string folder = (root.path() / "demo" / "VoiceProfiles").string() + "/";
+        EXPECT_NE(calls[0].find("\"" + folder + c.file + "\""), std::string::npos) << calls[0];
+    }
+}
+
+TEST_F(SpeechActionsTest, ReloadingStartsTheLibraryInTheLanguageSetNow) {
+    app.SpeechRecognitionEnabled = true;
+    Insert("MFTER", {{"TERPAR", "VOICE_LANG_ASR"}, {"TERVAL", "2"}});
+    AsrSetup setup;
+    setup.acousticMode = Text(u"Full");
+    ASSERT_EQ(Client().InitializeAsr(std::move(setup)), Text());
+    ClearCalls();
+    EXPECT_EQ(Run(91, u"").code, 0);
+    std::vector<std::string> calls = AsrCalls("IInitialize");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("\"French Full\""), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("demo.FRF.WCT"), std::string::npos) << calls[0];
+    EXPECT_EQ(AsrCalls()[0], "IStopRecognizer") << "the library is shut down first";
+}
+
+TEST_F(SpeechActionsTest, TheSignalDialogHoldsTheResultWindowAndGivesItBackToThePage) {
+    app.SpeechRecognitionEnabled = true;
+    StartAsr();
+    ui::WindowHandle during = ui::WindowHandle::None;
+    test::StepDriver steps;
+    steps.Then([&] {
+        ActionCall call;
+        call.parameters = Text(u"\"Signal\"\x02\"Heard\"");
+        RunActionRoutine(*FindRoutine(316), Current(), call);
+    }).Then([&] {
+        // Inside the dialog's own loop.
+        during = Client().ResultWindow();
+        ui::PostMessage(during, ui::WM_COMMAND, VoiceSignalDlg::kExit, 0);
+    }).Then([&] {
+        EXPECT_NE(during, app.MessageWindow) << "the dialog held the slot";
+        EXPECT_EQ(Client().ResultWindow(), app.MessageWindow) << "results go to the page again";
+        Current().EndPage(5, ActionCall());
+    });
+    EXPECT_EQ(RunMain(1), 5);
+}
+
+TEST_F(SpeechActionsTest, RaisingEventsOfControlsAndOfThePage) {
+    Insert("MFTER", {{"TERPAR", "VOICE_LANG_ASR"}, {"TERVAL", "5"}});
+    Insert("MFMLV", {{"MLVIDL", 5}, {"MLVIDR", 7}, {"MLVTYP", 0}, {"MLVVAL", "sim"}});
+    AsrSetup setup;
+    setup.languageNumber = 5;
+    ASSERT_EQ(Client().InitializeAsr(std::move(setup)), Text());
+    Control(1, 12, 1, 0, 0, 50, 20, {{"PGDEVN", test::Events({"X1"})}});
+    Trace(1, 12, "X1", 1, "click 12");
+    Trace(1, -2, "S_(8)", 1, "idle");
+    Trace(1, -2, "V_sim", 1, "V_sim");
+    Trace(1, -2, "V_7", 1, "V_7");
+    Trace(1, -2, "V_(1)", 1, "V_(1)");
+    struct Case {
+        const char16_t* parameters;
+        std::vector<std::string> trace;
+    };
+    const Case cases[] = {
+        {u"CTRL(12)\x02X1", {"click 12"}},
+        {u"\x02S_(8)", {"idle"}},
+        {u"\x02V_7", {"V_sim"}},
+        {u"\x02V_8", {}},
+        {u"\x02V_(1)", {"V_(1)"}},
+        {u"CTRL(12)\x02V_7", {}},
+        {u"\x02V_7' Or 1=1", {}},
+    };
+    for (const Case& c : cases) {
+        trace.clear();
+        ActionError error = Run(77, c.parameters);
+        EXPECT_EQ(trace, c.trace) << Text(c.parameters).ToUtf8();
+        EXPECT_EQ(error.code, 99) << "the record is left as it was";
+    }
+}
+
+TEST_F(SpeechActionsTest, DeletingAndMovingFiles) {
+    root.WriteFile("a.txt", "a");
+    root.WriteFile("full/b.txt", "b");
+    std::filesystem::create_directories(root.path() / "empty");
+    struct Case {
+        int number;
+        const char16_t* parameters;
+        int code;
+        const char* id;
+    };
+    const Case cases[] = {
+        {105, u"\"\\empty\\\"", 0, ""},
+        {105, u"\"\\full\\\"", -516, "1.406"},
+        {105, u"\"\\full\"", -513, "1.407"},
+        {105, u"\"\\missing.txt\"", -513, "1.407"},
+        {106, u"\"\\a.txt\"\x02\"\\c.txt\"", 0, ""},
+        {106, u"\"\\c.txt\"\x02\"\\full\\b.txt\"", -514, "1.408"},
+        {106, u"\"\\missing.txt\"\x02\"\\d.txt\"", -514, "1.408"},
+        {105, u"\"\\c.txt\"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        ActionError error = Run(c.number, c.parameters);
+        EXPECT_EQ(error.code, c.code) << Text(c.parameters).ToUtf8();
+        EXPECT_EQ(error.errorId.ToUtf8(), c.id) << Text(c.parameters).ToUtf8();
+        if (c.code != 0) {
+            EXPECT_FALSE(error.message.IsEmpty());
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "empty"));
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "c.txt"));
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "full" / "b.txt")) << "an existing file is not replaced";
+    // The whole parameter of 105 is one expression, U+0002 included.
+    root.WriteFile("x\x02y", "z");
+    EXPECT_EQ(Run(105, u"\"\\x\x02y\"").code, 0);
+    EXPECT_FALSE(std::filesystem::exists(root.path() / "x\x02y"));
+}
+
+}  // namespace
+}  // namespace wc
