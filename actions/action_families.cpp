@@ -73,6 +73,9 @@ void RegisterActionFamilies() {
     RegisterCipherLabActions();
     RegisterCipherLabSettingsActions();
     RegisterGpsActions();
+    RegisterNavigatorActions();
+    RegisterTomTomActions();
+    RegisterOutlookActions();
 }
 
 }  // namespace wc

@@ -77,5 +77,8 @@ void RegisterNordicIdActions();
 void RegisterCipherLabActions();
 void RegisterCipherLabSettingsActions();
 void RegisterGpsActions();
+void RegisterNavigatorActions();
+void RegisterTomTomActions();
+void RegisterOutlookActions();
 
 }  // namespace wc
