@@ -204,13 +204,15 @@ int QueryItemsAction(ActionCallReader& action) {
     return 0;
 }
 
-// The item with the OID of the action, or the failure reported.
-std::unique_ptr<OutlookItem> FetchItem(ActionCallReader& action, OutlookStore& store, const OutlookFamily& family,
-                                       std::int32_t oid, const char16_t* errorId) {
+// Opens the session and fetches the item with the OID of the action; null
+// with the failure reported.
+std::unique_ptr<OutlookItem> OpenItem(ActionCallReader& action, OutlookStore& store, const OutlookFamily& family,
+                                      std::int32_t oid, const char16_t* sessionId, const char16_t* fetchId) {
+    if (!OpenSession(action, store, sessionId)) return nullptr;
     std::unique_ptr<OutlookItem> item = store.ItemFromOid(family.kind, oid);
     if (!item) {
         Text noun = family.noun;
-        action.Fail(-1603, u"Failed to retrieve " + noun + u" or " + noun + u" not found!", errorId);
+        action.Fail(-1603, u"Failed to retrieve " + noun + u" or " + noun + u" not found!", fetchId);
     }
     return item;
 }
@@ -221,8 +223,7 @@ int GetItemAction(ActionCallReader& action) {
     std::int32_t oid = action.NextInt();
     Text list = action.NextPiece();
     OutlookStore store;
-    if (!OpenSession(action, store, u"1.995")) return 0;
-    std::unique_ptr<OutlookItem> item = FetchItem(action, store, Family, oid, u"1.997");
+    std::unique_ptr<OutlookItem> item = OpenItem(action, store, Family, oid, u"1.995", u"1.997");
     if (!item) return 0;
     for (const std::vector<Text>& parts : ListItems(list, 2)) {
         Text name = action.EvaluateText(parts[0]);
@@ -243,8 +244,7 @@ int SaveItemAction(ActionCallReader& action) {
     std::int32_t oid = action.NextInt();
     Text list = action.NextPiece();
     OutlookStore store;
-    if (!OpenSession(action, store, u"1.1001")) return 0;
-    std::unique_ptr<OutlookItem> item = FetchItem(action, store, Family, oid, u"1.1003");
+    std::unique_ptr<OutlookItem> item = OpenItem(action, store, Family, oid, u"1.1001", u"1.1003");
     if (!item) return 0;
     if (!WriteProperties(action, Family, *item, list, Family.writeFailure, u"1.1004")) return 0;
     if (!store.Save(*item)) {
@@ -260,8 +260,7 @@ template <const OutlookFamily& Family>
 int DeleteItemAction(ActionCallReader& action) {
     std::int32_t oid = action.NextInt();
     OutlookStore store;
-    if (!OpenSession(action, store, u"1.1008")) return 0;
-    std::unique_ptr<OutlookItem> item = FetchItem(action, store, Family, oid, u"1.1010");
+    std::unique_ptr<OutlookItem> item = OpenItem(action, store, Family, oid, u"1.1008", u"1.1010");
     if (!item) return 0;
     if (!store.Delete(*item)) {
         action.Fail(Family.writeFailure, u"Failed to delete " + Text(Family.noun) + u"!", u"1.1011");

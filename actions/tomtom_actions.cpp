@@ -102,39 +102,39 @@ std::array<Text, N> NextTexts(ActionCallReader& action) {
     return texts;
 }
 
-// 120
-int TomTomNavigateToAction(ActionCallReader& action) {
+using AddressCall = Text (TomTomInterface::*)(const std::array<Text, 4>&);
+using PostalCall = Text (TomTomInterface::*)(const std::array<Text, 3>&);
+
+// The call of a place action by its mode: an address (2), a postal code
+// (3), or else the coordinates, which `coordinates` reads and hands on.
+template <class CoordinatesCall>
+Text CallForPlace(ActionCallReader& action, AddressCall address, PostalCall postal, CoordinatesCall coordinates) {
     TomTomInterface& tomTom = TomTom(action);
     int mode = action.NextInt();
-    Text failure;
-    if (mode == kAddressMode) {
-        failure = tomTom.NavigateToAddress(NextTexts<4>(action));
-    } else if (mode == kPostalMode) {
-        failure = tomTom.NavigateToPostalCode(NextTexts<3>(action));
-    } else {
-        Text coordinate1 = ToTomTomCoordinate(action.NextArithmetic(), Scale(action));
-        Text coordinate2 = ToTomTomCoordinate(action.NextArithmetic(), Scale(action));
-        Text destination = action.NextText();
-        failure = tomTom.NavigateToCoordinates(coordinate1, coordinate2, destination);
-    }
+    if (mode == kAddressMode) return (tomTom.*address)(NextTexts<4>(action));
+    if (mode == kPostalMode) return (tomTom.*postal)(NextTexts<3>(action));
+    Text coordinate1 = ToTomTomCoordinate(action.NextArithmetic(), Scale(action));
+    Text coordinate2 = ToTomTomCoordinate(action.NextArithmetic(), Scale(action));
+    return coordinates(tomTom, coordinate1, coordinate2);
+}
+
+// 120
+int TomTomNavigateToAction(ActionCallReader& action) {
+    Text failure = CallForPlace(action, &TomTomInterface::NavigateToAddress, &TomTomInterface::NavigateToPostalCode,
+                                [&action](TomTomInterface& tomTom, const Text& coordinate1, const Text& coordinate2) {
+                                    Text destination = action.NextText();
+                                    return tomTom.NavigateToCoordinates(coordinate1, coordinate2, destination);
+                                });
     Report(action, failure, u"1.441");
     return 0;
 }
 
 // 123
 int TomTomShowOnMapAction(ActionCallReader& action) {
-    TomTomInterface& tomTom = TomTom(action);
-    int mode = action.NextInt();
-    Text failure;
-    if (mode == kAddressMode) {
-        failure = tomTom.ShowAddressOnMap(NextTexts<4>(action));
-    } else if (mode == kPostalMode) {
-        failure = tomTom.ShowPostalCodeOnMap(NextTexts<3>(action));
-    } else {
-        Text coordinate1 = ToTomTomCoordinate(action.NextArithmetic(), Scale(action));
-        Text coordinate2 = ToTomTomCoordinate(action.NextArithmetic(), Scale(action));
-        failure = tomTom.ShowCoordinatesOnMap(coordinate1, coordinate2);
-    }
+    Text failure = CallForPlace(action, &TomTomInterface::ShowAddressOnMap, &TomTomInterface::ShowPostalCodeOnMap,
+                                [](TomTomInterface& tomTom, const Text& coordinate1, const Text& coordinate2) {
+                                    return tomTom.ShowCoordinatesOnMap(coordinate1, coordinate2);
+                                });
     Report(action, failure, u"1.442");
     return 0;
 }

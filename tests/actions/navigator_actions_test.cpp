@@ -27,15 +27,8 @@ protected:
         RegisterNavigatorActions();
         NavigatorLinkOf(state_).SetWait(NavigatorWait{20, 240, 5});
     }
-    void Do(int number, std::initializer_list<Text> pieces) {
-        error_ = ActionError();
-        ActionCall call = Call(pieces, number);
-        test::ProjectForm form(state_, formPrefix_);
-        test::RecordingReader reader(form, call, record_);
-        RoutineOf(number)(reader);
-    }
     void Connect() {
-        Do(352, {IntToText(peer_.Port())});
+        RunAction(352, {IntToText(peer_.Port())});
         ExpectSuccess();
     }
 
@@ -43,30 +36,30 @@ protected:
 };
 
 TEST_F(NavigatorActionsTest, ExitIsSentAndItsAnswerChecked) {
-    Do(351, {});
+    RunAction(351, {});
     ExpectError(-706, "1.1251");
     EXPECT_EQ(error_.message, u"Invalid socket or socket not connected!");
 
     Connect();
     peer_.Queue("<Answer Error=\"False\" />\r\n\r\n");
-    Do(351, {});
+    RunAction(351, {});
     ExpectSuccess();
     ASSERT_EQ(peer_.Documents().size(), 1u);
     EXPECT_EQ(peer_.Documents()[0], Document("<Command Name=\"Exit\" />\r\n"));
 
     // The other commands without parameters fail with their own ids.
     peer_.Queue("<Answer />\r\n\r\n");
-    Do(354, {});
+    RunAction(354, {});
     ExpectError(-1004, "1.1259");
     peer_.Queue("<Answer Error=\"TRUE\">Busy</Answer>\r\n\r\n");
-    Do(443, {});
+    RunAction(443, {});
     ExpectError(-1, "1.1537");
     EXPECT_EQ(error_.message, u"Error executing command on SatNav!\r\nBusy");
     EXPECT_EQ(peer_.Documents()[2], Document("<Command Name=\"Stop\" />\r\n"));
 
-    Do(353, {});
+    RunAction(353, {});
     ExpectSuccess();
-    Do(353, {});
+    RunAction(353, {});
     ExpectError(-705, "1.1256");
 }
 
@@ -94,30 +87,30 @@ TEST_F(NavigatorActionsTest, SetDestinationSendsTheLocationEscaped) {
         state_.GpsUnit = c.scale;
         std::size_t sent = peer_.Documents().size();
         peer_.Queue("<Answer Error=\"false\"/>\r\n\r\n");
-        Do(356, c.pieces);
+        RunAction(356, c.pieces);
         ExpectSuccess();
         ASSERT_EQ(peer_.Documents().size(), sent + 1);
         EXPECT_EQ(peer_.Documents()[sent],
                   Document("<Command Name=\"SetDestination\">\r\n" + c.parameter + "</Command>\r\n"));
     }
     peer_.Queue("<Answer Error=\"true\">No route</Answer>\r\n\r\n");
-    Do(356, {u"3", u"Nowhere"});
+    RunAction(356, {u"3", u"Nowhere"});
     ExpectError(-1, "1.1270");
     EXPECT_EQ(error_.message, u"Error executing command on SatNav!\r\nNo route");
     peer_.Queue("<Answer Error=\"true\"/>\r\n\r\n");
-    Do(357, {u"3", u"Nowhere"});
+    RunAction(357, {u"3", u"Nowhere"});
     ExpectError(-1, "1.1275");
 }
 
 TEST_F(NavigatorActionsTest, GetPositionStoresAllFiveValuesOrNone) {
     const std::initializer_list<Text> targets = {u"TIME", u"LOC1", u"LOC2", u"SPEED", u"HEADING"};
-    Do(366, targets);
+    RunAction(366, targets);
     ExpectError(-706, "1.1356");
 
     Connect();
     peer_.Queue("<Position><UTCTime>12:00:05</UTCTime><Fix><Location>38.71, -9.14</Location></Fix>"
                 "<Speed>42</Speed><Heading>180</Heading></Position>\r\n\r\n");
-    Do(366, targets);
+    RunAction(366, targets);
     ExpectSuccess();
     EXPECT_EQ(peer_.Documents()[0], Document("<Command Name=\"GetPosition\"/>\r\n"));
     EXPECT_EQ(stored_[u"TIME"], (test::Stored{u"12:00:05", true}));
@@ -142,7 +135,7 @@ TEST_F(NavigatorActionsTest, GetPositionStoresAllFiveValuesOrNone) {
         SCOPED_TRACE(c.answer);
         stored_.clear();
         peer_.Queue(c.answer);
-        Do(366, targets);
+        RunAction(366, targets);
         ExpectError(c.code, c.id);
         EXPECT_TRUE(stored_.empty());
     }
@@ -151,7 +144,7 @@ TEST_F(NavigatorActionsTest, GetPositionStoresAllFiveValuesOrNone) {
 TEST_F(NavigatorActionsTest, AProjectDocumentIsSentAsItStands) {
     Connect();
     peer_.Queue(NavigatorPeer::Answer{"raw <answer>\r\n\r\n", "<Go/>"});
-    Do(367, {u"<Go/>", u"ANSWER"});
+    RunAction(367, {u"<Go/>", u"ANSWER"});
     ExpectSuccess();
     EXPECT_EQ(peer_.Documents()[0], "<Go/>");
     EXPECT_EQ(stored_[u"ANSWER"], (test::Stored{u"raw <answer>\r\n\r\n", true}));
@@ -163,13 +156,13 @@ TEST_F(NavigatorActionsTest, ConnectFailsOnAClosedPortAndTheStartNamesItsProgram
         NavigatorPeer closed;
         closedPort = closed.Port();
     }
-    Do(352, {IntToText(closedPort)});
+    RunAction(352, {IntToText(closedPort)});
     ExpectError(-703, "1.1246");
-    Do(351, {});
+    RunAction(351, {});
     ExpectError(-706, "1.1251");
 
     // No navigator program lies under the device root.
-    Do(350, {u""});
+    RunAction(350, {u""});
     ExpectError(-4, "1.1242");
     EXPECT_FALSE(error_.message.IsEmpty());
 }

@@ -16,14 +16,7 @@ Text List(std::initializer_list<std::initializer_list<Text>> items) {
     Text list;
     for (const auto& item : items) {
         if (!list.IsEmpty()) list += u'\x0004';
-        Text joined;
-        bool first = true;
-        for (const Text& part : item) {
-            if (!first) joined += u'\x0005';
-            joined += part;
-            first = false;
-        }
-        list += joined;
+        list += test::JoinWith(u'\x0005', item);
     }
     return list;
 }
@@ -36,15 +29,8 @@ protected:
         SetShortDateFormat(u"dd/MM/yyyy");
     }
     void TearDown() override { SetShortDateFormat(Text()); }
-    void Do(int number, std::initializer_list<Text> pieces) {
-        error_ = ActionError();
-        ActionCall call = Call(pieces, number);
-        test::ProjectForm form(state_, formPrefix_);
-        test::RecordingReader reader(form, call, record_);
-        RoutineOf(number)(reader);
-    }
     Text Create(int number, const Text& properties) {
-        Do(number, {u"OID", properties});
+        RunAction(number, {u"OID", properties});
         ExpectSuccess();
         return stored_[u"OID"].value;
     }
@@ -53,7 +39,7 @@ protected:
                                 const Text& separator = u";") {
         stored_.erase(u"LIST");
         stored_.erase(u"COUNT");
-        Do(number, {IntToText(mode), filter, conditions, u"", u"0", u"LIST", u"COUNT", separator});
+        RunAction(number, {IntToText(mode), filter, conditions, u"", u"0", u"LIST", u"COUNT", separator});
         return {stored_[u"LIST"].value, stored_[u"COUNT"].value};
     }
 };
@@ -86,43 +72,44 @@ TEST_F(OutlookActionsTest, TasksAreCreatedFoundReadChangedAndDeleted) {
     ExpectError(-1603, "1.990");
     EXPECT_EQ(error_.message, u"Error executing filter!");
 
-    Do(437, {call2, List({{u"Subject", u"S"}, {u"ReminderSet", u"R"}, {u"DueDate", u"D"}, {u"Complete", u""}})});
+    RunAction(437, {call2, List({{u"Subject", u"S"}, {u"ReminderSet", u"R"}, {u"DueDate", u"D"}, {u"Complete", u""}})});
     ExpectSuccess();
     EXPECT_EQ(stored_[u"S"], (test::Stored{u"Call", true}));
     EXPECT_EQ(stored_[u"R"], (test::Stored{u"1", true}));
     EXPECT_EQ(stored_[u"D"], (test::Stored{u"20240105", true}));
 
-    Do(438, {call2, List({{u"Subject", u"Called"}, {u"ReminderTime", u"20240105093000"}, {u"ReminderSet", u"0"}})});
+    RunAction(438, {call2, List({{u"Subject", u"Called"}, {u"ReminderTime", u"20240105093000"},
+                                 {u"ReminderSet", u"0"}})});
     ExpectSuccess();
-    Do(437, {call2, List({{u"subject", u"S"}, {u"REMINDERTIME", u"T"}, {u"ReminderSet", u"R"}})});
+    RunAction(437, {call2, List({{u"subject", u"S"}, {u"REMINDERTIME", u"T"}, {u"ReminderSet", u"R"}})});
     EXPECT_EQ(stored_[u"S"].value, u"Called");
     EXPECT_EQ(stored_[u"T"].value, u"20240105093000");
     EXPECT_EQ(stored_[u"R"].value, u"0");
     // A failed write saves nothing of the list.
-    Do(438, {call2, List({{u"Subject", u"Lost"}, {u"IsRecurring", u"1"}})});
+    RunAction(438, {call2, List({{u"Subject", u"Lost"}, {u"IsRecurring", u"1"}})});
     ExpectError(-1612, "1.1004");
     EXPECT_EQ(error_.message, u"Failed to set property \"IsRecurring\"!");
-    Do(437, {call2, List({{u"Subject", u"S"}})});
+    RunAction(437, {call2, List({{u"Subject", u"S"}})});
     EXPECT_EQ(stored_[u"S"].value, u"Called");
 
-    Do(439, {call2});
+    RunAction(439, {call2});
     ExpectSuccess();
     struct Case {
         int number;
         const char* id;
     };
     for (const Case& c : {Case{437, "1.997"}, Case{438, "1.1003"}, Case{439, "1.1010"}}) {
-        Do(c.number, {call2, List({{u"Subject", u"S"}})});
+        RunAction(c.number, {call2, List({{u"Subject", u"S"}})});
         ExpectError(-1603, c.id);
         EXPECT_EQ(error_.message, u"Failed to retrieve task or task not found!");
     }
 }
 
 TEST_F(OutlookActionsTest, ACreateThatFailsSavesNothing) {
-    Do(440, {u"OID", List({{u"Subject", u"x"}, {u"DateCompleted", u"20240101"}})});
+    RunAction(440, {u"OID", List({{u"Subject", u"x"}, {u"DateCompleted", u"20240101"}})});
     ExpectError(-1613, "1.1017");
     EXPECT_EQ(error_.message, u"Failed to set property \"DateCompleted\"!");
-    Do(315, {u"OID", List({{u"FirstName", u"Ann"}, {u"Importance", u"2"}})});
+    RunAction(315, {u"OID", List({{u"FirstName", u"Ann"}, {u"Importance", u"2"}})});
     ExpectError(-1609, "1.1017");
     EXPECT_EQ(Query(436, 1, u"", u"").second, u"0");
     EXPECT_EQ(Query(311, 1, u"", u"").second, u"0");
@@ -136,16 +123,16 @@ TEST_F(OutlookActionsTest, ContactsKeepTheirFirst1023Characters) {
                                  {u"Body", longBody}, {u"MobileTelephoneNumber", u"555"}}));
     Text bob = Create(315, List({{u"LastName", u"Smith"}, {u"CompanyName", u"Other"}}));
 
-    Do(312, {ann, List({{u"FirstName", u"F"}, {u"Body", u"B"}})});
+    RunAction(312, {ann, List({{u"FirstName", u"F"}, {u"Body", u"B"}})});
     ExpectSuccess();
     EXPECT_EQ(stored_[u"F"].value, longName.Left(1023));
     EXPECT_EQ(stored_[u"B"].value, longBody);
 
-    Do(313, {bob, List({{u"JobTitle", Text(static_cast<std::size_t>(1500), u'j')}})});
+    RunAction(313, {bob, List({{u"JobTitle", Text(static_cast<std::size_t>(1500), u'j')}})});
     ExpectSuccess();
-    Do(312, {bob, List({{u"JobTitle", u"J"}})});
+    RunAction(312, {bob, List({{u"JobTitle", u"J"}})});
     EXPECT_EQ(stored_[u"J"].value.GetLength(), 1023);
-    Do(312, {bob, List({{u"Birthday", u"J"}})});
+    RunAction(312, {bob, List({{u"Birthday", u"J"}})});
     ExpectError(-1603, "1.998");
     EXPECT_EQ(error_.message, u"Failed to retrieve property \"Birthday\"!");
 
@@ -156,20 +143,20 @@ TEST_F(OutlookActionsTest, ContactsKeepTheirFirst1023Characters) {
     EXPECT_EQ(Query(311, 3, u"", List({{u"CompanyName", u" = ", u"Acme"}, {u"CompanyName", u" = ", u"Other"}})).first,
               ann + u";" + bob);
 
-    Do(314, {ann});
+    RunAction(314, {ann});
     ExpectSuccess();
-    Do(314, {ann});
+    RunAction(314, {ann});
     ExpectError(-1603, "1.1010");
     EXPECT_EQ(error_.message, u"Failed to retrieve contact or contact not found!");
     // A contact's OID names no task.
-    Do(437, {bob, List({{u"Subject", u"S"}})});
+    RunAction(437, {bob, List({{u"Subject", u"S"}})});
     ExpectError(-1603, "1.997");
 }
 
 TEST_F(OutlookActionsTest, AStoreThatCannotOpenFailsTheSession) {
     // A folder where the store's file belongs.
     std::filesystem::create_directories(ToHostPath(u"\\wclient-pim.db"));
-    Do(440, {u"OID", u""});
+    RunAction(440, {u"OID", u""});
     ExpectError(-1601, "1.1014");
     EXPECT_EQ(error_.message, u"Failed to get the Pocket Outlook application object!");
     Query(311, 1, u"", u"");

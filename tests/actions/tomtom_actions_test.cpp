@@ -21,13 +21,6 @@ protected:
         RegisterTomTomActions();
         state_.GpsUnit = 1.0;
     }
-    void Do(int number, std::initializer_list<Text> pieces) {
-        error_ = ActionError();
-        ActionCall call = Call(pieces, number);
-        test::ProjectForm form(state_, formPrefix_);
-        test::RecordingReader reader(form, call, record_);
-        RoutineOf(number)(reader);
-    }
     test::FakeVendorLibrary& Fake() {
         if (!fake_) {
             fake_.emplace(FAKE_TOMTOM);
@@ -40,27 +33,27 @@ protected:
 };
 
 TEST_F(TomTomActionsTest, AMissingLibraryIsTriedAgainByTheNextAction) {
-    Do(172, {u"RUNNING"});
+    RunAction(172, {u"RUNNING"});
     ExpectError(-1, "1.550");
     EXPECT_EQ(error_.message, u"Error loading TomTomInterface.dll!");
     EXPECT_TRUE(stored_.empty());
 
     Fake().SetResult("TomTomIsRunning", 1);
-    Do(172, {u"RUNNING"});
+    RunAction(172, {u"RUNNING"});
     ExpectSuccess();
     EXPECT_EQ(stored_[u"RUNNING"], (test::Stored{u"1", false}));
 }
 
 TEST_F(TomTomActionsTest, InitializeAndForegroundReportTheLibrarysCode) {
     Fake().SetResult("TomTomInitialize", 5);
-    Do(171, {});
+    RunAction(171, {});
     ExpectError(-1, "1.549");
     EXPECT_EQ(error_.message, u"Error initializing TomTom!\r\nReturned Code: 5");
     Fake().SetResult("TomTomInitialize", 0);
-    Do(171, {});
+    RunAction(171, {});
     ExpectSuccess();
     Fake().SetResult("TomTomPutOnForeground", -3);
-    Do(121, {});
+    RunAction(121, {});
     ExpectError(-1, "1.551");
     EXPECT_EQ(error_.message, u"Error putting TomTom on foreground!\r\nReturned Code: -3");
 }
@@ -78,7 +71,7 @@ TEST_F(TomTomActionsTest, CoordinatesIntoTomTomAreCutTowardZero) {
         SCOPED_TRACE(c.passed);
         state_.GpsUnit = c.scale;
         Fake().Reset();
-        Do(120, {u"1", c.value, u"0", u"Home"});
+        RunAction(120, {u"1", c.value, u"0", u"Home"});
         ExpectSuccess();
         EXPECT_EQ(Fake().Calls(),
                   (Calls{"TomTomNavigateToCoordinates 0 \"" + std::string(c.passed) + "\" \"0\" \"Home\""}));
@@ -102,7 +95,7 @@ TEST_F(TomTomActionsTest, CoordinatesOutOfTomTomInTheProjectsUnit) {
         Fake().Reset();
         Fake().SetLabel(u"123|-4560", 0);
         formBroughtForward_ = 0;
-        Do(119, {u"C1", u"C2", c.choice});
+        RunAction(119, {u"C1", u"C2", c.choice});
         ExpectSuccess();
         EXPECT_EQ(stored_[u"C1"], (test::Stored{c.first, true}));
         EXPECT_EQ(stored_[u"C2"], (test::Stored{c.second, true}));
@@ -130,14 +123,14 @@ TEST_F(TomTomActionsTest, AnyCodeButZeroFailsAndStoresNothing) {
         Fake().Reset();
         Fake().SetLabel(u"1|2", 0);
         Fake().SetResult("TomTomGetCoordinates", c.code);
-        Do(119, {u"C1", u"C2", u"0"});
+        RunAction(119, {u"C1", u"C2", u"0"});
         ExpectError(-1, "1.440");
         EXPECT_EQ(error_.message, Text(c.message));
         EXPECT_TRUE(stored_.empty());
         EXPECT_EQ(Fake().Calls().size(), 3u);   // the call and two strings given back
 
         Fake().SetResult("TomTomGetLocationInfo", c.code);
-        Do(122, {u"1", u"2", u"A", u"B", u"C", u"D"});
+        RunAction(122, {u"1", u"2", u"A", u"B", u"C", u"D"});
         ExpectError(-1, "1.552");
         EXPECT_TRUE(stored_.empty());
     }
@@ -146,7 +139,7 @@ TEST_F(TomTomActionsTest, AnyCodeButZeroFailsAndStoresNothing) {
 TEST_F(TomTomActionsTest, LocationInfoFillsFourTargets) {
     state_.GpsUnit = 100000;
     Fake().SetLabel(u"Main Street|Lisbon|1000|PT", 0);
-    Do(122, {u"3871000", u"-914000", u"A", u"B", u"C", u"D"});
+    RunAction(122, {u"3871000", u"-914000", u"A", u"B", u"C", u"D"});
     ExpectSuccess();
     EXPECT_EQ(Fake().Calls()[0], "TomTomGetLocationInfo 0 \"3871000\" \"-914000\"");
     EXPECT_EQ(stored_[u"A"], (test::Stored{u"Main Street", true}));
@@ -155,12 +148,12 @@ TEST_F(TomTomActionsTest, LocationInfoFillsFourTargets) {
 
 TEST_F(TomTomActionsTest, AddressesAndPostalCodesGoAsEightBitTexts) {
     Fake();
-    Do(123, {u"2", u"\u0141\u00e9", u"b", u"c", u"d"});
+    RunAction(123, {u"2", u"\u0141\u00e9", u"b", u"c", u"d"});
     ExpectSuccess();
-    Do(120, {u"3", u"1000-001", u"Lisboa", u"PT"});
+    RunAction(120, {u"3", u"1000-001", u"Lisboa", u"PT"});
     ExpectSuccess();
     Fake().SetResult("TomTomShowPostalCodeOnMap", -4);
-    Do(123, {u"3", u"1", u"2", u"3"});
+    RunAction(123, {u"3", u"1", u"2", u"3"});
     ExpectError(-1, "1.442");
     EXPECT_EQ(Fake().Calls(), (Calls{"TomTomShowAddressOnMap 0 \"A\xe9\" \"b\" \"c\" \"d\"",
                                      "TomTomNavigateToPostalCode 0 \"1000-001\" \"Lisboa\" \"PT\"",
@@ -170,10 +163,10 @@ TEST_F(TomTomActionsTest, AddressesAndPostalCodesGoAsEightBitTexts) {
 TEST_F(TomTomActionsTest, AMissingEntryPointIsNamedAndNothingIsCalled) {
     test::FakeVendorLibrary lacking(FAKE_TOMTOM_NO_MAP);
     ASSERT_TRUE(lacking.Loaded());
-    Do(123, {u"2", u"a", u"b", u"c", u"d"});
+    RunAction(123, {u"2", u"a", u"b", u"c", u"d"});
     ExpectError(-1, "1.442");
     EXPECT_EQ(error_.message, u"Error loading TomTomInterface functions!");
-    Do(123, {u"1", u"1", u"2"});
+    RunAction(123, {u"1", u"1", u"2"});
     ExpectSuccess();
     EXPECT_EQ(lacking.Calls(), (Calls{"TomTomShowCoordinatesOnMap 0 \"100000\" \"200000\""}));
 }
