@@ -49,6 +49,8 @@ NavigatorLink::~NavigatorLink() {
 std::optional<NavigatorFailure> NavigatorLink::Connect(int port) {
     if (socket_ >= 0) Disconnect();
     if (port == 0) port = kDefaultPort;
+    // A number past the port range would be cut to some other port.
+    if (port < 0 || port > 65535) return NavigatorFailure{-703, u"Error connecting the socket!", u"1.1246"};
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return NavigatorFailure{-702, u"Error creating the socket!", u"1.1243"};
     sockaddr_in address{};

@@ -78,11 +78,15 @@ TEST(NavigatorConnect, ARefusedPortHoldsNoSocket) {
         port = closed.Port();
     }
     NavigatorLink link;
-    auto failure = link.Connect(port);
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_EQ(failure->code, -703);
-    EXPECT_EQ(failure->errorId, u"1.1246");
-    EXPECT_FALSE(link.IsConnected());
+    // A closed port, and numbers that cut to 16 bits would name a live one.
+    NavigatorPeer live;
+    for (int tried : {port, live.Port() + 65536, live.Port() - 65536}) {
+        auto failure = link.Connect(tried);
+        ASSERT_TRUE(failure.has_value()) << tried;
+        EXPECT_EQ(failure->code, -703);
+        EXPECT_EQ(failure->errorId, u"1.1246");
+        EXPECT_FALSE(link.IsConnected());
+    }
 }
 
 TEST(NavigatorAnswer, TheErrorAttributeDecides) {
