@@ -4,13 +4,14 @@
 #include "navigation/navigator_link.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
 
 #include "foundation/code_pages.h"
