@@ -85,6 +85,9 @@ void RegisterActionFamilies() {
     RegisterDocumentActions();
     RegisterSpeechActions();
     RegisterFileMoveActions();
+    RegisterNavigatorActions();
+    RegisterTomTomActions();
+    RegisterOutlookActions();
 }
 
 }  // namespace wc

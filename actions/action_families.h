@@ -89,5 +89,8 @@ void RegisterExchangeActions();
 void RegisterDocumentActions();
 void RegisterSpeechActions();
 void RegisterFileMoveActions();
+void RegisterNavigatorActions();
+void RegisterTomTomActions();
+void RegisterOutlookActions();
 
 }  // namespace wc

@@ -92,6 +92,20 @@ std::optional<pim::Date> ParseDateText(const Text& text, bool withTime) {
     return pim::CalendarToDate(time);
 }
 
+// A written boolean: a leading number other than 0, or the words true and
+// yes (in any case), which the projects write as well; "true" reading as 0
+// would clear a flag the project meant to set.
+bool BooleanOfText(const Text& value) {
+    Text word = value;
+    word.Trim();
+    if (word.EqualsNoCase(u"true") || word.EqualsNoCase(u"yes")) return true;
+    return TextToInt(value) != 0;
+}
+
+// The longest text a contact property takes; the body takes more.
+constexpr int kContactTextLimit = 1023;
+constexpr int kContactBodyLimit = 61440;
+
 bool ReadTask(pim::TaskItem& task, TaskProperty property, Text& value) {
     switch (pim::TaskPropertyType(property)) {
     case ValueType::Text:
@@ -124,7 +138,7 @@ bool WriteTask(pim::TaskItem& task, TaskProperty property, const Text& value) {
     case ValueType::Text:
         return task.SetText(property, value) == pim::kOk;
     case ValueType::Boolean:
-        return task.SetBoolean(property, TextToInt(value) != 0 ? pim::kTrue : pim::kFalse) == pim::kOk;
+        return task.SetBoolean(property, BooleanOfText(value) ? pim::kTrue : pim::kFalse) == pim::kOk;
     case ValueType::Integer:
         return task.SetInteger(property, TextToInt(value)) == pim::kOk;
     case ValueType::Date:
@@ -157,6 +171,14 @@ int SetTaskProperty(pim::TaskItem& task, const Text& name, const Text& value) {
     return WriteTask(task, entry->property, value) ? 1 : 0;
 }
 
+std::optional<pim::ValueType> TaskPropertyValueType(const Text& name) {
+    const TaskEntry* entry = FindTaskProperty(name);
+    if (!entry) return std::nullopt;
+    return pim::TaskPropertyType(entry->property);
+}
+
+bool IsContactPropertyName(const Text& name) { return FindContactProperty(name).has_value(); }
+
 int GetContactProperty(pim::ContactItem& contact, const Text& name, Text& value) {
     std::optional<ContactProperty> property = FindContactProperty(name);
     if (!property) return 0;
@@ -171,7 +193,8 @@ int SetContactProperty(pim::ContactItem& contact, const Text& name, const Text& 
     Text current;
     if (!property || !GetContactProperty(contact, name, current)) return 0;
     if (current == value) return 1;
-    return contact.SetText(*property, value) == pim::kOk ? 1 : 0;
+    const int limit = *property == ContactProperty::Body ? kContactBodyLimit : kContactTextLimit;
+    return contact.SetText(*property, value.Left(limit)) == pim::kOk ? 1 : 0;
 }
 
 }  // namespace wc

@@ -10,6 +10,7 @@
 #include "shell/application_state.h"
 #include "data/project_fixture.h"
 #include "interpreter/action_call_reader.h"
+#include "interpreter/actions.h"
 
 namespace wc::test {
 
@@ -78,6 +79,15 @@ protected:
         ProjectForm form(state_, formPrefix_);
         RecordingReader reader(form, call, record_);
         return routine(reader);
+    }
+    // Runs the routine registered for the number with these pieces, the
+    // error record cleared first.
+    void RunAction(int number, std::initializer_list<Text> pieces) {
+        error_ = ActionError();
+        ActionCall call = Call(pieces, number);
+        ProjectForm form(state_, formPrefix_);
+        RecordingReader reader(form, call, record_);
+        RoutineOf(number)(reader);
     }
     Text SelectorPrefix(const ActionCall& call, const Text& selector) {
         ProjectForm form(state_, formPrefix_);

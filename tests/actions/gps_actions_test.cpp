@@ -24,20 +24,14 @@ protected:
         state_.GpsUnit = 1.0;
     }
     void TearDown() override { GpsReceiverOf(state_).Close(); }
-    void Do(int number, std::initializer_list<Text> pieces) {
-        ActionCall call = Call(pieces, number);
-        test::ProjectForm form(state_, formPrefix_);
-        test::RecordingReader reader(form, call, record_);
-        RoutineOf(number)(reader);
-    }
     VariableStore& Variables() {
         test::ProjectForm form(state_, formPrefix_);
         return interp::ProjectStoreOf(form, &context_);
     }
     // Action 174 with every reference and a time-out of 30 s.
     void ReadPosition() {
-        Do(174, {u"0", u"LON", u"LAT", u"ALT", u"SPEED", u"COURSE", u"VAR(1)", u"VAR(2)", u"RMC", u"30", u"SATS",
-                 u"GGA", u"CYCLE", u"FOUND"});
+        RunAction(174, {u"0", u"LON", u"LAT", u"ALT", u"SPEED", u"COURSE", u"VAR(1)", u"VAR(2)", u"RMC", u"30",
+                        u"SATS", u"GGA", u"CYCLE", u"FOUND"});
     }
 };
 
@@ -61,7 +55,7 @@ TEST_F(GpsActionsTest, OpenChecksItsSettingsInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Do(173, c.pieces);
+        RunAction(173, c.pieces);
         ExpectError(c.code, c.id);
         EXPECT_EQ(error_.message, Text(c.message));
         EXPECT_FALSE(GpsReceiverOf(state_).IsConnected());
@@ -80,7 +74,7 @@ TEST_F(GpsActionsTest, ReadsAPositionOverTheOpenedPort) {
     EXPECT_EQ(stored_.count(u"FOUND"), 0u);
 
     // A device name replaces the name made from the port number.
-    Do(173, {u"99", u"6", u"2", u"1", u"1", u"COM3:"});
+    RunAction(173, {u"99", u"6", u"2", u"1", u"1", u"COM3:"});
     ExpectSuccess();
     Variables().Set(1, u"", true, VariableStore::kNumeric);
     std::string rmc = NmeaSentence("GPRMC,123519,A,4807.038,S,01131.000,E,022.4,084.4,230324,003.1,W");
@@ -105,11 +99,11 @@ TEST_F(GpsActionsTest, ReadsAPositionOverTheOpenedPort) {
 
     // A port that stays silent: the time-out, and the found flag kept.
     stored_.erase(u"FOUND");
-    Do(174, {u"0", u"LON", u"LAT", u"", u"", u"", u"", u"", u"RMC", u"-1", u"", u"", u"", u"FOUND"});
+    RunAction(174, {u"0", u"LON", u"LAT", u"", u"", u"", u"", u"", u"RMC", u"-1", u"", u"", u"", u"FOUND"});
     ExpectError(-1, "1.557;4.3");
     EXPECT_EQ(stored_.count(u"FOUND"), 0u);
 
-    Do(175, {});
+    RunAction(175, {});
     ExpectSuccess();
     EXPECT_FALSE(GpsReceiverOf(state_).IsConnected());
 }
@@ -130,7 +124,7 @@ TEST_F(GpsActionsTest, DistanceAndCourse) {
     };
     for (const Case& c : cases) {
         state_.GpsUnit = c.scale;
-        Do(176, c.pieces);
+        RunAction(176, c.pieces);
         if (c.distance) {
             EXPECT_EQ(stored_[u"D"], (test::Stored{c.distance, false}));
         }

@@ -90,6 +90,9 @@ TEST(TaskProperties, SetConvertsTheTextToThePropertyType) {
     const Case cases[] = {
         {u"Complete", u"2", u"1", 1},                          // any non-zero number is true
         {u"Complete", u"abc", u"0", 1},                        // reads as 0: false
+        {u"ReminderSet", u"true", u"1", 1},                    // the words true and yes set it too
+        {u"TeamTask", u" YES", u"1", 1},
+        {u"Complete", u"no", u"0", 1},
         {u"subject", u"x", u"x", 1},                           // names ignore case
         {u"Sensitivity", u"3", u"3", 1},
         {u"DueDate", u"20240305", u"20240305", 1},
@@ -143,6 +146,27 @@ TEST(ContactProperties, ReadAndWriteByNameInAnyCase) {
     EXPECT_EQ(GetContactProperty(contact, Text(u"Birthday"), value), 0);
     EXPECT_EQ(value, Text(u"kept"));
     EXPECT_EQ(SetContactProperty(contact, Text(u"Birthday"), Text(u"x")), 0);
+}
+
+TEST(ContactProperties, LongTextsAreCutWhereTheStoreCutsThem) {
+    struct Case {
+        const char16_t* name;
+        int written;
+        int kept;
+    };
+    const Case cases[] = {
+        {u"FirstName", 2000, 1023},
+        {u"JobTitle", 1023, 1023},
+        {u"Body", 2000, 2000},
+        {u"Body", 70000, 61440},
+    };
+    for (const Case& c : cases) {
+        CountingContact contact;
+        ASSERT_EQ(SetContactProperty(contact, Text(c.name), Text(static_cast<std::size_t>(c.written), u'a')), 1);
+        Text value;
+        ASSERT_EQ(GetContactProperty(contact, Text(c.name), value), 1);
+        EXPECT_EQ(value.GetLength(), c.kept) << Text(c.name).ToUtf8() << " " << c.written;
+    }
 }
 
 TEST(PimDates, DayCountsAroundTheEpoch) {

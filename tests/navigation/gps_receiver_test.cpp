@@ -4,12 +4,17 @@
 // stream for good.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "navigation/gps_receiver.h"
+#include "foundation/numbers.h"
 #include "platform/clock.h"
 #include "support/nmea_feeder.h"
 #include "support/serial_pair.h"
+#include "support/server_process.h"
 #include "support/temp_root.h"
 
 namespace wc {
@@ -136,6 +141,43 @@ TEST_F(GpsReceiverTest, ASilentPortTimesOut) {
     GpsFix fix;
     EXPECT_FALSE(receiver_.GetPosition(fix, 0));
     EXPECT_EQ(receiver_.ErrorMessage(), u"Error reading GPS position! Unable to determine position!");
+}
+
+// A recorded track written to a pseudo-terminal by gpsd's own feeder, the
+// one gpsfake drives gpsd with: any of its cycles is a position.
+TEST(GpsRecordedTrack, ReadsAPositionFromGpsdsFeeder) {
+    test::TempRoot root;
+    std::filesystem::path nameFile = root.path() / "pty-name";
+    test::ServerProcess feeder;
+    ASSERT_TRUE(feeder.Start({"/usr/bin/python3", WC_GPSFAKE_FEED, WC_SHORT_TRACK, nameFile.string()}, {},
+                             (root.path() / "feeder.log").string()));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(nameFile) && feeder.Running() && std::chrono::steady_clock::now() < deadline) {
+        pollfd none{-1, 0, 0};
+        ::poll(&none, 0, 20);
+    }
+    ASSERT_TRUE(std::filesystem::exists(nameFile)) << feeder.Log();
+    std::string slave;
+    std::getline(std::ifstream(nameFile), slave);
+    std::filesystem::create_symlink(slave, root.path() / "COM7:");
+
+    GpsReceiver receiver;
+    ASSERT_EQ(receiver.Open(7, 4800, 2, 1, 1, Text()), Text());
+    GpsFix fix;
+    ASSERT_TRUE(receiver.GetPosition(fix, 30)) << receiver.ErrorMessage().ToUtf8();
+    receiver.Close();
+    double latitude = TextToDouble(fix.latitude);
+    double longitude = TextToDouble(fix.longitude);
+    EXPECT_GE(latitude, 38.71);
+    EXPECT_LE(latitude, 38.7102);
+    EXPECT_LE(longitude, -9.1398);
+    EXPECT_GE(longitude, -9.14);
+    EXPECT_EQ(fix.speed, u"19");   // 10 knots
+    EXPECT_EQ(fix.course, u"045.0");
+    EXPECT_EQ(fix.date, u"20260315");
+    EXPECT_EQ(fix.time.Left(4), u"1030");
+    EXPECT_EQ(fix.satellites, u"08");
+    EXPECT_EQ(fix.altitude, u"42.0");
 }
 
 TEST(GpsChecksum, ComparesTheLastTwoCharactersWithoutCase) {

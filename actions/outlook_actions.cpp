@@ -1,0 +1,284 @@
+// The task and contact actions over the device's item store: create (440,
+// 315), query (436, 311), read (437, 312), write (438, 313) and delete
+// (439, 314). The two kinds are twins: one routine each, told apart by a
+// row of their differences (item kind, property access, error codes and
+// nouns, how a condition's value enters the filter). Each action opens its
+// own session of the store and closes it when it returns.
+#include <cstdint>
+#include <optional>
+
+#include "actions/action_families.h"
+#include "foundation/char_codes.h"
+#include "foundation/date_time_texts.h"
+#include "foundation/numbers.h"
+#include "foundation/pim_property_maps.h"
+#include "foundation/text_fields.h"
+#include "interpreter/action_call_reader.h"
+#include "navigation/outlook_store.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kItemSeparator = u'\x0004';
+constexpr char16_t kPartSeparator = u'\x0005';
+constexpr int kJoinWithAnd = 2;
+constexpr int kJoinWithOr = 3;
+
+using PropertyReader = int (*)(OutlookItem& item, const Text& name, Text& value);
+using PropertyWriter = int (*)(OutlookItem& item, const Text& name, const Text& value);
+using ConditionValue = Text (*)(const Text& name, const Text& value);
+
+// What tells the task actions from the contact actions.
+struct OutlookFamily {
+    OutlookKind kind;
+    const char16_t* noun;   // "task", "contact"
+    int createFailure;      // a new item not created, not written or not saved
+    int writeFailure;       // an item not written, not saved or not deleted
+    PropertyReader read;
+    PropertyWriter write;
+    ConditionValue conditionValue;
+};
+
+int ReadTaskProperty(OutlookItem& item, const Text& name, Text& value) {
+    return GetTaskProperty(item.Task(), name, value);
+}
+int WriteTaskProperty(OutlookItem& item, const Text& name, const Text& value) {
+    return SetTaskProperty(item.Task(), name, value);
+}
+int ReadContactProperty(OutlookItem& item, const Text& name, Text& value) {
+    return GetContactProperty(item.Contact(), name, value);
+}
+int WriteContactProperty(OutlookItem& item, const Text& name, const Text& value) {
+    return SetContactProperty(item.Contact(), name, value);
+}
+
+// A value between double quotes; a double quote inside is written twice, so
+// no value ends its quotes early and adds conditions of its own.
+Text Quoted(const Text& value) {
+    Text escaped = value;
+    escaped.Replace(u"\"", u"\"\"");
+    return u"\"" + escaped + u"\"";
+}
+
+bool IsBareNumber(const Text& value) {
+    int start = !value.IsEmpty() && (value[0] == u'-' || value[0] == u'+') ? 1 : 0;
+    if (start >= value.GetLength()) return false;
+    for (int i = start; i < value.GetLength(); ++i)
+        if (!IsDigitUnit(value[i])) return false;
+    return true;
+}
+
+// Task conditions: dates in the short date format, numbers and flags bare,
+// everything else quoted. A number or flag value that is not one is quoted
+// too, so it stays one value (which the store then refuses).
+Text TaskConditionValue(const Text& name, const Text& value) {
+    std::optional<pim::ValueType> type = TaskPropertyValueType(name);
+    if (!type) return Quoted(value);
+    switch (*type) {
+    case pim::ValueType::Date:
+        return Quoted(DateToLocaleShortText(value));
+    case pim::ValueType::DateTime:
+        return Quoted(DateToLocaleShortText(value.Left(8)) + u" " + value.Mid(8, 2) + u":" + value.Mid(10, 2));
+    case pim::ValueType::Integer:
+    case pim::ValueType::Boolean:
+        if (IsBareNumber(value) || value.EqualsNoCase(u"True") || value.EqualsNoCase(u"False")) return value;
+        return Quoted(value);
+    case pim::ValueType::Text:
+        break;
+    }
+    return Quoted(value);
+}
+
+Text ContactConditionValue(const Text&, const Text& value) { return Quoted(value); }
+
+constexpr OutlookFamily kTasks{OutlookKind::Task,  u"task",         -1613, -1612,
+                               ReadTaskProperty,   WriteTaskProperty, TaskConditionValue};
+constexpr OutlookFamily kContacts{OutlookKind::Contact, u"contact",            -1609, -1611,
+                                  ReadContactProperty,  WriteContactProperty, ContactConditionValue};
+
+// Opens the session: the store stands in for the application object, the
+// one step of the device's three that can fail here.
+bool OpenSession(ActionCallReader& action, OutlookStore& store, const char16_t* applicationObjectId) {
+    if (store.Open()) return true;
+    action.Fail(-1601, u"Failed to get the Pocket Outlook application object!", applicationObjectId);
+    return false;
+}
+
+// The items of a list piece, each split into its parts (missing ones "");
+// empty items are skipped.
+std::vector<std::vector<Text>> ListItems(const Text& piece, int parts) {
+    std::vector<std::vector<Text>> items;
+    for (int n = 0, count = CountOccurrences(piece, Text(kItemSeparator)) + 1; n < count; ++n) {
+        Text item = GetFieldByChar(piece, n, kItemSeparator);
+        if (item.IsEmpty()) continue;
+        std::vector<Text>& split = items.emplace_back();
+        for (int i = 0; i < parts; ++i) split.push_back(GetFieldByChar(item, i, kPartSeparator));
+    }
+    return items;
+}
+
+// Writes each (name, value) of the list; false with the failure reported.
+bool WriteProperties(ActionCallReader& action, const OutlookFamily& family, OutlookItem& item, const Text& list,
+                     int failureCode, const char16_t* errorId) {
+    for (const std::vector<Text>& parts : ListItems(list, 2)) {
+        Text name = action.EvaluateText(parts[0]);
+        Text value = action.EvaluateText(parts[1]);
+        if (!family.write(item, name, value)) {
+            action.Fail(failureCode, u"Failed to set property \"" + name + u"\"!", errorId);
+            return false;
+        }
+    }
+    return true;
+}
+
+// 440, 315
+template <const OutlookFamily& Family>
+int CreateItemAction(ActionCallReader& action) {
+    Text target = action.NextPiece();
+    Text list = action.NextPiece();
+    OutlookStore store;
+    if (!OpenSession(action, store, u"1.1014")) return 0;
+    std::unique_ptr<OutlookItem> item = store.CreateItem(Family.kind);
+    if (!WriteProperties(action, Family, *item, list, Family.createFailure, u"1.1017")) return 0;
+    if (!store.Save(*item)) {
+        action.Fail(Family.createFailure, u"Failed to save " + Text(Family.noun) + u"!", u"1.1018");
+        return 0;
+    }
+    action.Assign(target, IntToText(item->Oid()), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// The filter of a query: the conditions joined in modes 2 and 3, else the
+// project's own filter text.
+Text QueryFilter(ActionCallReader& action, const OutlookFamily& family, int mode, const Text& filter,
+                 const Text& conditions) {
+    if (mode != kJoinWithAnd && mode != kJoinWithOr) return filter;
+    Text joined;
+    for (const std::vector<Text>& parts : ListItems(conditions, 3)) {
+        Text name = action.EvaluateText(parts[0]);
+        Text op = action.EvaluateText(parts[1]);
+        Text value = action.EvaluateText(parts[2]);
+        if (name.IsEmpty() || op.IsEmpty()) continue;
+        if (!joined.IsEmpty()) joined += mode == kJoinWithAnd ? u" And " : u" Or ";
+        joined += u"[" + name + u"]" + op + family.conditionValue(name, value);
+    }
+    return joined;
+}
+
+// 436, 311
+template <const OutlookFamily& Family>
+int QueryItemsAction(ActionCallReader& action) {
+    int mode = action.NextInt();
+    Text filter = action.NextText();
+    Text conditions = action.NextPiece();
+    action.NextText();   // pieces 4 and 5 are read and have no effect
+    action.NextInt();
+    Text listTarget = action.NextPiece();
+    Text countTarget = action.NextPiece();
+    Text separator = DecodeCharCodes(action.NextText());
+    if (separator.IsEmpty()) separator = u"\r";
+    filter = QueryFilter(action, Family, mode, filter, conditions);
+
+    OutlookStore store;
+    if (!OpenSession(action, store, u"1.988")) return 0;
+    // A folder whose items cannot be listed counts as empty.
+    std::vector<std::int32_t> oids = store.Oids(Family.kind).value_or(std::vector<std::int32_t>());
+    if (!filter.IsEmpty()) {
+        std::optional<std::vector<std::int32_t>> matching = store.Restrict(Family.kind, filter);
+        if (!matching) {
+            action.Fail(-1603, u"Error executing filter!", u"1.990");
+            return 0;
+        }
+        oids = std::move(*matching);
+    }
+    Text list;
+    for (std::int32_t oid : oids) {
+        if (!list.IsEmpty()) list += separator;
+        list += IntToText(oid);
+    }
+    action.Assign(listTarget, list, VariableStore::kText);
+    action.Assign(countTarget, IntToText(static_cast<std::int32_t>(oids.size())), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// Opens the session and fetches the item with the OID of the action; null
+// with the failure reported.
+std::unique_ptr<OutlookItem> OpenItem(ActionCallReader& action, OutlookStore& store, const OutlookFamily& family,
+                                      std::int32_t oid, const char16_t* sessionId, const char16_t* fetchId) {
+    if (!OpenSession(action, store, sessionId)) return nullptr;
+    std::unique_ptr<OutlookItem> item = store.ItemFromOid(family.kind, oid);
+    if (!item) {
+        Text noun = family.noun;
+        action.Fail(-1603, u"Failed to retrieve " + noun + u" or " + noun + u" not found!", fetchId);
+    }
+    return item;
+}
+
+// 437, 312
+template <const OutlookFamily& Family>
+int GetItemAction(ActionCallReader& action) {
+    std::int32_t oid = action.NextInt();
+    Text list = action.NextPiece();
+    OutlookStore store;
+    std::unique_ptr<OutlookItem> item = OpenItem(action, store, Family, oid, u"1.995", u"1.997");
+    if (!item) return 0;
+    for (const std::vector<Text>& parts : ListItems(list, 2)) {
+        Text name = action.EvaluateText(parts[0]);
+        Text value;
+        if (!Family.read(*item, name, value)) {
+            action.Fail(-1603, u"Failed to retrieve property \"" + name + u"\"!", u"1.998");
+            return 0;
+        }
+        action.Assign(parts[1], value, VariableStore::kText);
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 438, 313
+template <const OutlookFamily& Family>
+int SaveItemAction(ActionCallReader& action) {
+    std::int32_t oid = action.NextInt();
+    Text list = action.NextPiece();
+    OutlookStore store;
+    std::unique_ptr<OutlookItem> item = OpenItem(action, store, Family, oid, u"1.1001", u"1.1003");
+    if (!item) return 0;
+    if (!WriteProperties(action, Family, *item, list, Family.writeFailure, u"1.1004")) return 0;
+    if (!store.Save(*item)) {
+        action.Fail(Family.writeFailure, u"Failed to save " + Text(Family.noun) + u"!", u"1.1005");
+        return 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 439, 314
+template <const OutlookFamily& Family>
+int DeleteItemAction(ActionCallReader& action) {
+    std::int32_t oid = action.NextInt();
+    OutlookStore store;
+    std::unique_ptr<OutlookItem> item = OpenItem(action, store, Family, oid, u"1.1008", u"1.1010");
+    if (!item) return 0;
+    if (!store.Delete(*item)) {
+        action.Fail(Family.writeFailure, u"Failed to delete " + Text(Family.noun) + u"!", u"1.1011");
+        return 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+constexpr ActionRoutineEntry kOutlookActions[] = {
+    {311, QueryItemsAction<kContacts>}, {312, GetItemAction<kContacts>},  {313, SaveItemAction<kContacts>},
+    {314, DeleteItemAction<kContacts>}, {315, CreateItemAction<kContacts>}, {436, QueryItemsAction<kTasks>},
+    {437, GetItemAction<kTasks>},       {438, SaveItemAction<kTasks>},    {439, DeleteItemAction<kTasks>},
+    {440, CreateItemAction<kTasks>},
+};
+
+}  // namespace
+
+void RegisterOutlookActions() { RegisterActionFamily(kOutlookActions); }
+
+}  // namespace wc
