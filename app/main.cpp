@@ -34,6 +34,8 @@
 #include "printing/engine/driver_table.h"
 #include "printing/engine/print_drivers.h"
 #include "resources/program_resources.h"
+#include "security/ssl_client.h"
+#include "security/transport_submission.h"
 #include "shell/application_state.h"
 #include "shell/launcher.h"
 #include "shell/single_instance.h"
@@ -301,6 +303,9 @@ int main(int argc, char** argv) {
     wc::InstallSpeechClientSetup();
     // The network capture of the capture actions: a packet socket on this system.
     wc::SetStreamDrivers(&wc::net::PacketCaptureDrivers());
+    // The direct channel of the transport-document submission: the SSL
+    // client, checking the server as the terminal's TLS settings say.
+    wc::SetTransportTlsExchange(wc::TerminalSslClientExchange);
     static wc::StandardPrintDrivers printDrivers;
     wc::InstallPrintDrivers(&printDrivers);
 

@@ -5,6 +5,14 @@
 // nothing of HTTP or SOAP: the caller builds the request and reads the
 // answer.
 //
+// OpenSSL is bound at run time: the cryptography library is the module's
+// (loaded when it holds none, and kept), the TLS library is loaded for one
+// exchange and released at its end. A library or entry point that is
+// missing gives the binding's texts with the entry point's number code:
+// 201 to 216 for the TLS library, 221 to 226 for the cryptography library,
+// in that order; the entry points that check the server come after each
+// group, 231 to 235 and 241 to 246.
+//
 // The server's certificate is checked (chain and name) as the terminal's
 // TLS settings say; the connect, the handshake and each wait for data are
 // bounded, and so is the size of the answer. The answer's bytes are
@@ -27,6 +35,8 @@ struct SslClientSettings {
     std::size_t answerLimit = 16 * 1024 * 1024;
 };
 
+class DocumentSecurityModule;
+
 // Host and port of a service URL: every "http://" and "https://" removed,
 // the text before the first "/"; a ":" in it gives the port (its leading
 // digits, 0 without any) and the host before it, else the port is 443.
@@ -38,7 +48,14 @@ SslClientTarget SslTargetOfUrl(const Text& serviceUrl);
 
 // The answer text; on failure "" with `error` set. An empty answer without
 // an error: the server closed the connection without sending anything.
-Text SslClientExchange(const Text& serviceUrl, const Text& request, const Text& certificatePath,
-                       const Text& certificatePassword, Text& error, const SslClientSettings& settings = {});
+Text SslClientExchange(DocumentSecurityModule& module, const Text& serviceUrl, const Text& request,
+                       const Text& certificatePath, const Text& certificatePassword, Text& error,
+                       const SslClientSettings& settings = {});
+
+// The exchange with the terminal's TLS settings (the [TLS] section of
+// WClient.ini in the program folder): the direct channel the application
+// installs for the transport-document submission.
+Text TerminalSslClientExchange(DocumentSecurityModule& module, const Text& serviceUrl, const Text& request,
+                               const Text& certificatePath, const Text& certificatePassword, Text& error);
 
 }  // namespace wc

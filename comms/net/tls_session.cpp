@@ -6,12 +6,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 #include <poll.h>
-#include <pthread.h>
-#include <signal.h>
 
 #include <cerrno>
 #include <chrono>
 
+#include "comms/net/broken_pipe_guard.h"
 #include "comms/net/client_identity.h"
 #include "foundation/ini_file.h"
 #include "platform/device_fs.h"
@@ -39,40 +38,6 @@ Text HandshakeFailure(SSL* ssl) {
     ERR_error_string_n(error, reason, sizeof reason);
     return u"\r\nThe TLS handshake failed: " + Text::FromUtf8(reason) + u"!";
 }
-
-// OpenSSL writes to the socket with write(), which raises SIGPIPE when the
-// peer has hung up, and that signal ends the whole client. While a call may
-// write, the signal is held back on this thread, and one it raised is taken
-// before the mask is restored: the call then fails like any broken
-// connection.
-class BrokenPipeGuard {
-public:
-    BrokenPipeGuard() {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-    }
-    ~BrokenPipeGuard() {
-        sigset_t pending;
-        sigpending(&pending);
-        if (!pendingBefore_ && sigismember(&pending, SIGPIPE) == 1) {
-            const timespec none{0, 0};
-            while (sigtimedwait(&pipe_, nullptr, &none) < 0 && errno == EINTR) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    BrokenPipeGuard(const BrokenPipeGuard&) = delete;
-    BrokenPipeGuard& operator=(const BrokenPipeGuard&) = delete;
-
-private:
-    sigset_t pipe_;
-    sigset_t previous_;
-    bool pendingBefore_ = false;
-};
 
 }  // namespace
 

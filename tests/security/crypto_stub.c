@@ -21,4 +21,9 @@ int RSA_public_encrypt(int length, const unsigned char* from, unsigned char* to,
     return 0;
 }
 int RSA_size(const void* rsa) { (void)rsa; return 0; }
+int OPENSSL_init_crypto(unsigned long long options, const void* settings) {
+    (void)options; (void)settings;
+    return 0;
+}
+void* d2i_PKCS12_fp(void* file, void** out) { (void)file; (void)out; return 0; }
 #endif

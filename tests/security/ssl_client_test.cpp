@@ -1,11 +1,15 @@
 // The SSL client of the document submission against the loopback web
 // server: the device's certificate presented, the server's checked, the
-// answer gathered whole, and each failure with its numbered text.
+// answer gathered whole, each failure with its numbered text, and the
+// libraries that are missing or lack an entry point.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "platform/clock.h"
+#include "platform/late_library.h"
+#include "security/document_security_module.h"
+#include "security/openssl_binding.h"
 #include "security/ssl_client.h"
 #include "support/temp_root.h"
 #include "support/web_test_server.h"
@@ -40,6 +44,7 @@ protected:
         std::filesystem::copy_file(server_->ClientPfx(), root_.path() / "device.pfx");
         settings_.trust.caFile = server_->Certificates().CaFile();
         settings_.readTimeoutMs = 5000;
+        module_.cryptoLibraryPath = u"\\Lib\\libeay32.dll";
     }
     void TearDown() override { SetClock(nullptr); }
 
@@ -50,13 +55,14 @@ protected:
                   const Text& password = Text::FromUtf8(test::WebTestServer::kClientPassword)) {
         error_ = Text();
         Text request = Text::FromUtf8(std::string("GET ") + path + " HTTP/1.0\r\nHost: localhost\r\n\r\n");
-        return SslClientExchange(Url(port, path), request, certificate, password, error_, settings_);
+        return SslClientExchange(module_, Url(port, path), request, certificate, password, error_, settings_);
     }
 
     test::TempRoot root_;
     FakeClock clock_;
     SslClientSettings settings_;
     Text error_;
+    DocumentSecurityModule module_{nullptr, nullptr, u"\\Lib", u"", u""};
 };
 
 TEST_F(SslClientTest, PresentsTheDevicesCertificateAndReturnsTheWholeAnswer) {
@@ -121,6 +127,41 @@ TEST_F(SslClientTest, AnswerLargerThanTheBoundIsRefused) {
     settings_.answerLimit = 1000;
     EXPECT_EQ(Exchange(server_->TlsPort(), "/big"), u"");
     EXPECT_EQ(error_, u"Erro ao sumbmeter documento!\r\nErro n\u00BA: 214 - The server's answer is too large!");
+}
+
+// Nothing is read or sent before both libraries are bound. The
+// cryptography library is the module's and stays loaded, even when it
+// lacks an entry point; the TLS library is the exchange's.
+TEST_F(SslClientTest, LibrariesThatAreMissingOrLackAnEntryPoint) {
+    struct Case {
+        const char* name;
+        const char* soname;
+        std::string replacement;
+        Text error;
+        bool cryptoHeld;
+    } cases[] = {
+        {"no cryptography library", kCryptoSoname, "/nonexistent/libcrypto.so.3",
+         u"Erro ao carregar \\Lib\\libeay32.dll!", false},
+        {"no TLS library", kTlsSoname, "/nonexistent/libssl.so.3", u"Erro ao carregar ssleay32.dll!", true},
+        {"TLS library without SSL_write", kTlsSoname, WC_TLS_STUB_FILE,
+         u"Erro ao carregar função 209 do ssleay32.dll!", true},
+        {"cryptography library without PKCS12_parse", kCryptoSoname, WC_TOKEN_STUB_FILE,
+         u"Erro ao carregar função 223 do \\Lib\\libeay32.dll!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        module_.ReleaseCryptoLibrary();
+        RedirectLateLibrary stub(c.soname, c.replacement);
+        EXPECT_EQ(Exchange(server_->ClientCertificatePort(), "/whoami"), u"");
+        EXPECT_EQ(error_, c.error);
+        EXPECT_EQ(module_.cryptoLibrary != nullptr, c.cryptoHeld);
+    }
+    // The module's library, once held, serves the next exchange.
+    module_.ReleaseCryptoLibrary();
+    ASSERT_TRUE(module_.HoldCryptoLibrary());
+    void* held = module_.cryptoLibrary;
+    EXPECT_NE(Exchange(server_->ClientCertificatePort(), "/whoami"), u"");
+    EXPECT_EQ(module_.cryptoLibrary, held);
 }
 
 }  // namespace

@@ -1,23 +1,30 @@
 // The transport-document submission on the fixture database: the request it
 // sends directly (through a recording channel in place of the TLS client),
 // the checks of the service's answer, the document code stored in field 12
-// of DCCACL, and the relay by the communication server against the test
-// peer of the server link.
+// of DCCACL, the direct channel itself against a loopback TLS server that
+// requires the device's certificate, and the relay by the communication
+// server against the test peer of the server link.
 #include <gtest/gtest.h>
 
 #include "support/text_printer.h"
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 
 #include "foundation/code_pages.h"
 #include "foundation/numbers.h"
+#include "foundation/secrets.h"
 #include "foundation/text_cipher.h"
 #include "platform/clock.h"
 #include "security/security_secrets.h"
+#include "security/ssl_client.h"
 #include "security/transport_submission.h"
 #include "security/user_keys.h"
 #include "shell/application_state.h"
 #include "support/link_test_peer.h"
+#include "support/secrets_file.h"
+#include "support/web_test_server.h"
 #include "transport_fixture.h"
 
 namespace wc {
@@ -210,6 +217,37 @@ TEST(ServiceUrlTest, HostAndPath) {
         EXPECT_EQ(host, Text(c.host));
         EXPECT_EQ(path, Text(c.path));
     }
+}
+
+// The direct channel the application installs, the SSL client, against a
+// loopback server that answers only a device with a certificate the test
+// CA signed; the code it gives names that certificate.
+class DirectSubmissionTest : public test::WebServerSuite<TransportSubmissionTest> {};
+
+TEST_F(DirectSubmissionTest, LoopbackServerThatRequiresTheDevicesCertificate) {
+    SetTransportTlsExchange(TerminalSslClientExchange);
+    std::filesystem::create_directories(root_.path() / "Lib");
+    std::filesystem::copy_file(server_->ClientPfx(), root_.path() / "Lib" / "Certificado_QVX_EF.pfx");
+    std::filesystem::copy_file(server_->Certificates().CaFile(), root_.path() / "ca.pem");
+    std::ofstream(root_.path() / "WClient.ini") << "[TLS]\nCaFile=\\ca.pem\n";
+    SetSecretsFolder(u"\\");
+    test::WriteSecretsFile(root_.path() / "wclient-secrets.ini",
+                           std::string("[Secrets]\nTransportCertificatePassword=") +
+                               test::WebTestServer::kClientPassword + "\n");
+    SetParameter(u"AT_URLDOCTRANSPORTE", Text::FromUtf8(std::string("https://") + test::LoopbackHost() + ":" +
+                                                        std::to_string(server_->ClientCertificatePort()) +
+                                                        "/transport"));
+    Text error;
+    EXPECT_EQ(Submit(error), u"AT-wclient-device") << error.ToUtf8();
+    EXPECT_EQ(error, u"");
+    EXPECT_EQ(StoredCode(), u"AT-wclient-device");
+
+    // Without the device's certificate nothing is sent and nothing stored.
+    std::filesystem::remove(root_.path() / "Lib" / "Certificado_QVX_EF.pfx");
+    Run(u"Update MSDCC Set DCCACL=''");
+    EXPECT_EQ(Submit(error), u"");
+    EXPECT_EQ(error, u"Erro ao sumbmeter documento!\r\nErro n\u00BA: 201\r\nError reading: \\Lib\\Certificado_QVX_EF.pfx");
+    EXPECT_EQ(StoredCode(), u"");
 }
 
 // The relay: mode 1 with a TCO that names no profile falls back to the

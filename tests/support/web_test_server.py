@@ -10,9 +10,12 @@ the body in hexadecimal); /auth asks for basic authentication first;
 without XML; /pieces 50,000 bytes written in five pieces without a length;
 /utf16 a UTF-16 text with an odd last byte; /big an 'a' and 20,000 UTF-8
 two-byte characters; /whoami the common name of the client's certificate;
+/transport the transport-document service's answer to the request's
+DocumentNumber, with the document code "AT-" and that common name;
 /close closes without answering; /hang never answers."""
 import argparse
 import http.server
+import re
 import ssl
 import threading
 import time
@@ -45,6 +48,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
+
+    def client_name(self):
+        name = "anonymous"
+        certificate = self.request.getpeercert() if hasattr(self.request, "getpeercert") else None
+        if certificate:
+            for field in certificate.get("subject", ()):
+                for key, value in field:
+                    if key == "commonName":
+                        name = value
+        return name
 
     def handle_any(self):
         length = int(self.headers.get("Content-Length", "0") or "0")
@@ -82,14 +95,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif path.startswith("/big"):
             self.answer(200, ("a" + "\u00e9" * 20000).encode())
         elif path.startswith("/whoami"):
-            name = "anonymous"
-            certificate = self.request.getpeercert() if hasattr(self.request, "getpeercert") else None
-            if certificate:
-                for field in certificate.get("subject", ()):
-                    for key, value in field:
-                        if key == "commonName":
-                            name = value
-            self.answer(200, ("client " + name).encode())
+            self.answer(200, ("client " + self.client_name()).encode())
+        elif path.startswith("/transport"):
+            number = re.search(rb"<DocumentNumber>(.*?)</DocumentNumber>", body)
+            answer = (
+                "<S:Envelope><S:Body><ns2:envioDocumentoTransporteResponseElem>"
+                "<ReturnCode>0</ReturnCode><ReturnMessage>OK</ReturnMessage>"
+                "<DocumentNumber>%s</DocumentNumber><ATDocCodeID>AT-%s</ATDocCodeID>"
+                "</ns2:envioDocumentoTransporteResponseElem></S:Body></S:Envelope>"
+                % (number.group(1).decode() if number else "", self.client_name())
+            )
+            self.answer(200, answer.encode(), [("Content-Type", "text/xml;charset=utf-8")])
         elif path.startswith("/close"):
             self.close_connection = True
         elif path.startswith("/hang"):
