@@ -154,9 +154,20 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& err
             return false;
         }
 
-        std::vector<GifPixelType> frame(std::size_t(width) * std::size_t(height));
+        // The frame's lines are kept in the order they are decoded, and the
+        // room for them grows as they arrive: a header may claim a frame far
+        // larger than the data that follows, which then ends the decoding
+        // before much is allocated. rowAt gives a picture row's place.
+        std::vector<GifPixelType> frame;
+        std::vector<int> rowAt(std::size_t(height), 0);
+        int decoded = 0;
         auto readLine = [&](int row) {
-            return Libgif().DGifGetLine(gif, frame.data() + std::size_t(row) * std::size_t(width), width);
+            const std::size_t start = std::size_t(decoded) * std::size_t(width);
+            if (frame.capacity() < start + std::size_t(width))
+                frame.reserve(std::max(2 * frame.capacity(), start + std::size_t(width)));
+            frame.resize(start + std::size_t(width));
+            rowAt[std::size_t(row)] = decoded++;
+            return Libgif().DGifGetLine(gif, frame.data() + start, width);
         };
         if (desc.Interlace) {
             constexpr int kStart[4] = {0, 4, 2, 1};
@@ -198,7 +209,7 @@ bool DecodeGif(std::span<const std::uint8_t> bytes, Image& out, std::string& err
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 out.SetPixelIndex(left + x, top + y,
-                                  frame[std::size_t(y) * std::size_t(width) + std::size_t(x)]);
+                                  frame[std::size_t(rowAt[std::size_t(y)]) * std::size_t(width) + std::size_t(x)]);
         if (transparent >= 0 && transparent < (twoColours ? 2 : 256))
             out.transparentIndex = transparent;
         return true;

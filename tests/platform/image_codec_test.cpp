@@ -2,6 +2,7 @@
 // save and a load, hand-made files decode to the pixels they describe, the
 // format is recognised by content, and damaged files give an error.
 #include <gif_lib.h>
+#include <sys/resource.h>
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -411,6 +412,22 @@ TEST(ImageCodec, InterlacedGifFrameSitsOnItsLogicalScreen) {
             bool inFrame = x >= 1 && x < 4 && y >= 2 && y < 12;
             EXPECT_EQ(image.GetPixelIndex(x, y), inFrame ? (y - 2) % 2 : 2) << x << "," << y;
         }
+}
+
+TEST(ImageCodec, AGifFrameLargerThanItsDataFailsBeforeTakingItsRoom) {
+    // A frame of 8192 x 8192 pixels (64 MB at a byte each) followed by a few
+    // bytes of picture data: the decoding ends where the data does, having
+    // taken room only for what it decoded.
+    std::vector<std::uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
+                                       0x2C, 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 0,
+                                       8, 4, 0x00, 0x01, 0x02, 0x03, 0, 0x3B};
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    Image image;
+    EXPECT_FALSE(image.Decode(bytes, ImageFormat::Gif));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak resident kilobytes grew";
 }
 
 TEST(ImageCodec, TiffPagesOfOtherFormsComeBackAtTheirDepth) {
