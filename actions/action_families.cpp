@@ -72,6 +72,10 @@ void RegisterActionFamilies() {
     RegisterNordicIdActions();
     RegisterCipherLabActions();
     RegisterCipherLabSettingsActions();
+    RegisterCfCardReaderActions();
+    RegisterNordicIdRfidActions();
+    RegisterPsionHfActions();
+    RegisterCipherLabRfidActions();
     RegisterGpsActions();
 }
 

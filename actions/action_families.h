@@ -76,6 +76,10 @@ void RegisterM3Actions();
 void RegisterNordicIdActions();
 void RegisterCipherLabActions();
 void RegisterCipherLabSettingsActions();
+void RegisterCfCardReaderActions();
+void RegisterNordicIdRfidActions();
+void RegisterPsionHfActions();
+void RegisterCipherLabRfidActions();
 void RegisterGpsActions();
 
 }  // namespace wc
