@@ -123,13 +123,13 @@ int OpenAction(ActionCallReader& action, bool acg) {
         call.Fail(-908, u"Error initializing API!\r\n" + loaded, kLoad);
         return 0;
     }
+    // A reader that did not open goes with its library only: nothing of it
+    // is open to close.
     if (!reader->OpenChannel(port, baudCode)) {
-        reader->Shutdown();
         call.Fail(-602, Text(u"Error opening COM port!"), baudCode == -2 ? kOpenDetected : kOpenGiven);
         return 0;
     }
     if (!reader->OpenReaderOnChannel()) {
-        reader->Shutdown();
         call.Fail(-910, Text(u"Error opening reader!"), kOpenReader);
         return 0;
     }

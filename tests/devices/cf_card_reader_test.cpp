@@ -118,16 +118,16 @@ TEST_F(CfCardReaderTest, AFailedOpenLeavesNoReaderOfItsKind) {
             EXPECT_EQ(outcome.code, -602);
             EXPECT_EQ(outcome.message, "Error opening COM port!");
             EXPECT_EQ(outcome.id, kind.acg ? "1.734" : "1.464");
-            EXPECT_EQ(Fake(kind).Calls().front(), "CloseReader") << "the open reader is shut down first";
+            EXPECT_EQ(Fake(kind).Calls(), (std::vector<std::string>{"CloseReader", "CloseComm",
+                                                                   "OpenComm \"COM3:\" 1 null"}))
+                << "the open reader is shut down first; a channel that did not open is not closed";
             EXPECT_EQ(RunOf(kind, 0, Params({"3", "1", "100"})).id, kind.acg ? "1.735" : "1.465");
-            Fake(kind).SetResult("OpenComm", 0);
-            Fake(kind).SetResult("OpenReader", 1);
             Fake(kind).Reset();
             Fake(kind).SetResult("OpenReader", 1);
             outcome = RunOf(kind, 0, Params({"3", "1", "100"}));
             EXPECT_EQ(outcome.code, -910);
             EXPECT_EQ(outcome.id, kind.acg ? "1.736" : "1.466");
-            EXPECT_EQ(Fake(kind).Calls().back(), "CloseComm");
+            EXPECT_EQ(Fake(kind).Calls().back(), "CloseComm") << "the channel closes, the reader did not open";
             EXPECT_FALSE(kind.acg ? static_cast<bool>(State().CfAcgReader) : static_cast<bool>(State().CfReader));
             // Every other action of the kind now answers that none is open.
             outcome = RunOf(kind, 3, Params({"VAR(1)", "VAR(2)", ""}));
