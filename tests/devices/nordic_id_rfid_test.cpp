@@ -151,6 +151,7 @@ TEST_F(NordicIdRfidActionsTest, TheTagListJoinsWithTheSeparatorAndWritesOnlyName
         EXPECT_EQ(Var(1), "E200;E201");
         EXPECT_EQ(Var(2), "kept");
         EXPECT_EQ(Var(3), "2");
+        EXPECT_TRUE(Called("IRFIDGetTagIDList ptr ptr")) << "both lists are asked for";
         EXPECT_EQ(Run(344, Params({"", "VAR(1)", "VAR(2)", "", ""})).code, 0);
         EXPECT_EQ(Var(1), "E200\rE201") << "an empty separator keeps the library's";
         EXPECT_EQ(Var(2), "E200\rE201");
