@@ -101,9 +101,6 @@ private:
     bool acg_;
 };
 
-// A character-code flag: set when the piece evaluates to exactly "1".
-bool NextCodeFlag(ActionCallReader& action) { return action.NextArithmetic() == u"1"; }
-
 // 139 and 190: port, baud code, time-out.
 int OpenAction(ActionCallReader& action, bool acg) {
     CfCall call(action, acg);
@@ -253,7 +250,7 @@ int ReadBlocksAction(ActionCallReader& action, bool acg) {
     CfCardReader* reader = call.OpenReader(kReadNotOpen);
     if (!reader) return 0;
     Text block = IntToHexText(action.NextInt());
-    bool codes = NextCodeFlag(action);
+    bool codes = NextRfidTextFlag(action);
     int byteCount = action.NextInt();
     Text target = action.NextPiece();
     Text result;
@@ -303,7 +300,7 @@ int WriteBlocksAction(ActionCallReader& action, bool acg) {
     CfCardReader* reader = call.OpenReader(kWriteNotOpen);
     if (!reader) return 0;
     Text block = IntToHexText(action.NextInt());
-    bool codes = NextCodeFlag(action);
+    bool codes = NextRfidTextFlag(action);
     Text data = action.NextText();
     Text remaining = TextToHex(codes ? DecodeCharCodes(data) : data);
     while (!remaining.IsEmpty()) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actions/action_families.h"
+#include "actions/rfid_action_pieces.h"
 #include "devices/scanners/cipherlab.h"
 #include "devices/scanners/cipherlab_contract.h"
 #include "foundation/char_codes.h"
@@ -70,9 +71,6 @@ Function Find(ActionCallReader& action, const char* name) {
     return CipherLabStateOf(ApplicationOf(action.Form())).Find<Function>(name);
 }
 
-// A flag piece: on only when its arithmetic text is exactly "1".
-bool NextTextFlag(ActionCallReader& action) { return action.NextArithmetic() == u"1"; }
-
 // The tag id the library takes: padded with "0" or cut to 12 characters,
 // each as its low 8 bits.
 std::string TagIdArgument(const Text& tagId) { return NarrowCopy((tagId + u"000000000000").Left(kTagIdLength)); }
@@ -93,7 +91,7 @@ int MissingEntry(ActionCallReader& action, const char16_t* function, const char1
 
 // 449: character-code flag, data reference.
 int CipherLabReadRfidTagAction(ActionCallReader& action) {
-    bool codes = NextTextFlag(action);
+    bool codes = NextRfidTextFlag(action);
     Text reference = action.NextPiece();
     auto read = Find<decltype(&ReadRfidData)>(action, "ReadRfidData");
     if (!read) return MissingEntry(action, u"ReadRfidData", u"1.1564");
@@ -112,7 +110,7 @@ int CipherLabReadRfidTagAction(ActionCallReader& action) {
 // id, last argument. A negative length asks for nothing.
 int CipherLabReadRfidDataAction(ActionCallReader& action) {
     int start = action.NextInt();
-    bool codes = NextTextFlag(action);
+    bool codes = NextRfidTextFlag(action);
     int length = std::max(action.NextInt(), 0);
     Text dataReference = action.NextPiece();
     Text countReference = action.NextPiece();
@@ -138,7 +136,7 @@ int CipherLabReadRfidDataAction(ActionCallReader& action) {
 // reference.
 int CipherLabWriteRfidDataAction(ActionCallReader& action) {
     int start = action.NextInt();
-    bool codes = NextTextFlag(action);
+    bool codes = NextRfidTextFlag(action);
     Text data = action.NextText();
     std::string tagId = TagIdArgument(action.NextText());
     int last = action.NextInt();

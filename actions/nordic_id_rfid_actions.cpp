@@ -38,9 +38,6 @@ bool Finish(ActionCallReader& action, int result, int code, const char16_t* mess
     return false;
 }
 
-// A flag piece: on only when its arithmetic text is exactly "1".
-bool NextTextFlag(ActionCallReader& action) { return action.NextArithmetic() == u"1"; }
-
 // The settings of these types read back as numbers.
 bool NumericType(int type) { return type == kNordicIdDword || type == kNordicIdInt || type == kNordicIdBool; }
 
@@ -157,7 +154,7 @@ int NordicIdReadTagAction(ActionCallReader& action) {
     action.NextPiece();
     int first = action.NextInt();
     int second = action.NextInt();
-    bool codes = NextTextFlag(action);
+    bool codes = NextRfidTextFlag(action);
     int third = action.NextInt();
     Text reference = action.NextPiece();
     NordicIdApi* api = OpenBinding(action, u"1.1232");
@@ -175,7 +172,7 @@ int NordicIdWriteTagAction(ActionCallReader& action) {
     action.NextPiece();
     int first = action.NextInt();
     int second = action.NextInt();
-    bool codes = NextTextFlag(action);
+    bool codes = NextRfidTextFlag(action);
     Text data = action.NextText();
     NordicIdApi* api = OpenBinding(action, u"1.1234");
     if (!api) return 0;
