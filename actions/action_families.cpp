@@ -76,6 +76,10 @@ void RegisterActionFamilies() {
     RegisterNordicIdActions();
     RegisterCipherLabActions();
     RegisterCipherLabSettingsActions();
+    RegisterCfCardReaderActions();
+    RegisterNordicIdRfidActions();
+    RegisterPsionHfActions();
+    RegisterCipherLabRfidActions();
     RegisterGpsActions();
     RegisterSecurityActions();
     RegisterWebRequestActions();

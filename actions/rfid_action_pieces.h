@@ -25,6 +25,9 @@ inline Text NextRfidSeparator(ActionCallReader& action) {
 
 // A flag piece: set only when it evaluates to exactly 1.
 inline bool NextRfidFlag(ActionCallReader& action) { return action.NextInt() == 1; }
+// A flag piece read as text: set only when its arithmetic text is exactly
+// "1" (not "1.0").
+inline bool NextRfidTextFlag(ActionCallReader& action) { return action.NextArithmetic() == u"1"; }
 
 // False, with -912 "Reader not initialized!" and the id stored, when the
 // reader is not connected.

@@ -38,21 +38,11 @@ std::vector<std::uint8_t> LowBytes(const Text& text) {
 }  // namespace
 
 NordicIdApi::~NordicIdApi() {
-    if (!library_) return;
-    if (initialized_) {
-        Unload();
-    } else {
-        CloseSharedLibrary(library_);
-    }
+    if (library_) Unload();
 }
 
 int NordicIdApi::Load(const Text& library, const Text& interfaceName) {
-    if (library_) {
-        if (initialized_) Unload();
-        else CloseSharedLibrary(library_);
-        library_ = nullptr;
-    }
-    initialized_ = false;
+    if (library_) Unload();
     library_ = OpenSharedLibrary(library);
     if (!library_) return kNotLoaded;
     entries_.clear();
@@ -67,7 +57,14 @@ int NordicIdApi::Load(const Text& library, const Text& interfaceName) {
         entries_.push_back(entry);
     }
     int result = Entry<decltype(&IInitialize)>(kInitialize)(0, &handle_, interfaceName.c_str());
-    initialized_ = result == 0;
+    // An interface that did not open leaves nothing to uninitialise, and
+    // its owner drops the binding: the library goes at once.
+    if (result != 0) {
+        CloseSharedLibrary(library_);
+        library_ = nullptr;
+        entries_.clear();
+        return result;
+    }
     return result;
 }
 
@@ -76,7 +73,6 @@ int NordicIdApi::Unload() {
     int result = Entry<decltype(&IUninitialize)>(kUninitialize)(0, handle_);
     CloseSharedLibrary(library_);
     library_ = nullptr;
-    initialized_ = false;
     entries_.clear();
     return result;
 }

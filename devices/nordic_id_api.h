@@ -7,9 +7,9 @@
 // while the library is not loaded.
 //
 // Load answers 1 when the library cannot be loaded and 2 to 21 for the
-// first entry point it lacks (the library is released again), else what
-// the library's initialise call answers. A binding that goes while loaded
-// is unloaded (uninitialised only when its initialise had succeeded).
+// first entry point it lacks, else what the library's initialise call
+// answers; on every failure the library is released again. A binding that
+// goes while loaded is unloaded.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +69,6 @@ private:
     LibraryHandle library_ = nullptr;
     std::vector<void*> entries_;
     NordicIdHandle handle_ = 0;
-    bool initialized_ = false;   // the library's initialise call succeeded
 };
 
 }  // namespace wc

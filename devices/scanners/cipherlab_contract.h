@@ -43,6 +43,15 @@ int GetDecodeData(uint8_t* data, int32_t size);
 int GetDecodeTagType(void);
 int GetDecodeRfidUID(uint8_t* data, int32_t size);
 int GetDecodeRfidData(uint8_t* data, int32_t size);
+/* RFID tag data: mode 1 reads the tag in the field, mode 2 `length` bytes
+   from `start` of the tag whose 12-character id is given. The result is
+   the count of bytes placed in the buffer, or a negative error code. */
+int ReadRfidData(int32_t mode, uint8_t* buffer, int32_t size, int32_t start, int32_t length, int32_t five,
+                 const char* tagId, int32_t last);
+/* Writes `length` bytes of data from `start`; the count the library wrote
+   goes to *count. Negative: an error code. */
+int WriteRfidData(const char* data, int32_t start, int32_t length, int32_t* count, int32_t five, int32_t zero,
+                  const char* tagId, int32_t last);
 
 int Upc_1D_SE955(int32_t mode, int32_t* v1, int32_t* v2, int32_t* v3, int32_t* v4, int32_t* v5, int32_t* v6, int32_t* v7, int32_t* v8, int32_t* v9, int32_t* v10, int32_t* v11, int32_t* v12, int32_t* v13, int32_t* v14, int32_t* v15);
 int Upc_2D_SE4500(int32_t mode, int32_t* v1, int32_t* v2, int32_t* v3, int32_t* v4, int32_t* v5, int32_t* v6, int32_t* v7, int32_t* v8, int32_t* v9, int32_t* v10, int32_t* v11, int32_t* v12, int32_t* v13, int32_t* v14);

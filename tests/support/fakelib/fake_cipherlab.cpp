@@ -117,6 +117,22 @@ FAKE_EXPORT int GetDecodeRfidData(uint8_t* buffer, int32_t size) {
     return Answer(buffer, size);
 }
 
+// Tag data: a read logs its arguments and answers the result the test set,
+// else the decode answer (its length as set, at most `size` bytes copied);
+// a write logs its arguments and, unless the test set a result, reports the
+// whole data written.
+FAKE_EXPORT int ReadRfidData(int32_t mode, uint8_t* buffer, int32_t size, int32_t start, int32_t length,
+                             int32_t five, const char* tagId, int32_t last) {
+    int result = fake::Call("ReadRfidData", mode, size, start, length, five, tagId, last);
+    return result != 0 ? result : Answer(buffer, size);
+}
+FAKE_EXPORT int WriteRfidData(const char* data, int32_t start, int32_t length, int32_t* count, int32_t five,
+                              int32_t zero, const char* tagId, int32_t last) {
+    int result = fake::Call("WriteRfidData", data, start, length, five, zero, tagId, last);
+    if (result == 0) *count = length;
+    return result;
+}
+
 // The test's side: what the decode exports answer, the size the last tag
 // read was asked with, and the data output's first value.
 FAKE_EXPORT void FakeCipherLabSet(int type, int tag, const char* bytes, int length) {

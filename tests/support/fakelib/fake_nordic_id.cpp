@@ -67,7 +67,7 @@ FAKE_EXPORT int IFreeMemoryB(int32_t, uint8_t* bytes) {
 }
 FAKE_ENTRY(int, IRFIDSelectTagType, (int32_t, NordicIdHandle, const char16_t* type), type)
 FAKE_EXPORT int IRFIDGetTagIDList(int32_t, NordicIdHandle, char16_t** first, char16_t** second, int32_t* count) {
-    int result = fake::Call("IRFIDGetTagIDList");
+    int result = fake::Call("IRFIDGetTagIDList", static_cast<const void*>(first), static_cast<const void*>(second));
     std::u16string list = fake::CurrentLabel().data;
     for (char16_t** out : {first, second}) {
         if (!out) continue;
