@@ -66,6 +66,7 @@ void RegisterActionFamilies() {
     RegisterRfidApi3Actions();
     RegisterNurActions();
     RegisterCaenActions();
+    RegisterNetworkedReaderActions();
     RegisterDecoderActions();
     RegisterBhtActions();
     RegisterM3Actions();

@@ -70,6 +70,7 @@ void RegisterPingActions();
 void RegisterRfidApi3Actions();
 void RegisterNurActions();
 void RegisterCaenActions();
+void RegisterNetworkedReaderActions();
 void RegisterDecoderActions();
 void RegisterBhtActions();
 void RegisterM3Actions();
