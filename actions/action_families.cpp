@@ -67,6 +67,7 @@ void RegisterActionFamilies() {
     RegisterNurActions();
     RegisterCaenActions();
     RegisterNetworkedReaderActions();
+    RegisterSerialReaderActions();
     RegisterDecoderActions();
     RegisterBhtActions();
     RegisterM3Actions();

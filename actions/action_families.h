@@ -71,6 +71,7 @@ void RegisterRfidApi3Actions();
 void RegisterNurActions();
 void RegisterCaenActions();
 void RegisterNetworkedReaderActions();
+void RegisterSerialReaderActions();
 void RegisterDecoderActions();
 void RegisterBhtActions();
 void RegisterM3Actions();
