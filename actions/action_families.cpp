@@ -68,6 +68,9 @@ void RegisterActionFamilies() {
     RegisterCaenActions();
     RegisterNetworkedReaderActions();
     RegisterSerialReaderActions();
+    RegisterRfidJetActions();
+    RegisterBaracodaActions();
+    RegisterUhfReaderActions();
     RegisterDecoderActions();
     RegisterBhtActions();
     RegisterM3Actions();
