@@ -70,6 +70,11 @@ void RegisterActionFamilies() {
     RegisterRfidApi3Actions();
     RegisterNurActions();
     RegisterCaenActions();
+    RegisterNetworkedReaderActions();
+    RegisterSerialReaderActions();
+    RegisterRfidJetActions();
+    RegisterBaracodaActions();
+    RegisterUhfReaderActions();
     RegisterDecoderActions();
     RegisterBhtActions();
     RegisterM3Actions();

@@ -18,9 +18,17 @@ namespace wc {
 // the buffer (under the lock) and then posts message 1034 with their count.
 // The data, one character per byte, goes through the data reference; the
 // page's own Baracoda event runs when it has one, else the scan event. Its
-// initialise action hands the buffer to the library and sets the reference.
+// initialise action hands the library DeliverScan with the adapter and sets
+// the reference.
 class BaracodaReader final : public RfidDriver, public DriverAdapter {
 public:
+    // The most bytes of a scan the buffer keeps.
+    static constexpr std::size_t kScanBufferBytes = 1024;
+    // From the library's thread: keeps the scan's bytes (at most
+    // kScanBufferBytes) and posts message 1034 with their count to the page
+    // in front; 0 when posted.
+    static int DeliverScan(void* reader, const char* bytes, int count);
+
     void Register(DeviceDriverRegistry& registry) override;
     MessageTake Take(const DriverMessage&) override { return MessageTake::Fetch; }
     std::optional<Tag> FetchTag(const DriverMessage& message) override;
