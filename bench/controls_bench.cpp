@@ -128,6 +128,15 @@ PageProject& Project() {
 void BM_OpenAndCloseAPageOf200RealControls(benchmark::State& state) { bench::OpenAndCloseThePage(Project(), state); }
 BENCHMARK(BM_OpenAndCloseAPageOf200RealControls)->Unit(benchmark::kMillisecond);
 
+// Opens the page, lets the idle source run its job in it, and ends when
+// the page has ended.
+void RunPageWith(PageProject& project, ui::IdleSource& job) {
+    ui::SetIdleSource(&job);
+    RunMainForm(project.app, project.page);
+    ui::PumpUntilIdle();
+    ui::SetIdleSource(nullptr);
+}
+
 // Runs the benchmark loop inside the open page, then ends it.
 class RefillInPage final : public ui::IdleSource {
 public:
@@ -154,15 +163,23 @@ private:
 void BM_RefillAListOf2000Customers(benchmark::State& state) {
     PageProject& project = Project();
     RefillInPage refill(project.app, state);
-    ui::SetIdleSource(&refill);
-    RunMainForm(project.app, project.page);
-    ui::PumpUntilIdle();
-    ui::SetIdleSource(nullptr);
+    RunPageWith(project, refill);
 }
 BENCHMARK(BM_RefillAListOf2000Customers)->Unit(benchmark::kMillisecond);
 
-// Fills the table on its fill thread and scrolls it to its last row,
-// painting as it goes.
+// Fills the table on its fill thread until the page has every row, and
+// scrolls it to its last row, painting as it goes.
+void FillAndScroll(CMyListCtrl& table) {
+    table.Show(true);
+    Text error = table.FillRows(1);
+    int rows = table.GetRowCount();
+    ui::PumpUntilIdle();
+    table.EnsureVisible(rows - 1, false);
+    table.UpdateWindow();
+    benchmark::DoNotOptimize(error);
+}
+
+// The fill and scroll of the table of 100,000 orders.
 class FillTableInPage final : public ui::IdleSource {
 public:
     FillTableInPage(ApplicationState& app, benchmark::State& state) : app_(app), state_(state) {}
@@ -171,13 +188,7 @@ public:
         auto* table = dynamic_cast<CMyListCtrl*>(app_.CurrentForm->FindControl(kTableId));
         for (auto _ : state_) {
             if (!table) break;
-            table->Show(true);
-            Text error = table->FillRows(1);
-            int rows = table->GetRowCount();
-            ui::PumpUntilIdle();
-            table->EnsureVisible(rows - 1, false);
-            table->UpdateWindow();
-            benchmark::DoNotOptimize(error);
+            FillAndScroll(*table);
         }
         if (table) state_.counters["rows"] = table->GetRowCount();
         app_.CurrentForm->EndPage(5, ActionCall());
@@ -192,10 +203,7 @@ private:
 void BM_FillAndScrollATableOf100000Orders(benchmark::State& state) {
     PageProject& project = Project();
     FillTableInPage fill(project.app, state);
-    ui::SetIdleSource(&fill);
-    RunMainForm(project.app, project.page);
-    ui::PumpUntilIdle();
-    ui::SetIdleSource(nullptr);
+    RunPageWith(project, fill);
 }
 BENCHMARK(BM_FillAndScrollATableOf100000Orders)->Unit(benchmark::kMillisecond);
 
@@ -274,11 +282,11 @@ public:
         std::vector<double> manyTimes, tenthTimes;
         for (auto _ : state_) {
             if (!many || !tenth) break;
-            Fill(*many);
-            Fill(*tenth);
+            FillAndScroll(*many);
+            FillAndScroll(*tenth);
             for (int pair = 0; pair < kFillPairs; ++pair) {
-                auto runMany = [&] { manyTimes.push_back(bench::Seconds([&] { Fill(*many); })); };
-                auto runTenth = [&] { tenthTimes.push_back(bench::Seconds([&] { Fill(*tenth); })); };
+                auto runMany = [&] { manyTimes.push_back(bench::Seconds([&] { FillAndScroll(*many); })); };
+                auto runTenth = [&] { tenthTimes.push_back(bench::Seconds([&] { FillAndScroll(*tenth); })); };
                 if (pair % 2 == 0) {
                     runMany();
                     runTenth();
@@ -303,17 +311,6 @@ private:
     // A fill of a million rows takes seconds; fewer pairs keep the run short.
     static constexpr int kFillPairs = 5;
 
-    static void Fill(CMyListCtrl& table) {
-        table.Show(true);
-        Text error = table.FillRows(1);
-        int rows = table.GetRowCount();
-        ui::PumpUntilIdle();
-        table.EnsureVisible(rows - 1, false);
-        table.UpdateWindow();
-        table.Show(false);
-        benchmark::DoNotOptimize(error);
-    }
-
     ApplicationState& app_;
     benchmark::State& state_;
 };
@@ -321,10 +318,7 @@ private:
 void BM_FillATableOfAMillionOrdersBesideATenthInPairs(benchmark::State& state) {
     PageProject& project = Project();
     FillManyAndTenthInPage fill(project.app, state);
-    ui::SetIdleSource(&fill);
-    RunMainForm(project.app, project.page);
-    ui::PumpUntilIdle();
-    ui::SetIdleSource(nullptr);
+    RunPageWith(project, fill);
 }
 BENCHMARK(BM_FillATableOfAMillionOrdersBesideATenthInPairs)
     ->UseManualTime()
@@ -364,10 +358,7 @@ private:
 void BM_ScrollALooperOf10000RowsOneScreenAtATime(benchmark::State& state) {
     PageProject& project = Project();
     ScrollInPage scroll(project.app, state);
-    ui::SetIdleSource(&scroll);
-    RunMainForm(project.app, project.page);
-    ui::PumpUntilIdle();
-    ui::SetIdleSource(nullptr);
+    RunPageWith(project, scroll);
 }
 BENCHMARK(BM_ScrollALooperOf10000RowsOneScreenAtATime)->Unit(benchmark::kMillisecond);
 
