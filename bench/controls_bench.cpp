@@ -8,7 +8,9 @@
 // result table, and a table's fill of them, beside the same at 100,000, in
 // interleaved pairs: ten times the rows should cost at most eleven times.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -240,6 +242,33 @@ void PairCounters(benchmark::State& state, const std::vector<double>& many, cons
     state.counters["pair_ratio"] = bench::Median(pairs);
 }
 
+// Runs both sides once unmeasured, then `pairs` times interleaved (which
+// goes first alternates), keeping each side's times.
+void RunInPairs(int pairs, const std::function<void()>& many, const std::function<void()>& tenth,
+                std::vector<double>& manyTimes, std::vector<double>& tenthTimes) {
+    many();
+    tenth();
+    for (int pair = 0; pair < pairs; ++pair) {
+        if (pair % 2 == 0) {
+            manyTimes.push_back(bench::Seconds(many));
+            tenthTimes.push_back(bench::Seconds(tenth));
+        } else {
+            tenthTimes.push_back(bench::Seconds(tenth));
+            manyTimes.push_back(bench::Seconds(many));
+        }
+    }
+}
+
+// The minor page faults the process took while the work ran.
+double MinorFaults(const std::function<void()>& work) {
+    rusage before{};
+    rusage after{};
+    getrusage(RUSAGE_SELF, &before);
+    work();
+    getrusage(RUSAGE_SELF, &after);
+    return double(after.ru_minflt - before.ru_minflt);
+}
+
 // The figure: 1,000,000 rows queried into a result table beside 100,000, in
 // interleaved pairs (which goes first alternates) after one unmeasured run
 // of each.
@@ -247,26 +276,16 @@ void BM_QueryOfAMillionOrdersBesideATenthInPairs(benchmark::State& state) {
     PageProject& project = Project();
     std::vector<double> many, tenth;
     for (auto _ : state) {
-        QueryIntoResultTable(project, kManyOrdersStatement);
-        QueryIntoResultTable(project, kTenthOrdersStatement);
-        for (int pair = 0; pair < bench::kPairs; ++pair) {
-            auto runMany = [&] {
-                many.push_back(bench::Seconds([&] { QueryIntoResultTable(project, kManyOrdersStatement); }));
-            };
-            auto runTenth = [&] {
-                tenth.push_back(bench::Seconds([&] { QueryIntoResultTable(project, kTenthOrdersStatement); }));
-            };
-            if (pair % 2 == 0) {
-                runMany();
-                runTenth();
-            } else {
-                runTenth();
-                runMany();
-            }
-        }
+        RunInPairs(
+            bench::kPairs, [&] { QueryIntoResultTable(project, kManyOrdersStatement); },
+            [&] { QueryIntoResultTable(project, kTenthOrdersStatement); }, many, tenth);
         state.SetIterationTime(bench::Median(many));
     }
     PairCounters(state, many, tenth);
+    // The page faults of one run of each: memory the allocator maps afresh
+    // for every large result, rather than reusing, costs time per page.
+    state.counters["million_faults"] = MinorFaults([&] { QueryIntoResultTable(project, kManyOrdersStatement); });
+    state.counters["tenth_faults"] = MinorFaults([&] { QueryIntoResultTable(project, kTenthOrdersStatement); });
 }
 BENCHMARK(BM_QueryOfAMillionOrdersBesideATenthInPairs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -282,19 +301,8 @@ public:
         std::vector<double> manyTimes, tenthTimes;
         for (auto _ : state_) {
             if (!many || !tenth) break;
-            FillAndScroll(*many);
-            FillAndScroll(*tenth);
-            for (int pair = 0; pair < kFillPairs; ++pair) {
-                auto runMany = [&] { manyTimes.push_back(bench::Seconds([&] { FillAndScroll(*many); })); };
-                auto runTenth = [&] { tenthTimes.push_back(bench::Seconds([&] { FillAndScroll(*tenth); })); };
-                if (pair % 2 == 0) {
-                    runMany();
-                    runTenth();
-                } else {
-                    runTenth();
-                    runMany();
-                }
-            }
+            RunInPairs(
+                kFillPairs, [&] { FillAndScroll(*many); }, [&] { FillAndScroll(*tenth); }, manyTimes, tenthTimes);
             state_.SetIterationTime(bench::Median(manyTimes));
         }
         if (many && tenth) {
