@@ -1,6 +1,7 @@
-// Running SQL texts through sqlite3_get_table and sqlite3_exec, the injection
-// guard in front of them, and the transaction statements (prepared once and
-// kept by the connection).
+// Running SQL texts into cell tables (ReadCellTable, in the layout of
+// sqlite3_get_table) and through sqlite3_exec, the injection guard in front
+// of them, and the transaction statements (prepared once and kept by the
+// connection).
 #include "data/query.h"
 
 #include <sqlite3.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "data/bound_statement.h"
+#include "data/cell_table.h"
 #include "data/database_connection.h"
 #include "data/statement_checks.h"
 #include "data/sql_text.h"
@@ -63,9 +65,7 @@ StatementCount CountStatements(sqlite3* db, const std::string& utf8) {
 
 }  // namespace
 
-void FreeResultCells(ResultCells cells) {
-    if (cells) sqlite3_free_table(cells);
-}
+void FreeResultCells(ResultCells cells) { FreeCellTable(cells); }
 
 // A ";" stands outside every literal when an even number of apostrophes
 // comes before it (a doubled apostrophe inside a literal counts twice).
@@ -88,7 +88,7 @@ Query::~Query() { FreeCells(); }
 
 void Query::FreeCells() {
     if (!cells_) return;
-    sqlite3_free_table(cells_);
+    FreeCellTable(cells_);
     cells_ = nullptr;
     currentRow_ = 0;
 }
@@ -126,7 +126,7 @@ bool Query::Execute(const Text& sql, bool readRows) {
     } else if (reading) {
         end_ = false;
         currentRow_ = -1;
-        rc = sqlite3_get_table(*handleRef_, utf8.c_str(), &cells_, &rowCount_, &columnCount_, &message);
+        rc = ReadCellTable(*handleRef_, utf8.c_str(), &cells_, &rowCount_, &columnCount_, &message);
     } else {
         rc = sqlite3_exec(*handleRef_, utf8.c_str(), nullptr, nullptr, &message);
     }

@@ -8,7 +8,9 @@
 //    ended, beside a sqlite3 process that opens the same definition
 //    database and ends (both as whole processes), and again beside a
 //    process that links only pango and cairo and draws one line of text:
-//    the floor that the client's text stack alone sets.
+//    the floor that the client's text stack alone sets;
+//  - the peak resident memory of the client running the demo's scripted
+//    tour headless, beside that of the same pango process.
 // Each figure and its anchor run interleaved; the medians of 9 pairs are shown.
 // An argument runs only the figures whose name begins with it ("page",
 // "wclient").
@@ -22,7 +24,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/control_classes.h"
@@ -130,6 +134,38 @@ void RunProcess(const std::vector<std::string>& args, const std::vector<std::str
     posix_spawn_file_actions_destroy(&actions);
 }
 
+// The peak resident memory of a program run to its end, in kilobytes, as
+// the small peak_resident process measures it; 0 when it could not tell.
+long PeakResidentKb(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
+    std::string command;
+    for (const std::string& e : extraEnvironment) command += e + " ";
+    command += WC_PEAK_RESIDENT_PROGRAM;
+    for (const std::string& a : args) command += " '" + a + "'";
+    FILE* pipe = popen(("env " + command).c_str(), "r");
+    if (!pipe) return 0;
+    long peakKb = 0;
+    if (std::fscanf(pipe, "%ld", &peakKb) != 1) peakKb = 0;
+    pclose(pipe);
+    return peakKb;
+}
+
+// The medians of the peak resident memory of two processes run in turn,
+// printed as a figure line.
+void MemoryFigure(const char* name, const char* anchorName, const std::function<long()>& figure,
+                  const std::function<long()>& anchor) {
+    if (std::string_view(name).substr(0, bench::FigureFilter().size()) != bench::FigureFilter()) return;
+    std::vector<double> figures;
+    std::vector<double> anchors;
+    for (int pair = 0; pair < 3; ++pair) {
+        figures.push_back(double(figure()));
+        anchors.push_back(double(anchor()));
+    }
+    const double f = bench::Median(figures) / 1024;
+    const double a = bench::Median(anchors) / 1024;
+    std::printf("%-44s %7.1f MB   %-44s %7.1f MB   %6.2fx\n", name, f, anchorName, a, a > 0 ? f / a : 0.0);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,7 +187,10 @@ int main(int argc, char** argv) {
         fs::create_directories(root / "demo");
         for (const char* file : {"demo.WPR", "demo.WDB"}) fs::copy(fs::path(WC_DEMO_PROJECT) / file, root / "demo" / file);
         for (const auto& entry : fs::directory_iterator(WC_DEMO_PROJECT)) {
-            if (entry.path().extension() == ".png") fs::copy(entry.path(), root / "demo" / entry.path().filename());
+            const fs::path extension = entry.path().extension();
+            if (extension == ".png" || extension == ".txt") {
+                fs::copy(entry.path(), root / "demo" / entry.path().filename());
+            }
         }
         std::vector<std::string> env = {"WCLIENT_ROOT=" + root.string()};
         std::string definitions = (root / "demo" / "demo.WPR").string();
@@ -161,6 +200,14 @@ int main(int argc, char** argv) {
         Figure("wclient headless to the demo's first page", "pangocairo process drawing one text line", 3,
                [&] { RunProcess({WC_CLIENT_PROGRAM, "--display=headless", "demo"}, env); },
                [&] { RunProcess({WC_PANGO_LINE_PROGRAM}, {}); });
+        // The tour saves its screenshots under the root.
+        fs::create_directories(root / "screens");
+        MemoryFigure("wclient headless demo tour, peak resident", "pangocairo process drawing one text line",
+                     [&] {
+                         return PeakResidentKb(
+                             {WC_CLIENT_PROGRAM, "--display=headless", "--script", WC_DEMO_TOUR, "demo"}, env);
+                     },
+                     [&] { return PeakResidentKb({WC_PANGO_LINE_PROGRAM}, {}); });
         std::error_code ec;
         fs::remove_all(root, ec);
     }

@@ -431,13 +431,15 @@ int PdfOutput::DrawMultiLineField(const TemplateCommand& command) {
 int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
     if (job_.ReadCommand(command) == 0) return 0;
     const Text& name = command.name;
-    if (name.EqualsNoCase(u"/IF") || name.EqualsNoCase(u"EL")) return job_.ExecuteConditionCommand(command);
+    // Lowered once: the name is compared with every command's below.
+    const Text lowered = name.Lower();
+    if (lowered == u"/if" || lowered == u"el") return job_.ExecuteConditionCommand(command);
     if (job_.outputEnabled == 0) return 1;
     if (job_.collectingFooter || job_.IsCollectingLoop()) {
         if (!IsPageBlockCommand(name)) return 1;
         return ExecuteBlockCommand(command).value_or(1);
     }
-    if (name.EqualsNoCase(u"IF") || name.EqualsNoCase(u"IA") || name.EqualsNoCase(u"IO")) {
+    if (lowered == u"if" || lowered == u"ia" || lowered == u"io") {
         return job_.ExecuteConditionCommand(command);
     }
     if (IsPageSettingCommand(name)) return job_.ExecuteSettingCommand(command);
@@ -449,12 +451,12 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
     auto needs = [&](int count, int code) { return command.count == count ? 1 : wrongCount(code); };
     const auto& p = command.parameters;
 
-    if (name.EqualsNoCase(u"EP")) return needs(0, 1004) ? EndPage() : 0;
-    if (name.EqualsNoCase(u"BD") || name.EqualsNoCase(u"IT") || name.EqualsNoCase(u"FN") ||
-        name.EqualsNoCase(u"FS")) {
+    if (lowered == u"ep") return needs(0, 1004) ? EndPage() : 0;
+    if (lowered == u"bd" || lowered == u"it" || lowered == u"fn" ||
+        lowered == u"fs") {
         return ChangeFont(command);
     }
-    if (name.EqualsNoCase(u"FC")) {
+    if (lowered == u"fc") {
         if (!needs(1, 330)) return 0;
         const int red = TextToInt(p[0].Mid(0, 3)) & 0xFF;
         const int green = TextToInt(p[0].Mid(3, 3)) & 0xFF;
@@ -463,37 +465,37 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
         SetColor(textColor);
         return 1;
     }
-    if (name.EqualsNoCase(u"IM")) return needs(5, 331) ? DrawImage(command) : 0;
-    if (name.EqualsNoCase(u"IB")) return needs(14, 693) ? DrawBarcode(command) : 0;
-    if (name.EqualsNoCase(u"CX")) return needs(5, 333) ? DrawRectangle(command) : 0;
-    if (name.EqualsNoCase(u"CF")) return needs(4, 335) ? DrawCircle(command) : 0;
-    if (name.EqualsNoCase(u"LN")) return needs(5, 337) ? DrawLine(command) : 0;
-    if (name.EqualsNoCase(u"CT")) {
+    if (lowered == u"im") return needs(5, 331) ? DrawImage(command) : 0;
+    if (lowered == u"ib") return needs(14, 693) ? DrawBarcode(command) : 0;
+    if (lowered == u"cx") return needs(5, 333) ? DrawRectangle(command) : 0;
+    if (lowered == u"cf") return needs(4, 335) ? DrawCircle(command) : 0;
+    if (lowered == u"ln") return needs(5, 337) ? DrawLine(command) : 0;
+    if (lowered == u"ct") {
         return needs(4, 339) ? ShowLine(command.body, p[0], Param(command, 1), Param(command, 2), Param(command, 3)) : 0;
     }
-    if (name.EqualsNoCase(u"CA")) {
+    if (lowered == u"ca") {
         if (!needs(8, 341)) return 0;
         return ShowLine(job_.FormatFieldValue(p[0], p[1], p[2], p[7]), p[3], Param(command, 4), Param(command, 5),
                         Param(command, 6));
     }
-    if (name.EqualsNoCase(u"CM")) return needs(9, 786) ? DrawMultiLineField(command) : 0;
-    if (name.EqualsNoCase(u"DN")) {
+    if (lowered == u"cm") return needs(9, 786) ? DrawMultiLineField(command) : 0;
+    if (lowered == u"dn") {
         if (!needs(5, 345)) return 0;
         if (TextToInt(p[0]) != job_.copiesLeft) return 1;
         return ShowLine(command.body, p[1], Param(command, 2), Param(command, 3), Param(command, 4));
     }
-    if (name.EqualsNoCase(u"AP")) {
+    if (lowered == u"ap") {
         if (!needs(0, 360)) return 0;
         pendingText.Empty();
         appendMode = 1;
         return 1;
     }
-    if (name.EqualsNoCase(u"/AP")) {
+    if (lowered == u"/ap") {
         if (!needs(4, 361)) return 0;
         appendMode = 0;
         return ShowLine(pendingText, p[0], Param(command, 1), Param(command, 2), Param(command, 3));
     }
-    if (name.EqualsNoCase(u"BR")) {
+    if (lowered == u"br") {
         if (command.count > 1) return wrongCount(363);
         if (appendMode) {
             pendingText += u"\r\n";
@@ -508,16 +510,16 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
     auto showAt = [&](const Text& text) {
         return ShowLine(text, p[0], Param(command, 1), Param(command, 2), Param(command, 3));
     };
-    if (name.EqualsNoCase(u"DA") || name.EqualsNoCase(u"HA")) {
-        if (!needs(4, name.EqualsNoCase(u"DA") ? 365 : 367)) return 0;
+    if (lowered == u"da" || lowered == u"ha") {
+        if (!needs(4, lowered == u"da" ? 365 : 367)) return 0;
         Text date;
         Text time;
         CurrentDateTimeText(&date, &time);
-        return showAt(name.EqualsNoCase(u"DA") ? FormatDate(date, job_.dateMask) : FormatTime(time, job_.timeMask));
+        return showAt(lowered == u"da" ? FormatDate(date, job_.dateMask) : FormatTime(time, job_.timeMask));
     }
-    if (name.EqualsNoCase(u"PN")) return needs(4, 369) ? showAt(IntText(job_.pageNumber)) : 0;
-    if (name.EqualsNoCase(u"PT")) return needs(4, 882) ? showAt(IntText(job_.pageTotal)) : 0;
-    if (name.EqualsNoCase(u"TP")) return needs(0, 372);
+    if (lowered == u"pn") return needs(4, 369) ? showAt(IntText(job_.pageNumber)) : 0;
+    if (lowered == u"pt") return needs(4, 882) ? showAt(IntText(job_.pageTotal)) : 0;
+    if (lowered == u"tp") return needs(0, 372);
     if (IsPageBlockCommand(name)) return ExecuteBlockCommand(command).value_or(1);
     return 1;
 }
