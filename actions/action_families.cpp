@@ -84,6 +84,8 @@ void RegisterActionFamilies() {
     RegisterExchangeActions();
     RegisterDocumentActions();
     RegisterSpeechActions();
+    RegisterSpeechOutputActions();
+    RegisterSpeechListeningActions();
     RegisterFileMoveActions();
 }
 

@@ -88,6 +88,8 @@ void RegisterScriptActions();
 void RegisterExchangeActions();
 void RegisterDocumentActions();
 void RegisterSpeechActions();
+void RegisterSpeechOutputActions();
+void RegisterSpeechListeningActions();
 void RegisterFileMoveActions();
 
 }  // namespace wc
