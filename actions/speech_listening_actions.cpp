@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "actions/action_families.h"
+#include "actions/speech_action_report.h"
 #include "foundation/char_codes.h"
 #include "foundation/numbers.h"
 #include "foundation/variable_store.h"
@@ -19,16 +20,6 @@ namespace wc {
 namespace {
 
 constexpr std::u16string_view kWhiteSpace = u" \t\r\n";
-
-int ReportListening(ActionCallReader& action, const Text& result, const char16_t* prefix) {
-    if (result.IsEmpty()) {
-        action.Succeed();
-        return 0;
-    }
-    SpeechClient& client = SpeechClientOf(ApplicationOf(action.Form()));
-    action.Fail(client.ErrorCode(), result, Text(prefix) + u";" + client.ErrorId());
-    return 0;
-}
 
 bool RecognitionOff(ActionCallReader& action) {
     if (ApplicationOf(action.Form()).SpeechRecognitionEnabled) return false;
@@ -90,7 +81,7 @@ int SelectVoiceWordsAction(ActionCallReader& action) {
     int threshold = TextToInt(action.EvaluateArithmetic(p[9]));
     Text result = client.SelectWords(ThreeStringRecordArray(std::move(records)), TextToInt(p[2]), p[10] == u"1",
                                      threshold);
-    return ReportListening(action, result, u"1.348");
+    return ReportSpeechResult(action, result, u"1.348");
 }
 
 // The description of one record's grammar element; "" for a plain word.
@@ -155,7 +146,7 @@ int StartRecognitionAction(ActionCallReader& action) {
     int pacing = std::clamp(action.NextInt(), 1, 5);
     Text result = client.ActivateRecognizer(wait, timeout, target, &app.RecognitionConfidence,
                                             &app.RecognitionExtraEvent, microphone, audioFile, pacing);
-    return ReportListening(action, result, u"1.349");
+    return ReportSpeechResult(action, result, u"1.349");
 }
 
 // 208
@@ -183,7 +174,7 @@ int RecognizeWithConfirmationAction(ActionCallReader& action) {
     }
     Text recognised;
     Text result = client.RecognizeWithConfirmation(prompt, words, recognised, timeout, waitForPrompt);
-    if (!result.IsEmpty()) return ReportListening(action, result, u"1.351");
+    if (!result.IsEmpty()) return ReportSpeechResult(action, result, u"1.351");
     action.Assign(target, recognised, VariableStore::kText);
     action.Succeed();
     return 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "actions/action_families.h"
+#include "actions/speech_action_report.h"
 #include "data/query.h"
 #include "data/terminal_parameters.h"
 #include "foundation/files.h"
@@ -28,16 +29,6 @@ constexpr char16_t kEsc = u'\x1B';
 const Text kSpellOn = Text(u"\x1B\\tn=spell\\");
 const Text kSpellOff = Text(u"\x1B\\tn=normal\\");
 const Text kBookmark = Text(u"\x1B\\Mrk=0\\");
-
-int ReportSpeech(ActionCallReader& action, const Text& result, const char16_t* prefix) {
-    if (result.IsEmpty()) {
-        action.Succeed();
-        return 0;
-    }
-    SpeechClient& client = SpeechClientOf(ApplicationOf(action.Form()));
-    action.Fail(client.ErrorCode(), result, Text(prefix) + u";" + client.ErrorId());
-    return 0;
-}
 
 bool OutputOff(ActionCallReader& action) {
     if (ApplicationOf(action.Form()).SpeechOutputEnabled) return false;
@@ -94,7 +85,7 @@ int SpeakWithOptions(ActionCallReader& action, Text text, const std::vector<Text
     if (spell) text = kSpellOn + text + kSpellOff;
     Text result = client.Speak(text, wait);
     if (result.IsEmpty() && beep) MessageBeep();
-    return ReportSpeech(action, result, u"1.344");
+    return ReportSpeechResult(action, result, u"1.344");
 }
 
 // 86
@@ -131,11 +122,11 @@ int SetSpeechSpeedAndVolumeAction(ActionCallReader& action) {
     Text volume = action.NextPiece();
     if (!speed.IsEmpty()) {
         Text result = client.SetSpeed(action.EvaluateInt(speed));
-        if (!result.IsEmpty()) return ReportSpeech(action, result, u"1.345");
+        if (!result.IsEmpty()) return ReportSpeechResult(action, result, u"1.345");
     }
     if (!volume.IsEmpty()) {
         Text result = client.SetVolume(action.EvaluateInt(volume));
-        if (!result.IsEmpty()) return ReportSpeech(action, result, u"1.346");
+        if (!result.IsEmpty()) return ReportSpeechResult(action, result, u"1.346");
     }
     action.Succeed();
     return 0;
@@ -154,7 +145,7 @@ int SetSpeechVoiceAction(ActionCallReader& action) {
         WriteTerminalParameter(query, u"VOICE_LANG_TTS", language, true);
         WriteTerminalParameter(query, u"Voice", voice, true);
     }
-    return ReportSpeech(action, SetUpTextToSpeech(app, false), u"1.343");
+    return ReportSpeechResult(action, SetUpTextToSpeech(app, false), u"1.343");
 }
 
 // 93: a file is played the given number of times, the pause before every
