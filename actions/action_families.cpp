@@ -93,6 +93,8 @@ void RegisterActionFamilies() {
     RegisterExchangeActions();
     RegisterDocumentActions();
     RegisterSpeechActions();
+    RegisterSpeechOutputActions();
+    RegisterSpeechListeningActions();
     RegisterFileMoveActions();
     RegisterNavigatorActions();
     RegisterTomTomActions();

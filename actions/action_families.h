@@ -97,6 +97,8 @@ void RegisterScriptActions();
 void RegisterExchangeActions();
 void RegisterDocumentActions();
 void RegisterSpeechActions();
+void RegisterSpeechOutputActions();
+void RegisterSpeechListeningActions();
 void RegisterFileMoveActions();
 void RegisterNavigatorActions();
 void RegisterTomTomActions();

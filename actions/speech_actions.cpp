@@ -5,6 +5,7 @@
 // speech switched on (262 and 77 need nothing) and turns the speech
 // client's answer into the run's error record.
 #include "actions/action_families.h"
+#include "actions/speech_action_report.h"
 #include "data/query.h"
 #include "data/terminal_parameters.h"
 #include "forms/form_speech.h"
@@ -21,43 +22,32 @@ namespace wc {
 
 namespace {
 
-// The common ending: the client's answer, its failure under the action's id.
-int Report(ActionCallReader& action, const Text& result, const char16_t* prefix) {
-    if (result.IsEmpty()) {
-        action.Succeed();
-        return 0;
-    }
-    SpeechClient& client = SpeechClientOf(ApplicationOf(action.Form()));
-    action.Fail(client.ErrorCode(), result, Text(prefix) + u";" + client.ErrorId());
-    return 0;
-}
-
 bool RecognitionOn(ActionCallReader& action) { return ApplicationOf(action.Form()).SpeechRecognitionEnabled; }
 
 // 92
 int StopSpeakingAction(ActionCallReader& action) {
     ApplicationState& app = ApplicationOf(action.Form());
     if (!app.SpeechOutputEnabled) return action.Succeed(), 0;
-    return Report(action, SpeechClientOf(app).StopSpeaking(), u"1.347");
+    return ReportSpeechResult(action, SpeechClientOf(app).StopSpeaking(), u"1.347");
 }
 
 // 85
 int StopRecognitionAction(ActionCallReader& action) {
     if (!RecognitionOn(action)) return action.Succeed(), 0;
-    return Report(action, SpeechClientOf(ApplicationOf(action.Form())).StopRecognizer(), u"1.352");
+    return ReportSpeechResult(action, SpeechClientOf(ApplicationOf(action.Form())).StopRecognizer(), u"1.352");
 }
 
 // 337
 int StopAudioRecordingAction(ActionCallReader& action) {
     if (!RecognitionOn(action)) return action.Succeed(), 0;
-    return Report(action, SpeechClientOf(ApplicationOf(action.Form())).StopAudioRecording(), u"1.1190");
+    return ReportSpeechResult(action, SpeechClientOf(ApplicationOf(action.Form())).StopAudioRecording(), u"1.1190");
 }
 
 // 336
 int StartAudioRecordingAction(ActionCallReader& action) {
     if (!RecognitionOn(action)) return action.Succeed(), 0;
     Text file = action.NextText();
-    return Report(action, SpeechClientOf(ApplicationOf(action.Form())).StartAudioRecording(file), u"1.1189");
+    return ReportSpeechResult(action, SpeechClientOf(ApplicationOf(action.Form())).StartAudioRecording(file), u"1.1189");
 }
 
 // 91: the library is started again in the language the project sets now,
@@ -118,7 +108,7 @@ int RemoveProfileWordAction(ActionCallReader& action) {
     Text code;
     SpeechClient::MapLanguageName(client.LanguageNumber(), client.AcousticMode(), &code, nullptr);
     Text file = app.ProjectFolder + u"\\VoiceProfiles\\" + profile + u"." + code + u".WUD";
-    return Report(action, client.RemoveUserWordFromStoredProfile(file, word), u"1.420");
+    return ReportSpeechResult(action, client.RemoveUserWordFromStoredProfile(file, word), u"1.420");
 }
 
 // 77

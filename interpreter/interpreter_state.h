@@ -10,6 +10,7 @@
 // sees what the layers above keep.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -47,7 +48,8 @@ public:
     int KeyPressed = 0;            // KEYPRESSED: code of the last key of a form
     int ClickedColumn = 0;         // CLICKEDCOLUMN: last table header clicked, from 1
     int RecognitionConfidence = 0;
-    bool RecognitionExtraEvent = false;
+    // A byte: the recognition library writes one byte through its address.
+    std::uint8_t RecognitionExtraEvent = 0;
     int RecognitionAccuracy = 0;
 
     // --- Records shared by every event run while the global keyword state is

@@ -181,7 +181,8 @@ Text SpeechClient::ActivateRecognizer(bool synchronous, int timeoutSeconds, cons
         recognizerRunning_ = true;
         return Text();
     }
-    if (resultBuffer_[0] == '\0') return Text(u"Nothing recognized!");
+    // Nothing heard is a failure of its own, not a repeat of an older one.
+    if (resultBuffer_[0] == '\0') return Fail(kAsrLibraryError, u"Nothing recognized!", u"5.159");
     Text answer = FromUtf8(resultBuffer_.data(), -1);
     // Without a confidence location the recogniser reported no confidence:
     // the answer is taken as it is, without a confirmation.

@@ -91,7 +91,8 @@ Text SpeechClient::InitializeTts(const Text& programFolder, const Text& language
 
 Text SpeechClient::Speak(const Text& text, bool wait) {
     if (!tts_) return NotBoundTts(u"5.15");
-    std::u16string wide = WideOf(text);
+    // The engine is handed lower-case text only.
+    std::u16string wide = WideOf(text.Lower());
     if (speech_contract::tts::Text failure = tts_->Speak()(0, wide.c_str(), wait ? 1 : 0))
         return Fail(kTtsLibraryError, Text(failure), u"5.16");
     return Text();

@@ -180,9 +180,15 @@ public:
     int outputMode = 1;
     int confidenceThreshold = 5000;
     bool activationWordRequired = false;
+    // The last speech: its parameter text (the spoken text quoted, then the
+    // four option pieces as written) and the spoken text itself, which a
+    // repeat speaks again as it was, without evaluating it once more.
+    Text lastSpeechParameters;
+    Text lastSpokenText;
 
     int LanguageNumber() const { return languageNumber_; }
     const Text& AcousticMode() const { return acousticMode_; }
+    const Text& TerminatorWord() const { return terminatorWord_; }
     int SignalThreshold() const { return signalThreshold_; }
     int SignalSensitivity() const { return signalSensitivity_; }
     const Text& TargetReference() const { return target_; }

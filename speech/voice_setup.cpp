@@ -55,6 +55,24 @@ Text TextForLanguage(const std::vector<Text>& fields, int language) {
     return texts.empty() ? Text() : texts.back();
 }
 
+}  // namespace
+
+std::vector<Text> VoiceWordEntries(const Text& list) {
+    std::vector<Text> items;
+    if (list.IsEmpty()) return items;
+    for (const Text& item : Split(list, kFieldSeparator)) {
+        Text trimmed = TrimmedRight(item);
+        if (!trimmed.IsEmpty()) items.push_back(trimmed);
+    }
+    return items;
+}
+
+Text VoiceWordForLanguage(const Text& entry, int language) {
+    return TextForLanguage(Split(entry, kItemFieldSeparator), language);
+}
+
+namespace {
+
 Text PlainEntry(const Text& text) {
     return VoiceEntryText(text, u"1", u"0", u"0", u"0", u"0", u"0", u"0");
 }
@@ -182,15 +200,7 @@ private:
         return u"Select ACTPAR, ACTIDJ, ACTIDC From " + prefix_ + u"MFACT Where ACTACT = " + IntToText(number);
     }
     // The word items of a piece: each trimmed at its end, empty ones skipped.
-    static std::vector<Text> Items(const Text& piece) {
-        std::vector<Text> items;
-        if (piece.IsEmpty()) return items;
-        for (const Text& item : Split(piece, kFieldSeparator)) {
-            Text trimmed = TrimmedRight(item);
-            if (!trimmed.IsEmpty()) items.push_back(trimmed);
-        }
-        return items;
-    }
+    static std::vector<Text> Items(const Text& piece) { return VoiceWordEntries(piece); }
 
     ApplicationState& app_;
     SpeechClient& client_;

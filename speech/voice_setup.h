@@ -5,6 +5,8 @@
 // recognition set-up again.
 #pragma once
 
+#include <vector>
+
 #include "foundation/action_records.h"
 #include "platform/text.h"
 
@@ -30,6 +32,14 @@ Text VoiceEntryText(const Text& text, const Text& kind, const Text& count, const
 // Adds the entry to the list (entries joined by U+0002) unless the list
 // holds that very entry; true when it was added.
 bool AddVoiceEntry(Text& list, const Text& entry);
+
+// The entries of a word entry list (separated by U+0004), each with its
+// trailing white space removed; entries left empty are dropped.
+std::vector<Text> VoiceWordEntries(const Text& list);
+// The word of an entry (fields separated by U+0005) for the recognition
+// language: the one paired with the first equal language number, else the
+// last; "" when the lists are empty.
+Text VoiceWordForLanguage(const Text& entry, int language);
 
 // Installs the speech client as the page start's speech set-up.
 void InstallSpeechClientSetup();

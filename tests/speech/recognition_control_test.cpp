@@ -81,11 +81,11 @@ TEST_F(SpeechTest, SynchronousActivationHandsTheAnswerOnAndNeverReadsAConfidence
     Page(1, "P", 240, 320);
     StartAsr();
     ASSERT_EQ(Client().SelectWords(Entries(kYesNo), 1, false, 5000), Text());
-    // Nothing heard: no code is set.
-    int codeBefore = Client().ErrorCode();
+    // Nothing heard is a failure with its own code and id.
     EXPECT_EQ(Client().ActivateRecognizer(true, 5, u"VAR(1)", nullptr, nullptr, true, u"\\ignored.wav", 1).ToUtf8(),
               "Nothing recognized!");
-    EXPECT_EQ(Client().ErrorCode(), codeBefore);
+    EXPECT_EQ(Client().ErrorCode(), kAsrLibraryError);
+    EXPECT_EQ(Client().ErrorId().ToUtf8(), "5.159");
     // The microphone flag sends no file; no confidence location was ever
     // given, so the answer is taken without a confirmation.
     EXPECT_EQ(AsrCalls("IActivateRecognizer"),
@@ -158,13 +158,13 @@ TEST_F(SpeechTest, ASpokenQuestionAnswersTheWordAndRestartsRecognitionAfterwards
         std::vector<std::string> spoken;
     };
     const Case cases[] = {
-        {"confident", {{"no", 9000}}, "", "no", {"ISpeak \"Which?\" 0", "ISpeak \"no\" 0"}},
+        {"confident", {{"no", 9000}}, "", "no", {"ISpeak \"which?\" 0", "ISpeak \"no\" 0"}},
         {"doubtful, confirmed", {{"yes", 100}, {"correct", 9000}}, "", "yes",
-         {"ISpeak \"Which?\" 0", "ISpeak \"Did you say yes?\" 0", "ISpeak \"correct\" 0"}},
+         {"ISpeak \"which?\" 0", "ISpeak \"did you say yes?\" 0", "ISpeak \"correct\" 0"}},
         {"doubtful, rejected", {{"yes", 100}, {"wrong", 9000}}, "Invalid recognition!", "",
-         {"ISpeak \"Which?\" 0", "ISpeak \"Did you say yes?\" 0", "ISpeak \"wrong\" 0"}},
+         {"ISpeak \"which?\" 0", "ISpeak \"did you say yes?\" 0", "ISpeak \"wrong\" 0"}},
         {"doubtful, no reply", {{"yes", 100}, {"", 0}}, "Invalid recognition!", "",
-         {"ISpeak \"Which?\" 0", "ISpeak \"Did you say yes?\" 0"}},
+         {"ISpeak \"which?\" 0", "ISpeak \"did you say yes?\" 0"}},
     };
     for (const Case& c : cases) {
         ClearCalls();

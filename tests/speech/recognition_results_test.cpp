@@ -127,7 +127,7 @@ TEST_F(RecognitionResultsTest, ADoubtfulResultIsConfirmedByVoice) {
             EXPECT_EQ(Client().ErrorId().ToUtf8(), "5.104") << c.name;
         }
         if (c.confirmOn) {
-            EXPECT_EQ(TtsCalls("ISpeak"), std::vector<std::string>{"ISpeak \"Did you say yes?\" 0"}) << c.name;
+            EXPECT_EQ(TtsCalls("ISpeak"), std::vector<std::string>{"ISpeak \"did you say yes?\" 0"}) << c.name;
             EXPECT_TRUE(Client().RecognizerRunning()) << c.name << ": recognition restored";
         } else {
             EXPECT_TRUE(AsrCalls("ISelectWords").empty()) << c.name;

@@ -22,24 +22,6 @@ protected:
     ~SpeechActionsTest() override {
         for (int n : {77, 85, 91, 92, 105, 106, 262, 316, 336, 337}) UnregisterActionRoutine(n);
     }
-
-    // Runs the action on the page; the error record it leaves.
-    ActionError Run(int number, const std::u16string& parameters) {
-        ActionError error;
-        error.code = 99;
-        WithPage([&](CMyFormDlg& form) {
-            EventContext context;
-            context.error = &error;
-            ActionCall call;
-            call.actionId = 700;
-            call.parameters = Text(parameters);
-            call.context = &context;
-            const ActionRoutine* routine = FindRoutine(number);
-            ASSERT_NE(routine, nullptr) << number;
-            RunActionRoutine(*routine, form, call);
-        });
-        return error;
-    }
 };
 
 TEST_F(SpeechActionsTest, SwitchedOffTheActionsOnlyClearTheRecord) {

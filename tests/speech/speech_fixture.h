@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actions/action_families.h"
 #include "forms/forms_fixture.h"
 #include "speech/speech_client.h"
 #include "support/fake_vendor_control.h"
@@ -63,6 +64,24 @@ protected:
     void ClearCalls() {
         asr.Reset();
         tts.Reset();
+    }
+
+    // Runs the action on the page; the error record it leaves.
+    ActionError Run(int number, const std::u16string& parameters) {
+        ActionError error;
+        error.code = 99;
+        WithPage([&](CMyFormDlg& form) {
+            EventContext context;
+            context.error = &error;
+            ActionCall call;
+            call.actionId = 700;
+            call.parameters = Text(parameters);
+            call.context = &context;
+            const ActionRoutine* routine = FindRoutine(number);
+            ASSERT_NE(routine, nullptr) << number;
+            RunActionRoutine(*routine, form, call);
+        });
+        return error;
     }
 
     FakeVendorLibrary asr;

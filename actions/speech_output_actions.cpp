@@ -1,0 +1,192 @@
+// The speech output actions: speak a text (86), possibly spelled with the
+// project's spoken forms of characters; speak the last text again (263);
+// speech rate and volume (87); speech language and voice (264); and the
+// sound playback action (93), which needs no speech at all. The speech
+// actions do nothing but clear the error record while the project has text
+// to speech switched off.
+#include <algorithm>
+
+#include "actions/action_families.h"
+#include "actions/speech_action_report.h"
+#include "data/query.h"
+#include "data/terminal_parameters.h"
+#include "foundation/files.h"
+#include "foundation/numbers.h"
+#include "foundation/text_fields.h"
+#include "foundation/tokenizers.h"
+#include "interpreter/action_call_reader.h"
+#include "platform/clock.h"
+#include "platform/sound.h"
+#include "shell/application_of.h"
+#include "speech/speech_client.h"
+#include "speech/voice_setup.h"
+
+namespace wc {
+
+namespace {
+
+constexpr char16_t kEsc = u'\x1B';
+const Text kSpellOn = Text(u"\x1B\\tn=spell\\");
+const Text kSpellOff = Text(u"\x1B\\tn=normal\\");
+const Text kBookmark = Text(u"\x1B\\Mrk=0\\");
+
+bool OutputOff(ActionCallReader& action) {
+    if (ApplicationOf(action.Form()).SpeechOutputEnabled) return false;
+    action.Succeed();
+    return true;
+}
+
+// Replaces every character key of a table (entries U+0004, key and spoken
+// form U+0005) by its spoken form between the markup that leaves and
+// re-enters spelling. All keys are marked before any is replaced, so a
+// spoken form never has another key of the same table replaced inside it.
+void ApplyCharacterTable(Text& text, const Text& table) {
+    std::vector<std::pair<Text, Text>> entries;
+    StringTokenizer items(table, u'\x04');
+    while (items.HasMoreTokens()) {
+        StringTokenizer fields(items.NextToken(), u'\x05');
+        Text key = fields.HasMoreTokens() ? fields.NextToken() : Text();
+        Text spoken = fields.HasMoreTokens() ? fields.NextToken() : Text();
+        if (key.IsEmpty() || spoken.IsEmpty()) continue;
+        entries.emplace_back(key.Lower(), spoken.Lower());
+    }
+    for (const auto& [key, spoken] : entries) text.Replace(key.view(), (u"\x02" + key + u"\x03").view());
+    for (const auto& [key, spoken] : entries)
+        text.Replace((u"\x02" + key + u"\x03").view(), (kSpellOff + spoken + kSpellOn).view());
+}
+
+// Speaks the text with the four option pieces as written (spell, character
+// tables, wait, beep); the text is already a value.
+int SpeakWithOptions(ActionCallReader& action, Text text, const std::vector<Text>& options) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    SpeechClient& client = SpeechClientOf(app);
+    auto flag = [&](std::size_t index) { return action.EvaluateInt(options[index]) == 1; };
+    bool spell = flag(0);
+    bool tables = flag(1) && spell;
+    bool wait = flag(2);
+    bool beep = flag(3) && wait;
+
+    client.lastSpokenText = text;
+    client.lastSpeechParameters = u"\"" + text + u"\"";
+    for (const Text& option : options) client.lastSpeechParameters += u"\x02" + option;
+
+    if (tables) {
+        text.MakeLower();
+        Query query(app.ProjectConnection.get());
+        ApplyCharacterTable(text, ReadTerminalParameter(query, u"Voice_Chars"));
+        ApplyCharacterTable(text, ReadTerminalParameter(query, u"Voice_Chars_Dinamic"));
+    }
+    // A bookmark before the last character tells the recognition side when
+    // the speech ends, so it can listen again.
+    if (client.RecognizerRunning() && client.quietWhileSpeaking && !text.IsEmpty() && !text.EndsWith(u"\\") &&
+        text.Right(3).Find(kEsc) < 0) {
+        text = text.Left(text.GetLength() - 1) + kBookmark + text.Right(1);
+    }
+    if (spell) text = kSpellOn + text + kSpellOff;
+    Text result = client.Speak(text, wait);
+    if (result.IsEmpty() && beep) MessageBeep();
+    return ReportSpeechResult(action, result, u"1.344");
+}
+
+// 86
+int SpeakTextAction(ActionCallReader& action) {
+    if (OutputOff(action)) return 0;
+    Text text = action.NextText();
+    std::vector<Text> options;
+    for (int i = 0; i < 4; ++i) options.push_back(action.NextPiece());
+    return SpeakWithOptions(action, text, options);
+}
+
+// 263: the options are evaluated again; the text is spoken as it was.
+int RepeatLastSpeechAction(ActionCallReader& action) {
+    if (OutputOff(action)) return 0;
+    SpeechClient& client = SpeechClientOf(ApplicationOf(action.Form()));
+    if (client.lastSpeechParameters.IsEmpty()) return 0;
+    // The options follow the quoted text, each after U+0002 (they hold none).
+    Text rest = client.lastSpeechParameters.Mid(client.lastSpokenText.GetLength() + 2);
+    std::vector<Text> options(4);
+    for (int i = 0, at = 0; i < 4 && at < rest.GetLength(); ++i) {
+        int next = rest.Find(u'\x02', at + 1);
+        if (next < 0) next = rest.GetLength();
+        options[static_cast<std::size_t>(i)] = rest.Mid(at + 1, next - at - 1);
+        at = next;
+    }
+    return SpeakWithOptions(action, client.lastSpokenText, options);
+}
+
+// 87
+int SetSpeechSpeedAndVolumeAction(ActionCallReader& action) {
+    if (OutputOff(action)) return 0;
+    SpeechClient& client = SpeechClientOf(ApplicationOf(action.Form()));
+    Text speed = action.NextPiece();
+    Text volume = action.NextPiece();
+    if (!speed.IsEmpty()) {
+        Text result = client.SetSpeed(action.EvaluateInt(speed));
+        if (!result.IsEmpty()) return ReportSpeechResult(action, result, u"1.345");
+    }
+    if (!volume.IsEmpty()) {
+        Text result = client.SetVolume(action.EvaluateInt(volume));
+        if (!result.IsEmpty()) return ReportSpeechResult(action, result, u"1.346");
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 264: the choice is written to the project before the engine starts
+// again with it.
+int SetSpeechVoiceAction(ActionCallReader& action) {
+    if (OutputOff(action)) return 0;
+    ApplicationState& app = ApplicationOf(action.Form());
+    Text language = action.NextArithmetic();
+    Text voice = action.NextArithmetic();
+    SpeechClientOf(app).UninitializeTts();
+    {
+        Query query(app.ProjectConnection.get());
+        WriteTerminalParameter(query, u"VOICE_LANG_TTS", language, true);
+        WriteTerminalParameter(query, u"Voice", voice, true);
+    }
+    return ReportSpeechResult(action, SetUpTextToSpeech(app, false), u"1.343");
+}
+
+// 93: a file is played the given number of times, the pause before every
+// play but the first; no file sounds the default beep instead. A negative
+// pause counts as none.
+int PlaySoundAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    Text file = action.NextText();
+    Text folder = action.NextText();
+    int count = action.NextInt();
+    int pause = std::max(action.NextInt(), 0);
+    Text path;
+    if (!file.IsEmpty()) {
+        path = (folder.IsEmpty() ? app.ProjectFolder + u"\\" : AddTrailingBackslash(folder)) + file;
+        if (!FileExists(path)) {
+            action.Fail(-509, u"Sound file not found!", u"1.353");
+            return 0;
+        }
+    }
+    for (int play = 0; play < count; ++play) {
+        if (play > 0) GetClock().Sleep(static_cast<std::uint32_t>(pause));
+        bool played = file.IsEmpty() ? MessageBeep() : PlaySoundFile(path);
+        if (!played && !file.IsEmpty()) {
+            action.Fail(-1, u"Unable to play sound file!", u"1.354");
+            return 0;
+        }
+    }
+    action.Succeed();
+    return 0;
+}
+
+constexpr ActionRoutineEntry kSpeechOutputActions[] = {
+    {86, SpeakTextAction},
+    {87, SetSpeechSpeedAndVolumeAction},
+    {93, PlaySoundAction},
+    {263, RepeatLastSpeechAction},
+    {264, SetSpeechVoiceAction},
+};
+
+}  // namespace
+
+void RegisterSpeechOutputActions() { RegisterActionFamily(kSpeechOutputActions); }
+
+}  // namespace wc
