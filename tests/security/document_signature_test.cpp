@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "foundation/base64.h"
+#include "support/base64_bytes.h"
 #include "platform/late_library.h"
 #include "security/document_signature.h"
 #include "security/openssl_binding.h"
@@ -19,13 +20,6 @@
 
 namespace wc {
 namespace {
-
-std::string Decoded(const Text& base64) {
-    std::string narrow = base64.ToUtf8();
-    Base64Codec codec;
-    codec.Decode(narrow.data(), static_cast<std::uint32_t>(narrow.size()), false);
-    return std::string(reinterpret_cast<const char*>(codec.DecodedData()), codec.DecodedLength());
-}
 
 TEST(DocumentSignatureTest, SignsAndVerifiesAndTheOpensslCommandAgrees) {
     test::TempRoot root;
@@ -41,7 +35,7 @@ TEST(DocumentSignatureTest, SignsAndVerifiesAndTheOpensslCommandAgrees) {
     std::string latin1;
     for (char16_t unit : text.view()) latin1 += static_cast<char>(unit & 0xFF);
     std::ofstream(folder / "data.bin", std::ios::binary) << latin1;
-    std::ofstream(folder / "signature.bin", std::ios::binary) << Decoded(signature);
+    std::ofstream(folder / "signature.bin", std::ios::binary) << test::Base64Bytes(signature);
     std::ofstream(folder / "public.pem") << DocumentVerificationKeyPem();
     std::string verdict = test::CommandOutput("openssl dgst -sha1 -verify " + (folder / "public.pem").string() +
                                               " -signature " + (folder / "signature.bin").string() + " " +

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "foundation/base64.h"
+#include "support/base64_bytes.h"
 #include "foundation/hex_texts.h"
 #include "foundation/secrets.h"
 #include "platform/late_library.h"
@@ -24,13 +25,6 @@
 
 namespace wc {
 namespace {
-
-std::string Decoded(const Text& base64) {
-    std::string narrow = base64.ToUtf8();
-    Base64Codec codec;
-    codec.Decode(narrow.data(), static_cast<std::uint32_t>(narrow.size()), false);
-    return std::string(reinterpret_cast<const char*>(codec.DecodedData()), codec.DecodedLength());
-}
 
 class WsSecurityTokenTest : public ::testing::Test {
 protected:
@@ -67,7 +61,7 @@ TEST_F(WsSecurityTokenTest, NonceCarriesTheSessionKeyThatEnciphersTheValues) {
     EXPECT_NE(module_.cryptoLibrary, nullptr);  // kept for the module's next operation
     std::string opened = Openssl("pkeyutl -decrypt -pkeyopt rsa_padding_mode:pkcs1 -inkey " +
                                      certificates_.ServerKey(),
-                                 Decoded(nonce));
+                                 test::Base64Bytes(nonce));
     EXPECT_EQ(opened, std::string(reinterpret_cast<const char*>(key.data()), key.size()));
 
     std::string hexKey = BytesToHex(reinterpret_cast<const char*>(key.data()), 16).ToUtf8();
@@ -85,7 +79,7 @@ TEST_F(WsSecurityTokenTest, NonceCarriesTheSessionKeyThatEnciphersTheValues) {
         SCOPED_TRACE(c.name);
         Text cipher = EncryptWithSessionKey(module_, c.plain, key, error);
         EXPECT_EQ(cipher.GetLength(), c.base64Length);
-        EXPECT_EQ(Openssl("enc -d -aes-128-ecb -K " + hexKey, Decoded(cipher)), c.plain.ToUtf8());
+        EXPECT_EQ(Openssl("enc -d -aes-128-ecb -K " + hexKey, test::Base64Bytes(cipher)), c.plain.ToUtf8());
     }
     EXPECT_EQ(TokenCreatedText(u"20240305", u"140709"), u"2024-03-05T14:07:09.00Z");
     error = Text();
