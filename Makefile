@@ -29,9 +29,10 @@ run: configure
 	@cmake --build "$(BUILD)" -j $(JOBS) --target wclient build_project demo_project
 	@root="$${WCLIENT_ROOT:-device}"; case "$$root" in /*) ;; *) root="$(CURDIR)/$$root" ;; esac; \
 	build="$(BUILD)"; case "$$build" in /*) ;; *) build="$(CURDIR)/$$build" ;; esac; \
-	mkdir -p "$$root/demo" "$$root/screens" && \
+	mkdir -p "$$root/demo" "$$root/speech" "$$root/screens" && \
 	cp -u "$$build/demo/demo/demo.WPR" "$$build/demo/demo/demo.WDB" "$$build"/demo/demo/*.png "$$build"/demo/demo/*.txt \
 	  "$$root/demo/" && \
+	cp -u "$$build"/demo/speech/speech.* "$$root/speech/" && \
 	export WCLIENT_ROOT="$$root" && \
 	if [ -n "$(ARGS)" ]; then \
 	  "$$build/app/wclient" $(ARGS); \

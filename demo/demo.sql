@@ -649,3 +649,16 @@ INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUE
     (7, -2, 'X4', 2, 411, 'CTRL(6)' || char(2) || '', 702),
     (7, 3, 'X1', 1, 410, '', 703),
     (7, 3, 'X1', 2, 23, '', 704);
+
+-- The speech page is a project of its own (demo/speech.sql), since speech
+-- is set up when a project's first page opens; the second page's Speech
+-- button switches to it (action 17), returning to the demo when it ends.
+INSERT INTO MFPGD (PGDIDJ, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD,
+                   PGDEDT, PGDFNT, PGDFNS, PGDFNC, PGDFNP, PGDJTF, PGDBCR, PGDFOR,
+                   PGDTXT, PGDPLN, PGDNOM, PGDEVN, PGDBDR, PGDWRP)
+VALUES
+    (2, 8, 5, 30, 229, 180, 19, '1', '1', 'Tahoma', 9, '000000000', 0, 1, '230220200', '8',
+     'Speech', 0, 'btnSpeech', 'X1', 1, 0);
+
+INSERT INTO MFACT (ACTIDJ, ACTIDC, ACTEVN, ACTORD, ACTACT, ACTPAR, ACTIDA) VALUES
+    (2, 8, 'X1', 1, 17, '"speech"' || char(2) || '1' || char(2) || '0', 208);
