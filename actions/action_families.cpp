@@ -95,6 +95,7 @@ void RegisterActionFamilies() {
     RegisterSpeechActions();
     RegisterSpeechOutputActions();
     RegisterSpeechListeningActions();
+    RegisterSpeechProfileActions();
     RegisterFileMoveActions();
     RegisterNavigatorActions();
     RegisterTomTomActions();

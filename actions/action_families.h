@@ -99,6 +99,7 @@ void RegisterDocumentActions();
 void RegisterSpeechActions();
 void RegisterSpeechOutputActions();
 void RegisterSpeechListeningActions();
+void RegisterSpeechProfileActions();
 void RegisterFileMoveActions();
 void RegisterNavigatorActions();
 void RegisterTomTomActions();

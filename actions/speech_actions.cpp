@@ -10,12 +10,12 @@
 #include "data/terminal_parameters.h"
 #include "forms/form_speech.h"
 #include "foundation/numbers.h"
-#include "foundation/text_fields.h"
 #include "interpreter/action_call_reader.h"
 #include "shell/application_of.h"
 #include "speech/raise_event.h"
 #include "speech/speech_client.h"
 #include "speech/voice_setup.h"
+#include "speech/voice_profiles.h"
 #include "speech/voice_signal_dialog.h"
 
 namespace wc {
@@ -88,27 +88,17 @@ int AnalyseVoiceSignalAction(ActionCallReader& action) {
     return 0;
 }
 
-// A profile name is a plain file name: it may not reach outside the
-// profile folder.
-bool IsPlainProfileName(const Text& name) {
-    return name.FindOneOf(u"\\/:") < 0 && name != u"." && name != u"..";
-}
-
 // 262
 int RemoveProfileWordAction(ActionCallReader& action) {
     ApplicationState& app = ApplicationOf(action.Form());
-    Text first = action.NextPiece();
-    Text profile = first.StartsWith(u"VPRF(") ? ExtractBetween(u"VPRF(", first, u")", true) : action.EvaluateText(first);
+    Text profile = ResolveVoiceProfileName(action, action.NextPiece());
     Text word = action.NextText();
     if (!IsPlainProfileName(profile)) {
         action.Fail(-1, u"Invalid voice profile name!", u"1.420");
         return 0;
     }
-    SpeechClient& client = SpeechClientOf(app);
-    Text code;
-    SpeechClient::MapLanguageName(client.LanguageNumber(), client.AcousticMode(), &code, nullptr);
-    Text file = app.ProjectFolder + u"\\VoiceProfiles\\" + profile + u"." + code + u".WUD";
-    return ReportSpeechResult(action, client.RemoveUserWordFromStoredProfile(file, word), u"1.420");
+    Text file = VoiceProfileFilePath(app, profile, kUserWordsExtension);
+    return ReportSpeechResult(action, SpeechClientOf(app).RemoveUserWordFromStoredProfile(file, word), u"1.420");
 }
 
 // 77

@@ -89,6 +89,8 @@ TEST_F(SpeechActionsTest, RemovingATrainedWordNamesTheProfileFileInsideItsFolder
     };
     const Case cases[] = {
         {"literal profile", u"VPRF(Ann)\x02\"one\"", "Ann.ENU.WUD"},
+        {"literal in small letters", u"vprf(Ann)\x02\"one\"", "Ann.ENU.WUD"},
+        {"wildcard", u"\"A*\"\x02\"one\"", nullptr},
         {"evaluated profile", u"\"Bob\"\x02\"two\"", "Bob.ENU.WUD"},
         {"no closing parenthesis", u"VPRF(Ann\x02\"one\"", ".ENU.WUD"},
         {"a path", u"\"..\\..\\Wendrel\"\x02\"one\"", nullptr},

@@ -169,6 +169,7 @@ FAKE_EXPORT const char* IStartAudioRecording(std::uint32_t, const char* file) {
 FAKE_EXPORT const char* IStopAudioRecording(std::uint32_t) { return Logged("IStopAudioRecording"); }
 FAKE_EXPORT const char* ISPA_ApplyProfile(std::uint32_t, const char* speaker, const char* acoustic,
                                           const char* feature, std::int32_t* time) {
+    if (time) *time = speaker ? adaptationTime : 0;
     return Logged("ISPA_ApplyProfile", speaker, acoustic, feature, static_cast<const void*>(time));
 }
 FAKE_EXPORT const char* ISPA_Initialize(std::uint32_t, const char* context, std::int32_t* confidence) {

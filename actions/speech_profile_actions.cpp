@@ -1,0 +1,194 @@
+// The voice profile and signal actions: set the signal threshold and
+// sensitivity (89), apply a profile (90), switch the spoken feedback of
+// recognition (107), remove the applied profile (258), delete a profile's
+// files (259), read the signal levels (260) and list the words trained in a
+// profile (261). 89, 90 and 258 need recognition switched on, 107 both
+// sides; 259 to 261 run regardless. Profile names must be plain file names
+// so that nothing outside the profile folder is read or deleted.
+#include <cerrno>
+
+#include "actions/action_families.h"
+#include "actions/speech_action_report.h"
+#include "foundation/char_codes.h"
+#include "foundation/files.h"
+#include "foundation/numbers.h"
+#include "foundation/system_services.h"
+#include "foundation/text_fields.h"
+#include "foundation/variable_store.h"
+#include "interpreter/action_call_reader.h"
+#include "shell/application_of.h"
+#include "speech/speech_client.h"
+#include "speech/voice_profiles.h"
+
+namespace wc {
+
+namespace {
+
+constexpr int kNoProfileOption = -1106;
+constexpr int kCannotDeleteFile = -513;
+constexpr int kInvalidProfileName = -1;
+
+bool RecognitionOn(ActionCallReader& action) { return ApplicationOf(action.Form()).SpeechRecognitionEnabled; }
+
+// The profile of the first parameter; fails under the id and answers false
+// when its name would reach outside the profile folder.
+bool ReadProfile(ActionCallReader& action, Text& profile, const char16_t* id) {
+    profile = ResolveVoiceProfileName(action, action.NextPiece());
+    if (IsPlainProfileName(profile)) return true;
+    action.Fail(kInvalidProfileName, u"Invalid voice profile name!", id);
+    return false;
+}
+
+// 89: the action does not check ranges.
+int SetSignalStrengthAction(ActionCallReader& action) {
+    if (!RecognitionOn(action)) return action.Succeed(), 0;
+    int threshold = action.NextInt();
+    int sensitivity = action.NextInt();
+    SpeechClient& client = SpeechClientOf(ApplicationOf(action.Form()));
+    return ReportSpeechResult(action, client.SetSignalStrength(threshold, sensitivity), u"1.374");
+}
+
+// 90: all four files of the profile; one that does not exist goes to the
+// library as no file, which returns the recogniser to its standard state
+// for that kind.
+int ApplyVoiceProfileAction(ActionCallReader& action) {
+    if (!RecognitionOn(action)) return action.Succeed(), 0;
+    ApplicationState& app = ApplicationOf(action.Form());
+    Text profile;
+    if (!ReadProfile(action, profile, u"1.376")) return 0;
+    bool speaker = action.NextInt() == 1;
+    Text timeTarget = action.NextPiece();
+    bool userWords = action.NextInt() == 1;
+    bool keepStandardWords = action.NextInt() == 1;
+    if (!speaker && !userWords) {
+        action.Fail(kNoProfileOption, u"No profile option was selected!", u"1.375");
+        return 0;
+    }
+    auto existing = [&](std::u16string_view extension) {
+        return ExistingProfileFile(VoiceProfileFilePath(app, profile, extension));
+    };
+    std::int32_t adaptationTime = 0;
+    Text result = SpeechClientOf(app).ApplyVoiceProfiles(
+        speaker, existing(kSpeakerProfileExtension), existing(kAcousticProfileExtension),
+        existing(kFeatureProfileExtension), &adaptationTime, userWords, existing(kUserWordsExtension),
+        keepStandardWords);
+    if (!result.IsEmpty()) return ReportSpeechResult(action, result, u"1.376");
+    if (speaker) action.Assign(timeTarget, IntToText(adaptationTime), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// 107: a switch is on only when its value is exactly "1".
+int SetSpeechFeedbackAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    if (!app.SpeechOutputEnabled || !app.SpeechRecognitionEnabled) return action.Succeed(), 0;
+    bool first = action.NextArithmetic() == u"1";
+    bool second = action.NextArithmetic() == u"1";
+    return ReportSpeechResult(action, SpeechClientOf(app).SetSpeakBack(first, second), u"1.409");
+}
+
+// 258: applying no files returns the recogniser to its standard state.
+int ResetVoiceProfileAction(ActionCallReader& action) {
+    if (!RecognitionOn(action)) return action.Succeed(), 0;
+    bool speaker = action.NextInt() == 1;
+    bool userWords = action.NextInt() == 1;
+    if (!speaker && !userWords) {
+        action.Fail(kNoProfileOption, u"No option selected for reset!", u"1.410");
+        return 0;
+    }
+    std::int32_t adaptationTime = 0;
+    Text result = SpeechClientOf(ApplicationOf(action.Form()))
+                      .ApplyVoiceProfiles(speaker, Text(), Text(), Text(), &adaptationTime, userWords, Text(), true);
+    return ReportSpeechResult(action, result, u"1.411");
+}
+
+// The files action 259 deletes, in order, with the id of each failure. The
+// working files of a training are never deleted here.
+struct ProfileFileToDelete {
+    std::u16string_view extension;
+    bool userWords;
+    const char16_t* id;
+};
+constexpr ProfileFileToDelete kProfileFilesToDelete[] = {
+    {kSpeakerProfileExtension, false, u"1.413"}, {kAcousticProfileExtension, false, u"1.414"},
+    {kFeatureProfileExtension, false, u"1.415"}, {kProfileReportExtension, false, u"1.416"},
+    {kUserWordsExtension, true, u"1.417"},
+};
+
+// 259: a missing file is skipped; the first one that cannot be deleted
+// stops the action, the files already deleted stay deleted.
+int DeleteVoiceProfileAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    Text profile;
+    if (!ReadProfile(action, profile, u"1.412")) return 0;
+    bool speaker = action.NextInt() == 1;
+    bool userWords = action.NextInt() == 1;
+    if (!speaker && !userWords) {
+        action.Fail(kNoProfileOption, u"No option selected for delete!", u"1.412");
+        return 0;
+    }
+    for (const ProfileFileToDelete& file : kProfileFilesToDelete) {
+        if (!(file.userWords ? userWords : speaker)) continue;
+        Text path = ExistingProfileFile(VoiceProfileFilePath(app, profile, file.extension));
+        if (path.IsEmpty()) continue;
+        errno = 0;
+        if (DeleteDeviceFile(path)) continue;
+        // A read-only file stays without a system error of its own.
+        if (errno == 0) errno = EACCES;
+        Text reason = LastErrorText(false);
+        action.Fail(kCannotDeleteFile, u"Error deleting file :" + path + u"!\r\n" + reason, file.id);
+        return 0;
+    }
+    action.Succeed();
+    return 0;
+}
+
+// 260
+int GetSignalInfoAction(ActionCallReader& action) {
+    Text firstTarget = action.NextPiece();
+    Text secondTarget = action.NextPiece();
+    int first = 0;
+    int second = 0;
+    Text result = SpeechClientOf(ApplicationOf(action.Form())).GetSignalInfo(first, second);
+    if (!result.IsEmpty()) return ReportSpeechResult(action, result, u"1.418");
+    action.Assign(firstTarget, IntToText(first), VariableStore::kNumeric);
+    action.Assign(secondTarget, IntToText(second), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+// 261: the library separates the words by U+0004; the project's separator
+// replaces it (one carriage return when it is empty).
+int GetTrainedWordsAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    Text profile;
+    if (!ReadProfile(action, profile, u"1.419")) return 0;
+    Text listTarget = action.NextPiece();
+    Text countTarget = action.NextPiece();
+    Text separator = DecodeCharCodes(action.NextText());
+    if (separator.IsEmpty()) separator = Text(u"\r");
+    Text list;
+    Text result = SpeechClientOf(app).FetchTrainedWords(VoiceProfileFilePath(app, profile, kUserWordsExtension), list);
+    if (!result.IsEmpty()) return ReportSpeechResult(action, result, u"1.419");
+    list.Trim();
+    int marks = CountChar(list, u'\x04');
+    int count = marks > 0 ? marks + 1 : (list.IsEmpty() ? 0 : 1);
+    list.Replace(u"\x04", separator.view());
+    // A trained word "yes" stays a word.
+    action.Assign(listTarget, list, VariableStore::kText);
+    action.Assign(countTarget, IntToText(count), VariableStore::kNumeric);
+    action.Succeed();
+    return 0;
+}
+
+constexpr ActionRoutineEntry kSpeechProfileActions[] = {
+    {89, SetSignalStrengthAction},   {90, ApplyVoiceProfileAction},  {107, SetSpeechFeedbackAction},
+    {258, ResetVoiceProfileAction},  {259, DeleteVoiceProfileAction}, {260, GetSignalInfoAction},
+    {261, GetTrainedWordsAction},
+};
+
+}  // namespace
+
+void RegisterSpeechProfileActions() { RegisterActionFamily(kSpeechProfileActions); }
+
+}  // namespace wc
