@@ -1,0 +1,198 @@
+// Fuzzes the structure imports of XML and JSON documents into tables. The
+// first byte picks the format and one of a few fixed structure definitions
+// (flat rows, rows under a parent path, nested rows with values of the
+// outer level, columns added from a child); the rest is the source file,
+// read into an in-memory data database. Any input must end with the
+// savepoint released, the rows bounded by the input and a failure reported
+// with its id.
+#include <sqlite3.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+
+#include "comms/exchange/structure_definition.h"
+#include "comms/exchange/structure_exchange.h"
+#include "data/database_connection.h"
+#include "data/query.h"
+#include "foundation/numbers.h"
+#include "foundation/numbers.h"
+#include "fuzz/fuzz_files.h"
+#include "interpreter/interpreter_state.h"
+
+namespace {
+
+using namespace wc;
+
+struct FuzzState final : InterpreterState {};
+
+class FuzzForm : public FormHost {
+public:
+    explicit FuzzForm(InterpreterState& app) : app_(app) {}
+    InterpreterState& App() override { return app_; }
+    const Text& PageId() const override { return page_; }
+    const Text& TablePrefix() const override { return prefix_; }
+    VariableStore& LocalVariables() override { return locals_; }
+
+private:
+    InterpreterState& app_;
+    Text page_{u"1"};
+    Text prefix_;
+    VariableStore locals_{kLocalVariables};
+};
+
+Text Joined(std::initializer_list<Text> parts, char16_t separator) {
+    Text out;
+    bool first = true;
+    for (const Text& part : parts) {
+        if (!first) out += separator;
+        out += part;
+        first = false;
+    }
+    return out;
+}
+Text Records(std::initializer_list<Text> records) { return Joined(records, u'\x0001'); }
+Text Pieces(std::initializer_list<Text> pieces) { return Joined(pieces, u'\x0002'); }
+Text Items(std::initializer_list<Text> items) { return Joined(items, u'\x0004'); }
+Text Fields(std::initializer_list<Text> fields) { return Joined(fields, u'\x0005'); }
+
+const Text kFile = u"\"\\in.doc\"";
+
+// A member entry of the JSON import, an element action of the XML import:
+// kind, name, occurrence, value type, quoting, target.
+Text Entry(const Text& kind, const Text& name, const Text& target, const Text& type = u"1") {
+    return Fields({kind, name, u"", type, type, target, u"-1", u""});
+}
+// A value of the outer level (table index 1) by path.
+Text Outer(const Text& path, const Text& column) {
+    return Fields({u"2", u"1", path, u"", u"2", u"2", column, u"-1", u""});
+}
+
+Text JsonRecord(const Text& kind, const Text& table, const Text& path, const Text& item, const Text& members,
+                const Text& defaults = u"") {
+    return Pieces({kind, kind.IsEmpty() ? Text() : kFile, table, path, item, u"", u"0", u"1", u"0", members, defaults});
+}
+Text XmlRecord(const Text& kind, const Text& table, const Text& path, const Text& element, const Text& attributes,
+               const Text& actions, const Text& defaults = u"") {
+    return Pieces({kind, kind.IsEmpty() ? Text() : kFile, table, u"1", path, element, attributes, u"", u"0", u"1",
+                   u"0", actions, defaults});
+}
+Text Attribute(const Text& name, const Text& column) { return Fields({name, u"2", u"2", column, u"-1", u""}); }
+
+Text JsonDefinition(int which) {
+    switch (which) {
+        case 0:
+            return JsonRecord(u"1", u"TBL(T)", u"", u"",
+                              Items({Entry(u"1", u"id", u"COL(ID)", u"2"), Entry(u"1", u"name", u"COL(NAME)")}));
+        case 1:
+            return JsonRecord(u"1", u"TBL(K)", u"data", u"rows",
+                              Items({Entry(u"1", u"id", u"COL(ID)", u"2"), Entry(u"5", u"", u"COL(NAME)")}));
+        case 2:
+            return Records({JsonRecord(u"1", u"TBL(T)", u"", u"orders",
+                                       Items({Entry(u"1", u"id", u"COL(ID)", u"2"), Entry(u"4", u"info", u"3"),
+                                              Entry(u"3", u"lines", u"2")})),
+                            JsonRecord(u"", u"TBL(L)", u"", u"", Entry(u"1", u"q", u"COL(QTY)", u"2"),
+                                       Outer(u"id", u"COL(ID)")),
+                            JsonRecord(u"", u"", u"", u"", Entry(u"1", u"name", u"COL(NAME)"))});
+        default:
+            // A record that runs itself on whatever it finds, down to the depth limit.
+            return JsonRecord(u"1", u"TBL(L)", u"", u"",
+                              Items({Entry(u"1", u"q", u"COL(QTY)", u"2"), Entry(u"3", u"", u"1")}),
+                              Outer(Text(u"a.b") + u'\x0007' + u"c", u"COL(ID)"));
+    }
+}
+
+Text XmlDefinition(int which) {
+    switch (which) {
+        case 0:
+            return XmlRecord(u"1", u"TBL(T)", u"", u"r", Attribute(u"id", u"COL(ID)"),
+                             Items({Entry(u"1", u"name", u"COL(NAME)"), Entry(u"2", u"k", u"COL(M_SYN)")}));
+        case 1:
+            return XmlRecord(u"1", u"TBL(K)", u"doc", u"", Attribute(u"id", u"COL(ID)"),
+                             Entry(u"5", u"", u"COL(NAME)"));
+        case 2:
+            return Records({XmlRecord(u"1", u"TBL(T)", u"doc", u"order", Attribute(u"id", u"COL(ID)"),
+                                      Items({Entry(u"1", u"name", u"COL(NAME)"), Entry(u"3", u"", u"2"),
+                                             Entry(u"4", u"info", u"3")})),
+                            XmlRecord(u"", u"TBL(L)", u"", u"line", Attribute(u"q", u"COL(QTY)"), u"",
+                                      Outer(u"name", u"COL(ID)")),
+                            XmlRecord(u"", u"", u"", u"", u"", Entry(u"1", u"n", u"COL(NAME)"))});
+        default:
+            return XmlRecord(u"1", u"TBL(L)", u"", u"", Attribute(u"q", u"COL(QTY)"), Entry(u"3", u"r", u"1"),
+                             Outer(Text(u"a.b") + u'\x0007' + u"c", u"COL(ID)"));
+    }
+}
+
+void Run(DatabaseConnection& connection, const char16_t* sql) {
+    Query query(&connection);
+    if (!query.Execute(Text(sql))) __builtin_trap();
+}
+
+long long Count(DatabaseConnection& connection, const char16_t* sql) {
+    Query query(&connection);
+    if (!query.Execute(Text(sql)) || !query.MoveFirst()) __builtin_trap();
+    return TextToInt(query.GetFieldText(0));
+}
+
+FuzzState& State() {
+    static FuzzState* state = [] {
+        wc::fuzz::FuzzRoot();
+        auto* made = new FuzzState;
+        made->ProjectConnection = std::make_unique<DatabaseConnection>();
+        made->DataConnection = std::make_unique<DatabaseConnection>();
+        if (!made->ProjectConnection->Open(u":memory:", u"", 1000, false) ||
+            !made->DataConnection->Open(u":memory:", u"", 1000, false)) {
+            __builtin_trap();
+        }
+        Run(*made->ProjectConnection, u"Create Table MFTAB(TABTAB Text, TABIDP Integer)");
+        Run(*made->ProjectConnection,
+            u"Create Table MFODB(ODBIDP Integer, ODBNOM Text, ODBTYP Text, ODBODB Text, ODBDBN Text, ODBOUS Text, "
+            u"ODBOPW Text, ODBOLP Text, ODBPRT Text, ODBCST Text, ODBNUM Text, ODBLTM Text, ODBRTM Text, "
+            u"ODBUAQ Text, ODBNLO Text, ODBPRF Text, ODBPTH Text)");
+        Run(*made->DataConnection, u"Create Table T(M_SYN Text, ID Integer, NAME Text)");
+        Run(*made->DataConnection, u"Create Table L(M_SYN Text, ID Integer, QTY Integer)");
+        Run(*made->DataConnection, u"Create Table K(M_SYN Text, ID Integer Primary Key, NAME Text)");
+        made->MainProjectName = u"Main";
+        return made;
+    }();
+    return *state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    FuzzState& state = State();
+    DatabaseConnection& db = *state.DataConnection;
+    Run(db, u"Delete From T");
+    Run(db, u"Delete From L");
+    Run(db, u"Delete From K");
+    wc::fuzz::WriteFuzzFile("in.doc", data + 1, size - 1);
+
+    FuzzForm form(state);
+    EventContext context;
+    ActionError error;
+    int recordCount = -1;
+    context.error = &error;
+    context.recordCount = &recordCount;
+    const bool json = data[0] & 1;
+    const int which = (data[0] >> 1) & 3;
+    ActionCall call{json ? 567 : 434, json ? JsonDefinition(which) : XmlDefinition(which), &context};
+    if (json) {
+        ImportJsonByStructure(form, call);
+    } else {
+        ImportXmlByStructure(form, call);
+    }
+
+    // The savepoint is released on every way out.
+    if (sqlite3_get_autocommit(*db.HandleRef()) == 0) __builtin_trap();
+    // A failure names its id.
+    if (error.code != 0 && error.errorId.IsEmpty()) __builtin_trap();
+    // Every row stands for at least one byte of the document (each value or
+    // element of it), times the depth a self-nesting definition reaches.
+    const long long rows = Count(db, u"Select (Select Count(*) From T) + (Select Count(*) From L) + "
+                                     u"(Select Count(*) From K)");
+    if (rows < 0 || rows > static_cast<long long>(size) * kStructureLevels + 1) __builtin_trap();
+    return 0;
+}
