@@ -17,7 +17,6 @@
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "foundation/numbers.h"
-#include "foundation/numbers.h"
 #include "fuzz/fuzz_files.h"
 #include "interpreter/interpreter_state.h"
 
