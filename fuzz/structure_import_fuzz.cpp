@@ -9,52 +9,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <initializer_list>
-#include <memory>
 
 #include "comms/exchange/structure_definition.h"
 #include "comms/exchange/structure_exchange.h"
-#include "data/database_connection.h"
-#include "data/query.h"
-#include "foundation/numbers.h"
-#include "fuzz/fuzz_files.h"
-#include "interpreter/interpreter_state.h"
+#include "fuzz/exchange_fuzz.h"
 
 namespace {
 
 using namespace wc;
-
-struct FuzzState final : InterpreterState {};
-
-class FuzzForm : public FormHost {
-public:
-    explicit FuzzForm(InterpreterState& app) : app_(app) {}
-    InterpreterState& App() override { return app_; }
-    const Text& PageId() const override { return page_; }
-    const Text& TablePrefix() const override { return prefix_; }
-    VariableStore& LocalVariables() override { return locals_; }
-
-private:
-    InterpreterState& app_;
-    Text page_{u"1"};
-    Text prefix_;
-    VariableStore locals_{kLocalVariables};
-};
-
-Text Joined(std::initializer_list<Text> parts, char16_t separator) {
-    Text out;
-    bool first = true;
-    for (const Text& part : parts) {
-        if (!first) out += separator;
-        out += part;
-        first = false;
-    }
-    return out;
-}
-Text Records(std::initializer_list<Text> records) { return Joined(records, u'\x0001'); }
-Text Pieces(std::initializer_list<Text> pieces) { return Joined(pieces, u'\x0002'); }
-Text Items(std::initializer_list<Text> items) { return Joined(items, u'\x0004'); }
-Text Fields(std::initializer_list<Text> fields) { return Joined(fields, u'\x0005'); }
+using namespace wc::fuzz;
 
 const Text kFile = u"\"\\in.doc\"";
 
@@ -123,51 +86,16 @@ Text XmlDefinition(int which) {
     }
 }
 
-void Run(DatabaseConnection& connection, const char16_t* sql) {
-    Query query(&connection);
-    if (!query.Execute(Text(sql))) __builtin_trap();
-}
-
-long long Count(DatabaseConnection& connection, const char16_t* sql) {
-    Query query(&connection);
-    if (!query.Execute(Text(sql)) || !query.MoveFirst()) __builtin_trap();
-    return TextToInt(query.GetFieldText(0));
-}
-
-FuzzState& State() {
-    static FuzzState* state = [] {
-        wc::fuzz::FuzzRoot();
-        auto* made = new FuzzState;
-        made->ProjectConnection = std::make_unique<DatabaseConnection>();
-        made->DataConnection = std::make_unique<DatabaseConnection>();
-        if (!made->ProjectConnection->Open(u":memory:", u"", 1000, false) ||
-            !made->DataConnection->Open(u":memory:", u"", 1000, false)) {
-            __builtin_trap();
-        }
-        Run(*made->ProjectConnection, u"Create Table MFTAB(TABTAB Text, TABIDP Integer)");
-        Run(*made->ProjectConnection,
-            u"Create Table MFODB(ODBIDP Integer, ODBNOM Text, ODBTYP Text, ODBODB Text, ODBDBN Text, ODBOUS Text, "
-            u"ODBOPW Text, ODBOLP Text, ODBPRT Text, ODBCST Text, ODBNUM Text, ODBLTM Text, ODBRTM Text, "
-            u"ODBUAQ Text, ODBNLO Text, ODBPRF Text, ODBPTH Text)");
-        Run(*made->DataConnection, u"Create Table T(M_SYN Text, ID Integer, NAME Text)");
-        Run(*made->DataConnection, u"Create Table L(M_SYN Text, ID Integer, QTY Integer)");
-        Run(*made->DataConnection, u"Create Table K(M_SYN Text, ID Integer Primary Key, NAME Text)");
-        made->MainProjectName = u"Main";
-        return made;
-    }();
-    return *state;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    FuzzState& state = State();
+    FuzzState& state = ExchangeState();
     DatabaseConnection& db = *state.DataConnection;
     Run(db, u"Delete From T");
     Run(db, u"Delete From L");
     Run(db, u"Delete From K");
-    wc::fuzz::WriteFuzzFile("in.doc", data + 1, size - 1);
+    WriteFuzzFile("in.doc", data + 1, size - 1);
 
     FuzzForm form(state);
     EventContext context;
