@@ -1,8 +1,11 @@
 // Shared by the fuzz targets of the table imports: the interpreter's state
 // over in-memory project and data databases (profile tables and the tables
-// T, L, K and CLIENTS), a form on it, and small statement helpers that stop
-// the run when a statement of the target itself fails.
+// T, L, K and CLIENTS), a form on it, a call with its error record, and
+// small statement helpers that stop the run when a statement of the target
+// itself fails.
 #pragma once
+
+#include <sqlite3.h>
 
 #include <initializer_list>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "foundation/numbers.h"
 #include "fuzz/fuzz_files.h"
 #include "interpreter/interpreter_state.h"
+#include "tests/support/action_pieces.h"
 
 namespace wc::fuzz {
 
@@ -33,20 +37,33 @@ private:
 };
 
 // A structure definition's parts joined by their separators.
-inline Text Joined(std::initializer_list<Text> parts, char16_t separator) {
-    Text out;
-    bool first = true;
-    for (const Text& part : parts) {
-        if (!first) out += separator;
-        out += part;
-        first = false;
+inline Text Records(std::initializer_list<Text> records) { return test::JoinWith(u'\x0001', records); }
+inline Text Pieces(std::initializer_list<Text> pieces) { return test::JoinWith(u'\x0002', pieces); }
+inline Text Items(std::initializer_list<Text> items) { return test::JoinWith(u'\x0004', items); }
+inline Text Fields(std::initializer_list<Text> fields) { return test::JoinWith(u'\x0005', fields); }
+
+// A call of an import action in a run whose error record and RECORDCOUNT
+// the target reads.
+struct ImportCall {
+    EventContext context;
+    ActionError error;
+    int recordCount = -1;
+    ActionCall call;
+
+    ImportCall(int actionId, const Text& parameters) : call{actionId, parameters, &context} {
+        context.error = &error;
+        context.recordCount = &recordCount;
     }
-    return out;
-}
-inline Text Records(std::initializer_list<Text> records) { return Joined(records, u'\x0001'); }
-inline Text Pieces(std::initializer_list<Text> pieces) { return Joined(pieces, u'\x0002'); }
-inline Text Items(std::initializer_list<Text> items) { return Joined(items, u'\x0004'); }
-inline Text Fields(std::initializer_list<Text> fields) { return Joined(fields, u'\x0005'); }
+    ImportCall(const ImportCall&) = delete;
+    ImportCall& operator=(const ImportCall&) = delete;
+
+    // What holds after any import: its savepoint released on every way out,
+    // and a failure named by its id.
+    void CheckEnd(DatabaseConnection& data) const {
+        if (sqlite3_get_autocommit(*data.HandleRef()) == 0) __builtin_trap();
+        if (error.code != 0 && error.errorId.IsEmpty()) __builtin_trap();
+    }
+};
 
 inline void Run(DatabaseConnection& connection, const char16_t* sql) {
     Query query(&connection);

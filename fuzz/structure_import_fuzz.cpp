@@ -5,8 +5,6 @@
 // read into an in-memory data database. Any input must end with the
 // savepoint released, the rows bounded by the input and a failure reported
 // with its id.
-#include <sqlite3.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -98,24 +96,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFuzzFile("in.doc", data + 1, size - 1);
 
     FuzzForm form(state);
-    EventContext context;
-    ActionError error;
-    int recordCount = -1;
-    context.error = &error;
-    context.recordCount = &recordCount;
     const bool json = data[0] & 1;
     const int which = (data[0] >> 1) & 3;
-    ActionCall call{json ? 567 : 434, json ? JsonDefinition(which) : XmlDefinition(which), &context};
+    ImportCall import(json ? 567 : 434, json ? JsonDefinition(which) : XmlDefinition(which));
     if (json) {
-        ImportJsonByStructure(form, call);
+        ImportJsonByStructure(form, import.call);
     } else {
-        ImportXmlByStructure(form, call);
+        ImportXmlByStructure(form, import.call);
     }
-
-    // The savepoint is released on every way out.
-    if (sqlite3_get_autocommit(*db.HandleRef()) == 0) __builtin_trap();
-    // A failure names its id.
-    if (error.code != 0 && error.errorId.IsEmpty()) __builtin_trap();
+    import.CheckEnd(db);
     // Every row stands for at least one byte of the document (each value or
     // element of it), times the depth a self-nesting definition reaches.
     const long long rows = Count(db, u"Select (Select Count(*) From T) + (Select Count(*) From L) + "

@@ -5,8 +5,6 @@
 // the rest is the file in any of its three encodings. Any input must end
 // with the savepoint released, RECORDCOUNT within the records the bytes can
 // hold, no more rows than records, and a failure reported with its id.
-#include <sqlite3.h>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -66,18 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteFuzzFile("in.txt", data + 1, size - 1);
 
     FuzzForm form(state);
-    EventContext context;
-    ActionError error;
-    int recordCount = -1;
-    context.error = &error;
-    context.recordCount = &recordCount;
-    ActionCall call{245, Layout(data[0] & 3), &context};
+    ImportCall import(245, Layout(data[0] & 3));
     static const ActionArgs args;
-    ActionCallReader reader(form, call, args);
+    ActionCallReader reader(form, import.call, args);
     ImportTextFileToTable(reader);
-
-    if (sqlite3_get_autocommit(*db.HandleRef()) == 0) __builtin_trap();
-    if (error.code != 0 && error.errorId.IsEmpty()) __builtin_trap();
+    import.CheckEnd(db);
+    const int recordCount = import.recordCount;
     // Every record takes at least one byte of the file.
     if (recordCount < 0 || recordCount > static_cast<int>(size)) __builtin_trap();
     if (Count(db, u"Select Count(*) From CLIENTS") > recordCount) __builtin_trap();
