@@ -16,25 +16,12 @@
 #include "fuzz/fuzz_files.h"
 #include "interpreter/interpreter_state.h"
 #include "tests/support/action_pieces.h"
+#include "tests/support/minimal_form.h"
 
 namespace wc::fuzz {
 
-struct FuzzState final : InterpreterState {};
-
-class FuzzForm : public FormHost {
-public:
-    explicit FuzzForm(InterpreterState& app) : app_(app) {}
-    InterpreterState& App() override { return app_; }
-    const Text& PageId() const override { return page_; }
-    const Text& TablePrefix() const override { return prefix_; }
-    VariableStore& LocalVariables() override { return locals_; }
-
-private:
-    InterpreterState& app_;
-    Text page_{u"1"};
-    Text prefix_;
-    VariableStore locals_{kLocalVariables};
-};
+using FuzzState = test::MinimalState;
+using FuzzForm = test::MinimalForm;
 
 // A structure definition's parts joined by their separators.
 inline Text Records(std::initializer_list<Text> records) { return test::JoinWith(u'\x0001', records); }

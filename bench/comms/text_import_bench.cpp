@@ -14,6 +14,7 @@
 #include "data/query.h"
 #include "interpreter/action_call_reader.h"
 #include "interpreter/interpreter_state.h"
+#include "tests/support/minimal_form.h"
 #include "tests/support/temp_root.h"
 
 namespace {
@@ -22,22 +23,8 @@ using namespace wc;
 
 constexpr int kRecords = 100000;
 
-struct BenchState final : InterpreterState {};
-
-class BenchForm : public FormHost {
-public:
-    explicit BenchForm(InterpreterState& app) : app_(app) {}
-    InterpreterState& App() override { return app_; }
-    const Text& PageId() const override { return page_; }
-    const Text& TablePrefix() const override { return prefix_; }
-    VariableStore& LocalVariables() override { return locals_; }
-
-private:
-    InterpreterState& app_;
-    Text page_{u"1"};
-    Text prefix_;
-    VariableStore locals_{kLocalVariables};
-};
+using BenchState = test::MinimalState;
+using BenchForm = test::MinimalForm;
 
 void WriteRecords(const std::filesystem::path& path) {
     std::ofstream out(path, std::ios::binary);
