@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "comms/net/broken_pipe_guard.h"
+#include "comms/net/tls_session.h"
 #include "foundation/code_pages.h"
 #include "platform/clock.h"
 #include "platform/device_fs.h"
@@ -158,12 +159,6 @@ struct TlsRun {
     }
 };
 
-bool IsAddressLiteral(const std::string& host) {
-    in_addr v4;
-    in6_addr v6;
-    return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 || ::inet_pton(AF_INET6, host.c_str(), &v6) == 1;
-}
-
 // Why the handshake failed: a server certificate that was not accepted
 // says why, any other failure the library's last reason.
 Text HandshakeFailure(const TlsRun& run) {
@@ -198,7 +193,7 @@ bool SetUpConnection(TlsRun& run, const SslClientTarget& target, const net::TlsT
     auto control = run.Tls<ossl::SSL_ctrl>(kCtrl);
     control(run.ssl, ossl::kSslCtrlMode, ossl::kSslModeAutoRetry, nullptr);
     if (control(run.ssl, ossl::kSslCtrlSetMinProtocol, ossl::kTls12Version, nullptr) != 1) return false;
-    const bool literal = IsAddressLiteral(target.host);
+    const bool literal = net::IsAddressLiteral(target.host);
     char* host = const_cast<char*>(target.host.c_str());
     if (!literal) control(run.ssl, ossl::kSslCtrlSetServerName, ossl::kServerNameTypeHost, host);
     if (!trust.verifyPeer) return true;

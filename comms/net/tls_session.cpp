@@ -17,13 +17,13 @@
 
 namespace wc::net {
 
-namespace {
-
 bool IsAddressLiteral(const std::string& host) {
     in_addr v4;
     in6_addr v6;
     return ::inet_pton(AF_INET, host.c_str(), &v4) == 1 || ::inet_pton(AF_INET6, host.c_str(), &v6) == 1;
 }
+
+namespace {
 
 Text HandshakeFailure(SSL* ssl) {
     long verify = SSL_get_verify_result(ssl);

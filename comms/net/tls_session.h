@@ -74,4 +74,9 @@ private:
     Failure lastFailure_ = Failure::kNone;
 };
 
+// Whether a host is an IPv4 or IPv6 address literal rather than a name: a
+// literal is checked against the certificate's addresses and is never sent
+// as the server name.
+bool IsAddressLiteral(const std::string& host);
+
 }  // namespace wc::net
