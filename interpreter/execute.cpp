@@ -3,14 +3,15 @@
 // WHILE, FOR EACH, NEXT, BREAK, CONTINUE, EXIT) with a stack of open blocks,
 // and hands every other entry to the routine of its number.
 //
-// Block ends are found by scanning the action numbers forward each time a
-// block is skipped; the parameter texts are not touched by the scan. Before
+// Block ends are looked up in the list's jump table (block_jumps.h), made
+// once per list from its action numbers. Before
 // a list runs, its nesting is checked once: blocks left open at the end are
 // closed when the list ends, while an ELSE, END IF, END WHILE or NEXT that
 // meets no block of its kind is passed over, and the project designer is
 // told once which list and row is wrong. Only a list nested beyond the
 // block bound is refused.
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "foundation/action_failures.h"
 #include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
+#include "interpreter/block_jumps.h"
 #include "interpreter/evaluation.h"
 #include "interpreter/expression.h"
 #include "interpreter/parsed_expression.h"
@@ -29,22 +31,23 @@ namespace wc {
 
 namespace {
 
-enum Flow : int {
-    kElse = 25,
-    kIf = 31,
-    kEndIf = 32,
-    kExit = 38,
-    kForEach = 70,
-    kNext = 71,
-    kBreak = 72,
-    kContinue = 73,
-    kExitCancel = 74,
-    kWhile = 75,
-    kEndWhile = 76,
-    kElseIf = 235,
-    kIfError = 368,
-    kEndIfError = 369,
-};
+using interp::BlockJumps;
+using interp::IsIfEnd;
+using interp::IsIfOpen;
+using interp::kBreak;
+using interp::kContinue;
+using interp::kElse;
+using interp::kElseIf;
+using interp::kEndIf;
+using interp::kEndIfError;
+using interp::kEndWhile;
+using interp::kExit;
+using interp::kExitCancel;
+using interp::kForEach;
+using interp::kIf;
+using interp::kIfError;
+using interp::kNext;
+using interp::kWhile;
 
 enum class BlockType { If = 1, While = 2, ForEach = 3 };
 
@@ -57,9 +60,6 @@ struct ActionBlock {
     int startIndex = 0;
     std::unique_ptr<RecordLoop> loop;
 };
-
-bool IsIfOpen(int n) { return n == kIf || n == kIfError; }
-bool IsIfEnd(int n) { return n == kEndIf || n == kEndIfError; }
 
 RecordLoopOpener& Opener() {
     static RecordLoopOpener opener;
@@ -155,29 +155,34 @@ NestingFault FindNestingFault(std::span<const ActionCall> calls, std::span<const
 }
 
 // The lists of action numbers last found well nested on this thread, with
-// their filter: a list run again (every run of a kept list) is compared with
-// them, which costs far less than walking its blocks again. A list is
-// remembered by its numbers, never by where they lie, so a list changed in
-// place is checked afresh.
+// their filter and their jump table: a list run again (every run of a kept
+// list) is compared with them, which costs far less than walking its blocks
+// again. A list is remembered by its numbers, never by where they lie, so a
+// list changed in place is checked afresh. A run holds its table, so a
+// nested run that makes room for another list does not take it away.
+using SharedJumps = std::shared_ptr<const BlockJumps>;
+
 class WellNestedLists {
 public:
-    bool Holds(std::span<const int> numbers, int filterValue, std::span<const int> filterValues) const {
+    SharedJumps Find(std::span<const int> numbers, int filterValue, std::span<const int> filterValues) const {
         for (const Entry& entry : entries_) {
             if (entry.numbers.size() == numbers.size() && entry.filterValues.size() == filterValues.size() &&
                 (filterValues.empty() || entry.filterValue == filterValue) && !numbers.empty() &&
                 std::equal(numbers.begin(), numbers.end(), entry.numbers.begin()) &&
                 std::equal(filterValues.begin(), filterValues.end(), entry.filterValues.begin())) {
-                return true;
+                return entry.jumps;
             }
         }
-        return false;
+        return nullptr;
     }
-    void Remember(std::span<const int> numbers, int filterValue, std::span<const int> filterValues) {
+    void Remember(std::span<const int> numbers, int filterValue, std::span<const int> filterValues,
+                  SharedJumps jumps) {
         Entry& entry = entries_[next_];
         next_ = (next_ + 1) % kEntries;
         entry.numbers.assign(numbers.begin(), numbers.end());
         entry.filterValues.assign(filterValues.begin(), filterValues.end());
         entry.filterValue = filterValue;
+        entry.jumps = std::move(jumps);
     }
 
 private:
@@ -186,18 +191,28 @@ private:
         std::vector<int> numbers;
         std::vector<int> filterValues;
         int filterValue = 0;
+        SharedJumps jumps;
     };
     Entry entries_[kEntries];
     std::size_t next_ = 0;
 };
 
-NestingFault CheckNesting(std::span<const ActionCall> calls, std::span<const int> numbers, int filterValue,
-                          std::span<const int> filterValues) {
+// The nesting fault of a list and, unless it is nested too deeply to run,
+// its jump table.
+struct CheckedList {
+    NestingFault fault;
+    SharedJumps jumps;
+};
+
+CheckedList CheckNesting(std::span<const ActionCall> calls, std::span<const int> numbers, int filterValue,
+                         std::span<const int> filterValues) {
     thread_local WellNestedLists wellNested;
-    if (wellNested.Holds(numbers, filterValue, filterValues)) return {};
+    if (SharedJumps jumps = wellNested.Find(numbers, filterValue, filterValues)) return {{}, std::move(jumps)};
     NestingFault fault = FindNestingFault(calls, numbers, filterValue, filterValues);
-    if (fault.text.IsEmpty() && !fault.tooDeep) wellNested.Remember(numbers, filterValue, filterValues);
-    return fault;
+    if (fault.tooDeep) return {std::move(fault), nullptr};
+    auto jumps = std::make_shared<const BlockJumps>(numbers);
+    if (fault.text.IsEmpty()) wellNested.Remember(numbers, filterValue, filterValues, jumps);
+    return {std::move(fault), std::move(jumps)};
 }
 
 // Tells the project designer about a badly nested list, once per fault for
@@ -223,11 +238,12 @@ thread_local int failuresLogged = 0;
 
 class Run {
 public:
-    Run(FormHost& form, std::span<ActionCall> calls, std::span<const int> numbers, int controlId,
-        EventContext& context, ActionSetResult* returnValues)
+    Run(FormHost& form, std::span<ActionCall> calls, std::span<const int> numbers, const BlockJumps& jumps,
+        int controlId, EventContext& context, ActionSetResult* returnValues)
         : form_(form),
           calls_(calls),
           numbers_(numbers),
+          jumps_(jumps),
           count_(static_cast<int>(numbers.size())),
           controlId_(controlId),
           context_(context),
@@ -238,35 +254,6 @@ public:
     void CloseAllBlocks();
 
 private:
-    // The first entry after `from` whose number is a stop number at depth 0;
-    // opens add 1, closes at depth above 0 subtract 1. count_ when none.
-    template <typename IsOpen, typename IsClose, typename IsStop>
-    int ScanForward(int from, IsOpen isOpen, IsClose isClose, IsStop isStop) const {
-        int depth = 0;
-        for (int j = from + 1; j < count_; ++j) {
-            int n = numbers_[static_cast<std::size_t>(j)];
-            if (depth == 0 && isStop(n)) return j;
-            if (isOpen(n)) ++depth;
-            else if (isClose(n) && depth > 0) --depth;
-        }
-        return count_;
-    }
-    int ScanIf(int from) const {
-        return ScanForward(from, IsIfOpen, IsIfEnd,
-                           [](int n) { return n == kElse || n == kElseIf || IsIfEnd(n); });
-    }
-    int ScanEndIf(int from) const { return ScanForward(from, IsIfOpen, IsIfEnd, IsIfEnd); }
-    int ScanEndWhile(int from) const {
-        auto isWhile = [](int n) { return n == kWhile; };
-        auto isEnd = [](int n) { return n == kEndWhile; };
-        return ScanForward(from, isWhile, isEnd, isEnd);
-    }
-    int ScanNext(int from) const {
-        auto isFor = [](int n) { return n == kForEach; };
-        auto isNext = [](int n) { return n == kNext; };
-        return ScanForward(from, isFor, isNext, isNext);
-    }
-
     // The entry's condition, from the cut kept with the entry.
     bool Condition(const ActionCall& call) {
         const interp::ParsedCut* cut = interp::KeptCutOfPiece(call, call.parameters.view(), 4, 1, true);
@@ -302,6 +289,7 @@ private:
     FormHost& form_;
     std::span<ActionCall> calls_;
     std::span<const int> numbers_;
+    const BlockJumps& jumps_;
     int count_;
     int controlId_;
     EventContext& context_;
@@ -453,24 +441,24 @@ int Run::FlowStep(int i, int n) {
             block.actionId = call.actionId;
             block.ifSkip = !holds;
             blocks_.push_back(std::move(block));
-            return holds ? i + 1 : ScanIf(i);
+            return holds ? i + 1 : jumps_.NextBranch(i);
         }
         case kElse: {
             if (blocks_.empty() || blocks_.back().type != BlockType::If) return i + 1;
             ActionBlock& top = blocks_.back();
             top.ifSkip = !top.ifSkip;
-            return top.ifSkip ? ScanEndIf(i) : i + 1;
+            return top.ifSkip ? jumps_.EndIf(i) : i + 1;
         }
         case kElseIf: {
             if (blocks_.empty() || blocks_.back().type != BlockType::If) return i + 1;
             ActionBlock& top = blocks_.back();
             top.ifSkip = !top.ifSkip;
-            if (top.ifSkip) return ScanEndIf(i);
+            if (top.ifSkip) return jumps_.EndIf(i);
             bool holds = Condition(call);
             ActionBlock& again = blocks_.back();
             again.type = BlockType::If;
             again.ifSkip = !holds;
-            return holds ? i + 1 : ScanIf(i);
+            return holds ? i + 1 : jumps_.NextBranch(i);
         }
         case kEndIf:
         case kEndIfError:
@@ -484,7 +472,7 @@ int Run::FlowStep(int i, int n) {
             block.whileSkip = !holds;
             block.startIndex = i;
             blocks_.push_back(std::move(block));
-            return holds ? i + 1 : ScanEndWhile(i);
+            return holds ? i + 1 : jumps_.EndWhile(i);
         }
         case kEndWhile: {
             if (blocks_.empty() || blocks_.back().type != BlockType::While) return i + 1;
@@ -508,11 +496,11 @@ int Run::FlowStep(int i, int n) {
             blocks_.push_back(std::move(block));
             if (!opened) {
                 loopFailed_ = true;
-                return ScanNext(i);
+                return jumps_.Next(i);
             }
             if (Fetch(blocks_.back(), call.actionId)) return i + 1;
             loopFailed_ = blocks_.back().loop->Failed();
-            return ScanNext(i);
+            return jumps_.Next(i);
         }
         case kNext: {
             if (loopFailed_) {
@@ -532,7 +520,7 @@ int Run::FlowStep(int i, int n) {
             if (loop < 0) return i + 1;
             while (static_cast<int>(blocks_.size()) - 1 > loop) PopBlock();
             const bool isWhile = blocks_.back().type == BlockType::While;
-            int end = isWhile ? ScanEndWhile(i) : ScanNext(i);
+            int end = isWhile ? jumps_.EndWhile(i) : jumps_.Next(i);
             if (n == kContinue) return end;
             if (end < count_ && !isWhile) ActionError::Clear(context_.error);
             PopBlock();
@@ -624,7 +612,8 @@ bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const
                          Text(u"1.9002"), calls[0].actionId);
         return false;
     }
-    NestingFault fault = CheckNesting(calls, actionNumbers, filterValue, filterValues);
+    CheckedList checked = CheckNesting(calls, actionNumbers, filterValue, filterValues);
+    const NestingFault& fault = checked.fault;
     if (fault.tooDeep) {
         ActionError::Set(context->error, kActionListStructureCode,
                          u"The action list was not run: " + fault.text + u"!", Text(u"1.9001"),
@@ -634,7 +623,7 @@ bool ExecuteActions(FormHost& form, std::span<ActionCall> calls, std::span<const
     if (!fault.text.IsEmpty()) ReportNestingFault(fault.text);
 
     if (form.HasIdleActions() && app.IdleTime > 0) form.SuspendIdleTimer();
-    Run run(form, calls, actionNumbers, controlId, *context, returnValues);
+    Run run(form, calls, actionNumbers, *checked.jumps, controlId, *context, returnValues);
     bool anyRun = run.Execute(filterValue, filterValues);
     run.CloseAllBlocks();
     if (flushRepaints) form.FlushRepaints();
