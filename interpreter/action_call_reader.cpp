@@ -14,18 +14,20 @@
 
 namespace wc {
 
-Text ActionCallReader::NextPiece() {
+std::u16string_view ActionCallReader::NextPieceView() {
     std::u16string_view all = call_.parameters.view();
-    if (nextPiece_ > all.size()) return Text();
+    if (nextPiece_ > all.size()) return {};
     std::u16string_view rest = all.substr(nextPiece_);
     std::size_t cut = rest.find(kPieceSeparator);
     if (cut == std::u16string_view::npos) {
         nextPiece_ = all.size() + 1;
-        return Text(rest);
+        return rest;
     }
     nextPiece_ += cut + 1;
-    return Text(rest.substr(0, cut));
+    return rest.substr(0, cut);
 }
+
+int ActionCallReader::NextInt() { return TextToInt(EvaluateArithmetic(NextPieceView())); }
 
 Text ActionCallReader::Piece(int index) const {
     return GetFieldByChar(call_.parameters, index, kPieceSeparator);

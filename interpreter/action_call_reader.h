@@ -47,16 +47,20 @@ public:
 
     // The next piece, from the first on. A missing piece reads as "", as do
     // an empty piece and the piece after a trailing separator.
-    Text NextPiece();
+    Text NextPiece() { return Text(NextPieceView()); }
+    // The same as a view of the parameter text.
+    std::u16string_view NextPieceView();
     // Piece `index` (from 0); "" when there is none.
     Text Piece(int index) const;
     // The pieces, at least `count` of them: the missing ones are "".
     std::vector<Text> Pieces(std::size_t count) const;
 
     // The next piece evaluated as a text, as arithmetic, as an integer.
-    Text NextText() { return EvaluateText(NextPiece()); }
-    Text NextArithmetic() { return EvaluateArithmetic(NextPiece()); }
-    int NextInt() { return EvaluateInt(NextPiece()); }
+    // Each evaluates a view of the call's own text, so a kept list finds the
+    // piece's cut kept with its entry.
+    Text NextText() { return EvaluateText(NextPieceView()); }
+    Text NextArithmetic() { return EvaluateArithmetic(NextPieceView()); }
+    int NextInt();
 
     // The first pieces as views of the parameter text, without a copy, in
     // one pass; the missing ones are "".

@@ -238,16 +238,16 @@ bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16s
 
 void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces) {
     const std::u16string_view all = call.parameters.view();
-    const std::size_t found = kept.separators.size();
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > found) {
-            pieces[i] = {};
-            continue;
-        }
-        const std::size_t from = i == 0 ? 0 : kept.separators[i - 1] + 1;
-        const std::size_t to = i < found ? kept.separators[i] : all.size();
-        pieces[i] = all.substr(from, to - from);
+    const std::size_t found = kept.separators.size() < pieces.size() ? kept.separators.size() : pieces.size();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < found; ++i) {
+        const std::size_t to = kept.separators[i];
+        pieces[i] = std::u16string_view(all.data() + from, to - from);
+        from = to + 1;
     }
+    if (found == pieces.size()) return;
+    pieces[found] = std::u16string_view(all.data() + from, all.size() - from);
+    for (std::size_t i = found + 1; i < pieces.size(); ++i) pieces[i] = {};
 }
 
 CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks) {
