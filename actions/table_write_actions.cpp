@@ -20,6 +20,11 @@
 // holds them together, and the write is one statement, which SQLite undoes
 // whole when it fails: a savepoint per row would only double the cost of
 // the row.
+//
+// An insert (7) into a local table that refuses a duplicate key by itself
+// (data/keyed_insert.h) runs without the look-up first: only a failed insert
+// looks for the key, to tell a duplicate from any other failure, so every
+// outcome is the one the look-up first gives.
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
@@ -28,6 +33,7 @@
 #include "actions/action_families.h"
 #include "data/data_source.h"
 #include "data/database_connection.h"
+#include "data/keyed_insert.h"
 #include "data/query.h"
 #include "forms/form_dialog.h"
 #include "forms/form_record_columns.h"
@@ -90,6 +96,14 @@ struct KeptWrite final : KeptRecordWrite {
     const DatabaseConnection* connection = nullptr;
     std::uint64_t connectionOpen = 0;
     std::uint64_t generation = 0;
+    // The insert that refuses a duplicate key by itself, and the kept texts,
+    // schema and key columns it was made for. A write that failed after it
+    // ran keeps it for the next record (a duplicate key is a common
+    // failure), though it maps that record afresh.
+    KeyedInsert keyedInsert;
+    std::shared_ptr<const TableDefinitionCache::WriteTexts> keyedTexts;
+    Text keyedSchema;
+    std::vector<Text> keyColumns;
 };
 
 // One run of a row action: the table, its data source and the record's
@@ -108,7 +122,9 @@ public:
           keyCount_(kept_->keyCount) {}
     ~RecordWrite() {
         kept_->source.Close();
-        if (form_ && kept_->ready) form_->KeptWrite() = std::move(kept_);
+        // Only a local profile the definitions keep has no password to hold.
+        const bool keyed = kept_->keyedTexts && kept_->source.ProfileGeneration() != 0;
+        if (form_ && (kept_->ready || keyed)) form_->KeptWrite() = std::move(kept_);
     }
     RecordWrite(const RecordWrite&) = delete;
     RecordWrite& operator=(const RecordWrite&) = delete;
@@ -210,6 +226,27 @@ public:
         return found ? 1 : 0;
     }
 
+    // A local insert with its statements kept, run on the keyed insert of
+    // its table: kFailed leaves the failure as Run would find it.
+    KeyedInsert::Outcome InsertRefusingDuplicateKey() {
+        if (!Bound() || !pieces_.statements) return KeyedInsert::Outcome::kNotTried;
+        KeptWrite& kept = *kept_;
+        const TableDefinitionCache::WriteTexts& texts = *pieces_.statements;
+        if (kept.keyedTexts != pieces_.statements) {
+            kept.keyedTexts = pieces_.statements;
+            kept.keyedInsert = KeyedInsert();
+            // A prefix "name." names the schema.
+            const Text& prefix = texts.prefix;
+            kept.keyedSchema = prefix.view().ends_with(u'.') ? prefix.Left(prefix.GetLength() - 1) : prefix;
+            kept.keyColumns.clear();
+            for (std::size_t i = 0; i < texts.columns.size() && i < texts.columnNames.size(); ++i) {
+                if (texts.columns[i].key) kept.keyColumns.push_back(texts.columnNames[i]);
+            }
+        }
+        return source_.ExecuteKeyedInsert(kept.keyedInsert, texts.insert, kept.keyedSchema, texts.table,
+                                          kept.keyColumns, pieces_.values);
+    }
+
     // The message's head becomes a text only when the write failed.
     bool Run(Statement statement, int code, const char16_t* what, const char16_t* failedId) {
         if (Execute(statement)) return true;
@@ -250,6 +287,7 @@ public:
     }
 
     const Text& Table() const { return target_.table; }
+    const Text& SourceError() const { return source_.errorText; }
 
 private:
     bool Bound() const { return target_.local; }
@@ -328,14 +366,34 @@ int TableInsertFormRecordAction(ActionCallReader& action) {
         return 0;
     }
     write.BeginAtomic();
-    int exists = write.KeyExists(u"1.29");
+    int exists = -1;
+    switch (write.InsertRefusingDuplicateKey()) {
+        case KeyedInsert::Outcome::kInserted:
+            write.Finish(true);
+            return 0;
+        case KeyedInsert::Outcome::kFailed: {
+            // The failed insert left nothing: the look-up it spared tells a
+            // duplicate key from any other failure.
+            Text failure = write.SourceError();
+            exists = write.KeyExists(u"1.29");
+            if (exists == 0) write.Fail(-305, Text(kInsertFailed) + write.Table() + u"\n" + failure, u"1.30");
+            break;
+        }
+        case KeyedInsert::Outcome::kNotTried:
+            exists = write.KeyExists(u"1.29");
+            if (exists == 0) {
+                write.Finish(write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.30"));
+                return 0;
+            }
+            break;
+    }
     if (exists == 1) {
         write.Fail(-306,
                    u"It's not possible to insert a record in the table \"" + write.Table() +
                        u"\". It would create duplicate records on primary key!",
                    u"1.31");
     }
-    write.Finish(exists == 0 && write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.30"));
+    write.Finish(false);
     return 0;
 }
 

@@ -44,9 +44,10 @@ struct RecordProject {
         p.app.DataConnection = std::make_unique<DatabaseConnection>();
         p.app.DataConnection->Open(Text(u"\\bench.wdb"), Text(), 1000, false);
         Data("Create Table CUST (CODE Integer, NAME Text, CITY Text, M_SYN NVARCHAR(1))");
-        // The key check of each insert looks the key up; without an index it
-        // would scan the rows written so far.
-        Data("Create Index CUST_CODE On CUST (CODE)");
+        // The key is unique, as a table's key usually is: action 7 lets the
+        // index refuse a duplicate instead of looking the key up first. The
+        // raw inserts keep the same index.
+        Data("Create Unique Index CUST_CODE On CUST (CODE)");
         p.Exec("Insert Into MFTAB (TABIDO, TABTAB, TABIDP) Values (1, 'CUST', 0)");
         p.Exec("Insert Into MFTBC (TBCIDO, TBCCOL, TBCTYP, TBCKEY) Values (1, 'CODE', 2, 1), (1, 'NAME', 1, 0), "
                "(1, 'CITY', 1, 0)");

@@ -40,7 +40,8 @@ void PutUtf8(std::string& out, const Text& value) {
 
 }  // namespace
 
-BoundStatement::BoundStatement(DatabaseConnection* connection, const Text& sql) : connection_(connection) {
+BoundStatement::BoundStatement(DatabaseConnection* connection, const Text& sql, SchemaChange onSchemaChange)
+    : connection_(connection), pinned_(onSchemaChange == SchemaChange::kFail) {
     // The same checks as every statement the client runs: the injection
     // guard first, then an open connection.
     lastError = StatementRefusal(connection_, sql);
@@ -49,8 +50,10 @@ BoundStatement::BoundStatement(DatabaseConnection* connection, const Text& sql) 
     sqlite3* handle = *connection_->HandleRef();
     std::string utf8 = sql.ToUtf8();
     const char* tail = nullptr;
-    if (sqlite3_prepare_v2(handle, utf8.c_str(), static_cast<int>(utf8.size()), &statement_, &tail) !=
-        SQLITE_OK) {
+    // SQLite's first preparation keeps no text to compile again from: a run
+    // after a change of the schema fails before it does anything.
+    auto prepare = pinned_ ? sqlite3_prepare : sqlite3_prepare_v2;
+    if (prepare(handle, utf8.c_str(), static_cast<int>(utf8.size()), &statement_, &tail) != SQLITE_OK) {
         lastError = DatabaseError(handle);
         statement_ = nullptr;
         return;
@@ -108,6 +111,7 @@ bool BoundStatement::BindOne(int index, const BoundValue& value) {
 template <typename Value>
 bool BoundStatement::Bind(const std::vector<Value>& values) {
     lastError.Empty();
+    schemaChanged_ = false;
     if (!statement_) {
         lastError = u"Statement not prepared!";
         return false;
@@ -129,23 +133,31 @@ bool BoundStatement::Bind(const std::vector<Value>& values) {
     return true;
 }
 
+void BoundStatement::ResetAfterStep(bool failed) {
+    if (failed && !pinned_) lastError = DatabaseError(sqlite3_db_handle(statement_));
+    int reset = sqlite3_reset(statement_);
+    // A pinned statement's step says only that it failed; the reset gives
+    // the reason, in the same words a statement that recompiles gives.
+    if (failed && pinned_) {
+        lastError = DatabaseError(sqlite3_db_handle(statement_));
+        schemaChanged_ = reset == SQLITE_SCHEMA;
+    }
+}
+
 bool BoundStatement::StepToEnd() {
     int result;
     while ((result = sqlite3_step(statement_)) == SQLITE_ROW) {
     }
     bool ran = result == SQLITE_DONE;
-    if (!ran) lastError = DatabaseError(sqlite3_db_handle(statement_));
-    sqlite3_reset(statement_);
+    ResetAfterStep(!ran);
     return ran;
 }
 
 bool BoundStatement::StepOnce(bool* failed) {
     int result = sqlite3_step(statement_);
-    if (result != SQLITE_ROW && result != SQLITE_DONE) {
-        lastError = DatabaseError(sqlite3_db_handle(statement_));
-        if (failed) *failed = true;
-    }
-    sqlite3_reset(statement_);
+    bool stepFailed = result != SQLITE_ROW && result != SQLITE_DONE;
+    if (stepFailed && failed) *failed = true;
+    ResetAfterStep(stepFailed);
     return result == SQLITE_ROW;
 }
 
@@ -188,11 +200,8 @@ std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>&
             row.push_back(cell ? Text::FromUtf8(reinterpret_cast<const char*>(cell)) : Text());
         }
     }
-    if (result != SQLITE_DONE) {
-        lastError = DatabaseError(sqlite3_db_handle(statement_));
-        if (failed) *failed = true;
-    }
-    sqlite3_reset(statement_);
+    if (result != SQLITE_DONE && failed) *failed = true;
+    ResetAfterStep(result != SQLITE_DONE);
     return rows;
 }
 

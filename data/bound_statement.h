@@ -5,6 +5,12 @@
 //
 // Only one statement is compiled: a text with anything but blanks or ";"
 // after its first statement is refused, as the injection guard would.
+//
+// A statement is compiled again by itself when the schema changed since it
+// was prepared, unless it is pinned to its schema (SchemaChange::kFail):
+// then its next run fails without doing anything and says so
+// (SchemaChanged), so that what a caller learnt about the schema when it
+// took the statement holds for every run that succeeds.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +34,13 @@ struct BoundValue {
     bool number = false;
 };
 
+// What a run does when the schema changed since the statement was prepared.
+enum class SchemaChange { kRecompile, kFail };
+
 class BoundStatement {
 public:
-    BoundStatement(DatabaseConnection* connection, const Text& sql);
+    BoundStatement(DatabaseConnection* connection, const Text& sql,
+                   SchemaChange onSchemaChange = SchemaChange::kRecompile);
     virtual ~BoundStatement();
     BoundStatement(const BoundStatement&) = delete;
     BoundStatement& operator=(const BoundStatement&) = delete;
@@ -52,6 +62,10 @@ public:
     std::vector<std::vector<Text>> ReadRows(const std::vector<Text>& values, bool* failed = nullptr);
     // Rows that the last Run changed.
     int ChangedRows() const;
+    // Whether the last run of a statement pinned to its schema failed because
+    // the schema changed; nothing was done, and the statement will never run
+    // again: the caller prepares a new one.
+    bool SchemaChanged() const { return schemaChanged_; }
 
     // The connection and the open of it that the statement was prepared on.
     DatabaseConnection* Connection() const { return connection_; }
@@ -66,10 +80,15 @@ private:
     bool BindOne(int index, const BoundValue& value);
     bool StepToEnd();
     bool StepOnce(bool* failed);
+    // Resets the statement after its steps; a failed one leaves its reason
+    // in lastError.
+    void ResetAfterStep(bool failed);
 
     DatabaseConnection* connection_ = nullptr;
     std::uint64_t openSerial_ = 0;
     sqlite3_stmt* statement_ = nullptr;
+    bool pinned_ = false;
+    bool schemaChanged_ = false;
     // The UTF-8 text bound to each parameter, held here until it is bound
     // again so that SQLite need not copy it; the buffers keep their room
     // from one run to the next.

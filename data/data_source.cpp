@@ -86,6 +86,10 @@ bool DataSource::Fail(int code, const Text& text) {
     return false;
 }
 
+bool DataSource::StatementFailed(const Text& reason, const Text& sql) {
+    return Fail(-103, u"Error executing an SQL query!\r\n" + reason + u"\n" + sql);
+}
+
 bool DataSource::Open(const Text& prefix, const Text& profileNumber, const Text& tableName, bool connect) {
     Close();
     opened = false;
@@ -296,6 +300,15 @@ bool DataSource::ConnectLocal() {
     return Connect();
 }
 
+KeyedInsert::Outcome DataSource::ExecuteKeyedInsert(KeyedInsert& insert, const Text& sql, const Text& schema,
+                                                    const Text& table, const std::vector<Text>& keyColumns,
+                                                    const std::vector<BoundValue>& values) {
+    if (!profile.local || !ConnectLocal() || !localConnection_) return KeyedInsert::Outcome::kNotTried;
+    KeyedInsert::Outcome outcome = insert.Run(*localConnection_, sql, schema, table, keyColumns, values);
+    if (outcome == KeyedInsert::Outcome::kFailed) StatementFailed(insert.lastError, sql);
+    return outcome;
+}
+
 bool DataSource::Execute(const Text& sql) {
     if (profile.local) {
         if (!ConnectLocal()) return false;
@@ -349,7 +362,7 @@ bool DataSource::ExecuteBound(const Text& sql, const std::vector<BoundValue>& va
     if (!failed) return true;
     Text reason = statement->lastError;
     connection->ForgetStatement(sql);
-    return Fail(-103, u"Error executing an SQL query!\r\n" + reason + u"\n" + sql);
+    return StatementFailed(reason, sql);
 }
 
 bool DataSource::OpenCursor(StatementCursor& cursor, const Text& sql) {

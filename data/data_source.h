@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/bound_statement.h"
+#include "data/keyed_insert.h"
 #include "data/query.h"
 #include "data/remote_database_pool.h"
 #include "platform/text.h"
@@ -124,9 +125,18 @@ public:
     bool opened = false;
 
     bool HasLocalQuery() const { return localConnected_; }
+    // Runs an insert on a local profile's database through a keyed insert
+    // (data/keyed_insert.h) of the table, named by its schema ("" for none):
+    // kFailed leaves the code and text ExecuteBound would; kNotTried, when
+    // the table does not refuse a duplicate key by itself, did nothing.
+    KeyedInsert::Outcome ExecuteKeyedInsert(KeyedInsert& insert, const Text& sql, const Text& schema,
+                                            const Text& table, const std::vector<Text>& keyColumns,
+                                            const std::vector<BoundValue>& values);
 
 private:
     bool Fail(int code, const Text& text);
+    // A local statement that failed to run, as its caller reports it.
+    bool StatementFailed(const Text& reason, const Text& sql);
     bool AttachProfileDatabase();
     // Records that the profile loaded for the table is the kept one.
     void KeptProfileOpened(const Text& prefix, const Text& tableName);

@@ -61,27 +61,31 @@ BoundStatement* DatabaseConnection::KeptStatement(const Text& sql, Text* error) 
     return SharedKeptStatement(sql, error).get();
 }
 
-std::shared_ptr<BoundStatement> DatabaseConnection::SharedKeptStatement(const Text& sql, Text* error) {
+std::shared_ptr<BoundStatement> DatabaseConnection::SharedKeptStatement(const Text& sql, Text* error,
+                                                                        SchemaChange onSchemaChange) {
     // A handful of statements per row action and table; past this many the
     // texts are not repeating and keeping them only holds memory.
     constexpr std::size_t kMostKept = 48;
-    auto found = keptStatements_.find(sql.str());
-    if (found != keptStatements_.end()) {
+    KeptStatements& kept = KeptOf(onSchemaChange);
+    auto found = kept.find(sql.str());
+    if (found != kept.end()) {
         // Kept while the guard was off, it still passes the guard now.
         if (!injectionGuard || !HasStatementSeparator(sql)) return found->second;
         if (error) *error = StatementRefusal(this, sql);
         return nullptr;
     }
-    auto statement = std::make_shared<BoundStatement>(this, sql);
+    auto statement = std::make_shared<BoundStatement>(this, sql, onSchemaChange);
     if (!statement->IsReady()) {
         if (error) *error = statement->lastError;
         return nullptr;
     }
-    if (keptStatements_.size() >= kMostKept) keptStatements_.clear();
-    return keptStatements_.emplace(sql.str(), std::move(statement)).first->second;
+    if (kept.size() >= kMostKept) kept.clear();
+    return kept.emplace(sql.str(), std::move(statement)).first->second;
 }
 
-void DatabaseConnection::ForgetStatement(const Text& sql) { keptStatements_.erase(sql.str()); }
+void DatabaseConnection::ForgetStatement(const Text& sql, SchemaChange onSchemaChange) {
+    KeptOf(onSchemaChange).erase(sql.str());
+}
 
 bool DatabaseConnection::Open(const Text& path, const Text& key, int busyTimeoutMs, bool holdExclusive) {
     if (open_) return true;
@@ -139,6 +143,7 @@ bool DatabaseConnection::Reopen() {
 void DatabaseConnection::Close() {
     if (!open_) {
         keptStatements_.clear();
+        pinnedStatements_.clear();
         return;
     }
     if (holdExclusive_) {
@@ -150,6 +155,7 @@ void DatabaseConnection::Close() {
     // finalized; the handle then closes by itself instead of staying open
     // with its file for the rest of the run.
     keptStatements_.clear();
+    pinnedStatements_.clear();
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
     mainWrites_.reset();

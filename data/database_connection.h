@@ -12,13 +12,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "data/bound_statement.h"
 #include "platform/text.h"
 
 struct sqlite3;
 
 namespace wc {
-
-class BoundStatement;
 
 class DatabaseConnection {
 public:
@@ -82,9 +81,11 @@ public:
     // it again against the schema as it is then.
     BoundStatement* KeptStatement(const Text& sql, Text* error);
     // The same, shared with the caller, who may keep a weak reference to it
-    // (KeptStatementRef); the connection stays its owner.
-    std::shared_ptr<BoundStatement> SharedKeptStatement(const Text& sql, Text* error);
-    void ForgetStatement(const Text& sql);
+    // (KeptStatementRef); the connection stays its owner. Statements pinned
+    // to their schema (SchemaChange::kFail) are kept apart from the others.
+    std::shared_ptr<BoundStatement> SharedKeptStatement(const Text& sql, Text* error,
+                                                        SchemaChange onSchemaChange = SchemaChange::kRecompile);
+    void ForgetStatement(const Text& sql, SchemaChange onSchemaChange = SchemaChange::kRecompile);
 
     // UTF-8 form of a text, as SQLite takes it.
     static std::string ToUtf8(const Text& text) { return text.ToUtf8(); }
@@ -103,7 +104,13 @@ public:
 private:
     bool CheckNumberConversion();
 
-    std::unordered_map<std::u16string, std::shared_ptr<BoundStatement>> keptStatements_;
+    using KeptStatements = std::unordered_map<std::u16string, std::shared_ptr<BoundStatement>>;
+    KeptStatements& KeptOf(SchemaChange onSchemaChange) {
+        return onSchemaChange == SchemaChange::kFail ? pinnedStatements_ : keptStatements_;
+    }
+
+    KeptStatements keptStatements_;
+    KeptStatements pinnedStatements_;
 
     sqlite3* handle_ = nullptr;
     bool holdExclusive_ = false;

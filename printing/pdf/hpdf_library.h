@@ -17,7 +17,8 @@ namespace wc {
     X(HPDF_Page_Rectangle) X(HPDF_Page_SetFontAndSize) X(HPDF_Page_SetHeight) X(HPDF_Page_SetLineWidth)       \
     X(HPDF_Page_SetRGBFill) X(HPDF_Page_SetRGBStroke) X(HPDF_Page_SetWidth) X(HPDF_Page_Stroke)               \
     X(HPDF_Page_TextOut) X(HPDF_Page_TextRect) X(HPDF_Page_TextWidth) X(HPDF_ResetError) X(HPDF_SaveToFile)   \
-    X(HPDF_SetCompressionMode) X(HPDF_UseUTFEncodings)
+    X(HPDF_SetCompressionMode) X(HPDF_UseUTFEncodings) X(HPDF_Font_TextWidth) X(HPDF_Page_GetCurrentFont)      \
+    X(HPDF_Page_GetCurrentFontSize) X(HPDF_Page_GetCharSpace) X(HPDF_Page_GetWordSpace)
 WC_LATE_BOUND_API(HpdfApi, WC_HPDF_FUNCTIONS)
 
 // libharu's entry points, or null with the loader's reason in *error.

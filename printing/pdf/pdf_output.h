@@ -62,6 +62,21 @@ public:
     Text FitPdfTextRight(const Text& text, float width) const;
     Text FitPdfTextCentre(const Text& text, float width) const;
     int BlanksToReach(const Text& text, float width, int sides) const;
+    // What the width of a text with blanks around it is made of, as libharu
+    // sums it; see PaddingWidthsOf.
+    struct PaddingWidths {
+        HPDF_TextWidth text{};
+        HPDF_TextWidth blank{};
+        HPDF_REAL size = 0;
+        HPDF_REAL charSpace = 0;
+        HPDF_REAL wordSpace = 0;
+        // The width in template units of the text with that many blanks,
+        // as PdfTextWidth measures it.
+        float Of(int blanks, double pointsPerUnit) const;
+    };
+    // nullopt when the current font cannot be summed that way (a font of
+    // several bytes per character).
+    std::optional<PaddingWidths> PaddingWidthsOf(const Text& text) const;
     // Height in template units of one line of the current font.
     float LineHeight() const;
 

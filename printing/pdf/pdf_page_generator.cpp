@@ -91,12 +91,45 @@ int PdfOutput::BlanksToReach(const Text& text, float width, int sides) const {
     const float blank = PdfTextWidth(u" ");
     if (blank <= 0) return 0;
     int count = std::max(0, int((width - PdfTextWidth(text)) / (blank * sides)) - 1);
-    auto padded = [&](int n) {
+    const std::optional<PaddingWidths> widths = PaddingWidthsOf(text);
+    auto paddedWidth = [&](int n) {
+        if (widths) return widths->Of(n * sides, pointsPerUnit);
         const Text blanks(std::size_t(n), u' ');
-        return sides == 2 ? blanks + text + blanks : blanks + text;
+        return PdfTextWidth(sides == 2 ? blanks + text + blanks : blanks + text);
     };
-    while (PdfTextWidth(padded(count)) < width) ++count;
+    while (paddedWidth(count) < width) ++count;
     return count;
+}
+
+// A font of one byte per character measures a text as the sum of its
+// characters (libharu's TextWidth: the word spacing once per blank, the
+// glyph widths in font units times the size over 1000, the character
+// spacing once per character, each step in single precision), so the
+// padded text's width follows from the text's and the blank's sums without
+// measuring the long padded texts themselves.
+std::optional<PdfOutput::PaddingWidths> PdfOutput::PaddingWidthsOf(const Text& text) const {
+    if (pdfCurrentPage == nullptr || pdfEncoding == "UTF-8") return std::nullopt;
+    HPDF_Font font = libharu->HPDF_Page_GetCurrentFont(pdfCurrentPage);
+    if (font == nullptr) return std::nullopt;
+    const std::string bytes = EncodeForFont(text);
+    PaddingWidths widths;
+    widths.text = libharu->HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                                               HPDF_UINT(bytes.size()));
+    widths.blank = libharu->HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(" "), 1);
+    if (widths.blank.numchars != 1 || widths.blank.numspace != 1) return std::nullopt;
+    widths.size = libharu->HPDF_Page_GetCurrentFontSize(pdfCurrentPage);
+    widths.charSpace = libharu->HPDF_Page_GetCharSpace(pdfCurrentPage);
+    widths.wordSpace = libharu->HPDF_Page_GetWordSpace(pdfCurrentPage);
+    return widths;
+}
+
+float PdfOutput::PaddingWidths::Of(int blanks, double pointsPerUnit) const {
+    const HPDF_UINT count = HPDF_UINT(blanks);
+    HPDF_REAL points = 0;
+    points += wordSpace * HPDF_UINT(text.numspace + count);
+    points += HPDF_UINT(text.width + count * blank.width) * size / 1000;
+    points += charSpace * HPDF_UINT(text.numchars + count);
+    return float(points / pointsPerUnit);
 }
 
 Text PdfOutput::FitPdfTextRight(const Text& text, float width) const {

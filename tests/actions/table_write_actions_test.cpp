@@ -10,6 +10,10 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <sqlite3.h>
 
 #include "actions/action_families.h"
 #include "data/database_connection.h"
@@ -677,6 +681,174 @@ TEST_F(RecordWriteTest, KeptBoundTextsPerTargetAndColumnOrder) {
             }
         }
     });
+}
+
+// An insert into a table whose key a unique index or the primary key holds
+// runs without looking for the key first; the table refuses a duplicate by
+// itself. Every outcome is the one the look-up first gives: the same errors,
+// messages and rows, whether the key is new, already there, or the row
+// fails on another column, for single and composite keys. Tables that could
+// take a duplicate, skip or replace a row in silence, or run a trigger keep
+// the look-up first; a change of the schema between two writes is seen.
+TEST_F(RecordWriteTest, AnInsertIntoAUniqueKeyRefusesDuplicatesAsTheLookUpDoes) {
+    Insert("MFTAB", {{"TABIDO", 2}, {"TABTAB", "LINES"}, {"TABIDP", 0}});
+    Column(2, "ORD", 2, 1);
+    Column(2, "LINE", 1, 1);
+    Column(2, "QTY", 2, 0);
+    Control(1, 4, kControlInput, 0, 90, 100, 20, {{"PGDTID", "LINES"}, {"PGDTFD", "ORD"}});
+    Control(1, 5, kControlInput, 0, 120, 100, 20, {{"PGDTID", "LINES"}, {"PGDTFD", "LINE"}});
+    Control(1, 6, kControlInput, 0, 150, 100, 20, {{"PGDTID", "LINES"}, {"PGDTFD", "QTY"}});
+    int lookUps = 0;
+    sqlite3_trace_v2(
+        *app.DataConnection->HandleRef(), SQLITE_TRACE_STMT,
+        [](unsigned, void* count, void* statement, void*) {
+            const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+            if (sql && std::string_view(sql).starts_with("Select 1 From \"")) ++*static_cast<int*>(count);
+            return 0;
+        },
+        &lookUps);
+    // CUST's key is CODE, LINES' key is ORD and LINE (a text); CITY and QTY
+    // refuse one value each, so a new key can still fail.
+    constexpr char kCust[] = "Create Table CUST (CODE Integer, NAME Text, CITY Text Check (CITY <> 'Nowhere'), M_SYN Text)";
+    constexpr char kLines[] = "Create Table LINES (ORD Integer, LINE Text, QTY Integer Check (QTY <> 99), M_SYN Text)";
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* create;
+        const char* index;  // made after the table, if any
+        bool keyed;         // whether the insert refuses a duplicate by itself
+    };
+    const Case cases[] = {
+        {"no index", "CUST", kCust, nullptr, false},
+        {"an index that allows duplicates", "CUST", kCust, "Create Index CUST_CODE On CUST (CODE)", false},
+        {"a unique index", "CUST", kCust, "Create Unique Index CUST_CODE On CUST (CODE)", true},
+        {"the rowid", "CUST",
+         "Create Table CUST (CODE Integer Primary Key, NAME Text, CITY Text Check (CITY <> 'Nowhere'), M_SYN Text)",
+         nullptr, true},
+        {"a primary key without rowid", "CUST",
+         "Create Table CUST (CODE Integer Primary Key, NAME Text, CITY Text Check (CITY <> 'Nowhere'), M_SYN Text) "
+         "Without Rowid",
+         nullptr, true},
+        {"a unique index with a condition", "CUST", kCust, "Create Unique Index CUST_CODE On CUST (CODE) Where CODE > 1",
+         false},
+        {"a unique index on an expression", "CUST", kCust, "Create Unique Index CUST_CODE On CUST (CODE + 0)", false},
+        {"a key that replaces", "CUST",
+         "Create Table CUST (CODE Integer Unique On Conflict Replace, NAME Text, CITY Text Check (CITY <> 'Nowhere'), "
+         "M_SYN Text)",
+         nullptr, false},
+        {"a trigger", "CUST", kCust, "Create Trigger CUST_SEEN Before Insert On CUST Begin Select 1; End", false},
+        {"composite, no index", "LINES", kLines, nullptr, false},
+        {"composite, a unique index on both", "LINES", kLines, "Create Unique Index LINES_KEY On LINES (LINE, ORD)",
+         true},
+        {"composite, a unique index on one", "LINES", kLines, "Create Unique Index LINES_KEY On LINES (ORD)", true},
+        {"composite, a primary key", "LINES",
+         "Create Table LINES (ORD Integer, LINE Text, QTY Integer Check (QTY <> 99), M_SYN Text, Primary Key (ORD, LINE))",
+         nullptr, true},
+        {"composite, a unique index beyond the key", "LINES", kLines,
+         "Create Unique Index LINES_KEY On LINES (ORD, LINE, QTY)", false},
+        {"composite, a unique index on another collation", "LINES", kLines,
+         "Create Unique Index LINES_KEY On LINES (ORD, LINE Collate Nocase)", false},
+        {"composite, a key column that ignores case", "LINES",
+         "Create Table LINES (ORD Integer, LINE Text Collate Nocase, QTY Integer Check (QTY <> 99), M_SYN Text)",
+         "Create Unique Index LINES_KEY On LINES (ORD, LINE)", true},
+    };
+    struct Record {
+        const char16_t* key;     // CODE or ORD
+        const char16_t* line;    // LINE
+        const char16_t* value;   // CITY or QTY
+    };
+    const Record records[] = {
+        {u"3", u"a", u"7"},        // a new key
+        {u"1", u"a", u"7"},        // a duplicate key
+        {u"4", u"b", u"Nowhere"},  // a new key refused by another column
+        {u"1", u"a", u"Nowhere"},  // a duplicate refused by another column too
+        {u"5", u"a", u"8"},        // a new key
+        {u"5", u"A", u"8"},        // one that differs from it in case only
+        {u"3", u"a", u"9"},        // the first key again
+    };
+    // The outcomes of the records on the table as the case makes it, with a
+    // trigger that does nothing when lookedUp: such a table always looks the
+    // key up first, as every table did.
+    auto outcomesOf = [&](const Case& c, bool lookedUp) {
+        const bool lines = std::string_view(c.table) == "LINES";
+        app.DataConnection->injectionGuard = false;
+        Data("Drop Table If Exists " + std::string(c.table));
+        Data(c.create);
+        if (c.index) Data(c.index);
+        if (lookedUp) Data("Create Trigger T_QUIET After Insert On " + std::string(c.table) + " Begin Select 1; End");
+        app.DataConnection->injectionGuard = true;
+        Data(lines ? "Insert Into LINES Values (1, 'a', 5, 'Y'), (2, 'a', 6, 'Y')"
+                   : "Insert Into CUST Values (1, 'Ann', 'Cork', 'Y'), (2, 'Bob', 'Lima', 'Y')");
+        std::vector<std::string> outcomes;
+        WithPage([&](CMyFormDlg& form) {
+            for (const Record& r : records) {
+                if (lines) {
+                    form.FindControl(4)->SetValue(r.key);
+                    form.FindControl(5)->SetValue(r.line);
+                    form.FindControl(6)->SetValue(Text(r.value) == u"Nowhere" ? u"99" : r.value);
+                } else {
+                    Values(r.key, u"Name", r.value);
+                }
+                lookUps = 0;
+                Act(7, lines ? "TBL(LINES)" : "TBL(CUST)");
+                // A keyed insert looks for the key only after it failed.
+                const bool keyed = c.keyed && !lookedUp;
+                EXPECT_EQ(lookUps, keyed && error_.code == 0 ? 0 : 1) << c.name << " " << Text(r.key).ToUtf8();
+                Query query(app.DataConnection.get());
+                EXPECT_TRUE(query.Execute(lines ? u"Select Group_Concat(ORD || LINE || QTY || M_SYN, ';') From "
+                                                  u"(Select * From LINES Order By ORD, LINE)"
+                                                : u"Select Group_Concat(CODE || NAME || CITY || M_SYN, ';') From "
+                                                  u"(Select * From CUST Order By CODE)"));
+                outcomes.push_back(std::to_string(error_.code) + " " + error_.errorId.ToUtf8() + " " +
+                                   error_.message.ToUtf8() + " | " +
+                                   (query.MoveFirst() ? query.GetFieldText(0).ToUtf8() : std::string()));
+            }
+        });
+        return outcomes;
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> lookedUp = outcomesOf(c, true);
+        ASSERT_EQ(lookedUp.size(), std::size(records));
+        EXPECT_TRUE(lookedUp[0].starts_with("0 ")) << c.name << ": " << lookedUp[0];
+        EXPECT_TRUE(lookedUp[1].starts_with("-306 1.31 It's not possible to insert a record in the table")) << lookedUp[1];
+        EXPECT_TRUE(lookedUp[2].starts_with("-305 1.30 Error inserting a record on the table")) << lookedUp[2];
+        EXPECT_TRUE(lookedUp[3].starts_with("-306 1.31")) << lookedUp[3];
+        EXPECT_TRUE(lookedUp[6].starts_with("-306 1.31")) << lookedUp[6];
+        EXPECT_EQ(outcomesOf(c, false), lookedUp) << c.name;
+    }
+    // The schema changes between two writes of a page: the unique index goes
+    // and the next duplicate is still refused, by the look-up. A page that
+    // opens after it came back inserts without a look-up again.
+    Data("Drop Table CUST");
+    Data("Create Table CUST (CODE Integer, NAME Text, CITY Text, M_SYN Text)");
+    Data("Create Unique Index CUST_CODE On CUST (CODE)");
+    Data("Insert Into CUST Values (1, 'Ann', 'Cork', 'Y')");
+    WithPage([&](CMyFormDlg&) {
+        Values(u"2", u"Bob", u"Lima");
+        Act(7);
+        ExpectError(0, u"", "before the change");
+        Data("Drop Index CUST_CODE");
+        Data("Create Index CUST_CODE On CUST (CODE)");
+        lookUps = 0;
+        Values(u"1", u"Dup", u"Lima");
+        Act(7);
+        ExpectError(-306, u"1.31", "after the unique index went");
+        EXPECT_EQ(lookUps, 1);
+        Data("Drop Index CUST_CODE");
+        Data("Create Unique Index CUST_CODE On CUST (CODE)");
+        Values(u"3", u"Cy", u"Rome");
+        Act(7);
+        ExpectError(0, u"", "after it came back");
+    });
+    WithPage([&](CMyFormDlg&) {
+        lookUps = 0;
+        Values(u"4", u"Di", u"Nice");
+        Act(7);
+        ExpectError(0, u"", "on the next page");
+        EXPECT_EQ(lookUps, 0);
+    });
+    EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;2,Bob,Lima,N;3,Cy,Rome,N;4,Di,Nice,N"));
+    sqlite3_trace_v2(*app.DataConnection->HandleRef(), 0, nullptr, nullptr);
 }
 
 // The statements a write keeps belong to the data connection as it is open

@@ -17,6 +17,7 @@
 #include "printing/engine/driver_table.h"
 #include "printing/engine/print_drivers.h"
 #include "printing/engine/print_job.h"
+#include "printing/pdf/pdf_output.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -169,6 +170,59 @@ TEST_F(PdfOutputTest, TextLinesArePlacedByTheCursorRules) {
     EXPECT_GT(right->x, (20 + 40) * kPointsPerMm);
     EXPECT_LT(right->x, (20 + 50) * kPointsPerMm);
     EXPECT_EQ(page.Text().find("Truncated"), std::string::npos) << "a CT wider than its width is cut";
+}
+
+// Right and centred texts are padded with blanks up to their width. The
+// count is worked out from the widths of the text and of one blank; it is
+// the one measuring each padded text gives: the first count from the
+// estimate on whose padded text reaches the width.
+TEST_F(PdfOutputTest, PaddingCountsAreThoseOfMeasuringThePaddedText) {
+    PrintJob job;
+    job.appState = &state_;
+    PdfOutput output(job);
+    output.libharu = Libharu();
+    ASSERT_NE(output.libharu, nullptr);
+    const HpdfApi& haru = *output.libharu;
+    output.pdfDoc = haru.HPDF_New(nullptr, nullptr);
+    output.pdfCurrentPage = haru.HPDF_AddPage(output.pdfDoc);
+    const char* fonts[] = {"Times-Roman", "Courier", "Helvetica-Bold"};
+    const float sizes[] = {7, 10, 12.5f};
+    const char16_t* texts[] = {u"1", u"1234", u"Customer 17", u"x y", u"\u00e9t\u00e9"};
+    const float widths[] = {4, 30, 47.3f, 120};
+    int checked = 0;
+    for (const char* font : fonts) {
+        for (float size : sizes) {
+            haru.HPDF_Page_SetFontAndSize(output.pdfCurrentPage, haru.HPDF_GetFont(output.pdfDoc, font, "WinAnsiEncoding"),
+                                          size);
+            for (double pointsPerUnit : {72.0 / 25.4, 1.0}) {
+                output.pointsPerUnit = pointsPerUnit;
+                for (const char16_t* text : texts) {
+                    for (float width : widths) {
+                        for (int sides : {1, 2}) {
+                            const std::string label = std::string(font) + " " + std::to_string(size) + " " +
+                                                      Text(text).ToUtf8() + " " + std::to_string(width) + " x" +
+                                                      std::to_string(sides);
+                            const float blank = output.PdfTextWidth(u" ");
+                            const int first =
+                                std::max(0, int((width - output.PdfTextWidth(text)) / (blank * sides)) - 1);
+                            auto padded = [&](int n) {
+                                const Text blanks(std::size_t(n), u' ');
+                                return output.PdfTextWidth(sides == 2 ? blanks + text + blanks : blanks + text);
+                            };
+                            const int count = output.BlanksToReach(text, width, sides);
+                            EXPECT_GE(padded(count), width) << label;
+                            if (count > first) {
+                                EXPECT_LT(padded(count - 1), width) << label;
+                            }
+                            EXPECT_GE(count, first) << label;
+                            ++checked;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 3 * 3 * 2 * 5 * 4 * 2);
 }
 
 TEST_F(PdfOutputTest, FontsMapToStandardFacesOrEmbeddedTrueType) {
