@@ -235,6 +235,12 @@ bool PrepareKeyMaterial(std::string_view keyText, const unsigned char* salt, std
     return ok;
 }
 
+bool PrepareCipherMethods() {
+    EVP_CIPHER* unitCipher = EVP_CIPHER_fetch(nullptr, "AES-256-XTS", nullptr);
+    EVP_CIPHER_free(unitCipher);
+    return unitCipher != nullptr;
+}
+
 void ForgetPreparedKeyMaterial() {
     PreparedMaterials& prepared = Prepared();
     std::lock_guard lock(prepared.mutex);

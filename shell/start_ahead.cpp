@@ -36,6 +36,7 @@ void PrepareProjectKey(const StartCommand& command) {
     // The opener reads the key only for a project that is there (reading it
     // may log that the secrets file is missing).
     if (!FileExists(definitionPath)) return;
+    db::PrepareCipherMethods();
     std::string key = ProjectPackageKey().ToUtf8();
     db::PrepareFileKeyMaterial(ToHostPath(definitionPath).string(), key);
     OPENSSL_cleanse(key.data(), key.size());

@@ -1,11 +1,11 @@
 // Work that every start needs and that rests on nothing the start sets up,
 // done on a thread of its own from the beginning of the program so that it
 // overlaps the screen's and the launcher's set-up: OpenSSL's own set-up with
-// the device identifier, then the key material of the project the command
-// line names, found where the project opener will look for it and derived
-// under the key the opener will use. A wrong guess (another project, another
-// key, a file replaced meanwhile) costs only the thread's time: the opener
-// then derives as it always did.
+// the device identifier, then OpenSSL's cipher methods and the key material
+// of the project the command line names, found where the project opener will
+// look for it and derived under the key the opener will use. A wrong guess
+// (another project, another key, a file replaced meanwhile) costs only the
+// thread's time: the opener then derives as it always did.
 #pragma once
 
 #include <future>
