@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +13,11 @@ namespace wc {
 
 namespace {
 
+// Blocks double from the first size to the largest, so that the many small
+// results (one setting, one row) stay small while a large one still comes to
+// a handful of allocations. Blocks are not cleared: every byte handed out is
+// written first.
+constexpr std::size_t kFirstBlockSize = 4 * 1024;
 constexpr std::size_t kBlockSize = 256 * 1024;
 
 class CellArena {
@@ -24,13 +30,15 @@ public:
         const std::size_t needed = size + 1;
         char* kept = nullptr;
         if (needed > kBlockSize / 4) {
-            blocks_.push_back(std::make_unique<char[]>(needed));
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(needed));
             kept = blocks_.back().get();
         } else {
             if (needed > room_) {
-                blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+                while (blockSize_ < needed) blockSize_ *= 2;
+                blocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
                 next_ = blocks_.back().get();
-                room_ = kBlockSize;
+                room_ = blockSize_;
+                blockSize_ = std::min(blockSize_ * 2, kBlockSize);
             }
             kept = next_;
             next_ += needed;
@@ -54,6 +62,7 @@ private:
     std::vector<std::unique_ptr<char[]>> blocks_;
     char* next_ = nullptr;
     std::size_t room_ = 0;
+    std::size_t blockSize_ = kFirstBlockSize;  // the size of the next block
 };
 
 int Failed(sqlite3* db, int code, char** message) {

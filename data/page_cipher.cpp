@@ -1,11 +1,19 @@
 // Key derivation and the two cipher modes of the encrypting database files,
 // over OpenSSL's EVP interface. The contexts are keyed once; each call only
 // sets the tweak or counter of the range it works on.
+//
+// The derivation (PBKDF2 and the labelled HMACs after it) hashes through
+// OpenSSL's plain SHA-256 state instead (deprecated in OpenSSL 3, still part
+// of it): a state is copied by assignment, where copying an EVP context
+// allocates and frees on each of the 40,000 hashes of a project key, and it
+// needs none of the set-up of OpenSSL's first EVP use, which the start makes
+// beside the derivation.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "data/page_cipher.h"
 
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,15 +32,6 @@ constexpr std::string_view kUnitKeyLabel1 = "wclient unit key 1";
 constexpr std::string_view kUnitKeyLabel2 = "wclient unit key 2";
 constexpr std::string_view kStreamKeyLabel = "wclient stream key";
 constexpr std::string_view kCheckLabel = "wclient key check";
-
-bool LabelledHmac(const unsigned char* secret, std::size_t secretSize, std::string_view label,
-                  unsigned char* out32) {
-    unsigned int length = 32;
-    return HMAC(EVP_sha256(), secret, static_cast<int>(secretSize),
-                reinterpret_cast<const unsigned char*>(label.data()), label.size(), out32,
-                &length) != nullptr &&
-           length == 32;
-}
 
 // The 16-byte little-endian tweak of XTS for a unit number.
 void UnitTweak(std::uint64_t unit, unsigned char* tweak) {
@@ -53,19 +52,59 @@ void CounterBlock(const unsigned char* nonce, std::uint64_t block, unsigned char
 }
 
 // Owns an EVP digest context.
-struct DigestContext {
-    EVP_MD_CTX* context = EVP_MD_CTX_new();
-    ~DigestContext() { EVP_MD_CTX_free(context); }
+// HMAC-SHA256 under one key, its two pad states (the key, zero-filled to
+// the block or hashed first when longer, XORed with each pad byte) made once
+// and copied for each message.
+class HmacKey {
+public:
+    HmacKey(const unsigned char* key, std::size_t size) {
+        unsigned char block[SHA256_CBLOCK] = {};
+        if (size > sizeof block) {
+            SHA256_CTX hashed;
+            ok_ = SHA256_Init(&hashed) == 1 && SHA256_Update(&hashed, key, size) == 1 &&
+                  SHA256_Final(block, &hashed) == 1;
+        } else if (size > 0) {
+            std::memcpy(block, key, size);
+        }
+        ok_ = ok_ && StartPad(&inner_, block, 0x36) && StartPad(&outer_, block, 0x5c);
+        OPENSSL_cleanse(block, sizeof block);
+    }
+    ~HmacKey() {
+        OPENSSL_cleanse(&inner_, sizeof inner_);
+        OPENSSL_cleanse(&outer_, sizeof outer_);
+    }
+    HmacKey(const HmacKey&) = delete;
+    HmacKey& operator=(const HmacKey&) = delete;
+
+    // The HMAC of `message` into `out32`, which may be the message itself.
+    bool Mac(const unsigned char* message, std::size_t size, unsigned char* out32) const {
+        if (!ok_) return false;
+        SHA256_CTX work = inner_;
+        bool ok = SHA256_Update(&work, message, size) == 1 && SHA256_Final(out32, &work) == 1;
+        work = outer_;
+        ok = ok && SHA256_Update(&work, out32, SHA256_DIGEST_LENGTH) == 1 && SHA256_Final(out32, &work) == 1;
+        OPENSSL_cleanse(&work, sizeof work);
+        return ok;
+    }
+
+private:
+    static bool StartPad(SHA256_CTX* state, const unsigned char* block, unsigned char padByte) {
+        unsigned char pad[SHA256_CBLOCK];
+        for (int i = 0; i < SHA256_CBLOCK; ++i) pad[i] = static_cast<unsigned char>(block[i] ^ padByte);
+        bool ok = SHA256_Init(state) == 1 && SHA256_Update(state, pad, sizeof pad) == 1;
+        OPENSSL_cleanse(pad, sizeof pad);
+        return ok;
+    }
+
+    SHA256_CTX inner_{};
+    SHA256_CTX outer_{};
+    bool ok_ = true;
 };
 
-// A context that has hashed one HMAC pad (the key, zero-filled to the block,
-// XORed with `padByte`).
-bool StartPad(EVP_MD_CTX* context, const unsigned char* block, unsigned char padByte) {
-    unsigned char pad[64];
-    for (int i = 0; i < 64; ++i) pad[i] = static_cast<unsigned char>(block[i] ^ padByte);
-    bool ok = EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1 && EVP_DigestUpdate(context, pad, sizeof pad) == 1;
-    OPENSSL_cleanse(pad, sizeof pad);
-    return ok;
+bool LabelledHmac(const unsigned char* secret, std::size_t secretSize, std::string_view label,
+                  unsigned char* out32) {
+    return HmacKey(secret, secretSize)
+        .Mac(reinterpret_cast<const unsigned char*>(label.data()), label.size(), out32);
 }
 
 // One derivation made ahead: under way while `pending`, then `ok` tells
@@ -146,39 +185,19 @@ bool TakePreparedKeyMaterial(std::string_view keyText, const unsigned char* salt
 
 // The key's inner and outer hash states are made once and copied for each
 // HMAC of the iterations, where the general routine starts both again every
-// time: the derivation is on the way of every keyed file's first open, and
-// this takes about a third less time.
+// time: the derivation is on the way of every keyed file's first open.
 bool Pbkdf2Sha256(std::string_view keyText, const unsigned char* salt, std::size_t saltSize, std::uint32_t iterations,
                   unsigned char* out32) {
     if (iterations == 0) return false;
-    unsigned char block[64] = {};
-    if (keyText.size() > sizeof block) {
-        unsigned int length = 0;
-        if (EVP_Digest(keyText.data(), keyText.size(), block, &length, EVP_sha256(), nullptr) != 1) return false;
-    } else if (!keyText.empty()) {
-        std::memcpy(block, keyText.data(), keyText.size());
-    }
-    DigestContext inner;
-    DigestContext outer;
-    DigestContext work;
-    bool ok = inner.context && outer.context && work.context && StartPad(inner.context, block, 0x36) &&
-              StartPad(outer.context, block, 0x5c);
-    OPENSSL_cleanse(block, sizeof block);
+    const HmacKey key(reinterpret_cast<const unsigned char*>(keyText.data()), keyText.size());
     // U1 = HMAC(salt || INT(1)), Ui = HMAC(Ui-1); the result is U1 ^ ... ^ Un.
-    constexpr unsigned char kFirstBlock[4] = {0, 0, 0, 1};
-    unsigned char u[32];
-    unsigned int length = 0;
-    ok = ok && EVP_MD_CTX_copy_ex(work.context, inner.context) == 1 &&
-         EVP_DigestUpdate(work.context, salt, saltSize) == 1 &&
-         EVP_DigestUpdate(work.context, kFirstBlock, sizeof kFirstBlock) == 1 &&
-         EVP_DigestFinal_ex(work.context, u, &length) == 1 && EVP_MD_CTX_copy_ex(work.context, outer.context) == 1 &&
-         EVP_DigestUpdate(work.context, u, sizeof u) == 1 && EVP_DigestFinal_ex(work.context, u, &length) == 1;
+    std::vector<unsigned char> first(salt, salt + saltSize);
+    first.insert(first.end(), {0, 0, 0, 1});
+    unsigned char u[SHA256_DIGEST_LENGTH];
+    bool ok = key.Mac(first.data(), first.size(), u);
     if (ok) std::memcpy(out32, u, sizeof u);
     for (std::uint32_t i = 1; ok && i < iterations; ++i) {
-        ok = EVP_MD_CTX_copy_ex(work.context, inner.context) == 1 && EVP_DigestUpdate(work.context, u, sizeof u) == 1 &&
-             EVP_DigestFinal_ex(work.context, u, &length) == 1 &&
-             EVP_MD_CTX_copy_ex(work.context, outer.context) == 1 && EVP_DigestUpdate(work.context, u, sizeof u) == 1 &&
-             EVP_DigestFinal_ex(work.context, u, &length) == 1;
+        ok = key.Mac(u, sizeof u, u);
         for (std::size_t j = 0; ok && j < sizeof u; ++j) out32[j] ^= u[j];
     }
     OPENSSL_cleanse(u, sizeof u);
@@ -233,6 +252,12 @@ bool PrepareKeyMaterial(std::string_view keyText, const unsigned char* salt, std
     OPENSSL_cleanse(&material, sizeof material);
     prepared.derived.notify_all();
     return ok;
+}
+
+bool PrepareCipherMethods() {
+    EVP_CIPHER* unitCipher = EVP_CIPHER_fetch(nullptr, "AES-256-XTS", nullptr);
+    EVP_CIPHER_free(unitCipher);
+    return unitCipher != nullptr;
 }
 
 void ForgetPreparedKeyMaterial() {

@@ -49,6 +49,11 @@ void ForgetPreparedKeyMaterial();
 // How many derivations prepared material has answered so far.
 std::uint64_t PreparedKeyMaterialUses();
 
+// Has OpenSSL make its cipher methods now: the first use of any cipher makes
+// them all, which a start does on its thread ahead instead of in the first
+// keyed file's open. False when OpenSSL has no AES-256-XTS.
+bool PrepareCipherMethods();
+
 // Fills a buffer from OpenSSL's random source; false when it fails.
 bool RandomBytes(unsigned char* out, std::size_t size);
 

@@ -1,8 +1,14 @@
 // The host's device identity, derived from the machine id.
+//
+// The id's digest goes through OpenSSL's plain SHA-256 (deprecated in
+// OpenSSL 3, still part of it), which needs none of the set-up the general
+// digest routines make on their first use (reading OpenSSL's configuration,
+// loading its providers): a start has its identifier before that is done.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include "platform/device_identity.h"
 
-#include <openssl/evp.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -110,10 +116,10 @@ std::optional<std::vector<std::uint8_t>> HostDeviceIdentity::UniqueId(
     if (!id) return std::nullopt;
     std::vector<std::uint8_t> input(applicationData);
     input.insert(input.end(), id->begin(), id->end());
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr) != 1 ||
-        length < 20)
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256_CTX state;
+    if (SHA256_Init(&state) != 1 || SHA256_Update(&state, input.data(), input.size()) != 1 ||
+        SHA256_Final(digest, &state) != 1)
         return std::nullopt;
     return std::vector<std::uint8_t>(digest, digest + 20);
 }

@@ -49,9 +49,12 @@ StartAhead::StartAhead(const StartCommand& command) : identifier_(identifierMade
     // wiped by its owner); asked for before OpenSSL's first use.
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     try {
+        // Neither the identifier's digest nor the key's derivation needs
+        // OpenSSL's set-up (reading its configuration, loading its
+        // providers, making its cipher methods), which the project's opener
+        // needs right after the key: the two run side by side.
+        setUp_ = std::thread([] { db::PrepareCipherMethods(); });
         thread_ = std::thread([this, command] {
-            // The identifier's digest is OpenSSL's first use: it reads its
-            // configuration and loads its providers.
             identifierMade_.set_value(GetDeviceIdentifier(u"3.0.0"));
             PrepareProjectKey(command);
         });
@@ -67,6 +70,7 @@ StartAhead::~StartAhead() {
 
 void StartAhead::Finish() {
     if (thread_.joinable()) thread_.join();
+    if (setUp_.joinable()) setUp_.join();
 }
 
 std::optional<Text> StartAhead::DeviceIdentifier() {

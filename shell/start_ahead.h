@@ -1,11 +1,12 @@
 // Work that every start needs and that rests on nothing the start sets up,
-// done on a thread of its own from the beginning of the program so that it
-// overlaps the screen's and the launcher's set-up: OpenSSL's own set-up with
-// the device identifier, then the key material of the project the command
-// line names, found where the project opener will look for it and derived
-// under the key the opener will use. A wrong guess (another project, another
-// key, a file replaced meanwhile) costs only the thread's time: the opener
-// then derives as it always did.
+// done on two threads of its own from the beginning of the program so that
+// it overlaps the screen's and the launcher's set-up: on one the device
+// identifier, then the key material of the project the command line names
+// (found where the project opener will look for it and derived under the
+// key the opener will use); on the other OpenSSL's own set-up with its
+// cipher methods. A wrong guess (another project, another key, a file
+// replaced meanwhile) costs only the thread's time: the opener then derives
+// as it always did.
 #pragma once
 
 #include <future>
@@ -21,7 +22,7 @@ class StartAhead {
 public:
     // command: the process command line, as the launcher gets it.
     explicit StartAhead(const StartCommand& command);
-    // Waits for the thread, then wipes prepared material that nobody took.
+    // Waits for the threads, then wipes prepared material that nobody took.
     ~StartAhead();
     StartAhead(const StartAhead&) = delete;
     StartAhead& operator=(const StartAhead&) = delete;
@@ -37,6 +38,7 @@ private:
     std::promise<std::optional<Text>> identifierMade_;
     std::future<std::optional<Text>> identifier_;
     std::thread thread_;
+    std::thread setUp_;
 };
 
 }  // namespace wc

@@ -8,7 +8,8 @@
 //    ended, beside a sqlite3 process that opens the same definition
 //    database and ends (both as whole processes), and again beside a
 //    process that links only pango and cairo and draws one line of text:
-//    the floor that the client's text stack alone sets;
+//    the floor that the client's text stack alone sets; and the processor
+//    time and page faults of both, which a loaded machine disturbs less;
 //  - the peak resident memory of the client running the demo's scripted
 //    tour headless, beside that of the same pango process.
 // Each figure and its anchor run interleaved; the medians of 9 pairs are shown.
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -112,8 +114,15 @@ private:
     cairo_surface_t* surface_ = nullptr;
 };
 
+// What one run of a process cost: its processor time (every thread, user
+// and system) and its minor page faults.
+struct ProcessCost {
+    double processorSeconds = 0;
+    double pageFaults = 0;
+};
+
 // Runs a program to its end with its output thrown away.
-void RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
+ProcessCost RunProcess(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -127,15 +136,51 @@ void RunProcess(const std::vector<std::string>& args, const std::vector<std::str
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
+    ProcessCost cost;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage usage {};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+            cost.processorSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+            cost.pageFaults = double(usage.ru_minflt);
+        }
     }
     posix_spawn_file_actions_destroy(&actions);
+    return cost;
+}
+
+// The processor time and page faults of two processes run in turn, medians
+// of 9 pairs: on a loaded machine these vary far less than the wall time,
+// which waits for processors the other processes hold.
+void ProcessCostFigure(const char* name, const char* anchorName, const std::function<ProcessCost()>& figure,
+                       const std::function<ProcessCost()>& anchor) {
+    if (std::string_view(name).substr(0, bench::FigureFilter().size()) != bench::FigureFilter()) return;
+    figure();
+    anchor();
+    std::vector<double> times[2];
+    std::vector<double> faults[2];
+    for (int pair = 0; pair < bench::kPairs; ++pair) {
+        for (int side = 0; side < 2; ++side) {
+            ProcessCost cost = side == 0 ? figure() : anchor();
+            times[side].push_back(cost.processorSeconds);
+            faults[side].push_back(cost.pageFaults);
+        }
+    }
+    const double f = bench::Median(times[0]);
+    const double a = bench::Median(times[1]);
+    std::printf("%-44s %10s   %-44s %10s   %6.2fx\n", name, bench::Shown(f).c_str(), anchorName,
+                bench::Shown(a).c_str(), a > 0 ? f / a : 0.0);
+    const double ff = bench::Median(faults[0]);
+    const double fa = bench::Median(faults[1]);
+    std::printf("%-44s %10.0f   %-44s %10.0f   %6.2fx\n", "  its minor page faults", ff, "  its minor page faults",
+                fa, fa > 0 ? ff / fa : 0.0);
+    std::fflush(stdout);
 }
 
 // The peak resident memory of a program run to its end, in kilobytes, as
-// the small peak_resident process measures it; 0 when it could not tell.
+// the small peak_resident process measures it; 0 when it could not tell or
+// the program failed.
 long PeakResidentKb(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment) {
     std::string command;
     for (const std::string& e : extraEnvironment) command += e + " ";
@@ -145,7 +190,9 @@ long PeakResidentKb(const std::vector<std::string>& args, const std::vector<std:
     if (!pipe) return 0;
     long peakKb = 0;
     if (std::fscanf(pipe, "%ld", &peakKb) != 1) peakKb = 0;
-    pclose(pipe);
+    // A run that failed (a tour whose screenshots could not be written, say)
+    // did not do the work the figure is of.
+    if (pclose(pipe) != 0) peakKb = 0;
     return peakKb;
 }
 
@@ -200,14 +247,22 @@ int main(int argc, char** argv) {
         Figure("wclient headless to the demo's first page", "pangocairo process drawing one text line", 3,
                [&] { RunProcess({WC_CLIENT_PROGRAM, "--display=headless", "demo"}, env); },
                [&] { RunProcess({WC_PANGO_LINE_PROGRAM}, {}); });
-        // The tour saves its screenshots under the root.
+        ProcessCostFigure(
+            "wclient headless first page, processor time", "pangocairo process, processor time",
+            [&] { return RunProcess({WC_CLIENT_PROGRAM, "--display=headless", "demo"}, env); },
+            [&] { return RunProcess({WC_PANGO_LINE_PROGRAM}, {}); });
+        // The tour saves its screenshots to screens/ of the working folder:
+        // the root, while it runs.
         fs::create_directories(root / "screens");
+        const fs::path workingFolder = fs::current_path();
+        fs::current_path(root);
         MemoryFigure("wclient headless demo tour, peak resident", "pangocairo process drawing one text line",
                      [&] {
                          return PeakResidentKb(
                              {WC_CLIENT_PROGRAM, "--display=headless", "--script", WC_DEMO_TOUR, "demo"}, env);
                      },
                      [&] { return PeakResidentKb({WC_PANGO_LINE_PROGRAM}, {}); });
+        fs::current_path(workingFolder);
         std::error_code ec;
         fs::remove_all(root, ec);
     }

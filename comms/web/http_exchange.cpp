@@ -7,6 +7,12 @@
 // another. The TLS context of a transfer gets two hooks: one notes that the
 // server asked for a client certificate and hands over the one read for the
 // exchange, the other passes over the problems the ignore switch names.
+//
+// libcurl is loaded with the first exchange: it pulls in some twenty
+// libraries (GnuTLS, Kerberos, LDAP, SSH ...) that a start need not map.
+// Calls go through the bound entry points, so curl's checking macros, which
+// would take those calls for its own, are off.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
@@ -21,12 +27,23 @@
 #include "comms/web/internet_errors.h"
 #include "foundation/code_pages.h"
 #include "platform/device_fs.h"
+#include "platform/late_library.h"
 
 namespace wc::web {
 
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+#define WC_CURL_FUNCTIONS(X)                                                                             \
+    X(curl_easy_cleanup) X(curl_easy_getinfo) X(curl_easy_init) X(curl_easy_perform) X(curl_easy_setopt) \
+    X(curl_easy_strerror) X(curl_global_init) X(curl_slist_append) X(curl_slist_free_all)
+WC_LATE_BOUND_API(CurlApi, WC_CURL_FUNCTIONS)
+
+LateLibrary<CurlApi> g_libcurl("libcurl.so.4");
+
+// The bound library: RunDirectHttpExchange binds it before anything else.
+const CurlApi& Libcurl() { return *g_libcurl.Get(); }
 
 // The bounds of an exchange whose request sets no time-out: the connect,
 // and each wait for the server to take or give data.
@@ -158,8 +175,8 @@ std::string UrlOf(const HttpExchangeRequest& request) {
 
 struct HeaderList {
     curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
-    void Add(const std::string& line) { list = curl_slist_append(list, line.c_str()); }
+    ~HeaderList() { Libcurl().curl_slist_free_all(list); }
+    void Add(const std::string& line) { list = Libcurl().curl_slist_append(list, line.c_str()); }
 };
 
 // The action's header lines; curl's own content type for a body is
@@ -198,7 +215,7 @@ std::uint32_t ErrorOfTransfer(CURL* curl, CURLcode result, const Transfer& trans
     if (transfer.timedOut || result == CURLE_OPERATION_TIMEDOUT) return kInternetTimeout;
     if (result == CURLE_PEER_FAILED_VERIFICATION) {
         long verify = X509_V_OK;
-        curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify);
+        Libcurl().curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify);
         return verify == X509_V_OK ? kInternetCertNameInvalid : CertificateErrorCode(verify);
     }
     if (transfer.certificateAsked && !identityGiven && !transfer.headersDone) return kInternetClientCertificateNeeded;
@@ -220,8 +237,9 @@ std::uint32_t ErrorOfTransfer(CURL* curl, CURLcode result, const Transfer& trans
 
 AttemptOutcome Attempt(const HttpExchangeRequest& request, HttpCaller caller, const AttemptOptions& options,
                        HttpExchangeResult& result) {
+    const CurlApi& api = Libcurl();
     AttemptOutcome outcome;
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), curl_easy_cleanup);
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(api.curl_easy_init(), api.curl_easy_cleanup);
     CURL* curl = handle.get();
     if (!curl) {
         outcome.error = kInternetInternalError;
@@ -241,62 +259,64 @@ AttemptOutcome Attempt(const HttpExchangeRequest& request, HttpCaller caller, co
     AddRequestHeaders(headers, request.headers, sendsBody);
     headers.Add("Accept: */*");
 
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.secure ? "https" : "http");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, request.secure ? "https" : "http");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kRedirectLimit);
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, kAgent);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    api.curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    api.curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, request.secure ? "https" : "http");
+    api.curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, request.secure ? "https" : "http");
+    api.curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kRedirectLimit);
+    api.curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    api.curl_easy_setopt(curl, CURLOPT_USERAGENT, kAgent);
+    api.curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
     if (!request.user.IsEmpty() || !request.password.IsEmpty()) {
         const std::string user = ToUtf8(request.user);
         const std::string password = ToUtf8(request.password);
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
+        api.curl_easy_setopt(curl, CURLOPT_USERNAME, user.c_str());
+        api.curl_easy_setopt(curl, CURLOPT_PASSWORD, password.c_str());
+        api.curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC | CURLAUTH_DIGEST));
     }
     if (verb == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        api.curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else if (sendsBody) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        if (verb != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb.c_str());
+        api.curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        api.curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        if (verb != "POST") api.curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb.c_str());
     } else if (verb != "GET") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb.c_str());
+        api.curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, verb.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BodyHook);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderHook);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressHook);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.idleLimitMs));
+    api.curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, BodyHook);
+    api.curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    api.curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, HeaderHook);
+    api.curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+    api.curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, ProgressHook);
+    api.curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    api.curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transfer.idleLimitMs));
     if (request.secure) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, SslContextHook);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &transfer);
+        api.curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, SslContextHook);
+        api.curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &transfer);
         if (!request.trust.verifyPeer) {
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
-            curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+            api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+            api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
         } else {
-            if (!request.trust.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, request.trust.caFile.c_str());
+            if (!request.trust.caFile.empty()) {
+                api.curl_easy_setopt(curl, CURLOPT_CAINFO, request.trust.caFile.c_str());
+            }
             // The ignore switch also passes over a name that does not match.
-            if (options.ignoreCertificateProblems) curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+            if (options.ignoreCertificateProblems) api.curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
         }
     }
 
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = api.curl_easy_perform(curl);
     if (code != CURLE_OK) {
         outcome.error = ErrorOfTransfer(curl, code, transfer, options.identity != nullptr);
         outcome.afterHeaders = transfer.headersDone;
-        outcome.detail = Text::FromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+        outcome.detail = Text::FromUtf8(errorBuffer[0] ? errorBuffer : api.curl_easy_strerror(code));
         return outcome;
     }
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    api.curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     result.statusCode = status != 0 ? static_cast<int>(status) : 200;
     result.rawHeaders = Text::FromUtf8(transfer.headerBlock);
     std::string statusLine = transfer.headerBlock.substr(0, transfer.headerBlock.find("\r\n"));
@@ -348,8 +368,12 @@ Text ImportClientCertificate(const Text& path, const Text& password, net::Client
 
 bool RunDirectHttpExchange(const HttpExchangeRequest& request, HttpCaller caller, HttpExchangeResult& result,
                            HttpExchangeFailure& failure) {
+    std::string unloaded;
+    if (!g_libcurl.Get(&unloaded)) {
+        return Fail(failure, HttpFailureKind::kOpen, kInternetInternalError, Text::FromUtf8(unloaded));
+    }
     static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(initialised, [] { Libcurl().curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (request.host.IsEmpty()) return Fail(failure, HttpFailureKind::kConnect, kInternetInvalidUrl);
     Text pinning = ServerCertificatePinningFailed(request.pin1, request.pin2);
     if (!pinning.IsEmpty()) {

@@ -12,6 +12,7 @@
 #include "comms/web/internet_errors.h"
 #include "foundation/code_pages.h"
 #include "platform/device_fs.h"
+#include "platform/late_library.h"
 #include "support/temp_root.h"
 #include "support/web_test_server.h"
 
@@ -336,6 +337,22 @@ TEST_F(HttpExchangeTest, FailuresBeforeAnyAnswer) {
     nameless.host = u"";
     EXPECT_FALSE(RunDirectHttpExchange(nameless, HttpCaller::kHttpRequest, result_, failure_));
     EXPECT_EQ(failure_.kind, HttpFailureKind::kConnect);
+}
+
+// libcurl is loaded with the first exchange; without it an exchange fails
+// as the device's failed internet opening does, naming the reason.
+TEST_F(HttpExchangeTest, WithoutTheHttpLibraryTheInternetCannotBeOpened) {
+    {
+        RedirectLateLibrary missing("libcurl.so.4", "libwc-no-such-library.so.1");
+        EXPECT_FALSE(RunDirectHttpExchange(Request(server_->PlainPort(), u"/echo"), HttpCaller::kHttpRequest, result_,
+                                           failure_));
+        EXPECT_EQ(failure_.kind, HttpFailureKind::kOpen);
+        EXPECT_NE(failure_.errorTextWithServer.ToUtf8().find("libcurl.so.4"), std::string::npos)
+            << failure_.errorTextWithServer.ToUtf8();
+        EXPECT_EQ(DescribeHttpFailure(failure_, HttpCaller::kHttpRequest).code, -1901);
+    }
+    EXPECT_TRUE(RunDirectHttpExchange(Request(server_->PlainPort(), u"/echo"), HttpCaller::kHttpRequest, result_,
+                                      failure_));
 }
 
 }  // namespace

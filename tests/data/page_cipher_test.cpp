@@ -5,7 +5,9 @@
 // handed out only for exactly the derivation it was made for, and only once.
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -69,6 +71,35 @@ std::string Derived(std::string_view key, const std::string& salt, std::uint32_t
 
 bool Prepare(std::string_view key, const std::string& salt, std::uint32_t iterations) {
     return PrepareKeyMaterial(key, reinterpret_cast<const unsigned char*>(salt.data()), salt.size(), iterations);
+}
+
+// The material is the PBKDF2 secret split by HMAC-SHA256 under fixed labels,
+// as OpenSSL's general routines give them: files keyed by earlier builds
+// keep opening.
+TEST(KeyMaterial, IsTheSecretSplitByTheLabelledHmacsOfOpenSslsGeneralRoutines) {
+    const std::string salt = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10";
+    for (const std::string& key : {std::string("project package key"), std::string(100, 'k')}) {
+        SCOPED_TRACE(key);
+        unsigned char secret[32];
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC(key.data(), static_cast<int>(key.size()),
+                                    reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                                    1000, EVP_sha256(), sizeof secret, secret),
+                  1);
+        std::string expected;
+        for (const char* label :
+             {"wclient unit key 1", "wclient unit key 2", "wclient stream key", "wclient key check"}) {
+            unsigned char part[32];
+            unsigned int length = 0;
+            ASSERT_NE(HMAC(EVP_sha256(), secret, sizeof secret, reinterpret_cast<const unsigned char*>(label),
+                           std::strlen(label), part, &length),
+                      nullptr);
+            expected.append(reinterpret_cast<const char*>(part), length);
+        }
+        KeyMaterial material;
+        ASSERT_TRUE(DeriveKeyMaterial(key, reinterpret_cast<const unsigned char*>(salt.data()), salt.size(), 1000,
+                                      &material));
+        EXPECT_EQ(MaterialBytes(material), expected);
+    }
 }
 
 TEST(PreparedKeyMaterial, IsHandedOutOnceAndOnlyForExactlyItsDerivation) {

@@ -2,6 +2,7 @@
 // order, then an id made once and kept, so a machine without either system
 // file (a container, a chroot) still has one stable identity.
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,21 @@ TEST_F(MachineIdTest, TheDefaultKeptFileIsInTheDeviceRoot) {
     const std::string kept = ReadAll(root_.path() / kKeptMachineIdName);
     ASSERT_EQ(kept.size(), 33u);
     EXPECT_EQ(std::vector<std::uint8_t>(record->begin() + 28, record->end()), Bytes(kept));
+}
+
+// The unique id is the first 20 bytes of SHA-256 over the application's data
+// and the machine id, as OpenSSL's general digest gives it: identifiers a
+// server knows stay the same.
+TEST_F(MachineIdTest, TheUniqueIdIsTheDigestOfTheApplicationDataAndTheMachineId) {
+    HostDeviceIdentity host(Sources(kSystemd, nullptr));
+    const std::vector<std::uint8_t> application = {'W', 'C', 0, 7};
+    std::vector<std::uint8_t> input = application;
+    const std::vector<std::uint8_t> machine = Bytes(kSystemd);
+    input.insert(input.end(), machine.begin(), machine.end());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    ASSERT_EQ(EVP_Digest(input.data(), input.size(), digest, &length, EVP_sha256(), nullptr), 1);
+    EXPECT_EQ(host.UniqueId(application), std::vector<std::uint8_t>(digest, digest + 20));
 }
 
 }  // namespace
