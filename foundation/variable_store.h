@@ -26,10 +26,11 @@ namespace wc {
 
 // What arithmetic reads from a value text: the integer atoi reads, the real
 // atof reads, and whether the text may take the integer path of the
-// operators (fewer than 5 units and none of ".", "e", "E").
+// operators (fewer than 5 units and none of ".", "e", "E"). In 16 bytes,
+// so that it is returned in two registers.
 struct ValueReading {
-    int asInt = 0;
     double asReal = 0.0;
+    int asInt = 0;
     bool integerPath = true;
     // The text is a number as it stands: an optional "-" and at most 15
     // decimal digits with at most one "." between them, neither first nor

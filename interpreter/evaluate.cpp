@@ -40,16 +40,56 @@ Text NormalisedNumber(Text value) {
 
 Text FloatText(double value) { return DoubleToText(value, 30, 10, false); }
 
-// An operand of an arithmetic operator, or the running total of a chain. The
-// operators see only what atoi and atof read from its text and whether that
-// text may take the integer path (fewer than 5 units, no ".", "e" or "E").
-// A total is kept as its number and written as text once, when the chain
-// ends; what the operators read from it is exactly what they would read from
-// the text written after every operator (ten decimals, 15 significant
-// digits). A number keeps that reading beside it, made when the number is
-// set; a text is read when the reading is asked for.
+// The running total of a chain while it is a number: what the operators
+// read from it (what atoi and atof read from the text written after every
+// operator, ten decimals and 15 significant digits, and whether that text may
+// take the integer path: fewer than 5 units, no ".", "e" or "E") and a real
+// as computed. A local of the chain's loop, so it stays in registers.
+struct NumberTotal {
+    ValueReading reading;
+    double real = 0.0;
+    bool isReal = false;
+
+    // The total of the integer path or of a remainder (within 32 bits).
+    void SetInteger(long long value) {
+        isReal = false;
+        reading.asInt = static_cast<int>(value);
+        reading.asReal = static_cast<double>(value);
+        reading.integerPath = value >= -999 && value <= 9999;
+    }
+    // The total of the real path; false for a value whose text must be
+    // written now and read back.
+    bool SetReal(double value) {
+        double written = std::isfinite(value) ? RoundDouble(value, 10) : value;
+        if (written == 0.0) written = 0.0;  // "0", never "-0"
+        const bool integral = std::isfinite(written) && written == std::trunc(written);
+        // Below 1e5 a value rounded to ten decimals has at most 15 significant
+        // digits, as has an integer below 1e15: its text reads back as the
+        // same double. Other values (more digits, the E+ form, INF) are
+        // written and read from their text.
+        if (!(std::fabs(written) < 1e5 || (integral && std::fabs(written) < 1e15))) return false;
+        isReal = true;
+        real = value;
+        // atoi stops at the point; below 1e15 the whole part fits an int or
+        // saturates as atoi does.
+        const double whole = std::trunc(written);
+        reading.asInt = whole >= 2147483647.0    ? 2147483647
+                        : whole <= -2147483648.0 ? -2147483647 - 1
+                                                 : static_cast<int>(whole);
+        reading.asReal = written;
+        reading.integerPath = integral && written >= -999 && written <= 9999;
+        return true;
+    }
+};
+
+// The value of an arithmetic chain: a number total, a literal standing alone,
+// or a text. A number is written as text once, when asked for.
 class ChainOperand {
 public:
+    ChainOperand() = default;
+    ChainOperand(const ChainOperand&) = delete;
+    ChainOperand& operator=(const ChainOperand&) = delete;
+
     // A term standing where its text is the value (a chain without operators,
     // or with none that applies): a literal's readings were taken when it
     // was cut; any other term is evaluated.
@@ -64,50 +104,18 @@ public:
         reading_.asReal = term.asReal;
         literal_ = term.literal;
     }
-    // A running total, set in place by each operator.
-    ChainOperand() = default;
-    ChainOperand(const ChainOperand&) = delete;
-    ChainOperand& operator=(const ChainOperand&) = delete;
-    // The total of the integer path or of a remainder (within 32 bits).
-    void SetInteger(long long value) {
-        form_ = Form::Integer;
-        integer_ = value;
-        reading_.asInt = static_cast<int>(value);
-        reading_.asReal = static_cast<double>(value);
-        reading_.integerPath = value >= -999 && value <= 9999;
-    }
-    // The total of the real path.
-    void SetReal(double value) {
-        double written = std::isfinite(value) ? RoundDouble(value, 10) : value;
-        if (written == 0.0) written = 0.0;  // "0", never "-0"
-        const bool integral = std::isfinite(written) && written == std::trunc(written);
-        // Below 1e5 a value rounded to ten decimals has at most 15 significant
-        // digits, as has an integer below 1e15: its text reads back as the
-        // same double. Other values (more digits, the E+ form, INF) are
-        // written now and read from their text.
-        if (!(std::fabs(written) < 1e5 || (integral && std::fabs(written) < 1e15))) {
-            SetText(FloatText(value));
-            return;
-        }
-        form_ = Form::Real;
-        real_ = value;
-        // atoi stops at the point; below 1e15 the whole part fits an int or
-        // saturates as atoi does.
-        const double whole = std::trunc(written);
-        reading_.asInt = whole >= 2147483647.0    ? 2147483647
-                         : whole <= -2147483648.0 ? -2147483647 - 1
-                                                  : static_cast<int>(whole);
-        reading_.asReal = written;
-        reading_.integerPath = integral && written >= -999 && written <= 9999;
+    void SetNumber(const NumberTotal& number) {
+        form_ = number.isReal ? Form::Real : Form::Integer;
+        reading_ = number.reading;
+        real_ = number.real;
     }
     void SetText(Text text) {
         form_ = Form::Text;
         text_ = std::move(text);
     }
 
-    // What the operators read: atoi, atof and the integer path.
-    ValueReading Read() const {
-        if (form_ != Form::Text) return reading_;
+    // What the operators read from a text: atoi, atof and the integer path.
+    ValueReading TextReading() const {
         ValueReading reading;
         reading.integerPath = text_.GetLength() < 5 && !HasFloatChars(text_.view());
         reading.asInt = TextToInt(text_);
@@ -137,7 +145,7 @@ public:
         switch (form_) {
             case Form::Integer: {
                 // The text is of the value's low 32 bits, as Written gives it.
-                const auto written = static_cast<std::int32_t>(integer_);
+                const std::int32_t written = reading_.asInt;
                 reading.asInt = written;
                 reading.asReal = written;
                 reading.integerPath = written >= -999 && written <= 9999;
@@ -159,7 +167,7 @@ public:
     }
     Text Written() && {
         switch (form_) {
-            case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
+            case Form::Integer: return IntToText(reading_.asInt);
             case Form::Real: return FloatText(real_);
             case Form::Literal: return Text(literal_);
             case Form::Text: break;
@@ -170,9 +178,8 @@ public:
 private:
     enum class Form { Text, Integer, Real, Literal };
 
-    Form form_ = Form::Integer;
+    Form form_ = Form::Text;
     ValueReading reading_;  // of a number or a literal
-    long long integer_ = 0;
     double real_ = 0.0;     // as computed; written with ten decimals
     Text text_;
     std::u16string_view literal_;
@@ -402,11 +409,27 @@ void ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionK
     // chain whose operators are all invalid evaluates it at the end. The
     // total is then updated in place. At the nesting bound every operand
     // reads as "", so the total stays 0, which reads as "" does.
+    NumberTotal number;
+    // Set while the total is a text (a real written and read back), which
+    // `total` then holds.
+    bool written = false;
     bool started = false;
-    auto left = [&]() {
-        if (started) return total.Read();
-        started = true;
-        return ReadOperand(env, first, level, kind, deep);
+    // The left side is read field by field where the total keeps it: a copy
+    // of the whole reading would load across the separate stores of the
+    // operator before, which the processor cannot forward.
+    auto left = [&]() -> const ValueReading& {
+        if (!started) {
+            started = true;
+            number.reading = ReadOperand(env, first, level, kind, deep);
+        }
+        return number.reading;
+    };
+    auto setReal = [&](double value) {
+        written = !number.SetReal(value);
+        if (written) {
+            total.SetText(FloatText(value));
+            number.reading = total.TextReading();
+        }
     };
     const std::size_t links = chain.LinkCount();
     const ParsedTerm* const fields = chain.fields.data();
@@ -416,16 +439,17 @@ void ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionK
         const ParsedTerm& right = 2 * i + 2 < fieldCount ? fields[2 * i + 2] : chain.Right(i);
         const char16_t sign = op.size() == 1 ? op[0] : u'\0';
         if (sign == u'+' || sign == u'-' || sign == u'*') {
-            const ValueReading l = left();
+            const ValueReading& l = left();
             const ValueReading r = ReadRightOperand(env, right, level, kind, deep);
             if (l.integerPath && r.integerPath) {
                 long long a = l.asInt;
                 long long b = r.asInt;
-                total.SetInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                number.SetInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                written = false;
             } else {
                 double a = l.asReal;
                 double b = r.asReal;
-                total.SetReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                setReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             }
         } else if (sign == u'/') {
             double r = ReadRightOperand(env, right, level, kind, deep).asReal;
@@ -436,7 +460,7 @@ void ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionK
                 return;
             }
             double l = left().asReal;
-            total.SetReal(l / r);
+            setReal(l / r);
         } else if (sign == u'%') {
             int r = ReadRightOperand(env, right, level, kind, deep).asInt;
             if (r == 0) {
@@ -448,7 +472,8 @@ void ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionK
             int l = left().asInt;
             // The remainder by -1 is 0; computing it would overflow for the
             // smallest integer.
-            total.SetInteger(r == -1 ? 0 : l % r);
+            number.SetInteger(r == -1 ? 0 : l % r);
+            written = false;
         } else {
             ShowEvaluatorMessage(Text(u"Invalid numeric operation detected (") + Text(op) + u")!");
         }
@@ -457,6 +482,8 @@ void ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionK
         total.SetTerm(env, first, level, kind);
     } else if (deep) {
         total.SetText(Text());
+    } else if (!written) {
+        total.SetNumber(number);
     }
 }
 
