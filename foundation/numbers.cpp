@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "foundation/byte_view_number.h"
 
@@ -32,11 +33,26 @@ Text AsciiText(const char* begin, const char* end) {
     return Text(std::u16string_view(units, length));
 }
 
+// The decimal digits, with "-" before a negative value, written straight
+// into units from the last digit back: arithmetic writes a total this way
+// after every chain, and the general conversion would go through bytes.
 template <typename Integer>
 Text IntegerText(Integer value) {
-    char buffer[24];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return AsciiText(buffer, end);
+    using Magnitude = std::make_unsigned_t<Integer>;
+    char16_t units[24];
+    char16_t* const end = units + std::size(units);
+    char16_t* first = end;
+    bool negative = false;
+    if constexpr (std::is_signed_v<Integer>) negative = value < 0;
+    // The magnitude of the smallest value has no signed form: negated as unsigned.
+    Magnitude magnitude = static_cast<Magnitude>(value);
+    if (negative) magnitude = Magnitude(0) - magnitude;
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (negative) *--first = u'-';
+    return Text(std::u16string_view(first, static_cast<std::size_t>(end - first)));
 }
 
 // Values that from_chars reports out of range (overflow to infinity or

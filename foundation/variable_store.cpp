@@ -81,15 +81,9 @@ void VariableStore::AppendTo(int index, Text& out) const {
     out += entries_[static_cast<std::size_t>(index)].value;
 }
 
-ValueReading VariableStore::Number(int index) const {
-    if (!InRange(index)) return ValueReading();
-    std::lock_guard<ShortLock> lock(lock_);
-    const Entry& entry = entries_[static_cast<std::size_t>(index)];
-    if (!entry.readingKnown) {
-        entry.reading = ReadNumber(entry.value);
-        entry.readingKnown = true;
-    }
-    return entry.reading;
+void VariableStore::KeepReading(const Entry& entry) {
+    entry.reading = ReadNumber(entry.value);
+    entry.readingKnown = true;
 }
 
 std::uint8_t VariableStore::Flag(int index) const {

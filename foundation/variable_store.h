@@ -26,10 +26,11 @@ namespace wc {
 
 // What arithmetic reads from a value text: the integer atoi reads, the real
 // atof reads, and whether the text may take the integer path of the
-// operators (fewer than 5 units and none of ".", "e", "E").
+// operators (fewer than 5 units and none of ".", "e", "E"). In 16 bytes,
+// so that it is returned in two registers.
 struct ValueReading {
-    int asInt = 0;
     double asReal = 0.0;
+    int asInt = 0;
     bool integerPath = true;
     // The text is a number as it stands: an optional "-" and at most 15
     // decimal digits with at most one "." between them, neither first nor
@@ -57,7 +58,13 @@ public:
     void AppendTo(int index, Text& out) const;
     // What the value of an entry reads as (the reading of the empty text
     // outside the store); the same as ReadNumber(Get(index)).
-    ValueReading Number(int index) const;
+    ValueReading Number(int index) const {
+        if (!InRange(index)) return ValueReading();
+        std::lock_guard<ShortLock> lock(lock_);
+        const Entry& entry = entries_[static_cast<std::size_t>(index)];
+        if (!entry.readingKnown) KeepReading(entry);
+        return entry.reading;
+    }
     // The type flag of an entry; kText outside the store.
     std::uint8_t Flag(int index) const;
     // Stores a value and, when setFlag is true, its type flag. False when the
@@ -90,6 +97,9 @@ private:
         mutable bool readingKnown = false;
         mutable ValueReading reading;
     };
+
+    // Reads an entry's text into its kept numbers (the lock held).
+    static void KeepReading(const Entry& entry);
 
     mutable ShortLock lock_;
     std::vector<Entry> entries_;

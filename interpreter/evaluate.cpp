@@ -40,96 +40,92 @@ Text NormalisedNumber(Text value) {
 
 Text FloatText(double value) { return DoubleToText(value, 30, 10, false); }
 
-// An operand of an arithmetic operator, or the running total of a chain. The
-// operators see only what atoi and atof read from its text and whether that
-// text may take the integer path (fewer than 5 units, no ".", "e" or "E").
-// A total is kept as its number and written as text once, when the chain
-// ends; what the operators read from it is exactly what they would read from
-// the text written after every operator (ten decimals, 15 significant
-// digits).
-class ChainOperand {
-public:
-    static ChainOperand OfText(Text text) {
-        ChainOperand operand;
-        operand.SetText(std::move(text));
-        return operand;
-    }
-    // A term standing where its text is the value (a chain without operators,
-    // or with none that applies): a literal's readings were taken when it
-    // was cut; any other term is evaluated.
-    static ChainOperand OfTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
-        if (term.form != TermForm::Literal || TermDepthReached()) {
-            return OfText(EvalParsedTerm(env, term, level, kind));
-        }
-        ChainOperand operand(Form::Literal);
-        operand.integerPath_ = term.integerPath;
-        operand.integer_ = term.asInt;
-        operand.reading_ = term.asReal;
-        operand.literal_ = term.literal;
-        return operand;
-    }
-    // A running total, set in place by each operator.
-    ChainOperand() : form_(Form::Integer) {}
+// The running total of a chain while it is a number: what the operators
+// read from it (what atoi and atof read from the text written after every
+// operator, ten decimals and 15 significant digits, and whether that text may
+// take the integer path: fewer than 5 units, no ".", "e" or "E") and a real
+// as computed. A local of the chain's loop, so it stays in registers.
+struct NumberTotal {
+    ValueReading reading;
+    double real = 0.0;
+    bool isReal = false;
+
     // The total of the integer path or of a remainder (within 32 bits).
     void SetInteger(long long value) {
-        form_ = Form::Integer;
-        integer_ = value;
-        integerPath_ = value >= -999 && value <= 9999;
+        isReal = false;
+        reading.asInt = static_cast<int>(value);
+        reading.asReal = static_cast<double>(value);
+        reading.integerPath = value >= -999 && value <= 9999;
     }
-    // The total of the real path.
-    void SetReal(double value) {
+    // The total of the real path; false for a value whose text must be
+    // written now and read back.
+    bool SetReal(double value) {
         double written = std::isfinite(value) ? RoundDouble(value, 10) : value;
         if (written == 0.0) written = 0.0;  // "0", never "-0"
         const bool integral = std::isfinite(written) && written == std::trunc(written);
         // Below 1e5 a value rounded to ten decimals has at most 15 significant
         // digits, as has an integer below 1e15: its text reads back as the
         // same double. Other values (more digits, the E+ form, INF) are
-        // written now and read from their text.
-        if (!(std::fabs(written) < 1e5 || (integral && std::fabs(written) < 1e15))) {
-            SetText(FloatText(value));
+        // written and read from their text.
+        if (!(std::fabs(written) < 1e5 || (integral && std::fabs(written) < 1e15))) return false;
+        isReal = true;
+        real = value;
+        // atoi stops at the point; below 1e15 the whole part fits an int or
+        // saturates as atoi does.
+        const double whole = std::trunc(written);
+        reading.asInt = whole >= 2147483647.0    ? 2147483647
+                        : whole <= -2147483648.0 ? -2147483647 - 1
+                                                 : static_cast<int>(whole);
+        reading.asReal = written;
+        reading.integerPath = integral && written >= -999 && written <= 9999;
+        return true;
+    }
+};
+
+// The value of an arithmetic chain: a number total, a literal standing alone,
+// or a text. A number is written as text once, when asked for.
+class ChainOperand {
+public:
+    ChainOperand() = default;
+    ChainOperand(const ChainOperand&) = delete;
+    ChainOperand& operator=(const ChainOperand&) = delete;
+
+    // A term standing where its text is the value (a chain without operators,
+    // or with none that applies): a literal's readings were taken when it
+    // was cut; any other term is evaluated.
+    void SetTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
+        if (term.form != TermForm::Literal || TermDepthReached()) {
+            SetText(EvalParsedTerm(env, term, level, kind));
             return;
         }
-        form_ = Form::Real;
-        real_ = value;
-        reading_ = written;
-        integerPath_ = integral && written >= -999 && written <= 9999;
+        form_ = Form::Literal;
+        reading_.integerPath = term.integerPath;
+        reading_.asInt = term.asInt;
+        reading_.asReal = term.asReal;
+        literal_ = term.literal;
+    }
+    void SetNumber(const NumberTotal& number) {
+        form_ = number.isReal ? Form::Real : Form::Integer;
+        reading_ = number.reading;
+        real_ = number.real;
     }
     void SetText(Text text) {
         form_ = Form::Text;
-        integerPath_ = text.GetLength() < 5 && !HasFloatChars(text.view());
         text_ = std::move(text);
     }
 
-    bool IntegerPath() const { return integerPath_; }
-    // What atoi reads.
-    int AsInt() const {
-        switch (form_) {
-            case Form::Integer:
-            case Form::Literal: return static_cast<int>(integer_);
-            case Form::Real: {
-                double whole = std::trunc(reading_);
-                if (whole >= 2147483647.0) return 2147483647;
-                if (whole <= -2147483648.0) return -2147483647 - 1;
-                return static_cast<int>(whole);
-            }
-            case Form::Text: break;
-        }
-        return TextToInt(text_);
-    }
-    // What atof reads.
-    double AsReal() const {
-        switch (form_) {
-            case Form::Integer: return static_cast<double>(integer_);
-            case Form::Real:
-            case Form::Literal: return reading_;
-            case Form::Text: break;
-        }
-        return TextToDouble(text_);
+    // What the operators read from a text: atoi, atof and the integer path.
+    ValueReading TextReading() const {
+        ValueReading reading;
+        reading.integerPath = text_.GetLength() < 5 && !HasFloatChars(text_.view());
+        reading.asInt = TextToInt(text_);
+        reading.asReal = TextToDouble(text_);
+        return reading;
     }
     // What the readers take from the written text, without writing it.
     NumberReading Reading() && {
         if (form_ == Form::Text) return NumberReading(std::move(text_));
-        return NumberReading(AsInt(), AsReal());
+        return NumberReading(reading_.asInt, reading_.asReal);
     }
     // Whether the written text is a plain number text that the normalisation
     // of a level-1 result keeps as it is.
@@ -149,7 +145,7 @@ public:
         switch (form_) {
             case Form::Integer: {
                 // The text is of the value's low 32 bits, as Written gives it.
-                const auto written = static_cast<std::int32_t>(integer_);
+                const std::int32_t written = reading_.asInt;
                 reading.asInt = written;
                 reading.asReal = written;
                 reading.integerPath = written >= -999 && written <= 9999;
@@ -159,10 +155,10 @@ public:
             case Form::Real:
                 // Plain decimals below 1e9 in all; a whole number from there
                 // on has more integer digits than the plain reader takes.
-                reading.asInt = AsInt();
-                reading.asReal = reading_;
-                reading.integerPath = integerPath_;
-                reading.plainDecimal = std::fabs(reading_) < 1e9;
+                reading.asInt = reading_.asInt;
+                reading.asReal = reading_.asReal;
+                reading.integerPath = reading_.integerPath;
+                reading.plainDecimal = std::fabs(reading_.asReal) < 1e9;
                 return true;
             case Form::Literal:
             case Form::Text: break;
@@ -171,7 +167,7 @@ public:
     }
     Text Written() && {
         switch (form_) {
-            case Form::Integer: return IntToText(static_cast<std::int32_t>(integer_));
+            case Form::Integer: return IntToText(reading_.asInt);
             case Form::Real: return FloatText(real_);
             case Form::Literal: return Text(literal_);
             case Form::Text: break;
@@ -181,40 +177,61 @@ public:
 
 private:
     enum class Form { Text, Integer, Real, Literal };
-    explicit ChainOperand(Form form) : form_(form) {}
 
-    Form form_;
-    bool integerPath_ = false;
-    long long integer_ = 0;
+    Form form_ = Form::Text;
+    ValueReading reading_;  // of a number or a literal
     double real_ = 0.0;     // as computed; written with ten decimals
-    double reading_ = 0.0;  // what atof reads from the written text
     Text text_;
     std::u16string_view literal_;
 };
 
-// What an operator reads from the running total of a chain.
-ValueReading ReadingOf(const ChainOperand& operand) {
+// What a variable term reads as, below the nesting bound; false for any
+// other term.
+inline bool ReadVariableNumber(const Env& env, const ParsedTerm& term, ValueReading& reading) {
+    switch (term.form) {
+        case TermForm::TemporaryVariable:
+            reading = env.context && term.index >= 0 && term.index < EventContext::kLocalVariableCount
+                          ? ReadNumber(env.context->localVariables[static_cast<std::size_t>(term.index)])
+                          : ValueReading();
+            return true;
+        case TermForm::ProjectVariable: reading = ProjectStoreOf(env.form, env.context).Number(term.index); return true;
+        case TermForm::LocalVariable: reading = env.form.LocalVariables().Number(term.index); return true;
+        default: return false;
+    }
+}
+
+// The reading of a literal, taken when it was cut.
+inline ValueReading LiteralReading(const ParsedTerm& term) {
     ValueReading reading;
-    reading.integerPath = operand.IntegerPath();
-    reading.asInt = operand.AsInt();
-    reading.asReal = operand.AsReal();
+    reading.integerPath = term.integerPath;
+    reading.asInt = term.asInt;
+    reading.asReal = term.asReal;
     return reading;
 }
 
-// An operand inside a chain: a variable is read where it is stored (its
-// store keeps what its text reads as), a literal's readings were taken when
-// it was cut; any other term is evaluated and its text read.
-ValueReading ReadOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
-    if (term.form == TermForm::Literal && !TermDepthReached()) {
-        ValueReading reading;
-        reading.integerPath = term.integerPath;
-        reading.asInt = term.asInt;
-        reading.asReal = term.asReal;
-        return reading;
+// What an operator reads from an operand inside a chain: a literal's
+// readings were taken when it was cut, a variable is read where it is
+// stored (its store keeps what its text reads as); any other term is
+// evaluated and its text read. At the nesting bound (`deep`) every term is
+// evaluated, and reads as "".
+ValueReading ReadOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind, bool deep) {
+    if (!deep) {
+        if (term.form == TermForm::Literal) return LiteralReading(term);
+        ValueReading stored;
+        if (ReadVariableNumber(env, term, stored)) return stored;
     }
-    ValueReading stored;
-    if (ReadTermNumber(env, term, stored)) return stored;
     return ReadNumber(EvalParsedTerm(env, term, level, kind));
+}
+
+// ReadOperand with the two most common operands, a literal and a project
+// variable, read in place: the right operands of a chain.
+inline ValueReading ReadRightOperand(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind,
+                                     bool deep) {
+    if (!deep) {
+        if (term.form == TermForm::Literal) return LiteralReading(term);
+        if (term.form == TermForm::ProjectVariable) return ProjectStoreOf(env.form, env.context).Number(term.index);
+    }
+    return ReadOperand(env, term, level, kind, deep);
 }
 
 }  // namespace
@@ -223,6 +240,10 @@ DepthGuard::DepthGuard() : tooDeep_(++evaluationDepth > kMaxEvaluationDepth) {}
 DepthGuard::~DepthGuard() { --evaluationDepth; }
 
 bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
+
+bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& reading) {
+    return !TermDepthReached() && ReadVariableNumber(env, term, reading);
+}
 
 // Not constinit: clang does not take the text's default constructor as a
 // constant expression. An object at namespace scope is made before main all
@@ -308,9 +329,7 @@ void SetTemporaryVariable(EventContext& context, int index, const Text& value, b
     context.localVariables[static_cast<std::size_t>(index)] = value;
 }
 
-VariableStore& ProjectStoreOf(FormHost& form, EventContext* context) {
-    if (context && context->variables) return *context->variables;
-    // Outside a run, the store of the project whose page the form shows.
+VariableStore& FormProjectStore(FormHost& form) {
     return GetProjectVariableStore(form.App(), form.TablePrefix().view());
 }
 
@@ -362,99 +381,138 @@ namespace {
 // The value of an arithmetic chain before a level-1 result is normalised:
 // kept as a number where the operators left one. `fixed` is set for a value
 // that is never normalised (the fixed answers and the division-by-zero text).
-ChainOperand ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionKind kind, bool& fixed) {
+// The total is written into `total`, a new operand.
+void ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionKind kind, bool& fixed,
+                ChainOperand& total) {
     const std::u16string_view expression = chain.source;
     if (expression.empty()) {
         fixed = true;
-        return ChainOperand::OfText(Text(u"0"));
+        total.SetText(Text(u"0"));
+        return;
     }
     if (expression == u"0" || expression == u"1" || expression == u"2") {
         fixed = true;
-        return ChainOperand::OfText(Text(expression));
+        total.SetText(Text(expression));
+        return;
     }
     // Terms of an arithmetic expression never build SQL.
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
     const ParsedTerm& first = chain.First();
-    if (!chain.hasMarker) return ChainOperand::OfTerm(env, first, level, kind);
+    if (!chain.hasMarker) {
+        total.SetTerm(env, first, level, kind);
+        return;
+    }
+    // Nested evaluations give their depth back, so the bound stands the same
+    // for every operand of the chain.
+    const bool deep = TermDepthReached();
     // The first operand is evaluated where the first operator needs it; a
     // chain whose operators are all invalid evaluates it at the end. The
-    // total is then updated in place.
-    ChainOperand total;
+    // total is then updated in place. At the nesting bound every operand
+    // reads as "", so the total stays 0, which reads as "" does.
+    NumberTotal number;
+    // Set while the total is a text (a real written and read back), which
+    // `total` then holds.
+    bool written = false;
     bool started = false;
-    auto left = [&]() {
+    // The left side is read field by field where the total keeps it: a copy
+    // of the whole reading would load across the separate stores of the
+    // operator before, which the processor cannot forward.
+    auto left = [&]() -> const ValueReading& {
         if (!started) {
             started = true;
-            return ReadOperand(env, first, level, kind);
+            number.reading = ReadOperand(env, first, level, kind, deep);
         }
-        if (TermDepthReached()) total.SetText(Text());
-        return ReadingOf(total);
+        return number.reading;
     };
-    for (std::size_t i = 0; i < chain.LinkCount(); ++i) {
-        std::u16string_view op = chain.Operator(i);
-        const ParsedTerm& right = chain.Right(i);
+    auto setReal = [&](double value) {
+        written = !number.SetReal(value);
+        if (written) {
+            total.SetText(FloatText(value));
+            number.reading = total.TextReading();
+        }
+    };
+    const std::size_t links = chain.LinkCount();
+    const ParsedTerm* const fields = chain.fields.data();
+    const std::size_t fieldCount = chain.fields.size();
+    for (std::size_t i = 0; i < links; ++i) {
+        std::u16string_view op = fields[2 * i + 1].text;
+        const ParsedTerm& right = 2 * i + 2 < fieldCount ? fields[2 * i + 2] : chain.Right(i);
         const char16_t sign = op.size() == 1 ? op[0] : u'\0';
         if (sign == u'+' || sign == u'-' || sign == u'*') {
-            const ValueReading l = left();
-            const ValueReading r = ReadOperand(env, right, level, kind);
+            const ValueReading& l = left();
+            const ValueReading r = ReadRightOperand(env, right, level, kind, deep);
             if (l.integerPath && r.integerPath) {
                 long long a = l.asInt;
                 long long b = r.asInt;
-                total.SetInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                number.SetInteger(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                written = false;
             } else {
                 double a = l.asReal;
                 double b = r.asReal;
-                total.SetReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
+                setReal(sign == u'+' ? a + b : sign == u'-' ? a - b : a * b);
             }
         } else if (sign == u'/') {
-            double r = ReadOperand(env, right, level, kind).asReal;
+            double r = ReadRightOperand(env, right, level, kind, deep).asReal;
             if (r == 0.0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 fixed = true;
-                return ChainOperand::OfText(Text(kDivisionByZeroText));
+                total.SetText(Text(kDivisionByZeroText));
+                return;
             }
             double l = left().asReal;
-            total.SetReal(l / r);
+            setReal(l / r);
         } else if (sign == u'%') {
-            int r = ReadOperand(env, right, level, kind).asInt;
+            int r = ReadRightOperand(env, right, level, kind, deep).asInt;
             if (r == 0) {
                 ShowEvaluatorMessage(u"Division By Zero Detected!");
                 fixed = true;
-                return ChainOperand::OfText(Text(kDivisionByZeroText));
+                total.SetText(Text(kDivisionByZeroText));
+                return;
             }
             int l = left().asInt;
             // The remainder by -1 is 0; computing it would overflow for the
             // smallest integer.
-            total.SetInteger(r == -1 ? 0 : l % r);
+            number.SetInteger(r == -1 ? 0 : l % r);
+            written = false;
         } else {
             ShowEvaluatorMessage(Text(u"Invalid numeric operation detected (") + Text(op) + u")!");
         }
     }
-    if (!started) return ChainOperand::OfTerm(env, first, level, kind);
-    if (TermDepthReached()) return ChainOperand::OfText(Text());
-    return total;
+    if (!started) {
+        total.SetTerm(env, first, level, kind);
+    } else if (deep) {
+        total.SetText(Text());
+    } else if (!written) {
+        total.SetNumber(number);
+    }
 }
 
 }  // namespace
 
 Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind) {
     bool fixed = false;
-    Text value = ChainValue(env, chain, level, kind, fixed).Written();
-    return level == 1 && !fixed ? NormalisedNumber(std::move(value)) : value;
+    ChainOperand value;
+    ChainValue(env, chain, level, kind, fixed, value);
+    if (level == 1 && !fixed && !value.WrittenIsNormal()) return NormalisedNumber(std::move(value).Written());
+    return std::move(value).Written();
 }
 
 Text EvalArithmeticCut(const Env& env, const ParsedCut& chain, int level, ExpressionKind kind, ValueReading& reading,
                        bool& known) {
     bool fixed = false;
-    ChainOperand value = ChainValue(env, chain, level, kind, fixed);
+    ChainOperand value;
+    ChainValue(env, chain, level, kind, fixed, value);
     // A number's text is a plain number text, which the normalisation keeps.
     known = !fixed && value.WrittenReading(reading);
-    Text text = std::move(value).Written();
-    return level == 1 && !fixed ? NormalisedNumber(std::move(text)) : text;
+    if (level == 1 && !fixed && !value.WrittenIsNormal()) return NormalisedNumber(std::move(value).Written());
+    return std::move(value).Written();
 }
 
 Text EvalArithmeticCutExact(const Env& env, const ParsedCut& chain, bool& exact) {
     bool fixed = false;
-    Text value = ChainValue(env, chain, 1, ExpressionKind::Arithmetic, fixed).Written();
+    ChainOperand total;
+    ChainValue(env, chain, 1, ExpressionKind::Arithmetic, fixed, total);
+    Text value = std::move(total).Written();
     if (fixed) {
         exact = true;
         return value;
@@ -490,7 +548,8 @@ NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int 
         }
     }
     bool fixed = false;
-    ChainOperand value = ChainValue(env, chain, level, kind, fixed);
+    ChainOperand value;
+    ChainValue(env, chain, level, kind, fixed, value);
     if (level == 1 && !fixed && !value.WrittenIsNormal()) {
         return NumberReading(NormalisedNumber(std::move(value).Written()));
     }

@@ -186,8 +186,14 @@ std::uint8_t TemporaryVariableFlag(const EventContext& context, int index);
 void SetTemporaryVariable(EventContext& context, int index, const Text& value, bool setFlag,
                           std::uint8_t typeFlag);
 
-// The VAR store that a run reads: the context's, or the main project's.
-VariableStore& ProjectStoreOf(FormHost& form, EventContext* context);
+// The VAR store of the project whose page the form shows.
+VariableStore& FormProjectStore(FormHost& form);
+// The VAR store that a run reads: the context's, or outside a run the
+// form's project's.
+inline VariableStore& ProjectStoreOf(FormHost& form, EventContext* context) {
+    if (context && context->variables) return *context->variables;
+    return FormProjectStore(form);
+}
 // The table-name prefix of a run: the context's, or the form's.
 const Text& PrefixOf(FormHost& form, EventContext* context);
 

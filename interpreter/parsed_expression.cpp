@@ -265,6 +265,7 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
         recent.generation == cache.generation &&
         SameUnits(recent.cut->source.data(), expression.data(), expression.size())) {
         cut_ = recent.cut;
+        held_ = &cache.held;
         ++cache.held;
         return;
     }
@@ -280,11 +281,12 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
     }
     cut_ = found->second.get();
     recent = {expression.data(), expression.size(), rule, cache.generation, cut_};
+    held_ = &cache.held;
     ++cache.held;
 }
 
 CutRef::~CutRef() {
-    if (!own_) --ThreadCache().held;
+    if (held_) --*held_;
 }
 
 }  // namespace wc::interp

@@ -156,6 +156,7 @@ public:
 
 private:
     const ParsedCut* cut_;
+    int* held_ = nullptr;             // the count of held cuts of the cache that keeps it
     std::unique_ptr<ParsedCut> own_;  // a text too long to keep
 };
 

@@ -161,26 +161,6 @@ VariableStore& GetProjectVariableStore(InterpreterState& app, std::u16string_vie
 
 namespace interp {
 
-bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& reading) {
-    switch (term.form) {
-        case TermForm::TemporaryVariable:
-            if (TermDepthReached()) return false;
-            reading = env.context && term.index >= 0 && term.index < EventContext::kLocalVariableCount
-                          ? ReadNumber(env.context->localVariables[static_cast<std::size_t>(term.index)])
-                          : ValueReading();
-            return true;
-        case TermForm::ProjectVariable:
-            if (TermDepthReached()) return false;
-            reading = ProjectStoreOf(env.form, env.context).Number(term.index);
-            return true;
-        case TermForm::LocalVariable:
-            if (TermDepthReached()) return false;
-            reading = env.form.LocalVariables().Number(term.index);
-            return true;
-        default: return false;
-    }
-}
-
 bool AppendTermText(const Env& env, const ParsedTerm& term, Text& out) {
     switch (term.form) {
         case TermForm::TemporaryVariable:

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace wc {
 namespace {
@@ -79,6 +83,37 @@ TEST(IntegerTexts, ShortestDecimalForms) {
     EXPECT_EQ(IntToText(std::numeric_limits<int>::min()), u"-2147483648");
     EXPECT_EQ(UIntToText(4294967295u), u"4294967295");
     EXPECT_EQ(Int64ToText(-9223372036854775807LL - 1), u"-9223372036854775808");
+}
+
+// The integer writers build units digit by digit; they give what the
+// standard conversion gives, widened, at every digit-count boundary and at
+// both ends of each type.
+template <typename Integer>
+Text StandardIntegerText(Integer value) {
+    char bytes[24];
+    auto [end, ec] = std::to_chars(bytes, bytes + sizeof bytes, value);
+    return Text::FromAscii(std::string_view(bytes, static_cast<std::size_t>(end - bytes)));
+}
+
+TEST(IntegerTexts, SameAsTheStandardConversion) {
+    std::vector<std::int64_t> values = {0, 1, -1, 7, -7, std::numeric_limits<std::int32_t>::max(),
+                                        std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int64_t>::max(),
+                                        std::numeric_limits<std::int64_t>::min()};
+    for (std::int64_t power = 1; power <= 1000000000000000000LL; power *= 10) {
+        for (std::int64_t near : {power - 1, power, power + 1}) {
+            values.push_back(near);
+            values.push_back(-near);
+        }
+    }
+    for (std::int64_t value : values) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(Int64ToText(value), StandardIntegerText(value));
+        const auto low = static_cast<std::int32_t>(value);
+        EXPECT_EQ(IntToText(low), StandardIntegerText(low));
+        const auto unsignedLow = static_cast<std::uint32_t>(value);
+        EXPECT_EQ(UIntToText(unsignedLow), StandardIntegerText(unsignedLow));
+    }
 }
 
 TEST(ZeroPad, CutsPadsAndMovesTheSign) {
