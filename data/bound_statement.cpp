@@ -172,12 +172,25 @@ bool BoundStatement::HasRow(const std::vector<BoundValue>& values, bool* failed)
 }
 
 std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>& values, bool* failed) {
-    std::vector<std::vector<Text>> rows;
     if (failed) *failed = false;
     if (!Bind(values)) {
         if (failed) *failed = true;
-        return rows;
+        return {};
     }
+    return StepRows(failed);
+}
+
+std::vector<std::vector<Text>> BoundStatement::ReadTypedRows(const std::vector<BoundValue>& values, bool* failed) {
+    if (failed) *failed = false;
+    if (!Bind(values)) {
+        if (failed) *failed = true;
+        return {};
+    }
+    return StepRows(failed);
+}
+
+std::vector<std::vector<Text>> BoundStatement::StepRows(bool* failed) {
+    std::vector<std::vector<Text>> rows;
     int columns = sqlite3_column_count(statement_);
     int result;
     while ((result = sqlite3_step(statement_)) == SQLITE_ROW) {

@@ -50,6 +50,8 @@ public:
     // As Run, for a reading statement: every row's cells as texts (NULL as
     // ""). *failed (when given) is set when the statement failed.
     std::vector<std::vector<Text>> ReadRows(const std::vector<Text>& values, bool* failed = nullptr);
+    // The same with numbers bound as numbers.
+    std::vector<std::vector<Text>> ReadTypedRows(const std::vector<BoundValue>& values, bool* failed = nullptr);
     // Rows that the last Run changed.
     int ChangedRows() const;
 
@@ -66,6 +68,7 @@ private:
     bool BindOne(int index, const BoundValue& value);
     bool StepToEnd();
     bool StepOnce(bool* failed);
+    std::vector<std::vector<Text>> StepRows(bool* failed);
 
     DatabaseConnection* connection_ = nullptr;
     std::uint64_t openSerial_ = 0;
