@@ -171,26 +171,14 @@ bool BoundStatement::HasRow(const std::vector<BoundValue>& values, bool* failed)
     return StepOnce(failed);
 }
 
-std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>& values, bool* failed) {
-    if (failed) *failed = false;
-    if (!Bind(values)) {
-        if (failed) *failed = true;
-        return {};
-    }
-    return StepRows(failed);
-}
-
-std::vector<std::vector<Text>> BoundStatement::ReadTypedRows(const std::vector<BoundValue>& values, bool* failed) {
-    if (failed) *failed = false;
-    if (!Bind(values)) {
-        if (failed) *failed = true;
-        return {};
-    }
-    return StepRows(failed);
-}
-
-std::vector<std::vector<Text>> BoundStatement::StepRows(bool* failed) {
+template <typename Value>
+std::vector<std::vector<Text>> BoundStatement::BindAndRead(const std::vector<Value>& values, bool* failed) {
     std::vector<std::vector<Text>> rows;
+    if (failed) *failed = false;
+    if (!Bind(values)) {
+        if (failed) *failed = true;
+        return rows;
+    }
     int columns = sqlite3_column_count(statement_);
     int result;
     while ((result = sqlite3_step(statement_)) == SQLITE_ROW) {
@@ -207,6 +195,14 @@ std::vector<std::vector<Text>> BoundStatement::StepRows(bool* failed) {
     }
     sqlite3_reset(statement_);
     return rows;
+}
+
+std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>& values, bool* failed) {
+    return BindAndRead(values, failed);
+}
+
+std::vector<std::vector<Text>> BoundStatement::ReadTypedRows(const std::vector<BoundValue>& values, bool* failed) {
+    return BindAndRead(values, failed);
 }
 
 int BoundStatement::ChangedRows() const {

@@ -68,7 +68,8 @@ private:
     bool BindOne(int index, const BoundValue& value);
     bool StepToEnd();
     bool StepOnce(bool* failed);
-    std::vector<std::vector<Text>> StepRows(bool* failed);
+    template <typename Value>
+    std::vector<std::vector<Text>> BindAndRead(const std::vector<Value>& values, bool* failed);
 
     DatabaseConnection* connection_ = nullptr;
     std::uint64_t openSerial_ = 0;

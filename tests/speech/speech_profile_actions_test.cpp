@@ -55,14 +55,8 @@ protected:
     ActionError Train(const std::u16string& parameters, const std::vector<DialogStep>& inside, int codeBefore = 99) {
         ActionError error;
         error.code = codeBefore;
-        EventContext context;
-        context.error = &error;
-        ActionCall call;
-        call.actionId = 700;
-        call.parameters = Text(parameters);
-        call.context = &context;
         test::StepDriver steps;
-        steps.Then([&] { RunActionRoutine(*FindRoutine(256), Current(), call); });
+        steps.Then([&] { RunOn(Current(), 256, parameters, error); });
         for (const DialogStep& step : inside) {
             steps.Then([&] {
                 auto* dialog = dynamic_cast<VoiceTrainingDlg*>(ui::GetActiveWindow());
