@@ -89,6 +89,10 @@ constexpr ActionParameterNote kNotes[] = {
     {76, u"(none)", u"END WHILE."},
     {77, u"CTRL(id), or anything else for the page · event code (X1, S_(8), V_(1), V_ and a word or a text id)",
      u"Runs the action list of that event of the control or the page as if the event had happened."},
+    {95, u"language number 1 to 6 (the whole parameter is one expression)",
+     u"Switches the recognition language: stores VOICE_LANG_ASR, renames each event V_ and a word of the old "
+     u"language to V_ and its translation (a word without one keeps its events) and starts recognition in the "
+     u"new language."},
     {105, u"path (the whole parameter is one expression)",
      u"Deletes the file, or removes the empty folder when the path ends with a backslash."},
     {106, u"existing path · new path", u"Moves or renames a file; an existing file is not replaced."},
@@ -127,6 +131,13 @@ constexpr ActionParameterNote kNotes[] = {
           u"block · the same of the second block",
      u"Shows or updates the popup message window."},
     {255, u"(none)", u"Closes the popup message window."},
+    {256, u"VPRF(profile) or an expression · mode (1 speaker adaptation, else user words) · speaker adaptation "
+          u"only: environment profiles too (1) · number-word level · word-group level · spoken prompt ([TRAIN "
+          u"WORD] for the word) · closing text · speaker adaptation only: reference for the adaptation time · "
+          u"caption · captions of Save, Cancel, Train, Cancel training, Accept, Reject · speaker adaptation: extra "
+          u"list entry; user words: text of the remove command",
+     u"Runs the voice training dialog for the profile; after a speaker adaptation that ended without a failure, "
+     u"stores the adaptation time in milliseconds."},
     {271, u"XML · element name · occurrence · cut prefixes · search deeper · reference · form (2 "
         u"content text, else XML)",
      u"Finds an element below the root and stores it."},

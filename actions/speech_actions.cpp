@@ -1,9 +1,11 @@
 // The speech control actions: stop speaking (92), stop recognition (85),
-// start and stop recording audio (336, 337), reload recognition (91), the
-// signal-analysis dialog (316), remove a trained word from a stored
-// user-words profile (262), and raise an event (77). Each needs its side of
-// speech switched on (262 and 77 need nothing) and turns the speech
-// client's answer into the run's error record.
+// start and stop recording audio (336, 337), reload recognition (91),
+// switch the recognition language (95), the signal-analysis dialog (316),
+// remove a trained word from a stored user-words profile (262), and raise
+// an event (77). Each needs its side of speech switched on (262 and 77 need
+// nothing) and turns the speech client's answer into the run's error record.
+#include <optional>
+
 #include "actions/action_families.h"
 #include "actions/speech_action_report.h"
 #include "data/query.h"
@@ -17,12 +19,21 @@
 #include "speech/voice_setup.h"
 #include "speech/voice_profiles.h"
 #include "speech/voice_signal_dialog.h"
+#include "speech/voice_word_events.h"
 
 namespace wc {
 
 namespace {
 
+constexpr int kSpeechInvalidLanguage = -1106;
+
 bool RecognitionOn(ActionCallReader& action) { return ApplicationOf(action.Form()).SpeechRecognitionEnabled; }
+
+// The project's VOICE_LANG_ASR as a number (0 without the setting).
+int CurrentRecognitionLanguage(ApplicationState& app) {
+    Query query(app.ProjectConnection.get());
+    return TextToInt(ReadTerminalParameter(query, u"VOICE_LANG_ASR"));
+}
 
 // 92
 int StopSpeakingAction(ActionCallReader& action) {
@@ -55,20 +66,35 @@ int StartAudioRecordingAction(ActionCallReader& action) {
 int ReloadVoiceRecognitionAction(ActionCallReader& action) {
     ApplicationState& app = ApplicationOf(action.Form());
     if (!app.SpeechRecognitionEnabled) return action.Succeed(), 0;
-    SpeechClient& client = SpeechClientOf(app);
-    client.UninitializeAsr();
+    SpeechClientOf(app).UninitializeAsr();
     action.Succeed();
-    int language = 0;
-    {
-        Query query(app.ProjectConnection.get());
-        language = TextToInt(ReadTerminalParameter(query, u"VOICE_LANG_ASR"));
+    RestartVoiceRecognition(app, CurrentRecognitionLanguage(app), action.Call().Error(), action.TablePrefix());
+    return 0;
+}
+
+// 95: the whole parameter is one expression, the new language number. A
+// number with no language is refused before anything changes; otherwise
+// recognition stays shut down from the switch on until the set-up in the
+// new language has started it.
+int ChangeRecognitionLanguageAction(ActionCallReader& action) {
+    ApplicationState& app = ApplicationOf(action.Form());
+    if (!app.SpeechRecognitionEnabled) return action.Succeed(), 0;
+    int current = CurrentRecognitionLanguage(app);
+    Text language = action.EvaluateArithmetic(action.Parameters());
+    int next = TextToInt(language);
+    if (next == current) return action.Succeed(), 0;
+    if (SpeechLanguageCode(next).IsEmpty()) {
+        action.Fail(kSpeechInvalidLanguage, u"Invalid voice recognition language!", u"1.386");
+        return 0;
     }
-    Text mode = client.AcousticMode();
-    Text code;
-    SpeechClient::MapLanguageName(language, mode, &code, nullptr);
-    SetUpVoiceRecognition(language, mode, VoiceProfilePath(app, code, u".WCT"), VoiceProfilePath(app, code, u".WTC"),
-                          VoiceProfilePath(app, code, u".WCU"), false, app, action.Call().Error(),
-                          action.TablePrefix());
+    SpeechClientOf(app).UninitializeAsr();
+    if (std::optional<LanguageSwitchFailure> failure =
+            StoreRecognitionLanguage(app.ProjectConnection.get(), action.TablePrefix(), current, language)) {
+        action.Fail(failure->code, failure->message, failure->id);
+        return 0;
+    }
+    action.Succeed();
+    RestartVoiceRecognition(app, next, action.Call().Error(), action.TablePrefix());
     return 0;
 }
 
@@ -110,6 +136,7 @@ constexpr ActionRoutineEntry kSpeechActions[] = {
     {77, RaiseEventRoutine},
     {85, StopRecognitionAction},
     {91, ReloadVoiceRecognitionAction},
+    {95, ChangeRecognitionLanguageAction},
     {92, StopSpeakingAction},
     {262, RemoveProfileWordAction},
     {316, AnalyseVoiceSignalAction},

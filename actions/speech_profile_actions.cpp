@@ -1,14 +1,16 @@
 // The voice profile and signal actions: set the signal threshold and
 // sensitivity (89), apply a profile (90), switch the spoken feedback of
 // recognition (107), remove the applied profile (258), delete a profile's
-// files (259), read the signal levels (260) and list the words trained in a
-// profile (261). 89, 90 and 258 need recognition switched on, 107 both
-// sides; 259 to 261 run regardless. Profile names must be plain file names
+// files (259), read the signal levels (260), list the words trained in a
+// profile (261) and train a profile in the voice training dialog (256). 89,
+// 90, 256 and 258 need recognition switched on, 107 both sides; 259 to 261
+// run regardless. Profile names must be plain file names
 // so that nothing outside the profile folder is read or deleted.
 #include <cerrno>
 
 #include "actions/action_families.h"
 #include "actions/speech_action_report.h"
+#include "forms/form_speech.h"
 #include "foundation/char_codes.h"
 #include "foundation/files.h"
 #include "foundation/numbers.h"
@@ -19,6 +21,7 @@
 #include "shell/application_of.h"
 #include "speech/speech_client.h"
 #include "speech/voice_profiles.h"
+#include "speech/voice_training_dialog.h"
 
 namespace wc {
 
@@ -181,10 +184,64 @@ int GetTrainedWordsAction(ActionCallReader& action) {
     return 0;
 }
 
+// 256: speaker adaptation (mode 1) or user words, for one profile. The
+// dialog gets every path of the profile without an existence test (the
+// environment profiles only when speaker adaptation trains them too), runs
+// with no page under it and leaves its outcome in the run's error record,
+// which the action does not touch afterwards.
+int VoiceTrainingAction(ActionCallReader& action) {
+    if (!RecognitionOn(action)) return action.Succeed(), 0;
+    ApplicationState& app = ApplicationOf(action.Form());
+    Text profile;
+    if (!ReadProfile(action, profile, u"1.385")) return 0;
+    const bool speaker = action.NextInt() == 1;
+    const bool environment = speaker && action.NextInt() == 1;
+    ActionError* error = action.Call().Error();
+    VoiceTrainingDlg dialog(error);
+    dialog.numberSpan = action.NextInt();
+    dialog.pairSelection = action.NextInt();
+    dialog.promptTemplate = action.NextText();
+    dialog.closingText = action.NextText();
+    Text timeTarget = speaker ? action.NextPiece() : Text();
+    dialog.caption = action.NextText();
+    for (Text* caption : {&dialog.saveText, &dialog.cancelText, &dialog.trainText, &dialog.cancelTrainingText,
+                          &dialog.acceptText, &dialog.rejectText}) {
+        *caption = action.NextText();
+    }
+    (speaker ? dialog.randomNumbersText : dialog.removeText) = action.NextText();
+
+    CreateVoiceProfileFolder(app);
+    SpeechClient& client = SpeechClientOf(app);
+    auto path = [&](std::u16string_view extension, bool wanted) {
+        return wanted ? VoiceProfileFilePath(app, profile, extension) : Text();
+    };
+    dialog.speakerPath = path(kSpeakerProfileExtension, true);
+    dialog.speakerTemporary = path(kSpeakerTrainingExtension, true);
+    dialog.acousticPath = path(kAcousticProfileExtension, environment);
+    dialog.acousticTemporary = path(kAcousticTrainingExtension, environment);
+    dialog.featurePath = path(kFeatureProfileExtension, environment);
+    dialog.featureTemporary = path(kFeatureTrainingExtension, environment);
+    dialog.reportPath = path(kProfileReportExtension, true);
+    dialog.reportTemporary = path(kReportTrainingExtension, true);
+    dialog.dictionaryPath = path(kUserWordsExtension, true);
+    dialog.app = &app;
+    dialog.actionId = action.Call().actionId;
+    dialog.userWords = !speaker;
+    dialog.languageCode = SpeechLanguageCode(client.LanguageNumber());
+    std::int32_t adaptationTime = 0;
+    dialog.adaptationTime = &adaptationTime;
+    dialog.threshold = client.SignalThreshold();
+    dialog.RunModal();
+    if (speaker && (!error || error->code == 0)) {
+        action.Assign(timeTarget, IntToText(adaptationTime), VariableStore::kNumeric);
+    }
+    return 0;
+}
+
 constexpr ActionRoutineEntry kSpeechProfileActions[] = {
-    {89, SetSignalStrengthAction},   {90, ApplyVoiceProfileAction},  {107, SetSpeechFeedbackAction},
-    {258, ResetVoiceProfileAction},  {259, DeleteVoiceProfileAction}, {260, GetSignalInfoAction},
-    {261, GetTrainedWordsAction},
+    {89, SetSignalStrengthAction},  {90, ApplyVoiceProfileAction},   {107, SetSpeechFeedbackAction},
+    {256, VoiceTrainingAction},     {258, ResetVoiceProfileAction},   {259, DeleteVoiceProfileAction},
+    {260, GetSignalInfoAction},     {261, GetTrainedWordsAction},
 };
 
 }  // namespace

@@ -183,7 +183,8 @@ bool BoundStatement::HasRow(const std::vector<BoundValue>& values, bool* failed)
     return StepOnce(failed);
 }
 
-std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>& values, bool* failed) {
+template <typename Value>
+std::vector<std::vector<Text>> BoundStatement::BindAndRead(const std::vector<Value>& values, bool* failed) {
     std::vector<std::vector<Text>> rows;
     if (failed) *failed = false;
     if (!Bind(values)) {
@@ -203,6 +204,14 @@ std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>&
     if (result != SQLITE_DONE && failed) *failed = true;
     ResetAfterStep(result != SQLITE_DONE);
     return rows;
+}
+
+std::vector<std::vector<Text>> BoundStatement::ReadRows(const std::vector<Text>& values, bool* failed) {
+    return BindAndRead(values, failed);
+}
+
+std::vector<std::vector<Text>> BoundStatement::ReadTypedRows(const std::vector<BoundValue>& values, bool* failed) {
+    return BindAndRead(values, failed);
 }
 
 int BoundStatement::ChangedRows() const {

@@ -60,6 +60,8 @@ public:
     // As Run, for a reading statement: every row's cells as texts (NULL as
     // ""). *failed (when given) is set when the statement failed.
     std::vector<std::vector<Text>> ReadRows(const std::vector<Text>& values, bool* failed = nullptr);
+    // The same with numbers bound as numbers.
+    std::vector<std::vector<Text>> ReadTypedRows(const std::vector<BoundValue>& values, bool* failed = nullptr);
     // Rows that the last Run changed.
     int ChangedRows() const;
     // Whether the last run of a statement pinned to its schema failed because
@@ -83,6 +85,8 @@ private:
     // Resets the statement after its steps; a failed one leaves its reason
     // in lastError.
     void ResetAfterStep(bool failed);
+    template <typename Value>
+    std::vector<std::vector<Text>> BindAndRead(const std::vector<Value>& values, bool* failed);
 
     DatabaseConnection* connection_ = nullptr;
     std::uint64_t openSerial_ = 0;

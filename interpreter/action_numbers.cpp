@@ -134,7 +134,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::SpeechClient, u"StopSpeakingAction"),  // 92
     Routine(Subsystem::SpeechClient, u"play sound"),  // 93
     Routine(Subsystem::FormActions, u"flash or blink"),  // 94
-    Routine(Subsystem::SpeechClient, u"update voice word events"),  // 95
+    Routine(Subsystem::SpeechClient, u"ChangeRecognitionLanguageAction"),  // 95
     Routine(Subsystem::FormActions, u"send keys"),  // 96
     Routine(Subsystem::SerialAndMessaging, u"start network capture"),  // 97
     Routine(Subsystem::SerialAndMessaging, u"stop network capture"),  // 98
@@ -295,7 +295,7 @@ constexpr ActionNumberInfo kActionNumbers[kActionNumberCount] = {
     Routine(Subsystem::FormRuntime, u"ReturnToPageAction").WithOutcome(ActionOutcome::ExitCancelBefore),  // 253
     Routine(Subsystem::FormActions, u"show popup message"),  // 254
     Routine(Subsystem::FormActions, u"ClosePopupMessageWindow").WithConstant(0),  // 255
-    Routine(Subsystem::SpeechClient, u"import voice profile"),  // 256
+    Routine(Subsystem::SpeechClient, u"VoiceTrainingAction"),  // 256
     Routine(Subsystem::ListAndTableControls, u"table control select cell"),  // 257
     Routine(Subsystem::SpeechClient, u"reset voice profile"),  // 258
     Routine(Subsystem::SpeechClient, u"delete voice profile"),  // 259

@@ -305,7 +305,11 @@ Text SpeechClient::RecognizeWithConfirmation(const Text& prompt, const Text& wor
     Speak(prompt, waitForPrompt);
     if (waitForPrompt) MessageBeep();
     std::array<char, kResultBufferSize> answerBuffer{};
-    Text failure = Listen(answerBuffer.data(), timeoutSeconds, confidence_, extraEvent_);
+    // The question needs the answer's confidence even when no listening has
+    // named its places yet: the library then writes into the state's.
+    std::int32_t* confidence = confidence_ ? confidence_ : &app_.RecognitionConfidence;
+    std::uint8_t* extraEvent = extraEvent_ ? extraEvent_ : &app_.RecognitionExtraEvent;
+    Text failure = Listen(answerBuffer.data(), timeoutSeconds, confidence, extraEvent);
     if (!failure.IsEmpty()) {
         Fail(kAsrLibraryError, failure, u"5.96");
         finish(true);
@@ -313,7 +317,7 @@ Text SpeechClient::RecognizeWithConfirmation(const Text& prompt, const Text& wor
     }
     Text answer = FromUtf8(answerBuffer.data(), -1);
     bool confirmed = false;
-    int heard = confidence_ ? *confidence_ : confidenceThreshold;
+    int heard = *confidence;
     if (!answer.IsEmpty() && static_cast<std::uint32_t>(heard) < static_cast<std::uint32_t>(confidenceThreshold)) {
         if (!confirmDoubtfulResults) {
             Fail(kAsrLibraryError, u"Invalid recognition!", u"5.97");

@@ -29,6 +29,11 @@ bool IsPlainProfileName(const Text& name) {
 
 Text VoiceProfileFolder(const ApplicationState& app) { return app.ProjectFolder + u"\\VoiceProfiles\\"; }
 
+void CreateVoiceProfileFolder(const ApplicationState& app) {
+    std::error_code ignored;
+    std::filesystem::create_directory(ToHostPath(app.ProjectFolder + u"\\VoiceProfiles"), ignored);
+}
+
 Text VoiceProfileFilePath(ApplicationState& app, const Text& profile, std::u16string_view extension) {
     Text code = SpeechLanguageCode(SpeechClientOf(app).LanguageNumber());
     return VoiceProfileFolder(app) + profile + u"." + code + Text(extension);

@@ -23,6 +23,12 @@ inline constexpr std::u16string_view kAcousticProfileExtension = u".WEA";
 inline constexpr std::u16string_view kFeatureProfileExtension = u".WEF";
 inline constexpr std::u16string_view kProfileReportExtension = u".TXT";
 inline constexpr std::u16string_view kUserWordsExtension = u".WUD";
+// The working files of a speaker-adaptation training: copies of .WSA, .WEA
+// and .WEF, and the report saved as .TXT.
+inline constexpr std::u16string_view kSpeakerTrainingExtension = u".TSA";
+inline constexpr std::u16string_view kAcousticTrainingExtension = u".TEA";
+inline constexpr std::u16string_view kFeatureTrainingExtension = u".TEF";
+inline constexpr std::u16string_view kReportTrainingExtension = u".TMP";
 
 // The profile name of a voice action's first parameter: the text inside a
 // literal VPRF(name) (prefix compared without regard to case; "" when the
@@ -36,6 +42,9 @@ bool IsPlainProfileName(const Text& name);
 
 // The project's voice-profile folder with its trailing backslash.
 Text VoiceProfileFolder(const ApplicationState& app);
+// Creates the profile folder when it is missing; a failure is left for the
+// files' own writes to meet.
+void CreateVoiceProfileFolder(const ApplicationState& app);
 // folder + profile + "." + the speech client's current language code +
 // extension. An unknown language gives an empty code (two dots in a row).
 Text VoiceProfileFilePath(ApplicationState& app, const Text& profile, std::u16string_view extension);

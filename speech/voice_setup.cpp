@@ -346,6 +346,14 @@ bool SetUpVoiceRecognition(int languageNumber, const Text& acousticMode, const T
     return true;
 }
 
+bool RestartVoiceRecognition(ApplicationState& app, int languageNumber, ActionError* error, const Text& tablePrefix) {
+    Text mode = SpeechClientOf(app).AcousticMode();
+    Text code = SpeechLanguageCode(languageNumber);
+    return SetUpVoiceRecognition(languageNumber, mode, VoiceProfilePath(app, code, u".WCT"),
+                                 VoiceProfilePath(app, code, u".WTC"), VoiceProfilePath(app, code, u".WCU"), false, app,
+                                 error, tablePrefix);
+}
+
 Text SetUpTextToSpeech(ApplicationState& app, bool showMessages) {
     if (!app.SpeechOutputEnabled) return Text();
     SpeechClient& client = SpeechClientOf(app);

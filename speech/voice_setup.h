@@ -22,6 +22,11 @@ bool SetUpVoiceRecognition(int languageNumber, const Text& acousticMode, const T
                            const Text& trainingContext, const Text& userWordsContext, bool showMessages,
                            ApplicationState& app, ActionError* error, const Text& tablePrefix);
 
+// Prepares recognition again in a language, with the acoustic model of its
+// last start and the project's grammar files of that language; no message
+// box.
+bool RestartVoiceRecognition(ApplicationState& app, int languageNumber, ActionError* error, const Text& tablePrefix);
+
 // Prepares text to speech; "" on success and when it is off, else the
 // failure's text (also the speech client's error text).
 Text SetUpTextToSpeech(ApplicationState& app, bool showMessages);

@@ -316,6 +316,17 @@ TEST_F(QueryTest, BoundNumbersReadAsTheirLiterals) {
     // A text stays a text, whatever it looks like.
     ASSERT_TRUE(insert.Run(std::vector<BoundValue>{{u"99", true}, {u"12", false}}));
     EXPECT_EQ(Value(connection_, u"Select typeof(V) From N Where K = 99"), "text");
+
+    // A read binds the same way: in a column without a type, the number 7
+    // finds the row of "007" that the text "7" does not.
+    BoundStatement select(&connection_, u"Select K From N Where V = ?");
+    ASSERT_TRUE(select.IsReady()) << select.lastError.ToUtf8();
+    bool failed = true;
+    std::vector<std::vector<Text>> rows = select.ReadTypedRows({{u"7", true}}, &failed);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0], Text(u"4"));
+    EXPECT_TRUE(select.ReadTypedRows({{u"7", false}}).empty());
 }
 
 // Texts bound by one run stay with that run: the next run's texts, longer or

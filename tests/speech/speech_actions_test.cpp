@@ -6,6 +6,9 @@
 #include <fstream>
 
 #include "actions/action_families.h"
+#include "data/database_connection.h"
+#include "data/query.h"
+#include "data/terminal_parameters.h"
 #include "speech/speech_fixture.h"
 #include "speech/voice_signal_dialog.h"
 
@@ -20,7 +23,7 @@ protected:
         Page(1, "P", 240, 320);
     }
     ~SpeechActionsTest() override {
-        for (int n : {77, 85, 91, 92, 105, 106, 262, 316, 336, 337}) UnregisterActionRoutine(n);
+        for (int n : {77, 85, 91, 92, 95, 105, 106, 262, 316, 336, 337}) UnregisterActionRoutine(n);
     }
 };
 
@@ -126,6 +129,146 @@ TEST_F(SpeechActionsTest, ReloadingStartsTheLibraryInTheLanguageSetNow) {
     EXPECT_NE(calls[0].find("\"French Full\""), std::string::npos) << calls[0];
     EXPECT_NE(calls[0].find("demo.FRF.WCT"), std::string::npos) << calls[0];
     EXPECT_EQ(AsrCalls()[0], "IStopRecognizer") << "the library is shut down first";
+}
+
+// A project whose voice words are English (1) and French (2), with events
+// for them; the recogniser runs in English.
+class LanguageSwitchTest : public SpeechActionsTest {
+protected:
+    LanguageSwitchTest() {
+        app.SpeechRecognitionEnabled = true;
+        Insert("MFTER", {{"TERPAR", "VOICE_LANG_ASR"}, {"TERVAL", "1"}});
+        struct Word {
+            int id;
+            const char* english;
+            const char* french;
+        };
+        // "on" becomes "an", itself a word of the list that becomes "bei";
+        // "maybe" and "later" have no translation.
+        const Word words[] = {{1, "yes", "oui"}, {2, "no", "non"},     {3, "on", "an"},    {4, "an", "bei"},
+                              {5, "it's", "c'est"}, {6, "maybe", nullptr}, {7, "later", ""}};
+        for (const Word& w : words) {
+            Insert("MFMLV", {{"MLVIDL", 1}, {"MLVIDR", w.id}, {"MLVTYP", 1}, {"MLVVAL", w.english}});
+            if (w.french) Insert("MFMLV", {{"MLVIDL", 2}, {"MLVIDR", w.id}, {"MLVTYP", 1}, {"MLVVAL", w.french}});
+        }
+        int order = 0;
+        for (const char* event : {"V_YES", "V_no", "V_on", "V_an", "V_it's", "V_maybe", "V_later", "X1"}) {
+            Action(1, -2, event, ++order, 92, "");
+        }
+        StartIn(1);
+    }
+    void StartIn(int language) {
+        AsrSetup setup;
+        setup.languageNumber = language;
+        setup.acousticMode = Text(u"Full");
+        ASSERT_EQ(Client().InitializeAsr(std::move(setup)), Text());
+        ClearCalls();
+    }
+    std::vector<std::string> EventNames() {
+        Query query(app.ProjectConnection.get());
+        EXPECT_TRUE(query.Execute(u"Select ACTEVN From MFACT Order By ACTORD"));
+        std::vector<std::string> names;
+        for (bool row = query.MoveFirst(); row && !query.IsEof(); row = query.MoveNext()) {
+            names.push_back(query.GetFieldText(0).ToUtf8());
+        }
+        return names;
+    }
+    std::string Setting() {
+        Query query(app.ProjectConnection.get());
+        return ReadTerminalParameter(query, u"VOICE_LANG_ASR").ToUtf8();
+    }
+    // SQL with a trigger body, which the injection guard refuses from the client.
+    void Unguarded(const std::string& sql) {
+        app.ProjectConnection->injectionGuard = false;
+        Exec(sql);
+        app.ProjectConnection->injectionGuard = true;
+    }
+    const std::vector<std::string> english = {"V_YES", "V_no", "V_on", "V_an", "V_it's", "V_maybe", "V_later", "X1"};
+};
+
+TEST_F(LanguageSwitchTest, TheEventsFollowTheirWordsIntoTheNewLanguageAndRecognitionStartsInIt) {
+    EXPECT_EQ(Run(95, u"2").code, 0);
+    // Each event is renamed once, by its name before the switch; words
+    // without a translation keep their events.
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"V_oui", "V_non", "V_an", "V_bei", "V_c'est", "V_maybe",
+                                                      "V_later", "X1"}));
+    EXPECT_EQ(Setting(), "2");
+    std::vector<std::string> calls = AsrCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0], "IStopRecognizer") << "the recogniser is shut down first";
+    calls = AsrCalls("IInitialize");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_NE(calls[0].find("\"French Full\""), std::string::npos) << calls[0];
+    EXPECT_NE(calls[0].find("demo.FRF.WCT"), std::string::npos) << calls[0];
+    EXPECT_EQ(Client().LanguageNumber(), 2) << "profiles are looked up with the new code";
+
+    // And back: the French words return to the English ones.
+    ClearCalls();
+    EXPECT_EQ(Run(95, u"1").code, 0);
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"V_yes", "V_no", "V_on", "V_an", "V_it's", "V_maybe",
+                                                      "V_later", "X1"}));
+}
+
+TEST_F(LanguageSwitchTest, TheSameLanguageAnUnknownOneOrRecognitionOffChangeNothing) {
+    struct Case {
+        const char* name;
+        bool recognition;
+        const char16_t* parameter;
+        int code;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"the same number", true, u"\"01\"", 0, ""},
+        {"no such language", true, u"9", -1106, "1.386"},
+        {"recognition off", false, u"2", 0, ""},
+    };
+    for (const Case& c : cases) {
+        app.SpeechRecognitionEnabled = c.recognition;
+        ClearCalls();
+        ActionError error = Run(95, c.parameter);
+        EXPECT_EQ(error.code, c.code) << c.name;
+        EXPECT_EQ(error.errorId.ToUtf8(), c.id) << c.name;
+        EXPECT_TRUE(AsrCalls("IUninitialize").empty() && AsrCalls("IInitialize").empty()) << c.name;
+        EXPECT_TRUE(Client().AsrBound()) << c.name << ": recognition keeps running";
+        EXPECT_EQ(EventNames(), english) << c.name;
+        EXPECT_EQ(Setting(), "1") << c.name;
+    }
+}
+
+TEST_F(LanguageSwitchTest, AFailureRollsTheSettingAndEveryRenamedEventBack) {
+    struct Case {
+        const char* name;
+        std::string make;
+        std::string undo;
+        int code;
+        const char* id;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the setting is refused",
+         "Create Trigger REFUSE Before Update On MFTER Begin Select Raise(Abort, 'refused'); End",
+         "Drop Trigger REFUSE", -108, "1.378", "Error modifying defalut ASR language!"},
+        {"the second rename is refused",
+         "Create Trigger REFUSE Before Update On MFACT When NEW.ACTEVN = 'V_non' "
+         "Begin Select Raise(Abort, 'refused'); End",
+         "Drop Trigger REFUSE", -103, "1.381", "Error updating word events!\r\nrefused"},
+        {"no word list", "Alter Table MFMLV Rename To MFMLV_AWAY", "Alter Table MFMLV_AWAY Rename To MFMLV", -103,
+         "1.379", "Error reading word list!\r\nno such table: MFMLV"},
+    };
+    for (const Case& c : cases) {
+        Unguarded(c.make);
+        ActionError error = Run(95, u"2");
+        EXPECT_EQ(error.code, c.code) << c.name;
+        EXPECT_EQ(error.errorId.ToUtf8(), c.id) << c.name;
+        EXPECT_EQ(error.message.ToUtf8(), c.message) << c.name;
+        EXPECT_EQ(error.actionId, 700) << c.name;
+        EXPECT_EQ(EventNames(), english) << c.name;
+        EXPECT_EQ(Setting(), "1") << c.name;
+        EXPECT_FALSE(Client().AsrBound()) << c.name << ": recognition stays shut down";
+        EXPECT_TRUE(AsrCalls("IInitialize").empty()) << c.name;
+        Unguarded(c.undo);
+        StartIn(1);
+    }
 }
 
 TEST_F(SpeechActionsTest, TheSignalDialogHoldsTheResultWindowAndGivesItBackToThePage) {

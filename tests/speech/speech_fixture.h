@@ -70,18 +70,20 @@ protected:
     ActionError Run(int number, const std::u16string& parameters) {
         ActionError error;
         error.code = 99;
-        WithPage([&](CMyFormDlg& form) {
-            EventContext context;
-            context.error = &error;
-            ActionCall call;
-            call.actionId = 700;
-            call.parameters = Text(parameters);
-            call.context = &context;
-            const ActionRoutine* routine = FindRoutine(number);
-            ASSERT_NE(routine, nullptr) << number;
-            RunActionRoutine(*routine, form, call);
-        });
+        WithPage([&](CMyFormDlg& form) { RunOn(form, number, parameters, error); });
         return error;
+    }
+    // Runs the action, as entry 700, on a page that is open.
+    static void RunOn(CMyFormDlg& form, int number, const std::u16string& parameters, ActionError& error) {
+        EventContext context;
+        context.error = &error;
+        ActionCall call;
+        call.actionId = 700;
+        call.parameters = Text(parameters);
+        call.context = &context;
+        const ActionRoutine* routine = FindRoutine(number);
+        ASSERT_NE(routine, nullptr) << number;
+        RunActionRoutine(*routine, form, call);
     }
 
     FakeVendorLibrary asr;

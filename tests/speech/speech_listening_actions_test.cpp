@@ -4,6 +4,7 @@
 // switch.
 #include <gtest/gtest.h>
 
+#include "foundation/variable_store.h"
 #include "speech/speech_fixture.h"
 
 namespace wc {
@@ -144,6 +145,45 @@ TEST_F(SpeechListeningActionsTest, AskingRecognisesOneOfTheWordsAndTheConfirmati
     ClearCalls();
     EXPECT_EQ(Run(208, u"\"Which?\"\x02" "1\x05" "yes\x02VAR(1)\x02" "5").code, 0);
     EXPECT_TRUE(AsrCalls().empty());
+}
+
+// The question runs without an earlier listening: the library still has
+// the state's place to write its confidence into, so a doubtful answer is
+// rejected or confirmed instead of being taken as certain.
+TEST_F(SpeechListeningActionsTest, ADoubtfulAnswerIsRejectedOrConfirmedAsTheSwitchSays) {
+    StartAsrIn(1);
+    StartTts();
+    Client().confirmation.confirmWord = Text(u"right");
+    Client().confirmation.cancelWord = Text(u"wrong");
+    const std::u16string question = u"\"Which?\"\x02" "1\x05" "yes\x04" "1\x05" "no\x02VAR(1)\x02" "5";
+    struct Case {
+        const char* name;
+        const char16_t* confirm;
+        std::vector<std::pair<const char*, int>> answers;
+        int code;
+        const char* id;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"confirmation off", u"0", {{"yes", 1200}}, kAsrLibraryError, "1.351;5.97", "kept"},
+        {"confirmation off, a certain answer", u"0", {{"yes", 5000}}, 0, "", "yes"},
+        {"confirmed", u"1", {{"yes", 1200}, {"right", 9000}}, 0, "", "yes"},
+        {"cancelled", u"1", {{"yes", 1200}, {"wrong", 9000}}, kAsrLibraryError, "1.351;5.100", "kept"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run(266, c.confirm).code, 0);
+        app.ProjectVariables.Set(1, Text(u"kept"), true, VariableStore::kText);
+        for (auto [text, confidence] : c.answers) QueueAnswer(text, confidence);
+        ClearCalls();
+        ActionError error = Run(208, question);
+        EXPECT_EQ(error.code, c.code) << c.name << " " << error.message.ToUtf8();
+        EXPECT_EQ(error.errorId.ToUtf8(), c.id) << c.name;
+        if (c.code != 0) {
+            EXPECT_EQ(error.message.ToUtf8(), "Invalid recognition!") << c.name;
+        }
+        EXPECT_EQ(Var(1), c.stored) << c.name;
+        EXPECT_EQ(AsrCalls("IActivateRecognizer").size(), c.answers.size()) << c.name;
+    }
 }
 
 }  // namespace

@@ -4,22 +4,39 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "foundation/variable_store.h"
+#include "platform/ui/window.h"
 #include "speech/speech_fixture.h"
+#include "speech/voice_training_dialog.h"
 
 namespace wc {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kProfileActions[] = {89, 90, 107, 258, 259, 260, 261};
+constexpr int kProfileActions[] = {89, 90, 107, 256, 258, 259, 260, 261};
+
+// Parameter pieces joined by U+0002.
+std::u16string Pieces(std::initializer_list<std::u16string_view> pieces) {
+    std::u16string out;
+    bool first = true;
+    for (std::u16string_view piece : pieces) {
+        if (!first) out += u'\x02';
+        out += piece;
+        first = false;
+    }
+    return out;
+}
 
 class SpeechProfileActionsTest : public test::SpeechTest {
 protected:
     SpeechProfileActionsTest() {
         RegisterSpeechProfileActions();
         Page(1, "P", 240, 320);
+        fs::create_directories(root.path() / "demo");
     }
     ~SpeechProfileActionsTest() override {
         for (int n : kProfileActions) UnregisterActionRoutine(n);
@@ -31,6 +48,38 @@ protected:
     }
     bool Exists(const std::string& file) { return fs::exists(Folder() / file); }
     std::string Var(int n) { return app.ProjectVariables.Get(n).ToUtf8(); }
+
+    using DialogStep = std::function<void(VoiceTrainingDlg&)>;
+    // Runs action 256 on the page with the error record at `codeBefore`;
+    // each step runs while the training dialog is open and gets it.
+    ActionError Train(const std::u16string& parameters, const std::vector<DialogStep>& inside, int codeBefore = 99) {
+        ActionError error;
+        error.code = codeBefore;
+        test::StepDriver steps;
+        steps.Then([&] { RunOn(Current(), 256, parameters, error); });
+        for (const DialogStep& step : inside) {
+            steps.Then([&] {
+                auto* dialog = dynamic_cast<VoiceTrainingDlg*>(ui::GetActiveWindow());
+                ASSERT_NE(dialog, nullptr) << "no training dialog is open";
+                step(*dialog);
+            });
+        }
+        steps.Then([&] { Current().EndPage(5, ActionCall()); });
+        EXPECT_EQ(RunMain(1), 5);
+        return error;
+    }
+    // Speaker adaptation (with or without the environment profiles) and
+    // user words, with every text told apart.
+    static std::u16string SpeakerTraining(std::u16string_view environment) {
+        return Pieces({u"VPRF(Anna)", u"1", environment, u"2", u"3", u"\"Say [TRAIN WORD]\"", u"\"Done\"", u"VAR(1)",
+                       u"\"Training\"", u"\"Save\"", u"\"Close\"", u"\"Train\"", u"\"Stop\"", u"\"Accept\"",
+                       u"\"Reject\"", u"\"Numbers\""});
+    }
+    static std::u16string UserWordsTraining() {
+        return Pieces({u"VPRF(Anna)", u"2", u"2", u"3", u"\"Say [TRAIN WORD]\"", u"\"Done\"", u"\"Training\"",
+                       u"\"Save\"", u"\"Close\"", u"\"Train\"", u"\"Stop\"", u"\"Accept\"", u"\"Reject\"",
+                       u"\"Remove\""});
+    }
 };
 
 TEST_F(SpeechProfileActionsTest, SwitchedOffTheActionsOnlyClearTheRecord) {
@@ -38,7 +87,7 @@ TEST_F(SpeechProfileActionsTest, SwitchedOffTheActionsOnlyClearTheRecord) {
     StartTts();
     ClearCalls();
     app.ProjectVariables.Set(1, Text(u"kept"), true, VariableStore::kText);
-    for (int number : {89, 90, 258, 107}) {
+    for (int number : {89, 90, 258, 107, 256}) {
         ActionError error = Run(number, u"VPRF(Anna)\x02" u"1\x02VAR(1)\x02" u"1\x02" u"1");
         EXPECT_EQ(error.code, 0) << number;
     }
@@ -232,6 +281,112 @@ TEST_F(SpeechProfileActionsTest, SignalLevelsThresholdAndFeedbackSwitches) {
         EXPECT_EQ(Client().SpeakBackResults(), c.results) << Text(c.parameters).ToUtf8();
         EXPECT_EQ(Client().SpeakBackWords(), c.words) << Text(c.parameters).ToUtf8();
     }
+}
+
+TEST_F(SpeechProfileActionsTest, TrainingHandsTheDialogTheProfilesNinePathsAndItsTexts) {
+    app.SpeechRecognitionEnabled = true;
+    StartAsr();
+    ASSERT_EQ(Client().SetSignalStrength(-1500, 40), Text());
+    app.ProjectVariables.Set(1, Text(u"kept"), true, VariableStore::kText);
+    const std::string base = "\\demo\\VoiceProfiles\\Anna.ENU.";
+    struct Case {
+        const char* name;
+        std::u16string parameters;
+        bool userWords;
+        bool environment;
+        const char* listEntry;
+        const char* removeText;
+    };
+    const Case cases[] = {
+        {"speaker adaptation with the environment", SpeakerTraining(u"1"), false, true, "Numbers", ""},
+        {"speaker adaptation alone", SpeakerTraining(u"0"), false, false, "Numbers", ""},
+        {"user words", UserWordsTraining(), true, false, "", "Remove"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> paths;
+        std::vector<std::string> texts;
+        ActionError error = Train(c.parameters, {[&](VoiceTrainingDlg& dialog) {
+            for (const Text* path : {&dialog.speakerPath, &dialog.speakerTemporary, &dialog.acousticPath,
+                                     &dialog.acousticTemporary, &dialog.featurePath, &dialog.featureTemporary,
+                                     &dialog.reportPath, &dialog.reportTemporary, &dialog.dictionaryPath}) {
+                paths.push_back(path->ToUtf8());
+            }
+            for (const Text* text : {&dialog.caption, &dialog.saveText, &dialog.cancelText, &dialog.trainText,
+                                     &dialog.cancelTrainingText, &dialog.acceptText, &dialog.rejectText,
+                                     &dialog.promptTemplate, &dialog.closingText, &dialog.randomNumbersText,
+                                     &dialog.removeText, &dialog.languageCode}) {
+                texts.push_back(text->ToUtf8());
+            }
+            EXPECT_EQ(dialog.userWords, c.userWords) << c.name;
+            EXPECT_EQ(dialog.numberSpan, 2) << c.name;
+            EXPECT_EQ(dialog.pairSelection, 3) << c.name;
+            EXPECT_EQ(dialog.threshold, -1500) << c.name;
+            EXPECT_EQ(dialog.actionId, 700) << c.name;
+            dialog.Cancel();
+        }});
+        const std::string environment = c.environment ? base : std::string();
+        EXPECT_EQ(paths, (std::vector<std::string>{base + "WSA", base + "TSA", environment + (c.environment ? "WEA" : ""),
+                                                   environment + (c.environment ? "TEA" : ""),
+                                                   environment + (c.environment ? "WEF" : ""),
+                                                   environment + (c.environment ? "TEF" : ""), base + "TXT",
+                                                   base + "TMP", base + "WUD"}))
+            << c.name;
+        EXPECT_EQ(texts, (std::vector<std::string>{"Training", "Save", "Close", "Train", "Stop", "Accept", "Reject",
+                                                   "Say [TRAIN WORD]", "Done", c.listEntry, c.removeText, "ENU"}))
+            << c.name;
+        EXPECT_EQ(error.errorId.ToUtf8(), "2.21") << c.name << ": the dialog's own outcome stays";
+        EXPECT_EQ(Var(1), "kept") << c.name << ": a cancelled training stores nothing";
+        EXPECT_TRUE(fs::is_directory(Folder())) << "the profile folder is made";
+    }
+
+    // A name that reaches outside the profile folder opens no dialog.
+    ClearCalls();
+    ActionError refused = Train(Pieces({u"\"..\\x\"", u"2"}), {});
+    EXPECT_EQ(refused.errorId.ToUtf8(), "1.385");
+    EXPECT_EQ(refused.message.ToUtf8(), "Invalid voice profile name!");
+    EXPECT_TRUE(AsrCalls().empty());
+}
+
+TEST_F(SpeechProfileActionsTest, TrainingStoresTheAdaptationTimeOnlyAfterASpeakerTrainingThatEndedWell) {
+    app.SpeechRecognitionEnabled = true;
+    StartAsr();
+    Insert("MFMLV", {{"MLVIDL", 1}, {"MLVIDR", 1}, {"MLVTYP", 1}, {"MLVVAL", "YES"}});
+    const DialogStep trainOne = [&](VoiceTrainingDlg& dialog) {
+        dialog.Train();
+        Capture("yes");
+    };
+    const DialogStep acceptAndSave = [](VoiceTrainingDlg& dialog) {
+        dialog.Accept();
+        dialog.Save();
+    };
+    struct Case {
+        const char* name;
+        std::u16string parameters;
+        std::vector<DialogStep> steps;
+        int adaptationTime;
+        int codeBefore;
+        int code;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"trained and saved", SpeakerTraining(u"0"), {trainOne, acceptAndSave}, 1500, 99, 0, "1500"},
+        {"cancelled", SpeakerTraining(u"0"), {[](VoiceTrainingDlg& d) { d.Cancel(); }}, 1500, 0, -8, "kept"},
+        {"closed without training", SpeakerTraining(u"0"), {[](VoiceTrainingDlg& d) { d.EndDialog(0); }}, 0, 0, 0,
+         "0"},
+        {"closed without training after a failure", SpeakerTraining(u"0"),
+         {[](VoiceTrainingDlg& d) { d.EndDialog(0); }}, 0, -5, -5, "kept"},
+        {"user words trained and saved", UserWordsTraining(), {trainOne, acceptAndSave}, 1500, 99, 0, "kept"},
+    };
+    for (const Case& c : cases) {
+        app.ProjectVariables.Set(1, Text(u"kept"), true, VariableStore::kText);
+        Call<void(int)>("FakeSpeechSetAdaptationTime")(c.adaptationTime);
+        ActionError error = Train(c.parameters, c.steps, c.codeBefore);
+        EXPECT_EQ(error.code, c.code) << c.name << " " << error.message.ToUtf8();
+        EXPECT_EQ(Var(1), c.stored) << c.name;
+    }
+    std::ifstream saved(Folder() / "Anna.ENU.WSA");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}), "saved");
+    EXPECT_FALSE(Exists("Anna.ENU.TSA")) << "no working file is left";
 }
 
 }  // namespace
