@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,8 @@ void AdviseHugePages(void* block, std::size_t size) { madvise(block, size, MADV_
 
 bool TooLarge(std::size_t bytes) { return bytes > SIZE_MAX - 2 * kLargeMemoryPiece; }
 
+std::atomic<std::size_t> mappedBytes{0};
+
 }  // namespace
 
 void* AllocateLarge(std::size_t bytes) {
@@ -44,9 +47,13 @@ void* AllocateLarge(std::size_t bytes) {
     if (TooLarge(bytes)) return nullptr;
     const std::size_t size = RoundedToPieces(bytes);
     void* block = MapAligned(size);
-    if (block) AdviseHugePages(block, size);
+    if (!block) return nullptr;
+    AdviseHugePages(block, size);
+    mappedBytes += size;
     return block;
 }
+
+std::size_t LargeMemoryInUse() { return mappedBytes.load(); }
 
 void* GrowLarge(void* block, std::size_t oldBytes, std::size_t newBytes) {
     if (newBytes <= oldBytes) return block;
@@ -59,6 +66,7 @@ void* GrowLarge(void* block, std::size_t oldBytes, std::size_t newBytes) {
         void* moved = mremap(block, RoundedToPieces(oldBytes), size, MREMAP_MAYMOVE | MREMAP_FIXED, target);
         if (moved != MAP_FAILED) {
             AdviseHugePages(moved, size);
+            mappedBytes += size - RoundedToPieces(oldBytes);
             return moved;
         }
         munmap(target, size);
@@ -77,6 +85,7 @@ void FreeLarge(void* block, std::size_t bytes) {
         return;
     }
     munmap(block, RoundedToPieces(bytes));
+    mappedBytes -= RoundedToPieces(bytes);
 }
 
 }  // namespace wc

@@ -33,6 +33,9 @@ constexpr std::size_t GrownSize(std::size_t bytes) {
 void* AllocateLarge(std::size_t bytes);
 // bytes: as given to AllocateLarge.
 void FreeLarge(void* block, std::size_t bytes);
+// The bytes of large pieces mapped now (the heap's own figures do not see
+// them).
+std::size_t LargeMemoryInUse();
 // The block made larger, its first oldBytes kept; the block itself is gone
 // unless the result is nullptr. A large block is remapped, not copied.
 void* GrowLarge(void* block, std::size_t oldBytes, std::size_t newBytes);

@@ -21,6 +21,9 @@ TEST(LargeMemoryTest, PiecesOfEverySizeAreWritableToTheirEnd) {
         if (size >= kLargeMemoryPiece) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(piece) % kLargeMemoryPiece, 0u);
         }
+        if (size >= kLargeMemoryPiece) {
+            EXPECT_GE(LargeMemoryInUse(), size);
+        }
         std::memset(piece, 0xA5, size);
         if (size > 0) {
             EXPECT_EQ(piece[size - 1], 0xA5);
