@@ -9,6 +9,7 @@
 // interleaved pairs: ten times the rows should cost at most eleven times.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <functional>
 #include <utility>
@@ -231,30 +232,51 @@ int QueryIntoResultTable(PageProject& project, const char16_t* statement) {
     return ResultTable::RowCount(&rows);
 }
 
-// Prints the figure's counters: each side's median, their ratio and the
-// median of the pairs' own ratios.
-void PairCounters(benchmark::State& state, const std::vector<double>& many, const std::vector<double>& tenth) {
+// Wall and processor seconds (of every thread of the process) of runs of
+// one side.
+struct SideTimes {
+    std::vector<double> wall;
+    std::vector<double> processor;
+};
+
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+void TimeOnce(const std::function<void()>& work, SideTimes& times) {
+    const double processor = ProcessorSeconds();
+    times.wall.push_back(bench::Seconds(work));
+    times.processor.push_back(ProcessorSeconds() - processor);
+}
+
+// Prints the figure's counters: each side's median, their ratio, the median
+// of the pairs' own ratios and the ratio of the processor times' medians
+// (the steadier figure on a loaded machine).
+void PairCounters(benchmark::State& state, const SideTimes& many, const SideTimes& tenth) {
     std::vector<double> pairs;
-    for (std::size_t i = 0; i < many.size(); ++i) pairs.push_back(many[i] / tenth[i]);
-    state.counters["million_ms"] = bench::Median(many) * 1e3;
-    state.counters["tenth_ms"] = bench::Median(tenth) * 1e3;
-    state.counters["ratio"] = bench::Median(many) / bench::Median(tenth);
+    for (std::size_t i = 0; i < many.wall.size(); ++i) pairs.push_back(many.wall[i] / tenth.wall[i]);
+    state.counters["million_ms"] = bench::Median(many.wall) * 1e3;
+    state.counters["tenth_ms"] = bench::Median(tenth.wall) * 1e3;
+    state.counters["ratio"] = bench::Median(many.wall) / bench::Median(tenth.wall);
     state.counters["pair_ratio"] = bench::Median(pairs);
+    state.counters["cpu_ratio"] = bench::Median(many.processor) / bench::Median(tenth.processor);
 }
 
 // Runs both sides once unmeasured, then `pairs` times interleaved (which
 // goes first alternates), keeping each side's times.
 void RunInPairs(int pairs, const std::function<void()>& many, const std::function<void()>& tenth,
-                std::vector<double>& manyTimes, std::vector<double>& tenthTimes) {
+                SideTimes& manyTimes, SideTimes& tenthTimes) {
     many();
     tenth();
     for (int pair = 0; pair < pairs; ++pair) {
         if (pair % 2 == 0) {
-            manyTimes.push_back(bench::Seconds(many));
-            tenthTimes.push_back(bench::Seconds(tenth));
+            TimeOnce(many, manyTimes);
+            TimeOnce(tenth, tenthTimes);
         } else {
-            tenthTimes.push_back(bench::Seconds(tenth));
-            manyTimes.push_back(bench::Seconds(many));
+            TimeOnce(tenth, tenthTimes);
+            TimeOnce(many, manyTimes);
         }
     }
 }
@@ -274,12 +296,12 @@ double MinorFaults(const std::function<void()>& work) {
 // of each.
 void BM_QueryOfAMillionOrdersBesideATenthInPairs(benchmark::State& state) {
     PageProject& project = Project();
-    std::vector<double> many, tenth;
+    SideTimes many, tenth;
     for (auto _ : state) {
         RunInPairs(
             bench::kPairs, [&] { QueryIntoResultTable(project, kManyOrdersStatement); },
             [&] { QueryIntoResultTable(project, kTenthOrdersStatement); }, many, tenth);
-        state.SetIterationTime(bench::Median(many));
+        state.SetIterationTime(bench::Median(many.wall));
     }
     PairCounters(state, many, tenth);
     // The page faults of one run of each: memory the allocator maps afresh
@@ -298,12 +320,12 @@ public:
         if (!app_.CurrentForm) return false;
         auto* many = dynamic_cast<CMyListCtrl*>(app_.CurrentForm->FindControl(kManyTableId));
         auto* tenth = dynamic_cast<CMyListCtrl*>(app_.CurrentForm->FindControl(kTenthTableId));
-        std::vector<double> manyTimes, tenthTimes;
+        SideTimes manyTimes, tenthTimes;
         for (auto _ : state_) {
             if (!many || !tenth) break;
             RunInPairs(
                 kFillPairs, [&] { FillAndScroll(*many); }, [&] { FillAndScroll(*tenth); }, manyTimes, tenthTimes);
-            state_.SetIterationTime(bench::Median(manyTimes));
+            state_.SetIterationTime(bench::Median(manyTimes.wall));
         }
         if (many && tenth) {
             PairCounters(state_, manyTimes, tenthTimes);

@@ -1,7 +1,8 @@
 // Synchronisation data at 100,000 rows: exporting changed rows to a .WDF and
 // compressing it with LZMA, against the sqlite3 shell's export of the same
 // rows piped through `xz --format=lzma -1`; applying a received file of the
-// same rows, against raw prepared inserts in one transaction.
+// same rows, against raw prepared inserts in one transaction. The paired
+// figures run both sides interleaved and print their ratios.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,18 @@ void WriteReceivedFile(const std::filesystem::path& path) {
     }
 }
 
+// Applies the received file of the project's folder to the emptied table.
+bool ApplyReceivedFile(Project& project, wc::Text* error) {
+    wc::SyncImportRun run;
+    run.definition = &project.definition;
+    run.data = &project.data;
+    run.projectName = u"p";
+    run.silent = true;
+    if (wc::ImportSyncFile(run)) return true;
+    *error = run.errorMessage;
+    return false;
+}
+
 void BM_ApplyReceivedFile(benchmark::State& state) {
     Project project;
     WriteReceivedFile(project.folder / "ToPDA" / "p.WDF");
@@ -120,15 +134,23 @@ void BM_ApplyReceivedFile(benchmark::State& state) {
         state.PauseTiming();
         Run(project.data, u"Delete From CUSTOMERS");
         state.ResumeTiming();
-        wc::SyncImportRun run;
-        run.definition = &project.definition;
-        run.data = &project.data;
-        run.projectName = u"p";
-        run.silent = true;
-        if (!wc::ImportSyncFile(run)) state.SkipWithError(run.errorMessage.ToUtf8().c_str());
+        wc::Text error;
+        if (!ApplyReceivedFile(project, &error)) state.SkipWithError(error.ToUtf8().c_str());
     }
 }
 BENCHMARK(BM_ApplyReceivedFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The anchor of the apply: the same rows written by one prepared insert in
+// one transaction.
+void RawPreparedInserts(Project& project) {
+    Run(project.data, u"Begin");
+    wc::BoundStatement insert(&project.data,
+                              u"Insert Or Replace Into CUSTOMERS (CODE, NAME, AMOUNT, M_SYN) Values(?, ?, ?, 'Y')");
+    for (int i = 0; i < kRows; ++i) {
+        insert.Run({u"C" + wc::IntText(i), u"Customer name " + wc::IntText(i), wc::IntText(i)});
+    }
+    Run(project.data, u"Commit");
+}
 
 void BM_RawPreparedInserts(benchmark::State& state) {
     Project project;
@@ -136,13 +158,7 @@ void BM_RawPreparedInserts(benchmark::State& state) {
         state.PauseTiming();
         Run(project.data, u"Delete From CUSTOMERS");
         state.ResumeTiming();
-        Run(project.data, u"Begin");
-        wc::BoundStatement insert(&project.data,
-                                  u"Insert Or Replace Into CUSTOMERS (CODE, NAME, AMOUNT, M_SYN) Values(?, ?, ?, 'Y')");
-        for (int i = 0; i < kRows; ++i) {
-            insert.Run({u"C" + wc::IntText(i), u"Customer name " + wc::IntText(i), wc::IntText(i)});
-        }
-        Run(project.data, u"Commit");
+        RawPreparedInserts(project);
     }
 }
 BENCHMARK(BM_RawPreparedInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -208,3 +224,45 @@ void BM_ExportBesideShellInPairs(benchmark::State& state) {
     state.counters["cpu_ratio"] = MedianOf(oursCpu) / MedianOf(shellCpu);
 }
 BENCHMARK(BM_ExportBesideShellInPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The apply figure: a received file of 100,000 rows applied to the emptied
+// table beside raw prepared inserts of the same rows, 9 interleaved pairs
+// (which goes first alternates) after one unmeasured run of each; the
+// medians of wall and of processor time, and their ratios.
+void BM_ApplyBesideRawInsertsInPairs(benchmark::State& state) {
+    Project project;
+    WriteReceivedFile(project.folder / "ToPDA" / "p.WDF");
+    std::vector<double> apply, raw, applyCpu, rawCpu;
+    auto timed = [&](const std::function<void()>& work, std::vector<double>& wall, std::vector<double>& cpu) {
+        Run(project.data, u"Delete From CUSTOMERS");
+        double startCpu = OwnCpuMs();
+        auto start = std::chrono::steady_clock::now();
+        work();
+        wall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        cpu.push_back(OwnCpuMs() - startCpu);
+    };
+    auto applyOnce = [&] {
+        wc::Text error;
+        if (!ApplyReceivedFile(project, &error)) state.SkipWithError(error.ToUtf8().c_str());
+    };
+    auto rawOnce = [&] { RawPreparedInserts(project); };
+    for (auto _ : state) {
+        std::vector<double> unused;
+        timed(applyOnce, unused, unused);
+        timed(rawOnce, unused, unused);
+        for (int pair = 0; pair < 9; ++pair) {
+            if (pair % 2 == 0) {
+                timed(applyOnce, apply, applyCpu);
+                timed(rawOnce, raw, rawCpu);
+            } else {
+                timed(rawOnce, raw, rawCpu);
+                timed(applyOnce, apply, applyCpu);
+            }
+        }
+    }
+    state.counters["apply_ms"] = MedianOf(apply);
+    state.counters["raw_ms"] = MedianOf(raw);
+    state.counters["ratio"] = MedianOf(apply) / MedianOf(raw);
+    state.counters["cpu_ratio"] = MedianOf(applyCpu) / MedianOf(rawCpu);
+}
+BENCHMARK(BM_ApplyBesideRawInsertsInPairs)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -320,7 +320,7 @@ void CMyLooper::JoinFillThread() {
 
 void CMyLooper::DeleteAllRows() {
     // Taken out under the lock, destroyed outside it (with their windows).
-    std::vector<Row> old = rows_.TakeAll();
+    auto old = rows_.TakeAll();
     old.clear();
     currentRow_.store(-1);
     windowedRows_.clear();

@@ -20,11 +20,17 @@
 #include <utility>
 #include <vector>
 
+#include "platform/large_memory.h"
+
 namespace wc {
 
 template <class Row>
 class SharedRows {
 public:
+    // Large arrays of rows take memory with huge pages: growing one to a
+    // million rows then costs a few dozen page faults, not thousands.
+    using RowArray = std::vector<Row, LargeAllocator<Row>>;
+
     // The longest a reader waits for a fill before it takes what is loaded.
     static constexpr std::chrono::seconds kFillWaitBound{120};
 
@@ -35,6 +41,9 @@ public:
     // Adds one row at the end; the fill's way in.
     void Append(Row row) {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (rows_.size() == rows_.capacity()) {
+            rows_.reserve(std::max<std::size_t>(GrownSize(rows_.capacity() * sizeof(Row)) / sizeof(Row), 16));
+        }
         rows_.push_back(std::move(row));
         if (static_cast<int>(rows_.size()) >= wakeAt_) WakeReaders();
     }
@@ -59,9 +68,9 @@ public:
         return true;
     }
     // Empties the array and hands the rows to the caller.
-    std::vector<Row> TakeAll() {
+    RowArray TakeAll() {
         std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<Row> all;
+        RowArray all;
         all.swap(rows_);
         WakeReaders();
         return all;
@@ -121,7 +130,7 @@ public:
 protected:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
-    std::vector<Row> rows_;
+    RowArray rows_;
 
 private:
     // Wakes every waiting reader; each looks again and, when it still has to

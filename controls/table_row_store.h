@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,8 @@ struct TableCellColors {
 // One row: its cells one after another in one block of text, each behind
 // its length (a row is a single allocation however many columns it has,
 // which is most of what a fill of many rows costs), and, once a colour was
-// set, the cells' colours.
+// set, the cells' colours. The row itself is two pointers, so that the
+// array of a million rows stays small and moves cheaply as it grows.
 class TableRow {
 public:
     // Collects a row's cells one by one. Kept from row to row, it allocates
@@ -49,7 +51,7 @@ public:
     // A row of `columns` cells: these, cut or completed with empty ones.
     TableRow(const std::vector<Text>& cells, int columns);
 
-    int CellCount() const { return count_; }
+    int CellCount() const;
     // A cell's text; "" outside the cells.
     std::u16string_view Cell(int column) const;
     // False (and no change) outside the cells.
@@ -57,15 +59,23 @@ public:
     // Completes the row with empty cells up to `columns`.
     void Complete(int columns);
 
-    std::vector<TableCellColors> colors;  // empty until a colour is set
+    // The cells' colours, made (one per column) when first asked for.
+    std::vector<TableCellColors>& Colors(int columns);
+    // A cell's own colours; none set when no colour was set in the row.
+    TableCellColors CellColors(int column) const;
 
 private:
-    // Where a cell's length stands in packed_; packed_.size() outside.
+    // Takes the packed cells (each behind its length) and their count.
+    void Pack(std::u16string_view cells, int count);
+    // The packed cells without the block's head.
+    std::u16string_view Packed() const;
+    // Where a cell's length stands in Packed(); its size outside.
     std::size_t CellStart(int column) const;
 
-    // Per cell: its length in two units (low, high), then its units.
-    std::u16string packed_;
-    int count_ = 0;
+    // The block: the cell count and the packed length (each in two units:
+    // low, high), then per cell its length in two units and its units.
+    std::unique_ptr<char16_t[]> block_;
+    std::unique_ptr<std::vector<TableCellColors>> colors_;
 };
 
 class TableRowStore : public SharedRows<TableRow> {

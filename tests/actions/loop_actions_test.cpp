@@ -14,6 +14,7 @@
 #include "foundation/text_cipher.h"
 #include "interpreter/actions.h"
 #include "interpreter/record_loops.h"
+#include "platform/large_memory.h"
 #include "support/fake_remote_database_pool.h"
 
 namespace wc {
@@ -56,8 +57,11 @@ struct Entry {
 
 std::vector<std::size_t> heapSeen;
 
+// The heap in use and the large pieces a big result takes beside it.
+std::size_t MemoryInUse() { return mallinfo2().uordblks + LargeMemoryInUse(); }
+
 int ProbeHeap(ActionCallReader&) {
-    heapSeen.push_back(mallinfo2().uordblks);
+    heapSeen.push_back(MemoryInUse());
     return 0;
 }
 
@@ -322,11 +326,11 @@ TEST_F(LoopActionsTest, AHundredThousandRowsRunInMemoryThatDoesNotGrowPerPass) {
 
     // A loop left without its NEXT releases its rows when the list ends.
     heapSeen.clear();
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = MemoryInUse();
     RunList({{kForEach, Pieces({u"", u"4", u"DBPRF(0)", rows, u"VAR(1)"})}, {kHeapProbe, {}}});
     ASSERT_EQ(heapSeen.size(), 1u);
     EXPECT_GT(heapSeen[0], before + 1024 * 1024);
-    EXPECT_LT(mallinfo2().uordblks, before + 1024 * 1024);
+    EXPECT_LT(MemoryInUse(), before + 1024 * 1024);
 }
 
 }  // namespace

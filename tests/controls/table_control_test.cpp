@@ -160,6 +160,21 @@ TEST(TableRowStoreTest, ReaderAndFillThreadShareTheRows) {
     EXPECT_EQ(store.Cell(1, 0), u"0");
     EXPECT_TRUE(store.DeleteRow(0));
     EXPECT_FALSE(store.DeleteRow(451));
+    // A changed cell keeps its neighbours; rows are cut or completed to the
+    // columns.
+    EXPECT_TRUE(store.SetCell(5, 0, Text(u"a longer text")));
+    EXPECT_TRUE(store.SetCell(6, 1, Text()));
+    EXPECT_EQ(store.Cell(5, 0), u"a longer text");
+    EXPECT_EQ(store.Cell(5, 1), u"10");
+    EXPECT_EQ(store.Cell(6, 0), u"6");
+    EXPECT_EQ(store.Cell(6, 1), u"");
+    store.AppendRow({Text(u"a"), Text(u"b"), Text(u"c")});
+    store.AppendRow({Text(u"d")});
+    EXPECT_EQ(store.Cell(451, 1), u"b");
+    EXPECT_EQ(store.Cell(451, 2), u"");
+    EXPECT_EQ(store.Cell(452, 0), u"d");
+    EXPECT_TRUE(store.SetCell(452, 1, Text(u"e")));
+    EXPECT_EQ(store.Cell(452, 1), u"e");
 }
 
 TEST_F(TableControlTest, ColumnsComeFromTheirRowsInOrderWithWidthsAndCaptions) {

@@ -24,8 +24,9 @@ protected:
         }
         Run("Commit");
         Run("Create Table L(X Text)");
-        // Longer than a block of the arena.
+        // Longer than a block of the arena, and than a large piece.
         Run("Insert Into L Values(printf('%.*c', 300000, 'x'))");
+        Run("Insert Into L Values(printf('%.*c', 3000000, 'y'))");
         Run("Insert Into L Values('short')");
     }
     void TearDown() override { sqlite3_close(db_); }
@@ -42,7 +43,7 @@ TEST_F(CellTableTest, ReadsWhatSqliteGetTableReads) {
     const Case cases[] = {
         {"rows with NULLs across many blocks", "Select A, B, C From T Order By A"},
         {"no row", "Select A From T Where A < 0"},
-        {"a text longer than a block, then a short one", "Select X, length(X) From L"},
+        {"texts longer than a block and than a large piece, then a short one", "Select X, length(X) From L"},
         {"two statements of the same columns", "Select A From T Where A < 3; Select A From T Where A > 19998"},
         {"a statement without rows, then one with", "Select A, B From T Where 0; Select 1, NULL"},
         {"a write between reads", "Select 1; Insert Into L Values('w'); Select Count(*) From L"},
