@@ -74,11 +74,12 @@ sanitize: deps
 
 # The suites with threads of their own (the table's fill thread, the start's
 # thread, the keep-alive and the server links, the synchronisation runs,
-# the actions that wait on devices and servers) under ThreadSanitizer, built
+# the actions that wait on devices and servers, the device drivers' and the
+# speech engines' library threads) under ThreadSanitizer, built
 # in build-tsan/; not part of `make test`. TSAN_SUITES picks suites,
 # TSAN_TESTS narrows each run by a GoogleTest filter. The run stops at the
 # first suite with a report.
-TSAN_SUITES ?= controls forms shell comms sync devices actions
+TSAN_SUITES ?= controls forms shell comms sync devices speech actions
 TSAN_TESTS ?= *
 TSAN_ENV := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp"
 tsan: deps

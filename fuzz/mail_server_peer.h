@@ -6,6 +6,11 @@
 // talks unasked, or a client still waiting for the rest of an answer). Once
 // every answer is out the server closes its sending side, so a client that
 // waits for more reads the end at once. Every wait is bounded.
+//
+// The clients trust only the certificate of a CA made for the run: with the
+// system's store every handshake would read its few hundred certificates
+// anew, which took nearly all of a TLS input's time and left the fuzzer a
+// few inputs a minute.
 #pragma once
 
 #include <arpa/inet.h>
@@ -23,12 +28,22 @@
 #include <utility>
 #include <vector>
 
+#include "comms/net/tls_session.h"
+#include "tests/support/test_ca.h"
+
 namespace wc::fuzz {
+
+// The trust settings the mail clients are fuzzed with (see above).
+inline net::TlsTrust MailTrust() {
+    static const test::TestCertificates certificates;
+    if (!certificates.ok()) std::abort();
+    return net::TlsTrust{true, certificates.CaFile()};
+}
 
 // A fuzz input of the mail clients: the first byte, taken modulo 8, picks
 // implicit TLS (1), the upgrade in clear (2) or plain (any other); the rest
-// are the server's answers. A handshake costs far more than a plain session
-// (the trust store is loaded each time), so it is the rarer choice.
+// are the server's answers. A handshake still costs more than a plain
+// session (a new TLS context each time), so it is the rarer choice.
 struct MailSession {
     bool useTls = false;
     bool startTls = false;
@@ -67,9 +82,17 @@ public:
         server_ = std::thread([this, answers = std::move(answers)] { Serve(answers); });
     }
 
-    // Waits until the client has closed the connection (or the server gave up).
+    // Waits until the client has closed the connection (or the server gave
+    // up). A connection still waiting to be accepted came after the server
+    // gave up; it is closed, or the next input's server would answer it and
+    // leave that input's client unanswered.
     void End() {
         if (server_.joinable()) server_.join();
+        for (pollfd waiting{listener_, POLLIN, 0}; ::poll(&waiting, 1, 0) > 0;) {
+            int stale = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (stale < 0) break;
+            ::close(stale);
+        }
     }
 
 private:

@@ -5,7 +5,8 @@
 // id, DELE and QUIT, through a real loopback connection
 // (fuzz/mail_server_peer.h says how the input becomes the server's answers).
 // The first byte picks plain, implicit TLS or STLS: a handshake with the
-// fuzzer's bytes must fail cleanly. Each answer waits at most a second.
+// fuzzer's bytes must fail cleanly. Each answer and each handshake waits at
+// most a second.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,6 +17,8 @@ using namespace wc;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::MailServerPeer server;
+    // Made before any server waits: the CA takes seconds to make.
+    static const net::TlsTrust trust = fuzz::MailTrust();
     if (size == 0) return 0;
     const fuzz::MailSession session = fuzz::MailSessionOf(data, size);
     server.Begin(session.answers);
@@ -25,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pop3.userName = u"alice";
         pop3.password = u"secret";
         pop3.SetReplyTimeoutSeconds(1);
+        pop3.SetTlsTrust(trust);
         if (pop3.Connect(u"127.0.0.1", session.useTls, session.startTls).IsEmpty()) {
             Text count, list;
             int listed = 0;

@@ -4,7 +4,8 @@
 // short and replies that never end, through a real loopback connection
 // (fuzz/mail_server_peer.h says how the input becomes the server's answers).
 // The first byte picks plain, implicit TLS or STARTTLS: a handshake with the
-// fuzzer's bytes must fail cleanly. Each reply waits at most a second.
+// fuzzer's bytes must fail cleanly. Each reply and each handshake waits at
+// most a second.
 #include <cstddef>
 #include <cstdint>
 
@@ -15,6 +16,8 @@ using namespace wc;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::MailServerPeer server;
+    // Made before any server waits: the CA takes seconds to make.
+    static const net::TlsTrust trust = fuzz::MailTrust();
     if (size == 0) return 0;
     const fuzz::MailSession session = fuzz::MailSessionOf(data, size);
     server.Begin(session.answers);
@@ -24,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         smtp.userName = u"ann";
         smtp.password = u"secret";
         smtp.SetReplyTimeoutSeconds(1);
+        smtp.SetTlsTrust(trust);
         // A message of its own for each send, as the send action makes one.
         auto send = [&smtp] {
             mail::MimeMessage message;

@@ -40,6 +40,7 @@ Pop3Client::~Pop3Client() { Close(); }
 void Pop3Client::SetReplyTimeoutSeconds(int seconds) {
     timeoutSeconds_ = seconds > 0 ? seconds : 1;
     connection_.SetSendLimitMs(timeoutSeconds_ * 1000);
+    connection_.SetHandshakeLimitMs(timeoutSeconds_ * 1000);
 }
 
 bool Pop3Client::ReadLine(std::string& line) {

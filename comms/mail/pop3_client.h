@@ -73,7 +73,8 @@ public:
     std::uint16_t port = 110;
 
     void SetTlsTrust(const net::TlsTrust& trust) { connection_.SetTlsTrust(trust); }
-    // Seconds allowed for each status line and each read of an answer.
+    // Seconds allowed for each status line, each read of an answer and the
+    // TLS handshake (30 unless set).
     void SetReplyTimeoutSeconds(int seconds);
 
 protected:

@@ -44,6 +44,7 @@ SmtpClient::~SmtpClient() { Close(); }
 void SmtpClient::SetReplyTimeoutSeconds(int seconds) {
     timeoutSeconds_ = seconds > 0 ? seconds : 1;
     connection_.SetSendLimitMs(timeoutSeconds_ * 1000);
+    connection_.SetHandshakeLimitMs(timeoutSeconds_ * 1000);
 }
 
 bool SmtpClient::ReadLine(std::string& line) {

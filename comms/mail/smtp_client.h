@@ -64,7 +64,7 @@ public:
     bool IsEsmtp() const { return esmtp_; }
     const Text& LastReply() const { return lastReply_; }
     void SetTlsTrust(const net::TlsTrust& trust) { connection_.SetTlsTrust(trust); }
-    // Seconds allowed for each reply line (30 unless set).
+    // Seconds allowed for each reply line and the TLS handshake (30 unless set).
     void SetReplyTimeoutSeconds(int seconds);
 
 protected:

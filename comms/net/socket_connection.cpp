@@ -22,8 +22,6 @@ namespace wc::net {
 
 namespace {
 
-constexpr int kHandshakeLimitMs = 30000;
-
 void SetNonBlocking(int fd) { ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK); }
 
 }  // namespace
@@ -104,7 +102,7 @@ bool SocketConnection::PerformHandshake() {
     }
     auto session = std::make_unique<TlsSession>();
     Text failure;
-    if (!session->Handshake(socket_, tlsName_.empty() ? host_ : tlsName_, trust_, kHandshakeLimitMs, failure)) {
+    if (!session->Handshake(socket_, tlsName_.empty() ? host_ : tlsName_, trust_, handshakeLimitMs_, failure)) {
         lastErrorText_ = u"Error creating socket!" + failure;
         return false;
     }

@@ -59,6 +59,8 @@ public:
     Text PeerAddress() const;
     // The bound of each wait for room to send (30 s unless set).
     void SetSendLimitMs(int ms) { sendLimitMs_ = ms; }
+    // The bound of the whole TLS handshake (30 s unless set).
+    void SetHandshakeLimitMs(int ms) { handshakeLimitMs_ = ms; }
 
     // Waits at most timeoutMs for input (0: only looks), then reads once:
     // the count, 0 when the peer closed, -1 on time-out or failure.
@@ -98,6 +100,7 @@ private:
     Text lastErrorText_;
     TlsTrust trust_;
     int sendLimitMs_ = 30000;
+    int handshakeLimitMs_ = 30000;
     std::unique_ptr<TlsSession> tls_;
 };
 

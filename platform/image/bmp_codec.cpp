@@ -255,6 +255,13 @@ bool DecodeDibAt(std::span<const std::uint8_t> dib, std::size_t pixelOffset, boo
         alpha = Channel(h.hasMasks ? h.masks[3] : (isIcon ? 0xFF000000 : 0));
     }
     int outBpp = bpp == 1 ? 1 : bpp <= 8 ? 8 : (alpha.mask != 0 ? 32 : 24);
+    // Uncompressed pixels must all be there before the picture is made: a
+    // header may claim far more than the file holds.
+    std::size_t lastRowBytes = (std::size_t(w) * std::size_t(bpp) + 7) / 8;
+    if (!rle && pixels.size() < fileStride * std::size_t(hgt - 1) + lastRowBytes) {
+        error = "pixel data is truncated";
+        return false;
+    }
     if (!out.Create(w, hgt, outBpp)) {
         error = out.LastError();
         return false;
@@ -276,11 +283,6 @@ bool DecodeDibAt(std::span<const std::uint8_t> dib, std::size_t pixelOffset, boo
         return true;
     }
 
-    std::size_t lastRowBytes = (std::size_t(w) * std::size_t(bpp) + 7) / 8;
-    if (pixels.size() < fileStride * std::size_t(hgt - 1) + lastRowBytes) {
-        error = "pixel data is truncated";
-        return false;
-    }
     for (int r = 0; r < hgt; ++r) {
         const std::uint8_t* src = pixels.data() + std::size_t(r) * fileStride;
         std::uint8_t* dst = out.Row(targetRow(r));

@@ -162,6 +162,18 @@ TEST(Pop3PeerFaultTest, SilenceIsAFailure) {
     EXPECT_FALSE(client.IsLoggedIn());
 }
 
+// The reply time-out bounds the handshake too: a peer that takes the
+// connection and never answers the client's hello is given up on then.
+TEST(Pop3PeerFaultTest, ASilentHandshakeEndsWithinTheReplyTimeOut) {
+    test::ScriptedMailPeer peer([](test::PeerLine& line) { line.WaitForClose(); });
+    Pop3Client client;
+    client.SetReplyTimeoutSeconds(1);
+    client.port = static_cast<std::uint16_t>(peer.port());
+    Text failure = client.Connect(u"127.0.0.1", true, false);
+    EXPECT_TRUE(failure.EndsWith(u"The TLS handshake timed out!")) << failure.ToUtf8();
+    EXPECT_FALSE(client.IsLoggedIn());
+}
+
 TEST(Pop3PeerFaultTest, AStatusLineEndedByLineFeedKeepsItsLastCharacter) {
     test::ScriptedMailPeer peer([](test::PeerLine& line) {
         line.Send("+OK ready\n");

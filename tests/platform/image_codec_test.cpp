@@ -414,20 +414,32 @@ TEST(ImageCodec, InterlacedGifFrameSitsOnItsLogicalScreen) {
         }
 }
 
-TEST(ImageCodec, AGifFrameLargerThanItsDataFailsBeforeTakingItsRoom) {
-    // A frame of 8192 x 8192 pixels (64 MB at a byte each) followed by a few
-    // bytes of picture data: the decoding ends where the data does, having
-    // taken room only for what it decoded.
-    std::vector<std::uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0,
-                                       0x2C, 0, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 0,
-                                       8, 4, 0x00, 0x01, 0x02, 0x03, 0, 0x3B};
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
-    Image image;
-    EXPECT_FALSE(image.Decode(bytes, ImageFormat::Gif));
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << "peak resident kilobytes grew";
+TEST(ImageCodec, APictureLargerThanItsDataFailsBeforeTakingItsRoom) {
+    struct Case {
+        const char* name;
+        ImageFormat format;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    // A GIF frame of 8192 x 8192 pixels (64 MB at a byte each) followed by a
+    // few bytes of picture data: the decoding ends where the data does,
+    // having taken room only for what it decoded.
+    cases.push_back({"Gif", ImageFormat::Gif,
+                     {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 0x00, 0x20, 0x00,
+                      0x20, 0, 8, 4, 0x00, 0x01, 0x02, 0x03, 0, 0x3B}});
+    // An uncompressed 24-bit BMP of 8192 x 8192 pixels (192 MB) with a few
+    // bytes of pixels: refused before the picture is made.
+    cases.push_back({"Bmp", ImageFormat::Bmp, BmpHeader(8192, 8192, 24, 0)});
+    cases.back().bytes.insert(cases.back().bytes.end(), 48, 0x64);
+    for (const Case& c : cases) {
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        Image image;
+        EXPECT_FALSE(image.Decode(c.bytes, c.format)) << c.name;
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 16 * 1024) << c.name << ": peak resident kilobytes grew";
+    }
 }
 
 TEST(ImageCodec, TiffPagesOfOtherFormsComeBackAtTheirDepth) {
