@@ -136,6 +136,10 @@ int DecoderScanner::ReadBarcode(int timeout, bool softTrigger, Text& data, Symbo
     if (!library_.Loaded()) return NotInitialized();
     const bool requested = scanRequested_;
     scanRequested_ = !softTrigger;
+    // Cleared before the decode starts: a decode that ends before the wait
+    // below begins keeps its label.
+    resultReady_ = false;
+    resultEvent_.Reset();
     blockingRead_ = true;
     if (softTrigger) {
         hookBypass_ = true;
@@ -146,8 +150,6 @@ int DecoderScanner::ReadBarcode(int timeout, bool softTrigger, Text& data, Symbo
         decodeCancelled_ = false;
         StartDecode();
     }
-    resultReady_ = false;
-    resultEvent_.Reset();
     // Rounds of 100 ms; each looks at the queue, so the trigger key's hook
     // runs, and ends as soon as the decode thread has a label.
     for (int round = 0; round < timeout / static_cast<int>(kPollStep); ++round) {
