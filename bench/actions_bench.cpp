@@ -199,8 +199,15 @@ BENCHMARK(BM_RawPreparedInsertsOfTheSameRows)->UseManualTime()->Iterations(3)->U
 // syncs fall on both sides alike.
 constexpr int kPairs = 15;
 
+// The argument says how the key is indexed: 0 unique (action 7 lets the
+// index refuse a duplicate), 1 a plain index (action 7 looks the key up
+// before each insert); the raw inserts keep the same index.
 void BM_Action7BesideRawInsertsInPairs(benchmark::State& state) {
     RecordProject& records = Records();
+    records.Data("Delete From CUST");
+    records.Data("Drop Index If Exists CUST_CODE");
+    records.Data(state.range(0) == 0 ? "Create Unique Index CUST_CODE On CUST (CODE)"
+                                     : "Create Index CUST_CODE On CUST (CODE)");
     ApplicationState& app = records.project.app;
     sqlite3* db = *app.DataConnection->HandleRef();
     std::vector<double> formWall, formCpu, rawWall, rawCpu, pairWall, pairCpu;
@@ -250,6 +257,12 @@ void BM_Action7BesideRawInsertsInPairs(benchmark::State& state) {
     state.counters["pair_ratio"] = Median(pairWall);
     state.counters["pair_cpu_ratio"] = Median(pairCpu);
 }
-BENCHMARK(BM_Action7BesideRawInsertsInPairs)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Action7BesideRawInsertsInPairs)
+    ->ArgName("plain_index")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
