@@ -117,10 +117,7 @@ std::optional<std::vector<std::uint8_t>> HostDeviceIdentity::UniqueId(
     std::vector<std::uint8_t> input(applicationData);
     input.insert(input.end(), id->begin(), id->end());
     unsigned char digest[SHA256_DIGEST_LENGTH];
-    SHA256_CTX state;
-    if (SHA256_Init(&state) != 1 || SHA256_Update(&state, input.data(), input.size()) != 1 ||
-        SHA256_Final(digest, &state) != 1)
-        return std::nullopt;
+    if (!SHA256(input.data(), input.size(), digest)) return std::nullopt;
     return std::vector<std::uint8_t>(digest, digest + 20);
 }
 
