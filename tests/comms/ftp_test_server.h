@@ -26,18 +26,24 @@ public:
     };
 
     bool Start(const TestCertificates& certificates, const Options& options) {
-        port_ = FreeLoopbackPort();
         std::filesystem::create_directories(Home());
-        std::vector<std::string> argv = {"/usr/bin/python3", SourceDir() + "/tests/comms/servers/ftp_server.py",
-                                         "--port", std::to_string(port_), "--root", Home().string()};
-        if (options.tls) {
-            argv.insert(argv.end(), {"--tls", "--cert", certificates.ServerCertificate(), "--key",
-                                     certificates.ServerKey()});
-        }
-        if (!options.masquerade.empty()) argv.insert(argv.end(), {"--masquerade", options.masquerade});
-        if (options.noMlsd) argv.push_back("--no-mlsd");
-        if (options.onlyAuthSsl) argv.push_back("--only-auth-ssl");
-        return process_.Start(argv, {port_}, (folder_.path() / "server.log").string());
+        auto argvFor = [&](const std::vector<int>& ports) {
+            std::vector<std::string> argv = {"/usr/bin/python3",
+                                             SourceDir() + "/tests/comms/servers/ftp_server.py",
+                                             "--port", std::to_string(ports[0]), "--root", Home().string()};
+            if (options.tls) {
+                argv.insert(argv.end(), {"--tls", "--cert", certificates.ServerCertificate(), "--key",
+                                         certificates.ServerKey()});
+            }
+            if (!options.masquerade.empty()) argv.insert(argv.end(), {"--masquerade", options.masquerade});
+            if (options.noMlsd) argv.push_back("--no-mlsd");
+            if (options.onlyAuthSsl) argv.push_back("--only-auth-ssl");
+            return argv;
+        };
+        std::vector<int> ports;
+        bool started = process_.StartOnFreePorts(1, argvFor, (folder_.path() / "server.log").string(), ports);
+        port_ = ports[0];
+        return started;
     }
 
     int port() const { return port_; }

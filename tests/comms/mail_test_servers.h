@@ -59,20 +59,25 @@ public:
     };
 
     bool Start(const TestCertificates& certificates, const Options& options) {
-        port_ = FreeLoopbackPort();
         std::filesystem::create_directories(folder_.path() / "spool");
-        std::vector<std::string> argv = {"/usr/bin/python3",
-                                         SourceDir() + "/tests/comms/servers/smtp_server.py",
-                                         "--port", std::to_string(port_),
-                                         "--mode", options.mode,
-                                         "--cert", certificates.ServerCertificate(),
-                                         "--key", certificates.ServerKey(),
-                                         "--spool", (folder_.path() / "spool").string()};
-        if (!options.user.empty()) {
-            argv.insert(argv.end(), {"--user", options.user, "--password", options.password});
-        }
-        if (!options.reject.empty()) argv.insert(argv.end(), {"--reject", options.reject});
-        return process_.Start(argv, {port_}, (folder_.path() / "server.log").string());
+        auto argvFor = [&](const std::vector<int>& ports) {
+            std::vector<std::string> argv = {"/usr/bin/python3",
+                                             SourceDir() + "/tests/comms/servers/smtp_server.py",
+                                             "--port", std::to_string(ports[0]),
+                                             "--mode", options.mode,
+                                             "--cert", certificates.ServerCertificate(),
+                                             "--key", certificates.ServerKey(),
+                                             "--spool", (folder_.path() / "spool").string()};
+            if (!options.user.empty()) {
+                argv.insert(argv.end(), {"--user", options.user, "--password", options.password});
+            }
+            if (!options.reject.empty()) argv.insert(argv.end(), {"--reject", options.reject});
+            return argv;
+        };
+        std::vector<int> ports;
+        bool started = process_.StartOnFreePorts(1, argvFor, (folder_.path() / "server.log").string(), ports);
+        port_ = ports[0];
+        return started;
     }
 
     int port() const { return port_; }
@@ -107,8 +112,6 @@ public:
     }
 
     bool Start(const TestCertificates& certificates, bool offerTls = true) {
-        port_ = FreeLoopbackPort();
-        tlsPort_ = FreeLoopbackPort();
         const auto& base = folder_.path();
         for (const char* sub : {"home", "run", "state"}) std::filesystem::create_directories(base / sub);
         auto mail = base / "home" / kUser / "Maildir";
@@ -120,36 +123,46 @@ public:
         std::string user = passwd_name(uid), group = group_name(gid);
         std::filesystem::copy_file(certificates.ServerCertificate(), base / "server.pem");
         std::filesystem::copy_file(certificates.ServerKey(), base / "server.key");
-        std::string config = ReadWholeFile(SourceDir() + "/tests/comms/servers/dovecot.conf.in");
-        auto put = [&config](const std::string& key, const std::string& value) {
-            for (std::size_t at; (at = config.find(key)) != std::string::npos;) config.replace(at, key.size(), value);
-        };
-        put("@BASE@", base.string());
-        put("@PORT@", std::to_string(port_));
-        put("@TLSPORT@", std::to_string(tlsPort_));
-        put("@USER@", user);
-        put("@GROUP@", group);
-        put("@UID@", std::to_string(uid));
-        put("@GID@", std::to_string(gid));
-        put("@CERT@", (base / "server.pem").string());
-        put("@KEY@", (base / "server.key").string());
-        if (!offerTls) put("ssl = yes", "ssl = no");
-        std::ofstream(base / "dovecot.conf") << config;
-        if (root) {
-            for (auto& entry : std::filesystem::recursive_directory_iterator(base)) {
-                (void)!::chown(entry.path().c_str(), uid, gid);
+        // The configuration names the ports, so it is written afresh for
+        // each try.
+        auto argvFor = [&](const std::vector<int>& ports) {
+            std::string config = ReadWholeFile(SourceDir() + "/tests/comms/servers/dovecot.conf.in");
+            auto put = [&config](const std::string& key, const std::string& value) {
+                for (std::size_t at; (at = config.find(key)) != std::string::npos;) config.replace(at, key.size(), value);
+            };
+            put("@BASE@", base.string());
+            put("@PORT@", std::to_string(ports[0]));
+            put("@TLSPORT@", std::to_string(ports[1]));
+            put("@USER@", user);
+            put("@GROUP@", group);
+            put("@UID@", std::to_string(uid));
+            put("@GID@", std::to_string(gid));
+            put("@CERT@", (base / "server.pem").string());
+            put("@KEY@", (base / "server.key").string());
+            if (!offerTls) put("ssl = yes", "ssl = no");
+            std::ofstream(base / "dovecot.conf") << config;
+            if (root) {
+                for (auto& entry : std::filesystem::recursive_directory_iterator(base)) {
+                    (void)!::chown(entry.path().c_str(), uid, gid);
+                }
+                (void)!::chown(base.c_str(), uid, gid);
             }
-            (void)!::chown(base.c_str(), uid, gid);
-        }
-        std::vector<std::string> argv;
-        if (root) {
-            argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
-                    "--clear-groups"};
-        }
-        argv.insert(argv.end(), {"/usr/sbin/dovecot", "-F", "-c", (base / "dovecot.conf").string()});
-        std::vector<int> ports = {port_};
-        if (offerTls) ports.push_back(tlsPort_);
-        return process_.Start(argv, ports, (base / "console.log").string());
+            std::vector<std::string> argv;
+            if (root) {
+                argv = {"/usr/bin/setpriv", "--reuid=" + std::to_string(uid), "--regid=" + std::to_string(gid),
+                        "--clear-groups"};
+            }
+            argv.insert(argv.end(), {"/usr/sbin/dovecot", "-F", "-c", (base / "dovecot.conf").string()});
+            return argv;
+        };
+        std::vector<int> ports;
+        // The TLS port is picked even when no TLS is offered, since the
+        // configuration names it either way; only then is it waited for.
+        bool started =
+            process_.StartOnFreePorts(2, argvFor, (base / "console.log").string(), ports, offerTls ? 2 : 1);
+        port_ = ports[0];
+        tlsPort_ = ports[1];
+        return started;
     }
 
     int port() const { return port_; }

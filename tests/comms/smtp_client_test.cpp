@@ -252,5 +252,25 @@ TEST(SmtpPeerFaultTest, AddressesWithLineBreaksNeverReachTheServer) {
     EXPECT_EQ(client.Quit(), 0);
 }
 
+// Tests run in parallel: a port picked for a test server can be taken by
+// another process first. Its listener must not pass for the server's own.
+TEST(TestServerStartTest, APortAnotherProcessListensOnIsNotTakenForTheServers) {
+    int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);   // not handed to the program
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(held, 4), 0);
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    int port = ntohs(address.sin_port);
+    test::TempRoot root;
+    test::ServerProcess server;   // a program that never listens
+    EXPECT_FALSE(server.Start({"/bin/true"}, {port}, (root.path() / "log").string()));
+    EXPECT_FALSE(test::ProcessListensOn(::getpid(), port + 1 == 65536 ? port - 1 : port + 1));
+    EXPECT_TRUE(test::ProcessListensOn(::getpid(), port));
+    ::close(held);
+}
+
 }  // namespace
 }  // namespace wc::mail

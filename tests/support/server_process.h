@@ -1,8 +1,10 @@
 // A real server program started by a test on a loopback port: a free port is
 // picked, the program is started with its arguments (its output goes to a
 // log file), and the test waits, with a bound, until the port accepts a
-// connection. The server is always stopped at the end (SIGTERM, then SIGKILL
-// after a bounded wait).
+// connection on a socket the program itself listens on. Tests run in
+// parallel, so a picked port can be taken by another process before the
+// server binds it: such a start is tried again on fresh ports. The server is
+// always stopped at the end (SIGTERM, then SIGKILL after a bounded wait).
 #pragma once
 
 #include <arpa/inet.h>
@@ -15,7 +17,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -54,6 +62,39 @@ inline bool PortAccepts(int port) {
     return accepted;
 }
 
+// Whether the process holds a listening TCP socket on the loopback port (one
+// that another process listens on does not count).
+inline bool ProcessListensOn(pid_t pid, int port) {
+    std::vector<std::string> inodes;
+    for (const char* table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        std::ifstream in(table);
+        std::string line;
+        std::getline(in, line);   // the heading
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            std::size_t colon = local.rfind(':');
+            if (state != "0A" || colon == std::string::npos) continue;   // 0A: listening
+            if (std::stoi(local.substr(colon + 1), nullptr, 16) == port) inodes.push_back("socket:[" + inode + "]");
+        }
+    }
+    if (inodes.empty()) return false;
+    std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* fds = ::opendir(folder.c_str());
+    if (fds == nullptr) return false;
+    bool found = false;
+    while (dirent* entry = ::readdir(fds)) {
+        char target[64] = {};
+        std::string link = folder + "/" + entry->d_name;
+        ssize_t size = ::readlink(link.c_str(), target, sizeof target - 1);
+        if (size <= 0) continue;
+        for (const std::string& inode : inodes) found = found || inode == target;
+    }
+    ::closedir(fds);
+    return found;
+}
+
 class ServerProcess {
 public:
     ServerProcess() = default;
@@ -61,8 +102,26 @@ public:
     ServerProcess& operator=(const ServerProcess&) = delete;
     ~ServerProcess() { Stop(); }
 
+    // Picks `count` free loopback ports, builds the program's arguments for
+    // them with argvFor and starts it; a server that dies before it listens
+    // (its port was taken meanwhile) is started again on new ports, three
+    // tries in all. The ports are left in `ports`; the first `listened` of
+    // them (all by default) are waited for.
+    bool StartOnFreePorts(std::size_t count,
+                          const std::function<std::vector<std::string>(const std::vector<int>&)>& argvFor,
+                          const std::string& logFile, std::vector<int>& ports, std::size_t listened = SIZE_MAX) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ports.clear();
+            for (std::size_t i = 0; i < count; ++i) ports.push_back(FreeLoopbackPort());
+            std::vector<int> waited(ports.begin(), ports.begin() + std::min(listened, ports.size()));
+            if (Start(argvFor(ports), waited, logFile)) return true;
+        }
+        return false;
+    }
+
     // Starts the program and waits up to 20 s for each port to accept
-    // connections; false (and the server stopped) when it does not.
+    // connections on a socket of the program's own; false (and the server
+    // stopped) when it does not.
     bool Start(const std::vector<std::string>& argv, const std::vector<int>& ports, const std::string& logFile) {
         posix_spawn_file_actions_t files;
         posix_spawn_file_actions_init(&files);
@@ -82,7 +141,7 @@ public:
         }
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         for (int port : ports) {
-            while (!PortAccepts(port)) {
+            while (!PortAccepts(port) || !ProcessListensOn(pid_, port)) {
                 if (std::chrono::steady_clock::now() > deadline || !Running()) {
                     Stop();
                     return false;

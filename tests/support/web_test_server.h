@@ -38,20 +38,23 @@ public:
             Run("openssl pkcs12 -export -inkey " + f + "/client.key -in " + f + "/client.pem -passout 'pass:" +
                 kClientPassword + "' -out " + f + "/client.pfx" + q);
         if (!made) return false;
-        plainPort_ = FreeLoopbackPort();
-        tlsPort_ = FreeLoopbackPort();
-        clientPort_ = FreeLoopbackPort();
-        untrustedPort_ = FreeLoopbackPort();
         const char* dir = std::getenv("WC_SOURCE_DIR");
         std::string script = std::string(dir ? dir : ".") + "/tests/support/web_test_server.py";
-        return process_.Start({"/usr/bin/python3", script, "--listen", std::to_string(plainPort_) + ":plain",
-                               "--listen", std::to_string(tlsPort_) + ":tls", "--listen",
-                               std::to_string(clientPort_) + ":tls-client", "--listen",
-                               std::to_string(untrustedPort_) + ":untrusted", "--cert",
-                               certificates_.ServerCertificate(), "--key", certificates_.ServerKey(),
-                               "--untrusted-cert", certificates_.UntrustedCertificate(), "--untrusted-key",
-                               certificates_.UntrustedKey(), "--ca", certificates_.CaFile()},
-                              {plainPort_, tlsPort_, clientPort_, untrustedPort_}, f + "/server.log");
+        auto argvFor = [&](const std::vector<int>& ports) {
+            return std::vector<std::string>{
+                "/usr/bin/python3", script, "--listen", std::to_string(ports[0]) + ":plain", "--listen",
+                std::to_string(ports[1]) + ":tls", "--listen", std::to_string(ports[2]) + ":tls-client", "--listen",
+                std::to_string(ports[3]) + ":untrusted", "--cert", certificates_.ServerCertificate(), "--key",
+                certificates_.ServerKey(), "--untrusted-cert", certificates_.UntrustedCertificate(),
+                "--untrusted-key", certificates_.UntrustedKey(), "--ca", certificates_.CaFile()};
+        };
+        std::vector<int> ports;
+        bool started = process_.StartOnFreePorts(4, argvFor, f + "/server.log", ports);
+        plainPort_ = ports[0];
+        tlsPort_ = ports[1];
+        clientPort_ = ports[2];
+        untrustedPort_ = ports[3];
+        return started;
     }
 
     const TestCertificates& Certificates() const { return certificates_; }
