@@ -52,7 +52,9 @@ public:
         std::string bytes = text.ToUtf8();
         run_.bytesWritten += static_cast<std::uint32_t>(bytes.size());
         bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-        return std::fflush(file_) == 0 && written;
+        written = std::fflush(file_) == 0 && written;
+        if (written && run_.appended) run_.appended();
+        return written;
     }
     // The lines are on storage before any savepoint that marks their rows
     // is released into the database.
