@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -31,7 +30,6 @@ constexpr char16_t kRecordEnd = 0x03;
 constexpr char16_t kDescriptorSeparator = 0x04;
 constexpr char16_t kLineEnd[] = u"\r\n";
 constexpr int kBatchRows = 100;
-constexpr char kLineCharacters[] = {static_cast<char>(kFieldSeparator), static_cast<char>(kRecordEnd), '\0'};
 
 Text IntegerForm(const Text& stored) { return IntText(TextToInt(stored)); }
 
@@ -136,15 +134,20 @@ Text Exporter::WrittenValue(int column, Text stored) const {
 bool Exporter::AppendWrittenValue(std::string& line, int column, const char* stored) const {
     std::string_view value = stored ? stored : "";
     const int type = types_[column];
-    const bool ascii = std::all_of(value.begin(), value.end(), [](char c) { return (c & 0x80) == 0; });
+    bool ascii = true;
+    bool lineCharacter = false;
+    for (char c : value) {
+        ascii = ascii && (c & 0x80) == 0;
+        lineCharacter = lineCharacter || c == static_cast<char>(kFieldSeparator) || c == static_cast<char>(kRecordEnd);
+    }
     if (!ascii || type == 4 || type == 5 || type == 6) {
         Text written = WrittenValue(column, Text::FromUtf8(value));
         if (HoldsLineCharacter(written)) return false;
         line += written.ToUtf8();
         return true;
     }
+    if (lineCharacter) return false;
     if ((type == 2 || type == 3) && value.empty()) value = "0";
-    if (value.find_first_of(kLineCharacters) != std::string_view::npos) return false;
     line += value;
     return true;
 }
