@@ -1,5 +1,5 @@
 // Synchronisation data at 100,000 rows: exporting changed rows to a .WDF and
-// compressing it with LZMA, against the sqlite3 shell's export of the same
+// compressing it with LZMA (as the run by files does, while it is written), against the sqlite3 shell's export of the same
 // rows piped through `xz --format=lzma -1`; applying a received file of the
 // same rows, against raw prepared inserts in one transaction. The paired
 // figures run both sides interleaved and print their ratios.
@@ -77,6 +77,26 @@ struct Project {
     wc::DatabaseConnection data;
 };
 
+// The export of the changed rows as a run by files makes it: the data file
+// compressed while it is written, then placed as the exchange's send of it
+// places it (compressed there only when that fails). Its end is the
+// compressed file ready to send; false when the export failed.
+bool ExportAndCompress(Project& project, bool* placed, double* writeMs) {
+    auto start = std::chrono::steady_clock::now();
+    wc::GrowingFileCompression compression(u"\\ToPC\\p.WDF", u"\\ToPC\\Temp");
+    wc::SyncExportRun run;
+    run.definition = &project.definition;
+    run.data = &project.data;
+    run.projectName = u"p";
+    run.silent = true;
+    run.appended = [&compression] { compression.Appended(); };
+    if (!wc::WriteSyncExportFile(run, u"CUSTOMERS", u"S")) return false;
+    *writeMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    compression.Finish();
+    *placed = compression.Place(u"\\ToPC\\p.WDF", u"\\ToPC\\Temp\\p.WDF.LZM");
+    return *placed || wc::CompressFile(u"\\ToPC\\p.WDF", u"\\ToPC\\Temp\\p.WDF.LZM").IsEmpty();
+}
+
 void BM_ExportWdfAndLzma(benchmark::State& state) {
     Project project;
     for (auto _ : state) {
@@ -84,13 +104,9 @@ void BM_ExportWdfAndLzma(benchmark::State& state) {
         project.FillChangedRows();
         std::filesystem::remove(project.folder / "ToPC" / "p.WDF");
         state.ResumeTiming();
-        wc::SyncExportRun run;
-        run.definition = &project.definition;
-        run.data = &project.data;
-        run.projectName = u"p";
-        run.silent = true;
-        if (!wc::WriteSyncExportFile(run, u"CUSTOMERS", u"S")) state.SkipWithError("export failed");
-        wc::CompressFile(u"\\ToPC\\p.WDF", u"\\ToPC\\p.LZM");
+        bool placed = false;
+        double writeMs = 0;
+        if (!ExportAndCompress(project, &placed, &writeMs)) state.SkipWithError("export failed");
     }
 }
 BENCHMARK(BM_ExportWdfAndLzma)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -186,27 +202,27 @@ double MedianOf(std::vector<double> values) {
 // pipeline, interleaved, 9 pairs; the medians of wall time and of processor
 // time (the pipeline's two processes counted together), and their ratios.
 // The wall ratio is the figure on a quiet machine; on a loaded one the
-// processor ratio is the steadier one.
+// processor ratio is the steadier one. write_ms is the export up to its
+// last row written (the compression runs beside it), placed the pairs whose
+// compression made while writing was the one placed.
 void BM_ExportBesideShellInPairs(benchmark::State& state) {
     Project project;
     const std::string command = "sqlite3 -batch '" + (project.folder / "p.WDB").string() +
                                 "' \"Select CODE, NAME, AMOUNT From CUSTOMERS Where M_SYN = 'N'\" | xz --format=lzma "
                                 "-1 > '" + (project.folder / "shell.lzma").string() + "'";
     std::vector<double> ours, shell, oursCpu, shellCpu, writes;
+    int placedCount = 0;
     for (auto _ : state) {
         for (int pair = 0; pair < 9; ++pair) {
             project.FillChangedRows();
             std::filesystem::remove(project.folder / "ToPC" / "p.WDF");
             double cpu = OwnCpuMs();
             auto start = std::chrono::steady_clock::now();
-            wc::SyncExportRun run;
-            run.definition = &project.definition;
-            run.data = &project.data;
-            run.projectName = u"p";
-            run.silent = true;
-            if (!wc::WriteSyncExportFile(run, u"CUSTOMERS", u"S")) state.SkipWithError("export failed");
-            writes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            wc::CompressFile(u"\\ToPC\\p.WDF", u"\\ToPC\\p.LZM");
+            bool placed = false;
+            double writeMs = 0;
+            if (!ExportAndCompress(project, &placed, &writeMs)) state.SkipWithError("export failed");
+            writes.push_back(writeMs);
+            placedCount += placed ? 1 : 0;
             ours.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             oursCpu.push_back(OwnCpuMs() - cpu);
             project.FillChangedRows();
@@ -219,6 +235,7 @@ void BM_ExportBesideShellInPairs(benchmark::State& state) {
     }
     state.counters["export_ms"] = MedianOf(ours);
     state.counters["write_ms"] = MedianOf(writes);
+    state.counters["placed"] = placedCount;
     state.counters["shell_ms"] = MedianOf(shell);
     state.counters["ratio"] = MedianOf(ours) / MedianOf(shell);
     state.counters["cpu_ratio"] = MedianOf(oursCpu) / MedianOf(shellCpu);

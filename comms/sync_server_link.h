@@ -26,6 +26,7 @@
 
 namespace wc {
 class ApplicationState;
+class GrowingFileCompression;
 }
 
 namespace wc::link {
@@ -79,6 +80,10 @@ struct SyncLinkSettings {
     // The most compressed bytes one received file may have; a larger one is
     // refused like a damaged one and the session goes on.
     std::uint64_t receivedFileLimit = kDefaultReceivedSizeLimit;
+    // The compression of a file of the send folder made while it was
+    // written (the run's data file): a send of that file places it instead
+    // of compressing the file again, when the file is still what it was.
+    GrowingFileCompression* preparedCompression = nullptr;
 };
 
 // What the server relays as an HTTP or HTTPS request (request "51").

@@ -116,7 +116,10 @@ int SyncServerLink::CompressForSending(const Text& path, Text& fileName, Text& s
     ShowStatus(2, fileName, false);
     ResetIdleTimer();
     StartKeepAlive();
-    Text error = CompressFile(sourceFolder + fileName, TempSendFolder() + u"\\" + fileName + u".LZM");
+    const Text source = sourceFolder + fileName;
+    const Text target = TempSendFolder() + u"\\" + fileName + u".LZM";
+    GrowingFileCompression* prepared = settings_.preparedCompression;
+    Text error = prepared && prepared->Place(source, target) ? Text() : CompressFile(source, target);
     StopKeepAlive();
     if (!error.IsEmpty()) {
         SendErrorNotice(u"Error compressing file! " + error);

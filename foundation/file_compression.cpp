@@ -10,10 +10,16 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "foundation/system_services.h"
@@ -24,7 +30,7 @@ namespace wc {
 namespace {
 
 // liblzma is loaded with the first file compressed or decompressed.
-#define WC_LZMA_FUNCTIONS(X) X(lzma_alone_decoder) X(lzma_code) X(lzma_end) X(lzma_lzma_preset) X(lzma_raw_encoder)
+#define WC_LZMA_FUNCTIONS(X) X(lzma_alone_decoder) X(lzma_code) X(lzma_crc64) X(lzma_end) X(lzma_lzma_preset) X(lzma_raw_encoder)
 WC_LATE_BOUND_API(LzmaApi, WC_LZMA_FUNCTIONS)
 
 LateLibrary<LzmaApi> g_liblzma("liblzma.so.5");
@@ -130,10 +136,18 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t count) {
     return true;
 }
 
-// Runs a stream from one descriptor to another until the library reports
+// Where a stream takes its input: the bytes it put into the buffer, 0 at the
+// end of the input, -1 when it cannot read.
+using InputReader = std::function<ssize_t(std::uint8_t*, std::size_t)>;
+
+InputReader DescriptorReader(int fd) {
+    return [fd](std::uint8_t* buffer, std::size_t count) { return ReadSome(fd, buffer, count); };
+}
+
+// Runs a stream from its input to a descriptor until the library reports
 // the end; total receives the bytes read. More output than outputLimit
 // fails, with nothing past the limit written.
-Outcome Pump(const LzmaApi& liblzma, lzma_stream& stream, int in, int out, std::uint64_t& total,
+Outcome Pump(const LzmaApi& liblzma, lzma_stream& stream, const InputReader& in, int out, std::uint64_t& total,
              std::uint64_t outputLimit = UINT64_MAX) {
     std::uint64_t written = 0;
     std::vector<std::uint8_t> input(kBufferSize), output(kBufferSize);
@@ -143,7 +157,7 @@ Outcome Pump(const LzmaApi& liblzma, lzma_stream& stream, int in, int out, std::
     total = 0;
     while (true) {
         if (stream.avail_in == 0 && action == LZMA_RUN) {
-            ssize_t got = ReadSome(in, input.data(), input.size());
+            ssize_t got = in(input.data(), input.size());
             if (got < 0) return {Failure::Read, 0};
             if (got == 0) action = LZMA_FINISH;
             stream.next_in = input.data();
@@ -165,7 +179,7 @@ Outcome Pump(const LzmaApi& liblzma, lzma_stream& stream, int in, int out, std::
     }
 }
 
-Outcome Encode(int in, int out) {
+Outcome Encode(const InputReader& in, int out) {
     const LzmaApi* bound = g_liblzma.Get();
     if (!bound) return {Failure::Other, kNoLibrary};
     const LzmaApi& liblzma = *bound;
@@ -223,7 +237,7 @@ Outcome Decode(int in, int out, const DecompressionLimits& limits) {
     stream.next_in = header;
     stream.avail_in = got;
     std::uint64_t read = 0;
-    Outcome outcome = Pump(liblzma, stream, in, out, read, outputLimit);
+    Outcome outcome = Pump(liblzma, stream, DescriptorReader(in), out, read, outputLimit);
     liblzma.lzma_end(&stream);
     if (outcome.failure == Failure::MemoryLimit) outcome.limit = limits.memoryBytes;
     if (outcome.failure == Failure::OutputLimit) outcome.limit = limits.outputBytes;
@@ -280,12 +294,184 @@ Text Convert(const Text& sourcePath, const Text& targetPath, const char16_t* fai
 }  // namespace
 
 Text CompressFile(const Text& sourcePath, const Text& targetPath) {
-    return Convert(sourcePath, targetPath, u"Error compressing file!\r\n", Encode);
+    return Convert(sourcePath, targetPath, u"Error compressing file!\r\n",
+                   [](int in, int out) { return Encode(DescriptorReader(in), out); });
 }
 
 Text DecompressFile(const Text& sourcePath, const Text& targetPath, const DecompressionLimits& limits) {
     return Convert(sourcePath, targetPath, u"Error uncompressing file!\r\n",
                    [&limits](int in, int out) { return Decode(in, out, limits); });
+}
+
+// The thread's side: it reads the file from its start, and at the end of
+// what is there waits for the writer to append more or to finish. The
+// file need not exist yet when it starts.
+struct GrowingFileCompression::Follower {
+    std::filesystem::path source;
+    std::filesystem::path result;  // the compression, under a temporary name in the work folder
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::uint64_t appends = 0;
+    bool finishing = false;
+    bool abandoned = false;
+    std::thread thread;
+    // The thread's outcome, read once it has ended.
+    Outcome outcome;
+    std::uint64_t size = 0;
+    std::uint64_t crc = 0;
+    bool ready = false;
+
+    void Run(std::filesystem::path resultName);
+    ssize_t Read(const LzmaApi& liblzma, File& in, std::uint8_t* buffer, std::size_t count);
+};
+
+namespace {
+
+// A bound on each wait for the writer; the wait ends at once on an append,
+// on Finish and on the destructor.
+constexpr auto kAppendWait = std::chrono::milliseconds(250);
+
+// The length and CRC-64 of what the file holds now; false when it cannot be
+// read.
+bool MeasureFile(const LzmaApi& liblzma, const std::filesystem::path& path, std::uint64_t& size,
+                 std::uint64_t& crc) {
+    File in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.fd() < 0) return false;
+    std::vector<std::uint8_t> buffer(kBufferSize);
+    size = 0;
+    crc = 0;
+    for (;;) {
+        ssize_t got = ReadSome(in.fd(), buffer.data(), buffer.size());
+        if (got < 0) return false;
+        if (got == 0) return true;
+        size += static_cast<std::uint64_t>(got);
+        crc = liblzma.lzma_crc64(buffer.data(), static_cast<std::size_t>(got), crc);
+    }
+}
+
+}  // namespace
+
+ssize_t GrowingFileCompression::Follower::Read(const LzmaApi& liblzma, File& in, std::uint8_t* buffer,
+                                               std::size_t count) {
+    std::uint64_t seen = 0;
+    for (;;) {
+        bool last;
+        {
+            std::lock_guard lock(mutex);
+            if (abandoned) return -1;
+            last = finishing;
+            seen = appends;
+        }
+        // Finish comes after the writer's last write: once it is seen, a
+        // read that finds nothing more is the end of the file.
+        if (in.fd() < 0) in.Reset(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+        if (in.fd() >= 0) {
+            ssize_t got = ReadSome(in.fd(), buffer, count);
+            if (got > 0) {
+                size += static_cast<std::uint64_t>(got);
+                crc = liblzma.lzma_crc64(buffer, static_cast<std::size_t>(got), crc);
+            }
+            if (got != 0) return got;
+        }
+        // A file that was never made has no compression to offer.
+        if (last) return in.fd() >= 0 ? 0 : -1;
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, kAppendWait, [&] { return abandoned || finishing || appends != seen; });
+    }
+}
+
+void GrowingFileCompression::Follower::Run(std::filesystem::path resultName) {
+    const LzmaApi* liblzma = g_liblzma.Get();
+    if (!liblzma) {
+        outcome = {Failure::Other, kNoLibrary};
+        return;
+    }
+    File out;
+    result = CreateTemporaryBeside(resultName, out);
+    if (result.empty()) {
+        outcome = {Failure::OpenOutput, 0};
+        return;
+    }
+    File in;
+    outcome = Encode([&](std::uint8_t* buffer, std::size_t count) { return Read(*liblzma, in, buffer, count); },
+                     out.fd());
+    if (!out.Close() && outcome.failure == Failure::None) outcome = {Failure::Write, 0};
+}
+
+GrowingFileCompression::GrowingFileCompression(const Text& sourcePath, const Text& workFolder)
+    : follower_(std::make_unique<Follower>()) {
+    follower_->source = ToHostPath(sourcePath);
+    std::filesystem::path folder = ToHostPath(workFolder);
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    std::filesystem::path resultName = folder / follower_->source.filename();
+    resultName += ".LZM";
+    try {
+        follower_->thread = std::thread(&Follower::Run, follower_.get(), std::move(resultName));
+    } catch (const std::system_error&) {
+        // No thread: the file is compressed when it is sent, as any other.
+        follower_.reset();
+    }
+}
+
+GrowingFileCompression::~GrowingFileCompression() {
+    if (!follower_) return;
+    if (follower_->thread.joinable()) {
+        {
+            std::lock_guard lock(follower_->mutex);
+            follower_->abandoned = true;
+        }
+        follower_->changed.notify_one();
+        follower_->thread.join();
+    }
+    Drop();
+}
+
+void GrowingFileCompression::Appended() {
+    if (!follower_) return;
+    {
+        std::lock_guard lock(follower_->mutex);
+        ++follower_->appends;
+    }
+    follower_->changed.notify_one();
+}
+
+bool GrowingFileCompression::Finish() {
+    if (!follower_ || !follower_->thread.joinable()) return follower_ && follower_->ready;
+    {
+        std::lock_guard lock(follower_->mutex);
+        follower_->finishing = true;
+    }
+    follower_->changed.notify_one();
+    follower_->thread.join();
+    if (follower_->outcome.failure != Failure::None) {
+        Drop();
+        return false;
+    }
+    follower_->ready = true;
+    return true;
+}
+
+bool GrowingFileCompression::Place(const Text& sourcePath, const Text& targetPath) {
+    if (!follower_ || !follower_->ready) return false;
+    std::error_code error;
+    if (!std::filesystem::equivalent(ToHostPath(sourcePath), follower_->source, error)) return false;
+    const LzmaApi* liblzma = g_liblzma.Get();
+    std::uint64_t size = 0, crc = 0;
+    bool unchanged = liblzma && MeasureFile(*liblzma, follower_->source, size, crc) && size == follower_->size &&
+                     crc == follower_->crc;
+    bool placed = unchanged && ::rename(follower_->result.c_str(), ToHostPath(targetPath).c_str()) == 0;
+    if (!placed) Drop();
+    follower_.reset();
+    return placed;
+}
+
+void GrowingFileCompression::Drop() {
+    if (!follower_ || follower_->result.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(follower_->result, ignored);
+    follower_->result.clear();
+    follower_->ready = false;
 }
 
 }  // namespace wc

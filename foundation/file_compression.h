@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/text.h"
 
@@ -30,5 +31,40 @@ struct DecompressionLimits {
 Text CompressFile(const Text& sourcePath, const Text& targetPath);
 Text DecompressFile(const Text& sourcePath, const Text& targetPath,
                     const DecompressionLimits& limits = {});
+
+// The compression of a file while a writer appends to it: a thread of its
+// own compresses the bytes as they reach the file, so that writing and
+// compressing run side by side instead of one after the other. The writer
+// calls Appended after each flushed write and Finish once it is done; the
+// thread then compresses what is left, and the result waits in the work
+// folder (a folder of its own, never one whose files are sent) for Place.
+//
+// Place puts it where CompressFile of the file would put its result, and
+// only while the file still holds exactly the bytes that were compressed
+// (its length and their CRC-64 are checked): the result is then the very
+// file CompressFile would have written. Anything else (the file changed,
+// the compression failed, it was never finished) places nothing, and the
+// caller compresses the file as it stands. A compression that is dropped
+// or never placed leaves nothing behind; the destructor stops the thread.
+class GrowingFileCompression {
+public:
+    GrowingFileCompression(const Text& sourcePath, const Text& workFolder);
+    ~GrowingFileCompression();
+    GrowingFileCompression(const GrowingFileCompression&) = delete;
+    GrowingFileCompression& operator=(const GrowingFileCompression&) = delete;
+
+    void Appended();
+    // Waits for the compression of the rest; true when a result waits.
+    bool Finish();
+    // True when the result was for sourcePath and is now targetPath; a
+    // result for another file stays for its own call.
+    bool Place(const Text& sourcePath, const Text& targetPath);
+
+private:
+    struct Follower;
+    void Drop();
+
+    std::unique_ptr<Follower> follower_;
+};
 
 }  // namespace wc

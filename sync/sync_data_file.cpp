@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "data/bound_statement.h"
 #include "data/query.h"
 #include "data/sql_text.h"
+#include "data/statement_cursor.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/files.h"
 #include "foundation/numbers.h"
@@ -47,12 +49,14 @@ public:
         file_ = std::fopen(ToHostPath(path).c_str(), "ab");
         return file_ != nullptr;
     }
-    // Converts to UTF-8, counts the bytes, writes and flushes.
-    bool Write(const Text& text) {
-        std::string bytes = text.ToUtf8();
+    bool Write(const Text& text) { return Write(text.ToUtf8()); }
+    // Counts the bytes, writes and flushes.
+    bool Write(std::string_view bytes) {
         run_.bytesWritten += static_cast<std::uint32_t>(bytes.size());
         bool written = std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
-        return std::fflush(file_) == 0 && written;
+        written = std::fflush(file_) == 0 && written;
+        if (written && run_.appended) run_.appended();
+        return written;
     }
     // The lines are on storage before any savepoint that marks their rows
     // is released into the database.
@@ -89,6 +93,7 @@ private:
     // savepoint, which keeps the batches written before.
     bool FailReleasing(const char16_t* id, int code, const Text& message, bool rollBackInner) {
         Text error = savepoints_.lastError;
+        rows_.Close();
         file_.Close();
         if (rollBackInner) savepoints_.RollbackTransaction(kInnerSavepoint);
         savepoints_.CommitTransaction(kOuterSavepoint);
@@ -100,12 +105,14 @@ private:
         return Fail(id, code, message);
     }
     Text WrittenValue(int column, Text stored) const;
+    bool AppendWrittenValue(std::string& line, int column, const char* stored) const;
 
     SyncExportRun& run_;
     Text table_;
     Text sendOption_;
     ExportFile file_;
     Query savepoints_;
+    StatementCursor rows_;
     std::vector<int> types_;
     std::vector<Text> patterns_;
 };
@@ -119,6 +126,30 @@ Text Exporter::WrittenValue(int column, Text stored) const {
     case 6: return FormatDateTime(stored, patterns_[column]);
     default: return stored;
     }
+}
+
+// Appends the value as it goes into the file, in UTF-8; false when it holds
+// a line character. A plain ASCII value goes in as SQLite hands it over;
+// dates, times and other texts take the way through Text.
+bool Exporter::AppendWrittenValue(std::string& line, int column, const char* stored) const {
+    std::string_view value = stored ? stored : "";
+    const int type = types_[column];
+    bool ascii = true;
+    bool lineCharacter = false;
+    for (char c : value) {
+        ascii = ascii && (c & 0x80) == 0;
+        lineCharacter = lineCharacter || c == static_cast<char>(kFieldSeparator) || c == static_cast<char>(kRecordEnd);
+    }
+    if (!ascii || type == 4 || type == 5 || type == 6) {
+        Text written = WrittenValue(column, Text::FromUtf8(value));
+        if (HoldsLineCharacter(written)) return false;
+        line += written.ToUtf8();
+        return true;
+    }
+    if (lineCharacter) return false;
+    if ((type == 2 || type == 3) && value.empty()) value = "0";
+    line += value;
+    return true;
 }
 
 bool Exporter::Run() {
@@ -176,12 +207,21 @@ bool Exporter::Run() {
     const Text writeFailed = u"Error writing data to file :" + run_.outgoingPath;
     if (!file_.Write(header)) return FailReleasing(u"3.13", -508, writeFailed, false);
 
-    Query rows(run_.data);
-    if (!rows.Execute(rowQuery + u", M_SYN From " + QuotedIdentifier(table_) + u" Where M_SYN = 'N' Order By _ROWID_")) {
-        return FailReleasing(u"3.14", -103, u"Error reading the records from the table " + table_, false);
+    // The rows are stepped, not read into memory first, so that lines reach
+    // the file from the first batch on. The total is counted only for the
+    // status text.
+    const Text readFailed = u"Error reading the records from the table " + table_;
+    const Text unsent = u" From " + QuotedIdentifier(table_) + u" Where M_SYN = 'N'";
+    const bool showing = !run_.silent && run_.showCount;
+    Query counter(run_.data);
+    if (showing && (!counter.Execute(u"Select Count(*)" + unsent) || !counter.MoveFirst())) {
+        return FailReleasing(u"3.14", -103, readFailed, false);
+    }
+    const int total = showing ? TextToInt(counter.GetFieldText(0)) : 0;
+    if (!rows_.Open(run_.data, rowQuery + u", M_SYN" + unsent + u" Order By _ROWID_")) {
+        return FailReleasing(u"3.14", -103, readFailed, false);
     }
     run_.recordCounter = 0;
-    const int total = rows.RowCount();
     if (!savepoints_.BeginTransaction(kInnerSavepoint)) {
         return FailReleasing(u"3.15", -105, u"Error in begin transaction!" + DatabaseError(), false);
     }
@@ -192,11 +232,12 @@ bool Exporter::Run() {
     // its last.
     BoundStatement mark(run_.data, u"Update " + QuotedIdentifier(table_) +
                                        u" Set M_SYN = 'Y' Where _ROWID_ Between ? And ? And M_SYN = 'N'");
-    Text firstRow;
-    Text lastRow;
+    std::string firstRow;
+    std::string lastRow;
     int batchRows = 0;
     auto markBatch = [&] {
-        bool marked = mark.Run(std::vector<BoundValue>{{firstRow, true}, {lastRow, true}}) &&
+        bool marked = mark.Run(std::vector<BoundValue>{{Text::FromUtf8(firstRow), true},
+                                                       {Text::FromUtf8(lastRow), true}}) &&
                       mark.ChangedRows() == batchRows;
         if (!marked) savepoints_.lastError = mark.lastError;
         batchRows = 0;
@@ -204,22 +245,22 @@ bool Exporter::Run() {
     };
     const Text markFailed = u"Error updating a record from the table " + table_;
     const int count = static_cast<int>(columns.size());
-    const Text linePrefix = kRecordStart + Text(u"A") + sep + table_;
-    Text buffer;
+    const std::string linePrefix = (kRecordStart + Text(u"A") + sep + table_).ToUtf8();
+    const std::string lineEnd = (kRecordEnd + Text(kLineEnd)).ToUtf8();
+    std::string buffer;
     int batch = 0;
-    for (rows.MoveFirst(); !rows.IsEof(); rows.MoveNext()) {
+    while (rows_.Step()) {
         buffer += linePrefix;
         for (int c = 0; c < count; ++c) {
-            Text value = WrittenValue(c, rows.GetFieldText(c + 1));
-            if (HoldsLineCharacter(value)) {
+            buffer += static_cast<char>(kFieldSeparator);
+            if (!AppendWrittenValue(buffer, c, rows_.CellUtf8(c + 1))) {
                 return FailReleasing(u"3.96", -509,
                                      u"A value of the table " + table_ + u" holds a line character!", true);
             }
-            buffer += kFieldSeparator;
-            buffer += value;
         }
-        buffer += kRecordEnd + Text(kLineEnd);
-        lastRow = rows.GetFieldText(0);
+        buffer += lineEnd;
+        const char* rowid = rows_.CellUtf8(0);
+        lastRow = rowid ? rowid : "";
         if (batchRows++ == 0) firstRow = lastRow;
         ++run_.recordCounter;
         if (!run_.silent && run_.showCount) {
@@ -228,7 +269,7 @@ bool Exporter::Run() {
         if (++batch == kBatchRows) {
             if (!markBatch()) return FailReleasing(u"3.16", -103, markFailed, true);
             if (!file_.Write(buffer)) return FailReleasing(u"3.17", -508, writeFailed, true);
-            buffer.Empty();
+            buffer.clear();
             batch = 0;
             if (!savepoints_.CommitTransaction(kInnerSavepoint)) {
                 return FailReleasing(u"3.18", -106, u"Error in commit transaction!" + DatabaseError(), true);
@@ -238,8 +279,10 @@ bool Exporter::Run() {
             }
         }
     }
+    if (rows_.Failed()) return FailReleasing(u"3.14", -103, readFailed, true);
+    rows_.Close();
     if (batchRows > 0 && !markBatch()) return FailReleasing(u"3.16", -103, markFailed, true);
-    if (!buffer.IsEmpty() && !file_.Write(buffer)) return FailReleasing(u"3.20", -508, writeFailed, true);
+    if (!buffer.empty() && !file_.Write(buffer)) return FailReleasing(u"3.20", -508, writeFailed, true);
     if (!savepoints_.CommitTransaction(kInnerSavepoint)) {
         return FailReleasing(u"3.21", -106, u"Error in commit transaction!" + DatabaseError(), false);
     }

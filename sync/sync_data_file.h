@@ -30,6 +30,7 @@ struct SyncExportRun {
     Text tablePrefix;          // "" or a linked project's alias followed by "."
     bool silent = false;
     std::function<void(const Text&)> showCount;  // status control 1045
+    std::function<void()> appended;              // after each write that reached the file
 
     Text outgoingPath;         // set by the writer
     std::uint32_t bytesWritten = 0;

@@ -20,6 +20,7 @@
 
 namespace wc {
 
+class GrowingFileCompression;
 class SyncProgressDialog;
 
 // The outcome is the context's error record.
@@ -29,7 +30,10 @@ void RunSyncByTables(SyncProgressDialog& context, const Text& prefix);
 // One exchange with the server; false with the error record filled (-18
 // "3.23" when the network connection did not come up, -19 "3.24" when the
 // exchange failed).
-bool RunSincronizeCommand(SyncProgressDialog& context, const Text& extraText);
+// preparedCompression, when given, is the run's data file compressed while
+// it was written.
+bool RunSincronizeCommand(SyncProgressDialog& context, const Text& extraText,
+                          GrowingFileCompression* preparedCompression = nullptr);
 
 // The command request of a word from the context's profile (read before):
 // link values, the program's folders, the terminal's identification, shown

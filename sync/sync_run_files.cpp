@@ -1,11 +1,13 @@
 // The synchronisation run by files and its exchange with the server, and
 // what the runs share: the command request of the profile and the project
 // that defines a table.
+#include <optional>
 #include <vector>
 
 #include "data/bound_statement.h"
 #include "data/query.h"
 #include "data/sql_text.h"
+#include "foundation/file_compression.h"
 #include "foundation/files.h"
 #include "foundation/numbers.h"
 #include "interpreter/expression.h"
@@ -122,7 +124,8 @@ bool WriteParameterFile(SyncProgressDialog& context) {
     return written;
 }
 
-bool ExportOneTable(SyncProgressDialog& context, const Text& table, const Text& value) {
+bool ExportOneTable(SyncProgressDialog& context, const Text& table, const Text& value,
+                    GrowingFileCompression* compression) {
     ApplicationState& app = *context.app;
     SyncExportRun run;
     run.definition = app.ProjectConnection.get();
@@ -132,6 +135,7 @@ bool ExportOneTable(SyncProgressDialog& context, const Text& table, const Text& 
     run.tablePrefix = DefiningProjectPrefix(context, table);
     run.silent = context.hidden;
     run.showCount = [&context](const Text& text) { context.SetStatusLine(kSyncStatusLine2Id, text); };
+    if (compression) run.appended = [compression] { compression->Appended(); };
     bool written = WriteSyncExportFile(run, table, value);
     context.recordCount = run.recordCounter;
     if (!written) context.SetError(run.errorCode, run.errorMessage, run.errorId);
@@ -184,7 +188,8 @@ CommandRequest ProfileCommandRequest(const SyncProgressDialog& context, const Te
     return request;
 }
 
-bool RunSincronizeCommand(SyncProgressDialog& context, const Text& extraText) {
+bool RunSincronizeCommand(SyncProgressDialog& context, const Text& extraText,
+                          GrowingFileCompression* preparedCompression) {
     const bool network = context.linkType == u"3";
     if (network && !context.EstablishSyncConnection()) {
         context.SetError(-18, u"Error activating connection: " + context.connectionName, u"3.23");
@@ -193,6 +198,7 @@ bool RunSincronizeCommand(SyncProgressDialog& context, const Text& extraText) {
     CommandRequest request = ProfileCommandRequest(context, u"Sincronize");
     request.receiveFlag = context.receiveFlag ? 1 : 0;
     request.link.extraText = extraText;
+    request.link.preparedCompression = preparedCompression;
     CommClientDialog command(request);
     int result = command.RunCommand();
     if (network) context.ReleaseSyncConnection();
@@ -217,8 +223,14 @@ void RunSyncByFiles(SyncProgressDialog& context, const Text& prefix, const Text&
         return;
     }
     ApplicationState& app = *context.app;
-    ExportUndo undo(app.DataConnection.get(),
-                    context.ProgramFolder() + u"\\ToPC\\" + app.MainProjectName + u".WDF");
+    const Text dataFile = context.ProgramFolder() + u"\\ToPC\\" + app.MainProjectName + u".WDF";
+    ExportUndo undo(app.DataConnection.get(), dataFile);
+    // The data file is compressed while it is written, into the send
+    // folder's working folder, which the exchange does not list; the
+    // exchange sends that compression when the file is still the same.
+    std::optional<GrowingFileCompression> compression;
+    if (exchange) compression.emplace(dataFile, context.ProgramFolder() + u"\\ToPC\\Temp");
+    GrowingFileCompression* prepared = compression ? &*compression : nullptr;
     auto stopBeforeExchange = [&] {
         if (exchange) undo.Undo();
         DeleteSyncParameterFile(context);
@@ -234,7 +246,9 @@ void RunSyncByFiles(SyncProgressDialog& context, const Text& prefix, const Text&
         }
         context.ShowStatus(u"Exporting " + table, Text());
         if (exchange) undo.NoteTable(table);
-        if (!ExportOneTable(context, table, fields.size() > 1 ? fields[1] : Text())) return stopBeforeExchange();
+        if (!ExportOneTable(context, table, fields.size() > 1 ? fields[1] : Text(), prepared)) {
+            return stopBeforeExchange();
+        }
     }
     if (exchange) {
         if (context.CancelRequested()) {
@@ -242,7 +256,8 @@ void RunSyncByFiles(SyncProgressDialog& context, const Text& prefix, const Text&
             return stopBeforeExchange();
         }
         context.ShowStatus(u"Communication", Text());
-        if (!RunSincronizeCommand(context, extraText)) return stopBeforeExchange();
+        prepared->Finish();
+        if (!RunSincronizeCommand(context, extraText, prepared)) return stopBeforeExchange();
     }
     if (!ImportReceivedFile(context)) return;
     context.SetStatusLine(kSyncStatusLine2Id, u"N\u00BA of records: " + IntText(context.recordCount));

@@ -1,13 +1,16 @@
 // LZMA file compression: round trips, the header's size field, interop with
-// the xz tool in both directions, and failures that leave targets alone.
+// the xz tool in both directions, failures that leave targets alone, and
+// the compression of a file while it grows.
 #include "foundation/file_compression.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -206,6 +209,101 @@ TEST(FileCompression, ReplacesAnExistingTarget) {
     ASSERT_EQ(CompressFile(u"\\src.bin", u"\\out.LZM"), u"");
     ASSERT_EQ(DecompressFile(u"\\out.LZM", u"\\out.bin"), u"");
     EXPECT_EQ(ReadFile(root.path() / "out.bin"), "new contents");
+}
+
+void Append(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary | std::ios::app) << bytes;
+}
+
+// The compression made while a file grows is, byte for byte, the one
+// CompressFile makes of the finished file: also with bytes the file held
+// before, appends of any length, appends nobody announced, and a file
+// that only appears after the compression started.
+TEST(GrowingFileCompression, PlacesWhatCompressFileMakesOfTheFinishedFile) {
+    test::TempRoot root;
+    const std::string content = Sample(300000);
+    for (bool heldBefore : {true, false}) {
+        SCOPED_TRACE(heldBefore ? "file held bytes before" : "file made after the start");
+        fs::remove(root.path() / "data.WDF");
+        std::size_t at = 0;
+        if (heldBefore) {
+            WriteFile(root.path() / "data.WDF", content.substr(0, 1000));
+            at = 1000;
+        }
+        GrowingFileCompression compression(u"\\data.WDF", u"\\work");
+        const std::size_t lengths[] = {1, 4500, 70000, 13, 65536, 100};
+        for (int i = 0; at < content.size(); ++i) {
+            std::size_t length = std::min(lengths[i % 6], content.size() - at);
+            Append(root.path() / "data.WDF", content.substr(at, length));
+            at += length;
+            if (i % 3 != 2) compression.Appended();
+        }
+        ASSERT_TRUE(compression.Finish());
+        ASSERT_TRUE(compression.Place(u"\\data.WDF", u"\\placed.LZM"));
+        ASSERT_EQ(CompressFile(u"\\data.WDF", u"\\direct.LZM"), u"");
+        EXPECT_EQ(ReadFile(root.path() / "placed.LZM"), ReadFile(root.path() / "direct.LZM"));
+        EXPECT_EQ(EntriesIn(root.path() / "work"), 0u);
+    }
+}
+
+// Whenever the compression is not that of the file as it stands, nothing is
+// placed and nothing stays behind; the caller compresses the file itself.
+TEST(GrowingFileCompression, PlacesNothingUnlessTheFileIsWhatItCompressed) {
+    test::TempRoot root;
+    const fs::path data = root.path() / "data.WDF";
+    struct Case {
+        const char* name;
+        std::function<void()> afterWriting;
+        bool finished;
+        bool placed;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, true, true},
+        {"appended after the finish", [&] { Append(data, "x"); }, true, false},
+        {"one byte changed in place", [&] {
+             std::fstream file(data, std::ios::binary | std::ios::in | std::ios::out);
+             file.seekp(10);
+             file.put('#');
+         }, true, false},
+        {"cut back", [&] { fs::resize_file(data, 100); }, true, false},
+        {"deleted", [&] { fs::remove(data); }, true, false},
+        {"never finished", [] {}, false, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root.path() / "work");
+        WriteFile(data, "");
+        {
+            GrowingFileCompression compression(u"\\data.WDF", u"\\work");
+            Append(data, Sample(20000));
+            compression.Appended();
+            if (c.finished) {
+                EXPECT_TRUE(compression.Finish()) << c.name;
+            }
+            c.afterWriting();
+            EXPECT_FALSE(compression.Place(u"\\other.WDF", u"\\other.LZM")) << c.name << ": another file";
+            EXPECT_EQ(compression.Place(u"\\data.WDF", u"\\placed.LZM"), c.placed) << c.name;
+            EXPECT_EQ(fs::exists(root.path() / "placed.LZM"), c.placed) << c.name;
+            EXPECT_FALSE(compression.Place(u"\\data.WDF", u"\\again.LZM")) << c.name << ": placed once";
+        }
+        EXPECT_EQ(EntriesIn(root.path() / "work"), 0u) << c.name;
+        fs::remove(root.path() / "placed.LZM");
+    }
+
+    // A file that never appears, and a run without liblzma, have nothing to place.
+    fs::remove(data);
+    {
+        GrowingFileCompression compression(u"\\data.WDF", u"\\work");
+        EXPECT_FALSE(compression.Finish());
+    }
+    WriteFile(data, Sample(5000));
+    {
+        RedirectLateLibrary missing("liblzma.so.5", "libwc-no-such-library.so.1");
+        GrowingFileCompression compression(u"\\data.WDF", u"\\work");
+        EXPECT_FALSE(compression.Finish());
+        EXPECT_FALSE(compression.Place(u"\\data.WDF", u"\\placed.LZM"));
+    }
+    EXPECT_EQ(EntriesIn(root.path() / "work"), 0u);
+    EXPECT_FALSE(fs::exists(root.path() / "placed.LZM"));
 }
 
 }  // namespace

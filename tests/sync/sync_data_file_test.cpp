@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "sync/project_tables.h"
 #include "sync_fixture.h"
@@ -49,7 +51,10 @@ TEST_F(SyncDataFileTest, WritesTheHeaderAndChangedRowsByteForByteAndMarksThem) {
     Run(data, u"Insert Into CUSTOMERS Values('C1', 'Jos\u00E9', '', '20261224', 'x', 'N')");
     Run(data, u"Insert Into CUSTOMERS Values('C2', 'Sent', 5, '', '', 'Y')");
     Run(data, u"Insert Into CUSTOMERS (CODE, NAME, AMOUNT, SINCE, M_SYN) Values('C3', NULL, 2.5, NULL, 'N')");
+    std::vector<std::string> shown;
+    run.showCount = [&shown](const Text& text) { shown.push_back(text.ToUtf8()); };
     ASSERT_TRUE(run.errorId.IsEmpty() && WriteSyncExportFile(run, u"CUSTOMERS", u"S")) << run.errorMessage.ToUtf8();
+    EXPECT_EQ(shown, (std::vector<std::string>{"N\xC2\xBA of records: 1 / 2", "N\xC2\xBA of records: 2 / 2"}));
     EXPECT_EQ(FileBytes(), kHeader +
                                "\x02" "A\x08" "CUSTOMERS\x08" "C1\x08Jos\xC3\xA9\x08" "0\x08" "24/12/2026\x03\r\n"
                                "\x02" "A\x08" "CUSTOMERS\x08" "C3\x08\x08" "2.5\x08\x03\r\n");

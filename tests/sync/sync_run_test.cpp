@@ -55,6 +55,14 @@ protected:
         return Rows(*app.DataConnection, u"Select CODE, NAME, M_SYN From CUSTOMERS Order By CODE");
     }
 
+    // The send folder's working folder holds nothing once a run is over:
+    // no compression of the data file made while it was written stays.
+    bool SendWorkFolderIsEmpty() {
+        std::error_code ignored;
+        return std::filesystem::directory_iterator(root_.path() / "ToPC" / "Temp", ignored) ==
+               std::filesystem::directory_iterator();
+    }
+
 };
 
 TEST_F(SyncRunTest, ExchangeSendsChangedRowsImportsTheAnswerAndPlacesFiles) {
@@ -79,6 +87,7 @@ TEST_F(SyncRunTest, ExchangeSendsChangedRowsImportsTheAnswerAndPlacesFiles) {
     EXPECT_EQ(ReadFile("readme.txt"), "read me");
     EXPECT_FALSE(Exists("ToPDA/TRD_A_B.txt"));
     EXPECT_FALSE(Exists("ToPC/Main.WDF"));
+    EXPECT_TRUE(SendWorkFolderIsEmpty());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -152,6 +161,7 @@ TEST_F(SyncRunTest, FailedExchangeGivesTheRowsBackAndCutsTheDataFile) {
     EXPECT_FALSE(Exists("ToPC/Main.WDD"));
     EXPECT_EQ(ReadFile("late.txt"), "placed anyway");
     EXPECT_TRUE(Exists("ToPDA/TRD_A_B.txt"));
+    EXPECT_TRUE(SendWorkFolderIsEmpty());
 }
 
 TEST_F(SyncRunTest, ConnectionThatDoesNotComeUpStopsBeforeTheExchange) {
@@ -182,6 +192,7 @@ TEST_F(SyncRunTest, EscapeDuringTheRunCancelsItBeforeTheExchange) {
     EXPECT_EQ(Customers(), "C0|Old|Y;C1|Ann|N;C2|Bob|N");
     EXPECT_FALSE(Exists("ToPC/Main.WDF"));
     EXPECT_FALSE(Exists("ToPC/Main.WDD"));
+    EXPECT_TRUE(SendWorkFolderIsEmpty());
     EXPECT_EQ(peer_.FramesRead(), 0);
 }
 
