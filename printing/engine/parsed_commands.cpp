@@ -68,6 +68,17 @@ void CopyParsedCommand(const ParsedCommand& parsed, TemplateCommand& command) {
     if (parsed.bodyWritten) command.body = parsed.body;
 }
 
+void TemplateCommand::Clear() {
+    name.Empty();
+    for (Text& parameter : parameters) {
+        if (!parameter.IsEmpty()) parameter.Empty();
+    }
+    count = 0;
+    body.Empty();
+    // The numbers are read only below numbersKnown.
+    numbersKnown = 0;
+}
+
 ParameterNumber TemplateCommand::Number(int i) const {
     if (i < numbersKnown) return numbers[static_cast<std::size_t>(i)];
     const Text& parameter = parameters[static_cast<std::size_t>(i)];

@@ -233,6 +233,8 @@ struct TemplateCommand {
     double Double(int i) const;
     float Float(int i) const { return static_cast<float>(Double(i)); }
     int Int(int i) const;
+    // Back to what a new command holds, for reading into it again.
+    void Clear();
 };
 
 class PrintJob {

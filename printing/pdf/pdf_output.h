@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -155,6 +156,9 @@ private:
     int EndPage();
 
     bool createdTempFolder_ = false;
+    // The commands of the replays running, by depth (see ReplayUntilEnd).
+    std::vector<std::unique_ptr<TemplateCommand>> replayCommands_;
+    std::size_t replayDepth_ = 0;
 };
 
 // The driver of the PDF printer type and of the PDF flag.

@@ -19,10 +19,16 @@
 
 namespace wc {
 
+// A replay runs once per row, and replays run inside one another (a page
+// break in a row replays the header): each depth keeps its command for the
+// next replay, cleared instead of made again with all its parameter slots.
 void PdfOutput::ReplayUntilEnd() {
-    TemplateCommand command;
+    if (replayDepth_ == replayCommands_.size()) replayCommands_.push_back(std::make_unique<TemplateCommand>());
+    TemplateCommand& command = *replayCommands_[replayDepth_++];
+    command.Clear();
     while (GeneratePdfPage(command) != 0) {
     }
+    --replayDepth_;
 }
 
 // A loop's row breaks the page with the rebase of a loop without a header;

@@ -95,7 +95,8 @@ float PdfOutput::EncodedWidth(const std::string& bytes) const {
 // and a blank is the same byte in all of them. Only a text wider than its
 // field is cut, by the search over its characters.
 std::string PdfOutput::FittedBytes(const Text& text, const Text& align, float width) const {
-    const int sides = align.EqualsNoCase(u"R") ? 1 : (align.EqualsNoCase(u"C") ? 2 : 0);
+    const std::uint32_t alignment = NameKey(align.view());
+    const int sides = alignment == NameKey(u"r") ? 1 : (alignment == NameKey(u"c") ? 2 : 0);
     std::string bytes = EncodeForFont(text);
     const float textWidth = text.IsEmpty() ? 0 : EncodedWidth(bytes);
     if (textWidth > std::max(width, 0.0f)) {
