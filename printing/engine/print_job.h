@@ -392,6 +392,11 @@ public:
                           const Text& decimals);
     // The same with the record set and decimals as numbers.
     Text FormatFieldValue(int setNumber, const Text& columnSpec, const Text& valueType, int decimals);
+    // The stored UTF-8 text of the cell whose text a field prints as it is
+    // (a record set's column without a format letter, sub-field, decimals or
+    // calculation): FormatFieldValue gives that text read as UTF-8. nullptr
+    // for any other field and where the cell has no stored text.
+    const char* UnchangedFieldCell(int setNumber, const Text& columnSpec, const Text& valueType, int decimals);
     // A calculation over the current row of a slot, at most 5 decimals.
     Text EvaluateCalculation(int slot, const Text& text) const;
     static Text PadDecimals(const Text& text, int n);

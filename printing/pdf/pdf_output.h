@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     // alignment ("L", "R" or "C") places it, as the FitPdfText routines
     // give it, in the current font's encoding.
     std::string FittedBytes(const Text& text, const Text& align, float width) const;
+    // The same for the text's bytes; the text itself (made from the bytes
+    // when null, which then must be ASCII) is read only to cut it.
+    std::string FitEncoded(std::string bytes, const Text* text, const Text& align, float width) const;
     Text FitPdfTextLeft(const Text& text, float width) const;
     Text FitPdfTextRight(const Text& text, float width) const;
     Text FitPdfTextCentre(const Text& text, float width) const;
@@ -147,6 +151,10 @@ private:
     float PlaceImageTop(float y);
     int ChangeFont(const TemplateCommand& command);
     int ShowLine(const Text& text, const Text& align, float x, float y, float width);
+    // The same for a text of ASCII characters given as bytes.
+    int ShowAsciiLine(std::string_view ascii, const Text& align, float x, float y, float width);
+    // Places and draws a line: the text, or without one the ASCII bytes.
+    int PlaceLine(const Text* text, std::string_view ascii, const Text& align, float x, float y, float width);
     int DrawImage(const TemplateCommand& command);
     int DrawBarcode(const TemplateCommand& command);
     int DrawRectangle(const TemplateCommand& command);

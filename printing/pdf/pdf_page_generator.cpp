@@ -55,6 +55,10 @@ constexpr std::uint32_t NameKey(std::u16string_view name) {
 }
 
 
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
+
 }  // namespace
 
 int PdfOutput::ChangeFont(const TemplateCommand& command) {
@@ -95,14 +99,19 @@ float PdfOutput::EncodedWidth(const std::string& bytes) const {
 // and a blank is the same byte in all of them. Only a text wider than its
 // field is cut, by the search over its characters.
 std::string PdfOutput::FittedBytes(const Text& text, const Text& align, float width) const {
+    return FitEncoded(EncodeForFont(text), &text, align, width);
+}
+
+std::string PdfOutput::FitEncoded(std::string bytes, const Text* text, const Text& align, float width) const {
     const std::uint32_t alignment = NameKey(align.view());
     const int sides = alignment == NameKey(u"r") ? 1 : (alignment == NameKey(u"c") ? 2 : 0);
-    std::string bytes = EncodeForFont(text);
-    const float textWidth = text.IsEmpty() ? 0 : EncodedWidth(bytes);
+    // Plain ASCII is the same characters as bytes and as text.
+    auto asText = [&] { return text != nullptr ? *text : Text::FromLatin1(bytes); };
+    const float textWidth = EncodedWidth(bytes);
     if (textWidth > std::max(width, 0.0f)) {
-        if (sides == 1) return EncodeForFont(FitPdfTextRight(text, width));
-        if (sides == 2) return EncodeForFont(FitPdfTextCentre(text, width));
-        return EncodeForFont(FitPdfTextLeft(text, width));
+        if (sides == 1) return EncodeForFont(FitPdfTextRight(asText(), width));
+        if (sides == 2) return EncodeForFont(FitPdfTextCentre(asText(), width));
+        return EncodeForFont(FitPdfTextLeft(asText(), width));
     }
     if (sides == 0 || textWidth >= width) return bytes;
     const int blanks = BlanksToReach(bytes, textWidth, width, sides);
@@ -113,7 +122,7 @@ std::string PdfOutput::FittedBytes(const Text& text, const Text& align, float wi
     }
     // Centred, the padded text loses its first and last character: without
     // blanks those are the text's own.
-    if (blanks == 0) return EncodeForFont(FitPdfTextCentre(text, width));
+    if (blanks == 0) return EncodeForFont(FitPdfTextCentre(asText(), width));
     bytes.insert(0, std::size_t(blanks - 1), ' ');
     bytes.append(std::size_t(blanks - 1), ' ');
     return bytes;
@@ -230,6 +239,18 @@ int PdfOutput::ShowLine(const Text& text, const Text& align, float x, float y, f
         pendingText += text;
         return 1;
     }
+    return PlaceLine(&text, {}, align, x, y, width);
+}
+
+int PdfOutput::ShowAsciiLine(std::string_view ascii, const Text& align, float x, float y, float width) {
+    if (appendMode) {
+        pendingText += Text::FromLatin1(ascii);
+        return 1;
+    }
+    return PlaceLine(nullptr, ascii, align, x, y, width);
+}
+
+int PdfOutput::PlaceLine(const Text* text, std::string_view ascii, const Text& align, float x, float y, float width) {
     const float lh = LineHeight();
     ApplyPendingBreak(y);
     EnsurePdfRoom(y, lh, 0);
@@ -238,7 +259,8 @@ int PdfOutput::ShowLine(const Text& text, const Text& align, float x, float y, f
     // is drawn in.
     if (pdfCurrentPage != nullptr) {
         PdfTextOut(float((x + leftMargin) * pointsPerUnit),
-                   float((pageHeight - (topMargin + cursorY) - lh) * pointsPerUnit), FittedBytes(text, align, width));
+                   float((pageHeight - (topMargin + cursorY) - lh) * pointsPerUnit),
+                   text != nullptr ? FittedBytes(*text, align, width) : FitEncoded(std::string(ascii), nullptr, align, width));
     }
     job_.lastAdvance = lh;
     return 1;
@@ -561,10 +583,19 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
     case NameKey(u"ln"): return needs(5, 337) ? DrawLine(command) : 0;
     case NameKey(u"ct"):
         return needs(4, 339) ? ShowLine(command.body, p[0], Param(command, 1), Param(command, 2), Param(command, 3)) : 0;
-    case NameKey(u"ca"):
+    case NameKey(u"ca"): {
         if (!needs(8, 341)) return 0;
-        return ShowLine(job_.FormatFieldValue(command.Int(0), p[1], p[2], command.Int(7)), p[3], Param(command, 4),
-                        Param(command, 5), Param(command, 6));
+        const int set = command.Int(0);
+        const int decimals = command.Int(7);
+        // A cell printed as it is stored, in ASCII, goes to the page as its
+        // bytes, without becoming a text on the way.
+        const char* cell = job_.UnchangedFieldCell(set, p[1], p[2], decimals);
+        if (cell != nullptr && IsAscii(cell)) {
+            return ShowAsciiLine(cell, p[3], Param(command, 4), Param(command, 5), Param(command, 6));
+        }
+        return ShowLine(job_.FormatFieldValue(set, p[1], p[2], decimals), p[3], Param(command, 4), Param(command, 5),
+                        Param(command, 6));
+    }
     case NameKey(u"cm"): return needs(9, 786) ? DrawMultiLineField(command) : 0;
     case NameKey(u"dn"):
         if (!needs(5, 345)) return 0;
