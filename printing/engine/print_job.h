@@ -233,8 +233,14 @@ struct TemplateCommand {
     double Double(int i) const;
     float Float(int i) const { return static_cast<float>(Double(i)); }
     int Int(int i) const;
-    // Back to what a new command holds, for reading into it again.
-    void Clear();
+
+    // Set by a reader that never changes the commands it is given: a kept
+    // command read again into the command that holds its last copy (with
+    // nothing to evaluate in its body) is not copied again.
+    bool keepsCopies = false;
+    // The serial of the kept command last copied here; 0 after any other
+    // read.
+    std::uint64_t copiedSerial = 0;
 };
 
 class PrintJob {

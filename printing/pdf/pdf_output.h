@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,8 +165,9 @@ private:
     int EndPage();
 
     bool createdTempFolder_ = false;
-    // The commands of the replays running, by depth (see ReplayUntilEnd).
-    std::vector<std::unique_ptr<TemplateCommand>> replayCommands_;
+    // The commands of the replays running, by depth (see ReplayUntilEnd); a
+    // deeper replay adds its depth while the outer ones hold theirs.
+    std::deque<std::vector<std::unique_ptr<TemplateCommand>>> replayCommands_;
     std::size_t replayDepth_ = 0;
 };
 
