@@ -590,8 +590,8 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
         // A cell printed as it is stored, in ASCII, goes to the page as its
         // bytes, without becoming a text on the way.
         const char* cell = job_.UnchangedFieldCell(set, p[1], p[2], decimals);
-        if (cell != nullptr && IsAscii(cell)) {
-            return ShowAsciiLine(cell, p[3], Param(command, 4), Param(command, 5), Param(command, 6));
+        if (const std::string_view bytes = cell != nullptr ? cell : ""; cell != nullptr && IsAscii(bytes)) {
+            return ShowAsciiLine(bytes, p[3], Param(command, 4), Param(command, 5), Param(command, 6));
         }
         return ShowLine(job_.FormatFieldValue(set, p[1], p[2], decimals), p[3], Param(command, 4), Param(command, 5),
                         Param(command, 6));
