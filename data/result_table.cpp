@@ -99,9 +99,17 @@ Text ResultTable::CellText(const ResultTable* table, int column, int row) {
         if (row >= static_cast<int>(table->remoteRowTexts.size())) return Text();
         return GetFieldByChar(table->remoteRowTexts[static_cast<std::size_t>(row)], column, kRemoteColumnSeparator);
     }
-    if (!table->cells) return Text();
-    const char* cell = table->cells[(row + 1) * table->columnCount + column];
+    const char* cell = CellUtf8(table, column, row);
     return cell ? Text::FromUtf8(cell) : Text();
+}
+
+const char* ResultTable::CellUtf8(const ResultTable* table, int column, int row) {
+    if (!table || table->rowCount <= 0 || table->end || column < 0 || column >= table->columnCount) {
+        return nullptr;
+    }
+    if (row < 0) row = table->currentRow < 0 ? 0 : table->currentRow;
+    if (row >= table->rowCount || table->remoteRows || !table->cells) return nullptr;
+    return table->cells[(row + 1) * table->columnCount + column];
 }
 
 }  // namespace wc

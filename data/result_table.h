@@ -43,6 +43,10 @@ public:
     // The cell of a row (a negative row: the current one); "" for NULL, for a
     // cell out of range and while the end flag is set.
     static Text CellText(const ResultTable* table, int column, int row);
+    // The stored UTF-8 text of a cell of a local result, as CellText reads
+    // it; nullptr where CellText gives "" without a stored text (NULL, out of
+    // range, the end flag) and for a remote result.
+    static const char* CellUtf8(const ResultTable* table, int column, int row);
 
     int rowCount = 0;
     int columnCount = 0;

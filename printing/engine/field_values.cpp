@@ -28,6 +28,38 @@ int FindOr(const Text& text, char16_t unit, int start) {
     return at < 0 ? kNotFound : at;
 }
 
+// How a field names its value: an optional format letter, the column (or
+// the calculation) and an optional sub-field, read in place from the column
+// text, which is the same at every row.
+struct FieldReference {
+    char16_t letter = 0;
+    bool hasLetter = false;
+    bool calculation = false;
+    std::u16string_view column;
+    std::u16string_view sub;
+    int columnNumber = 0;
+};
+
+FieldReference ReadFieldReference(const Text& columnSpec, const Text& valueType) {
+    FieldReference field;
+    field.column = columnSpec.view();
+    field.letter = ToUpperUnit(columnSpec.GetAt(0));
+    const char16_t letter = field.letter;
+    field.hasLetter = letter == u'D' || letter == u'H' || letter == u'M' || letter == u'Y' || letter == u'A';
+    if (field.hasLetter) field.column.remove_prefix(1);
+    field.calculation = valueType == u"C";
+    if (!field.calculation) {
+        const std::size_t point = field.column.find(u'.');
+        if (point != std::u16string_view::npos && point > 0) {
+            field.sub = field.column.substr(point + 1);
+            field.sub = field.sub.substr(0, field.sub.find(u'.'));
+            field.column = field.column.substr(0, point);
+        }
+    }
+    field.columnNumber = ViewToInt(field.column);
+    return field;
+}
+
 }  // namespace
 
 Text PrintJob::FormatFieldValue(const Text& recordSet, const Text& columnSpec, const Text& valueType,
@@ -35,45 +67,38 @@ Text PrintJob::FormatFieldValue(const Text& recordSet, const Text& columnSpec, c
     return FormatFieldValue(TextToInt(recordSet), columnSpec, valueType, TextToInt(decimals));
 }
 
+const char* PrintJob::UnchangedFieldCell(int setNumber, const Text& columnSpec, const Text& valueType, int decimals) {
+    if (setNumber == 0 || decimals >= 0) return nullptr;
+    const FieldReference field = ReadFieldReference(columnSpec, valueType);
+    if (field.hasLetter || field.calculation || !field.sub.empty() || field.columnNumber < 0) return nullptr;
+    const ResultTable* table = RecordSet(EnsureRecordSlot(setNumber - 1));
+    return ResultTable::CellUtf8(table, field.columnNumber, table->currentRow < 0 ? 0 : table->currentRow);
+}
+
 Text PrintJob::FormatFieldValue(int setNumber, const Text& columnSpec, const Text& valueType, int d) {
-    // The column text is read in place: it is the same at every row.
-    std::u16string_view column = columnSpec.view();
-    const char16_t letter = ToUpperUnit(columnSpec.GetAt(0));
-    const bool hasLetter = letter == u'D' || letter == u'H' || letter == u'M' || letter == u'Y' || letter == u'A';
-    if (hasLetter) column.remove_prefix(1);
-    const bool calculation = valueType == u"C";
-    std::u16string_view sub;
-    if (!calculation) {
-        const std::size_t point = column.find(u'.');
-        if (point != std::u16string_view::npos && point > 0) {
-            sub = column.substr(point + 1);
-            sub = sub.substr(0, sub.find(u'.'));
-            column = column.substr(0, point);
-        }
-    }
-    const int columnNumber = ViewToInt(column);
+    const FieldReference field = ReadFieldReference(columnSpec, valueType);
     Text value;
     if (setNumber == 0) {
-        if (columnNumber >= 0 && columnNumber < kMemoryVariableCount) value = mmValues[columnNumber];
+        if (field.columnNumber >= 0 && field.columnNumber < kMemoryVariableCount) value = mmValues[field.columnNumber];
     } else {
         const int slot = EnsureRecordSlot(setNumber - 1);
         // A negative column names no cell.
-        if (calculation) {
-            value = EvaluateCalculation(slot, Text(column));
-        } else if (columnNumber >= 0) {
+        if (field.calculation) {
+            value = EvaluateCalculation(slot, Text(field.column));
+        } else if (field.columnNumber >= 0) {
             const ResultTable* table = RecordSet(slot);
-            value = ResultTable::CellText(table, columnNumber, table->currentRow < 0 ? 0 : table->currentRow);
+            value = ResultTable::CellText(table, field.columnNumber, table->currentRow < 0 ? 0 : table->currentRow);
         }
     }
-    if (!sub.empty()) value = GetFieldByChar(value, ViewToInt(sub), kSubFieldSeparator);
+    if (!field.sub.empty()) value = GetFieldByChar(value, ViewToInt(field.sub), kSubFieldSeparator);
     if (d >= 0) {
         value = DoubleToText(RoundDouble(TextToDouble(value), d), kSignificantDigits, d, false);
         value = PadDecimals(value, d);
         value.Replace(u".", decimalSeparator);
         value = GroupThousands(value);
     }
-    if (!hasLetter) return value;
-    switch (letter) {
+    if (!field.hasLetter) return value;
+    switch (field.letter) {
     case u'D': return value.IsEmpty() ? value : FormatDate(value, dateMask);
     case u'H': return value.IsEmpty() ? value : FormatTime(value, timeMask);
     case u'M': return value.Left(4) + u"-" + value.Mid(4, 2);

@@ -2,6 +2,7 @@
 #include "printing/engine/parsed_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <utility>
 
@@ -15,6 +16,8 @@ namespace {
 // A template with more distinct replayed commands than this starts its
 // cache again rather than growing it without bound.
 constexpr std::size_t kEntryLimit = 4096;
+
+std::atomic<std::uint64_t> gLastSerial{0};
 
 }  // namespace
 
@@ -47,6 +50,7 @@ void ParsedCommandCache::Keep(std::u16string_view text, int start, int end, cons
     entry.source.assign(text.substr(at, static_cast<std::size_t>(end - start)));
     entry.encoding = encoding;
     entry.command = std::move(command);
+    entry.command.serial = gLastSerial.fetch_add(1, std::memory_order_relaxed) + 1;
     entry.next = firstAt_[at];
     firstAt_[at] = static_cast<int>(entries_.size());
     entries_.push_back(std::move(entry));
@@ -66,6 +70,7 @@ void CopyParsedCommand(const ParsedCommand& parsed, TemplateCommand& command) {
     std::copy(parsed.numbers.begin(), parsed.numbers.end(), command.numbers.begin());
     command.numbersKnown = static_cast<int>(parsed.numbers.size());
     if (parsed.bodyWritten) command.body = parsed.body;
+    command.copiedSerial = parsed.serial;
 }
 
 ParameterNumber TemplateCommand::Number(int i) const {

@@ -41,6 +41,9 @@ struct ParsedCommand {
     bool bodyWritten = false;
     Text body;
     BodyEvaluation evaluation = BodyEvaluation::None;
+    // Given when the command is kept: a number no other kept command of
+    // the process has, so that a copy of it can be recognised.
+    std::uint64_t serial = 0;
 };
 
 // How the characters were turned into text: a wide template as it is, a

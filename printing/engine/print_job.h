@@ -233,6 +233,14 @@ struct TemplateCommand {
     double Double(int i) const;
     float Float(int i) const { return static_cast<float>(Double(i)); }
     int Int(int i) const;
+
+    // Set by a reader that never changes the commands it is given: a kept
+    // command read again into the command that holds its last copy (with
+    // nothing to evaluate in its body) is not copied again.
+    bool keepsCopies = false;
+    // The serial of the kept command last copied here; 0 after any other
+    // read.
+    std::uint64_t copiedSerial = 0;
 };
 
 class PrintJob {
@@ -390,6 +398,11 @@ public:
                           const Text& decimals);
     // The same with the record set and decimals as numbers.
     Text FormatFieldValue(int setNumber, const Text& columnSpec, const Text& valueType, int decimals);
+    // The stored UTF-8 text of the cell whose text a field prints as it is
+    // (a record set's column without a format letter, sub-field, decimals or
+    // calculation): FormatFieldValue gives that text read as UTF-8. nullptr
+    // for any other field and where the cell has no stored text.
+    const char* UnchangedFieldCell(int setNumber, const Text& columnSpec, const Text& valueType, int decimals);
     // A calculation over the current row of a slot, at most 5 decimals.
     Text EvaluateCalculation(int slot, const Text& text) const;
     static Text PadDecimals(const Text& text, int n);

@@ -207,7 +207,10 @@ int PrintJob::ReadCommand(TemplateCommand& command) {
 }
 
 int PrintJob::ReadOneCommand(TemplateCommand& command) {
-    if (traceOn) command.body.Empty();
+    if (traceOn) {
+        command.body.Empty();
+        command.copiedSerial = 0;
+    }
     SelectCharSource();
     // A replayed block that nothing records at the same time gives the same
     // characters at every replay: its commands are parsed once.
@@ -220,12 +223,15 @@ int PrintJob::ReadOneCommand(TemplateCommand& command) {
         int end = 0;
         if (const ParsedCommand* kept = parsedCommands_->Find(source_.replayed->view(), start, encoding, end)) {
             *source_.position = end;
-            CopyParsedCommand(*kept, command);
+            const bool holdsCopy = command.keepsCopies && command.copiedSerial == kept->serial &&
+                                   kept->evaluation == BodyEvaluation::None;
+            if (!holdsCopy) CopyParsedCommand(*kept, command);
             FinishBody(command, kept->evaluation);
             return 1;
         }
     }
     command.numbersKnown = 0;
+    command.copiedSerial = 0;
     ParsedCommand shape;
     if (ParseCommand(command, shape) == 0) return 0;
     if (keepable) {

@@ -428,9 +428,8 @@ std::string PdfOutput::EncodeForFont(const Text& text) const {
     return TextToAnsiBuffer(text, true);
 }
 
-void PdfOutput::PdfTextOut(float x, float y, const Text& text) {
+void PdfOutput::PdfTextOut(float x, float y, const std::string& bytes) {
     if (pdfCurrentPage == nullptr) return;
-    const std::string bytes = EncodeForFont(text);
     libharu->HPDF_Page_BeginText(pdfCurrentPage);
     libharu->HPDF_Page_TextOut(pdfCurrentPage, x, y + kBaselineRise * job_.fontSize, bytes.c_str());
     libharu->HPDF_Page_EndText(pdfCurrentPage);

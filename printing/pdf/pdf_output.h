@@ -11,8 +11,11 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,8 +48,9 @@ public:
     // The libharu name of a TrueType file loaded into this document (loaded
     // at most once); nullopt when it cannot be loaded.
     std::optional<std::string> LoadPdfTrueTypeFont(const Text& path);
-    // One line whose line box has its bottom at y (points).
-    void PdfTextOut(float x, float y, const Text& text);
+    // One line whose line box has its bottom at y (points), given as the
+    // bytes of the current font's encoding.
+    void PdfTextOut(float x, float y, const std::string& bytes);
     // Text wrapped into a box (points); the part that did not fit is returned
     // ("" when everything was drawn).
     Text PdfTextRect(float left, float top, float right, float bottom, const Text& align, const Text& text);
@@ -58,10 +62,21 @@ public:
     // replayed block) is exhausted or the command failed.
     int GeneratePdfPage(TemplateCommand& command);
     float PdfTextWidth(const Text& text) const;
+    // The width of a text already encoded for the current font.
+    float EncodedWidth(const std::string& bytes) const;
+    // The bytes of a text cut or padded with blanks to its field as the
+    // alignment ("L", "R" or "C") places it, as the FitPdfText routines
+    // give it, in the current font's encoding.
+    std::string FittedBytes(const Text& text, const Text& align, float width) const;
+    // The same for the text's bytes; the text itself (made from the bytes
+    // when null, which then must be ASCII) is read only to cut it.
+    std::string FitEncoded(std::string bytes, const Text* text, const Text& align, float width) const;
     Text FitPdfTextLeft(const Text& text, float width) const;
     Text FitPdfTextRight(const Text& text, float width) const;
     Text FitPdfTextCentre(const Text& text, float width) const;
     int BlanksToReach(const Text& text, float width, int sides) const;
+    // The same for an encoded text of a known width.
+    int BlanksToReach(const std::string& bytes, float textWidth, float width, int sides) const;
     // What the width of a text with blanks around it is made of, as libharu
     // sums it; see PaddingWidthsOf.
     struct PaddingWidths {
@@ -76,7 +91,7 @@ public:
     };
     // nullopt when the current font cannot be summed that way (a font of
     // several bytes per character).
-    std::optional<PaddingWidths> PaddingWidthsOf(const Text& text) const;
+    std::optional<PaddingWidths> PaddingWidthsOf(const std::string& bytes) const;
     // Height in template units of one line of the current font.
     float LineHeight() const;
 
@@ -137,6 +152,10 @@ private:
     float PlaceImageTop(float y);
     int ChangeFont(const TemplateCommand& command);
     int ShowLine(const Text& text, const Text& align, float x, float y, float width);
+    // The same for a text of ASCII characters given as bytes.
+    int ShowAsciiLine(std::string_view ascii, const Text& align, float x, float y, float width);
+    // Places and draws a line: the text, or without one the ASCII bytes.
+    int PlaceLine(const Text* text, std::string_view ascii, const Text& align, float x, float y, float width);
     int DrawImage(const TemplateCommand& command);
     int DrawBarcode(const TemplateCommand& command);
     int DrawRectangle(const TemplateCommand& command);
@@ -146,6 +165,10 @@ private:
     int EndPage();
 
     bool createdTempFolder_ = false;
+    // The commands of the replays running, by depth (see ReplayUntilEnd); a
+    // deeper replay adds its depth while the outer ones hold theirs.
+    std::deque<std::vector<std::unique_ptr<TemplateCommand>>> replayCommands_;
+    std::size_t replayDepth_ = 0;
 };
 
 // The driver of the PDF printer type and of the PDF flag.

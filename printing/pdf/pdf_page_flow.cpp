@@ -19,10 +19,32 @@
 
 namespace wc {
 
+namespace {
+
+// The commands of a replay that keep their copies; a template command with
+// all its parameter slots is a few kilobytes.
+constexpr std::size_t kKeptReplayCommands = 64;
+
+}  // namespace
+
+// A loop replays its commands once per row, and replays run inside one
+// another (a page break in a row replays the header). Each depth keeps a
+// command for each of the first commands of a replay, so the next replay of
+// the same block reads its n-th command into the command that already holds
+// it and nothing is copied; commands further on share the last one. The
+// commands are only read here, never changed, and every command checks its
+// parameter count before it reads a parameter.
 void PdfOutput::ReplayUntilEnd() {
-    TemplateCommand command;
-    while (GeneratePdfPage(command) != 0) {
+    if (replayDepth_ == replayCommands_.size()) replayCommands_.emplace_back();
+    std::vector<std::unique_ptr<TemplateCommand>>& commands = replayCommands_[replayDepth_++];
+    for (std::size_t n = 0;; n = std::min(n + 1, kKeptReplayCommands - 1)) {
+        if (n == commands.size()) {
+            commands.push_back(std::make_unique<TemplateCommand>());
+            commands.back()->keepsCopies = true;
+        }
+        if (GeneratePdfPage(*commands[n]) == 0) break;
     }
+    --replayDepth_;
 }
 
 // A loop's row breaks the page with the rebase of a loop without a header;

@@ -8,6 +8,7 @@
 // wider than its line continues on the next one.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -33,7 +34,30 @@ constexpr int kBarcodePixelsPerPoint = 4;
 constexpr int kJpegFormat = 3;
 constexpr int kConvertedJpegQuality = 95;
 
-float Param(const TemplateCommand& command, int index) { return TextToFloat(command.parameters[index]); }
+// A replayed command carries its parameters as numbers, converted once.
+float Param(const TemplateCommand& command, int index) { return command.Float(index); }
+
+// A command name folded to lower case as its characters packed into one
+// number, one byte each, so that a command is found by one comparison
+// instead of a comparison of texts per command name; 0 for a name that does
+// not fold to ASCII or is longer than four characters, which names none.
+// The names are folded as a comparison without regard to case folds them.
+constexpr std::uint32_t NameKey(std::u16string_view name) {
+    if (name.size() > 4) return 0;
+    std::uint32_t key = 0;
+    for (char16_t unit : name) {
+        const char16_t lower = unit < 0x80 ? (unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit)
+                                           : ToLowerUnit(unit);
+        if (lower == 0 || lower >= 0x80) return 0;
+        key = key << 8 | lower;
+    }
+    return key;
+}
+
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(), [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+}
 
 }  // namespace
 
@@ -62,8 +86,46 @@ float PdfOutput::LineHeight() const {
 
 float PdfOutput::PdfTextWidth(const Text& text) const {
     if (pdfCurrentPage == nullptr || text.IsEmpty()) return 0;
-    const std::string bytes = EncodeForFont(text);
+    return EncodedWidth(EncodeForFont(text));
+}
+
+float PdfOutput::EncodedWidth(const std::string& bytes) const {
+    if (pdfCurrentPage == nullptr || bytes.empty()) return 0;
     return float(libharu->HPDF_Page_TextWidth(pdfCurrentPage, bytes.c_str()) / pointsPerUnit);
+}
+
+// A text that fits its field is encoded and measured once, and its blanks
+// are added to the bytes: the encodings are a byte sequence per character,
+// and a blank is the same byte in all of them. Only a text wider than its
+// field is cut, by the search over its characters.
+std::string PdfOutput::FittedBytes(const Text& text, const Text& align, float width) const {
+    return FitEncoded(EncodeForFont(text), &text, align, width);
+}
+
+std::string PdfOutput::FitEncoded(std::string bytes, const Text* text, const Text& align, float width) const {
+    const std::uint32_t alignment = NameKey(align.view());
+    const int sides = alignment == NameKey(u"r") ? 1 : (alignment == NameKey(u"c") ? 2 : 0);
+    // Plain ASCII is the same characters as bytes and as text.
+    auto asText = [&] { return text != nullptr ? *text : Text::FromLatin1(bytes); };
+    const float textWidth = EncodedWidth(bytes);
+    if (textWidth > std::max(width, 0.0f)) {
+        if (sides == 1) return EncodeForFont(FitPdfTextRight(asText(), width));
+        if (sides == 2) return EncodeForFont(FitPdfTextCentre(asText(), width));
+        return EncodeForFont(FitPdfTextLeft(asText(), width));
+    }
+    if (sides == 0 || textWidth >= width) return bytes;
+    const int blanks = BlanksToReach(bytes, textWidth, width, sides);
+    if (sides == 1) {
+        // One blank fewer: the padded text ends just short of x + width.
+        bytes.insert(0, std::size_t(std::max(blanks - 1, 0)), ' ');
+        return bytes;
+    }
+    // Centred, the padded text loses its first and last character: without
+    // blanks those are the text's own.
+    if (blanks == 0) return EncodeForFont(FitPdfTextCentre(asText(), width));
+    bytes.insert(0, std::size_t(blanks - 1), ' ');
+    bytes.append(std::size_t(blanks - 1), ' ');
+    return bytes;
 }
 
 Text PdfOutput::FitPdfTextLeft(const Text& text, float width) const {
@@ -88,14 +150,19 @@ Text PdfOutput::FitPdfTextLeft(const Text& text, float width) const {
 // padded text is at least width wide. Widths add up character by character,
 // so the count is computed from the width of one blank and then checked.
 int PdfOutput::BlanksToReach(const Text& text, float width, int sides) const {
-    const float blank = PdfTextWidth(u" ");
+    const std::string bytes = text.IsEmpty() ? std::string() : EncodeForFont(text);
+    return BlanksToReach(bytes, EncodedWidth(bytes), width, sides);
+}
+
+int PdfOutput::BlanksToReach(const std::string& bytes, float textWidth, float width, int sides) const {
+    const float blank = EncodedWidth(" ");
     if (blank <= 0) return 0;
-    int count = std::max(0, int((width - PdfTextWidth(text)) / (blank * sides)) - 1);
-    const std::optional<PaddingWidths> widths = PaddingWidthsOf(text);
+    int count = std::max(0, int((width - textWidth) / (blank * sides)) - 1);
+    const std::optional<PaddingWidths> widths = PaddingWidthsOf(bytes);
     auto paddedWidth = [&](int n) {
         if (widths) return widths->Of(n * sides, pointsPerUnit);
-        const Text blanks(std::size_t(n), u' ');
-        return PdfTextWidth(sides == 2 ? blanks + text + blanks : blanks + text);
+        const std::string blanks(std::size_t(n), ' ');
+        return EncodedWidth(sides == 2 ? blanks + bytes + blanks : blanks + bytes);
     };
     while (paddedWidth(count) < width) ++count;
     return count;
@@ -107,11 +174,10 @@ int PdfOutput::BlanksToReach(const Text& text, float width, int sides) const {
 // spacing once per character, each step in single precision), so the
 // padded text's width follows from the text's and the blank's sums without
 // measuring the long padded texts themselves.
-std::optional<PdfOutput::PaddingWidths> PdfOutput::PaddingWidthsOf(const Text& text) const {
+std::optional<PdfOutput::PaddingWidths> PdfOutput::PaddingWidthsOf(const std::string& bytes) const {
     if (pdfCurrentPage == nullptr || pdfEncoding == "UTF-8") return std::nullopt;
     HPDF_Font font = libharu->HPDF_Page_GetCurrentFont(pdfCurrentPage);
     if (font == nullptr) return std::nullopt;
-    const std::string bytes = EncodeForFont(text);
     PaddingWidths widths;
     widths.text = libharu->HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
                                                HPDF_UINT(bytes.size()));
@@ -173,20 +239,29 @@ int PdfOutput::ShowLine(const Text& text, const Text& align, float x, float y, f
         pendingText += text;
         return 1;
     }
-    Text fitted;
-    if (align.EqualsNoCase(u"R")) {
-        fitted = FitPdfTextRight(text, width);
-    } else if (align.EqualsNoCase(u"C")) {
-        fitted = FitPdfTextCentre(text, width);
-    } else {
-        fitted = FitPdfTextLeft(text, width);
+    return PlaceLine(&text, {}, align, x, y, width);
+}
+
+int PdfOutput::ShowAsciiLine(std::string_view ascii, const Text& align, float x, float y, float width) {
+    if (appendMode) {
+        pendingText += Text::FromLatin1(ascii);
+        return 1;
     }
+    return PlaceLine(nullptr, ascii, align, x, y, width);
+}
+
+int PdfOutput::PlaceLine(const Text* text, std::string_view ascii, const Text& align, float x, float y, float width) {
     const float lh = LineHeight();
     ApplyPendingBreak(y);
     EnsurePdfRoom(y, lh, 0);
     PlaceTextTop(y);
-    PdfTextOut(float((x + leftMargin) * pointsPerUnit), float((pageHeight - (topMargin + cursorY) - lh) * pointsPerUnit),
-               fitted);
+    // Fitted after a page break the room check may make, in the font it
+    // is drawn in.
+    if (pdfCurrentPage != nullptr) {
+        PdfTextOut(float((x + leftMargin) * pointsPerUnit),
+                   float((pageHeight - (topMargin + cursorY) - lh) * pointsPerUnit),
+                   text != nullptr ? FittedBytes(*text, align, width) : FitEncoded(std::string(ascii), nullptr, align, width));
+    }
     job_.lastAdvance = lh;
     return 1;
 }
@@ -464,18 +539,16 @@ int PdfOutput::DrawMultiLineField(const TemplateCommand& command) {
 int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
     if (job_.ReadCommand(command) == 0) return 0;
     const Text& name = command.name;
-    // Lowered once: the name is compared with every command's below.
-    const Text lowered = name.Lower();
-    if (lowered == u"/if" || lowered == u"el") return job_.ExecuteConditionCommand(command);
+    const std::uint32_t key = NameKey(name.view());
+    if (key == NameKey(u"/if") || key == NameKey(u"el")) return job_.ExecuteConditionCommand(command);
     if (job_.outputEnabled == 0) return 1;
     if (job_.collectingFooter || job_.IsCollectingLoop()) {
         if (!IsPageBlockCommand(name)) return 1;
         return ExecuteBlockCommand(command).value_or(1);
     }
-    if (lowered == u"if" || lowered == u"ia" || lowered == u"io") {
+    if (key == NameKey(u"if") || key == NameKey(u"ia") || key == NameKey(u"io")) {
         return job_.ExecuteConditionCommand(command);
     }
-    if (IsPageSettingCommand(name)) return job_.ExecuteSettingCommand(command);
 
     auto wrongCount = [&](int code) {
         job_.ReportError(code, job_.PrintText(kWrongArgumentsText) + name.Upper());
@@ -483,13 +556,18 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
     };
     auto needs = [&](int count, int code) { return command.count == count ? 1 : wrongCount(code); };
     const auto& p = command.parameters;
+    auto showAt = [&](const Text& text) {
+        return ShowLine(text, p[0], Param(command, 1), Param(command, 2), Param(command, 3));
+    };
 
-    if (lowered == u"ep") return needs(0, 1004) ? EndPage() : 0;
-    if (lowered == u"bd" || lowered == u"it" || lowered == u"fn" ||
-        lowered == u"fs") {
-        return ChangeFont(command);
-    }
-    if (lowered == u"fc") {
+    // None of these names is a setting or a block command.
+    switch (key) {
+    case NameKey(u"ep"): return needs(0, 1004) ? EndPage() : 0;
+    case NameKey(u"bd"):
+    case NameKey(u"it"):
+    case NameKey(u"fn"):
+    case NameKey(u"fs"): return ChangeFont(command);
+    case NameKey(u"fc"): {
         if (!needs(1, 330)) return 0;
         const int red = TextToInt(p[0].Mid(0, 3)) & 0xFF;
         const int green = TextToInt(p[0].Mid(3, 3)) & 0xFF;
@@ -498,37 +576,41 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
         SetColor(textColor);
         return 1;
     }
-    if (lowered == u"im") return needs(5, 331) ? DrawImage(command) : 0;
-    if (lowered == u"ib") return needs(14, 693) ? DrawBarcode(command) : 0;
-    if (lowered == u"cx") return needs(5, 333) ? DrawRectangle(command) : 0;
-    if (lowered == u"cf") return needs(4, 335) ? DrawCircle(command) : 0;
-    if (lowered == u"ln") return needs(5, 337) ? DrawLine(command) : 0;
-    if (lowered == u"ct") {
+    case NameKey(u"im"): return needs(5, 331) ? DrawImage(command) : 0;
+    case NameKey(u"ib"): return needs(14, 693) ? DrawBarcode(command) : 0;
+    case NameKey(u"cx"): return needs(5, 333) ? DrawRectangle(command) : 0;
+    case NameKey(u"cf"): return needs(4, 335) ? DrawCircle(command) : 0;
+    case NameKey(u"ln"): return needs(5, 337) ? DrawLine(command) : 0;
+    case NameKey(u"ct"):
         return needs(4, 339) ? ShowLine(command.body, p[0], Param(command, 1), Param(command, 2), Param(command, 3)) : 0;
-    }
-    if (lowered == u"ca") {
+    case NameKey(u"ca"): {
         if (!needs(8, 341)) return 0;
-        return ShowLine(job_.FormatFieldValue(p[0], p[1], p[2], p[7]), p[3], Param(command, 4), Param(command, 5),
+        const int set = command.Int(0);
+        const int decimals = command.Int(7);
+        // A cell printed as it is stored, in ASCII, goes to the page as its
+        // bytes, without becoming a text on the way.
+        const char* cell = job_.UnchangedFieldCell(set, p[1], p[2], decimals);
+        if (const std::string_view bytes = cell != nullptr ? cell : ""; cell != nullptr && IsAscii(bytes)) {
+            return ShowAsciiLine(bytes, p[3], Param(command, 4), Param(command, 5), Param(command, 6));
+        }
+        return ShowLine(job_.FormatFieldValue(set, p[1], p[2], decimals), p[3], Param(command, 4), Param(command, 5),
                         Param(command, 6));
     }
-    if (lowered == u"cm") return needs(9, 786) ? DrawMultiLineField(command) : 0;
-    if (lowered == u"dn") {
+    case NameKey(u"cm"): return needs(9, 786) ? DrawMultiLineField(command) : 0;
+    case NameKey(u"dn"):
         if (!needs(5, 345)) return 0;
-        if (TextToInt(p[0]) != job_.copiesLeft) return 1;
+        if (command.Int(0) != job_.copiesLeft) return 1;
         return ShowLine(command.body, p[1], Param(command, 2), Param(command, 3), Param(command, 4));
-    }
-    if (lowered == u"ap") {
+    case NameKey(u"ap"):
         if (!needs(0, 360)) return 0;
         pendingText.Empty();
         appendMode = 1;
         return 1;
-    }
-    if (lowered == u"/ap") {
+    case NameKey(u"/ap"):
         if (!needs(4, 361)) return 0;
         appendMode = 0;
         return ShowLine(pendingText, p[0], Param(command, 1), Param(command, 2), Param(command, 3));
-    }
-    if (lowered == u"br") {
+    case NameKey(u"br"): {
         if (command.count > 1) return wrongCount(363);
         if (appendMode) {
             pendingText += u"\r\n";
@@ -540,19 +622,21 @@ int PdfOutput::GeneratePdfPage(TemplateCommand& command) {
         job_.lastAdvance = LineHeight();
         return 1;
     }
-    auto showAt = [&](const Text& text) {
-        return ShowLine(text, p[0], Param(command, 1), Param(command, 2), Param(command, 3));
-    };
-    if (lowered == u"da" || lowered == u"ha") {
-        if (!needs(4, lowered == u"da" ? 365 : 367)) return 0;
-        Text date;
+    case NameKey(u"da"):
+    case NameKey(u"ha"): {
+        const bool date = key == NameKey(u"da");
+        if (!needs(4, date ? 365 : 367)) return 0;
+        Text day;
         Text time;
-        CurrentDateTimeText(&date, &time);
-        return showAt(lowered == u"da" ? FormatDate(date, job_.dateMask) : FormatTime(time, job_.timeMask));
+        CurrentDateTimeText(&day, &time);
+        return showAt(date ? FormatDate(day, job_.dateMask) : FormatTime(time, job_.timeMask));
     }
-    if (lowered == u"pn") return needs(4, 369) ? showAt(IntText(job_.pageNumber)) : 0;
-    if (lowered == u"pt") return needs(4, 882) ? showAt(IntText(job_.pageTotal)) : 0;
-    if (lowered == u"tp") return needs(0, 372);
+    case NameKey(u"pn"): return needs(4, 369) ? showAt(IntText(job_.pageNumber)) : 0;
+    case NameKey(u"pt"): return needs(4, 882) ? showAt(IntText(job_.pageTotal)) : 0;
+    case NameKey(u"tp"): return needs(0, 372);
+    default: break;
+    }
+    if (IsPageSettingCommand(name)) return job_.ExecuteSettingCommand(command);
     if (IsPageBlockCommand(name)) return ExecuteBlockCommand(command).value_or(1);
     return 1;
 }

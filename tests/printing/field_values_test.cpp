@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/project_fixture.h"
+#include "foundation/numbers.h"
 #include "printing/engine/print_job.h"
 #include "shell/application_state.h"
 
@@ -78,10 +79,19 @@ TEST_F(FieldValuesTest, FormatFieldValueTable) {
         {"division by zero", u"1", u"7/[0]", u"C", u"-1", "#W_DIVISON_BY_ZERO_W#"},
     };
     job_.mmValues[8] = u"2.5";
+    // A field printed as its cell is stored may hand over the stored text
+    // instead: it must be the formatted value.
+    int storedCells = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(job_.FormatFieldValue(c.set, c.column, c.type, c.decimals).ToUtf8(), c.expected);
+        const char* cell = job_.UnchangedFieldCell(TextToInt(c.set), c.column, c.type, TextToInt(c.decimals));
+        if (cell != nullptr) {
+            EXPECT_EQ(std::string(cell), c.expected);
+            ++storedCells;
+        }
     }
+    EXPECT_EQ(storedCells, 2);
 }
 
 TEST_F(FieldValuesTest, NumberFormatting) {

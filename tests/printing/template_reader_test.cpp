@@ -331,8 +331,7 @@ std::vector<CommandState> ReplayLoopTexts(PrintJob& job, const std::vector<std::
     return states;
 }
 
-TEST_F(TemplateReaderTest, ReplayedCommandsReadAsAFreshParse) {
-    const std::vector<std::string> texts = {
+const std::vector<std::string> kReplayedTexts = {
         // Parameter slots past the count: cleared by an empty parameter, kept
         // by the next command; bodies kept by commands without one.
         "<AB 1 2 3 4 5 6 7><CD 9 ><EF \"\" 'q r' x<MM1>y><CT L 0 0 9>[<MM1>]</CT><GH 1>",
@@ -347,13 +346,62 @@ TEST_F(TemplateReaderTest, ReplayedCommandsReadAsAFreshParse) {
         "text <AB x<CD 2>z> more <ct>[<MM2>]</CT> tail",
         "text <AB x<CD 1>y> more <ct>[<MM1>]</CT> tail",
         "",
-    };
+};
+
+TEST_F(TemplateReaderTest, ReplayedCommandsReadAsAFreshParse) {
+    const std::vector<std::string>& texts = kReplayedTexts;
     PrintJob fresh;
     fresh.reuseParsedCommands = 0;
     const std::vector<CommandState> expected = ReplayLoopTexts(fresh, texts);
     const std::vector<CommandState> replayed = ReplayLoopTexts(*job_, texts);
     ASSERT_EQ(replayed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(replayed[i], expected[i]) << "read " << i;
+}
+
+// Commands that keep their copies, one for each command of a replay, as
+// the PDF replay reads them: the next replay of the same text finds its
+// kept command already there. What a command says (its name, its
+// parameters up to the count, the body of a command that has one) is what
+// a fresh parse gives, whatever was read into the command before.
+TEST_F(TemplateReaderTest, KeptCopiesReadAsAFreshParse) {
+    PrintJob fresh;
+    fresh.reuseParsedCommands = 0;
+    std::vector<CommandState> expected = ReplayLoopTexts(fresh, kReplayedTexts);
+    std::vector<CommandState> replayed;
+    std::vector<std::unique_ptr<TemplateCommand>> commands;
+    int row = 0;
+    for (const std::string& text : kReplayedTexts) {
+        job_->loopText[0] = Text::FromLatin1(text);
+        for (int replay = 0; replay < 3; ++replay, ++row) {
+            job_->mmValues[1] = IntText(row);
+            job_->outputEnabled = row % 4 == 3 ? 0 : 1;
+            job_->loopLine[0] = 0;
+            for (std::size_t n = 0;; ++n) {
+                if (n == commands.size()) {
+                    commands.push_back(std::make_unique<TemplateCommand>());
+                    commands.back()->keepsCopies = true;
+                }
+                TemplateCommand& command = *commands[n];
+                if (job_->ReadCommand(command) != 1) break;
+                CommandState state{command.name.ToUtf8(), command.count, {}, command.body.ToUtf8()};
+                for (int i = 0; i < command.count; ++i) state.parameters.push_back(command.parameters[i].ToUtf8());
+                replayed.push_back(state);
+            }
+            replayed.push_back({"end at " + std::to_string(job_->loopLine[0]), 0, {}, ""});
+        }
+    }
+    job_->loopLine[0] = -1;
+    for (CommandState& state : expected) {
+        state.parameters.resize(static_cast<std::size_t>(state.count));
+        const std::string upper = Utf8(Text::FromUtf8(state.name).Upper());
+        if (upper != "CT" && upper != "SQ" && upper != "NC" && upper != "IM") state.body.clear();
+    }
+    ASSERT_EQ(replayed.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        CommandState got = replayed[i];
+        if (expected[i].body.empty()) got.body.clear();
+        EXPECT_EQ(got, expected[i]) << "read " << i;
+    }
 }
 
 TEST_F(TemplateReaderTest, ReplayedCommandsFollowTheCodePageAndTheTrace) {
