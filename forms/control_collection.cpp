@@ -55,6 +55,7 @@ void ControlCollection::Clear() {
     focusOrder_.clear();
     writing_.clear();
     byId_.clear();
+    byDenseId_.clear();
 }
 
 void ControlCollection::IndexIds() {
@@ -63,6 +64,15 @@ void ControlCollection::IndexIds() {
     for (ControlInterface* c : all_) byId_.emplace_back(c->id, c);
     std::stable_sort(byId_.begin(), byId_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Ids are mostly the numbers 1 to the count of controls: then a table
+    // indexed by the id answers without a search. It holds the first
+    // control of each id in build order, as the search finds it.
+    byDenseId_.clear();
+    if (!byId_.empty() && byId_.front().first >= 0 &&
+        static_cast<std::size_t>(byId_.back().first) < 4 * byId_.size() + 64) {
+        byDenseId_.assign(static_cast<std::size_t>(byId_.back().first) + 1, nullptr);
+        for (auto it = byId_.rbegin(); it != byId_.rend(); ++it) byDenseId_[static_cast<std::size_t>(it->first)] = it->second;
+    }
 }
 
 ControlInterface* ControlCollection::IndexedControl(int id) const {
@@ -72,6 +82,10 @@ ControlInterface* ControlCollection::IndexedControl(int id) const {
             if (c->id == id) return c;
         }
         return nullptr;
+    }
+    if (!byDenseId_.empty()) {
+        return id >= 0 && static_cast<std::size_t>(id) < byDenseId_.size() ? byDenseId_[static_cast<std::size_t>(id)]
+                                                                         : nullptr;
     }
     auto at = std::lower_bound(byId_.begin(), byId_.end(), id,
                                [](const auto& entry, int wanted) { return entry.first < wanted; });

@@ -107,6 +107,9 @@ private:
     std::vector<ControlInterface*> writing_;
     // (id, control) in id order; among controls of one id, build order.
     std::vector<std::pair<int, ControlInterface*>> byId_;
+    // The same indexed by id, when the ids are few enough to index (empty
+    // otherwise).
+    std::vector<ControlInterface*> byDenseId_;
 };
 
 // Sets one property of a control by its code (0 value, 1 visible, 2 enabled,
