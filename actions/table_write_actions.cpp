@@ -39,6 +39,7 @@
 #include "forms/form_record_columns.h"
 #include "forms/table_slots.h"
 #include "interpreter/action_call_reader.h"
+#include "platform/same_units.h"
 #include "shell/application_of.h"
 
 namespace wc {
@@ -140,8 +141,8 @@ public:
         const Text& prefix = action_.TablePrefix();
         const DatabaseConnection* connection = ApplicationOf(*form_).DataConnection.get();
         const std::uint64_t connectionOpen = connection ? connection->OpenSerial() : 0;
-        const bool sameTarget = kept.ready && parameters.view() == kept.parameters.view() &&
-                                prefix.view() == kept.tablePrefix.view() && connection == kept.connection &&
+        const bool sameTarget = kept.ready && SameUnits(parameters, kept.parameters) &&
+                                SameUnits(prefix, kept.tablePrefix) && connection == kept.connection &&
                                 connectionOpen == kept.connectionOpen;
         kept.ready = false;
         DataSource& source = source_;

@@ -20,6 +20,7 @@
 #include "forms/form_dialog.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/numbers.h"
+#include "platform/same_units.h"
 
 namespace wc {
 
@@ -58,7 +59,7 @@ void SetColumnName(Text& out, const Text& name, bool quote) {
 // spelling, the usual case, is answered without folding letters.
 bool WritesTo(const ControlInterface& control, const Text& table) {
     if (control.targetField.IsEmpty()) return false;
-    return control.targetTable.view() == table.view() || control.targetTable.EqualsNoCase(table.view());
+    return SameUnits(control.targetTable, table) || control.targetTable.EqualsNoCase(table.view());
 }
 
 void Fail(const ActionCall& call, int code, const Text& message, const char16_t* errorId) {
@@ -201,7 +202,7 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
         if (!WritesTo(*control, target.table)) continue;
         // A column not kept, or in another place: the values gathered so
         // far are dropped and the caller looks the texts up by their key.
-        if (index == count || kept.columnNames[index].view() != control->targetField.view()) {
+        if (index == count || !SameUnits(kept.columnNames[index], control->targetField)) {
             pieces.values.clear();
             pieces.keyValues.clear();
             return false;
@@ -262,7 +263,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         if (check == DefinitionCheck::kCheck) kept.Refresh(app);
         if (keepTexts) {
             const std::shared_ptr<const TableDefinitionCache::WriteTexts>& last = kept.LastWriteTexts();
-            if (last && last->table.view() == table.view() && last->prefix.view() == target.prefix.view() &&
+            if (last && SameUnits(last->table, table) && SameUnits(last->prefix, target.prefix) &&
                 last->quote == quote && last->keepsSyncFlag == keepsSyncFlag &&
                 GatherKeptColumnValues(*controls, call, target, last, withTexts, pieces, gathered)) {
                 return gathered;
