@@ -2,6 +2,7 @@
 #include "forms/control_collection.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "data/query.h"
 #include "data/statement_cursor.h"
@@ -40,9 +41,14 @@ bool TakesFocus(int type) {
 
 const Text kReadError = Text(u"Error reading the controls of the page!\r\n");
 
+std::uint64_t NextWritingSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
-ControlCollection::ControlCollection() = default;
+ControlCollection::ControlCollection() : writingSerial_(NextWritingSerial()) {}
 
 ControlCollection::~ControlCollection() { Clear(); }
 
@@ -56,9 +62,12 @@ void ControlCollection::Clear() {
     writing_.clear();
     byId_.clear();
     byDenseId_.clear();
+    writingSerial_ = NextWritingSerial();
 }
 
 void ControlCollection::IndexIds() {
+    // Run when a build ends: the writing list is complete.
+    writingSerial_ = NextWritingSerial();
     byId_.clear();
     byId_.reserve(all_.size());
     for (ControlInterface* c : all_) byId_.emplace_back(c->id, c);

@@ -198,26 +198,53 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
     std::size_t index = 0;
     std::size_t keyIndex = 0;
     gathered = false;
-    for (ControlInterface* control : controls.Writing()) {
-        if (!WritesTo(*control, target.table)) continue;
-        // A column not kept, or in another place: the values gathered so
-        // far are dropped and the caller looks the texts up by their key.
-        if (index == count || !SameUnits(kept.columnNames[index], control->targetField)) {
-            pieces.values.clear();
-            pieces.keyValues.clear();
-            return false;
-        }
+    // The column's value from its control; false when it was refused.
+    auto gather = [&](ControlInterface& control) {
         const TableDefinitionCache::Column& definition = kept.columns[index];
         BoundValue& value = pieces.values[index++];
         value.number = false;
         Text written;
-        if (!GatherColumnValue(*control, call, target, definition, false, written, value)) return true;
+        if (!GatherColumnValue(control, call, target, definition, false, written, value)) return false;
         if (definition.key) pieces.keyValues[keyIndex++] = value;
-    }
-    if (index != count) {
-        pieces.values.clear();
-        pieces.keyValues.clear();
-        return false;
+        return true;
+    };
+    // The controls found for these statements and this table before, in a
+    // writing list not built again since: the page's writing controls of
+    // the table are still the kept columns in the kept order.
+    if (pieces.columnsOf == &controls && pieces.columnsSerial == controls.WritingSerial() &&
+        pieces.statements == texts && pieces.columnControls.size() == count && SameUnits(kept.table, target.table)) {
+        for (ControlInterface* control : pieces.columnControls) {
+            if (!gather(*control)) return true;
+        }
+    } else {
+        pieces.columnsOf = nullptr;
+        pieces.columnControls.clear();
+        for (ControlInterface* control : controls.Writing()) {
+            if (!WritesTo(*control, target.table)) continue;
+            // A column not kept, or in another place: the values gathered so
+            // far are dropped and the caller looks the texts up by their key.
+            if (index == count || !SameUnits(kept.columnNames[index], control->targetField)) {
+                pieces.values.clear();
+                pieces.keyValues.clear();
+                pieces.columnControls.clear();
+                return false;
+            }
+            pieces.columnControls.push_back(control);
+            if (!gather(*control)) {
+                pieces.columnControls.clear();
+                return true;
+            }
+        }
+        if (index != count) {
+            pieces.values.clear();
+            pieces.keyValues.clear();
+            pieces.columnControls.clear();
+            return false;
+        }
+        if (SameUnits(kept.table, target.table)) {
+            pieces.columnsOf = &controls;
+            pieces.columnsSerial = controls.WritingSerial();
+        }
     }
     if (withTexts) {
         pieces.insertHead = kept.insertHead;
