@@ -209,8 +209,10 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
         return true;
     };
     // The controls found for these statements and this table before, in a
-    // writing list not built again since: the page's writing controls of
-    // the table are still the kept columns in the kept order.
+    // writing list not built again since: a control gets its table and
+    // column (targetTable, targetField) only when the page is built, so
+    // these are still the page's writing controls of the table, in the
+    // kept order.
     if (pieces.columnsOf == &controls && pieces.columnsSerial == controls.WritingSerial() &&
         pieces.statements == texts && pieces.columnControls.size() == count && SameUnits(kept.table, target.table)) {
         for (ControlInterface* control : pieces.columnControls) {
