@@ -66,9 +66,18 @@ void Fail(const ActionCall& call, int code, const Text& message, const char16_t*
     ActionError::Set(call.Error(), code, message, Text(errorId), call.actionId);
 }
 
+// Refuses a control's value: head + column + " of the table " + table +
+// tail. Kept out of line, apart from the code that gathers the values of
+// every record, so that code stays small.
+[[gnu::cold, gnu::noinline]] void RefuseColumnValue(const ActionCall& call, const char16_t* head, const Text& column,
+                                                    const Text& table, const char16_t* tail, const char16_t* errorId) {
+    Fail(call, -302, head + column + u" of the table " + table + tail, errorId);
+}
+
 // The literal of a text, date or time column; false when a date or time
-// that a server function wraps is not digits alone.
-bool TextColumnValue(ControlInterface& control, const RecordTarget& target, int type, const Text& pattern,
+// that a server function wraps is not digits alone. Out of line: a write
+// that binds its values never asks for it.
+[[gnu::noinline]] bool TextColumnValue(ControlInterface& control, const RecordTarget& target, int type, const Text& pattern,
                      Text& written) {
     Text value = control.GetSqlValue(false);
     if (target.local) {
@@ -105,16 +114,14 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
     if (IsTextLike(definition.type)) {
         Text current = control.GetValue();
         if (control.mandatory && current.IsEmpty()) {
-            Fail(call, -302,
-                 u"It is necessary to fill the control linked to the field " + column + u" of the table " + table,
-                 u"1.15");
+            RefuseColumnValue(call, u"It is necessary to fill the control linked to the field ", column, table, u"",
+                              u"1.15");
             return false;
         }
         if (literal && !TextColumnValue(control, target, definition.type, definition.pattern, written)) {
-            Fail(call, -302,
-                 u"The control linked to the field " + column + u" of the table " + table +
-                     (definition.type == kTimeColumn ? u" does not hold a time!" : u" does not hold a date!"),
-                 u"1.17");
+            RefuseColumnValue(call, u"The control linked to the field ", column, table,
+                              definition.type == kTimeColumn ? u" does not hold a time!" : u" does not hold a date!",
+                              u"1.17");
             return false;
         }
         // A local column receives the literal's text without its
@@ -133,9 +140,7 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
     if (written.view().front() == u'.') written = u"0" + written;
     // A number column takes a number: typed text never becomes SQL.
     if (!IsSqlNumber(written)) {
-        Fail(call, -302,
-             u"The control linked to the field " + column + u" of the table " + table + u" does not hold a number!",
-             u"1.17");
+        RefuseColumnValue(call, u"The control linked to the field ", column, table, u" does not hold a number!", u"1.17");
         return false;
     }
     // The literal is wanted only when the caller builds texts.
