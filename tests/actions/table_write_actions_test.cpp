@@ -936,10 +936,6 @@ TEST_F(RecordWriteTest, KeptStatementsFollowTheConnectionAndTheTable) {
     });
 }
 
-// A page writes its next record to the same table with what it kept from
-// the last one only while nothing that went into it changed: a change
-// between two writes of one page reaches the second exactly as it reaches
-// a page's first write.
 // A page that writes record after record reads each record's values from
 // its controls afresh, refuses a bad one with its own error and goes on with
 // the next, with no value of a refused or earlier record left behind.
@@ -973,6 +969,10 @@ TEST_F(RecordWriteTest, ALongRunOfRecordsTakesEachRecordsOwnValues) {
                            u"9,Max,A city name long enough to need room of its own,N;10,Noa,Bern,N"));
 }
 
+// A page writes its next record to the same table with what it kept from
+// the last one only while nothing that went into it changed: a change
+// between two writes of one page reaches the second exactly as it reaches
+// a page's first write.
 TEST_F(RecordWriteTest, APageWritesItsNextRecordAfreshWhenWhatItKeptChanged) {
     Insert("MFODB", {{"ODBIDP", 5}, {"ODBNUM", 1}, {"ODBTYP", 1}, {"ODBUAQ", 0}, {"ODBPRF", "dbo"}});
     Insert("MFSYN", {{"SYNNUM", 1}, {"SYNSRV", "127.0.0.1"}, {"SYNPRT", "7001"}});

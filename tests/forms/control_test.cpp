@@ -167,6 +167,14 @@ TEST_F(ControlTest, TheBuilderReadsVisibilityEnabledStateFirstFocusAndFrames) {
     });
 }
 
+// The first control of the id in build order, found by walking them all.
+ControlInterface* FirstOfId(ControlCollection& controls, int id) {
+    for (ControlInterface* c : controls.All()) {
+        if (c->id == id) return c;
+    }
+    return nullptr;
+}
+
 TEST_F(ControlTest, LookUpsByIdFindTheFirstControlOfThatIdInBuildOrder) {
     Page(1, "P", 240, 320);
     // Built in PGDFOR order 40, 7, 300, 12, 7 (again), -5; ids out of order.
@@ -180,13 +188,7 @@ TEST_F(ControlTest, LookUpsByIdFindTheFirstControlOfThatIdInBuildOrder) {
         ControlCollection& controls = *form.Controls();
         ASSERT_EQ(controls.Count(), 6);
         for (int id : {40, 7, 300, 12, -5}) {
-            ControlInterface* scanned = nullptr;
-            for (ControlInterface* c : controls.All()) {
-                if (c->id == id) {
-                    scanned = c;
-                    break;
-                }
-            }
+            ControlInterface* scanned = FirstOfId(controls, id);
             EXPECT_EQ(controls.FindControl(id), scanned) << id;
             EXPECT_EQ(form.FindControl(id), scanned) << id;
         }
@@ -211,13 +213,7 @@ TEST_F(ControlTest, LookUpsByDenseIdsFindTheFirstControlOfThatIdInBuildOrder) {
         ControlCollection& controls = *form.Controls();
         ASSERT_EQ(controls.Count(), 6);
         for (int id : ids) {
-            ControlInterface* scanned = nullptr;
-            for (ControlInterface* c : controls.All()) {
-                if (c->id == id) {
-                    scanned = c;
-                    break;
-                }
-            }
+            ControlInterface* scanned = FirstOfId(controls, id);
             EXPECT_EQ(controls.FindControl(id), scanned) << id;
         }
         EXPECT_EQ(controls.FindControl(1)->name, u"c1");
