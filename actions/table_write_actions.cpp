@@ -39,6 +39,7 @@
 #include "forms/form_record_columns.h"
 #include "forms/table_slots.h"
 #include "interpreter/action_call_reader.h"
+#include "platform/same_units.h"
 #include "shell/application_of.h"
 
 namespace wc {
@@ -140,55 +141,66 @@ public:
         const Text& prefix = action_.TablePrefix();
         const DatabaseConnection* connection = ApplicationOf(*form_).DataConnection.get();
         const std::uint64_t connectionOpen = connection ? connection->OpenSerial() : 0;
-        const bool sameTarget = kept.ready && parameters.view() == kept.parameters.view() &&
-                                prefix.view() == kept.tablePrefix.view() && connection == kept.connection &&
+        const bool sameTarget = kept.ready && SameUnits(parameters, kept.parameters) &&
+                                SameUnits(prefix, kept.tablePrefix) && connection == kept.connection &&
                                 connectionOpen == kept.connectionOpen;
         kept.ready = false;
         DataSource& source = source_;
         if (!sameTarget) target_.table = TableNameOfSlotParameter(parameters);
         if (!(sameTarget ? source.OpenAgain(prefix, Table()) : source.Open(prefix, Text(), Table(), true))) {
-            Text head = sites_.openMessageHasHead ? Text(u"Error reading ODBC configuration from the database!\r\n")
-                                                  : Text();
-            return Fail(source.errorCode, head + source.errorText, sites_.openFailed);
+            return OpenFailed();
         }
-        bool gathered = false;
         if (sameTarget && source.ProfileGeneration() != 0 && source.ProfileGeneration() == kept.generation) {
             RecordValues values = GatherRecordValuesAgain(*form_, action_.Call(), target_, pieces_);
             if (values == RecordValues::kRefused) return false;
-            gathered = values == RecordValues::kGathered;
+            if (values == RecordValues::kGathered) {
+                if (sites_.noColumn && pieces_.columns == 0) return RefuseNoColumn();
+                kept.ready = true;
+                return true;
+            }
         }
+        return MapRecord(connection, connectionOpen);
+    }
+
+    // The record mapped afresh after the source opened: its pieces and the
+    // table's key count, and what the page keeps of them for its next
+    // record. Out of line, as the failures below: a page's next record to
+    // the same target only gathers its values.
+    [[gnu::noinline]] bool MapRecord(const DatabaseConnection* connection, std::uint64_t connectionOpen) {
+        KeptWrite& kept = *kept_;
+        const DataSource& source = source_;
         const DefinitionCheck checked = Table().IsEmpty() ? DefinitionCheck::kCheck : DefinitionCheck::kCheckedByCaller;
-        if (!gathered) {
-            const DataSourceProfile& profile = source.profile;
-            target_.prefix = profile.tablePrefix;
-            target_.local = profile.local;
-            target_.databaseType = profile.profileType;
-            target_.quote = profile.quoteIdentifiers;
-            if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kStatementsOnly,
-                                       checked)) {
-                return false;
-            }
+        const DataSourceProfile& profile = source.profile;
+        target_.prefix = profile.tablePrefix;
+        target_.local = profile.local;
+        target_.databaseType = profile.profileType;
+        target_.quote = profile.quoteIdentifiers;
+        if (!MapTableColumnsToForm(*form_, action_.Call(), target_, pieces_, RecordTexts::kStatementsOnly, checked)) {
+            return false;
         }
-        if (sites_.noColumn && pieces_.columns == 0) {
-            return Fail(-303, u"There are no fields to " + Text(sites_.noColumnVerb) + u" on the table " + Table(),
-                        sites_.noColumn);
+        if (sites_.noColumn && pieces_.columns == 0) return RefuseNoColumn();
+        keyCount_ = CountTableKeyColumns(*form_, Table(), checked);
+        if (keyCount_ < 0) {
+            return Fail(-408, u"Error reading the fields from the table " + Table(), sites_.keyCountFailed);
         }
-        if (!gathered) {
-            keyCount_ = CountTableKeyColumns(*form_, Table(), checked);
-            if (keyCount_ < 0) {
-                return Fail(-408, u"Error reading the fields from the table " + Table(), sites_.keyCountFailed);
-            }
-            // Kept only for a local target whose profile and statements the
-            // definitions keep.
-            if (!target_.local || !pieces_.statements || source.ProfileGeneration() == 0) return true;
-            kept.parameters = parameters;
-            kept.tablePrefix = prefix;
-            kept.connection = connection;
-            kept.connectionOpen = connectionOpen;
-            kept.generation = source.ProfileGeneration();
-        }
+        // Kept only for a local target whose profile and statements the
+        // definitions keep.
+        if (!target_.local || !pieces_.statements || source.ProfileGeneration() == 0) return true;
+        kept.parameters = action_.Parameters();
+        kept.tablePrefix = action_.TablePrefix();
+        kept.connection = connection;
+        kept.connectionOpen = connectionOpen;
+        kept.generation = source.ProfileGeneration();
         kept.ready = true;
         return true;
+    }
+    [[gnu::cold, gnu::noinline]] bool OpenFailed() {
+        Text head = sites_.openMessageHasHead ? Text(u"Error reading ODBC configuration from the database!\r\n") : Text();
+        return Fail(source_.errorCode, head + source_.errorText, sites_.openFailed);
+    }
+    [[gnu::cold, gnu::noinline]] bool RefuseNoColumn() {
+        return Fail(-303, u"There are no fields to " + Text(sites_.noColumnVerb) + u" on the table " + Table(),
+                    sites_.noColumn);
     }
 
     // Whether the page binds every key column the table has.
@@ -250,6 +262,9 @@ public:
     // The message's head becomes a text only when the write failed.
     bool Run(Statement statement, int code, const char16_t* what, const char16_t* failedId) {
         if (Execute(statement)) return true;
+        return RunFailed(code, what, failedId);
+    }
+    [[gnu::cold, gnu::noinline]] bool RunFailed(int code, const char16_t* what, const char16_t* failedId) {
         return Fail(code, Text(what) + Table() + u"\n" + source_.errorText, failedId);
     }
 
@@ -356,21 +371,16 @@ private:
 constexpr char16_t kInsertFailed[] = u"Error inserting a record on the table ";
 constexpr char16_t kUpdateFailed[] = u"Error updating a record from the table ";
 
-// 7: inserts the page's record; with the whole key bound, only when no row
-// has that key.
-int TableInsertFormRecordAction(ActionCallReader& action) {
-    RecordWrite write(action, kInsertSites);
-    if (!write.Prepare()) return 0;
-    if (!write.HasKey() || !write.KeyComplete()) {
-        write.Finish(write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.32"));
-        return 0;
-    }
-    write.BeginAtomic();
+// The insert of a record with its whole key when the table did not insert
+// it by refusing a duplicate key itself: the look-up for the key, and the
+// insert when there is none. Out of line: an insert into a table that
+// refuses duplicates by itself, the usual case, needs none of it.
+[[gnu::noinline]] void InsertAfterLookUp(RecordWrite& write, KeyedInsert::Outcome outcome) {
     int exists = -1;
-    switch (write.InsertRefusingDuplicateKey()) {
+    switch (outcome) {
         case KeyedInsert::Outcome::kInserted:
             write.Finish(true);
-            return 0;
+            return;
         case KeyedInsert::Outcome::kFailed: {
             // The failed insert left nothing: the look-up it spared tells a
             // duplicate key from any other failure.
@@ -383,7 +393,7 @@ int TableInsertFormRecordAction(ActionCallReader& action) {
             exists = write.KeyExists(u"1.29");
             if (exists == 0) {
                 write.Finish(write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.30"));
-                return 0;
+                return;
             }
             break;
     }
@@ -394,6 +404,24 @@ int TableInsertFormRecordAction(ActionCallReader& action) {
                    u"1.31");
     }
     write.Finish(false);
+}
+
+// 7: inserts the page's record; with the whole key bound, only when no row
+// has that key.
+int TableInsertFormRecordAction(ActionCallReader& action) {
+    RecordWrite write(action, kInsertSites);
+    if (!write.Prepare()) return 0;
+    if (!write.HasKey() || !write.KeyComplete()) {
+        write.Finish(write.Run(RecordWrite::Statement::Insert, -305, kInsertFailed, u"1.32"));
+        return 0;
+    }
+    write.BeginAtomic();
+    const KeyedInsert::Outcome outcome = write.InsertRefusingDuplicateKey();
+    if (outcome == KeyedInsert::Outcome::kInserted) {
+        write.Finish(true);
+        return 0;
+    }
+    InsertAfterLookUp(write, outcome);
     return 0;
 }
 

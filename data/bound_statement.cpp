@@ -3,7 +3,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -27,14 +29,28 @@ Text DatabaseError(sqlite3* handle) { return Text::FromUtf8(handle ? sqlite3_err
 // Puts the value's UTF-8 into the parameter's buffer, keeping the buffer's
 // room: a value all in ASCII, as most are, is copied unit by unit.
 void PutUtf8(std::string& out, const Text& value) {
-    std::u16string_view units = value.view();
-    out.resize(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if (units[i] >= 0x80) {
+    const std::u16string_view units = value.view();
+    const std::size_t size = units.size();
+    out.resize(size);
+    const char16_t* from = units.data();
+    char* to = out.data();
+    // Four units at a time while they are ASCII, then one at a time.
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, from + i, sizeof four);
+        if (four & 0xFF80FF80FF80FF80ULL) break;
+        to[i] = static_cast<char>(from[i]);
+        to[i + 1] = static_cast<char>(from[i + 1]);
+        to[i + 2] = static_cast<char>(from[i + 2]);
+        to[i + 3] = static_cast<char>(from[i + 3]);
+    }
+    for (; i < size; ++i) {
+        if (from[i] >= 0x80) {
             out = value.ToUtf8();
             return;
         }
-        out[i] = static_cast<char>(units[i]);
+        to[i] = static_cast<char>(from[i]);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_cipher.h"
 #include "foundation/tokenizers.h"
+#include "platform/same_units.h"
 
 namespace wc {
 
@@ -186,8 +187,8 @@ void DataSource::KeptProfileOpened(const Text& prefix, const Text& tableName) {
 bool DataSource::OpenAgain(const Text& prefix, const Text& tableName) {
     TableDefinitionCache& kept = state_.TableDefinitions;
     kept.Refresh(state_);
-    if (profileGeneration_ == 0 || profileGeneration_ != kept.Generation() || prefix.view() != profilePrefix_.view() ||
-        tableName.view() != profileTable_.view()) {
+    if (profileGeneration_ == 0 || profileGeneration_ != kept.Generation() || !SameUnits(prefix, profilePrefix_) ||
+        !SameUnits(tableName, profileTable_)) {
         return Open(prefix, Text(), tableName, true);
     }
     // What Open does with the profile it finds kept.

@@ -49,7 +49,9 @@ void AppendDefinitionDataVersions(sqlite3* db, const std::atomic<std::uint64_t>*
         versions.push_back(version);
         versions.push_back(writes);
     };
-    add("main", mainWrites);
+    // A null name is the main database to SQLite, found without comparing
+    // names: the stamp is read on every row write.
+    add(nullptr, mainWrites);
     if (aliases.IsEmpty()) return;
     StringTokenizer names(aliases, u';');
     while (names.HasMoreTokens()) {

@@ -2,6 +2,7 @@
 #include "forms/control_collection.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "data/query.h"
 #include "data/statement_cursor.h"
@@ -40,9 +41,14 @@ bool TakesFocus(int type) {
 
 const Text kReadError = Text(u"Error reading the controls of the page!\r\n");
 
+std::uint64_t NextWritingSerial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
-ControlCollection::ControlCollection() = default;
+ControlCollection::ControlCollection() : writingSerial_(NextWritingSerial()) {}
 
 ControlCollection::~ControlCollection() { Clear(); }
 
@@ -55,14 +61,27 @@ void ControlCollection::Clear() {
     focusOrder_.clear();
     writing_.clear();
     byId_.clear();
+    byDenseId_.clear();
+    writingSerial_ = NextWritingSerial();
 }
 
 void ControlCollection::IndexIds() {
+    // Run when a build ends: the writing list is complete.
+    writingSerial_ = NextWritingSerial();
     byId_.clear();
     byId_.reserve(all_.size());
     for (ControlInterface* c : all_) byId_.emplace_back(c->id, c);
     std::stable_sort(byId_.begin(), byId_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Ids are mostly the numbers 1 to the count of controls: then a table
+    // indexed by the id answers without a search. It holds the first
+    // control of each id in build order, as the search finds it.
+    byDenseId_.clear();
+    if (!byId_.empty() && byId_.front().first >= 0 &&
+        static_cast<std::size_t>(byId_.back().first) < 4 * byId_.size() + 64) {
+        byDenseId_.assign(static_cast<std::size_t>(byId_.back().first) + 1, nullptr);
+        for (auto it = byId_.rbegin(); it != byId_.rend(); ++it) byDenseId_[static_cast<std::size_t>(it->first)] = it->second;
+    }
 }
 
 ControlInterface* ControlCollection::IndexedControl(int id) const {
@@ -72,6 +91,10 @@ ControlInterface* ControlCollection::IndexedControl(int id) const {
             if (c->id == id) return c;
         }
         return nullptr;
+    }
+    if (!byDenseId_.empty()) {
+        return id >= 0 && static_cast<std::size_t>(id) < byDenseId_.size() ? byDenseId_[static_cast<std::size_t>(id)]
+                                                                         : nullptr;
     }
     auto at = std::lower_bound(byId_.begin(), byId_.end(), id,
                                [](const auto& entry, int wanted) { return entry.first < wanted; });

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -81,6 +82,10 @@ public:
     // order: the ones a row write looks at, found without a pass over every
     // control of the page.
     const std::vector<ControlInterface*>& Writing() const { return writing_; }
+    // A number no other list of writing controls had: it changes whenever
+    // the list is emptied or built again, so a row write that found its
+    // columns' controls under it can take them again without a search.
+    std::uint64_t WritingSerial() const { return writingSerial_; }
     int Count() const { return static_cast<int>(all_.size()); }
     bool HasShapes() const { return !OfType(kControlShape).empty(); }
 
@@ -105,8 +110,12 @@ private:
     std::array<std::vector<ControlInterface*>, kLastControlType + 1> typed_;
     std::vector<int> focusOrder_;
     std::vector<ControlInterface*> writing_;
+    std::uint64_t writingSerial_ = 0;
     // (id, control) in id order; among controls of one id, build order.
     std::vector<std::pair<int, ControlInterface*>> byId_;
+    // The same indexed by id, when the ids are few enough to index (empty
+    // otherwise).
+    std::vector<ControlInterface*> byDenseId_;
 };
 
 // Sets one property of a control by its code (0 value, 1 visible, 2 enabled,

@@ -3,6 +3,7 @@
 #include "forms/form_dialog.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "data/query.h"
 #include "data/sql_text.h"
@@ -34,7 +35,12 @@ CMyFormDlg::~CMyFormDlg() {
     if (IsCreated()) DestroyWindow();
 }
 
-CMyFormDlg* AsForm(FormHost& host) { return dynamic_cast<CMyFormDlg*>(&host); }
+CMyFormDlg* AsForm(FormHost& host) {
+    // Every action asks this: a page, the usual host, is known by its type
+    // at once, without the search through the bases of the cast.
+    if (typeid(host) == typeid(CMyFormDlg)) return static_cast<CMyFormDlg*>(&host);
+    return dynamic_cast<CMyFormDlg*>(&host);
+}
 
 void CMyFormDlg::FillFromPage(const PageLayout& page) {
     m_pageId = page.pageId;

@@ -20,6 +20,7 @@
 #include "forms/form_dialog.h"
 #include "foundation/date_time_patterns.h"
 #include "foundation/numbers.h"
+#include "platform/same_units.h"
 
 namespace wc {
 
@@ -58,16 +59,25 @@ void SetColumnName(Text& out, const Text& name, bool quote) {
 // spelling, the usual case, is answered without folding letters.
 bool WritesTo(const ControlInterface& control, const Text& table) {
     if (control.targetField.IsEmpty()) return false;
-    return control.targetTable.view() == table.view() || control.targetTable.EqualsNoCase(table.view());
+    return SameUnits(control.targetTable, table) || control.targetTable.EqualsNoCase(table.view());
 }
 
 void Fail(const ActionCall& call, int code, const Text& message, const char16_t* errorId) {
     ActionError::Set(call.Error(), code, message, Text(errorId), call.actionId);
 }
 
+// Refuses a control's value: head + column + " of the table " + table +
+// tail. Kept out of line, apart from the code that gathers the values of
+// every record, so that code stays small.
+[[gnu::cold, gnu::noinline]] void RefuseColumnValue(const ActionCall& call, const char16_t* head, const Text& column,
+                                                    const Text& table, const char16_t* tail, const char16_t* errorId) {
+    Fail(call, -302, head + column + u" of the table " + table + tail, errorId);
+}
+
 // The literal of a text, date or time column; false when a date or time
-// that a server function wraps is not digits alone.
-bool TextColumnValue(ControlInterface& control, const RecordTarget& target, int type, const Text& pattern,
+// that a server function wraps is not digits alone. Out of line: a write
+// that binds its values never asks for it.
+[[gnu::noinline]] bool TextColumnValue(ControlInterface& control, const RecordTarget& target, int type, const Text& pattern,
                      Text& written) {
     Text value = control.GetSqlValue(false);
     if (target.local) {
@@ -104,16 +114,14 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
     if (IsTextLike(definition.type)) {
         Text current = control.GetValue();
         if (control.mandatory && current.IsEmpty()) {
-            Fail(call, -302,
-                 u"It is necessary to fill the control linked to the field " + column + u" of the table " + table,
-                 u"1.15");
+            RefuseColumnValue(call, u"It is necessary to fill the control linked to the field ", column, table, u"",
+                              u"1.15");
             return false;
         }
         if (literal && !TextColumnValue(control, target, definition.type, definition.pattern, written)) {
-            Fail(call, -302,
-                 u"The control linked to the field " + column + u" of the table " + table +
-                     (definition.type == kTimeColumn ? u" does not hold a time!" : u" does not hold a date!"),
-                 u"1.17");
+            RefuseColumnValue(call, u"The control linked to the field ", column, table,
+                              definition.type == kTimeColumn ? u" does not hold a time!" : u" does not hold a date!",
+                              u"1.17");
             return false;
         }
         // A local column receives the literal's text without its
@@ -132,9 +140,7 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
     if (written.view().front() == u'.') written = u"0" + written;
     // A number column takes a number: typed text never becomes SQL.
     if (!IsSqlNumber(written)) {
-        Fail(call, -302,
-             u"The control linked to the field " + column + u" of the table " + table + u" does not hold a number!",
-             u"1.17");
+        RefuseColumnValue(call, u"The control linked to the field ", column, table, u" does not hold a number!", u"1.17");
         return false;
     }
     // The literal is wanted only when the caller builds texts.
@@ -197,26 +203,55 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
     std::size_t index = 0;
     std::size_t keyIndex = 0;
     gathered = false;
-    for (ControlInterface* control : controls.Writing()) {
-        if (!WritesTo(*control, target.table)) continue;
-        // A column not kept, or in another place: the values gathered so
-        // far are dropped and the caller looks the texts up by their key.
-        if (index == count || kept.columnNames[index].view() != control->targetField.view()) {
-            pieces.values.clear();
-            pieces.keyValues.clear();
-            return false;
-        }
+    // The column's value from its control; false when it was refused.
+    auto gather = [&](ControlInterface& control) {
         const TableDefinitionCache::Column& definition = kept.columns[index];
         BoundValue& value = pieces.values[index++];
         value.number = false;
         Text written;
-        if (!GatherColumnValue(*control, call, target, definition, false, written, value)) return true;
+        if (!GatherColumnValue(control, call, target, definition, false, written, value)) return false;
         if (definition.key) pieces.keyValues[keyIndex++] = value;
-    }
-    if (index != count) {
-        pieces.values.clear();
-        pieces.keyValues.clear();
-        return false;
+        return true;
+    };
+    // The controls found for these statements and this table before, in a
+    // writing list not built again since: a control gets its table and
+    // column (targetTable, targetField) only when the page is built, so
+    // these are still the page's writing controls of the table, in the
+    // kept order.
+    if (pieces.columnsOf == &controls && pieces.columnsSerial == controls.WritingSerial() &&
+        pieces.statements == texts && pieces.columnControls.size() == count && SameUnits(kept.table, target.table)) {
+        for (ControlInterface* control : pieces.columnControls) {
+            if (!gather(*control)) return true;
+        }
+    } else {
+        pieces.columnsOf = nullptr;
+        pieces.columnControls.clear();
+        for (ControlInterface* control : controls.Writing()) {
+            if (!WritesTo(*control, target.table)) continue;
+            // A column not kept, or in another place: the values gathered so
+            // far are dropped and the caller looks the texts up by their key.
+            if (index == count || !SameUnits(kept.columnNames[index], control->targetField)) {
+                pieces.values.clear();
+                pieces.keyValues.clear();
+                pieces.columnControls.clear();
+                return false;
+            }
+            pieces.columnControls.push_back(control);
+            if (!gather(*control)) {
+                pieces.columnControls.clear();
+                return true;
+            }
+        }
+        if (index != count) {
+            pieces.values.clear();
+            pieces.keyValues.clear();
+            pieces.columnControls.clear();
+            return false;
+        }
+        if (SameUnits(kept.table, target.table)) {
+            pieces.columnsOf = &controls;
+            pieces.columnsSerial = controls.WritingSerial();
+        }
     }
     if (withTexts) {
         pieces.insertHead = kept.insertHead;
@@ -262,7 +297,7 @@ bool MapTableColumnsToForm(CMyFormDlg& form, const ActionCall& call, const Recor
         if (check == DefinitionCheck::kCheck) kept.Refresh(app);
         if (keepTexts) {
             const std::shared_ptr<const TableDefinitionCache::WriteTexts>& last = kept.LastWriteTexts();
-            if (last && last->table.view() == table.view() && last->prefix.view() == target.prefix.view() &&
+            if (last && SameUnits(last->table, table) && SameUnits(last->prefix, target.prefix) &&
                 last->quote == quote && last->keepsSyncFlag == keepsSyncFlag &&
                 GatherKeptColumnValues(*controls, call, target, last, withTexts, pieces, gathered)) {
                 return gathered;

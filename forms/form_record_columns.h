@@ -12,6 +12,7 @@
 // bind to them.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,8 @@
 namespace wc {
 
 class CMyFormDlg;
+class ControlCollection;
+class ControlInterface;
 
 // Where the table lives and how its names are written, as the data source
 // chose for it.
@@ -54,6 +57,12 @@ struct FormRecordPieces {
     // with its controls, the whole statements of the write, kept for the
     // target and its column list; null otherwise.
     std::shared_ptr<const TableDefinitionCache::WriteTexts> statements;
+    // The controls of the kept statements' columns in their order, found in
+    // the collection under its writing serial: while both stand, the next
+    // record's values are read from them without looking for the columns.
+    std::vector<ControlInterface*> columnControls;
+    const ControlCollection* columnsOf = nullptr;
+    std::uint64_t columnsSerial = 0;
 };
 
 // The table name as a statement names it: prefix + name, in double quotes

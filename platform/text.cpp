@@ -104,8 +104,20 @@ bool IsAlphaUnit(char16_t unit) {
 }
 
 Text IntText(long long value) {
-    std::string digits = std::to_string(value);
-    return Text::FromLatin1(digits);
+    // The digits are written from the right into a buffer on the stack and
+    // copied once: row writes and the interpreter make numbers into texts
+    // all the time.
+    char16_t digits[24];
+    char16_t* end = digits + 24;
+    char16_t* first = end;
+    unsigned long long magnitude = value < 0 ? 0 - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    do {
+        *--first = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = u'-';
+    return Text(first, static_cast<std::size_t>(end - first));
 }
 
 Text Text::FromLatin1(std::string_view bytes) {

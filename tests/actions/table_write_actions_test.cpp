@@ -936,6 +936,39 @@ TEST_F(RecordWriteTest, KeptStatementsFollowTheConnectionAndTheTable) {
     });
 }
 
+// A page that writes record after record reads each record's values from
+// its controls afresh, refuses a bad one with its own error and goes on with
+// the next, with no value of a refused or earlier record left behind.
+TEST_F(RecordWriteTest, ALongRunOfRecordsTakesEachRecordsOwnValues) {
+    struct Record {
+        const char16_t* code;
+        const char16_t* name;
+        const char16_t* city;
+        int errorCode;
+        const char16_t* errorId;
+    };
+    const Record records[] = {
+        {u"5", u"Zoe", u"Lima", 0, u""},
+        {u"6", u"Yan", u"Oslo", 0, u""},
+        {u"7", u"Ugo", u"", 0, u""},
+        {u"8", u"", u"Rome", -302, u"1.15"},    // NAME is required
+        {u"8a", u"Eva", u"Rome", -302, u"1.17"},  // CODE is a number
+        {u"6", u"Ida", u"Kiev", -306, u"1.31"},   // the key is there already
+        {u"8", u"Eva", u"Rome", 0, u""},
+        {u"9", u"Max", u"A city name long enough to need room of its own", 0, u""},
+        {u"10", u"Noa", u"Bern", 0, u""},
+    };
+    WithPage([&](CMyFormDlg&) {
+        for (const Record& r : records) {
+            Values(r.code, r.name, r.city);
+            Act(7);
+            ExpectError(r.errorCode, r.errorId, Text(r.code).ToUtf8().c_str());
+        }
+    });
+    EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N;6,Yan,Oslo,N;7,Ugo,,N;8,Eva,Rome,N;"
+                           u"9,Max,A city name long enough to need room of its own,N;10,Noa,Bern,N"));
+}
+
 // A page writes its next record to the same table with what it kept from
 // the last one only while nothing that went into it changed: a change
 // between two writes of one page reaches the second exactly as it reaches

@@ -347,6 +347,7 @@ TEST_F(QueryTest, BoundTextsBelongToTheirRun) {
          "a text much longer than the one before it, past any small-string room|y"},
         {u"", u"", "|"},
         {u"caf\u00e9 \u20ac", nullptr, "caf\xc3\xa9 \xe2\x82\xac|null"},
+        {u"eight u\u00ffnits then more", u"\u0100", "eight u\xc3\xbfnits then more|\xc4\x80"},
         {u"back", u"z", "back|z"},
     };
     int key = 0;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 
 #include "forms/control_collection.h"
@@ -166,6 +167,14 @@ TEST_F(ControlTest, TheBuilderReadsVisibilityEnabledStateFirstFocusAndFrames) {
     });
 }
 
+// The first control of the id in build order, found by walking them all.
+ControlInterface* FirstOfId(ControlCollection& controls, int id) {
+    for (ControlInterface* c : controls.All()) {
+        if (c->id == id) return c;
+    }
+    return nullptr;
+}
+
 TEST_F(ControlTest, LookUpsByIdFindTheFirstControlOfThatIdInBuildOrder) {
     Page(1, "P", 240, 320);
     // Built in PGDFOR order 40, 7, 300, 12, 7 (again), -5; ids out of order.
@@ -179,18 +188,36 @@ TEST_F(ControlTest, LookUpsByIdFindTheFirstControlOfThatIdInBuildOrder) {
         ControlCollection& controls = *form.Controls();
         ASSERT_EQ(controls.Count(), 6);
         for (int id : {40, 7, 300, 12, -5}) {
-            ControlInterface* scanned = nullptr;
-            for (ControlInterface* c : controls.All()) {
-                if (c->id == id) {
-                    scanned = c;
-                    break;
-                }
-            }
+            ControlInterface* scanned = FirstOfId(controls, id);
             EXPECT_EQ(controls.FindControl(id), scanned) << id;
             EXPECT_EQ(form.FindControl(id), scanned) << id;
         }
         EXPECT_EQ(controls.FindControl(7)->name, u"first");
         for (int id : {0, 6, 8, 41, 299, 301, -4}) EXPECT_EQ(controls.FindControl(id), nullptr) << id;
+    });
+}
+
+// Ids from 0 up with few gaps, as pages number their controls, are found
+// the same way: the first control of an id in build order, none for an id
+// no control has.
+TEST_F(ControlTest, LookUpsByDenseIdsFindTheFirstControlOfThatIdInBuildOrder) {
+    Page(1, "P", 240, 320);
+    const int ids[] = {3, 1, 4, 1, 0, 6};
+    int order = 0;
+    for (int id : ids) {
+        Control(1, id, kControlButton, 0, 30 * order, 50, 20,
+                {{"PGDFOR", order + 1}, {"PGDNOM", "c" + std::to_string(order)}});
+        ++order;
+    }
+    WithPage([&](CMyFormDlg& form) {
+        ControlCollection& controls = *form.Controls();
+        ASSERT_EQ(controls.Count(), 6);
+        for (int id : ids) {
+            ControlInterface* scanned = FirstOfId(controls, id);
+            EXPECT_EQ(controls.FindControl(id), scanned) << id;
+        }
+        EXPECT_EQ(controls.FindControl(1)->name, u"c1");
+        for (int id : {2, 5, 7, 100, -1}) EXPECT_EQ(controls.FindControl(id), nullptr) << id;
     });
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/text.h"
 
 namespace wc {
@@ -92,6 +94,15 @@ TEST(Text, Utf8RoundTripAndInvalidInput) {
 TEST(Text, ByteViewTruncatesEachUnit) {
     EXPECT_EQ(Text(u"A\u0141\u00e9").ToTruncatedBytes(), std::string("A\x41\xe9"));
     EXPECT_EQ(Text::FromLatin1("\xe9"), Text(u"\u00e9"));
+}
+
+TEST(Text, IntTextWritesEveryValueOfTheRange) {
+    EXPECT_EQ(IntText(0), Text(u"0"));
+    EXPECT_EQ(IntText(7), Text(u"7"));
+    EXPECT_EQ(IntText(-10), Text(u"-10"));
+    EXPECT_EQ(IntText(1234567890123LL), Text(u"1234567890123"));
+    EXPECT_EQ(IntText(INT64_MAX), Text(u"9223372036854775807"));
+    EXPECT_EQ(IntText(INT64_MIN), Text(u"-9223372036854775808"));
 }
 
 }  // namespace
