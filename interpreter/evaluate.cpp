@@ -102,7 +102,7 @@ public:
         reading_.integerPath = term.integerPath;
         reading_.asInt = term.asInt;
         reading_.asReal = term.asReal;
-        literal_ = term.literal;
+        literal_ = term.literal();
     }
     void SetNumber(const NumberTotal& number) {
         form_ = number.isReal ? Form::Real : Form::Integer;
@@ -358,7 +358,7 @@ Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKi
         if (op == u"+") {
             const ParsedTerm& right = chain.Right(i);
             if (right.form == TermForm::Literal && !TermDepthReached()) {
-                result += right.literal;
+                result += right.literal();
             } else if (!AppendTermText(env, right, result)) {
                 result += EvalParsedTerm(env, right, level, kind);
             }
@@ -539,7 +539,7 @@ NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int 
     // would give (a level-1 result keeps only a plain number text).
     if (!chain.hasMarker) {
         const ParsedTerm& term = chain.First();
-        if (term.form == TermForm::Literal && !TermDepthReached() && (level != 1 || IsNormalNumber(term.literal))) {
+        if (term.form == TermForm::Literal && !TermDepthReached() && (level != 1 || IsNormalNumber(term.literal()))) {
             return NumberReading(term.asInt, term.asReal);
         }
         ValueReading stored;

@@ -531,7 +531,7 @@ void ClassifyTerm(ParsedTerm& parsed) {
     const std::u16string_view term = parsed.text;
     auto literal = [&](std::u16string_view value) {
         parsed.form = TermForm::Literal;
-        parsed.literal = value;
+        parsed.SetLiteral(value);
         Text text(value);
         parsed.integerPath = text.GetLength() < 5 && text.Find(u'.') < 0 && text.Find(u'e') < 0 &&
                              text.Find(u'E') < 0;
@@ -576,7 +576,7 @@ void ClassifyTerm(ParsedTerm& parsed) {
     if (position >= 0) {
         parsed.form = TermForm::Builtin;
         parsed.index = position;
-        parsed.inner = InnerOfCall(term, position);
+        parsed.SetInner(InnerOfCall(term, position));
         return;
     }
     literal(term);
@@ -586,7 +586,7 @@ Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, Expressio
     if (term.form == TermForm::Other) return EvalTermOf(env, term.text, &term, level, kind);
     if (TermDepthReached()) return Text();
     switch (term.form) {
-        case TermForm::Literal: return Text(term.literal);
+        case TermForm::Literal: return Text(term.literal());
         case TermForm::TemporaryVariable:
             return env.context ? TemporaryVariable(*env.context, term.index) : Text();
         case TermForm::Control: return ReadControl(env, term.index);
@@ -595,7 +595,7 @@ Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, Expressio
         case TermForm::Builtin: {
             DepthGuard depth;  // counted as the general term evaluator counts a call
             EnsureRegistered();
-            return RunBuiltin(env, term.text, term.inner, &term, term.index, level);
+            return RunBuiltin(env, term.text, term.inner(), &term, term.index, level);
         }
         default: return Text();
     }
