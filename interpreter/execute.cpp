@@ -302,6 +302,10 @@ private:
     bool loopFailed_ = false;
 };
 
+// How many entries ahead of the running one the next kept cuts are fetched:
+// far enough for them to arrive from memory while the entries between run.
+constexpr int kPrefetchAhead = 2;
+
 bool Run::Execute(int filterValue, std::span<const int> filterValues) {
     bool anyRun = false;
     int i = 0;
@@ -324,6 +328,8 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
         // runs itself again (an action set calling its own event) gets its
         // own context back afterwards, so a routine reads its call in place.
         ActionCall& call = calls_[static_cast<std::size_t>(i)];
+        // What the entries after this one keep is fetched while it runs.
+        if (i + kPrefetchAhead < count_) interp::PrefetchKept(calls_[static_cast<std::size_t>(i + kPrefetchAhead)]);
         EventContext* previous = call.context;
         call.context = &context_;
         const int failuresBefore = ActionFailuresOnThisThread();

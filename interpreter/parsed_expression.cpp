@@ -108,7 +108,7 @@ std::u16string_view CutArena::Copy(std::u16string_view text) {
 struct ParsedTerm::Nested {
     CutArena* arena;
     const ParsedCut* cuts[3];
-    const ParsedCut* parts[4];  // each the first of the cuts of one class, at their levels
+    const ParsedCut* parts;  // the cuts of parts, of any class and level, linked by their next
 };
 
 ParsedTerm::Nested& ParsedTerm::NestedCuts() const {
@@ -122,10 +122,28 @@ ParsedTerm::Nested& ParsedTerm::NestedCuts() const {
     return *static_cast<Nested*>(link_);
 }
 
+// A text without any marker is one field at every class and level, the
+// same text classified the same: its cut at any class is this term alone,
+// made once for all of them.
 const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
     Nested& nested = NestedCuts();
     const ParsedCut*& slot = nested.cuts[SlotOfClass(markerClass)];
-    if (!slot) slot = CutExpression(*nested.arena, text, markerClass, level, markerClass != 3, false);
+    if (slot) return *slot;
+    if (text.find(kMarkerUnit) != std::u16string_view::npos) {
+        slot = CutExpression(*nested.arena, text, markerClass, level, markerClass != 3, false);
+        return *slot;
+    }
+    for (const ParsedCut* made : nested.cuts) {
+        if (made) return *(slot = made);
+    }
+    ParsedCut* alone = nested.arena->Make<ParsedCut>();
+    alone->source = text;
+    alone->text = text;
+    alone->fields = std::span<ParsedTerm>(const_cast<ParsedTerm*>(this), 1);
+    alone->markerClass = static_cast<std::int8_t>(markerClass);
+    alone->level = level;
+    alone->removeLineBreaks = markerClass != 3;
+    slot = alone;
     return *slot;
 }
 
@@ -134,14 +152,15 @@ const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
 // block stays bounded however often they are asked for.
 const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
     Nested& nested = NestedCuts();
-    const ParsedCut*& first = nested.parts[(markerClass - 1) & 3];
-    for (const ParsedCut* made = first; made; made = made->next) {
-        if (made->level == partLevel && made->source.size() == part.size()) return *made;
+    for (const ParsedCut* made = nested.parts; made; made = made->next) {
+        if (made->markerClass == markerClass && made->level == partLevel && made->source.size() == part.size()) {
+            return *made;
+        }
     }
     ParsedCut* cut = CutExpression(*nested.arena, part, markerClass, partLevel,
                                    markerClass != 3 && markerClass != 2, false);
-    cut->next = first;
-    first = cut;
+    cut->next = nested.parts;
+    nested.parts = cut;
     return *cut;
 }
 
@@ -302,6 +321,26 @@ bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16s
     *made = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(piece.size()), target, kept.targets};
     kept.targets = made;
     return true;
+}
+
+// A fixed number of lines, without a loop: most entries use fewer, and a
+// line fetched in vain costs less than the tests that would skip it.
+void PrefetchKept(const ActionCall& call) {
+    const char* text = reinterpret_cast<const char*>(call.parameters.view().data());
+    __builtin_prefetch(text);
+    __builtin_prefetch(text + 64);
+    const char* kept = reinterpret_cast<const char*>(call.parsed.Get());
+    if (!kept) return;
+    __builtin_prefetch(kept);
+    __builtin_prefetch(kept + 64);
+    __builtin_prefetch(kept + 128);
+    __builtin_prefetch(kept + 192);
+    __builtin_prefetch(kept + 256);
+    __builtin_prefetch(kept + 320);
+    __builtin_prefetch(kept + 384);
+    __builtin_prefetch(kept + 448);
+    __builtin_prefetch(kept + 512);
+    __builtin_prefetch(kept + 576);
 }
 
 void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces) {

@@ -224,6 +224,11 @@ bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16s
 // kept places of its separators; missing pieces are empty.
 void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces);
 
+// Asks the processor to bring what an entry keeps (the start of its block
+// and of its text) into the cache ahead of its run, so that a long
+// list's next entries arrive while the current one runs. Changes nothing.
+void PrefetchKept(const ActionCall& call);
+
 // A held cut of an expression at the separator of a marker class and level.
 class CutRef {
 public:
