@@ -105,6 +105,8 @@ std::u16string_view CutArena::Copy(std::u16string_view text) {
     return {units, text.size()};
 }
 
+static_assert(sizeof(ParsedTerm) <= 48, "a term stays within 48 bytes");
+
 struct ParsedTerm::Nested {
     CutArena* arena;
     const ParsedCut* cuts[3];
@@ -129,16 +131,16 @@ const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
     Nested& nested = NestedCuts();
     const ParsedCut*& slot = nested.cuts[SlotOfClass(markerClass)];
     if (slot) return *slot;
-    if (text.find(kMarkerUnit) != std::u16string_view::npos) {
-        slot = CutExpression(*nested.arena, text, markerClass, level, markerClass != 3, false);
+    if (text().find(kMarkerUnit) != std::u16string_view::npos) {
+        slot = CutExpression(*nested.arena, text(), markerClass, level, markerClass != 3, false);
         return *slot;
     }
     for (const ParsedCut* made : nested.cuts) {
         if (made) return *(slot = made);
     }
     ParsedCut* alone = nested.arena->Make<ParsedCut>();
-    alone->source = text;
-    alone->text = text;
+    alone->source = text();
+    alone->text = text();
     alone->fields = std::span<ParsedTerm>(const_cast<ParsedTerm*>(this), 1);
     alone->markerClass = static_cast<std::int8_t>(markerClass);
     alone->level = level;
@@ -196,7 +198,7 @@ ParsedCut* CutExpression(CutArena& arena, std::u16string_view expression, int ma
     for (FieldCutter counter = fields; counter.More(); counter.Next()) ++count;
     cut->fields = arena.MakeArray<ParsedTerm>(count);
     for (ParsedTerm& field : cut->fields) {
-        field.text = fields.Next();
+        field.SetText(fields.Next());
         field.level = fieldLevel;
         field.SetArena(arena);
         ClassifyTerm(field);
@@ -248,8 +250,13 @@ void DeleteParsed(ParsedParameters* parsed) {
 }
 
 // The first block holds the copy of the text and, as most entries need,
-// the cuts of a few pieces of it; a text with more grows a second block.
-std::size_t FirstBlockSize(std::size_t units) { return 256 + units * 10; }
+// the cuts of its pieces: each operator or separator marker adds a field or
+// two and their nested cuts. A text with more grows a second block.
+std::size_t FirstBlockSize(std::u16string_view text) {
+    std::size_t markers = 0;
+    for (char16_t unit : text) markers += unit == kMarkerUnit;
+    return 224 + text.size() * sizeof(char16_t) + markers * 128;
+}
 
 // The place of a piece in the parameter text, or false when the view is not
 // part of it.
@@ -267,7 +274,7 @@ ParsedParameters& KeptParametersOf(const ActionCall& call) {
     std::u16string_view all = call.parameters.view();
     ParsedParameters* parsed = call.parsed.Get();
     if (!parsed || parsed->text.size() != all.size() || !SameUnits(parsed->text.data(), all.data(), all.size())) {
-        const std::size_t first = FirstBlockSize(all.size());
+        const std::size_t first = FirstBlockSize(all);
         void* block = ::operator new(sizeof(ParsedParameters) + first);
         parsed = new (block) ParsedParameters(static_cast<char*>(block) + sizeof(ParsedParameters), first);
         call.parsed.Reset(parsed, DeleteParsed);

@@ -95,19 +95,34 @@ enum class TermForm : std::uint8_t {
 struct ParsedCut;
 
 // One field of a cut: an operand, an operator or an argument, evaluated at
-// the level of its cut. Made in the block of its cut; one cache line.
+// the level of its cut. Made in the block of its cut, in 48 bytes: a long
+// list keeps thousands of them, and the fewer lines they take the fewer
+// the cache misses of a run.
 struct ParsedTerm {
-    std::u16string_view text;      // the term as written
     // What the arithmetic operators read from a Literal's value: atof, atoi,
     // and whether the integer path may take it.
     double asReal = 0.0;
 
-    // The value of a Literal; of a Builtin, what stands between its
-    // keyword's "(" and the final ")". Both are parts of the text.
-    std::u16string_view literal() const { return text.substr(literalAt_, literalSize_); }
-    std::u16string_view inner() const { return text.substr(innerAt_, innerSize_); }
-    void SetLiteral(std::u16string_view part) { PartOfText(part, literalAt_, literalSize_); }
-    void SetInner(std::u16string_view part) { PartOfText(part, innerAt_, innerSize_); }
+    // The term as written.
+    std::u16string_view text() const { return {data_, size_}; }
+    void SetText(std::u16string_view text) {
+        data_ = text.data();
+        size_ = static_cast<std::uint32_t>(text.size());
+    }
+    // The value of a Literal: the text, or what stands between its quotes.
+    std::u16string_view literal() const {
+        if (!quoted_) return text();
+        return size_ < 2 ? std::u16string_view() : std::u16string_view(data_ + 1, size_ - 2);
+    }
+    void SetLiteral(bool quoted) { quoted_ = quoted; }
+    // Of a Builtin: what stands between its keyword's "(" and the final ")",
+    // which is all the text after the keyword but its last unit.
+    std::u16string_view inner() const {
+        return innerAt_ == 0 ? std::u16string_view() : std::u16string_view(data_ + innerAt_, size_ - innerAt_ - 1);
+    }
+    void SetInner(std::u16string_view inner) {
+        innerAt_ = inner.data() ? static_cast<std::uint16_t>(inner.data() - data_) : 0;
+    }
 
     // The cut of this text at a marker class of its level (1 operators with
     // marked line breaks removed, 3 comparisons, 4 AND and OR).
@@ -124,27 +139,27 @@ private:
     // slots are made only then, in the same block as the term.
     struct Nested;
     Nested& NestedCuts() const;
-    void PartOfText(std::u16string_view part, std::uint32_t& at, std::uint32_t& size) const {
-        at = part.empty() ? 0 : static_cast<std::uint32_t>(part.data() - text.data());
-        size = static_cast<std::uint32_t>(part.size());
-    }
 
     // The block to make nested cuts in, until the first is made; then the
     // slots of the nested cuts, which name the block.
     mutable void* link_ = nullptr;
-    std::uint32_t literalAt_ = 0;
-    std::uint32_t literalSize_ = 0;
-    std::uint32_t innerAt_ = 0;
-    std::uint32_t innerSize_ = 0;
+    const char16_t* data_ = nullptr;
+    std::uint32_t size_ = 0;
 
 public:
     int asInt = 0;
     int index = 0;                 // of a numbered reference; the keyword's position of a Builtin
     int level = 1;
+
+private:
+    std::uint16_t innerAt_ = 0;    // where the inner text starts; 0 for none
+
+public:
     TermForm form = TermForm::Other;
     bool integerPath = false;
 
 private:
+    bool quoted_ = false;
     mutable bool nestedMade_ = false;
 };
 
@@ -167,7 +182,7 @@ struct ParsedCut {
     // operand (an empty term when the text ends with an operator).
     const ParsedTerm& First() const { return fields[0]; }
     std::size_t LinkCount() const { return fields.size() / 2; }
-    std::u16string_view Operator(std::size_t link) const { return fields[2 * link + 1].text; }
+    std::u16string_view Operator(std::size_t link) const { return fields[2 * link + 1].text(); }
     const ParsedTerm& Right(std::size_t link) const {
         const std::size_t i = 2 * link + 2;
         return i < fields.size() ? fields[i] : EmptyTerm();
