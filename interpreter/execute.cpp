@@ -304,7 +304,7 @@ private:
 
 // How many entries ahead of the running one the next kept cuts are fetched:
 // far enough for them to arrive from memory while the entries between run.
-constexpr int kPrefetchAhead = 2;
+constexpr int kPrefetchAhead = 3;
 
 bool Run::Execute(int filterValue, std::span<const int> filterValues) {
     bool anyRun = false;

@@ -348,6 +348,12 @@ void PrefetchKept(const ActionCall& call) {
     __builtin_prefetch(kept + 448);
     __builtin_prefetch(kept + 512);
     __builtin_prefetch(kept + 576);
+    __builtin_prefetch(kept + 640);
+    __builtin_prefetch(kept + 704);
+    __builtin_prefetch(kept + 768);
+    __builtin_prefetch(kept + 832);
+    __builtin_prefetch(kept + 896);
+    __builtin_prefetch(kept + 960);
 }
 
 void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces) {
