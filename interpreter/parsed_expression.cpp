@@ -71,6 +71,15 @@ std::uint32_t RuleOf(int markerClass, int level, bool removeLineBreaks) {
            (removeLineBreaks ? 1u << 31 : 0u);
 }
 
+// The first block holds the copy of the text and, as most entries need,
+// the cuts of its pieces: each operator or separator marker adds a field or
+// two and their nested cuts. A text with more grows a second block.
+std::size_t FirstBlockSize(std::u16string_view text) {
+    std::size_t markers = 0;
+    for (char16_t unit : text) markers += unit == kMarkerUnit;
+    return 224 + text.size() * sizeof(char16_t) + markers * 128;
+}
+
 int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
 
 }  // namespace
@@ -96,6 +105,17 @@ void* CutArena::Grow(std::size_t bytes, std::size_t align) {
     at_ = static_cast<char*>(block) + header;
     end_ = static_cast<char*>(block) + size;
     return Allocate(bytes, align);
+}
+
+void CutArena::Reserve(std::size_t bytes) {
+    if (at_ || bytes <= grown_) return;
+    const std::size_t header = alignof(std::max_align_t);
+    void* block = ::operator new(header + bytes);
+    *static_cast<void**>(block) = blocks_;
+    blocks_ = block;
+    grown_ += header + bytes;
+    at_ = static_cast<char*>(block) + header;
+    end_ = at_ + bytes;
 }
 
 std::u16string_view CutArena::Copy(std::u16string_view text) {
@@ -209,6 +229,7 @@ ParsedCut* CutExpression(CutArena& arena, std::u16string_view expression, int ma
 std::unique_ptr<OwnedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
                                         bool removeLineBreaks, bool ownCopy) {
     auto owned = std::make_unique<OwnedCut>();
+    owned->arena.Reserve(FirstBlockSize(expression));
     owned->cut = CutExpression(owned->arena, expression, markerClass, level, removeLineBreaks, ownCopy);
     return owned;
 }
@@ -249,14 +270,6 @@ void DeleteParsed(ParsedParameters* parsed) {
     ::operator delete(parsed);
 }
 
-// The first block holds the copy of the text and, as most entries need,
-// the cuts of its pieces: each operator or separator marker adds a field or
-// two and their nested cuts. A text with more grows a second block.
-std::size_t FirstBlockSize(std::u16string_view text) {
-    std::size_t markers = 0;
-    for (char16_t unit : text) markers += unit == kMarkerUnit;
-    return 224 + text.size() * sizeof(char16_t) + markers * 128;
-}
 
 // The place of a piece in the parameter text, or false when the view is not
 // part of it.

@@ -68,6 +68,8 @@ public:
         for (std::size_t i = 0; i < count; ++i) new (items + i) T();
         return {items, count};
     }
+    // Makes the first block of an arena that has none, of the given size.
+    void Reserve(std::size_t bytes);
     // A copy of a text in the block.
     std::u16string_view Copy(std::u16string_view text);
 
