@@ -304,7 +304,10 @@ private:
 
 // How many entries ahead of the running one the next kept cuts are fetched:
 // far enough for them to arrive from memory while the entries between run.
+// A short list stays in the caches from one run to the next, so only longer
+// ones fetch ahead.
 constexpr int kPrefetchAhead = 3;
+constexpr int kPrefetchFrom = 128;
 
 bool Run::Execute(int filterValue, std::span<const int> filterValues) {
     bool anyRun = false;
@@ -329,7 +332,7 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
         // own context back afterwards, so a routine reads its call in place.
         ActionCall& call = calls_[static_cast<std::size_t>(i)];
         // What the entries after this one keep is fetched while it runs.
-        if (i + kPrefetchAhead < count_) interp::PrefetchKept(calls_[static_cast<std::size_t>(i + kPrefetchAhead)]);
+        if (count_ >= kPrefetchFrom && i + kPrefetchAhead < count_) interp::PrefetchKept(calls_[static_cast<std::size_t>(i + kPrefetchAhead)]);
         EventContext* previous = call.context;
         call.context = &context_;
         const int failuresBefore = ActionFailuresOnThisThread();
