@@ -304,10 +304,11 @@ private:
 
 // How many entries ahead of the running one the next kept cuts are fetched:
 // far enough for them to arrive from memory while the entries between run.
-// A short list stays in the caches from one run to the next, so only longer
-// ones fetch ahead.
+// A list whose kept cuts fit in the processor's second-level cache (some
+// two thousand entries) finds them there on its next run, and fetching
+// ahead only costs it instructions, so only longer lists fetch ahead.
 constexpr int kPrefetchAhead = 3;
-constexpr int kPrefetchFrom = 128;
+constexpr int kPrefetchFrom = 2048;
 
 bool Run::Execute(int filterValue, std::span<const int> filterValues) {
     bool anyRun = false;
