@@ -102,7 +102,7 @@ public:
         reading_.integerPath = term.integerPath;
         reading_.asInt = term.asInt;
         reading_.asReal = term.asReal;
-        literal_ = term.literal;
+        literal_ = term.literal();
     }
     void SetNumber(const NumberTotal& number) {
         form_ = number.isReal ? Form::Real : Form::Integer;
@@ -358,7 +358,7 @@ Text EvalTextCut(const Env& env, const ParsedCut& chain, int level, ExpressionKi
         if (op == u"+") {
             const ParsedTerm& right = chain.Right(i);
             if (right.form == TermForm::Literal && !TermDepthReached()) {
-                result += right.literal;
+                result += right.literal();
             } else if (!AppendTermText(env, right, result)) {
                 result += EvalParsedTerm(env, right, level, kind);
             }
@@ -435,7 +435,7 @@ void ChainValue(const Env& outer, const ParsedCut& chain, int level, ExpressionK
     const ParsedTerm* const fields = chain.fields.data();
     const std::size_t fieldCount = chain.fields.size();
     for (std::size_t i = 0; i < links; ++i) {
-        std::u16string_view op = fields[2 * i + 1].text;
+        std::u16string_view op = fields[2 * i + 1].text();
         const ParsedTerm& right = 2 * i + 2 < fieldCount ? fields[2 * i + 2] : chain.Right(i);
         const char16_t sign = op.size() == 1 ? op[0] : u'\0';
         if (sign == u'+' || sign == u'-' || sign == u'*') {
@@ -539,7 +539,7 @@ NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int 
     // would give (a level-1 result keeps only a plain number text).
     if (!chain.hasMarker) {
         const ParsedTerm& term = chain.First();
-        if (term.form == TermForm::Literal && !TermDepthReached() && (level != 1 || IsNormalNumber(term.literal))) {
+        if (term.form == TermForm::Literal && !TermDepthReached() && (level != 1 || IsNormalNumber(term.literal()))) {
             return NumberReading(term.asInt, term.asReal);
         }
         ValueReading stored;
@@ -573,7 +573,7 @@ bool CompareChain(const Env& outer, const ParsedCut& chain, int level, bool& tru
     Env env{outer.form, outer.context, NoSql(), outer.exportContext, outer.reportContext};
     // The left side: the first operand, then the last comparison's "1" or "0".
     const ParsedTerm* leftNode = &chain.First();
-    std::u16string_view left = leftNode->text;
+    std::u16string_view left = leftNode->text();
     auto arithmetic = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
         return node ? EvalArithmeticCut(env, node->CutAt(1), level, kind) : EvalArithmetic(env, text, level, kind);
     };

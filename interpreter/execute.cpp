@@ -302,6 +302,14 @@ private:
     bool loopFailed_ = false;
 };
 
+// How many entries ahead of the running one the next kept cuts are fetched:
+// far enough for them to arrive from memory while the entries between run.
+// A list whose kept cuts fit in the processor's second-level cache (some
+// two thousand entries) finds them there on its next run, and fetching
+// ahead only costs it instructions, so only longer lists fetch ahead.
+constexpr int kPrefetchAhead = 3;
+constexpr int kPrefetchFrom = 2048;
+
 bool Run::Execute(int filterValue, std::span<const int> filterValues) {
     bool anyRun = false;
     int i = 0;
@@ -324,6 +332,8 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
         // runs itself again (an action set calling its own event) gets its
         // own context back afterwards, so a routine reads its call in place.
         ActionCall& call = calls_[static_cast<std::size_t>(i)];
+        // What the entries after this one keep is fetched while it runs.
+        if (count_ >= kPrefetchFrom && i + kPrefetchAhead < count_) interp::PrefetchKept(calls_[static_cast<std::size_t>(i + kPrefetchAhead)]);
         EventContext* previous = call.context;
         call.context = &context_;
         const int failuresBefore = ActionFailuresOnThisThread();

@@ -52,7 +52,7 @@ struct RecentCut {
 
 // The keys are views of the sources of their own entries.
 struct Cache {
-    std::unordered_map<CutKey, std::unique_ptr<ParsedCut>, CutKeyHash> entries;
+    std::unordered_map<CutKey, std::unique_ptr<OwnedCut>, CutKeyHash> entries;
     int held = 0;
     std::uint32_t generation = 1;  // counts the emptyings; a recent cut of an older one is gone
     RecentCut recent[16384];
@@ -66,105 +66,197 @@ Cache& ThreadCache() {
     return *cache;
 }
 
+std::uint32_t RuleOf(int markerClass, int level, bool removeLineBreaks) {
+    return static_cast<std::uint32_t>(markerClass) | static_cast<std::uint32_t>(level) << 4 |
+           (removeLineBreaks ? 1u << 31 : 0u);
+}
+
+// The first block holds the copy of the text and, as most entries need,
+// the cuts of its pieces: each operator or separator marker adds a field or
+// two and their nested cuts. A text with more grows a second block.
+std::size_t FirstBlockSize(std::u16string_view text) {
+    std::size_t markers = 0;
+    for (char16_t unit : text) markers += unit == kMarkerUnit;
+    return 224 + text.size() * sizeof(char16_t) + markers * 128;
+}
+
 int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
 
 }  // namespace
 
+CutArena::~CutArena() {
+    while (blocks_) {
+        void* before = *static_cast<void**>(blocks_);
+        ::operator delete(blocks_);
+        blocks_ = before;
+    }
+}
+
+// A further block, at least as large as all before it together, so a text
+// whose cuts outgrow the first block makes few of them.
+void* CutArena::Grow(std::size_t bytes, std::size_t align) {
+    const std::size_t header = alignof(std::max_align_t);
+    std::size_t size = grown_ > 512 ? grown_ : 512;
+    if (size < bytes + align + header) size = bytes + align + header;
+    void* block = ::operator new(size);
+    *static_cast<void**>(block) = blocks_;
+    blocks_ = block;
+    grown_ += size;
+    at_ = static_cast<char*>(block) + header;
+    end_ = static_cast<char*>(block) + size;
+    return Allocate(bytes, align);
+}
+
+void CutArena::Reserve(std::size_t bytes) {
+    if (at_ || bytes <= grown_) return;
+    const std::size_t header = alignof(std::max_align_t);
+    void* block = ::operator new(header + bytes);
+    *static_cast<void**>(block) = blocks_;
+    blocks_ = block;
+    grown_ += header + bytes;
+    at_ = static_cast<char*>(block) + header;
+    end_ = at_ + bytes;
+}
+
+std::u16string_view CutArena::Copy(std::u16string_view text) {
+    if (text.empty()) return {};
+    auto* units = static_cast<char16_t*>(Allocate(text.size() * sizeof(char16_t), alignof(char16_t)));
+    std::memcpy(units, text.data(), text.size() * sizeof(char16_t));
+    return {units, text.size()};
+}
+
+static_assert(sizeof(ParsedTerm) <= 48, "a term stays within 48 bytes");
+
 struct ParsedTerm::Nested {
-    std::unique_ptr<ParsedCut> cuts[3];
-    std::unique_ptr<ParsedCut> parts[4];
+    CutArena* arena;
+    const ParsedCut* cuts[3];
+    const ParsedCut* parts;  // the cuts of parts, of any class and level, linked by their next
 };
 
-ParsedTerm::ParsedTerm() = default;
-ParsedTerm::~ParsedTerm() = default;
-ParsedTerm::ParsedTerm(ParsedTerm&&) noexcept = default;
-ParsedTerm& ParsedTerm::operator=(ParsedTerm&&) noexcept = default;
+ParsedTerm::Nested& ParsedTerm::NestedCuts() const {
+    if (!nestedMade_) {
+        CutArena& arena = *static_cast<CutArena*>(link_);
+        Nested* nested = arena.Make<Nested>();
+        nested->arena = &arena;
+        link_ = nested;
+        nestedMade_ = true;
+    }
+    return *static_cast<Nested*>(link_);
+}
 
+// A text without any marker is one field at every class and level, the
+// same text classified the same: its cut at any class is this term alone,
+// made once for all of them.
 const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
-    if (!nested_) nested_ = std::make_unique<Nested>();
-    std::unique_ptr<ParsedCut>& slot = nested_->cuts[SlotOfClass(markerClass)];
-    if (!slot) slot = CutExpression(text, markerClass, level, markerClass != 3, false);
+    Nested& nested = NestedCuts();
+    const ParsedCut*& slot = nested.cuts[SlotOfClass(markerClass)];
+    if (slot) return *slot;
+    if (text().find(kMarkerUnit) != std::u16string_view::npos) {
+        slot = CutExpression(*nested.arena, text(), markerClass, level, markerClass != 3, false);
+        return *slot;
+    }
+    for (const ParsedCut* made : nested.cuts) {
+        if (made) return *(slot = made);
+    }
+    ParsedCut* alone = nested.arena->Make<ParsedCut>();
+    alone->source = text();
+    alone->text = text();
+    alone->fields = std::span<ParsedTerm>(const_cast<ParsedTerm*>(this), 1);
+    alone->markerClass = static_cast<std::int8_t>(markerClass);
+    alone->level = level;
+    alone->removeLineBreaks = markerClass != 3;
+    slot = alone;
     return *slot;
 }
 
+// A part asked for at another level or of another length is cut beside the
+// ones made before and kept too: the parts of one term are few, so the
+// block stays bounded however often they are asked for.
 const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
-    if (!nested_) nested_ = std::make_unique<Nested>();
-    std::unique_ptr<ParsedCut>& slot = nested_->parts[(markerClass - 1) & 3];
-    if (!slot || slot->level != partLevel || slot->source.size() != part.size()) {
-        slot = CutExpression(part, markerClass, partLevel, markerClass != 3 && markerClass != 2, false);
+    Nested& nested = NestedCuts();
+    for (const ParsedCut* made = nested.parts; made; made = made->next) {
+        if (made->markerClass == markerClass && made->level == partLevel && made->source.size() == part.size()) {
+            return *made;
+        }
     }
-    return *slot;
+    ParsedCut* cut = CutExpression(*nested.arena, part, markerClass, partLevel,
+                                   markerClass != 3 && markerClass != 2, false);
+    cut->next = nested.parts;
+    nested.parts = cut;
+    return *cut;
 }
 
 const ParsedTerm& ParsedCut::EmptyTerm() {
+    static thread_local CutArena arena;
     static thread_local const ParsedTerm empty = [] {
         ParsedTerm term;
+        term.SetArena(arena);
         ClassifyTerm(term);
         return term;
     }();
     return empty;
 }
 
-std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
-                                         bool removeLineBreaks, bool ownCopy) {
-    auto cut = std::make_unique<ParsedCut>();
-    if (ownCopy) {
-        cut->ownSource = expression;
-        expression = cut->ownSource;
-    }
+ParsedCut* CutExpression(CutArena& arena, std::u16string_view expression, int markerClass, int level,
+                         bool removeLineBreaks, bool ownCopy) {
+    ParsedCut* cut = arena.Make<ParsedCut>();
+    if (ownCopy) expression = arena.Copy(expression);
     cut->source = expression;
-    cut->markerClass = markerClass;
+    cut->markerClass = static_cast<std::int8_t>(markerClass);
     cut->level = level;
     cut->removeLineBreaks = removeLineBreaks;
     cut->hasMarker = expression.find(kMarkerUnit) != std::u16string_view::npos;
     Text storage;
     cut->text = removeLineBreaks ? WithoutMarkedLineBreaks(expression, storage) : expression;
-    if (!storage.IsEmpty() || cut->text.data() != expression.data()) {
-        cut->ownText = cut->text;
-        cut->text = cut->ownText;
-    }
+    if (!storage.IsEmpty() || cut->text.data() != expression.data()) cut->text = arena.Copy(cut->text);
     // The arguments of a call are evaluated one level deeper than their
     // separators.
     const int fieldLevel = markerClass == 2 ? level + 1 : level;
     OperatorMarker marker(markerClass, level);
     FieldCutter fields(cut->text, marker.view());
-    // The fields in one block of their size: grown one by one, a cut would
-    // leave the smaller blocks it outgrew between the ones a list keeps.
     std::size_t count = 0;
     for (FieldCutter counter = fields; counter.More(); counter.Next()) ++count;
-    cut->fields.reserve(count);
-    while (fields.More()) {
-        ParsedTerm& field = cut->fields.emplace_back();
-        field.text = fields.Next();
+    cut->fields = arena.MakeArray<ParsedTerm>(count);
+    for (ParsedTerm& field : cut->fields) {
+        field.SetText(fields.Next());
         field.level = fieldLevel;
+        field.SetArena(arena);
         ClassifyTerm(field);
     }
     return cut;
+}
+
+std::unique_ptr<OwnedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
+                                        bool removeLineBreaks, bool ownCopy) {
+    auto owned = std::make_unique<OwnedCut>();
+    owned->arena.Reserve(FirstBlockSize(expression));
+    owned->cut = CutExpression(owned->arena, expression, markerClass, level, removeLineBreaks, ownCopy);
+    return owned;
 }
 
 }  // namespace wc::interp
 
 namespace wc {
 
-// The cuts of an entry's pieces, each by its place in the text and its
-// rule. The text is kept as a copy: the cuts are views of it, and a text
-// rewritten in place is told apart from the one that was cut.
+// What an entry keeps of its text, at the start of one block of memory in
+// which the rest follows: the copy of the text (the cuts are views of it,
+// and a text rewritten in place is told apart from the one that was cut),
+// the places of its piece separators, the cuts of its pieces and the
+// pieces read as assignment targets, in the order they were first asked for.
 struct ParsedParameters {
-    struct Piece {
-        std::size_t offset;
-        std::size_t size;
-        std::uint32_t rule;
-        std::unique_ptr<interp::ParsedCut> cut;
-    };
-    std::u16string text;
-    std::vector<Piece> pieces;
-    std::vector<std::size_t> separators;  // where each piece separator of the text is
     struct Target {
-        std::size_t offset;
-        std::size_t size;
+        std::uint32_t offset;
+        std::uint32_t size;
         interp::AssignTarget target;
+        const Target* next;
     };
-    std::vector<Target> targets;  // the pieces read as assignment targets
+    ParsedParameters(void* first, std::size_t size) : arena(first, size) {}
+
+    interp::CutArena arena;
+    std::u16string_view text;
+    std::span<std::uint32_t> separators;    // where each piece separator of the text is
+    const interp::ParsedCut* pieces = nullptr;  // the cuts of pieces, linked by their next
+    const Target* targets = nullptr;
 };
 
 }  // namespace wc
@@ -173,12 +265,21 @@ namespace wc::interp {
 
 namespace {
 
-std::uint32_t RuleOf(int markerClass, int level, bool removeLineBreaks) {
-    return static_cast<std::uint32_t>(markerClass) | static_cast<std::uint32_t>(level) << 4 |
-           (removeLineBreaks ? 1u << 31 : 0u);
+void DeleteParsed(ParsedParameters* parsed) {
+    parsed->~ParsedParameters();
+    ::operator delete(parsed);
 }
 
-void DeleteParsed(ParsedParameters* parsed) { delete parsed; }
+
+// The place of a piece in the parameter text, or false when the view is not
+// part of it.
+bool PlaceOfPiece(std::u16string_view all, std::u16string_view piece, std::size_t& offset) {
+    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
+    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return false;
+    offset = (at - start) / sizeof(char16_t);
+    return true;
+}
 
 }  // namespace
 
@@ -186,12 +287,17 @@ ParsedParameters& KeptParametersOf(const ActionCall& call) {
     std::u16string_view all = call.parameters.view();
     ParsedParameters* parsed = call.parsed.Get();
     if (!parsed || parsed->text.size() != all.size() || !SameUnits(parsed->text.data(), all.data(), all.size())) {
-        parsed = new ParsedParameters;
+        const std::size_t first = FirstBlockSize(all);
+        void* block = ::operator new(sizeof(ParsedParameters) + first);
+        parsed = new (block) ParsedParameters(static_cast<char*>(block) + sizeof(ParsedParameters), first);
         call.parsed.Reset(parsed, DeleteParsed);
-        parsed->text = all;
-        for (std::size_t at = all.find(ActionCallReader::kPieceSeparator); at != std::u16string_view::npos;
-             at = all.find(ActionCallReader::kPieceSeparator, at + 1)) {
-            parsed->separators.push_back(at);
+        parsed->text = parsed->arena.Copy(all);
+        std::size_t count = 0;
+        for (char16_t unit : all) count += unit == ActionCallReader::kPieceSeparator;
+        parsed->separators = parsed->arena.MakeArray<std::uint32_t>(count);
+        std::size_t next = 0;
+        for (std::size_t at = 0; at < all.size(); ++at) {
+            if (all[at] == ActionCallReader::kPieceSeparator) parsed->separators[next++] = static_cast<std::uint32_t>(at);
         }
     }
     return *parsed;
@@ -199,18 +305,20 @@ ParsedParameters& KeptParametersOf(const ActionCall& call) {
 
 const ParsedCut* KeptCutOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
                                 int markerClass, int level, bool removeLineBreaks) {
-    std::u16string_view all = call.parameters.view();
-    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
-    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
-    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return nullptr;
-    const std::size_t offset = (at - start) / sizeof(char16_t);
-    const std::uint32_t rule = RuleOf(markerClass, level, removeLineBreaks);
-    for (const ParsedParameters::Piece& made : kept.pieces) {
-        if (made.offset == offset && made.size == piece.size() && made.rule == rule) return made.cut.get();
+    std::size_t offset = 0;
+    if (!PlaceOfPiece(call.parameters.view(), piece, offset)) return nullptr;
+    const char16_t* const own = kept.text.data() + offset;
+    for (const ParsedCut* made = kept.pieces; made; made = made->next) {
+        if (made->source.data() == own && made->source.size() == piece.size() && made->markerClass == markerClass &&
+            made->level == level && made->removeLineBreaks == removeLineBreaks) {
+            return made;
+        }
     }
-    std::u16string_view own = std::u16string_view(kept.text).substr(offset, piece.size());
-    kept.pieces.push_back({offset, piece.size(), rule, CutExpression(own, markerClass, level, removeLineBreaks, false)});
-    return kept.pieces.back().cut.get();
+    ParsedCut* cut = CutExpression(kept.arena, kept.text.substr(offset, piece.size()), markerClass, level,
+                                   removeLineBreaks, false);
+    cut->next = kept.pieces;
+    kept.pieces = cut;
+    return cut;
 }
 
 const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piece, int markerClass, int level,
@@ -220,20 +328,45 @@ const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piec
 
 bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
                        AssignTarget& target) {
-    std::u16string_view all = call.parameters.view();
-    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
-    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
-    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return false;
-    const std::size_t offset = (at - start) / sizeof(char16_t);
-    for (const ParsedParameters::Target& made : kept.targets) {
-        if (made.offset == offset && made.size == piece.size()) {
-            target = made.target;
+    std::size_t offset = 0;
+    if (!PlaceOfPiece(call.parameters.view(), piece, offset)) return false;
+    for (const ParsedParameters::Target* made = kept.targets; made; made = made->next) {
+        if (made->offset == offset && made->size == piece.size()) {
+            target = made->target;
             return true;
         }
     }
     target = ReadAssignTarget(piece);
-    kept.targets.push_back({offset, piece.size(), target});
+    auto* made = kept.arena.Make<ParsedParameters::Target>();
+    *made = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(piece.size()), target, kept.targets};
+    kept.targets = made;
     return true;
+}
+
+// A fixed number of lines, without a loop: most entries use fewer, and a
+// line fetched in vain costs less than the tests that would skip it.
+void PrefetchKept(const ActionCall& call) {
+    const char* text = reinterpret_cast<const char*>(call.parameters.view().data());
+    __builtin_prefetch(text);
+    __builtin_prefetch(text + 64);
+    const char* kept = reinterpret_cast<const char*>(call.parsed.Get());
+    if (!kept) return;
+    __builtin_prefetch(kept);
+    __builtin_prefetch(kept + 64);
+    __builtin_prefetch(kept + 128);
+    __builtin_prefetch(kept + 192);
+    __builtin_prefetch(kept + 256);
+    __builtin_prefetch(kept + 320);
+    __builtin_prefetch(kept + 384);
+    __builtin_prefetch(kept + 448);
+    __builtin_prefetch(kept + 512);
+    __builtin_prefetch(kept + 576);
+    __builtin_prefetch(kept + 640);
+    __builtin_prefetch(kept + 704);
+    __builtin_prefetch(kept + 768);
+    __builtin_prefetch(kept + 832);
+    __builtin_prefetch(kept + 896);
+    __builtin_prefetch(kept + 960);
 }
 
 void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces) {
@@ -254,7 +387,7 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
     Cache& cache = ThreadCache();
     if (expression.size() > kMaxKeptLength) {
         own_ = CutExpression(expression, markerClass, level, removeLineBreaks, false);
-        cut_ = own_.get();
+        cut_ = own_->cut;
         return;
     }
     const std::uint32_t rule = RuleOf(markerClass, level, removeLineBreaks);
@@ -275,11 +408,11 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
             cache.entries.clear();
             ++cache.generation;
         }
-        std::unique_ptr<ParsedCut> cut = CutExpression(expression, markerClass, level, removeLineBreaks, true);
-        CutKey key{cut->source, rule};
+        std::unique_ptr<OwnedCut> cut = CutExpression(expression, markerClass, level, removeLineBreaks, true);
+        CutKey key{cut->cut->source, rule};
         found = cache.entries.emplace(key, std::move(cut)).first;
     }
-    cut_ = found->second.get();
+    cut_ = found->second->cut;
     recent = {expression.data(), expression.size(), rule, cache.generation, cut_};
     held_ = &cache.held;
     ++cache.held;

@@ -7,16 +7,23 @@
 // the arguments and the inner text of its call) once they were made, so a
 // nested evaluation finds them without a look-up.
 //
+// Everything kept of one text (an entry's parameters, or a text the
+// per-thread cache keeps) lies in one block of memory of its own, made in
+// the order the evaluators first read it: running a long list walks its
+// cuts in order instead of chasing many small allocations.
+//
 // Private to the interpreter folder. A cut stays valid while a CutRef holds
 // it; the cache is emptied only when none is held, so nested evaluations
 // never lose the cut of an outer one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace wc {
@@ -25,6 +32,55 @@ struct ParsedParameters;
 }
 
 namespace wc::interp {
+
+// A block of memory that the kept cuts of one text are made in, one after
+// another; it grows by further blocks and gives everything back at once.
+// What is made in it is never destroyed one by one, so it holds only
+// trivially destructible things (views into it, numbers, pointers into it).
+class CutArena {
+public:
+    CutArena() = default;
+    // Starts in memory the owner provides (which outlives the arena).
+    CutArena(void* first, std::size_t size)
+        : at_(static_cast<char*>(first)), end_(static_cast<char*>(first) + size) {}
+    ~CutArena();
+    CutArena(const CutArena&) = delete;
+    CutArena& operator=(const CutArena&) = delete;
+
+    void* Allocate(std::size_t bytes, std::size_t align) {
+        const auto at = reinterpret_cast<std::uintptr_t>(at_);
+        const std::uintptr_t start = (at + align - 1) & ~(static_cast<std::uintptr_t>(align) - 1);
+        if (at_ && start + bytes <= reinterpret_cast<std::uintptr_t>(end_)) {
+            at_ = reinterpret_cast<char*>(start + bytes);
+            return reinterpret_cast<void*>(start);
+        }
+        return Grow(bytes, align);
+    }
+    template <class T>
+    T* Make() {
+        static_assert(std::is_trivially_destructible_v<T>);
+        return new (Allocate(sizeof(T), alignof(T))) T();
+    }
+    template <class T>
+    std::span<T> MakeArray(std::size_t count) {
+        static_assert(std::is_trivially_destructible_v<T>);
+        T* items = static_cast<T*>(Allocate(sizeof(T) * count, alignof(T)));
+        for (std::size_t i = 0; i < count; ++i) new (items + i) T();
+        return {items, count};
+    }
+    // Makes the first block of an arena that has none, of the given size.
+    void Reserve(std::size_t bytes);
+    // A copy of a text in the block.
+    std::u16string_view Copy(std::u16string_view text);
+
+private:
+    void* Grow(std::size_t bytes, std::size_t align);
+
+    char* at_ = nullptr;
+    char* end_ = nullptr;
+    void* blocks_ = nullptr;  // the blocks it made itself, each starting with the link to the one before
+    std::size_t grown_ = 0;    // the bytes of those blocks
+};
 
 // What a term is, as far as it can be told from its text alone.
 enum class TermForm : std::uint8_t {
@@ -41,53 +97,86 @@ enum class TermForm : std::uint8_t {
 struct ParsedCut;
 
 // One field of a cut: an operand, an operator or an argument, evaluated at
-// the level of its cut.
+// the level of its cut. Made in the block of its cut, in 48 bytes: a long
+// list keeps thousands of them, and the fewer lines they take the fewer
+// the cache misses of a run.
 struct ParsedTerm {
-    ParsedTerm();
-    ~ParsedTerm();
-    ParsedTerm(ParsedTerm&&) noexcept;
-    ParsedTerm& operator=(ParsedTerm&&) noexcept;
-
-    // In an order that leaves no padding between the members.
-    std::u16string_view text;      // the term as written
-    std::u16string_view literal;   // the value of a Literal
-    std::u16string_view inner;     // of a Builtin: between its keyword's "(" and the final ")"
     // What the arithmetic operators read from a Literal's value: atof, atoi,
     // and whether the integer path may take it.
     double asReal = 0.0;
-    int asInt = 0;
-    int level = 1;
-    int index = 0;                 // of a numbered reference; the keyword's position of a Builtin
-    TermForm form = TermForm::Other;
-    bool integerPath = false;
+
+    // The term as written.
+    std::u16string_view text() const { return {data_, size_}; }
+    void SetText(std::u16string_view text) {
+        data_ = text.data();
+        size_ = static_cast<std::uint32_t>(text.size());
+    }
+    // The value of a Literal: the text, or what stands between its quotes.
+    std::u16string_view literal() const {
+        if (!quoted_) return text();
+        return size_ < 2 ? std::u16string_view() : std::u16string_view(data_ + 1, size_ - 2);
+    }
+    void SetLiteral(bool quoted) { quoted_ = quoted; }
+    // Of a Builtin: what stands between its keyword's "(" and the final ")",
+    // which is all the text after the keyword but its last unit.
+    std::u16string_view inner() const {
+        return innerAt_ == 0 ? std::u16string_view() : std::u16string_view(data_ + innerAt_, size_ - innerAt_ - 1);
+    }
+    void SetInner(std::u16string_view inner) {
+        innerAt_ = inner.data() ? static_cast<std::uint16_t>(inner.data() - data_) : 0;
+    }
 
     // The cut of this text at a marker class of its level (1 operators with
     // marked line breaks removed, 3 comparisons, 4 AND and OR).
     const ParsedCut& CutAt(int markerClass) const;
     // The cut of part of this text (the inner text of a call or of
-    // parentheses) at a marker class (1 to 4) of a level; one such cut is
-    // kept per class.
+    // parentheses) at a marker class (1 to 4) of a level.
     const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
+
+    // The block this term's nested cuts are made in.
+    void SetArena(CutArena& arena) { link_ = &arena; }
 
 private:
     // The cuts above, made on first use. Most terms never need one, so the
-    // slots live in a block of their own: a term stays small and the fields
-    // of a long list's kept cuts take fewer cache lines.
+    // slots are made only then, in the same block as the term.
     struct Nested;
-    mutable std::unique_ptr<Nested> nested_;
+    Nested& NestedCuts() const;
+
+    // The block to make nested cuts in, until the first is made; then the
+    // slots of the nested cuts, which name the block.
+    mutable void* link_ = nullptr;
+    const char16_t* data_ = nullptr;
+    std::uint32_t size_ = 0;
+
+public:
+    int asInt = 0;
+    int index = 0;                 // of a numbered reference; the keyword's position of a Builtin
+    int level = 1;
+
+private:
+    std::uint16_t innerAt_ = 0;    // where the inner text starts; 0 for none
+
+public:
+    TermForm form = TermForm::Other;
+    bool integerPath = false;
+
+private:
+    bool quoted_ = false;
+    mutable bool nestedMade_ = false;
 };
 
 // The fields of a text cut at a separator (as FieldCutter gives them).
 struct ParsedCut {
-    // The text as given: the cache's own copy for a cut it keeps by text,
-    // else part of the text of the term that keeps the cut.
+    // The text as given: the block's own copy for a cut kept by text, else
+    // part of the text of the term or entry that keeps the cut.
     std::u16string_view source;
     std::u16string_view text;  // what was cut (marked line breaks removed when asked)
-    std::u16string ownSource;
-    std::u16string ownText;
-    std::vector<ParsedTerm> fields;
-    int markerClass = 1;
-    int level = 1;
+    std::span<ParsedTerm> fields;
+    // The next cut kept beside this one (of the same entry's pieces, or of
+    // the same term's parts), or null.
+    const ParsedCut* next = nullptr;
+    std::int32_t level = 1;
+    std::int8_t markerClass = 1;
     bool removeLineBreaks = true;
     bool hasMarker = false;  // any marker unit in the source
 
@@ -95,7 +184,7 @@ struct ParsedCut {
     // operand (an empty term when the text ends with an operator).
     const ParsedTerm& First() const { return fields[0]; }
     std::size_t LinkCount() const { return fields.size() / 2; }
-    std::u16string_view Operator(std::size_t link) const { return fields[2 * link + 1].text; }
+    std::u16string_view Operator(std::size_t link) const { return fields[2 * link + 1].text(); }
     const ParsedTerm& Right(std::size_t link) const {
         const std::size_t i = 2 * link + 2;
         return i < fields.size() ? fields[i] : EmptyTerm();
@@ -106,10 +195,19 @@ private:
     static const ParsedTerm& EmptyTerm();
 };
 
-// The cut of a text, made now; with ownCopy the cut keeps its own copy of
-// the text, else the text must outlive the cut.
-std::unique_ptr<ParsedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
-                                         bool removeLineBreaks, bool ownCopy);
+// A cut with the block it lies in, for a cut that is not kept with an entry.
+struct OwnedCut {
+    CutArena arena;
+    const ParsedCut* cut = nullptr;
+};
+
+// The cut of a text, made now in a block; with ownCopy the cut keeps its own
+// copy of the text in the block, else the text must outlive the cut.
+ParsedCut* CutExpression(CutArena& arena, std::u16string_view expression, int markerClass, int level,
+                         bool removeLineBreaks, bool ownCopy);
+// The same in a block of its own.
+std::unique_ptr<OwnedCut> CutExpression(std::u16string_view expression, int markerClass, int level,
+                                        bool removeLineBreaks, bool ownCopy);
 
 // The term that a text is; defined with the term evaluator.
 void ClassifyTerm(ParsedTerm& term);
@@ -143,6 +241,11 @@ bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16s
 // kept places of its separators; missing pieces are empty.
 void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces);
 
+// Asks the processor to bring what an entry keeps (the start of its block
+// and of its text) into the cache ahead of its run, so that a long
+// list's next entries arrive while the current one runs. Changes nothing.
+void PrefetchKept(const ActionCall& call);
+
 // A held cut of an expression at the separator of a marker class and level.
 class CutRef {
 public:
@@ -156,8 +259,8 @@ public:
 
 private:
     const ParsedCut* cut_;
-    int* held_ = nullptr;             // the count of held cuts of the cache that keeps it
-    std::unique_ptr<ParsedCut> own_;  // a text too long to keep
+    int* held_ = nullptr;            // the count of held cuts of the cache that keeps it
+    std::unique_ptr<OwnedCut> own_;  // a text too long to keep
 };
 
 }  // namespace wc::interp

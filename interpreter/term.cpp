@@ -337,7 +337,7 @@ const interp::ParsedCut& BuiltinCall::Arguments() {
 
 std::u16string_view BuiltinCall::RawArgument(int index) {
     const interp::ParsedTerm* argument = Argument(index);
-    return argument ? argument->text : std::u16string_view();
+    return argument ? argument->text() : std::u16string_view();
 }
 
 const interp::ParsedTerm* BuiltinCall::Argument(int index) {
@@ -528,11 +528,11 @@ Text EvalTermOf(const Env& env, std::u16string_view term, const ParsedTerm* node
 }
 
 void ClassifyTerm(ParsedTerm& parsed) {
-    const std::u16string_view term = parsed.text;
-    auto literal = [&](std::u16string_view value) {
+    const std::u16string_view term = parsed.text();
+    auto literal = [&](bool quoted) {
         parsed.form = TermForm::Literal;
-        parsed.literal = value;
-        Text text(value);
+        parsed.SetLiteral(quoted);
+        Text text(parsed.literal());
         parsed.integerPath = text.GetLength() < 5 && text.Find(u'.') < 0 && text.Find(u'e') < 0 &&
                              text.Find(u'E') < 0;
         parsed.asInt = TextToInt(text);
@@ -544,9 +544,9 @@ void ClassifyTerm(ParsedTerm& parsed) {
     TermKey key(term);
     std::u16string_view k = key.view();
     if (!k.empty() && k[0] == u'"') {
-        return literal(term.size() < 2 ? std::u16string_view() : term.substr(1, term.size() - 2));
+        return literal(true);
     }
-    if (IsPlainNumber(term)) return literal(term);
+    if (IsPlainNumber(term)) return literal(false);
     switch (k[0]) {
         case u'T':
             if (key.StartsWith(u"TVAR(")) return numbered(u"TVAR(", TermForm::TemporaryVariable);
@@ -576,17 +576,17 @@ void ClassifyTerm(ParsedTerm& parsed) {
     if (position >= 0) {
         parsed.form = TermForm::Builtin;
         parsed.index = position;
-        parsed.inner = InnerOfCall(term, position);
+        parsed.SetInner(InnerOfCall(term, position));
         return;
     }
-    literal(term);
+    literal(false);
 }
 
 Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, ExpressionKind kind) {
-    if (term.form == TermForm::Other) return EvalTermOf(env, term.text, &term, level, kind);
+    if (term.form == TermForm::Other) return EvalTermOf(env, term.text(), &term, level, kind);
     if (TermDepthReached()) return Text();
     switch (term.form) {
-        case TermForm::Literal: return Text(term.literal);
+        case TermForm::Literal: return Text(term.literal());
         case TermForm::TemporaryVariable:
             return env.context ? TemporaryVariable(*env.context, term.index) : Text();
         case TermForm::Control: return ReadControl(env, term.index);
@@ -595,7 +595,7 @@ Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, Expressio
         case TermForm::Builtin: {
             DepthGuard depth;  // counted as the general term evaluator counts a call
             EnsureRegistered();
-            return RunBuiltin(env, term.text, term.inner, &term, term.index, level);
+            return RunBuiltin(env, term.text(), term.inner(), &term, term.index, level);
         }
         default: return Text();
     }
@@ -604,7 +604,7 @@ Text EvalParsedTerm(const Env& env, const ParsedTerm& term, int level, Expressio
 int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level) {
     if (!TermDepthReached()) {
         switch (term.form) {
-            case TermForm::Literal: return term.text.empty() || term.text[0] != u'"' ? 1 : 0;
+            case TermForm::Literal: return term.text().empty() || term.text()[0] != u'"' ? 1 : 0;
             case TermForm::TemporaryVariable:
                 return env.context && TemporaryVariableFlag(*env.context, term.index) == VariableStore::kNumeric;
             case TermForm::Control: return env.form.GetValueType(term.index) == ControlValueType::Numeric;
@@ -616,7 +616,7 @@ int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level) {
             default: break;
         }
     }
-    return EvalIsNumeric(env, term.text, level);
+    return EvalIsNumeric(env, term.text(), level);
 }
 
 int EvalIsNumeric(const Env& env, std::u16string_view expression, int level) {

@@ -218,7 +218,7 @@ TEST_F(ArithmeticReadings, ASideIsNumericAsItsTextSays) {
         interp::SetTemporaryVariable(*context, 1, Text(u"1"), true, flag);
         for (const Text& side : sides) {
             auto cut = interp::CutExpression(side.view(), 3, 1, false, false);
-            EXPECT_EQ(interp::EvalIsNumericOf(env, cut->First(), 1), interp::EvalIsNumeric(env, side.view(), 1))
+            EXPECT_EQ(interp::EvalIsNumericOf(env, cut->cut->First(), 1), interp::EvalIsNumeric(env, side.view(), 1))
                 << side.ToUtf8() << " with flag " << int(flag);
         }
     }
