@@ -377,6 +377,12 @@ int xCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
 sqlite3_vfs cryptVfs;
 
 void RegisterVfs() {
+    // No connection takes a block of twenty page slots at its first read,
+    // laid out slot by slot: the slots come one at a time as pages are read,
+    // so a small database or a connection that reads a few pages touches only
+    // the memory it uses. Only possible before SQLite's set-up; a process
+    // that set SQLite up already keeps its setting.
+    sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
     sqlite3_initialize();
     sqlite3_vfs* real = sqlite3_vfs_find(nullptr);
     cryptVfs.iVersion = 2;

@@ -67,18 +67,19 @@ void VariableStore::ShortLock::WaitAndTake() {
     } while (taken_.exchange(true, std::memory_order_acquire));
 }
 
-VariableStore::VariableStore(int size) : entries_(static_cast<std::size_t>(size > 0 ? size : 0)) {}
+VariableStore::VariableStore(int size) : size_(size > 0 ? size : 0) {}
 
 Text VariableStore::Get(int index) const {
     if (!InRange(index)) return Text();
     std::lock_guard<ShortLock> lock(lock_);
+    if (static_cast<std::size_t>(index) >= entries_.size()) return Text();
     return entries_[static_cast<std::size_t>(index)].value;
 }
 
 void VariableStore::AppendTo(int index, Text& out) const {
     if (!InRange(index)) return;
     std::lock_guard<ShortLock> lock(lock_);
-    out += entries_[static_cast<std::size_t>(index)].value;
+    if (static_cast<std::size_t>(index) < entries_.size()) out += entries_[static_cast<std::size_t>(index)].value;
 }
 
 void VariableStore::KeepReading(const Entry& entry) {
@@ -89,6 +90,7 @@ void VariableStore::KeepReading(const Entry& entry) {
 std::uint8_t VariableStore::Flag(int index) const {
     if (!InRange(index)) return kText;
     std::lock_guard<ShortLock> lock(lock_);
+    if (static_cast<std::size_t>(index) >= entries_.size()) return kText;
     return entries_[static_cast<std::size_t>(index)].flag;
 }
 
@@ -96,6 +98,7 @@ bool VariableStore::Set(int index, const Text& value, bool setFlag, std::uint8_t
                         const ValueReading* reading) {
     if (!InRange(index)) return false;
     std::lock_guard<ShortLock> lock(lock_);
+    if (static_cast<std::size_t>(index) >= entries_.size()) entries_.resize(static_cast<std::size_t>(index) + 1);
     Entry& entry = entries_[static_cast<std::size_t>(index)];
     if (setFlag) entry.flag = flag;
     entry.value = value;

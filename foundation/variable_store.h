@@ -49,7 +49,7 @@ public:
     VariableStore(const VariableStore&) = delete;
     VariableStore& operator=(const VariableStore&) = delete;
 
-    int Size() const { return static_cast<int>(entries_.size()); }
+    int Size() const { return size_; }
     bool InRange(int index) const { return index >= 0 && index < Size(); }
 
     // The value of an entry; the empty text outside the store.
@@ -61,6 +61,7 @@ public:
     ValueReading Number(int index) const {
         if (!InRange(index)) return ValueReading();
         std::lock_guard<ShortLock> lock(lock_);
+        if (static_cast<std::size_t>(index) >= entries_.size()) return ValueReading();
         const Entry& entry = entries_[static_cast<std::size_t>(index)];
         if (!entry.readingKnown) KeepReading(entry);
         return entry.reading;
@@ -102,6 +103,10 @@ private:
     static void KeepReading(const Entry& entry);
 
     mutable ShortLock lock_;
+    int size_;
+    // The entries up to the highest one ever written; those past it are
+    // empty with flag kText. A project's thousand variables cost their
+    // memory only as far as it uses them.
     std::vector<Entry> entries_;
 };
 

@@ -18,10 +18,21 @@
 #include "foundation/tokenizers.h"
 #include "foundation/variable_store.h"
 #include "platform/device_fs.h"
+#include "platform/late_library.h"
+
+// libffi is loaded with the first native call instead of at start.
+#define WC_FFI_FUNCTIONS(X) X(ffi_prep_cif) X(ffi_call) X(ffi_type_float) X(ffi_type_pointer)
 
 namespace wc {
 
 namespace {
+
+WC_LATE_BOUND_API(FfiApi, WC_FFI_FUNCTIONS)
+
+const FfiApi* Ffi() {
+    static LateLibrary<FfiApi> library("libffi.so.8");
+    return library.Get();
+}
 
 constexpr char16_t kItemSeparator = u'\x0004';
 constexpr char16_t kFieldSeparator = u'\x0005';
@@ -384,19 +395,24 @@ void NativeCall::MarshalArguments(const Text& list) {
 }
 
 void NativeCall::Call(void* function, int resultCode, bool resultByReference, const Text& resultReference) {
+    const FfiApi* ffi = Ffi();
+    if (!ffi) return;
+    // The library's type descriptions, which its header names as objects.
+    ffi_type* const floatType = ffi->ffi_type_float;
+    ffi_type* const pointerType = ffi->ffi_type_pointer;
     const int count = Count();
     std::vector<ffi_type*> types(static_cast<std::size_t>(count));
     std::vector<void*> values(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Argument& argument = *arguments_[static_cast<std::size_t>(i)];
-        types[static_cast<std::size_t>(i)] = argument.isFloat ? &ffi_type_float : &ffi_type_pointer;
+        types[static_cast<std::size_t>(i)] = argument.isFloat ? floatType : pointerType;
         values[static_cast<std::size_t>(i)] =
             argument.isFloat ? static_cast<void*>(&argument.floatValue) : static_cast<void*>(&argument.word);
     }
     const bool floatResult = resultCode == 11 && !resultByReference;
     ffi_cif cif;
-    if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(count), floatResult ? &ffi_type_float : &ffi_type_pointer,
-                     types.data()) != FFI_OK) {
+    if (ffi->ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(count), floatResult ? floatType : pointerType,
+                          types.data()) != FFI_OK) {
         return;
     }
     union {
@@ -404,7 +420,7 @@ void NativeCall::Call(void* function, int resultCode, bool resultByReference, co
         float single;
         void* address;
     } result{};
-    ffi_call(&cif, FFI_FN(function), &result, values.data());
+    ffi->ffi_call(&cif, FFI_FN(function), &result, values.data());
 
     const auto word = static_cast<std::uint32_t>(result.word);
     Text text;

@@ -12,6 +12,7 @@
 
 #include "comms/net/broken_pipe_guard.h"
 #include "comms/net/client_identity.h"
+#include "comms/net/tls_library.h"
 #include "foundation/ini_file.h"
 #include "platform/device_fs.h"
 
@@ -25,8 +26,8 @@ bool IsAddressLiteral(const std::string& host) {
 
 namespace {
 
-Text HandshakeFailure(SSL* ssl) {
-    long verify = SSL_get_verify_result(ssl);
+Text HandshakeFailure(const TlsApi& tls, SSL* ssl) {
+    long verify = tls.SSL_get_verify_result(ssl);
     if (verify != X509_V_OK) {
         return u"\r\nThe server certificate was not accepted: " +
                Text::FromUtf8(X509_verify_cert_error_string(verify)) + u"!";
@@ -51,51 +52,58 @@ TlsTrust ReadTlsTrust(const Text& programFolder) {
     return trust;
 }
 
+const TlsApi* TlsLibrary(std::string* error) {
+    static LateLibrary<TlsApi> library("libssl.so.3");
+    return library.Get(error);
+}
+
 TlsSession::~TlsSession() {
-    if (ssl_) SSL_free(ssl_);
-    if (context_) SSL_CTX_free(context_);
+    if (ssl_) tls_->SSL_free(ssl_);
+    if (context_) tls_->SSL_CTX_free(context_);
 }
 
 bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trust, int timeoutMs, Text& failure) {
     ERR_clear_error();
     lastFailure_ = Failure::kSetUp;
-    context_ = SSL_CTX_new(TLS_client_method());
+    if (!tls_) tls_ = TlsLibrary();
+    if (tls_) context_ = tls_->SSL_CTX_new(tls_->TLS_client_method());
     if (!context_) {
         failure = u"\r\nThe TLS layer could not be set up!";
         return false;
     }
     if (identity_ && !identity_->Empty()) {
-        if (SSL_CTX_use_certificate(context_, identity_->Certificate()) != 1) {
+        if (tls_->SSL_CTX_use_certificate(context_, identity_->Certificate()) != 1) {
             lastFailure_ = Failure::kCertificateRefused;
             failure = u"\r\nThe client certificate was refused!";
             return false;
         }
-        if (SSL_CTX_use_PrivateKey(context_, identity_->Key()) != 1) {
+        if (tls_->SSL_CTX_use_PrivateKey(context_, identity_->Key()) != 1) {
             lastFailure_ = Failure::kKeyRefused;
             failure = u"\r\nThe client certificate's key was refused!";
             return false;
         }
     }
-    SSL_CTX_set_min_proto_version(context_, TLS1_2_VERSION);
+    tls_->SSL_CTX_ctrl(context_, SSL_CTRL_SET_MIN_PROTO_VERSION, TLS1_2_VERSION, nullptr);
     if (trust.verifyPeer) {
-        bool loaded = trust.caFile.empty() ? SSL_CTX_set_default_verify_paths(context_) == 1
-                                           : SSL_CTX_load_verify_locations(context_, trust.caFile.c_str(), nullptr) == 1;
+        bool loaded = trust.caFile.empty() ? tls_->SSL_CTX_set_default_verify_paths(context_) == 1
+                                           : tls_->SSL_CTX_load_verify_locations(context_, trust.caFile.c_str(), nullptr) == 1;
         if (!loaded) {
             failure = u"\r\nThe trusted certificates could not be read!";
             return false;
         }
-        SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+        tls_->SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
     } else {
-        SSL_CTX_set_verify(context_, SSL_VERIFY_NONE, nullptr);
+        tls_->SSL_CTX_set_verify(context_, SSL_VERIFY_NONE, nullptr);
     }
-    ssl_ = SSL_new(context_);
-    if (!ssl_ || SSL_set_fd(ssl_, fd) != 1) {
+    ssl_ = tls_->SSL_new(context_);
+    if (!ssl_ || tls_->SSL_set_fd(ssl_, fd) != 1) {
         failure = u"\r\nThe TLS layer could not be set up!";
         return false;
     }
-    if (!IsAddressLiteral(host)) SSL_set_tlsext_host_name(ssl_, host.c_str());
+    if (!IsAddressLiteral(host))
+        tls_->SSL_ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(host.c_str()));
     if (trust.verifyPeer) {
-        X509_VERIFY_PARAM* param = SSL_get0_param(ssl_);
+        X509_VERIFY_PARAM* param = tls_->SSL_get0_param(ssl_);
         bool named = IsAddressLiteral(host) ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str()) == 1
                                             : X509_VERIFY_PARAM_set1_host(param, host.c_str(), 0) == 1;
         if (!named) {
@@ -109,15 +117,15 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
         int result;
         {
             BrokenPipeGuard guard;
-            result = SSL_connect(ssl_);
+            result = tls_->SSL_connect(ssl_);
         }
         if (result == 1) {
             lastFailure_ = Failure::kNone;
             return true;
         }
-        int error = SSL_get_error(ssl_, result);
+        int error = tls_->SSL_get_error(ssl_, result);
         if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
-            failure = HandshakeFailure(ssl_);
+            failure = HandshakeFailure(*tls_, ssl_);
             return false;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -139,10 +147,10 @@ int TlsSession::Read(char* buffer, int size, bool& wouldBlock) {
     int got;
     {
         BrokenPipeGuard guard;
-        got = SSL_read(ssl_, buffer, size);
+        got = tls_->SSL_read(ssl_, buffer, size);
     }
     if (got > 0) return got;
-    int error = SSL_get_error(ssl_, got);
+    int error = tls_->SSL_get_error(ssl_, got);
     if (error == SSL_ERROR_ZERO_RETURN) return 0;
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
         wouldBlock = true;
@@ -161,10 +169,10 @@ int TlsSession::Write(const char* data, int size, bool& wouldBlock) {
     int put;
     {
         BrokenPipeGuard guard;
-        put = SSL_write(ssl_, data, size);
+        put = tls_->SSL_write(ssl_, data, size);
     }
     if (put > 0) return put;
-    int error = SSL_get_error(ssl_, put);
+    int error = tls_->SSL_get_error(ssl_, put);
     if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
         wouldBlock = true;
         wantsWrite_ = error == SSL_ERROR_WANT_WRITE;
@@ -174,12 +182,12 @@ int TlsSession::Write(const char* data, int size, bool& wouldBlock) {
     return -1;
 }
 
-bool TlsSession::HasBufferedBytes() const { return ssl_ && SSL_pending(ssl_) > 0; }
+bool TlsSession::HasBufferedBytes() const { return ssl_ && tls_->SSL_pending(ssl_) > 0; }
 
 void TlsSession::Shutdown() {
     if (ssl_) {
         BrokenPipeGuard guard;
-        SSL_shutdown(ssl_);
+        tls_->SSL_shutdown(ssl_);
     }
     ERR_clear_error();
 }

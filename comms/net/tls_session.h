@@ -24,6 +24,7 @@ typedef struct ssl_ctx_st SSL_CTX;
 namespace wc::net {
 
 class ClientIdentity;
+struct TlsApi;
 
 struct TlsTrust {
     bool verifyPeer = true;
@@ -67,6 +68,8 @@ public:
     bool WantsWrite() const { return wantsWrite_; }
 
 private:
+    // libssl, bound by the first handshake.
+    const TlsApi* tls_ = nullptr;
     SSL_CTX* context_ = nullptr;
     SSL* ssl_ = nullptr;
     bool wantsWrite_ = false;

@@ -23,6 +23,7 @@
 #include <mutex>
 
 #include "comms/net/client_identity.h"
+#include "comms/net/tls_library.h"
 #include "comms/web/http_exchange.h"
 #include "comms/web/internet_errors.h"
 #include "foundation/code_pages.h"
@@ -72,12 +73,16 @@ int TransferIndex() {
     return index;
 }
 
-Transfer* TransferOf(SSL* ssl) {
-    return static_cast<Transfer*>(SSL_CTX_get_ex_data(SSL_get_SSL_CTX(ssl), TransferIndex()));
+// libssl, which libcurl has loaded by the time it calls the hooks below.
+const net::TlsApi* Tls() { return net::TlsLibrary(); }
+
+Transfer* TransferOf(const net::TlsApi& tls, SSL* ssl) {
+    return static_cast<Transfer*>(tls.SSL_CTX_get_ex_data(tls.SSL_get_SSL_CTX(ssl), TransferIndex()));
 }
 
 int ClientCertificateHook(SSL* ssl, X509** certificate, EVP_PKEY** key) {
-    Transfer* transfer = TransferOf(ssl);
+    const net::TlsApi* tls = Tls();
+    Transfer* transfer = tls ? TransferOf(*tls, ssl) : nullptr;
     if (!transfer) return 0;
     transfer->certificateAsked = true;
     if (!transfer->identity || transfer->identity->Empty()) return 0;
@@ -92,8 +97,10 @@ int ClientCertificateHook(SSL* ssl, X509** certificate, EVP_PKEY** key) {
 // every other problem still fails the check.
 int VerifyHook(int preverified, X509_STORE_CTX* store) {
     if (preverified) return 1;
-    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, SSL_get_ex_data_X509_STORE_CTX_idx()));
-    Transfer* transfer = ssl ? TransferOf(ssl) : nullptr;
+    const net::TlsApi* tls = Tls();
+    if (!tls) return 0;
+    auto* ssl = static_cast<SSL*>(X509_STORE_CTX_get_ex_data(store, tls->SSL_get_ex_data_X509_STORE_CTX_idx()));
+    Transfer* transfer = ssl ? TransferOf(*tls, ssl) : nullptr;
     if (!transfer || !transfer->ignoreCertificateProblems) return 0;
     std::uint32_t code = CertificateErrorCode(X509_STORE_CTX_get_error(store));
     if (code != kInternetInvalidCa && code != kInternetCertDateInvalid) return 0;
@@ -102,10 +109,12 @@ int VerifyHook(int preverified, X509_STORE_CTX* store) {
 }
 
 CURLcode SslContextHook(CURL*, void* context, void* transfer) {
+    const net::TlsApi* tls = Tls();
+    if (!tls) return CURLE_SSL_ENGINE_INITFAILED;
     auto* ssl = static_cast<SSL_CTX*>(context);
-    SSL_CTX_set_ex_data(ssl, TransferIndex(), transfer);
-    SSL_CTX_set_client_cert_cb(ssl, ClientCertificateHook);
-    SSL_CTX_set_verify(ssl, SSL_CTX_get_verify_mode(ssl), VerifyHook);
+    tls->SSL_CTX_set_ex_data(ssl, TransferIndex(), transfer);
+    tls->SSL_CTX_set_client_cert_cb(ssl, ClientCertificateHook);
+    tls->SSL_CTX_set_verify(ssl, tls->SSL_CTX_get_verify_mode(ssl), VerifyHook);
     return CURLE_OK;
 }
 
