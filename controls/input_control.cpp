@@ -270,6 +270,14 @@ Text CMyEdit::GetValue() {
     return GetWindowText();
 }
 
+void CMyEdit::ReadValue(Text& into) {
+    if (IsCreated()) {
+        into = GetValue();
+    } else {
+        into = value;
+    }
+}
+
 void CMyEdit::SetText(const Text& newText) {
     text = newText;
     if (IsCreated()) SetWindowText(newText);

@@ -39,6 +39,7 @@ public:
     void Relayout() override;
     void SetValue(const Text& newValue) override;
     Text GetValue() override;
+    void ReadValue(Text& into) override;
     void SetText(const Text& newText) override;
     Text GetText() override;
     bool Create(ui::Window* parent, int windowId) override;

@@ -5,7 +5,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 #include "data/data_state.h"
+#include "data/database_connection.h"
 #include "data/definition_stamp.h"
 
 namespace wc {
@@ -27,6 +30,7 @@ void TableDefinitionCache::Refresh(DataState& state) {
     // count too: it holds its transaction open, so its own changes to the
     // definitions move neither the data version nor the write count, and a
     // reopened connection may get the same handle.
+    if (db && SameAsKeptMainOnly(*connection, db, state)) return;
     readVersions_.clear();
     if (db) AppendDefinitionDataVersions(db, connection->MainWriteCounter(), state.SubProjectAliases, readVersions_);
     const std::uint64_t open = db ? connection->OpenSerial() : 0;
@@ -41,6 +45,22 @@ void TableDefinitionCache::Refresh(DataState& state) {
     ownChanges_ = ownChanges;
     aliases_ = state.SubProjectAliases;
     versions_.swap(readVersions_);
+}
+
+bool TableDefinitionCache::SameAsKeptMainOnly(const DatabaseConnection& connection, sqlite3* db,
+                                              const DataState& state) const {
+    // The usual project: the main file alone, its write count held by the
+    // connection. Its two counts are compared as read, without the buffer;
+    // anything else takes the whole comparison.
+    const std::atomic<std::uint64_t>* writes = connection.MainWriteCounter();
+    if (!writes || db != handle_ || versions_.size() != 2 || !aliases_.IsEmpty() ||
+        !state.SubProjectAliases.IsEmpty()) {
+        return false;
+    }
+    unsigned version = 0;
+    return sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK &&
+           version == versions_[0] && writes->load(std::memory_order_acquire) == versions_[1] &&
+           connection.OpenSerial() == open_ && sqlite3_total_changes64(db) == ownChanges_;
 }
 
 const std::u16string& TableDefinitionCache::Key(const Text& first, const Text& second) const {

@@ -26,6 +26,7 @@ struct sqlite3;
 namespace wc {
 
 class DataState;
+class DatabaseConnection;
 
 class TableDefinitionCache {
 public:
@@ -104,6 +105,10 @@ private:
     // The key of two names, built in a buffer kept for look-ups (a row write
     // looks several up per row).
     const std::u16string& Key(const Text& first, const Text& second) const;
+    // Whether the counts of a project with no sub-projects are still the
+    // kept ones, read without building the list of counts (Refresh runs on
+    // every row write); false also when the project is of another shape.
+    bool SameAsKeptMainOnly(const DatabaseConnection& connection, sqlite3* db, const DataState& state) const;
 
     std::unordered_map<std::u16string, DataSourceProfile> profiles_;
     std::unordered_map<std::u16string, std::optional<Column>> columns_;

@@ -115,6 +115,9 @@ public:
     virtual void Relayout() = 0;
     virtual void SetValue(const Text& value) = 0;
     virtual Text GetValue() = 0;
+    // The value written over a text the caller keeps, reusing its room: a
+    // row write reads the same controls record after record.
+    virtual void ReadValue(Text& into) { into = GetValue(); }
     virtual void SetText(const Text& text) = 0;
     virtual Text GetText() = 0;
     // Positions and sizes in design units of the current layout.

@@ -111,9 +111,14 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
                        BoundValue& value) {
     const Text& column = control.targetField;
     const Text& table = target.table;
+    // Without the literal the write only binds (a local table): the value
+    // is read straight into its bound text, whose room the next record
+    // reuses.
     if (IsTextLike(definition.type)) {
-        Text current = control.GetValue();
-        if (control.mandatory && current.IsEmpty()) {
+        Text current;
+        Text& read = literal ? current : value.text;
+        control.ReadValue(read);
+        if (control.mandatory && read.IsEmpty()) {
             RefuseColumnValue(call, u"It is necessary to fill the control linked to the field ", column, table, u"",
                               u"1.15");
             return false;
@@ -128,27 +133,24 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
         // apostrophes; a numeric control's empty value is "0", as
         // GetSqlValue gives it.
         if (!target.local) return true;
-        if (control.valueType == 2 && current.IsEmpty()) {
+        if (control.valueType == 2 && read.IsEmpty()) {
             value.text = u"0";
-        } else {
+        } else if (literal) {
             value.text = std::move(current);
         }
         return true;
     }
-    written = control.GetValue();
-    if (written.IsEmpty()) written = u"0";
-    if (written.view().front() == u'.') written = u"0" + written;
+    Text& number = literal ? written : value.text;
+    control.ReadValue(number);
+    if (number.IsEmpty()) number = u"0";
+    if (number.view().front() == u'.') number = u"0" + number;
     // A number column takes a number: typed text never becomes SQL.
-    if (!IsSqlNumber(written)) {
+    if (!IsSqlNumber(number)) {
         RefuseColumnValue(call, u"The control linked to the field ", column, table, u" does not hold a number!", u"1.17");
         return false;
     }
     // The literal is wanted only when the caller builds texts.
-    if (literal) {
-        value.text = written;
-    } else {
-        value.text = std::move(written);
-    }
+    if (literal) value.text = written;
     value.number = true;
     return true;
 }

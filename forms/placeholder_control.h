@@ -21,6 +21,8 @@ public:
     // What the window shows: "[Type] caption".
     Text DisplayText() const;
     int StandsFor() const { return type_; }
+    // The value it keeps, as GetValue gives it.
+    void ReadValue(Text& into) override { into = value; }
 
 protected:
     void OnPaint(ui::Canvas& canvas) override;
