@@ -765,7 +765,7 @@ const ActionRoutine* FindRoutine(int number) {
 }
 
 PlainActionRoutine FindPlainRoutine(int number) {
-    if (!FindActionNumber(number)) return nullptr;
+    if (number < 1 || number > kActionNumberCount) return nullptr;
     return plainRoutines[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
 }
 
