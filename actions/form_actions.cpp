@@ -6,6 +6,7 @@
 // a target that matches nothing changes nothing.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -134,6 +135,30 @@ Text CurrentControlOr(ActionCallReader& action, Text reference) {
     return reference;
 }
 
+// Whether a target text holds the list separator, four units at a time: a
+// target is short, and this is asked on every assignment. A word holds the
+// separator where one of its four 16-bit lanes, xored with it, is 0.
+bool HasListSeparator(std::u16string_view text) {
+    constexpr std::uint64_t kLanes = 0x0001000100010001u;
+    constexpr std::uint64_t kSeparators = kLanes * kListSeparator;
+    constexpr std::uint64_t kHighBits = kLanes * 0x8000u;
+    auto wordHas = [&](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        word ^= kSeparators;
+        return ((word - kLanes) & ~word & kHighBits) != 0;
+    };
+    const std::size_t size = text.size();
+    if (size < 4) {
+        for (char16_t unit : text)
+            if (unit == kListSeparator) return true;
+        return false;
+    }
+    for (std::size_t at = 0; at + 4 < size; at += 4)
+        if (wordHas(at)) return true;
+    return wordHas(size - 4);
+}
+
 int AssignValueAction(ActionCallReader& action) {
     std::u16string_view pieces[3];
     action.PieceViews(pieces);
@@ -144,7 +169,7 @@ int AssignValueAction(ActionCallReader& action) {
     bool known = false;
     Text value = asText ? action.EvaluateText(pieces[2]) : action.EvaluateArithmeticReading(pieces[2], reading, known);
     std::uint8_t flag = asText ? VariableStore::kText : VariableStore::kNumeric;
-    if (targetList.find(kListSeparator) == std::u16string_view::npos) {
+    if (!HasListSeparator(targetList)) {
         if (IsCurrentControl(targetList)) {
             action.Assign(CurrentControlOr(action, Text(targetList)), value, flag);
         } else {

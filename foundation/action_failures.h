@@ -5,6 +5,10 @@
 
 namespace wc {
 
-int ActionFailuresOnThisThread();
+// Read before and after every action, so it is read in place; constant
+// initialisation lets other files reach it without a call.
+extern constinit thread_local int actionFailuresOnThisThread;
+
+inline int ActionFailuresOnThisThread() { return actionFailuresOnThisThread; }
 
 }  // namespace wc

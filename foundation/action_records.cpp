@@ -8,13 +8,7 @@
 
 namespace wc {
 
-namespace {
-
-thread_local int failuresOnThisThread = 0;
-
-}  // namespace
-
-int ActionFailuresOnThisThread() { return failuresOnThisThread; }
+constinit thread_local int actionFailuresOnThisThread = 0;
 
 void ActionError::Clear(ActionError* record) {
     if (!record) return;
@@ -30,7 +24,7 @@ void ActionError::Set(ActionError* record, int code, Text message, Text errorId,
     record->message = std::move(message);
     record->errorId = std::move(errorId);
     record->actionId = actionId;
-    if (code != 0) ++failuresOnThisThread;
+    if (code != 0) ++actionFailuresOnThisThread;
 }
 
 ActionError* ActionCall::Error() const { return context ? context->error : nullptr; }

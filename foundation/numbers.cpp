@@ -263,6 +263,26 @@ bool ExactRoundedDigits(double value, int digits, int decimals, char* out, int& 
 // 40 units).
 template <typename Unit>
 Unit* WriteRoundedDecimal(double value, int digits, int decimals, Unit* out) {
+    // A whole value (the most common one) is its own digits: the scaled form
+    // would be them followed by `decimals` zeros, all left out again.
+    if (decimals >= 0 && decimals <= kMaxExactDecimals) {
+        const double magnitude = std::fabs(value);
+        if (magnitude * kExactPowers[decimals] < kExactDigitsLimit) {
+            const auto whole = static_cast<std::uint64_t>(magnitude);
+            if (static_cast<double>(whole) == magnitude) {
+                if (whole == 0) {
+                    *out++ = Unit('0');
+                    return out;
+                }
+                char buffer[24];
+                const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, whole);
+                if (end - buffer > digits) return nullptr;
+                if (value < 0) *out++ = Unit('-');
+                for (const char* p = buffer; p < end; ++p) *out++ = Unit(*p);
+                return out;
+            }
+        }
+    }
     ScaledDigits scaled;
     if (!ReadScaledDigits(value, decimals, scaled)) return nullptr;
     if (scaled.length == 0) {

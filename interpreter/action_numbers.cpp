@@ -689,6 +689,11 @@ Registry& Routines() {
     return registry;
 }
 
+// The same routines where they are plain functions, so a run calls them
+// without the wrapper; null where a routine is not a plain function. Set
+// before the wrapper's slot, cleared with it.
+constinit std::array<std::atomic<PlainRoutine>, kActionNumberCount + 1> plainRoutines{};
+
 // Indexed by subsystem number.
 constexpr std::u16string_view kSubsystemNames[kSubsystemCount + 1] = {
     u"",
@@ -739,6 +744,8 @@ bool RegisterActionRoutine(int number, ActionRoutine routine) {
     std::lock_guard<std::mutex> lock(registry.mutex);
     std::atomic<const ActionRoutine*>& slot = registry.routines[static_cast<std::size_t>(number)];
     if (SameFunction(slot.load(std::memory_order_relaxed), routine)) return true;
+    const PlainRoutine* plain = routine.target<PlainRoutine>();
+    plainRoutines[static_cast<std::size_t>(number)].store(plain ? *plain : nullptr, std::memory_order_release);
     registry.kept.push_back(std::make_unique<const ActionRoutine>(std::move(routine)));
     slot.store(registry.kept.back().get(), std::memory_order_release);
     return true;
@@ -746,6 +753,7 @@ bool RegisterActionRoutine(int number, ActionRoutine routine) {
 
 void UnregisterActionRoutine(int number) {
     if (!FindActionNumber(number)) return;
+    plainRoutines[static_cast<std::size_t>(number)].store(nullptr, std::memory_order_release);
     Routines().routines[static_cast<std::size_t>(number)].store(nullptr, std::memory_order_release);
 }
 
@@ -754,6 +762,11 @@ bool IsActionRoutineRegistered(int number) { return FindRoutine(number) != nullp
 const ActionRoutine* FindRoutine(int number) {
     if (!FindActionNumber(number)) return nullptr;
     return Routines().routines[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
+}
+
+PlainActionRoutine FindPlainRoutine(int number) {
+    if (number < 1 || number > kActionNumberCount) return nullptr;
+    return plainRoutines[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
 }
 
 void SetRoutineNotBuilt(int number, const ActionCall& call) {

@@ -153,6 +153,10 @@ void SetRoutineNotBuilt(int number, const ActionCall& call);
 // The same without a copy or a lock, for the interpreter's own calls: null
 // when none is registered; the routine stays valid for the whole run.
 const ActionRoutine* FindRoutine(int number);
+// The registered routine when it is a plain function, which a run calls
+// directly; null when none is registered or it is not a plain function.
+using PlainActionRoutine = int (*)(ActionCallReader& action);
+PlainActionRoutine FindPlainRoutine(int number);
 
 // The list of action numbers with what each does and whether its routine is
 // built, as Markdown.

@@ -312,6 +312,8 @@ constexpr int kPrefetchFrom = 2048;
 
 bool Run::Execute(int filterValue, std::span<const int> filterValues) {
     bool anyRun = false;
+    // A run stays on its thread: whether it has a lock to let go is asked once.
+    const bool yields = ui::YieldsInterpreterLock();
     int i = 0;
     while (i < count_) {
         if (!filterValues.empty() && filterValues[static_cast<std::size_t>(i)] != filterValue) {
@@ -322,7 +324,7 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
         // Off the user-interface thread the run lets the interpreter lock go
         // between two actions, so the page goes on answering; a run asked to
         // stop meanwhile ends as at EXIT.
-        if (!exit_ && !ui::YieldInterpreterLock()) exit_ = true;
+        if (yields && !exit_ && !ui::YieldInterpreterLock()) exit_ = true;
         if (exit_) {
             CloseAllBlocks();
             ++i;
@@ -377,8 +379,11 @@ int Run::Step(int i) {
 
 void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
     const ActionCall& call = calls_[static_cast<std::size_t>(i)];
-    const ActionRoutine* routine = FindRoutine(n);
-    if (!routine) {
+    // Most routines are plain functions, called directly; the wrapper
+    // carries the others (a tests' routine that captures).
+    const PlainActionRoutine plain = FindPlainRoutine(n);
+    const ActionRoutine* routine = plain ? nullptr : FindRoutine(n);
+    if (!plain && !routine) {
         LogLine("interpreter", u"action " + IntText(n) + u" (" + Text(info.name) + u") is not built: page " +
                                    form_.PageId() + u", control " + IntText(controlId_) + u", event " +
                                    EventName());
@@ -399,7 +404,7 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
     }
     if (info.outcome == ActionOutcome::ExitCancelBefore) exit_ = cancelled_ = true;
     ActionCallReader action(form_, call, args);
-    int result = (*routine)(action);
+    int result = plain ? plain(action) : (*routine)(action);
     switch (info.outcome) {
         case ActionOutcome::PageResult: {
             InterpreterState& app = form_.App();

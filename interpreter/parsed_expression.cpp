@@ -281,24 +281,32 @@ bool PlaceOfPiece(std::u16string_view all, std::u16string_view piece, std::size_
     return true;
 }
 
+// Reads the text of a call afresh: its copy and the places of its separators.
+// Kept apart from the check that the kept text is still the call's, so the
+// check, made on every call of a routine, stays a few instructions.
+[[gnu::noinline]] ParsedParameters* KeepParametersAfresh(const ActionCall& call, std::u16string_view all) {
+    const std::size_t first = FirstBlockSize(all);
+    void* block = ::operator new(sizeof(ParsedParameters) + first);
+    auto* parsed = new (block) ParsedParameters(static_cast<char*>(block) + sizeof(ParsedParameters), first);
+    call.parsed.Reset(parsed, DeleteParsed);
+    parsed->text = parsed->arena.Copy(all);
+    std::size_t count = 0;
+    for (char16_t unit : all) count += unit == ActionCallReader::kPieceSeparator;
+    parsed->separators = parsed->arena.MakeArray<std::uint32_t>(count);
+    std::size_t next = 0;
+    for (std::size_t at = 0; at < all.size(); ++at) {
+        if (all[at] == ActionCallReader::kPieceSeparator) parsed->separators[next++] = static_cast<std::uint32_t>(at);
+    }
+    return parsed;
+}
+
 }  // namespace
 
 ParsedParameters& KeptParametersOf(const ActionCall& call) {
     std::u16string_view all = call.parameters.view();
     ParsedParameters* parsed = call.parsed.Get();
     if (!parsed || parsed->text.size() != all.size() || !SameUnits(parsed->text.data(), all.data(), all.size())) {
-        const std::size_t first = FirstBlockSize(all);
-        void* block = ::operator new(sizeof(ParsedParameters) + first);
-        parsed = new (block) ParsedParameters(static_cast<char*>(block) + sizeof(ParsedParameters), first);
-        call.parsed.Reset(parsed, DeleteParsed);
-        parsed->text = parsed->arena.Copy(all);
-        std::size_t count = 0;
-        for (char16_t unit : all) count += unit == ActionCallReader::kPieceSeparator;
-        parsed->separators = parsed->arena.MakeArray<std::uint32_t>(count);
-        std::size_t next = 0;
-        for (std::size_t at = 0; at < all.size(); ++at) {
-            if (all[at] == ActionCallReader::kPieceSeparator) parsed->separators[next++] = static_cast<std::uint32_t>(at);
-        }
+        parsed = KeepParametersAfresh(call, all);
     }
     return *parsed;
 }

@@ -77,7 +77,11 @@ int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_vi
     using Kind = AssignTarget::Kind;
     if (target.kind == Kind::None) return 0;
     const Text* stored = &given;
-    if (typeFlag == VariableStore::kNumeric && given.GetLength() <= 5) {
+    // The words are looked for only where the value does not start as a
+    // number does, which most values given here do.
+    const std::u16string_view givenView = given.view();
+    if (typeFlag == VariableStore::kNumeric && givenView.size() <= 5 && !givenView.empty() &&
+        !(givenView[0] >= u'0' && givenView[0] <= u'9') && givenView[0] != u'-') {
         if (EqualsNoCase(given.view(), u"TRUE"sv) || EqualsNoCase(given.view(), u"YES"sv)) {
             static const Text kOne(u"1");
             stored = &kOne;

@@ -131,6 +131,8 @@ InterpreterLockWait::~InterpreterLockWait() {
     }
 }
 
+bool YieldsInterpreterLock() { return !OnUiThread(); }
+
 bool YieldInterpreterLock() {
     if (OnUiThread()) return true;
     LockState& s = State();

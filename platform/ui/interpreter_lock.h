@@ -59,6 +59,9 @@ private:
 // the worker's run was asked to stop (its stop flag is set): the run should
 // end. On the user-interface thread (and threads without the lock): true.
 bool YieldInterpreterLock();
+// Whether YieldInterpreterLock does anything on the calling thread: false on
+// the user-interface thread, so a run there can skip its yield points.
+bool YieldsInterpreterLock();
 
 // The user-interface thread lets waiting workers run for up to `bound`:
 // returns once a worker step ended, no worker waits any more, or the bound

@@ -112,6 +112,35 @@ TEST_F(FormActionsTest, AssignmentReachesEveryTargetOfAListUpToTheFirstEmptyOne)
     });
 }
 
+// The separator is looked for a few units at a time: at the first and last
+// unit, inside the last group only, and in none, each list reads as written.
+TEST_F(FormActionsTest, AssignmentFindsTheListSeparatorAnywhereInTheTargets) {
+    Page(1, "P", 240, 320);
+    WithPage([&](CMyFormDlg& form) {
+        UseOwnMessageAndAssignment();
+        struct Case {
+            const char* targets;
+            std::vector<int> assigned;
+            std::vector<int> untouched;
+        };
+        const Case cases[] = {
+            {"VAR(5)\x04", {5}, {}},
+            {"\x04VAR(6)", {}, {6}},
+            {"VAR(7)\x04VAR(8)", {7, 8}, {}},
+            {"VAR(11)\x04VAR(12)", {11, 12}, {}},
+            {"VAR(150)\x04", {150}, {}},
+            {"VAR(13)", {13}, {}},
+        };
+        for (const Case& c : cases) {
+            for (int n : c.assigned) app.ProjectVariables.Set(n, Text(u"before"), true, VariableStore::kText);
+            for (int n : c.untouched) app.ProjectVariables.Set(n, Text(u"before"), true, VariableStore::kText);
+            Run(form, 33, Params({c.targets, "1", "\"x\""}));
+            for (int n : c.assigned) EXPECT_EQ(Var(n), "x") << c.targets;
+            for (int n : c.untouched) EXPECT_EQ(Var(n), "before") << c.targets;
+        }
+    });
+}
+
 class PropertyActionsTest : public test::FormActionTest {
 protected:
     PropertyActionsTest() {

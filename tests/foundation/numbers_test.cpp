@@ -239,6 +239,12 @@ TEST(DoubleToText, HalvesEdgesAndZeros) {
         {1200, 2, 0, false, u"12E+2"},
         {0.10, 12, 3, true, u"0.100"},
         {100, 3, 5, true, u"100.00000"},
+        // Whole values, with and without room for their digits.
+        {-7, 18, 9, false, u"-7"},
+        {1000000, 7, 8, false, u"1000000"},
+        {12345678, 7, 0, false, u"1234568E+1"},
+        {-120000, 5, 0, false, u"-12000E+1"},
+        {3, 15, 22, false, u"3"},
         // Large values around 15 digits.
         {999999999999999.0, 15, 0, false, u"999999999999999"},
         {999999999999999.0, 12, 0, false, u"100000000000E+4"},
