@@ -3,8 +3,10 @@
 // count; texts beyond a length are cut for the one evaluation and not kept.
 #include "interpreter/parsed_expression.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "foundation/action_records.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr std::size_t kMaxEntries = 16384;
 constexpr std::size_t kMaxKeptLength = 2048;
+constexpr std::size_t kRecentCuts = 16384;
 
 // The same units in both. An empty view may have no address at all, which
 // memcmp must not be given even for no bytes.
@@ -55,7 +58,13 @@ struct Cache {
     std::unordered_map<CutKey, std::unique_ptr<OwnedCut>, CutKeyHash> entries;
     int held = 0;
     std::uint32_t generation = 1;  // counts the emptyings; a recent cut of an older one is gone
-    RecentCut recent[16384];
+    // Zeroed by the allocator rather than written: an emptied slot is all
+    // zeros, and the pages of slots no text lands on are never touched, so
+    // they take no memory.
+    struct Free {
+        void operator()(RecentCut* cuts) const { std::free(cuts); }
+    };
+    std::unique_ptr<RecentCut[], Free> recent{static_cast<RecentCut*>(std::calloc(kRecentCuts, sizeof(RecentCut)))};
 };
 
 // Made on a thread's first evaluation, so threads that never evaluate carry
@@ -401,7 +410,7 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
     const std::uint32_t rule = RuleOf(markerClass, level, removeLineBreaks);
     RecentCut& recent = cache.recent[(reinterpret_cast<std::uintptr_t>(expression.data()) >> 3 ^
                                       expression.size() * 31 ^ rule) %
-                                     std::size(cache.recent)];
+                                     kRecentCuts];
     if (recent.data == expression.data() && recent.size == expression.size() && recent.rule == rule &&
         recent.generation == cache.generation &&
         SameUnits(recent.cut->source.data(), expression.data(), expression.size())) {

@@ -65,6 +65,34 @@ bool SameFamily(const FcPattern* match, const std::string& family) {
            Text::FromUtf8(reinterpret_cast<const char*>(found)).EqualsNoCase(Text::FromUtf8(family).view());
 }
 
+// The tables a face's extents, units and glyph count are read from. Pango
+// keeps a mapping of the whole file for its own drawing; holding a second
+// one here for the run would keep pages of it resident twice.
+constexpr hb_tag_t kMeasuringTables[] = {
+    HB_TAG('h', 'e', 'a', 'd'), HB_TAG('m', 'a', 'x', 'p'), HB_TAG('h', 'h', 'e', 'a'),
+    HB_TAG('O', 'S', '/', '2'), HB_TAG('M', 'V', 'A', 'R'), HB_TAG('f', 'v', 'a', 'r'),
+    HB_TAG('a', 'v', 'a', 'r'),
+};
+
+// A face of copies of the measuring tables of face index of a font file;
+// the file's mapping can then go.
+hb_face_t* CopyMeasuringTables(hb_blob_t* file, unsigned index) {
+    hb_face_t* source = hb_face_create(file, index);
+    hb_face_t* builder = hb_face_builder_create();
+    for (hb_tag_t tag : kMeasuringTables) {
+        hb_blob_t* table = hb_face_reference_table(source, tag);
+        if (hb_blob_get_length(table) > 0) hb_face_builder_add_table(builder, tag, table);
+        hb_blob_destroy(table);
+    }
+    hb_face_destroy(source);
+    // The builder writes the tables out into a font of its own.
+    hb_blob_t* tables = hb_face_reference_blob(builder);
+    hb_face_destroy(builder);
+    hb_face_t* face = hb_face_create(tables, 0);
+    hb_blob_destroy(tables);
+    return face;
+}
+
 MatchedFace OpenMatchedFace(const std::string& family, int weight, bool italic) {
     MatchedFace matched;
     if (!EnsureFontConfiguration()) return matched;
@@ -93,7 +121,7 @@ MatchedFace OpenMatchedFace(const std::string& family, int weight, bool italic) 
     if (plain) {
         hb_blob_t* blob = hb_blob_create_from_file_or_fail(reinterpret_cast<const char*>(file));
         if (blob) {
-            hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(index));
+            hb_face_t* face = CopyMeasuringTables(blob, static_cast<unsigned>(index));
             hb_blob_destroy(blob);
             if (hb_face_get_upem(face) > 0 && hb_face_get_glyph_count(face) > 0) {
                 hb_face_make_immutable(face);
