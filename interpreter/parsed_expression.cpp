@@ -12,6 +12,7 @@
 #include "foundation/action_records.h"
 #include "interpreter/action_call_reader.h"
 #include "interpreter/evaluation.h"
+#include "platform/same_units.h"
 
 namespace wc::interp {
 
@@ -21,18 +22,11 @@ constexpr std::size_t kMaxEntries = 16384;
 constexpr std::size_t kMaxKeptLength = 2048;
 constexpr std::size_t kRecentCuts = 16384;
 
-// The same units in both. An empty view may have no address at all, which
-// memcmp must not be given even for no bytes.
-bool SameUnits(const char16_t* a, const char16_t* b, std::size_t count) {
-    return count == 0 || std::memcmp(a, b, count * sizeof(char16_t)) == 0;
-}
-
 struct CutKey {
     std::u16string_view text;
     std::uint32_t rule;
     bool operator==(const CutKey& other) const {
-        return rule == other.rule && text.size() == other.text.size() &&
-               SameUnits(text.data(), other.text.data(), text.size());
+        return rule == other.rule && SameUnits(text, other.text);
     }
 };
 
@@ -314,7 +308,7 @@ bool PlaceOfPiece(std::u16string_view all, std::u16string_view piece, std::size_
 ParsedParameters& KeptParametersOf(const ActionCall& call) {
     std::u16string_view all = call.parameters.view();
     ParsedParameters* parsed = call.parsed.Get();
-    if (!parsed || parsed->text.size() != all.size() || !SameUnits(parsed->text.data(), all.data(), all.size())) {
+    if (!parsed || !SameUnits(parsed->text, all)) {
         parsed = KeepParametersAfresh(call, all);
     }
     return *parsed;
@@ -413,7 +407,7 @@ CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool 
                                      kRecentCuts];
     if (recent.data == expression.data() && recent.size == expression.size() && recent.rule == rule &&
         recent.generation == cache.generation &&
-        SameUnits(recent.cut->source.data(), expression.data(), expression.size())) {
+        SameUnits(recent.cut->source, expression)) {
         cut_ = recent.cut;
         held_ = &cache.held;
         ++cache.held;
