@@ -187,9 +187,23 @@ TEST_F(UserKeysTest, TextsRoundTripWithTheUsersKeyOrTheMigrationPassword) {
         EXPECT_NE(first, second);
         EXPECT_EQ(DecryptTextWithUserKey(first, back), u"");
         EXPECT_EQ(back, text);
-        // The other user's cipher text does not open with this key.
-        Text foreign = EncryptWithPassword("x", 1, u"another key", UserKeySalt());
-        EXPECT_EQ(DecryptTextWithUserKey(foreign, back), u"Unable to decrypt text with user password!");
+        // Another key's cipher text does not give its plain text back. The
+        // stored form has no check value, so a wrong key is caught by the
+        // padding only: about one cipher text in 256 passes it by chance
+        // and gives garbage, hence many cipher texts, not one.
+        int refused = 0;
+        for (int i = 0; i < 64; ++i) {
+            Text foreign = EncryptWithPassword("x", 1, u"another key", UserKeySalt());
+            Text error = DecryptTextWithUserKey(foreign, back);
+            if (error.IsEmpty()) {
+                EXPECT_NE(back, u"x");
+            } else {
+                EXPECT_EQ(error, u"Unable to decrypt text with user password!");
+                EXPECT_EQ(back, u"");
+                ++refused;
+            }
+        }
+        EXPECT_GE(refused, 56);
     }
     EXPECT_EQ(UserKeys().encryptionKey, u"");  // carol has no protected keys
     Text cipher;
@@ -228,7 +242,12 @@ TEST_F(UserKeysTest, ProtectedValues) {
     EXPECT_EQ(ResolveProtectedValue(u"plain"), u"plain");
     EXPECT_EQ(ResolveProtectedValue(u""), u"");
     EXPECT_EQ(shown, u"");
-    Text foreign = EncryptWithPassword("x", 1, u"another key", UserKeySalt());
+    // A cipher text of another key whose padding does not pass by chance
+    // under this one (about one in 256 does).
+    Text foreign, back;
+    do {
+        foreign = EncryptWithPassword("x", 1, u"another key", UserKeySalt());
+    } while (DecryptTextWithUserKey(foreign, back).IsEmpty());
     EXPECT_EQ(ResolveProtectedValue(u"ENCRYPTED:" + foreign), u"");
     EXPECT_EQ(shown, u"Unable to decrypt text with user password!");
     SetMessageBoxHandler(previous);
