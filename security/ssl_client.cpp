@@ -19,6 +19,7 @@
 #include "foundation/code_pages.h"
 #include "platform/clock.h"
 #include "platform/device_fs.h"
+#include "platform/openssl_configuration.h"
 #include "security/document_security_module.h"
 #include "security/openssl_binding.h"
 #include "security/openssl_contract.h"
@@ -309,6 +310,7 @@ Text SslClientExchange(DocumentSecurityModule& module, const Text& serviceUrl, c
         error = MissingFunctionText(missing, module.cryptoLibraryPath);
         return Text();
     }
+    ReadOpenSslConfiguration();
     run.ClearErrors();
 
     run.Crypto<ossl::OPENSSL_init_crypto>(kAddAllAlgorithms)(ossl::kInitAddAllCiphers | ossl::kInitAddAllDigests,

@@ -12,6 +12,7 @@
 #include "foundation/files.h"
 #include "foundation/terminal_identifier.h"
 #include "platform/device_fs.h"
+#include "platform/openssl_configuration.h"
 #include "shell/project_keys.h"
 #include "shell/start_decision.h"
 
@@ -48,6 +49,7 @@ StartAhead::StartAhead(const StartCommand& command) : identifier_(identifierMade
     // gives back anyway (every context holding key material is freed and
     // wiped by its owner); asked for before OpenSSL's first use.
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    DeferOpenSslConfiguration();
     try {
         // Neither the identifier's digest nor the key's derivation needs
         // OpenSSL's set-up (reading its configuration, loading its

@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "platform/device_fs.h"
+#include "platform/openssl_configuration.h"
 
 namespace wc::net {
 
@@ -26,6 +27,7 @@ void ClientIdentity::Clear() {
 IdentityStatus ClientIdentity::Read(const std::string& pkcs12, const std::string& password) {
     Clear();
     if (pkcs12.empty()) return IdentityStatus::kUnreadable;
+    ReadOpenSslConfiguration();
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(pkcs12.data());
     PKCS12* structure = d2i_PKCS12(nullptr, &bytes, static_cast<long>(pkcs12.size()));
     if (!structure) {

@@ -15,6 +15,7 @@
 #include "comms/net/tls_library.h"
 #include "foundation/ini_file.h"
 #include "platform/device_fs.h"
+#include "platform/openssl_configuration.h"
 
 namespace wc::net {
 
@@ -66,6 +67,7 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
     ERR_clear_error();
     lastFailure_ = Failure::kSetUp;
     if (!tls_) tls_ = TlsLibrary();
+    ReadOpenSslConfiguration();
     if (tls_) context_ = tls_->SSL_CTX_new(tls_->TLS_client_method());
     if (!context_) {
         failure = u"\r\nThe TLS layer could not be set up!";

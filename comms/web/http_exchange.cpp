@@ -29,6 +29,7 @@
 #include "foundation/code_pages.h"
 #include "platform/device_fs.h"
 #include "platform/late_library.h"
+#include "platform/openssl_configuration.h"
 
 namespace wc::web {
 
@@ -382,7 +383,10 @@ bool RunDirectHttpExchange(const HttpExchangeRequest& request, HttpCaller caller
         return Fail(failure, HttpFailureKind::kOpen, kInternetInternalError, Text::FromUtf8(unloaded));
     }
     static std::once_flag initialised;
-    std::call_once(initialised, [] { Libcurl().curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(initialised, [] {
+        ReadOpenSslConfiguration();
+        Libcurl().curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
     if (request.host.IsEmpty()) return Fail(failure, HttpFailureKind::kConnect, kInternetInvalidUrl);
     Text pinning = ServerCertificatePinningFailed(request.pin1, request.pin2);
     if (!pinning.IsEmpty()) {
