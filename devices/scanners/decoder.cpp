@@ -159,13 +159,16 @@ int DecoderScanner::ReadBarcode(int timeout, bool softTrigger, Text& data, Symbo
         resultEvent_.Wait(kPollStep);
     }
     hookBypass_ = false;
-    blockingRead_ = false;
     scanRequested_ = requested;
-    if (resultReady_) {
+    {
+        // A label that comes after this goes to the page as a scan.
         std::lock_guard<std::mutex> lock(scanLock_);
-        data = data_;
-        code = symbology_;
-        return 0;
+        blockingRead_ = false;
+        if (resultReady_) {
+            data = data_;
+            code = symbology_;
+            return 0;
+        }
     }
     decodeCancelled_ = true;
     CancelDecode();
@@ -301,8 +304,10 @@ void DecoderScanner::DecodeLoop() {
     while (!stop_) {
         if (!event_.Wait(kThreadWait)) continue;
         if (stop_) break;
-        if (!decodeCancelled_) FetchResult(buffer);
+        // Reset before the fetch: a decode that ends while this one's label
+        // is fetched and announced keeps its signal.
         event_.Reset();
+        if (!decodeCancelled_) FetchResult(buffer);
     }
 }
 
@@ -320,17 +325,21 @@ void DecoderScanner::FetchResult(std::vector<std::uint8_t>& buffer) {
         label = Text::FromLatin1(std::string_view(reinterpret_cast<const char*>(buffer.data()), count));
         code = MapDecoderScanSymbology(codeId);
     }
+    bool deliver = false;
     {
+        // Under the lock the blocking read ends under: a label is either
+        // the read's (it is still waiting) or the page's, never both.
         std::lock_guard<std::mutex> lock(scanLock_);
         data_ = label;
         symbology_ = code;
+        if (result != 0) return;
+        resultReady_ = true;
+        deliver = !blockingRead_;
     }
-    if (result != 0) return;
-    resultReady_ = true;
     resultEvent_.Set();
     // Every result, read or delivered, is announced with the program's scan sound.
     PlayResourceSound(kScanSoundResource);
-    if (!blockingRead_) {
+    if (deliver) {
         PostMessageWithText(window_, message_, static_cast<ui::WParam>(static_cast<std::uint32_t>(code)), label);
     }
 }

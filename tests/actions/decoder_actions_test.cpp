@@ -7,6 +7,10 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
 #include "actions/trigger_scanner_fixture.h"
 #include "devices/device_messages.h"
 #include "devices/scanners/decoder.h"
@@ -103,6 +107,42 @@ TEST_F(DecoderActionsTest, ABlockingReadTakesTheLabelWithoutOnScannedAndTimesOut
         EXPECT_EQ(Calls(), (std::vector<std::string>{"decCancelAsyncDecode"}));
         EXPECT_EQ(Var(5), "old");
     }});
+    EXPECT_TRUE(trace.empty()) << "the read's label does not reach the form";
+}
+
+// The read returns while the decode thread still announces the label with
+// the scan sound: the label stays the read's and is not delivered again.
+TEST_F(DecoderActionsTest, ABlockingReadsLabelIsNotDeliveredWhenTheReadEndsBeforeTheAnnouncement) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool readEnded = false;
+    SetSoundSink([&](const SoundPlay&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(5), [&] { return readEnded; });
+        return true;
+    });
+    OnPage({[&] {
+                Run({{422, ""}, {424, Params({"VAR(1)", "VAR(2)"})}});
+                fake.Reset();
+                fake.SetLabel(u"ABC123", 0x62);
+                ActionError error = Run({{426, Params({"VAR(3)", "VAR(4)", "60000", "1"})}});
+                EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
+                EXPECT_EQ(Var(3), "ABC123");
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    readEnded = true;
+                }
+                changed.notify_all();
+                // The decode thread fetches the next label only after it is
+                // done with this one: once a second read has its label,
+                // whatever the first one posted is queued.
+                fake.SetLabel(u"XYZ", 0x62);
+                error = Run({{426, Params({"VAR(5)", "VAR(6)", "60000", "1"})}});
+                EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
+                EXPECT_EQ(Var(5), "XYZ");
+            },
+            [&] {}});
+    SetSoundSink(nullptr);
     EXPECT_TRUE(trace.empty()) << "the read's label does not reach the form";
 }
 
