@@ -81,7 +81,9 @@ TEST_F(ScanApiTest, ALabelFromTheLibrarysThreadReachesThePageOrTheWaitingRead) {
     }).Then([&] {
         EXPECT_EQ(Var(1), "old") << "the read's label does not reach the page";
         EXPECT_TRUE(trace.empty());
-        // Each label, delivered or read, sounded the program's scan sound.
+        // Each label, delivered or read, sounded the program's scan sound,
+        // on the library's thread after the label went on.
+        fake.Join();
         EXPECT_EQ(sounds.Count(SoundPlay::Kind::Resource), 3);
         fake.Reset();
         EXPECT_EQ(Run({{563, ""}, {561, ""}}).code, 0);
