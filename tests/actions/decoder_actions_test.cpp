@@ -46,6 +46,17 @@ protected:
         return calls;
     }
 
+    // Opens and arms the scanner, then reads with the soft trigger the
+    // label the fake decodes next into VAR(3) and VAR(4).
+    void OpenArmAndRead() {
+        Run({{422, ""}, {424, Params({"VAR(1)", "VAR(2)"})}});
+        fake.Reset();
+        fake.SetLabel(u"ABC123", 0x62);
+        ActionError error = Run({{426, Params({"VAR(3)", "VAR(4)", "60000", "1"})}});
+        EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
+        EXPECT_EQ(Var(3), "ABC123");
+    }
+
     test::FakeVendorLibrary fake{FAKE_DECODER};
 };
 
@@ -89,18 +100,13 @@ TEST_F(DecoderActionsTest, TriggerKeysStartAndCancelDecodesAndALabelArrivesAsOnS
 TEST_F(DecoderActionsTest, ABlockingReadTakesTheLabelWithoutOnScannedAndTimesOutBelowOneRound) {
     fake.SetLabel(u"ABC123", 0x62);
     OnPage({[&] {
-        Run({{422, ""}, {424, Params({"VAR(1)", "VAR(2)"})}});
-        fake.Reset();
-        fake.SetLabel(u"ABC123", 0x62);
-        ActionError error = Run({{426, Params({"VAR(3)", "VAR(4)", "60000", "1"})}});
-        EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
-        EXPECT_EQ(Var(3), "ABC123");
+        OpenArmAndRead();
         EXPECT_EQ(Var(4), "13");
         EXPECT_EQ(Calls(), (std::vector<std::string>{"decCancelAsyncDecode", "decAsyncDecode 2000000000 0",
                                                           "decGetAsyncDecodeResult"}));
 
         fake.Reset();
-        error = Run({{426, Params({"VAR(5)", "VAR(6)", "99"})}});
+        ActionError error = Run({{426, Params({"VAR(5)", "VAR(6)", "99"})}});
         EXPECT_EQ(error.code, kScanWaitFailed);
         EXPECT_EQ(error.message, Text(u"Timeout waiting for scan!"));
         EXPECT_EQ(error.errorId, Text(u"1.1481"));
@@ -122,12 +128,7 @@ TEST_F(DecoderActionsTest, ABlockingReadsLabelIsNotDeliveredWhenTheReadEndsBefor
         return true;
     });
     OnPage({[&] {
-                Run({{422, ""}, {424, Params({"VAR(1)", "VAR(2)"})}});
-                fake.Reset();
-                fake.SetLabel(u"ABC123", 0x62);
-                ActionError error = Run({{426, Params({"VAR(3)", "VAR(4)", "60000", "1"})}});
-                EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
-                EXPECT_EQ(Var(3), "ABC123");
+                OpenArmAndRead();
                 {
                     std::lock_guard<std::mutex> lock(mutex);
                     readEnded = true;
@@ -137,7 +138,7 @@ TEST_F(DecoderActionsTest, ABlockingReadsLabelIsNotDeliveredWhenTheReadEndsBefor
                 // done with this one: once a second read has its label,
                 // whatever the first one posted is queued.
                 fake.SetLabel(u"XYZ", 0x62);
-                error = Run({{426, Params({"VAR(5)", "VAR(6)", "60000", "1"})}});
+                ActionError error = Run({{426, Params({"VAR(5)", "VAR(6)", "60000", "1"})}});
                 EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
                 EXPECT_EQ(Var(5), "XYZ");
             },
