@@ -83,8 +83,6 @@ std::size_t FirstBlockSize(std::u16string_view text) {
     return 224 + text.size() * sizeof(char16_t) + markers * 128;
 }
 
-int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
-
 }  // namespace
 
 CutArena::~CutArena() {
@@ -130,12 +128,6 @@ std::u16string_view CutArena::Copy(std::u16string_view text) {
 
 static_assert(sizeof(ParsedTerm) <= 48, "a term stays within 48 bytes");
 
-struct ParsedTerm::Nested {
-    CutArena* arena;
-    const ParsedCut* cuts[3];
-    const ParsedCut* parts;  // the cuts of parts, of any class and level, linked by their next
-};
-
 ParsedTerm::Nested& ParsedTerm::NestedCuts() const {
     if (!nestedMade_) {
         CutArena& arena = *static_cast<CutArena*>(link_);
@@ -150,7 +142,7 @@ ParsedTerm::Nested& ParsedTerm::NestedCuts() const {
 // A text without any marker is one field at every class and level, the
 // same text classified the same: its cut at any class is this term alone,
 // made once for all of them.
-const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
+const ParsedCut& ParsedTerm::MakeCutAt(int markerClass) const {
     Nested& nested = NestedCuts();
     const ParsedCut*& slot = nested.cuts[SlotOfClass(markerClass)];
     if (slot) return *slot;

@@ -127,8 +127,14 @@ struct ParsedTerm {
     }
 
     // The cut of this text at a marker class of its level (1 operators with
-    // marked line breaks removed, 3 comparisons, 4 AND and OR).
-    const ParsedCut& CutAt(int markerClass) const;
+    // marked line breaks removed, 3 comparisons, 4 AND and OR). A cut made
+    // before is found inline: the evaluators ask for one per operand.
+    const ParsedCut& CutAt(int markerClass) const {
+        if (nestedMade_) {
+            if (const ParsedCut* made = static_cast<const Nested*>(link_)->cuts[SlotOfClass(markerClass)]) return *made;
+        }
+        return MakeCutAt(markerClass);
+    }
     // The cut of part of this text (the inner text of a call or of
     // parentheses) at a marker class (1 to 4) of a level.
     const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
@@ -139,8 +145,14 @@ struct ParsedTerm {
 private:
     // The cuts above, made on first use. Most terms never need one, so the
     // slots are made only then, in the same block as the term.
-    struct Nested;
+    struct Nested {
+        CutArena* arena;
+        const ParsedCut* cuts[3];  // at marker class 1, 3 and 4
+        const ParsedCut* parts;    // the cuts of parts, of any class and level, linked by their next
+    };
+    static int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
     Nested& NestedCuts() const;
+    const ParsedCut& MakeCutAt(int markerClass) const;
 
     // The block to make nested cuts in, until the first is made; then the
     // slots of the nested cuts, which name the block.
