@@ -10,6 +10,7 @@
 
 #include "interpreter/expression.h"
 #include "interpreter/number_reading.h"
+#include "interpreter/parsed_expression.h"
 
 namespace wc::interp {
 
@@ -154,24 +155,8 @@ bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& readin
 // copying it first; false for any other term, and past the nesting bound.
 bool AppendTermText(const Env& env, const ParsedTerm& term, Text& out);
 
-// What a reference names as the target of an assignment, told from its
-// text alone: the kind and index of a numbered target in range, or a
-// dynamic target whose name is evaluated when it is stored into; None for
-// anything that stores nothing (unknown, malformed, index out of range).
-struct AssignTarget {
-    enum class Kind : std::uint8_t {
-        None,
-        Temporary,        // TVAR(n), 0 <= n < 100
-        Control,          // CTRL(n)
-        Project,          // VAR(n), 0 <= n <= 999
-        Local,            // LVAR(n), 0 <= n <= 99
-        DynamicControl,   // DYN_CTRL(expr)
-        DynamicProject,   // DYN_VAR(expr)
-        DynamicLocal,     // DYN_LVAR(expr)
-    };
-    Kind kind = Kind::None;
-    int index = 0;
-};
+// What a reference names as the target of an assignment (AssignTarget,
+// parsed_expression.h).
 AssignTarget ReadAssignTarget(std::u16string_view reference);
 // AssignReference of a reference whose target was read before; the
 // reference's text is read again only by the dynamic targets. `reading`,
