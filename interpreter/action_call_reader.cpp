@@ -47,8 +47,8 @@ std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
     return pieces;
 }
 
-ParsedParameters& ActionCallReader::Kept() const {
-    if (!kept_) kept_ = &interp::KeptParametersOf(call_);
+ParsedParameters& ActionCallReader::CheckKept() const {
+    kept_ = &interp::KeptParametersOf(call_);
     return *kept_;
 }
 
