@@ -167,7 +167,7 @@ const ParsedCut& ParsedTerm::MakeCutAt(int markerClass) const {
 // A part asked for at another level or of another length is cut beside the
 // ones made before and kept too: the parts of one term are few, so the
 // block stays bounded however often they are asked for.
-const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
+const ParsedCut& ParsedTerm::MakePartCut(std::u16string_view part, int markerClass, int partLevel) const {
     Nested& nested = NestedCuts();
     for (const ParsedCut* made = nested.parts; made; made = made->next) {
         if (made->markerClass == markerClass && made->level == partLevel && made->source.size() == part.size()) {

@@ -134,8 +134,9 @@ struct ParsedTerm {
         return MakeCutAt(markerClass);
     }
     // The cut of part of this text (the inner text of a call or of
-    // parentheses) at a marker class (1 to 4) of a level.
-    const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
+    // parentheses) at a marker class (1 to 4) of a level. The last part cut
+    // is found inline: a call asks for its arguments' cut once per argument.
+    inline const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
 
     // The block this term's nested cuts are made in.
     void SetArena(CutArena& arena) { link_ = &arena; }
@@ -151,6 +152,7 @@ private:
     static int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
     Nested& NestedCuts() const;
     const ParsedCut& MakeCutAt(int markerClass) const;
+    const ParsedCut& MakePartCut(std::u16string_view part, int markerClass, int partLevel) const;
 
     // The block to make nested cuts in, until the first is made; then the
     // slots of the nested cuts, which name the block.
@@ -204,6 +206,16 @@ private:
     // The right operand of an operator that ends the text.
     static const ParsedTerm& EmptyTerm();
 };
+
+const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
+    if (nestedMade_) {
+        const ParsedCut* last = static_cast<const Nested*>(link_)->parts;
+        if (last && last->markerClass == markerClass && last->level == partLevel && last->source.size() == part.size()) {
+            return *last;
+        }
+    }
+    return MakePartCut(part, markerClass, partLevel);
+}
 
 // A cut with the block it lies in, for a cut that is not kept with an entry.
 struct OwnedCut {
