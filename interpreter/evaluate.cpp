@@ -13,7 +13,6 @@ namespace wc::interp {
 
 namespace {
 
-thread_local int evaluationDepth = 0;
 
 constexpr std::u16string_view kMarkedLineBreak = u"\x11\r\n\x11";
 
@@ -236,10 +235,7 @@ inline ValueReading ReadRightOperand(const Env& env, const ParsedTerm& term, int
 
 }  // namespace
 
-DepthGuard::DepthGuard() : tooDeep_(++evaluationDepth > kMaxEvaluationDepth) {}
-DepthGuard::~DepthGuard() { --evaluationDepth; }
-
-bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
+constinit thread_local int evaluationDepth = 0;
 
 bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& reading) {
     return !TermDepthReached() && ReadVariableNumber(env, term, reading);

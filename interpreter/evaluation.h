@@ -144,9 +144,6 @@ NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int 
 // EvalIsNumeric of a term's text, answered from what the term was found to
 // be where that decides it.
 int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level);
-// True when a term evaluated now would be past the nesting bound (and read
-// as "").
-bool TermDepthReached();
 // What a variable term (TVAR, VAR, LVAR) reads as, the same as
 // ReadNumber(EvalParsedTerm(...)) but without copying its text; false for
 // any other term, and past the nesting bound.
@@ -189,11 +186,20 @@ void ShowEvaluatorMessage(std::u16string_view text);
 // yields the empty text instead of exhausting the stack.
 constexpr int kMaxEvaluationDepth = 200;
 
+// The nesting of term evaluations on this thread. Initialised without
+// code, so that every file reads it directly: it is asked for on every
+// operand.
+extern constinit thread_local int evaluationDepth;
+
+// True when a term evaluated now would be past the nesting bound (and read
+// as "").
+inline bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
+
 // Counts the nesting of term evaluations on this thread.
 class DepthGuard {
 public:
-    DepthGuard();
-    ~DepthGuard();
+    DepthGuard() : tooDeep_(++evaluationDepth > kMaxEvaluationDepth) {}
+    ~DepthGuard() { --evaluationDepth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
     bool TooDeep() const { return tooDeep_; }
