@@ -329,10 +329,6 @@ VariableStore& FormProjectStore(FormHost& form) {
     return GetProjectVariableStore(form.App(), form.TablePrefix().view());
 }
 
-const Text& PrefixOf(FormHost& form, EventContext* context) {
-    return context ? context->tablePrefix : form.TablePrefix();
-}
-
 void ShowEvaluatorMessage(std::u16string_view text) {
     Text message(text);
     message += kContactVendor;

@@ -177,7 +177,9 @@ inline VariableStore& ProjectStoreOf(FormHost& form, EventContext* context) {
     return FormProjectStore(form);
 }
 // The table-name prefix of a run: the context's, or the form's.
-const Text& PrefixOf(FormHost& form, EventContext* context);
+inline const Text& PrefixOf(FormHost& form, EventContext* context) {
+    return context ? context->tablePrefix : form.TablePrefix();
+}
 
 // Shows an evaluator message (text + the vendor sentence).
 void ShowEvaluatorMessage(std::u16string_view text);

@@ -100,10 +100,14 @@ int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_vi
             SetTemporaryVariable(*context, target.index, value, setFlag, typeFlag);
             return 1;
         case Kind::Control: return form.SetControlValue(target.index, value) ? 1 : 0;
-        case Kind::Project:
-            GetProjectVariableStore(form.App(), PrefixOf(form, context).view())
-                .Set(target.index, value, setFlag, typeFlag, reading);
+        case Kind::Project: {
+            // The main project's store (no prefix) needs no look-up.
+            const Text& prefix = PrefixOf(form, context);
+            InterpreterState& app = form.App();
+            VariableStore& store = prefix.IsEmpty() ? app.ProjectVariables : GetProjectVariableStore(app, prefix.view());
+            store.Set(target.index, value, setFlag, typeFlag, reading);
             return 1;
+        }
         case Kind::Local:
             form.LocalVariables().Set(target.index, value, setFlag, typeFlag, reading);
             return 1;
