@@ -33,6 +33,10 @@ struct Env {
 // before main runs, so reaching it costs no check.
 extern const SqlBuildContext kNoSql;
 inline const SqlBuildContext& NoSql() { return kNoSql; }
+// The contexts of an evaluation outside an export and a report, made before
+// main runs rather than on every evaluation.
+inline constexpr ExportContext kNoExport{};
+inline constexpr ReportContext kNoReport{};
 
 // Marker character, class digit, and the level in two digits below 10 or in
 // its plain digits from 10 on.

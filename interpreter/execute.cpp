@@ -258,9 +258,7 @@ private:
     bool Condition(const ActionCall& call) {
         const interp::ParsedCut* cut = interp::KeptCutOfPiece(call, call.parameters.view(), 4, 1, true);
         if (!cut) return EvaluateCondition(form_, call.parameters.view(), &context_, 1);
-        const ExportContext exportContext;
-        const ReportContext reportContext;
-        interp::Env env{form_, &context_, interp::NoSql(), exportContext, reportContext};
+        interp::Env env{form_, &context_, interp::NoSql(), interp::kNoExport, interp::kNoReport};
         return interp::EvalConditionCut(env, *cut, 1);
     }
     void PopBlock() {
