@@ -154,6 +154,8 @@ bool HasListSeparator(std::u16string_view text) {
             if (unit == kListSeparator) return true;
         return false;
     }
+    // Most targets ("VAR(12)", "LVAR(3)") are two words that overlap.
+    if (size <= 8) return wordHas(0) || wordHas(size - 4);
     for (std::size_t at = 0; at + 4 < size; at += 4)
         if (wordHas(at)) return true;
     return wordHas(size - 4);
