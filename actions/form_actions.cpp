@@ -125,9 +125,14 @@ int ShowMessageBoxAction(ActionCallReader& action) {
 
 // The reference as written; CURRENTCTRL names the control whose event runs.
 // The length is looked at first: the letter-case comparison is the dear part.
-bool IsCurrentControl(std::u16string_view reference) {
-    static constexpr std::u16string_view kCurrent = u"CURRENTCTRL";
-    return reference.size() == kCurrent.size() && Text(reference).EqualsNoCase(kCurrent);
+constexpr std::u16string_view kCurrentControl = u"CURRENTCTRL";
+
+[[gnu::noinline]] bool IsCurrentControlWord(std::u16string_view reference) {
+    return Text(reference).EqualsNoCase(kCurrentControl);
+}
+
+inline bool IsCurrentControl(std::u16string_view reference) {
+    return reference.size() == kCurrentControl.size() && IsCurrentControlWord(reference);
 }
 
 Text CurrentControlOr(ActionCallReader& action, Text reference) {
