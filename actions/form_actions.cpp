@@ -125,9 +125,14 @@ int ShowMessageBoxAction(ActionCallReader& action) {
 
 // The reference as written; CURRENTCTRL names the control whose event runs.
 // The length is looked at first: the letter-case comparison is the dear part.
-bool IsCurrentControl(std::u16string_view reference) {
-    static constexpr std::u16string_view kCurrent = u"CURRENTCTRL";
-    return reference.size() == kCurrent.size() && Text(reference).EqualsNoCase(kCurrent);
+constexpr std::u16string_view kCurrentControl = u"CURRENTCTRL";
+
+[[gnu::noinline]] bool IsCurrentControlWord(std::u16string_view reference) {
+    return Text(reference).EqualsNoCase(kCurrentControl);
+}
+
+inline bool IsCurrentControl(std::u16string_view reference) {
+    return reference.size() == kCurrentControl.size() && IsCurrentControlWord(reference);
 }
 
 Text CurrentControlOr(ActionCallReader& action, Text reference) {
@@ -154,6 +159,8 @@ bool HasListSeparator(std::u16string_view text) {
             if (unit == kListSeparator) return true;
         return false;
     }
+    // Most targets ("VAR(12)", "LVAR(3)") are two words that overlap.
+    if (size <= 8) return wordHas(0) || wordHas(size - 4);
     for (std::size_t at = 0; at + 4 < size; at += 4)
         if (wordHas(at)) return true;
     return wordHas(size - 4);

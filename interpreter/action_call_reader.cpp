@@ -47,8 +47,8 @@ std::vector<Text> ActionCallReader::Pieces(std::size_t count) const {
     return pieces;
 }
 
-ParsedParameters& ActionCallReader::Kept() const {
-    if (!kept_) kept_ = &interp::KeptParametersOf(call_);
+ParsedParameters& ActionCallReader::CheckKept() const {
+    kept_ = &interp::KeptParametersOf(call_);
     return *kept_;
 }
 
@@ -62,9 +62,7 @@ void ActionCallReader::PieceViews(std::span<std::u16string_view> pieces) const {
 // entry, so a kept list neither cuts nor looks up its pieces again.
 Text ActionCallReader::EvaluateText(std::u16string_view expression) {
     if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, Kept(), expression, 1, 1, true)) {
-        const ExportContext exportContext;
-        const ReportContext reportContext;
-        interp::Env env{form_, call_.context, interp::NoSql(), exportContext, reportContext};
+        interp::Env env{form_, call_.context, interp::NoSql(), interp::kNoExport, interp::kNoReport};
         return interp::EvalTextCut(env, *cut, 1, ExpressionKind::Text);
     }
     return wc::EvaluateText(form_, expression, call_.context);
@@ -72,9 +70,7 @@ Text ActionCallReader::EvaluateText(std::u16string_view expression) {
 
 Text ActionCallReader::EvaluateArithmetic(std::u16string_view expression) {
     if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, Kept(), expression, 1, 1, true)) {
-        const ExportContext exportContext;
-        const ReportContext reportContext;
-        interp::Env env{form_, call_.context, interp::NoSql(), exportContext, reportContext};
+        interp::Env env{form_, call_.context, interp::NoSql(), interp::kNoExport, interp::kNoReport};
         return interp::EvalArithmeticCut(env, *cut, 1, ExpressionKind::Arithmetic);
     }
     return wc::EvaluateArithmetic(form_, expression, call_.context);
@@ -82,9 +78,7 @@ Text ActionCallReader::EvaluateArithmetic(std::u16string_view expression) {
 
 Text ActionCallReader::EvaluateArithmeticReading(std::u16string_view expression, ValueReading& reading, bool& known) {
     if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(call_, Kept(), expression, 1, 1, true)) {
-        const ExportContext exportContext;
-        const ReportContext reportContext;
-        interp::Env env{form_, call_.context, interp::NoSql(), exportContext, reportContext};
+        interp::Env env{form_, call_.context, interp::NoSql(), interp::kNoExport, interp::kNoReport};
         return interp::EvalArithmeticCut(env, *cut, 1, ExpressionKind::Arithmetic, reading, known);
     }
     known = false;

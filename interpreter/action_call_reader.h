@@ -113,7 +113,8 @@ private:
     // What the entry keeps of its text, checked against the text once per
     // call: the text cannot change while its routine reads it.
     mutable ParsedParameters* kept_ = nullptr;
-    ParsedParameters& Kept() const;
+    ParsedParameters& Kept() const { return kept_ ? *kept_ : CheckKept(); }
+    ParsedParameters& CheckKept() const;
 };
 
 // An action routine. Its result is read only for the numbers whose outcome

@@ -764,9 +764,13 @@ const ActionRoutine* FindRoutine(int number) {
     return Routines().routines[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
 }
 
-PlainActionRoutine FindPlainRoutine(int number) {
-    if (number < 1 || number > kActionNumberCount) return nullptr;
-    return plainRoutines[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
+const ActionNumberInfo* FindActionNumber(int number, PlainActionRoutine& plain) {
+    if (number < 1 || number > kActionNumberCount) {
+        plain = nullptr;
+        return nullptr;
+    }
+    plain = plainRoutines[static_cast<std::size_t>(number)].load(std::memory_order_acquire);
+    return &kActionNumbers[number - 1];
 }
 
 void SetRoutineNotBuilt(int number, const ActionCall& call) {

@@ -153,10 +153,12 @@ void SetRoutineNotBuilt(int number, const ActionCall& call);
 // The same without a copy or a lock, for the interpreter's own calls: null
 // when none is registered; the routine stays valid for the whole run.
 const ActionRoutine* FindRoutine(int number);
-// The registered routine when it is a plain function, which a run calls
-// directly; null when none is registered or it is not a plain function.
+// The entry of a number, as FindActionNumber gives it, in the same look-up
+// as its registered routine when that is a plain function, which a run
+// calls directly (`plain` is null when none is registered or it is not a
+// plain function).
 using PlainActionRoutine = int (*)(ActionCallReader& action);
-PlainActionRoutine FindPlainRoutine(int number);
+const ActionNumberInfo* FindActionNumber(int number, PlainActionRoutine& plain);
 
 // The list of action numbers with what each does and whether its routine is
 // built, as Markdown.

@@ -13,7 +13,6 @@ namespace wc::interp {
 
 namespace {
 
-thread_local int evaluationDepth = 0;
 
 constexpr std::u16string_view kMarkedLineBreak = u"\x11\r\n\x11";
 
@@ -236,10 +235,7 @@ inline ValueReading ReadRightOperand(const Env& env, const ParsedTerm& term, int
 
 }  // namespace
 
-DepthGuard::DepthGuard() : tooDeep_(++evaluationDepth > kMaxEvaluationDepth) {}
-DepthGuard::~DepthGuard() { --evaluationDepth; }
-
-bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
+constinit thread_local int evaluationDepth = 0;
 
 bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& reading) {
     return !TermDepthReached() && ReadVariableNumber(env, term, reading);
@@ -331,10 +327,6 @@ void SetTemporaryVariable(EventContext& context, int index, const Text& value, b
 
 VariableStore& FormProjectStore(FormHost& form) {
     return GetProjectVariableStore(form.App(), form.TablePrefix().view());
-}
-
-const Text& PrefixOf(FormHost& form, EventContext* context) {
-    return context ? context->tablePrefix : form.TablePrefix();
 }
 
 void ShowEvaluatorMessage(std::u16string_view text) {
@@ -564,6 +556,36 @@ bool EvalCondition(const Env& env, std::u16string_view condition, int level) {
 
 namespace {
 
+enum Comparison { Gt, Lt, Ge, Le, Eq, Ne, Invalid };
+
+// The comparison an operator text names: ">", "<", ">=", "<=", "=" or "<>".
+Comparison ComparisonOf(std::u16string_view op) {
+    if (op.size() == 1) {
+        return op[0] == u'>' ? Gt : op[0] == u'<' ? Lt : op[0] == u'=' ? Eq : Invalid;
+    }
+    if (op.size() == 2 && op[0] == u'<') return op[1] == u'=' ? Le : op[1] == u'>' ? Ne : Invalid;
+    if (op.size() == 2 && op[0] == u'>' && op[1] == u'=') return Ge;
+    return Invalid;
+}
+
+// What atof reads from the arithmetic value of a cut: the same as
+// EvalArithmeticReading(...).AsReal(), with its answers that need no
+// evaluation given here without building a reading.
+double EvalArithmeticReal(const Env& env, const ParsedCut& chain, int level) {
+    const std::u16string_view source = chain.source;
+    if (source.empty()) return 0.0;
+    if (source.size() == 1 && source[0] >= u'0' && source[0] <= u'2') return source[0] - u'0';
+    if (!chain.hasMarker) {
+        const ParsedTerm& term = chain.First();
+        if (term.form == TermForm::Literal && !TermDepthReached() && (level != 1 || IsNormalNumber(term.literal()))) {
+            return term.asReal;
+        }
+        ValueReading stored;
+        if (ReadTermNumber(env, term, stored) && (level != 1 || stored.plainDecimal)) return stored.asReal;
+    }
+    return EvalArithmeticReading(env, chain, level, ExpressionKind::Arithmetic).AsReal();
+}
+
 // The comparisons of a chain from left to right; the left side of each after
 // the first is the truth of the one before, "1" or "0". True with that truth
 // when the chain's value is the last comparison's "1" or "0"; false when it
@@ -580,7 +602,7 @@ bool CompareChain(const Env& outer, const ParsedCut& chain, int level, bool& tru
     // What atof reads from the arithmetic value of a side.
     auto real = [&](const ParsedTerm* node, std::u16string_view text) {
         if (!node) return TextToDouble(EvalArithmetic(env, text, level, ExpressionKind::Arithmetic));
-        return EvalArithmeticReading(env, node->CutAt(1), level, ExpressionKind::Arithmetic).AsReal();
+        return EvalArithmeticReal(env, node->CutAt(1), level);
     };
     auto join = [&](const ParsedTerm* node, std::u16string_view text, ExpressionKind kind) {
         return node ? EvalTextCut(env, node->CutAt(1), level, kind) : EvalText(env, text, level, kind);
@@ -599,13 +621,7 @@ bool CompareChain(const Env& outer, const ParsedCut& chain, int level, bool& tru
         }
         std::u16string_view op = chain.Operator(i);
         const ParsedTerm* rightNode = &chain.Right(i);
-        enum { Gt, Lt, Ge, Le, Eq, Ne, Invalid } which = Invalid;
-        if (op == u">") which = Gt;
-        else if (op == u"<") which = Lt;
-        else if (op == u">=") which = Ge;
-        else if (op == u"<=") which = Le;
-        else if (op == u"=") which = Eq;
-        else if (op == u"<>") which = Ne;
+        const Comparison which = ComparisonOf(op);
         if (which == Invalid) {
             ShowEvaluatorMessage(Text(u"Invalid boolean operation detected (") + Text(op) + u")!");
             continue;

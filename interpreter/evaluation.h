@@ -10,6 +10,7 @@
 
 #include "interpreter/expression.h"
 #include "interpreter/number_reading.h"
+#include "interpreter/parsed_expression.h"
 
 namespace wc::interp {
 
@@ -32,6 +33,10 @@ struct Env {
 // before main runs, so reaching it costs no check.
 extern const SqlBuildContext kNoSql;
 inline const SqlBuildContext& NoSql() { return kNoSql; }
+// The contexts of an evaluation outside an export and a report, made before
+// main runs rather than on every evaluation.
+inline constexpr ExportContext kNoExport{};
+inline constexpr ReportContext kNoReport{};
 
 // Marker character, class digit, and the level in two digits below 10 or in
 // its plain digits from 10 on.
@@ -143,9 +148,6 @@ NumberReading EvalArithmeticReading(const Env& env, const ParsedCut& chain, int 
 // EvalIsNumeric of a term's text, answered from what the term was found to
 // be where that decides it.
 int EvalIsNumericOf(const Env& env, const ParsedTerm& term, int level);
-// True when a term evaluated now would be past the nesting bound (and read
-// as "").
-bool TermDepthReached();
 // What a variable term (TVAR, VAR, LVAR) reads as, the same as
 // ReadNumber(EvalParsedTerm(...)) but without copying its text; false for
 // any other term, and past the nesting bound.
@@ -154,24 +156,8 @@ bool ReadTermNumber(const Env& env, const ParsedTerm& term, ValueReading& readin
 // copying it first; false for any other term, and past the nesting bound.
 bool AppendTermText(const Env& env, const ParsedTerm& term, Text& out);
 
-// What a reference names as the target of an assignment, told from its
-// text alone: the kind and index of a numbered target in range, or a
-// dynamic target whose name is evaluated when it is stored into; None for
-// anything that stores nothing (unknown, malformed, index out of range).
-struct AssignTarget {
-    enum class Kind : std::uint8_t {
-        None,
-        Temporary,        // TVAR(n), 0 <= n < 100
-        Control,          // CTRL(n)
-        Project,          // VAR(n), 0 <= n <= 999
-        Local,            // LVAR(n), 0 <= n <= 99
-        DynamicControl,   // DYN_CTRL(expr)
-        DynamicProject,   // DYN_VAR(expr)
-        DynamicLocal,     // DYN_LVAR(expr)
-    };
-    Kind kind = Kind::None;
-    int index = 0;
-};
+// What a reference names as the target of an assignment (AssignTarget,
+// parsed_expression.h).
 AssignTarget ReadAssignTarget(std::u16string_view reference);
 // AssignReference of a reference whose target was read before; the
 // reference's text is read again only by the dynamic targets. `reading`,
@@ -195,7 +181,9 @@ inline VariableStore& ProjectStoreOf(FormHost& form, EventContext* context) {
     return FormProjectStore(form);
 }
 // The table-name prefix of a run: the context's, or the form's.
-const Text& PrefixOf(FormHost& form, EventContext* context);
+inline const Text& PrefixOf(FormHost& form, EventContext* context) {
+    return context ? context->tablePrefix : form.TablePrefix();
+}
 
 // Shows an evaluator message (text + the vendor sentence).
 void ShowEvaluatorMessage(std::u16string_view text);
@@ -204,11 +192,20 @@ void ShowEvaluatorMessage(std::u16string_view text);
 // yields the empty text instead of exhausting the stack.
 constexpr int kMaxEvaluationDepth = 200;
 
+// The nesting of term evaluations on this thread. Initialised without
+// code, so that every file reads it directly: it is asked for on every
+// operand.
+extern constinit thread_local int evaluationDepth;
+
+// True when a term evaluated now would be past the nesting bound (and read
+// as "").
+inline bool TermDepthReached() { return evaluationDepth >= kMaxEvaluationDepth; }
+
 // Counts the nesting of term evaluations on this thread.
 class DepthGuard {
 public:
-    DepthGuard();
-    ~DepthGuard();
+    DepthGuard() : tooDeep_(++evaluationDepth > kMaxEvaluationDepth) {}
+    ~DepthGuard() { --evaluationDepth; }
     DepthGuard(const DepthGuard&) = delete;
     DepthGuard& operator=(const DepthGuard&) = delete;
     bool TooDeep() const { return tooDeep_; }

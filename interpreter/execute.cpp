@@ -258,9 +258,7 @@ private:
     bool Condition(const ActionCall& call) {
         const interp::ParsedCut* cut = interp::KeptCutOfPiece(call, call.parameters.view(), 4, 1, true);
         if (!cut) return EvaluateCondition(form_, call.parameters.view(), &context_, 1);
-        const ExportContext exportContext;
-        const ReportContext reportContext;
-        interp::Env env{form_, &context_, interp::NoSql(), exportContext, reportContext};
+        interp::Env env{form_, &context_, interp::NoSql(), interp::kNoExport, interp::kNoReport};
         return interp::EvalConditionCut(env, *cut, 1);
     }
     void PopBlock() {
@@ -282,7 +280,7 @@ private:
 
     int Step(int i);
     int FlowStep(int i, int n);
-    void CallRoutine(int i, int n, const ActionNumberInfo& info);
+    void CallRoutine(int i, int n, const ActionNumberInfo& info, PlainActionRoutine plain);
     void LogFailure(int i) const;
     Text EventName() const { return runningEvent.IsEmpty() ? Text(u"?") : runningEvent; }
 
@@ -358,7 +356,8 @@ void Run::CloseAllBlocks() {
 // Runs entry i; returns the index of the next entry.
 int Run::Step(int i) {
     const int n = numbers_[static_cast<std::size_t>(i)];
-    const ActionNumberInfo* info = FindActionNumber(n);
+    PlainActionRoutine plain;
+    const ActionNumberInfo* info = FindActionNumber(n, plain);
     if (!info) return i + 1;
     switch (info->actionClass) {
         case ActionClass::ControlFlow: return FlowStep(i, n);
@@ -372,16 +371,15 @@ int Run::Step(int i) {
                              call.actionId);
             return i + 1;
         }
-        case ActionClass::Routine: CallRoutine(i, n, *info); return i + 1;
+        case ActionClass::Routine: CallRoutine(i, n, *info, plain); return i + 1;
     }
     return i + 1;
 }
 
-void Run::CallRoutine(int i, int n, const ActionNumberInfo& info) {
+void Run::CallRoutine(int i, int n, const ActionNumberInfo& info, PlainActionRoutine plain) {
     const ActionCall& call = calls_[static_cast<std::size_t>(i)];
     // Most routines are plain functions, called directly; the wrapper
     // carries the others (a tests' routine that captures).
-    const PlainActionRoutine plain = FindPlainRoutine(n);
     const ActionRoutine* routine = plain ? nullptr : FindRoutine(n);
     if (!plain && !routine) {
         LogLine("interpreter", u"action " + IntText(n) + u" (" + Text(info.name) + u") is not built: page " +

@@ -7,6 +7,7 @@
 // Private to the interpreter.
 #pragma once
 
+#include <optional>
 #include <utility>
 
 #include "foundation/numbers.h"
@@ -19,17 +20,18 @@ public:
     // A value held as a number: what the readers take from its written text.
     NumberReading(int asInt, double asReal) : asInt_(asInt), asReal_(asReal) {}
     // A value that is a text (the callers of the function bodies give texts).
-    NumberReading(Text text) : text_(std::move(text)), fromText_(true) {}
+    NumberReading(Text text) : text_(std::move(text)) {}
     NumberReading(const char16_t* text) : NumberReading(Text(text)) {}
 
-    int AsInt() const { return fromText_ ? TextToInt(text_) : asInt_; }
-    double AsReal() const { return fromText_ ? TextToDouble(text_) : asReal_; }
+    int AsInt() const { return text_ ? TextToInt(*text_) : asInt_; }
+    double AsReal() const { return text_ ? TextToDouble(*text_) : asReal_; }
 
 private:
     int asInt_ = 0;
     double asReal_ = 0.0;
-    Text text_;
-    bool fromText_ = false;
+    // Made only for a value that is a text: a number, the common reading,
+    // then costs no text to make and to destroy.
+    std::optional<Text> text_;
 };
 
 }  // namespace wc::interp

@@ -10,9 +10,7 @@
 namespace wc {
 
 bool EvaluateNumberValue(ActionCallReader& action, std::u16string_view expression, Text& number) {
-    const ExportContext exportContext;
-    const ReportContext reportContext;
-    interp::Env env{action.Form(), action.Context(), interp::NoSql(), exportContext, reportContext};
+    interp::Env env{action.Form(), action.Context(), interp::NoSql(), interp::kNoExport, interp::kNoReport};
     bool exact = true;
     // A piece of the call's own text has its cut kept with the call.
     if (const interp::ParsedCut* cut = interp::KeptCutOfPiece(action.Call(), expression, 1, 1, true)) {

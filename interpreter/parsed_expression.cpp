@@ -83,8 +83,6 @@ std::size_t FirstBlockSize(std::u16string_view text) {
     return 224 + text.size() * sizeof(char16_t) + markers * 128;
 }
 
-int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
-
 }  // namespace
 
 CutArena::~CutArena() {
@@ -130,12 +128,6 @@ std::u16string_view CutArena::Copy(std::u16string_view text) {
 
 static_assert(sizeof(ParsedTerm) <= 48, "a term stays within 48 bytes");
 
-struct ParsedTerm::Nested {
-    CutArena* arena;
-    const ParsedCut* cuts[3];
-    const ParsedCut* parts;  // the cuts of parts, of any class and level, linked by their next
-};
-
 ParsedTerm::Nested& ParsedTerm::NestedCuts() const {
     if (!nestedMade_) {
         CutArena& arena = *static_cast<CutArena*>(link_);
@@ -150,7 +142,7 @@ ParsedTerm::Nested& ParsedTerm::NestedCuts() const {
 // A text without any marker is one field at every class and level, the
 // same text classified the same: its cut at any class is this term alone,
 // made once for all of them.
-const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
+const ParsedCut& ParsedTerm::MakeCutAt(int markerClass) const {
     Nested& nested = NestedCuts();
     const ParsedCut*& slot = nested.cuts[SlotOfClass(markerClass)];
     if (slot) return *slot;
@@ -175,7 +167,7 @@ const ParsedCut& ParsedTerm::CutAt(int markerClass) const {
 // A part asked for at another level or of another length is cut beside the
 // ones made before and kept too: the parts of one term are few, so the
 // block stays bounded however often they are asked for.
-const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
+const ParsedCut& ParsedTerm::MakePartCut(std::u16string_view part, int markerClass, int partLevel) const {
     Nested& nested = NestedCuts();
     for (const ParsedCut* made = nested.parts; made; made = made->next) {
         if (made->markerClass == markerClass && made->level == partLevel && made->source.size() == part.size()) {
@@ -237,35 +229,6 @@ std::unique_ptr<OwnedCut> CutExpression(std::u16string_view expression, int mark
     return owned;
 }
 
-}  // namespace wc::interp
-
-namespace wc {
-
-// What an entry keeps of its text, at the start of one block of memory in
-// which the rest follows: the copy of the text (the cuts are views of it,
-// and a text rewritten in place is told apart from the one that was cut),
-// the places of its piece separators, the cuts of its pieces and the
-// pieces read as assignment targets, in the order they were first asked for.
-struct ParsedParameters {
-    struct Target {
-        std::uint32_t offset;
-        std::uint32_t size;
-        interp::AssignTarget target;
-        const Target* next;
-    };
-    ParsedParameters(void* first, std::size_t size) : arena(first, size) {}
-
-    interp::CutArena arena;
-    std::u16string_view text;
-    std::span<std::uint32_t> separators;    // where each piece separator of the text is
-    const interp::ParsedCut* pieces = nullptr;  // the cuts of pieces, linked by their next
-    const Target* targets = nullptr;
-};
-
-}  // namespace wc
-
-namespace wc::interp {
-
 namespace {
 
 void DeleteParsed(ParsedParameters* parsed) {
@@ -273,21 +236,9 @@ void DeleteParsed(ParsedParameters* parsed) {
     ::operator delete(parsed);
 }
 
+}  // namespace
 
-// The place of a piece in the parameter text, or false when the view is not
-// part of it.
-bool PlaceOfPiece(std::u16string_view all, std::u16string_view piece, std::size_t& offset) {
-    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
-    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
-    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return false;
-    offset = (at - start) / sizeof(char16_t);
-    return true;
-}
-
-// Reads the text of a call afresh: its copy and the places of its separators.
-// Kept apart from the check that the kept text is still the call's, so the
-// check, made on every call of a routine, stays a few instructions.
-[[gnu::noinline]] ParsedParameters* KeepParametersAfresh(const ActionCall& call, std::u16string_view all) {
+ParsedParameters& KeepParametersAfresh(const ActionCall& call, std::u16string_view all) {
     const std::size_t first = FirstBlockSize(all);
     void* block = ::operator new(sizeof(ParsedParameters) + first);
     auto* parsed = new (block) ParsedParameters(static_cast<char*>(block) + sizeof(ParsedParameters), first);
@@ -300,32 +251,12 @@ bool PlaceOfPiece(std::u16string_view all, std::u16string_view piece, std::size_
     for (std::size_t at = 0; at < all.size(); ++at) {
         if (all[at] == ActionCallReader::kPieceSeparator) parsed->separators[next++] = static_cast<std::uint32_t>(at);
     }
-    return parsed;
-}
-
-}  // namespace
-
-ParsedParameters& KeptParametersOf(const ActionCall& call) {
-    std::u16string_view all = call.parameters.view();
-    ParsedParameters* parsed = call.parsed.Get();
-    if (!parsed || !SameUnits(parsed->text, all)) {
-        parsed = KeepParametersAfresh(call, all);
-    }
     return *parsed;
 }
 
-const ParsedCut* KeptCutOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
-                                int markerClass, int level, bool removeLineBreaks) {
-    std::size_t offset = 0;
-    if (!PlaceOfPiece(call.parameters.view(), piece, offset)) return nullptr;
-    const char16_t* const own = kept.text.data() + offset;
-    for (const ParsedCut* made = kept.pieces; made; made = made->next) {
-        if (made->source.data() == own && made->source.size() == piece.size() && made->markerClass == markerClass &&
-            made->level == level && made->removeLineBreaks == removeLineBreaks) {
-            return made;
-        }
-    }
-    ParsedCut* cut = CutExpression(kept.arena, kept.text.substr(offset, piece.size()), markerClass, level,
+const ParsedCut* KeepCutOfPiece(ParsedParameters& kept, std::size_t offset, std::size_t size, int markerClass,
+                                int level, bool removeLineBreaks) {
+    ParsedCut* cut = CutExpression(kept.arena, kept.text.substr(offset, size), markerClass, level,
                                    removeLineBreaks, false);
     cut->next = kept.pieces;
     kept.pieces = cut;
@@ -337,21 +268,12 @@ const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piec
     return KeptCutOfPiece(call, KeptParametersOf(call), piece, markerClass, level, removeLineBreaks);
 }
 
-bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
-                       AssignTarget& target) {
-    std::size_t offset = 0;
-    if (!PlaceOfPiece(call.parameters.view(), piece, offset)) return false;
-    for (const ParsedParameters::Target* made = kept.targets; made; made = made->next) {
-        if (made->offset == offset && made->size == piece.size()) {
-            target = made->target;
-            return true;
-        }
-    }
-    target = ReadAssignTarget(piece);
+AssignTarget KeepTargetOfPiece(ParsedParameters& kept, std::size_t offset, std::u16string_view piece) {
+    const AssignTarget target = ReadAssignTarget(piece);
     auto* made = kept.arena.Make<ParsedParameters::Target>();
     *made = {static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(piece.size()), target, kept.targets};
     kept.targets = made;
-    return true;
+    return target;
 }
 
 // A fixed number of lines, without a loop: most entries use fewer, and a
@@ -378,20 +300,6 @@ void PrefetchKept(const ActionCall& call) {
     __builtin_prefetch(kept + 832);
     __builtin_prefetch(kept + 896);
     __builtin_prefetch(kept + 960);
-}
-
-void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces) {
-    const std::u16string_view all = call.parameters.view();
-    const std::size_t found = kept.separators.size() < pieces.size() ? kept.separators.size() : pieces.size();
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < found; ++i) {
-        const std::size_t to = kept.separators[i];
-        pieces[i] = std::u16string_view(all.data() + from, to - from);
-        from = to + 1;
-    }
-    if (found == pieces.size()) return;
-    pieces[found] = std::u16string_view(all.data() + from, all.size() - from);
-    for (std::size_t i = found + 1; i < pieces.size(); ++i) pieces[i] = {};
 }
 
 CutRef::CutRef(std::u16string_view expression, int markerClass, int level, bool removeLineBreaks) {

@@ -26,10 +26,8 @@
 #include <type_traits>
 #include <vector>
 
-namespace wc {
-struct ActionCall;
-struct ParsedParameters;
-}
+#include "foundation/action_records.h"
+#include "platform/same_units.h"
 
 namespace wc::interp {
 
@@ -127,11 +125,18 @@ struct ParsedTerm {
     }
 
     // The cut of this text at a marker class of its level (1 operators with
-    // marked line breaks removed, 3 comparisons, 4 AND and OR).
-    const ParsedCut& CutAt(int markerClass) const;
+    // marked line breaks removed, 3 comparisons, 4 AND and OR). A cut made
+    // before is found inline: the evaluators ask for one per operand.
+    const ParsedCut& CutAt(int markerClass) const {
+        if (nestedMade_) {
+            if (const ParsedCut* made = static_cast<const Nested*>(link_)->cuts[SlotOfClass(markerClass)]) return *made;
+        }
+        return MakeCutAt(markerClass);
+    }
     // The cut of part of this text (the inner text of a call or of
-    // parentheses) at a marker class (1 to 4) of a level.
-    const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
+    // parentheses) at a marker class (1 to 4) of a level. The last part cut
+    // is found inline: a call asks for its arguments' cut once per argument.
+    inline const ParsedCut& PartCut(std::u16string_view part, int markerClass, int partLevel) const;
 
     // The block this term's nested cuts are made in.
     void SetArena(CutArena& arena) { link_ = &arena; }
@@ -139,8 +144,15 @@ struct ParsedTerm {
 private:
     // The cuts above, made on first use. Most terms never need one, so the
     // slots are made only then, in the same block as the term.
-    struct Nested;
+    struct Nested {
+        CutArena* arena;
+        const ParsedCut* cuts[3];  // at marker class 1, 3 and 4
+        const ParsedCut* parts;    // the cuts of parts, of any class and level, linked by their next
+    };
+    static int SlotOfClass(int markerClass) { return markerClass == 1 ? 0 : markerClass == 3 ? 1 : 2; }
     Nested& NestedCuts() const;
+    const ParsedCut& MakeCutAt(int markerClass) const;
+    const ParsedCut& MakePartCut(std::u16string_view part, int markerClass, int partLevel) const;
 
     // The block to make nested cuts in, until the first is made; then the
     // slots of the nested cuts, which name the block.
@@ -195,6 +207,16 @@ private:
     static const ParsedTerm& EmptyTerm();
 };
 
+const ParsedCut& ParsedTerm::PartCut(std::u16string_view part, int markerClass, int partLevel) const {
+    if (nestedMade_) {
+        const ParsedCut* last = static_cast<const Nested*>(link_)->parts;
+        if (last && last->markerClass == markerClass && last->level == partLevel && last->source.size() == part.size()) {
+            return *last;
+        }
+    }
+    return MakePartCut(part, markerClass, partLevel);
+}
+
 // A cut with the block it lies in, for a cut that is not kept with an entry.
 struct OwnedCut {
     CutArena arena;
@@ -219,27 +241,132 @@ void ClassifyTerm(ParsedTerm& term);
 const ParsedCut* KeptCutOfPiece(const ActionCall& call, std::u16string_view piece, int markerClass, int level,
                                 bool removeLineBreaks);
 
+// What a reference names as the target of an assignment, told from its
+// text alone: the kind and index of a numbered target in range, or a
+// dynamic target whose name is evaluated when it is stored into; None for
+// anything that stores nothing (unknown, malformed, index out of range).
+struct AssignTarget {
+    enum class Kind : std::uint8_t {
+        None,
+        Temporary,        // TVAR(n), 0 <= n < 100
+        Control,          // CTRL(n)
+        Project,          // VAR(n), 0 <= n <= 999
+        Local,            // LVAR(n), 0 <= n <= 99
+        DynamicControl,   // DYN_CTRL(expr)
+        DynamicProject,   // DYN_VAR(expr)
+        DynamicLocal,     // DYN_LVAR(expr)
+    };
+    Kind kind = Kind::None;
+    int index = 0;
+};
+}  // namespace wc::interp
+
+namespace wc {
+
+// What an entry keeps of its text, at the start of one block of memory in
+// which the rest follows: the copy of the text (the cuts are views of it,
+// and a text rewritten in place is told apart from the one that was cut),
+// the places of its piece separators, the cuts of its pieces and the
+// pieces read as assignment targets, in the order they were first asked for.
+struct ParsedParameters {
+    struct Target {
+        std::uint32_t offset;
+        std::uint32_t size;
+        interp::AssignTarget target;
+        const Target* next;
+    };
+    ParsedParameters(void* first, std::size_t size) : arena(first, size) {}
+
+    interp::CutArena arena;
+    std::u16string_view text;
+    std::span<std::uint32_t> separators;        // where each piece separator of the text is
+    const interp::ParsedCut* pieces = nullptr;  // the cuts of pieces, linked by their next
+    const Target* targets = nullptr;
+};
+
+}  // namespace wc
+
+namespace wc::interp {
+
+// Reads the text of a call afresh: its copy and the places of its separators.
+ParsedParameters& KeepParametersAfresh(const ActionCall& call, std::u16string_view all);
+// The cut and the target of a piece asked for the first time.
+const ParsedCut* KeepCutOfPiece(ParsedParameters& kept, std::size_t offset, std::size_t size, int markerClass,
+                                int level, bool removeLineBreaks);
+AssignTarget KeepTargetOfPiece(ParsedParameters& kept, std::size_t offset, std::u16string_view piece);
+
+// The place of a piece in the parameter text, or false when the view is not
+// part of it.
+inline bool PlaceOfPiece(std::u16string_view all, std::u16string_view piece, std::size_t& offset) {
+    const auto start = reinterpret_cast<std::uintptr_t>(all.data());
+    const auto at = reinterpret_cast<std::uintptr_t>(piece.data());
+    if (at < start || at + piece.size() * sizeof(char16_t) > start + all.size() * sizeof(char16_t)) return false;
+    offset = (at - start) / sizeof(char16_t);
+    return true;
+}
+
 // What an entry keeps of its parameter text (its cuts and the places of its
 // piece separators), checked against the text as it is now: made afresh
 // when the text is no longer the one it was made from. It lives as long as
 // the entry and its text; a caller that reads one text several times checks
 // it once and hands it to the two below.
-ParsedParameters& KeptParametersOf(const ActionCall& call);
+// The check, made on every call of a routine, stays a few instructions
+// inline; reading a text afresh is out of line.
+inline ParsedParameters& KeptParametersOf(const ActionCall& call) {
+    const std::u16string_view all = call.parameters.view();
+    ParsedParameters* parsed = call.parsed.Get();
+    if (parsed && SameUnits(parsed->text, all)) return *parsed;
+    return KeepParametersAfresh(call, all);
+}
 
 // As above, from parameters kept of call and checked against its text.
-const ParsedCut* KeptCutOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
-                                int markerClass, int level, bool removeLineBreaks);
+inline const ParsedCut* KeptCutOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
+                                       int markerClass, int level, bool removeLineBreaks) {
+    std::size_t offset = 0;
+    if (!PlaceOfPiece(call.parameters.view(), piece, offset)) return nullptr;
+    const char16_t* const own = kept.text.data() + offset;
+    for (const ParsedCut* made = kept.pieces; made; made = made->next) {
+        if (made->source.data() == own && made->source.size() == piece.size() && made->markerClass == markerClass &&
+            made->level == level && made->removeLineBreaks == removeLineBreaks) {
+            return made;
+        }
+    }
+    return KeepCutOfPiece(kept, offset, piece.size(), markerClass, level, removeLineBreaks);
+}
 
-struct AssignTarget;
 // What a piece of call's parameter text (a view of call.parameters) names
 // as an assignment target, read once and kept with the entry while its
 // text stays the same; false when the view is not part of that text.
-bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
-                       AssignTarget& target);
+inline bool KeptTargetOfPiece(const ActionCall& call, ParsedParameters& kept, std::u16string_view piece,
+                              AssignTarget& target) {
+    std::size_t offset = 0;
+    if (!PlaceOfPiece(call.parameters.view(), piece, offset)) return false;
+    for (const ParsedParameters::Target* made = kept.targets; made; made = made->next) {
+        if (made->offset == offset && made->size == piece.size()) {
+            target = made->target;
+            return true;
+        }
+    }
+    target = KeepTargetOfPiece(kept, offset, piece);
+    return true;
+}
 
 // The first pieces of call's parameter text, as views of it, found from the
 // kept places of its separators; missing pieces are empty.
-void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept, std::span<std::u16string_view> pieces);
+inline void KeptPieceViews(const ActionCall& call, const ParsedParameters& kept,
+                           std::span<std::u16string_view> pieces) {
+    const std::u16string_view all = call.parameters.view();
+    const std::size_t found = kept.separators.size() < pieces.size() ? kept.separators.size() : pieces.size();
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < found; ++i) {
+        const std::size_t to = kept.separators[i];
+        pieces[i] = std::u16string_view(all.data() + from, to - from);
+        from = to + 1;
+    }
+    if (found == pieces.size()) return;
+    pieces[found] = std::u16string_view(all.data() + from, all.size() - from);
+    for (std::size_t i = found + 1; i < pieces.size(); ++i) pieces[i] = {};
+}
 
 // Asks the processor to bring what an entry keeps (the start of its block
 // and of its text) into the cache ahead of its run, so that a long

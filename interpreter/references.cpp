@@ -93,20 +93,23 @@ int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_vi
         }
     }
     const Text& value = *stored;
-    InterpreterState& app = form.App();
     switch (target.kind) {
         case Kind::None: return 0;
         case Kind::Temporary:
             if (!context) return 0;
-            SetVariableValue(app, nullptr, context, target.index, value, setFlag, typeFlag, Text());
+            SetTemporaryVariable(*context, target.index, value, setFlag, typeFlag);
             return 1;
         case Kind::Control: return form.SetControlValue(target.index, value) ? 1 : 0;
-        case Kind::Project:
-            SetVariableValue(app, nullptr, nullptr, target.index, value, setFlag, typeFlag, PrefixOf(form, context),
-                             reading);
+        case Kind::Project: {
+            // The main project's store (no prefix) needs no look-up.
+            const Text& prefix = PrefixOf(form, context);
+            InterpreterState& app = form.App();
+            VariableStore& store = prefix.IsEmpty() ? app.ProjectVariables : GetProjectVariableStore(app, prefix.view());
+            store.Set(target.index, value, setFlag, typeFlag, reading);
             return 1;
+        }
         case Kind::Local:
-            SetVariableValue(app, &form, nullptr, target.index, value, setFlag, typeFlag, Text(), reading);
+            form.LocalVariables().Set(target.index, value, setFlag, typeFlag, reading);
             return 1;
         case Kind::DynamicControl: {
             int id = form.FindControlIdByName(TargetName(form, reference, 8, context));
@@ -117,13 +120,13 @@ int AssignToTarget(FormHost& form, const AssignTarget& target, std::u16string_vi
             const Text& prefix = PrefixOf(form, context);
             int id = LookupVariableId(form, TargetName(form, reference, 7, context), false, prefix);
             if (id < 0 || id > 999) return 0;
-            SetVariableValue(app, nullptr, nullptr, id, value, setFlag, typeFlag, prefix);
+            SetVariableValue(form.App(), nullptr, nullptr, id, value, setFlag, typeFlag, prefix);
             return 1;
         }
         case Kind::DynamicLocal: {
             int id = LookupVariableId(form, TargetName(form, reference, 8, context), true, PrefixOf(form, context));
             if (id < 0 || id > 99) return 0;
-            SetVariableValue(app, &form, nullptr, id, value, setFlag, typeFlag, Text());
+            SetVariableValue(form.App(), &form, nullptr, id, value, setFlag, typeFlag, Text());
             return 1;
         }
     }

@@ -60,10 +60,13 @@ const std::vector<BuiltinKeyword> kKeywords = {
 
 constexpr std::size_t kKeywordCapacity = 128;
 
+// The function bound to each keyword, by its position in kKeywords. Zeroed
+// without code, so a call reaches its function without a guard.
+constinit std::array<std::atomic<BuiltinFunction>, kKeywordCapacity> boundFunctions{};
+
 struct KeywordIndex {
     // Positions in kKeywords by the keyword's first letter.
     std::array<std::vector<std::uint8_t>, 26> byLetter;
-    std::array<std::atomic<BuiltinFunction>, kKeywordCapacity> functions{};
 
     KeywordIndex() {
         for (std::size_t i = 0; i < kKeywords.size(); ++i) {
@@ -277,7 +280,7 @@ std::u16string_view InnerOfCall(std::u16string_view term, int position) {
 Text RunBuiltin(const Env& env, std::u16string_view term, std::u16string_view inner, const interp::ParsedTerm* node,
                 int position, int level) {
     std::u16string_view keyword = kKeywords[static_cast<std::size_t>(position)].keyword;
-    BuiltinFunction function = Index().functions[static_cast<std::size_t>(position)].load();
+    BuiltinFunction function = boundFunctions[static_cast<std::size_t>(position)].load();
     if (!function) {
         interp::ShowEvaluatorMessage(Text(u"The function ") + Text(keyword) +
                                      u" is not available in this client yet!");
@@ -383,7 +386,7 @@ Text BuiltinCall::WholeNumber() {
 bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function) {
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
         if (kKeywords[i].keyword == keyword) {
-            Index().functions[i].store(function);
+            boundFunctions[i].store(function);
             return true;
         }
     }
@@ -393,7 +396,7 @@ bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction functi
 BuiltinFunction FindBuiltinFunction(std::u16string_view keyword) {
     EnsureRegistered();
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-        if (kKeywords[i].keyword == keyword) return Index().functions[i].load();
+        if (kKeywords[i].keyword == keyword) return boundFunctions[i].load();
     }
     return nullptr;
 }

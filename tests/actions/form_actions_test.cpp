@@ -113,7 +113,8 @@ TEST_F(FormActionsTest, AssignmentReachesEveryTargetOfAListUpToTheFirstEmptyOne)
 }
 
 // The separator is looked for a few units at a time: at the first and last
-// unit, inside the last group only, and in none, each list reads as written.
+// unit, inside the last group only, early in a list of eight units, and in
+// none, each list reads as written.
 TEST_F(FormActionsTest, AssignmentFindsTheListSeparatorAnywhereInTheTargets) {
     Page(1, "P", 240, 320);
     WithPage([&](CMyFormDlg& form) {
@@ -130,6 +131,7 @@ TEST_F(FormActionsTest, AssignmentFindsTheListSeparatorAnywhereInTheTargets) {
             {"VAR(11)\x04VAR(12)", {11, 12}, {}},
             {"VAR(150)\x04", {150}, {}},
             {"VAR(13)", {13}, {}},
+            {"X\x04VAR(9)", {9}, {}},
         };
         for (const Case& c : cases) {
             for (int n : c.assigned) app.ProjectVariables.Set(n, Text(u"before"), true, VariableStore::kText);
