@@ -191,6 +191,9 @@ int ValidateDatabase(FileImpl* f) {
 
 int xLock(sqlite3_file* file, int level) {
     FileImpl* f = Impl(file);
+    // A pager asks for the shared lock only to begin a read transaction;
+    // counted even when refused.
+    if (level == SQLITE_LOCK_SHARED) f->readLocks->fetch_add(1, std::memory_order_release);
     int rc = Fault(FaultSite::kLock, f->name);
     if (rc != SQLITE_OK) return rc;
     rc = f->real->pMethods->xLock(f->real, level);
@@ -451,6 +454,14 @@ std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseWriteCounter(sqlite3* 
     FileImpl* f = DatabaseFile(db, schema);
     if (!f || f->kind != Kind::kDatabase) return nullptr;
     return f->writeCount;
+}
+
+std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseReadLockCounter(sqlite3* db, const char* schema) {
+    if (!db) return nullptr;
+    ConnectionLock lock(db);
+    FileImpl* f = DatabaseFile(db, schema);
+    if (!f || f->kind != Kind::kDatabase) return nullptr;
+    return f->readLocks;
 }
 
 int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes) {

@@ -507,6 +507,10 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
         int keyCount;
         const char16_t* values;  // the VALUES list after the change
         bool inTransaction = false;  // the change is made inside an open transaction
+        // The change is written through SQLite's own file layer, as another
+        // program would write it: only the file's data version tells it,
+        // once the project's connection has read the file again.
+        bool outsideTheClient = false;
     };
     const Case cases[] = {
         {"CITY becomes a number column", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
@@ -518,6 +522,8 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
          u" Values('N', 5, 'Zoe', 7)"},
         {"changed inside an open transaction", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
          u" Values('N', 5, 'Zoe', 7)", true},
+        {"changed outside the client", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
+         u" Values('N', 5, 'Zoe', 7)", false, true},
     };
     for (const Case& c : cases) {
         Exec("Update MFTBC Set TBCTYP = 1, TBCKEY = 0 Where TBCCOL In ('NAME', 'CITY')");
@@ -532,7 +538,17 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
             ASSERT_TRUE(MapTableColumnsToForm(form, call, target, pieces)) << c.name;
             ASSERT_EQ(pieces.valuesList + u")", Text(u" Values('N', 5, 'Zoe', '7')")) << c.name;
             ASSERT_EQ(CountTableKeyColumns(form, u"CUST"), 1) << c.name;
-            if (c.otherConnection) {
+            if (c.outsideTheClient) {
+                sqlite3* other = nullptr;
+                ASSERT_EQ(sqlite3_open_v2(ToHostPath(u"\\project.wpr").string().c_str(), &other, SQLITE_OPEN_READWRITE,
+                                          nullptr),
+                          SQLITE_OK);
+                sqlite3_busy_timeout(other, 1000);
+                EXPECT_EQ(sqlite3_exec(other, c.change, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+                sqlite3_close(other);
+                Query read(app.ProjectConnection.get());
+                ASSERT_TRUE(read.Execute(u"Select Count(*) From MFTAB")) << read.lastError.ToUtf8();
+            } else if (c.otherConnection) {
                 DatabaseConnection other;
                 ASSERT_TRUE(other.Open(Text(u"\\project.wpr"), Text(), 1000, false));
                 other.injectionGuard = false;
