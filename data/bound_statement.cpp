@@ -78,14 +78,17 @@ BoundStatement::BoundStatement(DatabaseConnection* connection, const Text& sql, 
         sqlite3_finalize(statement_);
         statement_ = nullptr;
         lastError = u"Unauthorized SQL Injection detected!";
+        return;
     }
+    // The text fixes the parameters: a statement compiled again after a
+    // change of the schema keeps them.
+    parameterCount_ = sqlite3_bind_parameter_count(statement_);
+    boundTexts_.resize(static_cast<std::size_t>(parameterCount_));
 }
 
 BoundStatement::~BoundStatement() {
     if (statement_) sqlite3_finalize(statement_);
 }
-
-int BoundStatement::ParameterCount() const { return statement_ ? sqlite3_bind_parameter_count(statement_) : 0; }
 
 bool BoundStatement::BindOne(int index, const Text& value) {
     std::string& utf8 = boundTexts_[static_cast<std::size_t>(index - 1)];
@@ -132,14 +135,12 @@ bool BoundStatement::Bind(const std::vector<Value>& values) {
         lastError = u"Statement not prepared!";
         return false;
     }
-    // Every run resets its statement when it ends; one still busy (which
-    // would refuse the new values) is reset here.
-    if (sqlite3_stmt_busy(statement_)) sqlite3_reset(statement_);
-    int count = ParameterCount();
+    // Every run resets its statement when it ends (StepToEnd, StepOnce,
+    // BindAndRead), so it is never busy here and takes the new values.
+    const int count = parameterCount_;
     // Parameters without a value are NULL; when every one gets a value, the
     // values of the last run need no clearing.
     if (static_cast<int>(values.size()) < count) sqlite3_clear_bindings(statement_);
-    if (boundTexts_.size() < static_cast<std::size_t>(count)) boundTexts_.resize(static_cast<std::size_t>(count));
     for (int i = 0; i < count && i < static_cast<int>(values.size()); ++i) {
         if (!BindOne(i + 1, values[i])) {
             lastError = DatabaseError(sqlite3_db_handle(statement_));

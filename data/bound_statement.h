@@ -47,7 +47,7 @@ public:
 
     // False when the statement could not be prepared (lastError says why).
     bool IsReady() const { return statement_ != nullptr; }
-    int ParameterCount() const;
+    int ParameterCount() const { return parameterCount_; }
 
     // Binds the texts to the parameters in order (missing ones stay NULL),
     // steps the statement to its end and resets it. True when it ran.
@@ -91,11 +91,12 @@ private:
     DatabaseConnection* connection_ = nullptr;
     std::uint64_t openSerial_ = 0;
     sqlite3_stmt* statement_ = nullptr;
+    int parameterCount_ = 0;
     bool pinned_ = false;
     bool schemaChanged_ = false;
     // The UTF-8 text bound to each parameter, held here until it is bound
     // again so that SQLite need not copy it; the buffers keep their room
-    // from one run to the next.
+    // from one run to the next. One per parameter.
     std::vector<std::string> boundTexts_;
 };
 

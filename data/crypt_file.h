@@ -60,6 +60,9 @@ struct FileImpl {
     // of one path), and whether this handle wrote since it last unlocked.
     std::shared_ptr<std::atomic<std::uint64_t>> writeCount;
     bool wroteSinceUnlock = false;
+    // The number of times this handle was asked for the shared lock: the
+    // beginnings of read transactions.
+    std::shared_ptr<std::atomic<std::uint64_t>> readLocks = std::make_shared<std::atomic<std::uint64_t>>(0);
 
     // Database files.
     std::string keyText;

@@ -191,6 +191,9 @@ int ValidateDatabase(FileImpl* f) {
 
 int xLock(sqlite3_file* file, int level) {
     FileImpl* f = Impl(file);
+    // A pager asks for the shared lock only to begin a read transaction;
+    // counted even when refused.
+    if (level == SQLITE_LOCK_SHARED) f->readLocks->fetch_add(1, std::memory_order_release);
     int rc = Fault(FaultSite::kLock, f->name);
     if (rc != SQLITE_OK) return rc;
     rc = f->real->pMethods->xLock(f->real, level);
@@ -433,6 +436,17 @@ std::string KeyBytes(const void* key, int keyBytes) {
     return std::string(static_cast<const char*>(key), static_cast<std::size_t>(keyBytes));
 }
 
+// One of the counters of a schema's database file; null where the schema
+// is not a database file opened through this VFS.
+std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseCounter(
+    sqlite3* db, const char* schema, std::shared_ptr<std::atomic<std::uint64_t>> FileImpl::*counter) {
+    if (!db) return nullptr;
+    ConnectionLock lock(db);
+    FileImpl* f = DatabaseFile(db, schema);
+    if (!f || f->kind != Kind::kDatabase) return nullptr;
+    return f->*counter;
+}
+
 }  // namespace
 
 const char* CryptVfsName() {
@@ -446,11 +460,11 @@ bool DatabaseWriteCount(sqlite3* db, const char* schema, std::uint64_t* count) {
 }
 
 std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseWriteCounter(sqlite3* db, const char* schema) {
-    if (!db) return nullptr;
-    ConnectionLock lock(db);
-    FileImpl* f = DatabaseFile(db, schema);
-    if (!f || f->kind != Kind::kDatabase) return nullptr;
-    return f->writeCount;
+    return DatabaseCounter(db, schema, &FileImpl::writeCount);
+}
+
+std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseReadLockCounter(sqlite3* db, const char* schema) {
+    return DatabaseCounter(db, schema, &FileImpl::readLocks);
 }
 
 int KeyDatabase(sqlite3* db, const char* schema, const void* key, int keyBytes) {

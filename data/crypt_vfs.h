@@ -56,6 +56,11 @@ bool DatabaseWriteCount(sqlite3* db, const char* schema, std::uint64_t* count);
 // "main", as long as the connection stays open). Null where
 // DatabaseWriteCount answers false.
 std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseWriteCounter(sqlite3* db, const char* schema);
+// The number of times the connection's handle of a schema's file was asked
+// for the shared lock, which its pager takes to begin a read transaction:
+// the only moments it reads whether another connection changed the file.
+// Null where DatabaseWriteCounter is.
+std::shared_ptr<const std::atomic<std::uint64_t>> DatabaseReadLockCounter(sqlite3* db, const char* schema);
 
 // Derives ahead (PrepareKeyMaterial) the material that opening the keyed
 // database file at hostPath under this key will need, from the salt and

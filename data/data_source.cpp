@@ -444,13 +444,6 @@ bool DataSource::RollbackTransaction(const Text& name) {
     return Execute(u"Rollback To Savepoint " + savepoint) && Execute(u"Release Savepoint " + savepoint);
 }
 
-void DataSource::Close() {
-    ReleaseRemote();
-    localQuery_.reset();
-    localConnected_ = false;
-    localConnection_ = nullptr;
-}
-
 Text FindTableDatabase(DataState& state, const Text& table) {
     if (state.SubProjectAliases.IsEmpty()) return Text();
     Query query(state.ProjectConnection.get());

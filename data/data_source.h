@@ -114,7 +114,13 @@ public:
     bool RollbackTransaction(const Text& name);
 
     // Releases the pool slot and the local query; the profile stays loaded.
-    void Close();
+    // A row write closes its source several times per record: inline.
+    void Close() {
+        if (remoteHandle != -1) ReleaseRemote();
+        localQuery_.reset();
+        localConnected_ = false;
+        localConnection_ = nullptr;
+    }
 
     // The loaded profile, with its link for a remote one.
     DataSourceProfile profile;

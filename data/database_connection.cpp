@@ -105,6 +105,7 @@ bool DatabaseConnection::Open(const Text& path, const Text& key, int busyTimeout
     }
     open_ = true;
     mainWrites_ = db::DatabaseWriteCounter(handle_, "main");
+    mainReadLocks_ = db::DatabaseReadLockCounter(handle_, "main");
     static std::atomic<std::uint64_t> opens{0};
     openSerial_ = ++opens;
     holdExclusive_ = holdExclusive;
@@ -159,6 +160,7 @@ void DatabaseConnection::Close() {
     sqlite3_close_v2(handle_);
     handle_ = nullptr;
     mainWrites_.reset();
+    mainReadLocks_.reset();
     open_ = false;
 }
 

@@ -46,6 +46,9 @@ public:
     // The write count of the main file (db::DatabaseWriteCounter), taken when
     // the connection opened; null while closed or when it cannot be had.
     const std::atomic<std::uint64_t>* MainWriteCounter() const { return mainWrites_.get(); }
+    // The count of new read locks on the main file (db::DatabaseReadLockCounter),
+    // taken with the write count.
+    const std::atomic<std::uint64_t>* MainReadLockCounter() const { return mainReadLocks_.get(); }
     // Whether the connection was opened to hold an exclusive transaction,
     // and whether a transaction is open on it right now.
     bool HoldsExclusiveTransaction() const { return holdExclusive_; }
@@ -118,6 +121,7 @@ private:
     bool open_ = false;
     std::uint64_t openSerial_ = 0;
     std::shared_ptr<const std::atomic<std::uint64_t>> mainWrites_;
+    std::shared_ptr<const std::atomic<std::uint64_t>> mainReadLocks_;
     Text path_;
     Text key_;
     int busyTimeoutMs_ = 0;

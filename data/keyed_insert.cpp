@@ -111,6 +111,17 @@ bool InsertRefusesDuplicateKey(DatabaseConnection& connection, const Text& schem
            IsKeyColumn(primaryKey[0][0], keyColumns);
 }
 
+std::shared_ptr<BoundStatement> KeyedInsert::TakeStatement(DatabaseConnection& connection, const Text& insert,
+                                                           const Text& schema, const Text& table,
+                                                           const std::vector<Text>& keyColumns) {
+    std::shared_ptr<BoundStatement> statement = connection.SharedKeptStatement(insert, nullptr, SchemaChange::kFail);
+    statement_ = statement;
+    // Read after the statement was prepared: should the schema have changed
+    // in between, the statement never runs.
+    if (statement) refusesDuplicates_ = InsertRefusesDuplicateKey(connection, schema, table, keyColumns);
+    return statement;
+}
+
 KeyedInsert::Outcome KeyedInsert::Run(DatabaseConnection& connection, const Text& insert, const Text& schema,
                                       const Text& table, const std::vector<Text>& keyColumns,
                                       const std::vector<BoundValue>& values) {
@@ -119,19 +130,15 @@ KeyedInsert::Outcome KeyedInsert::Run(DatabaseConnection& connection, const Text
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::shared_ptr<BoundStatement> statement = statement_.lock();
         if (!statement || statement->Connection() != &connection ||
-            statement->OpenSerial() != connection.OpenSerial() || !connection.IsOpen()) {
-            statement = connection.SharedKeptStatement(insert, nullptr, SchemaChange::kFail);
-            statement_ = statement;
+            statement->OpenSerial() != connection.OpenSerial() || !connection.IsOpen()) [[unlikely]] {
+            statement = TakeStatement(connection, insert, schema, table, keyColumns);
             if (!statement) return Outcome::kNotTried;
-            // Read after the statement was prepared: should the schema have
-            // changed in between, the statement never runs.
-            refusesDuplicates_ = InsertRefusesDuplicateKey(connection, schema, table, keyColumns);
         }
         // A table found not to refuse duplicates is not asked again while
         // this insert lives (a page's row writes keep theirs): one that
         // gains its unique index is seen from the next page on.
         if (!refusesDuplicates_) return Outcome::kNotTried;
-        if (statement->Run(values)) return Outcome::kInserted;
+        if (statement->Run(values)) [[likely]] return Outcome::kInserted;
         if (!statement->SchemaChanged()) {
             lastError = statement->lastError;
             return Outcome::kFailed;

@@ -55,6 +55,13 @@ public:
     Text lastError;
 
 private:
+    // The connection's statement for the insert, kept here, with the facts
+    // of its table read again; null when it could not be had. Out of line:
+    // the next record finds it kept.
+    [[gnu::noinline]] std::shared_ptr<BoundStatement> TakeStatement(DatabaseConnection& connection, const Text& insert,
+                                                                    const Text& schema, const Text& table,
+                                                                    const std::vector<Text>& keyColumns);
+
     KeptStatementRef statement_;
     bool refusesDuplicates_ = false;
 };

@@ -31,6 +31,11 @@ void TableDefinitionCache::Refresh(DataState& state) {
     // definitions move neither the data version nor the write count, and a
     // reopened connection may get the same handle.
     if (db && SameAsKeptMainOnly(*connection, db, state)) return;
+    // Read before the versions: a read lock taken in between makes the next
+    // call read the data version again.
+    const std::atomic<std::uint64_t>* locks = db ? connection->MainReadLockCounter() : nullptr;
+    readLocksKept_ = locks != nullptr;
+    if (locks) readLocks_ = locks->load(std::memory_order_acquire);
     readVersions_.clear();
     if (db) AppendDefinitionDataVersions(db, connection->MainWriteCounter(), state.SubProjectAliases, readVersions_);
     const std::uint64_t open = db ? connection->OpenSerial() : 0;
@@ -48,7 +53,7 @@ void TableDefinitionCache::Refresh(DataState& state) {
 }
 
 bool TableDefinitionCache::SameAsKeptMainOnly(const DatabaseConnection& connection, sqlite3* db,
-                                              const DataState& state) const {
+                                              const DataState& state) {
     // The usual project: the main file alone, its write count held by the
     // connection. Its two counts are compared as read, without the buffer;
     // anything else takes the whole comparison.
@@ -57,10 +62,26 @@ bool TableDefinitionCache::SameAsKeptMainOnly(const DatabaseConnection& connecti
         !state.SubProjectAliases.IsEmpty()) {
         return false;
     }
+    if (writes->load(std::memory_order_acquire) != versions_[1] || connection.OpenSerial() != open_ ||
+        sqlite3_total_changes64(db) != ownChanges_) {
+        return false;
+    }
+    // The pager's data version moves when the connection begins a read
+    // transaction and finds the file changed by another connection, and
+    // when it commits a write transaction of its own, which the write count
+    // and the changed rows above tell. Without a read transaction begun
+    // since the version was last found the kept one, it still is.
+    const std::atomic<std::uint64_t>* locks = connection.MainReadLockCounter();
+    const std::uint64_t readLocks = locks ? locks->load(std::memory_order_acquire) : 0;
+    if (locks && readLocksKept_ && readLocks == readLocks_) return true;
     unsigned version = 0;
-    return sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &version) == SQLITE_OK &&
-           version == versions_[0] && writes->load(std::memory_order_acquire) == versions_[1] &&
-           connection.OpenSerial() == open_ && sqlite3_total_changes64(db) == ownChanges_;
+    if (sqlite3_file_control(db, nullptr, SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK ||
+        version != versions_[0]) {
+        return false;
+    }
+    readLocksKept_ = locks != nullptr;
+    readLocks_ = readLocks;
+    return true;
 }
 
 const std::u16string& TableDefinitionCache::Key(const Text& first, const Text& second) const {

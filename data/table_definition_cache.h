@@ -108,7 +108,7 @@ private:
     // Whether the counts of a project with no sub-projects are still the
     // kept ones, read without building the list of counts (Refresh runs on
     // every row write); false also when the project is of another shape.
-    bool SameAsKeptMainOnly(const DatabaseConnection& connection, sqlite3* db, const DataState& state) const;
+    bool SameAsKeptMainOnly(const DatabaseConnection& connection, sqlite3* db, const DataState& state);
 
     std::unordered_map<std::u16string, DataSourceProfile> profiles_;
     std::unordered_map<std::u16string, std::optional<Column>> columns_;
@@ -123,6 +123,11 @@ private:
     Text aliases_;
     std::vector<std::uint64_t> versions_;
     std::vector<std::uint64_t> readVersions_;
+    // The main file's count of read locks (DatabaseConnection::
+    // MainReadLockCounter) when its data version was last found the kept
+    // one; readLocksKept_ false when there is none to go by.
+    std::uint64_t readLocks_ = 0;
+    bool readLocksKept_ = false;
     mutable std::u16string key_;
 };
 

@@ -102,28 +102,80 @@ void Fail(const ActionCall& call, int code, const Text& message, const char16_t*
     return true;
 }
 
+// A number column's value as SQL reads it: "0" for an empty control, a
+// leading point gets its zero; false when it is not a number, so that typed
+// text never becomes SQL. Plain digits, what a number control holds, pass
+// without the full test.
+bool TakeNumber(Text& number) {
+    if (number.IsEmpty()) number = u"0";
+    const std::u16string_view digits = number.view();
+    if (digits.front() == u'.') {
+        number = u"0" + number;
+        return IsSqlNumber(number);
+    }
+    if (digits.size() > 18) return IsSqlNumber(number);
+    for (char16_t unit : digits) {
+        if (unit < u'0' || unit > u'9') return IsSqlNumber(number);
+    }
+    return true;
+}
+
+[[gnu::cold, gnu::noinline]] void RefuseEmptyControl(const ActionCall& call, const Text& column, const Text& table) {
+    RefuseColumnValue(call, u"It is necessary to fill the control linked to the field ", column, table, u"", u"1.15");
+}
+
+[[gnu::cold, gnu::noinline]] void RefuseNumber(const ActionCall& call, const Text& column, const Text& table) {
+    RefuseColumnValue(call, u"The control linked to the field ", column, table, u" does not hold a number!", u"1.17");
+}
+
+// The value bound to a local column's "?", read from its control straight
+// into the bound text, whose room the next record reuses; false with the
+// call's error set when a required control is empty or a number column
+// holds something that is not a number. Run for every column of every
+// record a page writes.
+bool ReadBoundValue(ControlInterface& control, const ActionCall& call, const RecordTarget& target, int type,
+                    BoundValue& value) {
+    Text& read = value.text;
+    control.ReadValue(read);
+    if (IsTextLike(type)) {
+        value.number = false;
+        if (read.IsEmpty()) {
+            if (control.mandatory) {
+                RefuseEmptyControl(call, control.targetField, target.table);
+                return false;
+            }
+            // A numeric control's empty value is "0", as GetSqlValue gives it.
+            if (control.valueType == 2) read = u"0";
+        }
+        return true;
+    }
+    if (!TakeNumber(read)) {
+        RefuseNumber(call, control.targetField, target.table);
+        return false;
+    }
+    value.number = true;
+    return true;
+}
+
 // The value of one column from its control: its literal when asked for, and
 // what is bound to its "?"; false with the call's error set when a required
 // control is empty, a number column holds something that is not a number,
 // or a date a server function wraps holds something that is not a date.
+// Without the literal the write only binds (a local table).
 bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const RecordTarget& target,
                        const TableDefinitionCache::Column& definition, bool literal, Text& written,
                        BoundValue& value) {
+    if (!literal) return ReadBoundValue(control, call, target, definition.type, value);
     const Text& column = control.targetField;
     const Text& table = target.table;
-    // Without the literal the write only binds (a local table): the value
-    // is read straight into its bound text, whose room the next record
-    // reuses.
     if (IsTextLike(definition.type)) {
         Text current;
-        Text& read = literal ? current : value.text;
-        control.ReadValue(read);
-        if (control.mandatory && read.IsEmpty()) {
-            RefuseColumnValue(call, u"It is necessary to fill the control linked to the field ", column, table, u"",
-                              u"1.15");
+        control.ReadValue(current);
+        if (control.mandatory && current.IsEmpty()) {
+            RefuseEmptyControl(call, column, table);
             return false;
         }
-        if (literal && !TextColumnValue(control, target, definition.type, definition.pattern, written)) {
+        if (!TextColumnValue(control, target, definition.type, definition.pattern, written)) {
             RefuseColumnValue(call, u"The control linked to the field ", column, table,
                               definition.type == kTimeColumn ? u" does not hold a time!" : u" does not hold a date!",
                               u"1.17");
@@ -133,24 +185,19 @@ bool GatherColumnValue(ControlInterface& control, const ActionCall& call, const 
         // apostrophes; a numeric control's empty value is "0", as
         // GetSqlValue gives it.
         if (!target.local) return true;
-        if (control.valueType == 2 && read.IsEmpty()) {
+        if (control.valueType == 2 && current.IsEmpty()) {
             value.text = u"0";
-        } else if (literal) {
+        } else {
             value.text = std::move(current);
         }
         return true;
     }
-    Text& number = literal ? written : value.text;
-    control.ReadValue(number);
-    if (number.IsEmpty()) number = u"0";
-    if (number.view().front() == u'.') number = u"0" + number;
-    // A number column takes a number: typed text never becomes SQL.
-    if (!IsSqlNumber(number)) {
-        RefuseColumnValue(call, u"The control linked to the field ", column, table, u" does not hold a number!", u"1.17");
+    control.ReadValue(written);
+    if (!TakeNumber(written)) {
+        RefuseNumber(call, column, table);
         return false;
     }
-    // The literal is wanted only when the caller builds texts.
-    if (literal) value.text = written;
+    value.text = written;
     value.number = true;
     return true;
 }
@@ -187,6 +234,61 @@ bool HasTableDefinition(DataState& state, const Text& table) {
     return query.MoveFirst();
 }
 
+// The values of the page's writing controls of the table into the pieces,
+// when they are the kept columns in the kept order, and the controls found
+// for them: false, with the pieces' values left empty, when they are not.
+// *gathered false when a value was refused (the call's error set). Out of
+// line: the next record to the same columns reads the controls found here.
+[[gnu::noinline]] bool FindKeptColumnControls(ControlCollection& controls, const ActionCall& call,
+                                              const RecordTarget& target, const TableDefinitionCache::WriteTexts& kept,
+                                              FormRecordPieces& pieces, bool& gathered) {
+    const std::size_t count = kept.columnNames.size();
+    std::size_t index = 0;
+    std::size_t keyIndex = 0;
+    pieces.columnsOf = nullptr;
+    pieces.columnControls.clear();
+    // The values gathered so far are dropped and the caller looks the texts
+    // up by their key.
+    auto otherColumns = [&] {
+        pieces.values.clear();
+        pieces.keyValues.clear();
+        pieces.columnControls.clear();
+        return false;
+    };
+    for (ControlInterface* control : controls.Writing()) {
+        if (!WritesTo(*control, target.table)) continue;
+        // A column not kept, or in another place.
+        if (index == count || !SameUnits(kept.columnNames[index], control->targetField)) return otherColumns();
+        pieces.columnControls.push_back(control);
+        const TableDefinitionCache::Column& definition = kept.columns[index];
+        BoundValue& value = pieces.values[index++];
+        if (!ReadBoundValue(*control, call, target, definition.type, value)) {
+            pieces.columnControls.clear();
+            return true;
+        }
+        if (definition.key) pieces.keyValues[keyIndex++] = value;
+    }
+    if (index != count) return otherColumns();
+    if (SameUnits(kept.table, target.table)) {
+        pieces.columnsOf = &controls;
+        pieces.columnsSerial = controls.WritingSerial();
+    }
+    gathered = true;
+    return true;
+}
+
+// The kept statements, and with withTexts their texts, into the pieces.
+[[gnu::noinline]] void TakeKeptTexts(const std::shared_ptr<const TableDefinitionCache::WriteTexts>& texts,
+                                     bool withTexts, FormRecordPieces& pieces) {
+    if (withTexts) {
+        pieces.insertHead = texts->insertHead;
+        pieces.valuesBound = texts->valuesBound;
+        pieces.updateBound = texts->updateBound;
+        pieces.keyBound = texts->keyBound;
+    }
+    pieces.statements = texts;
+}
+
 // Gathers the values of a record whose texts are kept, when the page's
 // writing controls of the table are the kept columns in the kept order:
 // true then, with *gathered false when a value was refused (the call's
@@ -200,21 +302,12 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
                             bool withTexts, FormRecordPieces& pieces, bool& gathered) {
     const TableDefinitionCache::WriteTexts& kept = *texts;
     const std::size_t count = kept.columnNames.size();
-    pieces.values.resize(count);
-    pieces.keyValues.resize(static_cast<std::size_t>(kept.keyColumns));
-    std::size_t index = 0;
-    std::size_t keyIndex = 0;
+    const std::size_t keyCount = static_cast<std::size_t>(kept.keyColumns);
+    if (pieces.values.size() != count || pieces.keyValues.size() != keyCount) [[unlikely]] {
+        pieces.values.resize(count);
+        pieces.keyValues.resize(keyCount);
+    }
     gathered = false;
-    // The column's value from its control; false when it was refused.
-    auto gather = [&](ControlInterface& control) {
-        const TableDefinitionCache::Column& definition = kept.columns[index];
-        BoundValue& value = pieces.values[index++];
-        value.number = false;
-        Text written;
-        if (!GatherColumnValue(control, call, target, definition, false, written, value)) return false;
-        if (definition.key) pieces.keyValues[keyIndex++] = value;
-        return true;
-    };
     // The controls found for these statements and this table before, in a
     // writing list not built again since: a control gets its table and
     // column (targetTable, targetField) only when the page is built, so
@@ -222,48 +315,20 @@ bool GatherKeptColumnValues(ControlCollection& controls, const ActionCall& call,
     // kept order.
     if (pieces.columnsOf == &controls && pieces.columnsSerial == controls.WritingSerial() &&
         pieces.statements == texts && pieces.columnControls.size() == count && SameUnits(kept.table, target.table)) {
-        for (ControlInterface* control : pieces.columnControls) {
-            if (!gather(*control)) return true;
+        std::size_t keyIndex = 0;
+        for (std::size_t index = 0; index < count; ++index) {
+            const TableDefinitionCache::Column& definition = kept.columns[index];
+            BoundValue& value = pieces.values[index];
+            if (!ReadBoundValue(*pieces.columnControls[index], call, target, definition.type, value)) return true;
+            if (definition.key) pieces.keyValues[keyIndex++] = value;
         }
     } else {
-        pieces.columnsOf = nullptr;
-        pieces.columnControls.clear();
-        for (ControlInterface* control : controls.Writing()) {
-            if (!WritesTo(*control, target.table)) continue;
-            // A column not kept, or in another place: the values gathered so
-            // far are dropped and the caller looks the texts up by their key.
-            if (index == count || !SameUnits(kept.columnNames[index], control->targetField)) {
-                pieces.values.clear();
-                pieces.keyValues.clear();
-                pieces.columnControls.clear();
-                return false;
-            }
-            pieces.columnControls.push_back(control);
-            if (!gather(*control)) {
-                pieces.columnControls.clear();
-                return true;
-            }
-        }
-        if (index != count) {
-            pieces.values.clear();
-            pieces.keyValues.clear();
-            pieces.columnControls.clear();
-            return false;
-        }
-        if (SameUnits(kept.table, target.table)) {
-            pieces.columnsOf = &controls;
-            pieces.columnsSerial = controls.WritingSerial();
-        }
+        if (!FindKeptColumnControls(controls, call, target, kept, pieces, gathered)) return false;
+        if (!gathered) return true;
     }
-    if (withTexts) {
-        pieces.insertHead = kept.insertHead;
-        pieces.valuesBound = kept.valuesBound;
-        pieces.updateBound = kept.updateBound;
-        pieces.keyBound = kept.keyBound;
-    }
+    if (withTexts || pieces.statements != texts) [[unlikely]] TakeKeptTexts(texts, withTexts, pieces);
     pieces.columns = static_cast<int>(count);
     pieces.keyColumns = kept.keyColumns;
-    if (pieces.statements != texts) pieces.statements = texts;
     gathered = true;
     return true;
 }

@@ -152,6 +152,8 @@ bool QueryTable(CMyFormDlg& form, const ActionCall& call, int slotIndex) {
 }
 
 bool RequeryTableKeepingRow(CMyFormDlg& form, const ActionCall& call, const Text& tableName) {
+    // Asked after every row write; most pages that write rows show none.
+    if (form.TableSlots().empty()) return true;
     int index = FindTableSlot(form, tableName);
     if (index < 0) return true;
     ResultTable* result = form.TableSlots()[static_cast<std::size_t>(index)].result.get();

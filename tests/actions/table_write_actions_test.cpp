@@ -19,6 +19,7 @@
 #include "data/database_connection.h"
 #include "data/query.h"
 #include "data/result_table.h"
+#include "data/sql_text.h"
 #include "forms/control_interface.h"
 #include "forms/form_dialog.h"
 #include "forms/form_record_columns.h"
@@ -506,6 +507,10 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
         int keyCount;
         const char16_t* values;  // the VALUES list after the change
         bool inTransaction = false;  // the change is made inside an open transaction
+        // The change is written through SQLite's own file layer, as another
+        // program would write it: only the file's data version tells it,
+        // once the project's connection has read the file again.
+        bool outsideTheClient = false;
     };
     const Case cases[] = {
         {"CITY becomes a number column", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
@@ -517,6 +522,8 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
          u" Values('N', 5, 'Zoe', 7)"},
         {"changed inside an open transaction", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
          u" Values('N', 5, 'Zoe', 7)", true},
+        {"changed outside the client", "Update MFTBC Set TBCTYP = 2 Where TBCCOL = 'CITY'", false, true, 1,
+         u" Values('N', 5, 'Zoe', 7)", false, true},
     };
     for (const Case& c : cases) {
         Exec("Update MFTBC Set TBCTYP = 1, TBCKEY = 0 Where TBCCOL In ('NAME', 'CITY')");
@@ -531,7 +538,17 @@ TEST_F(RecordWriteTest, DefinitionChangesReachTheNextWrite) {
             ASSERT_TRUE(MapTableColumnsToForm(form, call, target, pieces)) << c.name;
             ASSERT_EQ(pieces.valuesList + u")", Text(u" Values('N', 5, 'Zoe', '7')")) << c.name;
             ASSERT_EQ(CountTableKeyColumns(form, u"CUST"), 1) << c.name;
-            if (c.otherConnection) {
+            if (c.outsideTheClient) {
+                sqlite3* other = nullptr;
+                ASSERT_EQ(sqlite3_open_v2(ToHostPath(u"\\project.wpr").string().c_str(), &other, SQLITE_OPEN_READWRITE,
+                                          nullptr),
+                          SQLITE_OK);
+                sqlite3_busy_timeout(other, 1000);
+                EXPECT_EQ(sqlite3_exec(other, c.change, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+                sqlite3_close(other);
+                Query read(app.ProjectConnection.get());
+                ASSERT_TRUE(read.Execute(u"Select Count(*) From MFTAB")) << read.lastError.ToUtf8();
+            } else if (c.otherConnection) {
                 DatabaseConnection other;
                 ASSERT_TRUE(other.Open(Text(u"\\project.wpr"), Text(), 1000, false));
                 other.injectionGuard = false;
@@ -967,6 +984,50 @@ TEST_F(RecordWriteTest, ALongRunOfRecordsTakesEachRecordsOwnValues) {
     });
     EXPECT_EQ(Rows(), Text(u"1,Ann,Cork,Y;2,Bob,Lima,Y;5,Zoe,Lima,N;6,Yan,Oslo,N;7,Ugo,,N;8,Eva,Rome,N;"
                            u"9,Max,A city name long enough to need room of its own,N;10,Noa,Bern,N"));
+}
+
+// A page's next record to the same table reads its number from the
+// control it found for the column before; it stores what the page's first
+// write stores, and refuses what that refuses: plain digits of any length,
+// signs, points, exponents, digits of other scripts.
+TEST_F(RecordWriteTest, AKeptWriteStoresTheNumbersAFirstWriteStores) {
+    const char16_t* typed[] = {
+        u"",     u".5",  u"-12",  u"+7",  u"007", u"5.",  u"1e3",     u"123456789012345678", u"1234567890123456789",
+        u"12345678901234567890", u"99999999999999999999999", u"12a", u"1 2", u"\u0663", u"-",
+    };
+    WithPage([&](CMyFormDlg& form) {
+        for (const char16_t* code : typed) {
+            Text stored[2];
+            ActionError errors[2];
+            for (int pass = 0; pass < 2; ++pass) {
+                if (pass == 0) {
+                    // The page's first write maps its record afresh.
+                    form.KeptWrite().reset();
+                } else {
+                    // A written record leaves the page its kept write.
+                    Values(u"98", u"Kim", u"");
+                    Act(7);
+                    ASSERT_EQ(error_.code, 0) << error_.message.ToUtf8();
+                    Data("Delete From CUST Where NAME = 'Kim'");
+                }
+                Values(code, u"Kim", u"");
+                Act(7);
+                errors[pass] = error_;
+                stored[pass] = Rows();
+                Data("Delete From CUST Where NAME = 'Kim'");
+            }
+            const std::string name = Text(code).ToUtf8();
+            // Taken exactly when the whole number test takes it.
+            Text number = code;
+            if (number.IsEmpty()) number = u"0";
+            if (number.view().front() == u'.') number = u"0" + number;
+            EXPECT_EQ(errors[0].code, IsSqlNumber(number) ? 0 : -302) << name;
+            EXPECT_EQ(stored[1], stored[0]) << name;
+            EXPECT_EQ(errors[1].code, errors[0].code) << name;
+            EXPECT_EQ(errors[1].errorId, errors[0].errorId) << name;
+            EXPECT_EQ(errors[1].message, errors[0].message) << name;
+        }
+    });
 }
 
 // A page writes its next record to the same table with what it kept from
