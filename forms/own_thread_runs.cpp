@@ -3,8 +3,10 @@
 #include "forms/own_thread_runs.h"
 
 #include <chrono>
+#include <exception>
 
 #include "platform/clock.h"
+#include "platform/log.h"
 #include "platform/random.h"
 #include "platform/ui/interpreter_lock.h"
 #include "platform/ui/message_loop.h"
@@ -16,6 +18,19 @@ namespace {
 
 // How long a closing page lets its runs reach their next action.
 constexpr std::chrono::seconds kStopBound{30};
+
+// Each entry of the set is guarded by the interpreter; what the run lets out
+// besides (reading the set's list) would end the whole client from this
+// thread, so it ends only the run, with a line in the log.
+void RunGuarded(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const std::exception& e) {
+        LogLine("forms", u"An action set running on its own thread ended by an exception: " + Text::FromUtf8(e.what()));
+    } catch (...) {
+        LogLine("forms", Text(u"An action set running on its own thread ended by an unknown exception."));
+    }
+}
 
 }  // namespace
 
@@ -31,7 +46,7 @@ void OwnThreadRuns::Start(std::function<void()> run) {
             ui::InterpreterLockHold hold(&stop_, true);
             // Each run draws from a sequence of its own, seeded by the tick count.
             SeedRandom(GetClock().TickCount());
-            if (!stop_.load()) run();
+            if (!stop_.load()) RunGuarded(run);
             --running_;
         }
         done->store(true);

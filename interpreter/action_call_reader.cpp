@@ -10,6 +10,7 @@
 #include "interpreter/evaluation.h"
 #include "interpreter/expression.h"
 #include "interpreter/parsed_expression.h"
+#include "interpreter/routine_guard.h"
 #include "platform/ui/window.h"
 
 namespace wc {
@@ -129,9 +130,15 @@ bool RegisterActionFamily(std::span<const ActionRoutineEntry> family) {
     return all;
 }
 
+// An exception the routine lets out becomes its failure, as in a list.
 int RunActionRoutine(const ActionRoutine& routine, FormHost& form, const ActionCall& call, const ActionArgs& args) {
     ActionCallReader action(form, call, args);
-    return routine(action);
+    try {
+        return routine(action);
+    } catch (...) {
+        FailActionOnException(call);
+        return 0;
+    }
 }
 
 }  // namespace wc

@@ -10,6 +10,9 @@
 // meets no block of its kind is passed over, and the project designer is
 // told once which list and row is wrong. Only a list nested beyond the
 // block bound is refused.
+//
+// An entry that lets an exception out (its routine, its condition or its
+// loop source) fails with the exception's text and the list goes on.
 #include <algorithm>
 #include <memory>
 #include <mutex>
@@ -24,6 +27,7 @@
 #include "interpreter/expression.h"
 #include "interpreter/parsed_expression.h"
 #include "interpreter/record_loops.h"
+#include "interpreter/routine_guard.h"
 #include "platform/log.h"
 #include "platform/ui/interpreter_lock.h"
 
@@ -254,21 +258,46 @@ public:
     void CloseAllBlocks();
 
 private:
-    // The entry's condition, from the cut kept with the entry.
+    // The entry's condition, from the cut kept with the entry. A condition
+    // that throws fails its entry and does not hold, so the blocks stay
+    // matched.
     bool Condition(const ActionCall& call) {
-        const interp::ParsedCut* cut = interp::KeptCutOfPiece(call, call.parameters.view(), 4, 1, true);
-        if (!cut) return EvaluateCondition(form_, call.parameters.view(), &context_, 1);
-        interp::Env env{form_, &context_, interp::NoSql(), interp::kNoExport, interp::kNoReport};
-        return interp::EvalConditionCut(env, *cut, 1);
+        try {
+            const interp::ParsedCut* cut = interp::KeptCutOfPiece(call, call.parameters.view(), 4, 1, true);
+            if (!cut) return EvaluateCondition(form_, call.parameters.view(), &context_, 1);
+            interp::Env env{form_, &context_, interp::NoSql(), interp::kNoExport, interp::kNoReport};
+            return interp::EvalConditionCut(env, *cut, 1);
+        } catch (...) {
+            FailActionOnException(call);
+            return false;
+        }
     }
     void PopBlock() {
         if (blocks_.empty()) return;
         if (blocks_.back().loop) blocks_.back().loop->Close();
         blocks_.pop_back();
     }
-    bool Fetch(ActionBlock& block, int actionId) {
+    // The next record of a FOR EACH; a source that throws fails the entry
+    // (FOR EACH or NEXT) and is closed: its loop has no more records.
+    bool Fetch(ActionBlock& block, const ActionCall& call) {
         if (!block.loop) return false;
-        return block.loop->Fetch(form_, context_, context_.tablePrefix, actionId);
+        try {
+            return block.loop->Fetch(form_, context_, context_.tablePrefix, call.actionId);
+        } catch (...) {
+            FailActionOnException(call);
+            fetchThrew_ = true;
+            std::unique_ptr<RecordLoop> loop = std::move(block.loop);
+            loop->Close();
+            return false;
+        }
+    }
+    std::unique_ptr<RecordLoop> OpenLoop(const ActionCall& call) {
+        try {
+            return OpenRecordLoop(form_, ActionCall::Copy(call));
+        } catch (...) {
+            FailActionOnException(call);
+            return nullptr;
+        }
     }
     // Innermost WHILE or FOR EACH block, as an index into blocks_, or -1.
     int InnermostLoop() const {
@@ -279,6 +308,7 @@ private:
     }
 
     int Step(int i);
+    [[gnu::cold, gnu::noinline]] int EntryThrew(int i);
     int FlowStep(int i, int n);
     void CallRoutine(int i, int n, const ActionNumberInfo& info, PlainActionRoutine plain);
     void LogFailure(int i) const;
@@ -298,6 +328,8 @@ private:
     // Set when a FOR EACH failed to open or its first fetch failed: the
     // matching NEXT then leaves the failure in the error record.
     bool loopFailed_ = false;
+    // Set when a loop source threw while fetching.
+    bool fetchThrew_ = false;
 };
 
 // How many entries ahead of the running one the next kept cuts are fetched:
@@ -337,7 +369,15 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
         EventContext* previous = call.context;
         call.context = &context_;
         const int failuresBefore = ActionFailuresOnThisThread();
-        int next = Step(i);
+        // Whatever a routine, a condition or a loop source throws ends only
+        // this entry, as its failure; the guard costs the entries that throw
+        // nothing.
+        int next;
+        try {
+            next = Step(i);
+        } catch (...) {
+            next = EntryThrew(i);
+        }
         const int failures = ActionFailuresOnThisThread();
         if (failures != failuresBefore && failuresLogged != failures) {
             failuresLogged = failures;
@@ -351,6 +391,13 @@ bool Run::Execute(int filterValue, std::span<const int> filterValues) {
 
 void Run::CloseAllBlocks() {
     while (!blocks_.empty()) PopBlock();
+}
+
+// Entry i let an exception out: it fails with the exception's text and the
+// list goes on with the next entry.
+int Run::EntryThrew(int i) {
+    FailActionOnException(calls_[static_cast<std::size_t>(i)]);
+    return i + 1;
 }
 
 // Runs entry i; returns the index of the next entry.
@@ -504,15 +551,16 @@ int Run::FlowStep(int i, int n) {
             block.actionId = call.actionId;
             block.startIndex = i;
             loopFailed_ = false;
-            block.loop = OpenRecordLoop(form_, ActionCall::Copy(call));
+            block.loop = OpenLoop(call);
             bool opened = static_cast<bool>(block.loop);
             blocks_.push_back(std::move(block));
             if (!opened) {
                 loopFailed_ = true;
                 return jumps_.Next(i);
             }
-            if (Fetch(blocks_.back(), call.actionId)) return i + 1;
-            loopFailed_ = blocks_.back().loop->Failed();
+            fetchThrew_ = false;
+            if (Fetch(blocks_.back(), call)) return i + 1;
+            loopFailed_ = fetchThrew_ || blocks_.back().loop->Failed();
             return jumps_.Next(i);
         }
         case kNext: {
@@ -523,7 +571,7 @@ int Run::FlowStep(int i, int n) {
             }
             if (blocks_.empty() || blocks_.back().type != BlockType::ForEach) return i + 1;
             ActionBlock& top = blocks_.back();
-            if (Fetch(top, call.actionId)) return top.startIndex + 1;
+            if (Fetch(top, call)) return top.startIndex + 1;
             PopBlock();
             return i + 1;
         }
