@@ -29,12 +29,14 @@ bool RecognitionOff(ActionCallReader& action) {
 
 // A grammar record from its kind and the six pieces that follow it
 // (repeat, the two repeat arguments, terminator, letter form, decimal).
-// A plain word (kind 1 or less) ignores the pieces.
+// A kind of 1 or less, a missing one too, gives a plain word (kind 1) and
+// ignores the pieces.
 ThreeStringRecord GrammarRecord(const Text& word, int kind, const std::vector<Text>& pieces) {
     ThreeStringRecord record;
     record.word = word;
     record.kind = kind;
     if (kind <= 1) {
+        record.kind = 1;
         record.firstText = Text(u"0");
         record.secondText = Text(u"0");
         return record;

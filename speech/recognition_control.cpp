@@ -60,10 +60,14 @@ void SpeechClient::WaitForRecognizer() {
     for (int round = 0; round < kWaitRounds && ReadFlag(&busy_); ++round) clock.Sleep(kWaitStepMs);
 }
 
-// The activating flag is set and cleared on this thread only, around one
-// activation: a stop met while it is set comes from inside that activation,
-// where waiting could never see it clear.
-void SpeechClient::WaitForActivating() {}
+// A stop waits, as for the recogniser, while an activation is under way. The
+// flag is set and cleared on this thread only, so a stop met while it is set
+// comes from inside that activation (the client's code run while the library
+// asks something of the user) and goes on once the bound has passed.
+void SpeechClient::WaitForActivating() {
+    Clock& clock = GetClock();
+    for (int round = 0; round < kWaitRounds && activating_; ++round) clock.Sleep(kWaitStepMs);
+}
 
 std::uint32_t SpeechClient::SelectionThreshold(int tolerance) const {
     return tolerance > confidenceThreshold ? 0u : static_cast<std::uint32_t>(confidenceThreshold - tolerance);

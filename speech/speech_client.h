@@ -228,6 +228,8 @@ private:
 
     // Text to speech
     LibraryHandle ttsModule_ = nullptr;
+    // The text-to-speech library was kept loaded once and the log told so.
+    bool toldTtsKept_ = false;
     std::optional<TtsExports> tts_;
     int speed_ = 50;
     int volume_ = 50;
