@@ -46,8 +46,8 @@ int ClipboardPasteAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kClipboardActions[] = {
-    {124, ClipboardCopyAction},
-    {125, ClipboardPasteAction},
+    {124, ClipboardCopyAction, LabelOnly(u"Copy a text to the clipboard")},
+    {125, ClipboardPasteAction, LabelOnly(u"Read the clipboard's text")},
 };
 
 }  // namespace

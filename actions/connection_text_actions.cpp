@@ -26,7 +26,7 @@ int SetConnectionMessageTextsAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kConnectionTextActions[] = {
-    {88, SetConnectionMessageTextsAction},
+    {88, SetConnectionMessageTextsAction, LabelOnly(u"Set the connection message texts")},
 };
 
 }  // namespace

@@ -123,10 +123,10 @@ int ServerCheckAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kDataRequestActions[] = {
-    {404, ServerListRequestAction},
-    {405, ServerRecordReadAction},
-    {406, ServerRecordWriteAction},
-    {407, ServerCheckAction},
+    {404, ServerListRequestAction, LabelOnly(u"Ask the server for a list")},
+    {405, ServerRecordReadAction, LabelOnly(u"Read a record from the server")},
+    {406, ServerRecordWriteAction, LabelOnly(u"Write a record on the server")},
+    {407, ServerCheckAction, LabelOnly(u"Ask the server for a check")},
 };
 
 }  // namespace

@@ -172,9 +172,13 @@ int RunShellCommandAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFileFolderActions[] = {
-    {40, CopyFilesAction},        {209, ListFilesAction},    {115, FileExistsAction},
-    {129, CreateFolderPathAction}, {55, WriteIniValueAction}, {56, ReadIniValueAction},
-    {400, RunShellCommandAction},
+    {40, CopyFilesAction, LabelOnly(u"Copy a file, the files that match a pattern, or a folder tree")},
+    {209, ListFilesAction, LabelOnly(u"List files or folders")},
+    {115, FileExistsAction, LabelOnly(u"Test whether a file or folder exists")},
+    {129, CreateFolderPathAction, LabelOnly(u"Create a folder path")},
+    {55, WriteIniValueAction, LabelOnly(u"Write a value into an INI file")},
+    {56, ReadIniValueAction, LabelOnly(u"Read a value from an INI file")},
+    {400, RunShellCommandAction, LabelOnly(u"Run a shell command")},
 };
 
 }  // namespace

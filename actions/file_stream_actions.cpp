@@ -175,8 +175,12 @@ int WriteTextFileAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFileStreamActions[] = {
-    {99, OpenFileSlotAction},   {100, ReadFileSlotAction},  {102, WriteFileSlotAction},
-    {104, CloseFileSlotAction}, {444, ReadTextFileAction}, {445, WriteTextFileAction},
+    {99, OpenFileSlotAction, LabelOnly(u"Open a file slot")},
+    {100, ReadFileSlotAction, LabelOnly(u"Read from a file slot")},
+    {102, WriteFileSlotAction, LabelOnly(u"Write to a file slot")},
+    {104, CloseFileSlotAction, LabelOnly(u"Close a file slot")},
+    {444, ReadTextFileAction, LabelOnly(u"Read a whole text file")},
+    {445, WriteTextFileAction, LabelOnly(u"Write a whole text file")},
 };
 
 }  // namespace

@@ -167,7 +167,10 @@ int GpsDistanceAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kGpsActions[] = {
-    {173, GpsOpenAction}, {174, GpsReadPositionAction}, {175, GpsCloseAction}, {176, GpsDistanceAction},
+    {173, GpsOpenAction, LabelOnly(u"Open the GPS receiver")},
+    {174, GpsReadPositionAction, LabelOnly(u"Read a position from the GPS receiver")},
+    {175, GpsCloseAction, LabelOnly(u"Close the GPS receiver")},
+    {176, GpsDistanceAction, LabelOnly(u"Compute the distance and course between two positions")},
 };
 
 }  // namespace

@@ -120,8 +120,8 @@ int Gs1ParseDataAction(ActionCallReader& action) {
 namespace {
 
 constexpr ActionRoutineEntry kGs1Actions[] = {
-    {58, Gs1ParseDataAction},
-    {408, Gs1BuildDataAction},
+    {58, Gs1ParseDataAction, LabelOnly(u"Split GS1 data into the values of its identifiers")},
+    {408, Gs1BuildDataAction, LabelOnly(u"Build GS1 data from identifiers and values")},
 };
 
 }  // namespace

@@ -86,8 +86,11 @@ int IdleTimerResetAction(ActionCallReader&) {
 }
 
 constexpr ActionRoutineEntry kLockActions[] = {
-    {248, CritSecEnterAction}, {249, CritSecLeaveAction},   {250, CritSecProbeAction},
-    {372, ThreadPriorityAction}, {138, IdleTimerResetAction},
+    {248, CritSecEnterAction, LabelOnly(u"Enter a critical section")},
+    {249, CritSecLeaveAction, LabelOnly(u"Leave a critical section")},
+    {250, CritSecProbeAction, LabelOnly(u"Test whether another thread holds a critical section")},
+    {372, ThreadPriorityAction, LabelOnly(u"Set the thread priority")},
+    {138, IdleTimerResetAction, LabelOnly(u"Reset the system idle timer")},
 };
 
 }  // namespace

@@ -55,7 +55,7 @@ int PingAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPingActions[] = {
-    {236, PingAction},
+    {236, PingAction, LabelOnly(u"Ping a host")},
 };
 
 }  // namespace

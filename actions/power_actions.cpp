@@ -134,10 +134,10 @@ int GetRadioStateAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPowerActions[] = {
-    {199, BatteryStatusAction},
-    {295, PowerStateAction},
-    {297, SetRadioStateAction},
-    {298, GetRadioStateAction},
+    {199, BatteryStatusAction, LabelOnly(u"Read the battery status")},
+    {295, PowerStateAction, LabelOnly(u"Set the device's power state")},
+    {297, SetRadioStateAction, LabelOnly(u"Switch a radio on or off")},
+    {298, GetRadioStateAction, LabelOnly(u"Test whether a radio is on")},
 };
 
 }  // namespace

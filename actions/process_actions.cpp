@@ -119,10 +119,10 @@ int WaitAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kProcessActions[] = {
-    {241, TerminateProcessAction},
-    {242, CountProcessesAction},
-    {48, RunProgramAction},
-    {54, WaitAction},
+    {241, TerminateProcessAction, LabelOnly(u"End a process")},
+    {242, CountProcessesAction, LabelOnly(u"Count the processes of a program")},
+    {48, RunProgramAction, LabelOnly(u"Run a program")},
+    {54, WaitAction, LabelOnly(u"Wait")},
 };
 
 }  // namespace

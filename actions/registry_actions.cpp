@@ -98,8 +98,8 @@ int WriteRegistryValueAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRegistryActions[] = {
-    {238, ReadRegistryValueAction},
-    {239, WriteRegistryValueAction},
+    {238, ReadRegistryValueAction, LabelOnly(u"Read a registry value")},
+    {239, WriteRegistryValueAction, LabelOnly(u"Write a registry value")},
 };
 
 }  // namespace

@@ -111,8 +111,8 @@ int StopRemoteControllerAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRemoteControllerActions[] = {
-    {302, StartRemoteControllerAction},
-    {303, StopRemoteControllerAction},
+    {302, StartRemoteControllerAction, LabelOnly(u"Start the remote controller")},
+    {303, StopRemoteControllerAction, LabelOnly(u"Stop the remote controller")},
 };
 
 }  // namespace

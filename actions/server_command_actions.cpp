@@ -176,12 +176,12 @@ int GetServerInfoAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kServerCommandActions[] = {
-    {189, PrintPdfAction},
-    {220, SendFileAction},
-    {221, GetFileAction},
-    {240, ListServerFilesAction},
-    {304, PingServerAction},
-    {305, GetServerInfoAction},
+    {189, PrintPdfAction, LabelOnly(u"Print a PDF file on the server's printer")},
+    {220, SendFileAction, LabelOnly(u"Send a file to the server")},
+    {221, GetFileAction, LabelOnly(u"Get a file from the server")},
+    {240, ListServerFilesAction, LabelOnly(u"List files on the server")},
+    {304, PingServerAction, LabelOnly(u"Ping the server")},
+    {305, GetServerInfoAction, LabelOnly(u"Read the server's information")},
 };
 
 }  // namespace

@@ -129,7 +129,7 @@ int PrintThroughServerAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kServerPrintActions[] = {
-    {429, PrintThroughServerAction},
+    {429, PrintThroughServerAction, LabelOnly(u"Print a template through the server")},
 };
 
 }  // namespace

@@ -164,11 +164,11 @@ int ServerDateTimeAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kServerProgramActions[] = {
-    {126, ServerDateTimeAction},
-    {183, RunServerApplicationAction},
-    {243, TerminateServerApplicationAction},
-    {244, ListServerApplicationsAction},
-    {401, ServerShellCommandAction},
+    {126, ServerDateTimeAction, LabelOnly(u"Read the server's date and time")},
+    {183, RunServerApplicationAction, LabelOnly(u"Run a program on the server")},
+    {243, TerminateServerApplicationAction, LabelOnly(u"End a program on the server")},
+    {244, ListServerApplicationsAction, LabelOnly(u"List the programs running on the server")},
+    {401, ServerShellCommandAction, LabelOnly(u"Run a shell command on the server")},
 };
 
 }  // namespace

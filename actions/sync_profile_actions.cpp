@@ -116,8 +116,8 @@ int WriteSyncProfileFieldAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSyncProfileActions[] = {
-    {118, WriteSyncProfileFieldAction},
-    {330, ReadSyncProfileFieldAction},
+    {118, WriteSyncProfileFieldAction, LabelOnly(u"Write a field of a synchronisation profile")},
+    {330, ReadSyncProfileFieldAction, LabelOnly(u"Read a field of a synchronisation profile")},
 };
 
 }  // namespace

@@ -310,8 +310,15 @@ int ProjectUpdateAction(ActionCallReader& action) {
 namespace {
 
 constexpr ActionRoutineEntry kSyncRunActions[] = {
-    {3, SynchronizeAction},
-    {558, ProjectUpdateAction},
+    {3, SynchronizeAction,
+     {u"Synchronise with the server",
+      u"run mode (as written: 2 by tables, 3 by files without the server exchange, else by files) · "
+      u"SYN(profile) (as written) · hidden (number: 1 no progress dialog) · tables to send (as written) · "
+      u"tables to receive (as written) · PRJ(alias) · extra identification text (text)",
+      u"synchronises through the profile: unsent rows go to the server and are marked sent, received data "
+      u"and packages are applied",
+      u"<the run's code> \"<the run's message>\" 1.117;<the run's own id>"}},
+    {558, ProjectUpdateAction, LabelOnly(u"Check for a project update")},
 };
 
 }  // namespace

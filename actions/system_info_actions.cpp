@@ -72,10 +72,10 @@ int SetTimeAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSystemInfoActions[] = {
-    {310, SystemInfoAction},
-    {200, MemoryStatusAction},
-    {116, SetDateAction},
-    {117, SetTimeAction},
+    {310, SystemInfoAction, LabelOnly(u"Read system information")},
+    {200, MemoryStatusAction, LabelOnly(u"Read the memory status")},
+    {116, SetDateAction, LabelOnly(u"Set the system date")},
+    {117, SetTimeAction, LabelOnly(u"Set the system time")},
 };
 
 }  // namespace

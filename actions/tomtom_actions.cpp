@@ -140,9 +140,13 @@ int TomTomShowOnMapAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kTomTomActions[] = {
-    {119, TomTomGetCoordinatesAction},  {120, TomTomNavigateToAction}, {121, TomTomPutOnForegroundAction},
-    {122, TomTomGetLocationInfoAction}, {123, TomTomShowOnMapAction},  {171, TomTomInitializeAction},
-    {172, TomTomIsRunningAction},
+    {119, TomTomGetCoordinatesAction, LabelOnly(u"Read coordinates from TomTom")},
+    {120, TomTomNavigateToAction, LabelOnly(u"Navigate TomTom to a place")},
+    {121, TomTomPutOnForegroundAction, LabelOnly(u"Bring TomTom to the foreground")},
+    {122, TomTomGetLocationInfoAction, LabelOnly(u"Read location information from TomTom")},
+    {123, TomTomShowOnMapAction, LabelOnly(u"Show a place on TomTom's map")},
+    {171, TomTomInitializeAction, LabelOnly(u"Initialise the TomTom interface")},
+    {172, TomTomIsRunningAction, LabelOnly(u"Test whether TomTom is running")},
 };
 
 }  // namespace

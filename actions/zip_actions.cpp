@@ -134,9 +134,9 @@ int UnzipAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kZipActions[] = {
-    {267, ZipAddFilesAction},
-    {269, ZipListAction},
-    {268, UnzipAction},
+    {267, ZipAddFilesAction, LabelOnly(u"Add files to a zip archive")},
+    {269, ZipListAction, LabelOnly(u"List the entries of a zip archive")},
+    {268, UnzipAction, LabelOnly(u"Extract a zip archive")},
 };
 
 }  // namespace
