@@ -366,7 +366,7 @@ constexpr ActionRoutineEntry kFtpActions[] = {
     {113, FtpFileExistsAction, LabelOnly(u"Test whether a file exists on the FTP server")},
     {114, CloseFtpAction, LabelOnly(u"Close the FTP connection")},
     {130, MakeFtpDirectoryAction, LabelOnly(u"Create a folder on the FTP server")},
-    {131, DeleteFtpFileAction, LabelOnly(u"Delete a file on the FTP server")},
+    {131, DeleteFtpFileAction, LabelOnly(u"Delete a file or folder on the FTP server")},
     {132, RenameFtpFileAction, LabelOnly(u"Rename a file on the FTP server")},
     {210, ListFtpFilesAction, LabelOnly(u"List the files of an FTP folder")},
 };

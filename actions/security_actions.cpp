@@ -358,7 +358,7 @@ int DigestAction(ActionCallReader& action) {
 constexpr ActionRoutineEntry kSecurityActions[] = {
     {306, EncryptOrSecurityAction, LabelOnly(u"Encrypt a file or text, or run a security operation")},
     {307, DecryptAction, LabelOnly(u"Decrypt a file or text")},
-    {333, DigestAction, LabelOnly(u"Compute a digest")},
+    {333, DigestAction, LabelOnly(u"Compute a checksum, digest or derived key")},
 };
 
 }  // namespace

@@ -255,7 +255,7 @@ constexpr ActionRoutineEntry kSpeechProfileActions[] = {
       u"failure, the adaptation time in ms into the reference; with recognition off it only clears ERRORCODE",
       u"<the training's code> \"<its message, such as Error initializing training mode!>\" 2.NN (the "
       u"dialog's failures)"}},
-    {258, ResetVoiceProfileAction, LabelOnly(u"Reset the voice profile")},
+    {258, ResetVoiceProfileAction, LabelOnly(u"Remove the applied voice profile")},
     {259, DeleteVoiceProfileAction, LabelOnly(u"Delete a voice profile")},
     {260, GetSignalInfoAction, LabelOnly(u"Read the voice signal levels")},
     {261, GetTrainedWordsAction, LabelOnly(u"List a voice profile's trained words")},
