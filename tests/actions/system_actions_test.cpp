@@ -11,6 +11,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 #include "system/device_clock.h"
+#include "system/echo_ping.h"
 #include "system/system_state.h"
 #include "system_action_fixture.h"
 
@@ -318,6 +319,36 @@ TEST_F(SystemActionTest, PingTheLoopback) {
     EXPECT_EQ(StoredText(u"VAR(3)"), u"0");
     Do(236, {u"no-such-host.invalid", u"1", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
     ExpectError(-703, "1.829");
+}
+
+// A name the look-up knows without an IPv4 address, as a name with only
+// IPv6 addresses is.
+int KnownWithoutIpv4(const char* name, const char*, const addrinfo*, addrinfo**) {
+    return std::string(name) == "ipv6-only.test" ? EAI_NODATA : EAI_NONAME;
+}
+
+TEST_F(SystemActionTest, PingRefusesUnsendablePayloadsAndTellsLookupsApart) {
+    const Text unresolved = u"no-such-host.invalid";
+    // Longer than an echo request can carry: refused before the host is
+    // looked up, nothing allocated, sent or stored.
+    for (const char16_t* length : {u"65508", u"2147483647"}) {
+        SCOPED_TRACE(Text(length).ToUtf8());
+        ClearError();
+        Do(236, {unresolved, u"1", length, u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+        ExpectError(-5, "1.828");
+        EXPECT_EQ(error_.message, u"Unable to allocate memory!\r\n");
+        EXPECT_TRUE(stored_.empty());
+    }
+    Do(236, {unresolved, u"1", u"65507", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    ExpectError(-703, "1.829");
+    SetAddressLookup(KnownWithoutIpv4);
+    Do(236, {u"ipv6-only.test", u"1", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    ExpectError(-703, "1.830");
+    EXPECT_EQ(error_.message, u"Unable to resolve address!");
+    Do(236, {unresolved, u"1", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    ExpectError(-703, "1.829");
+    SetAddressLookup(nullptr);
+    EXPECT_TRUE(stored_.empty());
 }
 
 TEST_F(SystemActionTest, ConnectionTextsReplaceOnlyTheirNumbers) {
