@@ -64,11 +64,11 @@ int ListFilesAction(ActionCallReader& action) {
     return 0;
 }
 
-// 115: the error record is left as it was.
+// 115: the error record and the target's type flag are left as they were.
 int FileExistsAction(ActionCallReader& action) {
     Text path = action.NextText();
     Text target = action.NextPiece();
-    action.Assign(target, FileExists(path) ? Text(u"1") : Text(u"0"), VariableStore::kNumeric);
+    action.AssignKeepingFlag(target, FileExists(path) ? Text(u"1") : Text(u"0"));
     return 0;
 }
 

@@ -2,10 +2,6 @@
 // device: 248 takes a CRIT_SEC(n) lock within a time-out, 249 gives it back,
 // 250 tells whether it could be taken now; 372 sets the priority of the
 // thread that runs the action list; 138 resets the device's idle timer.
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "actions/action_families.h"
@@ -16,6 +12,7 @@
 #include "platform/power.h"
 #include "shell/application_of.h"
 #include "system/system_state.h"
+#include "system/thread_priority.h"
 
 namespace wc {
 
@@ -61,18 +58,14 @@ int CritSecProbeAction(ActionCallReader& action) {
     return 0;
 }
 
-// The nice value of each level, from time-critical (1) to idle (8); 4 is
-// normal.
-constexpr int kNiceOfLevel[] = {-15, -10, -5, 0, 5, 10, 15, 19};
-
-// 372
+// 372: the levels as system/thread_priority.h sets them.
 int ThreadPriorityAction(ActionCallReader& action) {
     int level = action.EvaluateInt(action.Parameters());
-    if (level < 1 || level > 8) {
+    if (level < kHighestThreadLevel || level > kIdleThreadLevel) {
         return action.Fail(-1, u"Error setting thread priority!\r\nInvalid Priority Level Specifyed!", u"1.1378"), 0;
     }
-    auto thread = static_cast<id_t>(syscall(SYS_gettid));
-    if (setpriority(PRIO_PROCESS, thread, kNiceOfLevel[level - 1]) != 0) {
+    if (int refused = SetCallingThreadLevel(level)) {
+        errno = refused;
         return action.Fail(-1, u"Error setting thread priority!\r\n" + LastErrorText(false), u"1.1379"), 0;
     }
     action.Succeed();

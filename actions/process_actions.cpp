@@ -1,6 +1,7 @@
 // Other programs and the passing of time: 241 ends the first process of a
-// name, 242 counts the processes of a name (both see only the processes of
-// the user the client runs as), 48 starts a program and may wait for its
+// name (asked to end with the exit code first, killed when it does not),
+// 242 counts the processes of a name (both see only the processes of the
+// user the client runs as), 48 starts a program and may wait for its
 // exit code, 54 pauses the action list, blocking the page or keeping its
 // messages flowing.
 #include <cerrno>
@@ -38,8 +39,15 @@ int TerminateProcessAction(ActionCallReader& action) {
     if (snapshot->empty()) return action.Fail(-17, u"Process not found on system snapshot!", u"1.849"), 0;
     for (std::size_t i = 0; i < snapshot->size(); ++i) {
         if (!ProcessNameMatches(wanted, (*snapshot)[i])) continue;
-        if (int failed = table.Terminate((*snapshot)[i].id, exitCode)) {
-            return action.Fail(-1, u"Error terminating process!\r\n" + ErrorText(failed), i == 0 ? u"1.851" : u"1.853"),
+        const bool first = i == 0;
+        TerminateOutcome outcome = table.Terminate((*snapshot)[i].id, exitCode);
+        if (outcome.failed == TerminateOutcome::Step::Open) {
+            return action.Fail(-1, u"Error opening process!\r\n" + ErrorText(outcome.error), first ? u"1.850" : u"1.852"),
+                   0;
+        }
+        if (outcome.failed == TerminateOutcome::Step::End) {
+            return action.Fail(-1, u"Error terminating process!\r\n" + ErrorText(outcome.error),
+                               first ? u"1.851" : u"1.853"),
                    0;
         }
         action.Succeed();

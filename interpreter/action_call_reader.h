@@ -86,6 +86,8 @@ public:
     // texts true/yes and false/no become "1" and "0"). An empty reference
     // stores nothing.
     virtual void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag);
+    // The same leaving the target's type flag as it was.
+    virtual void AssignKeepingFlag(const Text& reference, const Text& value);
     // The same for a reference that is a piece of the call's own text (a
     // view of Parameters()): what it names is read once and kept with the
     // entry, so a kept list does not read its targets again. Any other view

@@ -60,6 +60,9 @@ public:
     void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag) override {
         if (!reference.IsEmpty()) record_.stored[reference] = Stored{value, typeFlag == VariableStore::kText};
     }
+    void AssignKeepingFlag(const Text& reference, const Text& value) override {
+        if (!reference.IsEmpty()) record_.stored[reference].value = value;
+    }
     void BringFormToFront() override { ++record_.formBroughtForward; }
 
 private:
