@@ -289,10 +289,18 @@ int BaracodaWriteTagDataAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kBaracodaActions[] = {
-    {281, BaracodaInitializeAction},  {282, BaracodaUninitializeAction},       {283, BaracodaInquiryAction},
-    {284, BaracodaPairAction},        {285, BaracodaUnpairAction},             {286, BaracodaIsPairedAction},
-    {287, BaracodaConnectAction},     {288, BaracodaDisconnectAction},         {289, BaracodaIsConnectedAction},
-    {290, BaracodaSendAcknowledgementAction}, {291, BaracodaReadTagDataAction}, {292, BaracodaWriteTagDataAction},
+    {281, BaracodaInitializeAction, LabelOnly(u"Initialise the Baracoda reader")},
+    {282, BaracodaUninitializeAction, LabelOnly(u"Release the Baracoda reader")},
+    {283, BaracodaInquiryAction, LabelOnly(u"Search for Baracoda devices")},
+    {284, BaracodaPairAction, LabelOnly(u"Pair with a Baracoda device")},
+    {285, BaracodaUnpairAction, LabelOnly(u"Unpair a Baracoda device")},
+    {286, BaracodaIsPairedAction, LabelOnly(u"Test whether a Baracoda device is paired")},
+    {287, BaracodaConnectAction, LabelOnly(u"Connect to a Baracoda device")},
+    {288, BaracodaDisconnectAction, LabelOnly(u"Disconnect the Baracoda device")},
+    {289, BaracodaIsConnectedAction, LabelOnly(u"Test whether the Baracoda device is connected")},
+    {290, BaracodaSendAcknowledgementAction, LabelOnly(u"Acknowledge to the Baracoda device")},
+    {291, BaracodaReadTagDataAction, LabelOnly(u"Read tag data with the Baracoda reader")},
+    {292, BaracodaWriteTagDataAction, LabelOnly(u"Write tag data with the Baracoda reader")},
 };
 
 }  // namespace

@@ -202,10 +202,16 @@ int CaenKillTagAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kCaenActions[] = {
-    {452, CaenOpenReaderAction},  {453, CaenCloseReaderAction},  {454, CaenInventoryAction},
-    {455, CaenReadTagAction},     {456, CaenWriteTagAction},     {457, CaenGetPropertyAction},
-    {458, CaenSetPropertyAction}, {459, CaenSetPasswordsAction}, {460, CaenLockTagAction},
-    {461, CaenKillTagAction},
+    {452, CaenOpenReaderAction, LabelOnly(u"Connect to the CAEN reader")},
+    {453, CaenCloseReaderAction, LabelOnly(u"Disconnect the CAEN reader")},
+    {454, CaenInventoryAction, LabelOnly(u"Run an inventory with the CAEN reader")},
+    {455, CaenReadTagAction, LabelOnly(u"Read a tag with the CAEN reader")},
+    {456, CaenWriteTagAction, LabelOnly(u"Write a tag with the CAEN reader")},
+    {457, CaenGetPropertyAction, LabelOnly(u"Read a CAEN reader property")},
+    {458, CaenSetPropertyAction, LabelOnly(u"Set a CAEN reader property")},
+    {459, CaenSetPasswordsAction, LabelOnly(u"Set the CAEN reader's tag passwords")},
+    {460, CaenLockTagAction, LabelOnly(u"Lock a tag with the CAEN reader")},
+    {461, CaenKillTagAction, LabelOnly(u"Kill a tag with the CAEN reader")},
 };
 
 }  // namespace

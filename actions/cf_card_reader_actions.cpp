@@ -366,12 +366,24 @@ int Twin(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kCfCardReaderActions[] = {
-    {139, Twin<OpenAction, false>},    {140, Twin<CloseAction, false>},  {141, Twin<SetProtocolAction, false>},
-    {142, Twin<ListTagsAction, false>},      {143, CfSelectTagAction},         {144, Twin<ReadBlocksAction, false>},
-    {145, Twin<WriteBlocksAction, false>},   {146, Twin<SendCommandAction, false>},  {147, Twin<ReceiveAnswerAction, false>},
-    {190, Twin<OpenAction, true>},     {191, Twin<CloseAction, true>},   {192, Twin<SetProtocolAction, true>},
-    {193, Twin<ListTagsAction, true>},       {194, CfAcgSelectTagAction},      {195, Twin<ReadBlocksAction, true>},
-    {196, Twin<WriteBlocksAction, true>},    {197, Twin<SendCommandAction, true>},   {198, Twin<ReceiveAnswerAction, true>},
+    {139, Twin<OpenAction, false>, LabelOnly(u"Open the CF card RFID reader")},
+    {140, Twin<CloseAction, false>, LabelOnly(u"Close the CF card RFID reader")},
+    {141, Twin<SetProtocolAction, false>, LabelOnly(u"Select the CF card reader's tag protocol")},
+    {142, Twin<ListTagsAction, false>, LabelOnly(u"List the tags in the CF card reader's field")},
+    {143, CfSelectTagAction, LabelOnly(u"Select a tag with the CF card reader")},
+    {144, Twin<ReadBlocksAction, false>, LabelOnly(u"Read blocks from a tag with the CF card reader")},
+    {145, Twin<WriteBlocksAction, false>, LabelOnly(u"Write blocks to a tag with the CF card reader")},
+    {146, Twin<SendCommandAction, false>, LabelOnly(u"Send a raw command to the CF card reader")},
+    {147, Twin<ReceiveAnswerAction, false>, LabelOnly(u"Receive the CF card reader's answer")},
+    {190, Twin<OpenAction, true>, LabelOnly(u"Open the ACG card RFID reader")},
+    {191, Twin<CloseAction, true>, LabelOnly(u"Close the ACG card RFID reader")},
+    {192, Twin<SetProtocolAction, true>, LabelOnly(u"Select the ACG card reader's tag protocol")},
+    {193, Twin<ListTagsAction, true>, LabelOnly(u"List the tags in the ACG card reader's field")},
+    {194, CfAcgSelectTagAction, LabelOnly(u"Select a tag with the ACG card reader")},
+    {195, Twin<ReadBlocksAction, true>, LabelOnly(u"Read blocks from a tag with the ACG card reader")},
+    {196, Twin<WriteBlocksAction, true>, LabelOnly(u"Write blocks to a tag with the ACG card reader")},
+    {197, Twin<SendCommandAction, true>, LabelOnly(u"Send a raw command to the ACG card reader")},
+    {198, Twin<ReceiveAnswerAction, true>, LabelOnly(u"Receive the ACG card reader's answer")},
 };
 
 }  // namespace

@@ -426,16 +426,16 @@ int ReadBarcode(ActionCallReader& action, const Text& typeTarget, const Text& da
 int ReadBarcodeAction(ActionCallReader& action) { return ReadBarcode(action, action.Piece(0), action.Piece(1)); }
 
 constexpr ActionRoutineEntry kCipherLabActions[] = {
-    {358, [](ActionCallReader& a) { return SelectReader(a, kBarcodeReader); }},
-    {446, [](ActionCallReader& a) { return SelectReader(a, kRfidReader); }},
-    {359, [](ActionCallReader& a) { return ReleaseReader(a, kBarcodeReader); }},
-    {447, [](ActionCallReader& a) { return ReleaseReader(a, kRfidReader); }},
-    {360, GetReaderType},
-    {361, [](ActionCallReader& a) { return ResetReader(a, kBarcodeReader); }},
-    {448, [](ActionCallReader& a) { return ResetReader(a, kRfidReader); }},
-    {362, ReadBarcodeAction},
-    {470, StartScan},
-    {471, CancelScan},
+    {358, [](ActionCallReader& a) { return SelectReader(a, kBarcodeReader); }, LabelOnly(u"Select the CipherLab barcode reader")},
+    {446, [](ActionCallReader& a) { return SelectReader(a, kRfidReader); }, LabelOnly(u"Select the CipherLab RFID reader")},
+    {359, [](ActionCallReader& a) { return ReleaseReader(a, kBarcodeReader); }, LabelOnly(u"Release the CipherLab barcode reader")},
+    {447, [](ActionCallReader& a) { return ReleaseReader(a, kRfidReader); }, LabelOnly(u"Release the CipherLab RFID reader")},
+    {360, GetReaderType, LabelOnly(u"Read the CipherLab reader's type")},
+    {361, [](ActionCallReader& a) { return ResetReader(a, kBarcodeReader); }, LabelOnly(u"Reset the CipherLab barcode reader")},
+    {448, [](ActionCallReader& a) { return ResetReader(a, kRfidReader); }, LabelOnly(u"Reset the CipherLab RFID reader")},
+    {362, ReadBarcodeAction, LabelOnly(u"Read a barcode with the CipherLab reader")},
+    {470, StartScan, LabelOnly(u"Start a scan with the CipherLab reader")},
+    {471, CancelScan, LabelOnly(u"Cancel the CipherLab reader's scan")},
 };
 
 }  // namespace

@@ -157,9 +157,9 @@ int CipherLabWriteRfidDataAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kCipherLabRfidActions[] = {
-    {449, CipherLabReadRfidTagAction},
-    {450, CipherLabReadRfidDataAction},
-    {451, CipherLabWriteRfidDataAction},
+    {449, CipherLabReadRfidTagAction, LabelOnly(u"Read a tag id with the CipherLab RFID reader")},
+    {450, CipherLabReadRfidDataAction, LabelOnly(u"Read tag data with the CipherLab RFID reader")},
+    {451, CipherLabWriteRfidDataAction, LabelOnly(u"Write tag data with the CipherLab RFID reader")},
 };
 
 }  // namespace

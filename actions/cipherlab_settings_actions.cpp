@@ -335,8 +335,8 @@ int PreferencesAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kCipherLabSettingsActions[] = {
-    {363, PreferencesAction},
-    {365, SymbologySettingsAction},
+    {363, PreferencesAction, LabelOnly(u"Set the CipherLab reader's preferences")},
+    {365, SymbologySettingsAction, LabelOnly(u"Set the CipherLab reader's symbology settings")},
 };
 
 }  // namespace

@@ -197,8 +197,55 @@ int DrawLineAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kDrawActions[] = {
-    {14, ClearDrawAction},     {177, DrawStyleAction},   {179, DrawPictureAction}, {180, DrawnFlagAction},
-    {181, DrawTextAction},     {251, DrawFrameAction},   {252, DrawEllipseAction}, {334, DrawLineAction},
+    {14, ClearDrawAction,
+     {u"Clear a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) (all 0: "
+      u"the whole picture)",
+      u"clears the area to the back colour (the whole picture also clears the drawn flag)",
+      u"none"}},
+    {177, DrawStyleAction,
+     {u"Set a draw control's pen style",
+      u"CTRL(id) of a draw control (as written) · kind (number: 2 text style, 3 pen width, else pen colour) "
+      u"· kind 2: font (text) · size (number) · style (number, 0 to 7) · alignment (number: 2 centre, 3 "
+      u"right, else left) · colour (text, nine digits); kind 3: width (number); other kinds: colour (text)",
+      u"the style of later texts, the width or the colour of strokes drawn by hand",
+      u"none"}},
+    {179, DrawPictureAction,
+     {u"Draw a picture on a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) · fit mode "
+      u"(number) · picture type (number) · picture (text: a file, or RESOURCEID<n> for picture n of the "
+      u"project's library) · transparency mode (number) · transparent colour (text)",
+      u"draws the picture into the rectangle",
+      u"-14 \"<why the picture cannot be loaded>\" 1.601"}},
+    {180, DrawnFlagAction,
+     {u"Test whether a draw control has been drawn on",
+      u"CTRL(id) of a draw control (as written) · reference",
+      u"1 into the reference when the user has drawn on the control since its picture was cleared, else 0",
+      u"none"}},
+    {181, DrawTextAction,
+     {u"Draw a text on a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) · text "
+      u"(text)",
+      u"draws the text in the rectangle with the control's text style",
+      u"none"}},
+    {251, DrawFrameAction,
+     {u"Draw a frame on a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) · line "
+      u"colour (text) · number of lines (number) · fill (flag) · fill colour (text)",
+      u"draws a frame of one-pixel lines inside the rectangle, filled on request",
+      u"none"}},
+    {252, DrawEllipseAction,
+     {u"Draw a filled ellipse on a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) · line "
+      u"colour (text) · pen width (number) · fill (flag) · fill colour (text)",
+      u"draws the ellipse inscribed in the rectangle, filled on request",
+      u"none"}},
+    {334, DrawLineAction,
+     {u"Draw a line on a draw control",
+      u"CTRL(id) of a draw control (as written) · x1 · y1 · x2 · y2 (numbers, design units) · colour (text) "
+      u"· pen width (number) · line style (number: 2 dashed, 3 dotted, else solid; only for width 1)",
+      u"draws the line",
+      u"none"}},
 };
 
 }  // namespace

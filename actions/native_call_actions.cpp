@@ -116,9 +116,9 @@ int CallDllFunctionAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNativeCallActions[] = {
-    {228, LoadDllSlotAction},
-    {229, UnloadDllSlotAction},
-    {230, CallDllFunctionAction},
+    {228, LoadDllSlotAction, LabelOnly(u"Load a library into a DLL slot")},
+    {229, UnloadDllSlotAction, LabelOnly(u"Unload a DLL slot's library")},
+    {230, CallDllFunctionAction, LabelOnly(u"Call a function of a DLL slot's library")},
 };
 
 }  // namespace

@@ -205,9 +205,13 @@ int NetRfidRawCommandAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNetworkedReaderActions[] = {
-    {148, NetRfidConnectAction},    {149, NetRfidCloseAction},    {150, NetRfidSetTagTypeAction},
-    {151, NetRfidListTagsAction},   {152, NetRfidReadDataAction}, {153, NetRfidWriteDataAction},
-    {154, NetRfidRawCommandAction},
+    {148, NetRfidConnectAction, LabelOnly(u"Connect to the networked RFID reader")},
+    {149, NetRfidCloseAction, LabelOnly(u"Close the networked RFID reader")},
+    {150, NetRfidSetTagTypeAction, LabelOnly(u"Set the networked RFID reader's tag type")},
+    {151, NetRfidListTagsAction, LabelOnly(u"List tag ids with the networked RFID reader")},
+    {152, NetRfidReadDataAction, LabelOnly(u"Read tag data with the networked RFID reader")},
+    {153, NetRfidWriteDataAction, LabelOnly(u"Write tag data with the networked RFID reader")},
+    {154, NetRfidRawCommandAction, LabelOnly(u"Send a raw command to the networked RFID reader")},
 };
 
 }  // namespace

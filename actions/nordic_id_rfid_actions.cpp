@@ -182,10 +182,16 @@ int NordicIdWriteTagAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNordicIdRfidActions[] = {
-    {338, NordicIdOpenAction},          {339, NordicIdCloseAction},     {340, NordicIdGetPropertyAction},
-    {341, NordicIdSetPropertyAction},   {342, NordicIdExecuteAction},   {343, NordicIdSelectTagTypeAction},
-    {344, NordicIdGetTagListAction},    {345, NordicIdSelectTagAction}, {346, NordicIdReadTagAction},
-    {347, NordicIdWriteTagAction},
+    {338, NordicIdOpenAction, LabelOnly(u"Open the Nordic ID RFID reader")},
+    {339, NordicIdCloseAction, LabelOnly(u"Close the Nordic ID RFID reader")},
+    {340, NordicIdGetPropertyAction, LabelOnly(u"Read a Nordic ID reader property")},
+    {341, NordicIdSetPropertyAction, LabelOnly(u"Set a Nordic ID reader property")},
+    {342, NordicIdExecuteAction, LabelOnly(u"Run a Nordic ID reader command")},
+    {343, NordicIdSelectTagTypeAction, LabelOnly(u"Select the Nordic ID reader's tag type")},
+    {344, NordicIdGetTagListAction, LabelOnly(u"List tags with the Nordic ID reader")},
+    {345, NordicIdSelectTagAction, LabelOnly(u"Select a tag with the Nordic ID reader")},
+    {346, NordicIdReadTagAction, LabelOnly(u"Read a tag with the Nordic ID reader")},
+    {347, NordicIdWriteTagAction, LabelOnly(u"Write a tag with the Nordic ID reader")},
 };
 
 }  // namespace

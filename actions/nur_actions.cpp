@@ -221,10 +221,18 @@ int NurSetSetupAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNurActions[] = {
-    {511, NurOpenReaderAction},   {512, NurCloseReaderAction},     {513, NurIsConnectedAction},
-    {514, NurInventoryAction},    {515, NurInventoryStreamAction}, {516, NurReadTagAction},
-    {517, NurWriteTagAction},     {518, NurSetPasswordsAction},    {519, NurLockTagAction},
-    {520, NurKillTagAction},      {521, NurGetSetupAction},        {522, NurSetSetupAction},
+    {511, NurOpenReaderAction, LabelOnly(u"Connect to the NUR reader")},
+    {512, NurCloseReaderAction, LabelOnly(u"Close the NUR reader")},
+    {513, NurIsConnectedAction, LabelOnly(u"Test whether the NUR reader is connected")},
+    {514, NurInventoryAction, LabelOnly(u"Run an inventory with the NUR reader")},
+    {515, NurInventoryStreamAction, LabelOnly(u"Start or stop the NUR reader's inventory stream")},
+    {516, NurReadTagAction, LabelOnly(u"Read a tag with the NUR reader")},
+    {517, NurWriteTagAction, LabelOnly(u"Write a tag with the NUR reader")},
+    {518, NurSetPasswordsAction, LabelOnly(u"Set the NUR reader's tag passwords")},
+    {519, NurLockTagAction, LabelOnly(u"Lock a tag with the NUR reader")},
+    {520, NurKillTagAction, LabelOnly(u"Kill a tag with the NUR reader")},
+    {521, NurGetSetupAction, LabelOnly(u"Read the NUR reader's module setup")},
+    {522, NurSetSetupAction, LabelOnly(u"Set the NUR reader's module setup")},
 };
 
 }  // namespace

@@ -271,10 +271,16 @@ int DeleteItemAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kOutlookActions[] = {
-    {311, QueryItemsAction<kContacts>}, {312, GetItemAction<kContacts>},  {313, SaveItemAction<kContacts>},
-    {314, DeleteItemAction<kContacts>}, {315, CreateItemAction<kContacts>}, {436, QueryItemsAction<kTasks>},
-    {437, GetItemAction<kTasks>},       {438, SaveItemAction<kTasks>},    {439, DeleteItemAction<kTasks>},
-    {440, CreateItemAction<kTasks>},
+    {311, QueryItemsAction<kContacts>, LabelOnly(u"Find contacts")},
+    {312, GetItemAction<kContacts>, LabelOnly(u"Read a contact's properties")},
+    {313, SaveItemAction<kContacts>, LabelOnly(u"Save a contact's properties")},
+    {314, DeleteItemAction<kContacts>, LabelOnly(u"Delete a contact")},
+    {315, CreateItemAction<kContacts>, LabelOnly(u"Create a contact")},
+    {436, QueryItemsAction<kTasks>, LabelOnly(u"Find tasks")},
+    {437, GetItemAction<kTasks>, LabelOnly(u"Read a task's properties")},
+    {438, SaveItemAction<kTasks>, LabelOnly(u"Save a task's properties")},
+    {439, DeleteItemAction<kTasks>, LabelOnly(u"Delete a task")},
+    {440, CreateItemAction<kTasks>, LabelOnly(u"Create a task")},
 };
 
 }  // namespace

@@ -55,7 +55,15 @@ int PingAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPingActions[] = {
-    {236, PingAction},
+    {236, PingAction,
+     {u"Ping a host",
+      u"host (text: an IPv4 address or a name) · number of requests (number) · payload length (number; at "
+      u"least 8) · time-out per request in ms (number; below 1 is 5000) · reference for the replies · "
+      u"reference for the round-trip times · reference for the average time · separator (text; <n> codes "
+      u"decoded; empty a carriage return)",
+      u"sends the echo requests; the number of valid replies, their times in ms and the average into the "
+      u"references",
+      u"-703 \"Unable to resolve address!\" 1.829; -1 \"Error creating icmp file!\\r\\n<system text>\" 1.831"}},
 };
 
 }  // namespace

@@ -220,8 +220,11 @@ int ClosePortAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPortActions[] = {
-    {49, OpenPortAction}, {50, WritePortAction}, {51, ReadPortAction}, {52, ClearPortInputAction},
-    {53, ClosePortAction},
+    {49, OpenPortAction, LabelOnly(u"Open a COM or LPT port")},
+    {50, WritePortAction, LabelOnly(u"Write to a port")},
+    {51, ReadPortAction, LabelOnly(u"Read from a port")},
+    {52, ClearPortInputAction, LabelOnly(u"Clear a port's waiting input")},
+    {53, ClosePortAction, LabelOnly(u"Close a port")},
 };
 
 }  // namespace

@@ -119,10 +119,29 @@ int WaitAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kProcessActions[] = {
-    {241, TerminateProcessAction},
-    {242, CountProcessesAction},
-    {48, RunProgramAction},
-    {54, WaitAction},
+    {241, TerminateProcessAction,
+     {u"End a process",
+      u"process name (text: the executable's name) · exit code (number)",
+      u"ends the first process of that name",
+      u"-1 \"Error taking system snapshot!\\r\\n<system text>\" 1.848; -17 \"Process not found on system "
+      u"snapshot!\" 1.849 (no process at all), 1.854; -1 \"Error terminating process!\\r\\n<system text>\" "
+      u"1.851 (the first process), 1.853"}},
+    {242, CountProcessesAction,
+     {u"Count the processes of a program",
+      u"process name (text) · reference",
+      u"the number of processes of that name into the reference (unchanged on a failure)",
+      u"-1 \"Error taking system snapshot!\\r\\n<system text>\" 1.855"}},
+    {48, RunProgramAction,
+     {u"Run a program",
+      u"program (text; empty starts nothing) · arguments (text) · wait for it to end (flag) · reference for "
+      u"the exit code",
+      u"starts the program; when waiting, its exit code into the reference",
+      u"-4 \"<system text>\" 1.147 (the program cannot be started, or did not end within 15 minutes)"}},
+    {54, WaitAction,
+     {u"Wait",
+      u"duration in ms (number) · responsive (number: 1 keeps the page's messages flowing while it waits)",
+      u"waits; ERRORCODE unchanged",
+      u"none"}},
 };
 
 }  // namespace

@@ -176,9 +176,14 @@ int PsionExecuteCommandAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPsionHfActions[] = {
-    {462, PsionConnectAction},     {463, PsionDisconnectAction},          {464, PsionGetTagListAction},
-    {465, PsionReadTagAction},     {466, PsionWriteTagAction},            {467, PsionSetTagConfigurationAction},
-    {481, PsionGetTagInfoAction},  {501, PsionExecuteCommandAction},
+    {462, PsionConnectAction, LabelOnly(u"Connect the Psion HF reader")},
+    {463, PsionDisconnectAction, LabelOnly(u"Disconnect the Psion HF reader")},
+    {464, PsionGetTagListAction, LabelOnly(u"List tags with the Psion HF reader")},
+    {465, PsionReadTagAction, LabelOnly(u"Read a tag with the Psion HF reader")},
+    {466, PsionWriteTagAction, LabelOnly(u"Write a tag with the Psion HF reader")},
+    {467, PsionSetTagConfigurationAction, LabelOnly(u"Set the Psion HF reader's tag configuration")},
+    {481, PsionGetTagInfoAction, LabelOnly(u"Read tag information with the Psion HF reader")},
+    {501, PsionExecuteCommandAction, LabelOnly(u"Run a command on the Psion HF reader's module")},
 };
 
 }  // namespace

@@ -105,10 +105,30 @@ int WaitForQvxAnswerAction(ActionCallReader& action) {
 namespace {
 
 constexpr ActionRoutineEntry kQvxActions[] = {
-    {317, WaitForQvxRequestAction},
-    {318, AnswerQvxRequestAction},
-    {319, SendQvxRequestAction},
-    {320, WaitForQvxAnswerAction},
+    {317, WaitForQvxRequestAction,
+     {u"Wait for a QVX request",
+      u"QVX database file (text) · time-out in ms (number; 0 none) · reference for the request code · "
+      u"reference for the request type · references for the texts P1 to P9",
+      u"waits for a request of QVX; its code, type and texts into the references",
+      u"<the operation's code> \"<its message>\" 1.1122;<its id>"}},
+    {318, AnswerQvxRequestAction,
+     {u"Answer a QVX request",
+      u"answer code (number) · answer texts A1 to A9 (texts)",
+      u"answers the request that 317 received",
+      u"<the operation's code> \"<its message>\" 1.1123;<its id> (before any 317: -1 with 1.1123;6.16)"}},
+    {319, SendQvxRequestAction,
+     {u"Send a QVX request",
+      u"time-out in ms (number; 0 none) · request code (number) · request texts P1 to P9 (texts) · "
+      u"reference for the result code · reference for the result type (0 an answer, else QVX's nested "
+      u"request) · references for the result texts",
+      u"sends the request to QVX and waits; its answer, or the request it asks back, into the references",
+      u"<the operation's code> \"<its message>\" 1.1124;<its id>"}},
+    {320, WaitForQvxAnswerAction,
+     {u"Wait for a QVX answer",
+      u"time-out in ms (number; 0 none) · reference for the result code · reference for the result type · "
+      u"references for the result texts",
+      u"after answering a nested request, waits again for QVX's answer",
+      u"<the operation's code> \"<its message>\" 1.1202;<its id>"}},
 };
 
 }  // namespace

@@ -271,10 +271,18 @@ int RfidApi3ContinuousInventoryAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRfidApi3Actions[] = {
-    {482, RfidApi3ConnectAction},         {483, RfidApi3DisconnectAction},  {484, RfidApi3InventoryAction},
-    {485, RfidApi3ReadTagAction},         {486, RfidApi3WriteTagAction},    {487, RfidApi3SetPasswordsAction},
-    {488, RfidApi3LockTagAction},         {489, RfidApi3KillTagAction},     {492, RfidApi3GetConfigAction},
-    {493, RfidApi3SetConfigAction},       {509, RfidApi3PortAction},        {510, RfidApi3ContinuousInventoryAction},
+    {482, RfidApi3ConnectAction, LabelOnly(u"Connect to the RFID API3 reader")},
+    {483, RfidApi3DisconnectAction, LabelOnly(u"Disconnect the RFID API3 reader")},
+    {484, RfidApi3InventoryAction, LabelOnly(u"Run an inventory with the RFID API3 reader")},
+    {485, RfidApi3ReadTagAction, LabelOnly(u"Read a tag with the RFID API3 reader")},
+    {486, RfidApi3WriteTagAction, LabelOnly(u"Write a tag with the RFID API3 reader")},
+    {487, RfidApi3SetPasswordsAction, LabelOnly(u"Set the RFID API3 reader's tag passwords")},
+    {488, RfidApi3LockTagAction, LabelOnly(u"Lock a tag with the RFID API3 reader")},
+    {489, RfidApi3KillTagAction, LabelOnly(u"Kill a tag with the RFID API3 reader")},
+    {492, RfidApi3GetConfigAction, LabelOnly(u"Read the RFID API3 reader's configuration")},
+    {493, RfidApi3SetConfigAction, LabelOnly(u"Set the RFID API3 reader's configuration")},
+    {509, RfidApi3PortAction, LabelOnly(u"Read or set the RFID API3 reader's GPI and GPO ports")},
+    {510, RfidApi3ContinuousInventoryAction, LabelOnly(u"Start or stop the RFID API3 reader's continuous inventory")},
 };
 
 }  // namespace

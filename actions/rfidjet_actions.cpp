@@ -186,10 +186,10 @@ int RfidJetWriteTextAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRfidJetActions[] = {
-    {62, RfidJetSetLabelTypeAction},
-    {63, RfidJetReadIdAction},
-    {64, RfidJetReadTextAction},
-    {65, RfidJetWriteTextAction},
+    {62, RfidJetSetLabelTypeAction, LabelOnly(u"Set the RFIDJet reader's label type")},
+    {63, RfidJetReadIdAction, LabelOnly(u"Read a tag id with the RFIDJet reader")},
+    {64, RfidJetReadTextAction, LabelOnly(u"Read text from a tag with the RFIDJet reader")},
+    {65, RfidJetWriteTextAction, LabelOnly(u"Write text to a tag with the RFIDJet reader")},
 };
 
 }  // namespace

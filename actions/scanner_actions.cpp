@@ -367,9 +367,14 @@ int SetSystemFlagAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kScannerActions[] = {
-    {399, SetSystemFlagAction}, {409, ConnectScannerAction}, {410, CloseScannerAction},
-    {411, StartScanAction},     {412, CancelScanAction},     {413, ReadBarcodeAction},
-    {414, SetSymbologiesAction}, {415, GetSymbologiesAction},
+    {399, SetSystemFlagAction, LabelOnly(u"Switch the system flag on or off")},
+    {409, ConnectScannerAction, LabelOnly(u"Connect the scanner")},
+    {410, CloseScannerAction, LabelOnly(u"Close the scanner")},
+    {411, StartScanAction, LabelOnly(u"Start a scan")},
+    {412, CancelScanAction, LabelOnly(u"Cancel the scan")},
+    {413, ReadBarcodeAction, LabelOnly(u"Read a barcode")},
+    {414, SetSymbologiesAction, LabelOnly(u"Set the scanner's enabled symbologies")},
+    {415, GetSymbologiesAction, LabelOnly(u"Read the scanner's enabled symbologies")},
 };
 
 }  // namespace

@@ -31,7 +31,7 @@ int RunScriptAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kScriptActions[] = {
-    {57, RunScriptAction},
+    {57, RunScriptAction, LabelOnly(u"Run a script")},
 };
 
 }  // namespace

@@ -356,9 +356,9 @@ int DigestAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSecurityActions[] = {
-    {306, EncryptOrSecurityAction},
-    {307, DecryptAction},
-    {333, DigestAction},
+    {306, EncryptOrSecurityAction, LabelOnly(u"Encrypt a file or text, or run a security operation")},
+    {307, DecryptAction, LabelOnly(u"Decrypt a file or text")},
+    {333, DigestAction, LabelOnly(u"Compute a checksum, digest or derived key")},
 };
 
 }  // namespace

@@ -264,10 +264,10 @@ int SerialRfidWriteDataAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSerialReaderActions[] = {
-    {66, SerialRfidConfigureAction},
-    {67, SerialRfidReadTagIdAction},
-    {68, SerialRfidReadDataAction},
-    {69, SerialRfidWriteDataAction},
+    {66, SerialRfidConfigureAction, LabelOnly(u"Configure the serial RFID reader")},
+    {67, SerialRfidReadTagIdAction, LabelOnly(u"Read a tag id with the serial RFID reader")},
+    {68, SerialRfidReadDataAction, LabelOnly(u"Read data from a tag with the serial RFID reader")},
+    {69, SerialRfidWriteDataAction, LabelOnly(u"Write data to a tag with the serial RFID reader")},
 };
 
 }  // namespace

@@ -190,11 +190,11 @@ int SetRecognitionConfirmationAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechListeningActions[] = {
-    {83, SelectVoiceWordsAction},
-    {84, StartRecognitionAction},
-    {208, RecognizeWithConfirmationAction},
-    {265, DescribeVoiceGrammarAction},
-    {266, SetRecognitionConfirmationAction},
+    {83, SelectVoiceWordsAction, LabelOnly(u"Select the words speech recognition listens for")},
+    {84, StartRecognitionAction, LabelOnly(u"Start speech recognition")},
+    {208, RecognizeWithConfirmationAction, LabelOnly(u"Listen for a spoken answer with confirmation")},
+    {265, DescribeVoiceGrammarAction, LabelOnly(u"Describe the selected recognition grammar")},
+    {266, SetRecognitionConfirmationAction, LabelOnly(u"Switch the confirmation of uncertain recognitions")},
 };
 
 }  // namespace

@@ -229,11 +229,11 @@ int PlaySoundAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechOutputActions[] = {
-    {86, SpeakTextAction},
-    {87, SetSpeechSpeedAndVolumeAction},
-    {93, PlaySoundAction},
-    {263, RepeatLastSpeechAction},
-    {264, SetSpeechVoiceAction},
+    {86, SpeakTextAction, LabelOnly(u"Speak a text")},
+    {87, SetSpeechSpeedAndVolumeAction, LabelOnly(u"Set the speech rate and volume")},
+    {93, PlaySoundAction, LabelOnly(u"Play a sound")},
+    {263, RepeatLastSpeechAction, LabelOnly(u"Repeat the last spoken text")},
+    {264, SetSpeechVoiceAction, LabelOnly(u"Choose the speech language and voice")},
 };
 
 }  // namespace

@@ -537,9 +537,14 @@ int UhfReaderSetSettingAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kUhfReaderActions[] = {
-    {321, UhfReaderOpenAction},           {322, UhfReaderCloseAction},      {323, UhfReaderInventoryAction},
-    {324, UhfReaderReadTagAction},        {325, UhfReaderWriteTagAction},   {326, UhfReaderAccessPasswordAction},
-    {327, UhfReaderGetSettingAction},     {328, UhfReaderSetSettingAction},
+    {321, UhfReaderOpenAction, LabelOnly(u"Open the UHF reader (RFID18K6C or SkyeTek)")},
+    {322, UhfReaderCloseAction, LabelOnly(u"Close the UHF reader")},
+    {323, UhfReaderInventoryAction, LabelOnly(u"Run an inventory round with the UHF reader")},
+    {324, UhfReaderReadTagAction, LabelOnly(u"Read tag memory with the UHF reader")},
+    {325, UhfReaderWriteTagAction, LabelOnly(u"Write tag memory with the UHF reader")},
+    {326, UhfReaderAccessPasswordAction, LabelOnly(u"Set the UHF reader's access password")},
+    {327, UhfReaderGetSettingAction, LabelOnly(u"Read a setting of the SkyeTek reader")},
+    {328, UhfReaderSetSettingAction, LabelOnly(u"Write a setting of the SkyeTek reader")},
 };
 
 }  // namespace

@@ -126,7 +126,10 @@ void ActionCallReader::Succeed() const { ActionError::Clear(call_.Error()); }
 
 bool RegisterActionFamily(std::span<const ActionRoutineEntry> family) {
     bool all = true;
-    for (const ActionRoutineEntry& entry : family) all = RegisterActionRoutine(entry.number, entry.routine) && all;
+    for (const ActionRoutineEntry& entry : family) {
+        all = RegisterActionRoutine(entry.number, entry.routine) && all;
+        RegisterActionRow(entry.number, entry.row);
+    }
     return all;
 }
 

@@ -21,6 +21,7 @@
 
 #include "foundation/action_records.h"
 #include "foundation/variable_store.h"
+#include "interpreter/action_rows.h"
 #include "interpreter/actions.h"
 #include "platform/text.h"
 
@@ -121,14 +122,17 @@ private:
 // needs it (a page's result code, a flag).
 using ActionRoutineFunction = int (*)(ActionCallReader& action);
 
-// One row of a family's table.
+// One row of a family's table: the number, its routine and the designer's
+// row of the action (its label, pieces, writes and failures).
 struct ActionRoutineEntry {
     int number;
     ActionRoutineFunction routine;
+    ActionRow row;
 };
 
-// Registers every routine of a family's table; false when a number is not
-// one whose class is Routine (the others are still registered).
+// Registers every routine of a family's table with its row; false when a
+// number is not one whose class is Routine (the others are still
+// registered). The table must outlive the run: a constexpr of the family.
 bool RegisterActionFamily(std::span<const ActionRoutineEntry> family);
 
 // Runs a routine outside an action list (a form command, the closing of a

@@ -233,10 +233,14 @@ Text YesNoCall(BuiltinCall& call) {
 constexpr Arg T = Arg::Text;
 
 constexpr FunctionBinding kLookupFunctions[] = {
-    {u"MLTEXT(", MultiLanguageCall},
-    {u"LOOKUP(", LookupCall},
-    {u"YESNO(", YesNoCall},
-    {u"FILEEXTRACTPART(", Cut<FileExtractPart, T, T>},
+    {u"MLTEXT(", MultiLanguageCall,
+     {u"label id (number)", u"The project label's text in the current language"}},
+    {u"LOOKUP(", LookupCall,
+     {u"TBL(table), then triples COL(column), operator, value", u"1 when the table has a row that meets every condition, else 0"}},
+    {u"YESNO(", YesNoCall,
+     {u"default, caption, message", u"Asks the user; 1 for Yes, else 0"}},
+    {u"FILEEXTRACTPART(", Cut<FileExtractPart, T, T>,
+     {u"path, part (PARENT_FOLDER, FILE_FULL_NAME, FILE_NAME, FILE_EXTENSION)", u"That part of the path"}},
 };
 
 }  // namespace
