@@ -415,7 +415,7 @@ constexpr ActionRoutineEntry kCfCardReaderActions[] = {
       u"start block (number) · character codes (flag: 1 turns <n> into the byte n) · data (text)",
       u"the data into the tag from the start of the start block on, block by block, each read before "
       u"and checked after; a last partial block keeps its old bytes after the data; blocks written "
-      u"before a failure stay written",
+      u"before a failure stay written; empty data sends nothing",
       u"-912 \"Not connected!\" 1.478; -913 \"Error sending command!\" 1.478 (reading the block), "
       u"1.481 (writing it); -914 \"Error receiving answer!\" 1.479 (reading the block), 1.482 (writing "
       u"it); -904 \"Error executing command!\\r\\n<the reply>\" 1.480 (the block did not read, or read "
@@ -482,7 +482,7 @@ constexpr ActionRoutineEntry kCfCardReaderActions[] = {
       u"start block (number) · character codes (flag: 1 turns <n> into the byte n) · data (text)",
       u"the data into the tag from the start of the start block on, block by block, each read before "
       u"and checked after; a last partial block keeps its old bytes after the data; blocks written "
-      u"before a failure stay written",
+      u"before a failure stay written; empty data sends nothing",
       u"-912 \"Not connected!\" 1.755; -913 \"Error sending command!\" 1.756 (reading the block), "
       u"1.759 (writing it); -914 \"Error receiving answer!\" 1.757 (reading the block), 1.760 (writing "
       u"it); -915 \"Error executing command!\\r\\n<the reply>\" 1.758 (the block did not read, or read "

@@ -426,7 +426,7 @@ int ReadBarcode(ActionCallReader& action, const Text& typeTarget, const Text& da
 int ReadBarcodeAction(ActionCallReader& action) { return ReadBarcode(action, action.Piece(0), action.Piece(1)); }
 
 constexpr ActionRoutineEntry kCipherLabActions[] = {
-    {358, [](ActionCallReader& a) { return SelectReader(a, kBarcodeReader); }, 
+    {358, [](ActionCallReader& a) { return SelectReader(a, kBarcodeReader); },
      {u"Select the CipherLab barcode reader",
       u"not used (text) · reference for the decode type · reference for the data (both as written) · "
       u"not used (number) · not used (number) · not used (as written)",
@@ -445,7 +445,7 @@ constexpr ActionRoutineEntry kCipherLabActions[] = {
       u"library's result>)!\" 1.1287; -908 \"Error enabling device (<the library's result>)!\" 1.1831; "
       u"-908 \"Error detecting device type (<the type>)!\" 1.1288; -1 \"Error registering window "
       u"message!\\r\\n<system text>\" 1.1289"}},
-    {446, [](ActionCallReader& a) { return SelectReader(a, kRfidReader); }, 
+    {446, [](ActionCallReader& a) { return SelectReader(a, kRfidReader); },
      {u"Select the CipherLab RFID reader",
       u"not used (text) · reference for the tag type · reference for the tag data (both as written) · "
       u"start (number) · data length (number) · reference for the tag UID (as written)",
@@ -466,7 +466,7 @@ constexpr ActionRoutineEntry kCipherLabActions[] = {
       u"1.1559; -908 \"Error configuring device(-253)! Wrong reader type\" 1.1562; -908 \"Error "
       u"configuring device (<the library's result>)!\" 1.1563; -1 \"Error registering window "
       u"message!\\r\\n<system text>\" 1.1289"}},
-    {359, [](ActionCallReader& a) { return ReleaseReader(a, kBarcodeReader); }, 
+    {359, [](ActionCallReader& a) { return ReleaseReader(a, kBarcodeReader); },
      {u"Release the CipherLab barcode reader",
       u"not used (text)",
       u"switches the keyboard data output back on when the select switched it off, deselects the "
@@ -476,7 +476,7 @@ constexpr ActionRoutineEntry kCipherLabActions[] = {
       u"loading DeInitReader function from CipherLabDllMobile.dll!\" 1.1841; -908 \"Error disabling "
       u"device (<the library's result>)!\" 1.1833; -908 \"Error selecting device(-101)! Reader not "
       u"initialized\" 1.1555; -908 \"Error selecting device (<the library's result>)!\" 1.1556"}},
-    {447, [](ActionCallReader& a) { return ReleaseReader(a, kRfidReader); }, 
+    {447, [](ActionCallReader& a) { return ReleaseReader(a, kRfidReader); },
      {u"Release the CipherLab RFID reader",
       u"not used (text)",
       u"deselects the RFID reader and, when the barcode reader is not selected, unloads the library",
@@ -485,12 +485,12 @@ constexpr ActionRoutineEntry kCipherLabActions[] = {
       u"\"Error loading DeInitReader function from CipherLabDllMobile.dll!\" 1.1841; -908 \"Error "
       u"selecting device(-101)! Reader not initialized\" 1.1553; -908 \"Error selecting device (<the "
       u"library's result>)!\" 1.1554; -908 \"Error disabling device (<the library's result>)!\" 1.1832"}},
-    {360, GetReaderType, 
+    {360, GetReaderType,
      {u"Read the CipherLab reader's type",
       u"reference for the type (as written)",
       u"the reader engine's type, 1 to 7, into the reference",
       u"-912 \"Not connected to scanner!\" 1.1290; -901 \"Unknown/Unsupported scanner type!\" 1.1291"}},
-    {361, [](ActionCallReader& a) { return ResetReader(a, kBarcodeReader); }, 
+    {361, [](ActionCallReader& a) { return ResetReader(a, kBarcodeReader); },
      {u"Reset the CipherLab barcode reader",
       u"(none)",
       u"the barcode reader's settings back to their defaults",
@@ -499,7 +499,7 @@ constexpr ActionRoutineEntry kCipherLabActions[] = {
       u"scanner (-101)! Reader not initialized\" 1.1294; -905 \"Error reseting scanner (-111)! BC reset "
       u"failed\" 1.1295; -905 \"Error reseting scanner (-112)! RFID reset failed\" 1.1557; -905 \"Error "
       u"reseting scanner (<the library's result>)!\" 1.1296, 1.1837 (a later library)"}},
-    {448, [](ActionCallReader& a) { return ResetReader(a, kRfidReader); }, 
+    {448, [](ActionCallReader& a) { return ResetReader(a, kRfidReader); },
      {u"Reset the CipherLab RFID reader",
       u"(none)",
       u"the RFID reader's settings back to their defaults",
@@ -508,7 +508,7 @@ constexpr ActionRoutineEntry kCipherLabActions[] = {
       u"scanner (-101)! Reader not initialized\" 1.1294; -905 \"Error reseting scanner (-111)! BC reset "
       u"failed\" 1.1295; -905 \"Error reseting scanner (-112)! RFID reset failed\" 1.1557; -905 \"Error "
       u"reseting scanner (<the library's result>)!\" 1.1296, 1.1837 (a later library)"}},
-    {362, ReadBarcodeAction, 
+    {362, ReadBarcodeAction,
      {u"Read a barcode with the CipherLab reader",
       u"reference for the decode type · reference for the data (both as written)",
       u"waits for a label (at most the reader's time limit); its decode type and data into the "
@@ -519,7 +519,7 @@ constexpr ActionRoutineEntry kCipherLabActions[] = {
       u"returned)!\" 1.1300; -903 \"Error reading barcode (no thread for the read)!\" 1.1300; -903 "
       u"\"Timeout reading barcode!\" 1.1300; -903 \"Error reading barcode(-101)! Reader not "
       u"initialized\" 1.1299; -903 \"Error reading barcode (<the library's result>)!\" 1.1300"}},
-    {470, StartScan, 
+    {470, StartScan,
      {u"Start a scan with the CipherLab reader",
       u"reference for the data · reference for the decode type (both as written)",
       u"selects the barcode reader again with these references: each label then goes into them and "
@@ -530,7 +530,7 @@ constexpr ActionRoutineEntry kCipherLabActions[] = {
       u"SetActiveBcReader function from CipherLabDllMobile.dll!\" 1.1842; -908 \"Error selecting device "
       u"(<the library's result>)!\" 1.1834 (a later library); -1 \"Error registering window "
       u"message!\\r\\n<system text>\" 1.1733"}},
-    {471, CancelScan, 
+    {471, CancelScan,
      {u"Cancel the CipherLab reader's scan",
       u"not used · not used",
       u"deselects the barcode reader; the library and the references stay for the next start",

@@ -335,7 +335,7 @@ int PreferencesAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kCipherLabSettingsActions[] = {
-    {363, PreferencesAction, 
+    {363, PreferencesAction,
      {u"Set the CipherLab reader's preferences",
       u"seven values (numbers, each empty keeps the reader's value; which of them the engine takes "
       u"depends on its class, and the second, fifth and seventh are mapped to the library's codes)",
@@ -350,7 +350,7 @@ constexpr ActionRoutineEntry kCipherLabSettingsActions[] = {
       u"\"Error writing preferences(-101)! Reader not initialized!\" 1.1306, 1.1313, 1.1320, 1.1871; "
       u"-905 \"Error writing preferences(-253)! Wrong reader type!\" 1.1307, 1.1314, 1.1321, 1.1872; "
       u"-905 \"Error writing preferences(<the library's result>)!\" 1.1308, 1.1315, 1.1322, 1.1873"}},
-    {365, SymbologySettingsAction, 
+    {365, SymbologySettingsAction,
      {u"Set the CipherLab reader's symbology settings",
       u"group (number: 1 to 17, the symbology family; any other does nothing) · the group's fields "
       u"(text, read as numbers; each empty keeps the reader's value)",

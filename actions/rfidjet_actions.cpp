@@ -186,7 +186,7 @@ int RfidJetWriteTextAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRfidJetActions[] = {
-    {62, RfidJetSetLabelTypeAction, 
+    {62, RfidJetSetLabelTypeAction,
      {u"Set the RFIDJet reader's label type",
       u"label type (number): the whole parameter",
       u"the label type the reader works with (loads the library the first time), then waits 500 ms",
@@ -194,7 +194,7 @@ constexpr ActionRoutineEntry kRfidJetActions[] = {
       u"ISetLabelType function from RFIDJetDLL.dll!\\r\\n<system text>\" 1.178; -902 \"Label type not "
       u"supported!\" 1.179 (the library answers -1); -901 \"Invalid label type!\" 1.180, 1.181 (the "
       u"library answers -2, -3)"}},
-    {63, RfidJetReadIdAction, 
+    {63, RfidJetReadIdAction,
      {u"Read a tag id with the RFIDJet reader",
       u"character codes (flag: 1 writes characters 0 to 31, \" and < as <n>) · reference for the id (as "
       u"written)",
@@ -203,7 +203,7 @@ constexpr ActionRoutineEntry kRfidJetActions[] = {
       u"ReadIdFromTAG function from RFIDJetDLL.dll!\\r\\n<system text>\" 1.183; -903 \"Error reading "
       u"id!\" 1.184, 1.186 (the library answers 0, -2); -905 \"Error setting read type!\" 1.185 (the "
       u"library answers -1); -5 \"Error creating buffer for data!\" 1.187 (the library answers -3)"}},
-    {64, RfidJetReadTextAction, 
+    {64, RfidJetReadTextAction,
      {u"Read text from a tag with the RFIDJet reader",
       u"character codes (flag: 1 writes characters 0 to 31, \" and < as <n>) · first · second · third "
       u"number (numbers, as the library takes them: its messages name an addressing mode, an address "
@@ -217,7 +217,7 @@ constexpr ActionRoutineEntry kRfidJetActions[] = {
       u"\"Invalid parameter!\" 1.198 (the library answers -4, -5, -7); -905 \"Error setting the "
       u"address!\" 1.194 (the library answers -6); -905 \"Error setting the number of bytes!\" 1.195 "
       u"(the library answers -8); -5 \"Error creating buffer for data!\" 1.197 (the library answers -10)"}},
-    {65, RfidJetWriteTextAction, 
+    {65, RfidJetWriteTextAction,
      {u"Write text to a tag with the RFIDJet reader",
       u"character codes (flag: 1 turns <n> into the character n) · first · second number (numbers, as "
       u"the library takes them) · text (text)",

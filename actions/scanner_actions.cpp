@@ -367,12 +367,12 @@ int SetSystemFlagAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kScannerActions[] = {
-    {399, SetSystemFlagAction, 
+    {399, SetSystemFlagAction,
      {u"Switch the system flag on or off",
       u"flag (flag)",
       u"a line in the log only: this platform has no such system call; ERRORCODE kept as it was",
       u"none"}},
-    {409, ConnectScannerAction, 
+    {409, ConnectScannerAction,
      {u"Connect the scanner",
       u"kind (number: 1 serial or parallel port, 2 Bluetooth, 3 TCP, any other finds the built-in "
       u"scanner) · terminator (text: ends a label, empty each chunk is one) · background (flag: 1 "
@@ -389,7 +389,7 @@ constexpr ActionRoutineEntry kScannerActions[] = {
       u"rate specified!\" 1.2169; -601 \"Invalid data bits specified!\" 1.2170; -601 \"Invalid parity "
       u"specified!\" 1.2171; <the driver's code> \"Error connecting to scanner!\\r\\n<the driver's "
       u"text>\" 1.2172"}},
-    {410, CloseScannerAction, 
+    {410, CloseScannerAction,
      {u"Close the scanner",
       u"(none)",
       u"closes the connected scanner with its family's close action and forgets the family, also when "
@@ -397,7 +397,7 @@ constexpr ActionRoutineEntry kScannerActions[] = {
       u"-912 \"Not connected!\" 1.1453; <the driver's code> \"<the driver's text>\" 1.2173 (an external "
       u"scanner); <the family's code> \"<the family's message>\" <the family's id> (the family's close "
       u"action)"}},
-    {411, StartScanAction, 
+    {411, StartScanAction,
      {u"Start a scan",
       u"the connected family's: reference for the data · reference for the symbology (both as written)",
       u"starts a scan on the connected scanner: the next label goes into the references and raises "
@@ -405,14 +405,14 @@ constexpr ActionRoutineEntry kScannerActions[] = {
       u"-912 \"Not connected!\" 1.1454 (no scanner), 1.2174 (no external scanner); <the driver's code> "
       u"\"<the driver's text>\" 1.2175 (an external scanner); <the family's code> \"<the family's "
       u"message>\" <the family's id> (the family's start action)"}},
-    {412, CancelScanAction, 
+    {412, CancelScanAction,
      {u"Cancel the scan",
       u"(none)",
       u"cancels the connected scanner's scan",
       u"-912 \"Not connected!\" 1.1460 (no scanner), 1.2176 (no external scanner); <the driver's code> "
       u"\"<the driver's text>\" 1.2177 (an external scanner); <the family's code> \"<the family's "
       u"message>\" <the family's id> (the family's cancel action)"}},
-    {413, ReadBarcodeAction, 
+    {413, ReadBarcodeAction,
      {u"Read a barcode",
       u"the connected family's: reference for the data · reference for the symbology (both as written) "
       u"· time-out in ms (number) · soft trigger (number: 1 pulls the trigger)",
@@ -420,14 +420,14 @@ constexpr ActionRoutineEntry kScannerActions[] = {
       u"-912 \"Not connected!\" 1.1461; -917 \"This function is not supported in Serial Barcode!\" "
       u"1.2178; <the family's code> \"<the family's message>\" <the family's id> (the family's read "
       u"action)"}},
-    {414, SetSymbologiesAction, 
+    {414, SetSymbologiesAction,
      {u"Set the scanner's enabled symbologies",
       u"the connected family's symbology pieces",
       u"the connected scanner's enabled symbologies",
       u"-912 \"Not connected!\" 1.1462; -917 \"Function not supported!\" 1.1459 (CipherLab), 1.1466 "
       u"(Unitech); -917 \"This function is not supported in Serial Barcode!\" 1.2179; <the family's "
       u"code> \"<the family's message>\" <the family's id> (the family's action)"}},
-    {415, GetSymbologiesAction, 
+    {415, GetSymbologiesAction,
      {u"Read the scanner's enabled symbologies",
       u"the connected family's symbology pieces",
       u"the connected scanner's enabled symbologies into the references",

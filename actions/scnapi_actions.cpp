@@ -73,7 +73,7 @@ constexpr ScannerFamily<ScnApiScanner> kScnApiFamily{
 };
 
 constexpr ActionRoutineEntry kScnApiActions[] = {
-    {374, ScnApiFindDevicesAction, 
+    {374, ScnApiFindDevicesAction,
      {u"List the ScnApi scanner devices",
       u"reference for the device names · reference for the details · reference for the count (all as "
       u"written) · separator (text: <n> codes decoded, empty a carriage return)",

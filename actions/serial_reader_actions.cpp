@@ -264,7 +264,7 @@ int SerialRfidWriteDataAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSerialReaderActions[] = {
-    {66, SerialRfidConfigureAction, 
+    {66, SerialRfidConfigureAction,
      {u"Configure the serial RFID reader",
       u"port (number: 0 to 39 a COM port, -1 to -9 an LPT port, opened before with the port action) · "
       u"value (number: the new ninth configuration byte)",
@@ -283,7 +283,7 @@ constexpr ActionRoutineEntry kSerialReaderActions[] = {
       u"1.232, 1.234 (writing it); -607 \"Timeout reached reading a COM port!\" 1.227, 1.229, 1.231, "
       u"1.233, 1.235 (writing it); -907 \"Invalid answer to a RFID command!\" 1.236, 1.237, 1.239 "
       u"(writing it); -905 \"Error response:\\n<the controller's status text>\" 1.238 (writing it)"}},
-    {67, SerialRfidReadTagIdAction, 
+    {67, SerialRfidReadTagIdAction,
      {u"Read a tag id with the serial RFID reader",
       u"mode (number: not used) · port (number: 0 to 39 a COM port, -1 to -9 an LPT port, opened before "
       u"with the port action) · time-out (number: 1 to 65534, the controller's) · reference for the id "
@@ -296,7 +296,7 @@ constexpr ActionRoutineEntry kSerialReaderActions[] = {
       u"reached reading a COM port!\" 1.246, 1.248, 1.250, 1.252, 1.254; -907 \"Invalid answer to a "
       u"RFID command!\" 1.255, 1.256, 1.258, 1.259; -905 \"Error response:\\n<the controller's status "
       u"text>\" 1.257"}},
-    {68, SerialRfidReadDataAction, 
+    {68, SerialRfidReadDataAction,
      {u"Read data from a tag with the serial RFID reader",
       u"character codes (flag: 1 writes bytes 0 to 31, \" and < as <n>) · port (number: 0 to 39 a COM "
       u"port, -1 to -9 an LPT port, opened before with the port action) · time-out (number: 1 to 65534, "
@@ -309,7 +309,7 @@ constexpr ActionRoutineEntry kSerialReaderActions[] = {
       u"reached reading a COM port!\" 1.266, 1.268, 1.270, 1.272, 1.274; -907 \"Invalid answer to a "
       u"RFID command!\" 1.275, 1.276, 1.278; -903 \"Error response:\\n<the controller's status text>\" "
       u"1.277"}},
-    {69, SerialRfidWriteDataAction, 
+    {69, SerialRfidWriteDataAction,
      {u"Write data to a tag with the serial RFID reader",
       u"character codes (flag: 1 turns <n> into the character n) · port (number: 0 to 39 a COM port, -1 "
       u"to -9 an LPT port, opened before with the port action) · time-out (number: 1 to 65534, the "
