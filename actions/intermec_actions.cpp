@@ -129,9 +129,23 @@ int IntermecGetConfigurationAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kIntermecActions[] = {
-    {389, IntermecEnumDevicesAction, LabelOnly(u"List the Intermec scanner devices")},
-    {397, IntermecSendConfigurationAction, LabelOnly(u"Send a configuration command to the Intermec scanner")},
-    {398, IntermecGetConfigurationAction, LabelOnly(u"Read a configuration answer from the Intermec scanner")},
+    {389, IntermecEnumDevicesAction,
+     {u"List the Intermec scanner devices",
+      u"reference for the first list · reference for the second list · reference for the count (all as "
+      u"written) · separator (text: <n> codes decoded, empty a carriage return)",
+      u"the two lists the library reports for its devices, each joined by the separator, and the number "
+      u"of devices",
+      u"<the driver's code> \"<the driver's text>\" 1.1420"}},
+    {397, IntermecSendConfigurationAction,
+     {u"Send a configuration command to the Intermec scanner",
+      u"command (text)",
+      u"passes the configuration command to the scanner",
+      u"<the driver's code> \"<the driver's text>\" 1.1430"}},
+    {398, IntermecGetConfigurationAction,
+     {u"Read a configuration answer from the Intermec scanner",
+      u"command (text) · reference for the answer (as written)",
+      u"passes the configuration command to the scanner; its answer into the reference",
+      u"<the driver's code> \"<the driver's text>\" 1.2023"}},
 };
 
 }  // namespace

@@ -92,8 +92,19 @@ int PsionGetPropertyAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPsionActions[] = {
-    {387, PsionSetPropertyAction, LabelOnly(u"Set a Psion scanner property")},
-    {388, PsionGetPropertyAction, LabelOnly(u"Read a Psion scanner property")},
+    {387, PsionSetPropertyAction,
+     {u"Set a Psion scanner property",
+      u"setting (text: the Psion library's setting name) · value (number) · apply (flag: 1 applies the "
+      u"changed settings at once)",
+      u"the scanner's setting",
+      u"-912 \"API not initialized!\" 1.1419 (no scanner library loaded); -917 \"Function not "
+      u"supported!\" 1.1419 (the imager library); -905 \"Error setting property!\" 1.1419"}},
+    {388, PsionGetPropertyAction,
+     {u"Read a Psion scanner property",
+      u"setting (text: the Psion library's setting name) · reference for the value (as written)",
+      u"the setting's value, a number, into the reference",
+      u"-912 \"API not initialized!\" 1.1420 (no scanner library loaded); -917 \"Function not "
+      u"supported!\" 1.1420 (the imager library); -905 \"Error reading property!\" 1.1420"}},
 };
 
 }  // namespace

@@ -73,7 +73,13 @@ constexpr ScannerFamily<ScnApiScanner> kScnApiFamily{
 };
 
 constexpr ActionRoutineEntry kScnApiActions[] = {
-    {374, ScnApiFindDevicesAction, LabelOnly(u"List the ScnApi scanner devices")},
+    {374, ScnApiFindDevicesAction,
+     {u"List the ScnApi scanner devices",
+      u"reference for the device names · reference for the details · reference for the count (all as "
+      u"written) · separator (text: <n> codes decoded, empty a carriage return)",
+      u"the names of the library's scanner devices (which the connect action takes) and the details "
+      u"beside them, each joined by the separator, and the number of devices",
+      u"<the driver's code> \"<the driver's text>\" 1.1402"}},
 };
 
 constexpr NumberedActionRow kScnApiRows[] = {
