@@ -14,8 +14,9 @@
 #include <sphinxbase/jsgf.h>
 #include <sphinxbase/logmath.h>
 
-#include <chrono>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -71,18 +72,27 @@ public:
     }
 
     int CreateStreamReader(const std::string& path, Handle* reader) override {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return 1;
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
         Stream stream;
-        stream.bytes = bytes.str();
-        // A WAVE file is read as raw samples at the model's rate.
-        std::vector<std::int16_t> samples;
-        int rate = 0;
-        if (ReadWave(stream.bytes, &samples, &rate)) {
-            samples = Resample(samples, rate, kSampleRate);
-            stream.bytes.assign(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+        try {
+            std::ifstream file(path, std::ios::binary);
+            if (!file) return 1;
+            std::ostringstream bytes;
+            bytes << file.rdbuf();
+            stream.bytes = bytes.str();
+            // A WAVE file is read as raw samples at the model's rate; a
+            // broken one is refused rather than heard as noise.
+            std::vector<std::int16_t> samples;
+            int rate = 0;
+            switch (ReadWave(stream.bytes, &samples, &rate)) {
+            case WaveRead::kBroken: return 1;
+            case WaveRead::kRead:
+                samples = Resample(samples, rate, kSampleRate);
+                stream.bytes.assign(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+                break;
+            case WaveRead::kNotWave: break;
+            }
+        } catch (const std::bad_alloc&) {
+            return 1;  // a file larger than memory allows is not read
         }
         std::lock_guard lock(mutex_);
         *reader = ++lastHandle_;
@@ -269,8 +279,7 @@ public:
         return 0;
     }
     int FxGetSignalLevels(Handle, std::int32_t* first, std::int32_t* second) override {
-        *first = level_;
-        *second = level_;
+        *first = *second = level_.load();
         return 0;
     }
     int RecCreateNBestResult(Handle, Handle* result) override {
@@ -385,9 +394,9 @@ public:
     void Sleep(std::uint32_t milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
-    bool StartThread(std::function<void()> body) override {
+    bool StartThread(std::function<void()> body, std::thread* thread) override {
         try {
-            std::thread(std::move(body)).detach();
+            *thread = std::thread(std::move(body));
             return true;
         } catch (const std::system_error&) {
             return false;
@@ -455,7 +464,8 @@ private:
     }
 
     bool CompileGrammar() {
-        std::string grammar = "#JSGF V1.0;\ngrammar context;\n";
+        std::vector<std::string> bodies;
+        std::vector<bool> unspeakable;
         for (const GrammarRule& rule : rules_) {
             std::string body = rule.body;
             if (!rule.slot.empty()) {
@@ -466,9 +476,15 @@ private:
                     body += (body.empty() ? "" : " | ") + sequence.word;
                 }
             }
-            if (!rule.active || body.empty()) body = " <VOID>";
-            bool root = rule.rule.name == "<qor_grammar>";
-            grammar += (root ? "public " : "") + rule.rule.name + " =" + body + ";\n";
+            unspeakable.push_back(!rule.active || body.find_first_not_of(" \t\r\n") == std::string::npos);
+            bodies.push_back(std::move(body));
+        }
+        DropUnspeakableAlternatives(bodies, unspeakable);
+        std::string grammar = "#JSGF V1.0;\ngrammar context;\n";
+        for (std::size_t i = 0; i < rules_.size(); ++i) {
+            bool root = rules_[i].rule.name == "<qor_grammar>";
+            grammar += (root ? "public " : "") + rules_[i].rule.name + " =" + (unspeakable[i] ? " <VOID>" : bodies[i]) +
+                       ";\n";
         }
         // Compiled here rather than by ps_set_jsgf_string, which does not
         // free the grammar it parses.
@@ -478,10 +494,71 @@ private:
         fsg_model_t* fsg = root ? jsgf_build_fsg(parsed, root, ps_get_logmath(decoder_),
                                                  cmd_ln_float32_r(config_, "-lw"))
                                 : nullptr;
-        bool set = fsg && ps_set_fsg(decoder_, "context", fsg) == 0;
-        if (fsg) fsg_model_free(fsg);  // the decoder keeps its own reference
+        if (!fsg) {
+            jsgf_grammar_free(parsed);
+            return false;
+        }
+        // The decoder cannot change its search inside an utterance, and the
+        // search being replaced is the one an open utterance decodes with:
+        // the utterance ends first and a new one begins on the new grammar.
+        bool reopen = inUtterance_;
+        if (reopen) {
+            ps_end_utt(decoder_);
+            inUtterance_ = false;
+        }
+        bool set = ps_set_fsg(decoder_, "context", fsg) == 0;
+        fsg_model_free(fsg);  // the decoder keeps its own reference
         jsgf_grammar_free(parsed);
-        return set && ps_set_search(decoder_, "context") == 0;
+        set = set && ps_set_search(decoder_, "context") == 0;
+        if (reopen) {
+            inUtterance_ = ps_start_utt(decoder_) == 0;
+            heardSpeech_ = false;
+            pending_.clear();
+        }
+        return set;
+    }
+
+    // sphinxbase compiles an alternation holding <VOID> as no word at all,
+    // so a rule that cannot be said (switched off, or an empty slot) is taken
+    // out of the alternations naming it instead: an alternative naming such
+    // a rule is dropped, and a rule left without alternatives cannot be said
+    // either, until nothing changes.
+    void DropUnspeakableAlternatives(std::vector<std::string>& bodies, std::vector<bool>& unspeakable) const {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::size_t i = 0; i < bodies.size(); ++i) {
+                if (unspeakable[i]) continue;
+                std::string kept;
+                bool dropped = false;
+                for (const std::string& alternative : TopAlternatives(bodies[i])) {
+                    bool names = false;
+                    for (std::size_t j = 0; j < rules_.size() && !names; ++j)
+                        names = unspeakable[j] && alternative.find(rules_[j].rule.name) != std::string::npos;
+                    if (names) {
+                        dropped = true;
+                    } else {
+                        kept += (kept.empty() ? "" : " |") + alternative;
+                    }
+                }
+                if (!dropped) continue;
+                changed = true;
+                if (kept.find_first_not_of(" \t\r\n") == std::string::npos) unspeakable[i] = true;
+                else bodies[i] = kept;
+            }
+        }
+    }
+
+    // The alternatives of a rule body at its outer level.
+    static std::vector<std::string> TopAlternatives(const std::string& body) {
+        std::vector<std::string> alternatives(1);
+        int depth = 0;
+        for (char c : body) {
+            if (c == '(' || c == '[') ++depth;
+            if (c == ')' || c == ']') --depth;
+            if (c == '|' && depth == 0) alternatives.emplace_back();
+            else alternatives.back() += c;
+        }
+        return alternatives;
     }
 
     void EndUtterance() {
@@ -511,7 +588,8 @@ private:
     std::uint32_t pendingConfidence_ = 0;
     std::string result_;
     std::uint32_t resultConfidence_ = 0;
-    std::int32_t level_ = -7200;
+    // Written while audio is supplied, read by the signal query.
+    std::atomic<std::int32_t> level_{-7200};
 };
 
 }  // namespace
