@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "speechlibs/asr/asr_library.h"
+#include "speechlibs/speech_texts.h"
 
 namespace speechlibs::asr {
 namespace {
@@ -200,7 +201,11 @@ AsrText ISPA_TrainWord(std::uint32_t, const char* word, char* resultText, AsrWin
     if (!s.initialised) return NotInitialised();
     if (s.recognitionRunning) StopRecognizer();
     DecoderUse use(DecoderLock());
-    Status status = ActivateRules({kRootRule, "<" + std::string(word ? word : "") + ">"}, false);
+    // The word comes in the system code page, a character a byte (what the
+    // client's cut to bytes gives); rule names are UTF-8.
+    std::string rule = "<";
+    for (const char* at = word; at && *at; ++at) AppendUtf8(rule, static_cast<unsigned char>(*at));
+    Status status = ActivateRules({kRootRule, rule + ">"}, false);
     if (!status.empty()) return PutErrorText(status);
     s.confidenceThreshold = s.speakerTrainingThreshold;
     s.resultText = resultText;
