@@ -8,6 +8,9 @@
 // raw 16-bit samples at the model's rate or PCM WAVE files at any rate.
 // The microphone is ALSA's default capture device. Speaker adaptation and
 // user-word training are not offered by this engine: their calls fail.
+// A result's confidence (0 to 10000) says how close the grammar's best path
+// comes to a free phone loop decoding the same audio: speech outside the
+// grammar, forced onto a grammar word, falls far behind the loop.
 #include <alsa/asoundlib.h>
 #include <pocketsphinx.h>
 #include <sphinxbase/fsg_model.h>
@@ -36,6 +39,12 @@ namespace {
 
 constexpr std::int32_t kSampleRate = 16000;
 constexpr std::int32_t kFrameSamples = 160;
+constexpr char kPhoneLoop[] = "phones";
+// How far a result's path may fall behind the phone loop, in the decoder's
+// score units per frame, before its confidence is 0.
+constexpr double kBehindAtNothing = 11.0;
+// The audio of one utterance kept for the phone loop: at most a minute.
+constexpr std::size_t kMaxUtteranceSamples = 60 * kSampleRate;
 
 struct GrammarRule {
     ContextRule rule;
@@ -151,10 +160,14 @@ public:
         if (decoder_) ps_free(decoder_);
         if (config_) cmd_ln_free_r(config_);
         config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", settings["hmm"].c_str(), "-dict",
-                              settings["dict"].c_str(), "-logfn", "/dev/null", nullptr);
+                              settings["dict"].c_str(), "-logfn", "/dev/null",
+                              // Context-free phones keep the loop fast.
+                              "-allphone_ci", "yes", nullptr);
         if (!config_) return 1;
         decoder_ = ps_init(config_);
         if (!decoder_) return 1;
+        // The free phone loop that results are measured against.
+        if (ps_set_allphone(decoder_, kPhoneLoop, nullptr) != 0) return 1;
         return Make(acmod);
     }
     int AcModBorrowInfo(Handle, std::int32_t* frequency) override {
@@ -232,6 +245,7 @@ public:
         heardSpeech_ = false;
         ended_ = false;
         pending_.clear();
+        heard_.clear();
         return inUtterance_ ? 0 : 1;
     }
     int AudioSourceGetFrameSize(Handle, std::int32_t* samples) override {
@@ -251,6 +265,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) energy += static_cast<double>(samples[i]) * samples[i];
         level_ = count ? static_cast<std::int32_t>(100 * 10 * std::log10(energy / count + 1)) : -7200;
         if (ps_process_raw(decoder_, samples, count, FALSE, FALSE) < 0) return 1;
+        if (heard_.size() + count <= kMaxUtteranceSamples) heard_.insert(heard_.end(), samples, samples + count);
         bool inSpeech = ps_get_in_speech(decoder_) != 0;
         if (inSpeech) heardSpeech_ = true;
         else if (heardSpeech_) EndUtterance();
@@ -568,9 +583,27 @@ private:
         const char* hypothesis = ps_get_hyp(decoder_, &score);
         if (hypothesis && *hypothesis) {
             pending_ = hypothesis;
-            double probability = logmath_exp(ps_get_logmath(decoder_), ps_get_prob(decoder_));
-            pendingConfidence_ = static_cast<std::uint32_t>(std::clamp(probability, 0.0, 1.0) * 10000);
+            pendingConfidence_ = Confidence(score, ps_get_n_frames(decoder_));
         }
+    }
+
+    // How far the grammar's best path falls behind the free phone loop on
+    // the same audio, per frame, mapped onto 0 to 10000.
+    std::uint32_t Confidence(std::int32_t grammarScore, int frames) {
+        if (frames <= 0 || heard_.empty() || ps_set_search(decoder_, kPhoneLoop) != 0) return 0;
+        std::int32_t loopScore = grammarScore;
+        if (ps_start_utt(decoder_) == 0) {
+            ps_process_raw(decoder_, heard_.data(), heard_.size(), FALSE, TRUE);
+            ps_end_utt(decoder_);
+            ps_get_hyp(decoder_, &loopScore);
+        }
+        ps_set_search(decoder_, "context");
+        // Words of the grammar said alone stay within about five units a
+        // frame of the loop; other words fall further behind (measured on
+        // espeak-ng's speech with a grammar of four words). Half the scale
+        // lies at 5.5 units, nothing at eleven.
+        double behind = static_cast<double>(loopScore - grammarScore) / frames;
+        return static_cast<std::uint32_t>(std::clamp(10000.0 * (1.0 - behind / kBehindAtNothing), 0.0, 10000.0));
     }
 
     std::mutex mutex_;
@@ -585,6 +618,7 @@ private:
     bool heardSpeech_ = false;
     bool ended_ = false;
     std::string pending_;
+    std::vector<std::int16_t> heard_;
     std::uint32_t pendingConfidence_ = 0;
     std::string result_;
     std::uint32_t resultConfidence_ = 0;

@@ -1,7 +1,8 @@
 // The recognition library on pocketsphinx, hearing speech that the
 // text-to-speech library makes with espeak-ng: word selection and context
 // switches while a recognition runs, broken WAVE files, and set-ups and
-// releases that leave no thread behind.
+// releases that leave no thread behind, and the confidence that tells
+// grammar words from others.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -178,6 +179,47 @@ TEST_F(RealRecognition, AHundredSetUpsAndReleasesLeaveNoThreadBehind) {
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (ThreadCount() != before && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
     EXPECT_EQ(ThreadCount(), before);
+}
+
+using AsrSetSpeed = const char16_t*(std::uint32_t, std::int32_t);
+
+// Ten grammar words at three speeds, ten words outside the grammar, all in
+// espeak-ng's voice; the client's default threshold is 5000.
+TEST_F(RealRecognition, ConfidenceTellsGrammarWordsFromOthers) {
+    struct Said {
+        const char16_t* text;
+        std::int32_t speed;
+        const char* grammarWord;  // null: outside the grammar
+    };
+    const Said said[] = {
+        {u"yes", 50, "yes"}, {u"no", 50, "no"}, {u"stop", 50, "stop"}, {u"go", 50, "go"},
+        {u"yes", 80, "yes"}, {u"no", 80, "no"}, {u"stop", 80, "stop"}, {u"go", 80, "go"},
+        {u"yes", 30, "yes"}, {u"stop", 30, "stop"},
+        {u"seven", 50, nullptr}, {u"yesterday", 50, nullptr}, {u"hello", 50, nullptr}, {u"apple", 50, nullptr},
+        {u"window", 50, nullptr}, {u"banana", 50, nullptr}, {u"nobody", 50, nullptr}, {u"green", 50, nullptr},
+        {u"table", 50, nullptr}, {u"music", 50, nullptr},
+    };
+    std::vector<std::filesystem::path> waves;
+    for (std::size_t i = 0; i < std::size(said); ++i) {
+        Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, said[i].speed);
+        waves.push_back(Speech("said" + std::to_string(i), said[i].text));
+    }
+    StartWith({"yes", "no", "stop", "go"});
+    ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"yes", u"no", u"stop", u"go"}, 0)), "");
+    constexpr std::int32_t kDefaultThreshold = 5000;
+    int heardRight = 0, rejected = 0;
+    for (std::size_t i = 0; i < std::size(said); ++i) {
+        Heard heard = HearFile(asr, waves[i]);
+        if (said[i].grammarWord) {
+            heardRight += heard.text == said[i].grammarWord && heard.confidence >= kDefaultThreshold;
+        } else {
+            rejected += heard.text.empty() || heard.confidence < kDefaultThreshold;
+        }
+    }
+    RecordProperty("grammar words heard above the threshold", heardRight);
+    RecordProperty("other words rejected or below it", rejected);
+    EXPECT_GE(heardRight, 9);
+    EXPECT_GE(rejected, 9);
 }
 
 }  // namespace
