@@ -6,8 +6,11 @@
 // (a switched-off rule, or an empty slot, is compiled as <VOID>; the root
 // rule <qor_grammar> is the grammar's one public rule). Audio files may be
 // raw 16-bit samples at the model's rate or PCM WAVE files at any rate.
-// The microphone is ALSA's default capture device. Speaker adaptation and
-// user-word training are not offered by this engine: their calls fail.
+// The microphone is ALSA's default capture device. Speaker adaptation is not
+// offered by this engine: its calls fail. User words are trained by decoding
+// the spoken word into phones with a free phone loop; a user dictionary is a
+// text of "word<TAB>phones" lines, and a slot (a rule written as "<VOID>")
+// takes its words from one.
 // A result's confidence (0 to 10000) says how close the grammar's best path
 // comes to a free phone loop decoding the same audio: speech outside the
 // grammar, forced onto a grammar word, falls far behind the loop.
@@ -50,8 +53,12 @@ struct GrammarRule {
     ContextRule rule;
     std::string body;
     bool active = true;
+    bool isSlot = false;  // written as "<VOID>" in the file: its words come from a dictionary
     std::vector<TermSequence> slot;
 };
+
+// A user dictionary: each word with its phones, in the order added.
+using UserDictionary = std::vector<std::pair<std::string, std::string>>;
 
 struct Stream {
     std::string bytes;  // readers: the whole file
@@ -70,13 +77,14 @@ public:
     int CloseHeap() override { return 0; }
     int InitBase(EngineErrorCallback, Handle* base) override { return Make(base); }
     int InitAsr(Handle, Handle* asr) override { return Make(asr); }
-    int InitPron(Handle, Handle*) override { return 1; }
+    int InitPron(Handle, Handle* pron) override { return Make(pron); }
     int ComponentTerminate(Handle* component) override { return Release(component); }
     int ObjClose(Handle* object) override {
         if (*object == ctx_) {
             rules_.clear();
             ctx_ = kNullHandle;
         }
+        dictionaries_.erase(*object);
         return Release(object);
     }
 
@@ -200,10 +208,11 @@ public:
         *has = object == ctx_ && ctx_ != kNullHandle;
         return 0;
     }
-    int BnfCtxFetchRules(Handle ctx, int, std::vector<ContextRule>* rules) override {
+    int BnfCtxFetchRules(Handle ctx, int kind, std::vector<ContextRule>* rules) override {
         if (ctx != ctx_) return 1;
         rules->clear();
-        for (const GrammarRule& rule : rules_) rules->push_back(rule.rule);
+        for (const GrammarRule& rule : rules_)
+            if (rule.isSlot == (kind == 4)) rules->push_back(rule.rule);
         return 0;
     }
     int BnfCtxReturnRules(Handle, std::vector<ContextRule>*) override { return 0; }
@@ -331,22 +340,97 @@ public:
     int EnvAdaptArchive(Handle, Handle) override { return 1; }
     int FxPossiblyNewSpeaker(Handle) override { return 0; }
 
-    int CreateUsw(Handle, Handle, Handle*) override { return 1; }
-    int UswSetParam(Handle, std::uint32_t, std::int32_t) override { return 1; }
-    int UswAcceptLastTraining(Handle, int*) override { return 1; }
-    int UswRejectLastTraining(Handle) override { return 1; }
-    int UswFetchTranscription(Handle, Transcription*) override { return 1; }
+    // User words: the trainer decodes the last utterance with the free
+    // phone loop; its phones become the word's transcription in a user
+    // dictionary, a text of "word<TAB>phones" lines.
+    int CreateUsw(Handle, Handle, Handle* usw) override { return decoder_ ? Make(usw) : 1; }
+    int UswSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
+    int UswAcceptLastTraining(Handle, int* status) override {
+        trainedPhones_ = DecodePhones();
+        std::size_t phones = 0;
+        for (std::istringstream words(trainedPhones_); words >> std::ws && !words.eof();) {
+            std::string phone;
+            words >> phone;
+            ++phones;
+        }
+        // 1: too short to be a word; 2: no speech heard.
+        *status = heard_.empty() || phones == 0 ? 2 : phones < 2 ? 1 : 0;
+        if (*status != 0) trainedPhones_.clear();
+        return 0;
+    }
+    int UswRejectLastTraining(Handle) override {
+        trainedPhones_.clear();
+        return 0;
+    }
+    int UswFetchTranscription(Handle, Transcription* transcription) override {
+        if (trainedPhones_.empty()) return 1;
+        *transcription = {0, trainedPhones_};
+        return 0;
+    }
     int UswReturnTranscription(Handle) override { return 0; }
-    int AcModBorrowTranscriptionSpec(Handle, Handle*) override { return 1; }
-    int CreateRWDct(Handle, Handle, Handle*) override { return 1; }
-    int CreateEmptyDct(Handle, Handle, Handle*) override { return 1; }
-    int CreateRODct(Handle, Handle, Handle*) override { return 1; }
-    int DctModifyAddWord(Handle, const std::string&, const Transcription&) override { return 1; }
-    int DctModifyRemoveWord(Handle, const std::string&) override { return 1; }
-    int ArchivableArchive(Handle, Handle) override { return 1; }
-    int DctFetchInfo(Handle, std::size_t*) override { return 1; }
-    int DctFetchKeys(Handle, std::vector<std::string>*) override { return 1; }
-    int TransLookUpFetchTranscriptions(Handle, const std::string&, std::vector<Transcription>*) override { return 1; }
+    int AcModBorrowTranscriptionSpec(Handle, Handle* spec) override { return Make(spec); }
+    int CreateRWDct(Handle, Handle reader, Handle* dct) override { return ReadDictionary(reader, dct); }
+    int CreateEmptyDct(Handle, Handle, Handle* dct) override {
+        Make(dct);
+        dictionaries_[*dct];
+        return 0;
+    }
+    int CreateRODct(Handle, Handle reader, Handle* dct) override { return ReadDictionary(reader, dct); }
+    int DctModifyAddWord(Handle dct, const std::string& word, const Transcription& transcription) override {
+        auto it = dictionaries_.find(dct);
+        // A word is one token of the grammar and one field of its line.
+        if (it == dictionaries_.end() || word.empty() || word.find_first_of(" \t\r\n;|<>()[]*+=/") != std::string::npos ||
+            transcription.text.empty())
+            return 1;
+        for (auto& [known, phones] : it->second) {
+            if (known == word) {
+                phones = transcription.text;
+                return 0;
+            }
+        }
+        it->second.emplace_back(word, transcription.text);
+        return 0;
+    }
+    int DctModifyRemoveWord(Handle dct, const std::string& word) override {
+        auto it = dictionaries_.find(dct);
+        if (it == dictionaries_.end()) return 1;
+        auto found = std::find_if(it->second.begin(), it->second.end(), [&](const auto& entry) { return entry.first == word; });
+        if (found == it->second.end()) return 1;
+        it->second.erase(found);
+        return 0;
+    }
+    int ArchivableArchive(Handle object, Handle writer) override {
+        auto it = dictionaries_.find(object);
+        if (it == dictionaries_.end()) return 1;
+        std::string text;
+        for (const auto& [word, phones] : it->second) text += word + "\t" + phones + "\n";
+        std::lock_guard lock(mutex_);
+        auto stream = streams_.find(writer);
+        if (stream == streams_.end() || !stream->second.writer) return 1;
+        return std::fwrite(text.data(), 1, text.size(), stream->second.writer) == text.size() ? 0 : 1;
+    }
+    int DctFetchInfo(Handle dct, std::size_t* entries) override {
+        auto it = dictionaries_.find(dct);
+        if (it == dictionaries_.end()) return 1;
+        *entries = it->second.size();
+        return 0;
+    }
+    int DctFetchKeys(Handle dct, std::vector<std::string>* keys) override {
+        auto it = dictionaries_.find(dct);
+        if (it == dictionaries_.end()) return 1;
+        keys->clear();
+        for (const auto& entry : it->second) keys->push_back(entry.first);
+        return 0;
+    }
+    int TransLookUpFetchTranscriptions(Handle dct, const std::string& word,
+                                       std::vector<Transcription>* transcriptions) override {
+        auto it = dictionaries_.find(dct);
+        if (it == dictionaries_.end()) return 1;
+        transcriptions->clear();
+        for (const auto& [known, phones] : it->second)
+            if (known == word) transcriptions->push_back({0, phones});
+        return 0;
+    }
     int TransLookUpReturnTranscriptions(Handle) override { return 0; }
 
     int AudioInOpen(std::int32_t frequency, int, std::int32_t frameSamples, Handle* input) override {
@@ -472,6 +556,9 @@ private:
             GrammarRule rule;
             rule.rule = {++id, text.substr(at, close - at + 1)};
             rule.body = text.substr(equals + 1, end - equals - 1);
+            std::size_t first = rule.body.find_first_not_of(" \t\r\n");
+            rule.isSlot = first != std::string::npos && rule.body.compare(first, 6, "<VOID>") == 0 &&
+                          rule.body.find_first_not_of(" \t\r\n", first + 6) == std::string::npos;
             rules_.push_back(std::move(rule));
             at = end + 1;
         }
@@ -483,7 +570,7 @@ private:
         std::vector<bool> unspeakable;
         for (const GrammarRule& rule : rules_) {
             std::string body = rule.body;
-            if (!rule.slot.empty()) {
+            if (rule.isSlot) {
                 body.clear();
                 for (const TermSequence& sequence : rule.slot) {
                     if (sequence.transcriptions.empty() || sequence.transcriptions[0].text == "##") continue;
@@ -587,6 +674,44 @@ private:
         }
     }
 
+    // The phones the free phone loop hears in the last utterance's audio,
+    // without silences and fillers; empty when there is none.
+    std::string DecodePhones() {
+        if (inUtterance_ || heard_.empty() || ps_set_search(decoder_, kPhoneLoop) != 0) return {};
+        std::string phones;
+        if (ps_start_utt(decoder_) == 0) {
+            ps_process_raw(decoder_, heard_.data(), heard_.size(), FALSE, TRUE);
+            ps_end_utt(decoder_);
+            std::int32_t score = 0;
+            const char* hypothesis = ps_get_hyp(decoder_, &score);
+            std::istringstream words(hypothesis ? hypothesis : "");
+            for (std::string phone; words >> phone;) {
+                if (phone == "SIL" || phone.front() == '+' || phone.front() == '<') continue;
+                phones += (phones.empty() ? "" : " ") + phone;
+            }
+        }
+        ps_set_search(decoder_, "context");
+        return phones;
+    }
+
+    int ReadDictionary(Handle reader, Handle* dct) {
+        UserDictionary words;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = streams_.find(reader);
+            if (it == streams_.end()) return 1;
+            std::istringstream lines(it->second.bytes);
+            for (std::string line; std::getline(lines, line);) {
+                std::size_t tab = line.find('\t');
+                if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) return 1;
+                words.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+            }
+        }
+        Make(dct);
+        dictionaries_[*dct] = std::move(words);
+        return 0;
+    }
+
     // How far the grammar's best path falls behind the free phone loop on
     // the same audio, per frame, mapped onto 0 to 10000.
     std::uint32_t Confidence(std::int32_t grammarScore, int frames) {
@@ -619,6 +744,8 @@ private:
     bool ended_ = false;
     std::string pending_;
     std::vector<std::int16_t> heard_;
+    std::map<Handle, UserDictionary> dictionaries_;
+    std::string trainedPhones_;
     std::uint32_t pendingConfidence_ = 0;
     std::string result_;
     std::uint32_t resultConfidence_ = 0;

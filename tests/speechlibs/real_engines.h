@@ -48,6 +48,12 @@ inline std::string Narrow(const char16_t* text) {
     return out;
 }
 
+// Waits until the libraries posted that many result messages in all
+// (real_engines_test.cpp keeps them); false when they did not within a
+// bound only a broken library reaches.
+bool WaitForPosts(std::size_t count);
+std::size_t PostCount();
+
 inline std::string TextOf(const char* text) { return text ? text : ""; }
 
 // The text-to-speech library on espeak-ng, set up for US English.

@@ -39,6 +39,16 @@ extern "C" int PostMessageW(std::uintptr_t window, std::uint32_t message, std::u
     return 1;
 }
 
+std::size_t speechtest::PostCount() {
+    std::lock_guard lock(postsLock);
+    return posts.size();
+}
+
+bool speechtest::WaitForPosts(std::size_t count) {
+    std::unique_lock lock(postsLock);
+    return postsChanged.wait_for(lock, std::chrono::seconds(60), [count] { return posts.size() >= count; });
+}
+
 namespace {
 
 using namespace speechtest;

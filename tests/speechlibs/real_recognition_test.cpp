@@ -222,4 +222,46 @@ TEST_F(RealRecognition, ConfidenceTellsGrammarWordsFromOthers) {
     EXPECT_GE(rejected, 9);
 }
 
+using AsrUswCall = const char*(std::uint32_t);
+using AsrUswPath = const char*(std::uint32_t, const char*);
+using AsrUswTrain = std::intptr_t(std::uint32_t, const char*, std::uintptr_t*);
+
+// A word no dictionary of the engine holds is spoken once for training; its
+// phones go into the user dictionary under the user's spelling, and the
+// user-words context then hears it.
+TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
+    std::filesystem::path banana = Speech("banana", u"banana");
+    std::filesystem::path yes = Speech("yes", u"yes");
+    StartWith({"yes", "no"});
+    std::ofstream(folder / "user.WCU") << "#JSGF V1.0;\ngrammar user;\n"
+                                       << "public <qor_grammar> = " << PlainRule("banana") << " | " << PlainRule("yes")
+                                       << ";\n"
+                                       << PlainRule("banana") << " = <word_slot_banana>;\n"
+                                       << PlainRule("yes") << " = yes;\n"
+                                       << "<word_slot_banana> = <VOID>;\n";
+    const std::string dictionary = (folder / "user.WUD").string();
+    // Training hears the audio file of the last recognition.
+    ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"yes", u"no"}, 0)), "");
+    HearFile(asr, banana);
+
+    ASSERT_EQ(TextOf(Bind<AsrUswCall>(asr, "IUSW_Initialize")(0)), "");
+    ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_LoadProfileForTraining")(0, dictionary.c_str())), "");
+    const std::size_t posted = PostCount();
+    std::uintptr_t window = 0x42;
+    Bind<AsrUswTrain>(asr, "IUSW_TrainWord")(0, "banana", &window);
+    ASSERT_TRUE(WaitForPosts(posted + 1)) << "the trained utterance is reported";
+    ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_AcceptTraining")(0, "banana")), "");
+    ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_SaveProfile")(0, dictionary.c_str())), "");
+    ASSERT_EQ(TextOf(Bind<AsrUswCall>(asr, "IUSW_Terminate")(0)), "");
+    const std::string saved = Bytes(dictionary);
+    EXPECT_EQ(saved.rfind("banana\t", 0), 0u) << saved;
+
+    ASSERT_EQ(TextOf(Bind<AsrApplyUserWords>(asr, "IUSW_ApplyProfile")(0, dictionary.c_str(), 1)), "");
+    ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"banana", u"yes"}, 0)), "");
+    Heard heard = HearFile(asr, banana);
+    EXPECT_EQ(heard.failure, "");
+    EXPECT_EQ(heard.text, "banana");
+    EXPECT_EQ(HearFile(asr, yes).text, "yes");
+}
+
 }  // namespace
