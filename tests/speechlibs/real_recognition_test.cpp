@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "real_engines.h"
+#include "support/process_threads.h"
 
 namespace {
 
@@ -22,14 +23,7 @@ using namespace speechtest;
 using AsrApplyUserWords = const char*(std::uint32_t, const char*, std::uint8_t);
 using AsrApplySpeaker = const char*(std::uint32_t, const char*, const char*, const char*, std::int32_t*);
 
-int ThreadCount() {
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)task;
-        ++count;
-    }
-    return count;
-}
+int ThreadCount() { return wc::test::ProcessThreadCount(); }
 
 std::string Bytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
