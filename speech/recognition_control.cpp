@@ -4,6 +4,7 @@
 // the signal settings and levels, and restarting recognition after an
 // interruption with the settings it last ran with.
 #include <cstring>
+#include <string_view>
 
 #include "foundation/code_pages.h"
 #include "platform/clock.h"
@@ -118,10 +119,13 @@ Text SpeechClient::UninitializeAsr() {
     errorText_.Empty();
     if (!asr_) return Text();
     StopRecognizer();
-    CallAsr(asr_->Uninitialize()(0), u"5.85");
+    speech_contract::asr::Text failure = asr_->Uninitialize()(0);
+    // The library's message (11) says a thread of it still runs.
+    const bool stopped = !failure || std::string_view(failure).rfind("(11)", 0) != 0;
+    CallAsr(failure, u"5.85");
     DeviceDrivers().Unregister(this);
     asr_.reset();
-    CloseSharedLibrary(asrModule_);
+    ReleaseLibrary(asrModule_, stopped, u"QOR_ASR_DLL", toldAsrKept_);
     asrModule_ = nullptr;
     return errorText_;
 }

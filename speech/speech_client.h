@@ -239,6 +239,8 @@ private:
 
     // Recognition
     LibraryHandle asrModule_ = nullptr;
+    // The recognition library was kept loaded once and the log told so.
+    bool toldAsrKept_ = false;
     std::optional<AsrExports> asr_;
     speech_contract::WindowSlot windowSlot_ = 0;
     std::uint8_t speaking_ = 0;

@@ -11,18 +11,12 @@
 #include "forms/forms_fixture.h"
 #include "speech/speech_client.h"
 #include "speech/voice_setup.h"
+#include "support/process_threads.h"
 
 namespace wc {
 namespace {
 
-int ThreadCount() {
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        (void)task;
-        ++count;
-    }
-    return count;
-}
+int ThreadCount() { return wc::test::ProcessThreadCount(); }
 
 class RealTextToSpeechTest : public test::FormsTest {
 protected:
