@@ -6,6 +6,8 @@
 // without one nothing is drawn.
 #include "actions/draw_actions.h"
 
+#include <algorithm>
+
 #include "actions/action_families.h"
 #include "controls/draw_control.h"
 #include "forms/control_collection.h"
@@ -28,6 +30,13 @@ int ConvertedCode(int code) { return code == 2 ? 1 : code == 3 ? 2 : 0; }
 
 ui::ColorRef Colour(const Text& text) { return ParseColorTextWhite(text); }
 
+// A figure of a box (and a pen width or a count of lines) beyond this stands
+// for it, before and after scaling: it lies past the largest picture, and
+// two of them add up inside an int.
+constexpr int kMostBoxFigure = 1 << 16;
+
+int BoxFigure(int value) { return std::clamp(value, -kMostBoxFigure, kMostBoxFigure); }
+
 // A rectangle's four numbers, evaluated now and scaled once the control is found.
 struct DesignBox {
     int x = 0;
@@ -37,18 +46,18 @@ struct DesignBox {
 
     static DesignBox Read(ActionCallReader& action) {
         DesignBox box;
-        box.x = TextToInt(action.NextArithmetic());
-        box.y = TextToInt(action.NextArithmetic());
-        box.w = TextToInt(action.NextArithmetic());
-        box.h = TextToInt(action.NextArithmetic());
+        box.x = BoxFigure(TextToInt(action.NextArithmetic()));
+        box.y = BoxFigure(TextToInt(action.NextArithmetic()));
+        box.w = BoxFigure(TextToInt(action.NextArithmetic()));
+        box.h = BoxFigure(TextToInt(action.NextArithmetic()));
         return box;
     }
     // In pixels of the control's form: x and widths across, y and heights down.
     DesignBox Scaled(const CMySignature& draw) const {
         if (!draw.form) return *this;
         const CMyFormDlg& form = *draw.form;
-        return {form.Scale(x, kHorizontal), form.Scale(y, kVertical), form.Scale(w, kHorizontal),
-                form.Scale(h, kVertical)};
+        return {BoxFigure(form.Scale(x, kHorizontal)), BoxFigure(form.Scale(y, kVertical)),
+                BoxFigure(form.Scale(w, kHorizontal)), BoxFigure(form.Scale(h, kVertical))};
     }
 };
 
@@ -81,7 +90,7 @@ int DrawStyleAction(ActionCallReader& action) {
         return 0;
     }
     if (kind == 3) {
-        int width = TextToInt(action.NextArithmetic());
+        int width = BoxFigure(TextToInt(action.NextArithmetic()));
         if (CMySignature* draw = FindDrawByReference(action, reference)) draw->SetPenWidth(width);
         return 0;
     }
@@ -151,7 +160,7 @@ struct FigureCall {
         FigureCall call;
         call.box = DesignBox::Read(action);
         call.lineColour = action.NextText();
-        call.lines = TextToInt(action.NextArithmetic());
+        call.lines = BoxFigure(TextToInt(action.NextArithmetic()));
         call.fill = TextToInt(action.NextArithmetic()) == 1;
         call.fillColour = action.NextText();
         return call;
@@ -186,7 +195,7 @@ int DrawLineAction(ActionCallReader& action) {
     Text reference = action.NextPiece();
     DesignBox ends = DesignBox::Read(action);  // x1, y1, x2, y2
     Text colour = action.NextText();
-    int width = TextToInt(action.NextArithmetic());
+    int width = BoxFigure(TextToInt(action.NextArithmetic()));
     int code = TextToInt(action.NextArithmetic());
     int style = width > 1 ? 0 : ConvertedCode(code);
     CMySignature* draw = FindDrawByReference(action, reference);

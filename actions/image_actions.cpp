@@ -335,7 +335,7 @@ int RotateImageFileAction(ActionCallReader& action) {
 }
 
 // A side scaled by a percentage, truncated toward zero.
-int ScaledSide(int side, double percent) { return static_cast<int>(std::trunc(side * percent * 0.01)); }
+int ScaledSide(int side, double percent) { return SaturatedInt(std::trunc(side * percent * 0.01)); }
 
 // 329: an image file resized by a percentage, or to a width and height.
 int ResizeImageFileAction(ActionCallReader& action) {

@@ -2,6 +2,7 @@
 // 159 write one). A print loads the profile PRT(n) from MFPRT into the
 // application state, hands the report variables and document texts to a
 // print job and turns the job's error text into the action error.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -29,6 +30,7 @@ constexpr char16_t kPartSeparator = u'\x0005';
 constexpr int kFixedLayoutSeparators = 14;
 constexpr int kFixedVariables = 10;
 constexpr unsigned kOkButton = 0;
+constexpr int kLongestPrinterWaitMs = 60 * 1000;
 
 constexpr char16_t kReadFailed[] = u"Error reading printer configuration!\r\n";
 constexpr char16_t kProfileMissing[] = u"Printer configuration not found on the data base!";
@@ -87,7 +89,9 @@ bool LoadPrinterProfile(ActionCallReader& action, ApplicationState& state, const
     profile.stopBitsCode = TextToInt(query.GetFieldText(5));
     profile.parityCode = TextToInt(query.GetFieldText(6));
     profile.server = query.GetFieldText(7);
-    profile.waitMs = TextToInt(query.GetFieldText(8));
+    // The pause of the printer link holds the page: one past a minute (a
+    // typo in the profile) stands for a minute.
+    profile.waitMs = std::min(TextToInt(query.GetFieldText(8)), kLongestPrinterWaitMs);
     profile.rasterOption = TextToInt(query.GetFieldText(9));
     const Text list = query.GetFieldText(10);
     const int separator = list.Find(kPieceSeparator);

@@ -11,8 +11,10 @@
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
 #include "interpreter/action_call_reader.h"
+#include "interpreter/action_waits.h"
 #include "platform/clock.h"
 #include "platform/process_table.h"
+#include "platform/ui/message_loop.h"
 #include "system/process_names.h"
 #include "system/program_launch.h"
 
@@ -99,30 +101,45 @@ std::int32_t WaitStep(std::int32_t duration) {
     return 250;
 }
 
-// 54: the error record is left as it was.
+// 54: the error record is left as it was. Either way the pause ends early
+// when the page ends or the program is asked to end, and action sets on
+// threads of their own run meanwhile. A responsive pause waits for the
+// page's messages in its steps (handling them as they come), so a tap is
+// answered at once rather than at the end of the step.
 int WaitAction(ActionCallReader& action) {
     std::int32_t duration = action.NextInt();
     bool responsive = action.NextInt() == 1;
-    Clock& clock = GetClock();
+    const FormHost& form = action.Form();
     if (!responsive) {
-        if (duration > 0) clock.Sleep(static_cast<std::uint32_t>(duration));
+        if (duration > 0) PauseWithoutMessages(form, static_cast<std::uint32_t>(duration));
         return 0;
     }
-    std::int32_t step = WaitStep(duration);
-    auto start = static_cast<std::int32_t>(clock.TickCount());
+    Clock& clock = GetClock();
+    const std::int32_t step = WaitStep(duration);
+    const std::uint32_t startTick = clock.TickCount();
+    // The ticks compare as signed 32-bit numbers, as the device's did; the
+    // time passed is their difference, taken without overflow.
+    auto signedTick = [](std::uint32_t tick) { return static_cast<std::int32_t>(tick); };
+    auto passed = [&](std::uint32_t tick) { return static_cast<std::int32_t>(tick - startTick); };
     PumpMessages(ui::WindowHandle::None);
-    auto now = static_cast<std::int32_t>(clock.TickCount());
+    std::uint32_t now = clock.TickCount();
     for (;;) {
-        if (now < start) return 0;
-        std::int32_t elapsed = now - start;
+        if (signedTick(now) < signedTick(startTick) || ActionWaitMustEnd(form)) return 0;
+        std::int32_t elapsed = passed(now);
         if (elapsed >= duration) return 0;
-        if (elapsed + step > duration) {
-            clock.Sleep(static_cast<std::uint32_t>(duration - elapsed));
+        if (step > duration - elapsed) {
+            PauseWithoutMessages(form, static_cast<std::uint32_t>(duration - elapsed));
             return 0;
         }
-        clock.Sleep(static_cast<std::uint32_t>(step));
-        PumpMessages(ui::WindowHandle::None);
-        now = static_cast<std::int32_t>(clock.TickCount());
+        // Up to a step, handling what comes in it.
+        const std::int32_t stepEnd = elapsed + step;
+        while (elapsed >= 0 && elapsed < stepEnd) {
+            ui::WaitMessage(static_cast<std::uint32_t>(stepEnd - elapsed));
+            PumpMessages(ui::WindowHandle::None);
+            if (ActionWaitMustEnd(form)) return 0;
+            now = clock.TickCount();
+            elapsed = passed(now);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "actions/database_actions.h"
 #include "data/qvx_link.h"
 #include "foundation/numbers.h"
+#include "interpreter/action_waits.h"
 #include "shell/application_of.h"
 
 namespace wc {
@@ -39,8 +40,16 @@ bool Report(ActionCallReader& action, const char16_t* prefix, const Text& error,
     return false;
 }
 
-FormWindowActivator ActivatorOf(ActionCallReader& action) {
-    return [&action] { action.BringFormToFront(); };
+// The page's side of a wait: the page keeps answering while it lasts, a
+// closing page or the program's end stops it, and the form comes forward
+// when QVX has answered.
+QvxWait PageWaitOf(ActionCallReader& action) {
+    QvxWait wait;
+    wait.formToFront = [&action] { action.BringFormToFront(); };
+    wait.passTime = [&action](std::uint32_t milliseconds, const std::function<bool()>& signalled) {
+        return WaitForActionReady(action.Form(), milliseconds, signalled);
+    };
+    return wait;
 }
 
 void WaitForAnswer(ActionCallReader& action, const std::vector<Text>& pieces, std::size_t firstResult,
@@ -50,7 +59,7 @@ void WaitForAnswer(ActionCallReader& action, const std::vector<Text>& pieces, st
     int type = 0;
     QvxTexts texts;
     QvxFailure failure;
-    Text error = SendQvxRequest(ApplicationOf(action.Form()), ActivatorOf(action), timeoutMs, waitOnly, requestCode,
+    Text error = SendQvxRequest(ApplicationOf(action.Form()), PageWaitOf(action), timeoutMs, waitOnly, requestCode,
                                 requestTexts, &code, &type, texts, failure);
     if (!Report(action, prefix, error, failure)) return;
     StoreResults(action, pieces, firstResult, code, type, texts);
@@ -67,7 +76,7 @@ int WaitForQvxRequestAction(ActionCallReader& action) {
     int type = 0;
     QvxTexts texts;
     QvxFailure failure;
-    Text error = WaitForQVXRequest(ApplicationOf(action.Form()), ActivatorOf(action), file, timeoutMs, &code, &type,
+    Text error = WaitForQVXRequest(ApplicationOf(action.Form()), PageWaitOf(action), file, timeoutMs, &code, &type,
                                    texts, failure);
     if (!Report(action, kWaitPrefix, error, failure)) return 0;
     StoreResults(action, pieces, 2, code, type, texts);

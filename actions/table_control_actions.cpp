@@ -134,6 +134,8 @@ bool ResolveColorCell(ActionCallReader& action, CMyListCtrl& table, int& line, i
         }
         line = mark + 1;
     }
+    // Every negative line and column stands for all of them.
+    line = std::max(line, -1);
     if (line - 1 >= table.RowCount() && line - 1 >= table.GetRowCount()) {
         Fail(action, failures.lineMissing, line);
         return false;
@@ -145,6 +147,7 @@ bool ResolveColorCell(ActionCallReader& action, CMyListCtrl& table, int& line, i
         }
         column = table.SelectedColumn() + 1;
     }
+    column = std::max(column, -1);
     if (column - 1 >= table.ColumnCount()) {
         Fail(action, failures.columnMissing, column);
         return false;
@@ -219,9 +222,8 @@ bool ResolveLine(ActionCallReader& action, LineEditingControl& lines, int& line,
         }
         line = mark + 1;
     }
-    int row = line - 1;
-    if (row >= 0 && row < lines.LoadedLineCount()) return true;
-    if (row >= 0 && row < lines.FinalLineCount()) return true;
+    if (line >= 1 && line - 1 < lines.LoadedLineCount()) return true;
+    if (line >= 1 && line - 1 < lines.FinalLineCount()) return true;
     Fail(action, noLine, line);
     return false;
 }
@@ -234,7 +236,7 @@ int InsertLine(ActionCallReader& action, bool looper) {
     Text cells = action.NextPiece();
     LineEditingControl* lines = looper ? LinesOf(FindLooper(action, id)) : LinesOf(FindTable(action, id));
     if (!lines) return 0;
-    int row = lines->InsertLine(position == 0 ? -1 : position - 1);
+    int row = lines->InsertLine(position < 1 ? -1 : position - 1);
     if (row < 0) return 0;
     for (StringTokenizer items(cells, kItemSeparator); items.HasMoreTokens();) {
         Text item = items.NextToken();
@@ -336,7 +338,7 @@ int EditTableCellAction(ActionCallReader& action) {
         if (table->SelectedColumn() < 0) return Fail(action, kEditNoColumn), 0;
         column = table->SelectedColumn() + 1;
     }
-    if (line - 1 >= 0 && column - 1 >= 0) {
+    if (line >= 1 && column >= 1) {
         table->SelectRow(line - 1);
         table->SelectColumn(column - 1);
         table->EditCell(line - 1, column - 1);
@@ -382,7 +384,7 @@ int SelectTableCellAction(ActionCallReader& action) {
         return 0;
     }
     table->SelectRow(line == 0 ? table->GetSelectionMark() : line - 1);
-    if (column != 0) table->SelectColumn(column - 1);
+    if (column != 0) table->SelectColumn(column < 0 ? -1 : column - 1);
     action.Succeed();
     return 0;
 }

@@ -4,6 +4,7 @@
 // with their type instead of landing in variables.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "actions/database_actions.h"
@@ -37,6 +38,10 @@ public:
     const Text& PageId() const override { return page_; }
     const Text& TablePrefix() const override { return prefix_; }
     VariableStore& LocalVariables() override { return locals_; }
+    bool IsEnding() const override { return ending && ending(); }
+
+    // Whether the page is ending, as a waiting routine asks; empty: never.
+    std::function<bool()> ending;
 
 private:
     ApplicationState& app_;
@@ -75,11 +80,13 @@ protected:
     // The registered routine of an action number.
     int Act(int number, const ActionCall& call) {
         ProjectForm form(state_, formPrefix_);
+        form.ending = pageEnding_;
         RecordingReader reader(form, call, record_);
         return RoutineOf(number)(reader);
     }
     int Act(ActionRoutineFunction routine, const ActionCall& call) {
         ProjectForm form(state_, formPrefix_);
+        form.ending = pageEnding_;
         RecordingReader reader(form, call, record_);
         return routine(reader);
     }
@@ -99,6 +106,8 @@ protected:
     }
 
     Text formPrefix_;
+    // Whether the page of the routines run is ending (a waiting routine asks).
+    std::function<bool()> pageEnding_;
     ReaderRecord record_;
     FakeEvaluator& evaluate_ = record_.evaluate;
     std::map<Text, Stored>& stored_ = record_.stored;

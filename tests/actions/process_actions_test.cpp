@@ -13,6 +13,8 @@
 
 #include "platform/clock.h"
 #include "platform/process_table.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/ui_thread.h"
 #include "system/program_launch.h"
 #include "system_action_fixture.h"
 
@@ -222,6 +224,38 @@ TEST_F(ProcessActionsTest, WaitsPassOnTheClockAndLeaveTheErrorRecord) {
         EXPECT_EQ(clock.TickCount() - before, c.passes) << Text(c.duration).ToUtf8();
         EXPECT_EQ(error_.code, -3);
     }
+    SetClock(nullptr);
+}
+
+// A pause lasts no longer than its page, blocking or responsive, however
+// long its duration: the page's end stops it, and so does the program's end
+// (a WM_QUIT waiting, which stays for the loop that waits for it). A
+// responsive pause handles the page's messages as they come.
+TEST_F(ProcessActionsTest, PausesEndWithThePageAndWithTheProgram) {
+    FakeClock clock;
+    SetClock(&clock);
+    constexpr std::uint32_t kMinute = 60000;
+    for (const char16_t* responsive : {u"0", u"1"}) {
+        SCOPED_TRACE(Text(responsive).ToUtf8());
+        const std::uint32_t start = clock.TickCount();
+        bool answered = false;
+        ui::PostToUiThread([&] { answered = true; });
+        pageEnding_ = [&] { return clock.TickCount() - start >= kMinute; };
+        Do(54, {u"2147483647", responsive});
+        EXPECT_GE(clock.TickCount() - start, kMinute);
+        EXPECT_LT(clock.TickCount() - start, kMinute + 1000);
+        EXPECT_EQ(answered, Text(responsive) == u"1") << "a blocking pause handles no message";
+        ui::PumpUntilIdle();
+    }
+    pageEnding_ = nullptr;
+    ui::PostQuitMessage(0);
+    for (const char16_t* responsive : {u"0", u"1"}) {
+        const std::uint32_t start = clock.TickCount();
+        Do(54, {u"2147483647", responsive});
+        EXPECT_EQ(clock.TickCount() - start, 0u) << Text(responsive).ToUtf8();
+    }
+    ui::Message quit;
+    EXPECT_TRUE(ui::PeekMessage(quit, ui::WindowHandle::None, ui::WM_QUIT, ui::WM_QUIT, ui::PM_REMOVE));
     SetClock(nullptr);
 }
 
