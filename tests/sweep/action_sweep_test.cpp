@@ -8,7 +8,7 @@
 //
 // WC_SWEEP_ONLY=<number>[:<input>] narrows a run to one number (and input)
 // while a fault is looked into; WC_SWEEP_JOBS sets how many children run at
-// once (default: 4, or fewer processors); WC_SWEEP_KEEP=1 keeps the folders
+// once (default: 2, or fewer processors); WC_SWEEP_KEEP=1 keeps the folders
 // of runs with a fault.
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -60,7 +60,7 @@ constexpr unsigned long long kMemoryLimit = 2ULL << 30;
 // Children of one range at once; the build tells ctest that each range
 // takes as many processors (PROCESSORS), so ranges run side by side only
 // where there are processors for them.
-constexpr int kJobs = 4;
+constexpr int kJobs = 2;
 // A known hang need not be waited out.
 constexpr unsigned kKnownHangAlarmSeconds = 3;
 
@@ -69,8 +69,9 @@ struct Range {
     int last;
 };
 
-constexpr Range kRanges[] = {{1, 60},    {61, 120},  {121, 180}, {181, 240}, {241, 300}, {301, 360},
-                             {361, 420}, {421, 480}, {481, 540}, {541, 622}};
+constexpr Range kRanges[] = {{1, 30},    {31, 60},   {61, 90},   {91, 120},  {121, 150}, {151, 180}, {181, 210},
+                             {211, 240}, {241, 270}, {271, 300}, {301, 330}, {331, 360}, {361, 390}, {391, 420},
+                             {421, 450}, {451, 480}, {481, 510}, {511, 540}, {541, 580}, {581, 622}};
 
 // The block openers whose parameters are evaluated: they run with their end.
 constexpr int kBlockOpeners[] = {31, 70, 75, 235};

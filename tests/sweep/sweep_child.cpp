@@ -8,6 +8,7 @@
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -105,17 +106,25 @@ std::string Printable(const Text& text) {
     return out;
 }
 
-// The sweep shares the machine with everything else that runs: it gets a
+// The sweep shares the machine with everything else that runs. It gets a
 // network of its own with only the loopback up, which its children share,
-// so a host name from a parameter is never looked up outside.
-void IsolateNetwork() {
-    if (::unshare(CLONE_NEWNET) != 0) {
+// so a host name from a parameter is never looked up outside; and a /dev/shm
+// of its own, where the client's named events live (QVX), so that no other
+// client or test on the machine meets the children's events. Where the
+// system allows neither (no privilege, no user namespaces), the sweep runs
+// without them.
+void IsolateFromTheMachine() {
+    constexpr int kSpaces = CLONE_NEWNET | CLONE_NEWNS;
+    if (::unshare(kSpaces) != 0) {
         const uid_t uid = ::getuid();
         const gid_t gid = ::getgid();
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) return;
+        if (::unshare(CLONE_NEWUSER | kSpaces) != 0) return;
         std::ofstream("/proc/self/setgroups") << "deny";
         std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
         std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+    }
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0) {
+        ::mount("sweep-shm", "/dev/shm", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777");
     }
     int s = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (s < 0) return;
@@ -378,7 +387,7 @@ fs::path WarmUp(const fs::path& demoProject, const std::vector<fs::path>& fakeLi
 }
 
 void PrepareParent() {
-    IsolateNetwork();
+    IsolateFromTheMachine();
     RegisterActionFamilies();
     RegisterControlClasses();
     RegisterScanDrivers(DeviceDrivers());

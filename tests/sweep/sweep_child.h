@@ -42,9 +42,10 @@ struct RunFolders {
 [[noreturn]] void RunInChild(const ChildSetting& setting, const RunFolders& folders, int number,
                              const HostileInput& input, int report);
 
-// Before the first fork: what every child would otherwise set up again
-// (the action families, control classes, drivers, fonts). The parent must
-// have no other thread when it forks.
+// Before the first fork: the sweep's own network and /dev/shm, and what
+// every child would otherwise set up again (the action families, control
+// classes, drivers, fonts). The parent must have no other thread when it
+// forks.
 void PrepareParent();
 
 // Also before the first fork: lays the demo project and the fake vendor
