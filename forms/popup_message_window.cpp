@@ -43,6 +43,21 @@ bool WaitServingSends(SyncEvent& event, std::uint32_t milliseconds) {
     return event.IsSet();
 }
 
+// A block shows at most this many characters: more never fits a device's
+// screen, and the layout of a long text without spaces grows with the
+// square of its lines while it holds the screen (and the page).
+constexpr int kMaxShownCharacters = 1024;
+
+// A text column with no room for a character shows nothing: laid out there
+// the text would take one line per character.
+bool HasRoom(const ui::Rect& column) { return column.Width() > 0; }
+
+PopupMessageWindow::Block Shown(const PopupMessageWindow::Block& block) {
+    PopupMessageWindow::Block shown = block;
+    if (shown.text.GetLength() > kMaxShownCharacters) shown.text = shown.text.Left(kMaxShownCharacters);
+    return shown;
+}
+
 unsigned AlignFlags(int code) {
     switch (code) {
         case 1: return ui::DT_LEFT;
@@ -130,8 +145,8 @@ bool PopupMessageWindow::Setup(const ui::Rect& area, int x, int y, int width, in
         st.showTaskBar = showTaskBar;
         st.showMenuBar = showMenuBar;
         st.layout.laidOut = false;
-        st.block1 = block1;
-        st.block2 = block2;
+        st.block1 = Shown(block1);
+        st.block2 = Shown(block2);
         st.requestedX = x;
         st.requestedY = y;
         st.requestedWidth = width;
@@ -237,7 +252,8 @@ void PopupMessageWindow::State::LayOut(ui::Window& window) {
         if (font1) canvas.SelectFont(font1);
         r1 = {5, 5, w - 15, 5};
         Text measured = has2 ? block1.text + u"\r\n." : block1.text;
-        canvas.DrawText(measured, r1, ui::DT_WORDBREAK | ui::DT_CALCRECT | AlignFlags(block1.alignCode));
+        if (HasRoom(r1)) canvas.DrawText(measured, r1, ui::DT_WORDBREAK | ui::DT_CALCRECT | AlignFlags(block1.alignCode));
+        else r1.right = r1.left;
         a = r1.Width();
         b = r1.Height() + 10;
         if (requestedWidth >= 0) r1.right = r1.left + requestedWidth - 15;
@@ -246,7 +262,8 @@ void PopupMessageWindow::State::LayOut(ui::Window& window) {
         if (font2) canvas.SelectFont(font2);
         int t = has1 ? r1.bottom : 5;
         r2 = {5, t, w - 15, t};
-        canvas.DrawText(block2.text, r2, ui::DT_WORDBREAK | ui::DT_CALCRECT | AlignFlags(block2.alignCode));
+        if (HasRoom(r2)) canvas.DrawText(block2.text, r2, ui::DT_WORDBREAK | ui::DT_CALCRECT | AlignFlags(block2.alignCode));
+        else r2.right = r2.left;
         a = std::max(a, r2.Width());
         if (requestedWidth >= 0) r2.right = r2.left + requestedWidth - 15;
         b += r2.Height();
@@ -288,13 +305,13 @@ void PopupMessageWindow::State::Paint(ui::Window& window, ui::Canvas& canvas) {
         if (font1) canvas.SelectFont(font1);
         canvas.SetTextColor(block1.color);
         ui::Rect r = layout.rect1;
-        canvas.DrawText(block1.text, r, ui::DT_WORDBREAK | AlignFlags(block1.alignCode));
+        if (HasRoom(r)) canvas.DrawText(block1.text, r, ui::DT_WORDBREAK | AlignFlags(block1.alignCode));
     }
     if (!block2.text.IsEmpty()) {
         if (font2) canvas.SelectFont(font2);
         canvas.SetTextColor(block2.color);
         ui::Rect r = layout.rect2;
-        canvas.DrawText(block2.text, r, ui::DT_WORDBREAK | AlignFlags(block2.alignCode));
+        if (HasRoom(r)) canvas.DrawText(block2.text, r, ui::DT_WORDBREAK | AlignFlags(block2.alignCode));
     }
 }
 

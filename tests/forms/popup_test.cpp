@@ -9,7 +9,10 @@
 #include <cstring>
 #include <thread>
 
+#include "forms/control_font.h"
 #include "forms/popup_message_window.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/canvas.h"
 #include "forms/system_notifications.h"
 #include "forms_fixture.h"
 
@@ -70,6 +73,29 @@ TEST_F(PopupTest, ANewSetupChangesTheOpenWindowAndTwoEmptyTextsCloseIt) {
     EXPECT_FALSE(popup.IsRunning());
     EXPECT_FALSE(popup.Setup(area, -1, -1, -1, -1, u"", Block(u""), Block(u""), true, true, nullptr))
         << "closing a closed window does nothing";
+}
+
+// A text of a hundred thousand characters without a space is laid out only
+// as far as a screen can show it, and a window without room for a character
+// lays nothing out: either would otherwise hold the screen for minutes.
+TEST_F(PopupTest, ALongUnbrokenTextIsLaidOutOnlyAsFarAsAScreenShows) {
+    const std::u16string longText(100000, u'x');
+    ASSERT_TRUE(popup.Setup(area, 10, 10, 200, -1, u"", Block(longText.c_str()), Block(u""), true, true, nullptr));
+    ASSERT_TRUE(popup.WaitLaidOut(60000));
+    PopupMessageWindow::Layout layout = popup.CurrentLayout();
+    ui::Bitmap scratch(1, 1);
+    ui::Canvas canvas(scratch);
+    canvas.SelectFont(CreateControlFont(nullptr, Text(u"Tahoma"), 12, 0));
+    ui::Rect shown{5, 5, 200 - 15, 5};
+    canvas.DrawText(Text(longText.substr(0, 1024)), shown, ui::DT_WORDBREAK | ui::DT_CALCRECT);
+    EXPECT_EQ(layout.rect1.Height(), shown.Height()) << "the first 1,024 characters";
+
+    ASSERT_TRUE(popup.Setup(area, 10, 10, 0, -1, u"", Block(longText.c_str()), Block(u"second"), true, true, nullptr));
+    ASSERT_TRUE(popup.WaitLaidOut(60000));
+    layout = popup.CurrentLayout();
+    EXPECT_EQ(layout.rect1.Height(), 0);
+    EXPECT_EQ(layout.rect2.Height(), 0);
+    popup.Close();
 }
 
 class FlashTest : public test::FormsTest {};
