@@ -142,7 +142,9 @@ void IsolateFromTheMachine() {
 class NoEndProcessTable final : public ProcessTable {
 public:
     std::optional<std::vector<ProcessEntry>> Snapshot() override { return host_.Snapshot(); }
-    int Terminate(pid_t, int) override { return EPERM; }
+    TerminateOutcome Terminate(pid_t, int) override {
+        return TerminateOutcome{TerminateOutcome::Step::Open, EPERM};
+    }
 
 private:
     HostProcessTable host_;
