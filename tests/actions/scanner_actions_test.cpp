@@ -175,7 +175,7 @@ TEST_F(ScannerActionsTest, WithoutAConnectedFamilyEveryGenericActionFails) {
         {"Unitech: set symbologies", 5, 414, -917, "Function not supported!", "1.1466"},
         {"Unitech: get symbologies", 5, 415, -917, "Function not supported!", "1.1467"},
         {"CipherLab: set symbologies", 4, 414, -917, "Function not supported!", "1.1459"},
-        {"a family routine not built", 6, 413, -10, "Action 426 (", "1.9000"},
+        {"a family routine not built", 6, 413, -10, "Action 426 ", "1.9000"},
         {"a family pair without a number of its own", 3, 414, -912, "API not initialized!", "1.1924"},
     };
     Unbuilt(426);

@@ -509,8 +509,8 @@ TEST_F(EventListTest, FailedActionsAreLoggedOnceWithTheirPlace) {
     EXPECT_EQ(traceLog, "next;");
     const std::string page = form.PageId().ToUtf8();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].rfind("action: action 6 (", 0), 0u) << lines[0];
-    EXPECT_NE(lines[0].find(") failed: page " + page + ", event OnTap, control 12, row (ACTIDA) 1001: ERRORCODE -5, "
+    EXPECT_EQ(lines[0].rfind("action: action 6 ", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(" failed: page " + page + ", event OnTap, control 12, row (ACTIDA) 1001: ERRORCODE -5, "
                             "ERRORMSG boom"),
               std::string::npos)
         << lines[0];

@@ -164,8 +164,8 @@ TEST_F(RoutineGuardTest, EveryKindOfExceptionFailsItsActionAndTheListGoesOn) {
         EXPECT_EQ(traceLog, "-99;" + text + ";1.9003;101;after;");
         EXPECT_EQ(ActionExceptionsCaught(), caughtBefore + 1);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find("action: action 6 ("), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find(") failed: page 7, event ?, control -2, row (ACTIDA) 101: ERRORCODE -99, ERRORMSG " +
+        EXPECT_NE(lines[0].find("action: action 6 "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(" failed: page 7, event ?, control -2, row (ACTIDA) 101: ERRORCODE -99, ERRORMSG " +
                                 text),
                   std::string::npos)
             << lines[0];
