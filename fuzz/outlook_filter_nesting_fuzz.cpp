@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "foundation/pim_property_maps.h"
-#include "navigation/outlook_filter.h"
+#include "fuzz/outlook_fuzz_items.h"
 
 using namespace wc;
 
@@ -36,19 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const Text filter = Repeated(Text::FromUtf8(parts[0]), count) + Text::FromUtf8(parts[1]) +
                         Repeated(Text::FromUtf8(parts[2]), count);
-    Text refusal;
-    if (data[0] % 2 == 0) {
-        pim::MemoryTaskItem task;
-        SetTaskProperty(task, u"Subject", u"Call");
-        SetTaskProperty(task, u"Importance", u"2");
-        SetTaskProperty(task, u"Complete", u"1");
-        SetTaskProperty(task, u"DueDate", u"20240105");
-        SetTaskProperty(task, u"ReminderTime", u"20240105093000");
-        if (auto restriction = OutlookFilter::ForTasks(filter, &refusal)) restriction->Matches(task);
-    } else {
-        pim::MemoryContactItem contact;
-        SetContactProperty(contact, u"LastName", u"Smith");
-        if (auto restriction = OutlookFilter::ForContacts(filter, &refusal)) restriction->Matches(contact);
-    }
+    fuzz::ReadAndMatchFilter(data[0], filter);
     return 0;
 }
