@@ -87,6 +87,25 @@ TEST_F(SpeechTest, ALibraryWhoseThreadDidNotStopStaysLoadedAndTheLogSaysSoOnce) 
     EXPECT_EQ(TtsCalls("IUninitialize").size(), 2u);
 }
 
+TEST_F(SpeechTest, ARecognitionLibraryWhoseThreadDidNotStopStaysLoadedAndTheLogSaysSoOnce) {
+    std::vector<std::string> logged;
+    LogSink previous = SetLogSink([&](std::string_view, const Text& line) { logged.push_back(line.ToUtf8()); });
+    // Another failure of the shutdown lets the library go.
+    asr.SetResult("IUninitialize", 1);
+    StartAsr();
+    EXPECT_EQ(Client().UninitializeAsr().ToUtf8(), "IUninitialize failed");
+    EXPECT_TRUE(logged.empty());
+    // Message (11): a thread of the library still runs.
+    asr.SetResult("IUninitialize", 11);
+    for (int round = 0; round < 2; ++round) {
+        StartAsr();
+        EXPECT_EQ(Client().UninitializeAsr().ToUtf8(), "(11) IUninitialize failed");
+        EXPECT_FALSE(Client().AsrBound());
+    }
+    SetLogSink(previous);
+    EXPECT_EQ(logged, std::vector<std::string>{"QOR_ASR_DLL has a thread that did not stop; it stays loaded"});
+}
+
 class SpeechWithoutVolumeTest : public SpeechTest {
 protected:
     SpeechWithoutVolumeTest() : SpeechTest(FAKE_SPEECH_ASR, FAKE_SPEECH_TTS_NO_VOLUME) {}

@@ -52,11 +52,13 @@ std::int32_t adaptationTime = 0;
 void (*duringActivation)(void*) = nullptr;
 void* duringActivationData = nullptr;
 
+// A result above 1 leads the text with its number, as the library's numbered messages do.
 const char* Failure(const char* name) {
-    if (fake::NumberedResult(name) == 0) return nullptr;
+    const int result = fake::NumberedResult(name);
+    if (result == 0) return nullptr;
     std::lock_guard<std::mutex> lock(stateMutex);
     std::string& text = failureTexts[name];
-    text = std::string(name) + " failed";
+    text = (result > 1 ? "(" + std::to_string(result) + ") " : std::string()) + name + " failed";
     return text.c_str();
 }
 
