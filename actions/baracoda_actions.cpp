@@ -289,10 +289,99 @@ int BaracodaWriteTagDataAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kBaracodaActions[] = {
-    {281, BaracodaInitializeAction},  {282, BaracodaUninitializeAction},       {283, BaracodaInquiryAction},
-    {284, BaracodaPairAction},        {285, BaracodaUnpairAction},             {286, BaracodaIsPairedAction},
-    {287, BaracodaConnectAction},     {288, BaracodaDisconnectAction},         {289, BaracodaIsConnectedAction},
-    {290, BaracodaSendAcknowledgementAction}, {291, BaracodaReadTagDataAction}, {292, BaracodaWriteTagDataAction},
+    {281, BaracodaInitializeAction,
+     {u"Initialise the Baracoda reader",
+      u"reference for the scans (as written): the whole parameter",
+      u"keeps the reference, releases a library loaded before and loads and initialises the library; "
+      u"each barcode scanned from then on goes into the reference and raises the page's "
+      u"OnBaracodaScanned event",
+      u"-801 \"Error initializing BaracodaDLL.dll!\" 1.931; -804 \"Error loading BaracodaDLL.dll "
+      u"functions!\" 1.932; -908 \"Error initializing Baracoda DLL!\" 1.933; -910 \"Bluetooth interface "
+      u"not ready!\" 1.934"}},
+    {282, BaracodaUninitializeAction,
+     {u"Release the Baracoda reader",
+      u"(none)",
+      u"uninitialises and unloads the library",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.935; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.936"}},
+    {283, BaracodaInquiryAction,
+     {u"Search for Baracoda devices",
+      u"duration (number: below 1 is 1) · reference for the first list · reference for the second list "
+      u"· reference for the count (all as written) · separator (text: read, not used)",
+      u"the two device lists as the library gives them and the number of devices found",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.937; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.938; -915 \"Unable to lauch inquiry!\" 1.939"}},
+    {284, BaracodaPairAction,
+     {u"Pair with a Baracoda device",
+      u"device address (text) · passkey (text, stored enciphered; its first 16 characters are used)",
+      u"pairs the device",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.942; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.943; -910 \"Error pairing device!\" 1.944"}},
+    {285, BaracodaUnpairAction,
+     {u"Unpair a Baracoda device",
+      u"device address (text)",
+      u"unpairs the device",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.945; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.946; -911 \"Error unpairing device!\" 1.947"}},
+    {286, BaracodaIsPairedAction,
+     {u"Test whether a Baracoda device is paired",
+      u"device address (text) · reference for the answer (as written)",
+      u"1 when the device is paired, else 0, into the reference",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.940; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.941"}},
+    {287, BaracodaConnectAction,
+     {u"Connect to a Baracoda device",
+      u"device address (text) · option 1 (flag) · option 2 (flag)",
+      u"connects the device",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.950; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.951; -6 \"No address specified!\" 1.952; -910 \"Error "
+      u"connecting device!\" 1.953"}},
+    {288, BaracodaDisconnectAction,
+     {u"Disconnect the Baracoda device",
+      u"(none)",
+      u"disconnects the device",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.954; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.955; -911 \"Error unpairing device!\" 1.956"}},
+    {289, BaracodaIsConnectedAction,
+     {u"Test whether the Baracoda device is connected",
+      u"reference for the answer (as written)",
+      u"1 when a device is connected, else 0, into the reference",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.948; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.949"}},
+    {290, BaracodaSendAcknowledgementAction,
+     {u"Send an acknowledgement to the Baracoda device",
+      u"option (flag)",
+      u"sends the acknowledgement",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.957; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.958; -915 \"Error sending acknowledgment!\" 1.959"}},
+    {291, BaracodaReadTagDataAction,
+     {u"Read tag data with the Baracoda reader",
+      u"start address (number) · byte count (number) · character codes (flag: 1 writes bytes 0 to 31, "
+      u"\" and < as <n>) · reference for the tag type · reference for the data (both as written)",
+      u"the tag type and, when the reader delivered bytes, the data (at most the byte count)",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.960; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.961; -915 \"Error reading tag data!\\r\\nDevice is not "
+      u"RFID type!\" 1.962 (the library answers -1); -915 \"Error reading tag data!\\r\\nInvalid TAG "
+      u"readed!\" 1.963 (the library answers -2); -915 \"Error reading tag data!\\r\\nInvalid address "
+      u"specified!\" 1.964 (the library answers -3); -915 \"Error reading tag data!\\r\\nInvalid "
+      u"address specified or number of bytes too long!\" 1.965 (the library answers 1); -915 \"Error "
+      u"reading tag data!\\r\\nData could not be sent to reader!\" 1.966 (the library answers 2); -915 "
+      u"\"Error reading tag data!\\r\\nProblem in data reception from reader!\" 1.967 (the library "
+      u"answers 3); -915 \"Error reading tag data!\" 1.968 (any other answer)"}},
+    {292, BaracodaWriteTagDataAction,
+     {u"Write tag data with the Baracoda reader",
+      u"tag type (number) · start address (number) · data (text) · character codes (flag: 1 turns <n> "
+      u"into the character n)",
+      u"the data into the tag",
+      u"-909 \"Baracoda not initialized!\\r\\nCall BaracodaInitialize() first!\" 1.969; -804 \"Error "
+      u"loading BaracodaDLL.dll functions!\" 1.970; -915 \"Error writing tag data!\\r\\nDevice is not "
+      u"RFID type!\" 1.971 (the library answers -1); -915 \"Error writing tag data!\\r\\nInvalid TAG "
+      u"Type specified!\" 1.972 (the library answers -2); -915 \"Error writing tag data!\\r\\nInvalid "
+      u"address specified or data too long!\" 1.973 (the library answers -3); -915 \"Error writing tag "
+      u"data!\\r\\n!Invalid TAG Type specified or data too long!\" 1.974 (the library answers 1); -915 "
+      u"\"Error writing tag data!\\r\\nInvalid address specified or data too long!\" 1.975 (the library "
+      u"answers 2); -915 \"Error writing tag data!\\r\\nCommunicatino problem with reader!\" 1.976 (the "
+      u"library answers 3); -915 \"Error writing tag data!\" 1.977 (any other answer)"}},
 };
 
 }  // namespace

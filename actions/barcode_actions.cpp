@@ -245,7 +245,20 @@ int DrawBarcodeAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kBarcodeActions[] = {
-    {309, DrawBarcodeAction},
+    {309, DrawBarcodeAction,
+     {u"Draw a barcode into an image",
+      u"text (text) · type (number: 2 Code 39, 3 Code 93, 4 Interleaved 2 of 5, 5 Codabar, 6 PDF417, 7 "
+      u"square Data Matrix, 8 QR code, 9 EAN-13, 10 Data Matrix, 11 GS1-128, else Code 128) · module width "
+      u"in pixels (number; 0 is 1) · wide-to-narrow ratio (number; 0 is 3) · left offset · top offset "
+      u"(numbers, pixels; also the image's margins) · bar height (number) · CTRL(id) of a draw control (as "
+      u"written; empty none) · image file (text; empty none) · image format (number: 1 BMP, 2 JPEG, 3 GIF, "
+      u"4 PCX, else by the extension) · minimum image width · minimum image height (numbers) · reference "
+      u"for the symbol's width",
+      u"draws the symbol on the draw control and/or saves it as an image file; the symbol's width into the "
+      u"reference",
+      u"-416 \"Draw not found!\" 1.1099; -1 \"Error generating barcode!\\r\\n<why>\" 1.1181 (PDF417), "
+      u"1.1182 (Data Matrix), 1.1401 (QR code), 1.1189 (a text the linear symbol cannot encode); -15 "
+      u"\"Error saving image to file!\" 1.1100"}},
 };
 
 }  // namespace

@@ -38,8 +38,50 @@ constexpr ScannerFamily<BhtScanner> kBhtFamily{
                     u"1.2005", u"1.2006"},
 };
 
+constexpr NumberedActionRow kBhtRows[] = {
+    {523,
+     {u"Connect the BHT scanner",
+      u"(none)",
+      u"loads the scanner's library and opens the scanner; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.1998 (loading the library); <the driver's code> "
+      u"\"<the driver's text>\" 1.1999 (opening the scanner)"}},
+    {524,
+     {u"Close the BHT scanner",
+      u"(none)",
+      u"closes the scanner and unloads its library",
+      u"<the driver's code> \"<the driver's text>\" 1.2000; <the driver's code> \"<the driver's text>\" "
+      u"1.2001"}},
+    {525,
+     {u"Start a scan with the BHT scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.2002"}},
+    {526,
+     {u"Cancel the BHT scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.2003"}},
+    {527,
+     {u"Read a barcode with the BHT scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.2004"}},
+    {528,
+     {u"Set the BHT scanner's enabled symbologies",
+      u"not used · codes (text: symbology codes separated by carriage returns, at most 128)",
+      u"the scanner's enabled symbologies",
+      u"<the driver's code> \"<the driver's text>\" 1.2005"}},
+    {529,
+     {u"Read the BHT scanner's enabled symbologies",
+      u"reference for the codes · reference for their number · separator (text; <n> codes decoded; empty a "
+      u"carriage return)",
+      u"the enabled symbology codes joined by the separator, and their number",
+      u"<the driver's code> \"<the driver's text>\" 1.2006"}},
+};
+
 }  // namespace
 
-void RegisterBhtActions() { RegisterScannerFamily(kBhtFamily); }
+void RegisterBhtActions() { RegisterScannerFamily(kBhtFamily, kBhtRows); }
 
 }  // namespace wc

@@ -78,10 +78,10 @@ int GetBluetoothDeviceAuthenticatedAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kBluetoothActions[] = {
-    {577, DiscoverBluetoothDevicesAction},
-    {578, StopBluetoothDiscoveryAction},
-    {579, AuthenticateBluetoothDeviceAction},
-    {580, GetBluetoothDeviceAuthenticatedAction},
+    {577, DiscoverBluetoothDevicesAction, LabelOnly(u"Search for Bluetooth devices")},
+    {578, StopBluetoothDiscoveryAction, LabelOnly(u"Stop the Bluetooth search")},
+    {579, AuthenticateBluetoothDeviceAction, LabelOnly(u"Authenticate a Bluetooth device")},
+    {580, GetBluetoothDeviceAuthenticatedAction, LabelOnly(u"Test whether a Bluetooth device is authenticated")},
 };
 
 }  // namespace

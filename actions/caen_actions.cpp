@@ -202,10 +202,71 @@ int CaenKillTagAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kCaenActions[] = {
-    {452, CaenOpenReaderAction},  {453, CaenCloseReaderAction},  {454, CaenInventoryAction},
-    {455, CaenReadTagAction},     {456, CaenWriteTagAction},     {457, CaenGetPropertyAction},
-    {458, CaenSetPropertyAction}, {459, CaenSetPasswordsAction}, {460, CaenLockTagAction},
-    {461, CaenKillTagAction},
+    {452, CaenOpenReaderAction,
+     {u"Connect to the CAEN reader",
+      u"not used (number) · port kind (number, as the reader library takes it) · address (text: empty "
+      u"with port kind 0 or 1 the built-in reader's COM port)",
+      u"opens the reader",
+      u"-910 \"<the reader's text>\" 1.1603"}},
+    {453, CaenCloseReaderAction,
+     {u"Disconnect the CAEN reader",
+      u"(none)",
+      u"closes the reader",
+      u"-911 \"<the reader's text>\" 1.1604"}},
+    {454, CaenInventoryAction,
+     {u"Run an inventory with the CAEN reader",
+      u"reference for the ids · reference for the types · reference for the count (all as written) · "
+      u"separator (text: <n> codes decoded, empty a carriage return) · filter (flag) · mask (text: "
+      u"hexadecimal) · mask position (number) · mask length in bits (number)",
+      u"the number of tags, their ids and their types, each list joined by the separator",
+      u"-912 \"Reader not initialized!\" 1.1605; -903 \"<the reader's text>\" 1.1606"}},
+    {455, CaenReadTagAction,
+     {u"Read a tag with the CAEN reader",
+      u"bank (number) · tag id (text: hexadecimal, empty the first tag found) · address (number) · "
+      u"length (number) · reference for the data (as written) · character codes (flag: 1 writes bytes "
+      u"below 32, \" and < as <n>) · access password (number, stored enciphered, empty none)",
+      u"the data read into the reference",
+      u"-912 \"Reader not initialized!\" 1.1607; -903 \"<the reader's text>\" 1.1608"}},
+    {456, CaenWriteTagAction,
+     {u"Write a tag with the CAEN reader",
+      u"bank (number) · tag id (text: hexadecimal, empty the first tag found) · address (number) · data "
+      u"(text) · character codes (flag: 1 turns <n> into the character n) · access password (number, "
+      u"stored enciphered, empty none)",
+      u"the data into the tag",
+      u"-912 \"Reader not initialized!\" 1.1609; -904 \"<the reader's text>\" 1.1610"}},
+    {457, CaenGetPropertyAction,
+     {u"Read a CAEN reader property",
+      u"property (number: 1 RF regulation, 2 power, 3 LBT/FH mode, 4 C1G2 Q value) · reference for the "
+      u"value (as written)",
+      u"the property's value into the reference",
+      u"-912 \"Reader not initialized!\" 1.1611; -905 \"Invalid property ID specifyed\" 1.1616; -905 "
+      u"\"<the reader's text>\" 1.1612 (regulation), 1.1613 (power), 1.1614 (LBT/FH mode), 1.1615 (Q)"}},
+    {458, CaenSetPropertyAction,
+     {u"Set a CAEN reader property",
+      u"property (number: 1 RF regulation, 2 power, 3 LBT/FH mode, 4 C1G2 Q value) · value (number)",
+      u"the reader's property",
+      u"-905 \"Invalid property ID specifyed\" 1.1621 (checked first); -912 \"Reader not initialized!\" "
+      u"1.1622; -905 \"<the reader's text>\" 1.1617 (regulation), 1.1618 (power), 1.1619 (LBT/FH mode), "
+      u"1.1620 (Q)"}},
+    {459, CaenSetPasswordsAction,
+     {u"Set the CAEN reader's tag passwords",
+      u"tag id (text) · access password (number, stored enciphered, empty none) · new access password · "
+      u"new kill password (both numbers, stored enciphered, empty keeps the password)",
+      u"the tag's new access and kill passwords",
+      u"-912 \"Reader not initialized!\" 1.1623; -904 \"<the reader's text>\" 1.1624"}},
+    {460, CaenLockTagAction,
+     {u"Lock a tag with the CAEN reader",
+      u"tag id (text) · access password (number, stored enciphered, empty none) · area (number: -2 "
+      u"access password, -1 kill password, 0 both passwords, 1 EPC memory, 2 TID memory, 3 user memory) "
+      u"· lock action (number: 1 unlock, 2 lock, other leaves it) · permalock action (number: 1 not "
+      u"permanent, 2 permanent, other leaves it)",
+      u"the lock state of the tag's area",
+      u"-912 \"Reader not initialized!\" 1.1625; -904 \"<the reader's text>\" 1.1626"}},
+    {461, CaenKillTagAction,
+     {u"Kill a tag with the CAEN reader",
+      u"tag id (text) · kill password (number, stored enciphered, empty none)",
+      u"kills the tag: it answers no reader again",
+      u"-912 \"Reader not initialized!\" 1.1627; -904 \"<the reader's text>\" 1.1628"}},
 };
 
 }  // namespace

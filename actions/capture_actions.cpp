@@ -157,8 +157,8 @@ int StopNetworkCaptureAction(ActionCallReader&) {
 }
 
 constexpr ActionRoutineEntry kCaptureActions[] = {
-    {97, StartNetworkCaptureAction},
-    {98, StopNetworkCaptureAction},
+    {97, StartNetworkCaptureAction, LabelOnly(u"Start a network capture")},
+    {98, StopNetworkCaptureAction, LabelOnly(u"Stop the network capture")},
 };
 
 }  // namespace

@@ -366,12 +366,139 @@ int Twin(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kCfCardReaderActions[] = {
-    {139, Twin<OpenAction, false>},    {140, Twin<CloseAction, false>},  {141, Twin<SetProtocolAction, false>},
-    {142, Twin<ListTagsAction, false>},      {143, CfSelectTagAction},         {144, Twin<ReadBlocksAction, false>},
-    {145, Twin<WriteBlocksAction, false>},   {146, Twin<SendCommandAction, false>},  {147, Twin<ReceiveAnswerAction, false>},
-    {190, Twin<OpenAction, true>},     {191, Twin<CloseAction, true>},   {192, Twin<SetProtocolAction, true>},
-    {193, Twin<ListTagsAction, true>},       {194, CfAcgSelectTagAction},      {195, Twin<ReadBlocksAction, true>},
-    {196, Twin<WriteBlocksAction, true>},    {197, Twin<SendCommandAction, true>},   {198, Twin<ReceiveAnswerAction, true>},
+    {139, Twin<OpenAction, false>,
+     {u"Open the CF card RFID reader",
+      u"port (number: COM port, -2 the port the library detects) · baud code (number: 1 9600, 2 19200, "
+      u"3 38400, 4 57600, -2 detected, any other 9600) · time-out (number: the reader's time limit in "
+      u"ms)",
+      u"closes the CF card reader that was open, then loads the library and opens the port and the "
+      u"reader; a failed open leaves no CF card reader open",
+      u"-908 \"Error initializing API!\\r\\n<the library's text>\" 1.463; -602 \"Error opening COM "
+      u"port!\" 1.464 (baud code -2), 1.465 (a given baud rate); -910 \"Error opening reader!\" 1.466"}},
+    {140, Twin<CloseAction, false>,
+     {u"Close the CF card RFID reader",
+      u"(none)",
+      u"closes the reader and the port and unloads the library; ERRORCODE kept as it was; nothing when "
+      u"no CF card reader is open",
+      u"none"}},
+    {141, Twin<SetProtocolAction, false>,
+     {u"Select the CF card reader's tag protocol",
+      u"protocol (number: 1 FeliCa, 2 I-CODE, 3 ISO 14443A, 4 ISO 14443B, 5 ISO 15693, 6 SRT176, 7 "
+      u"Tag-it, -2 or any other all protocols)",
+      u"the protocol the reader uses for its tags",
+      u"-912 \"Not connected!\" 1.467; -913 \"Error sending command!\" 1.467; -914 \"Error receiving "
+      u"answer!\" 1.468; -905 \"Error executing command!\\r\\n<the reply>\" 1.469"}},
+    {142, Twin<ListTagsAction, false>,
+     {u"List the tags in the CF card reader's field",
+      u"reference for the list · reference for the count (both as written) · separator (text: <n> "
+      u"codes decoded, empty a carriage return)",
+      u"the ids of the tags in the field joined by the separator, and their number",
+      u"-912 \"Not connected!\" 1.470; -913 \"Error sending command!\" 1.470; -914 \"Error receiving "
+      u"answer!\" 1.471"}},
+    {143, CfSelectTagAction,
+     {u"Select a tag with the CF card reader",
+      u"tag id (text): the whole parameter",
+      u"selects the tag for the block reads and writes that follow",
+      u"-912 \"Not connected!\" 1.472; -913 \"Error sending command!\" 1.472; -914 \"Error receiving "
+      u"answer!\" 1.473; -905 \"Error executing command!\\r\\n<the reply>\" 1.474 (the reader selected "
+      u"another id, letter case counts)"}},
+    {144, Twin<ReadBlocksAction, false>,
+     {u"Read blocks from a tag with the CF card reader",
+      u"start block (number) · character codes (flag: 1 writes bytes 0 to 31, \" and < as <n>) · bytes "
+      u"(number) · reference for the data (as written)",
+      u"the tag's bytes from the start block on, cut to the byte count, as characters into the "
+      u"reference; a block that fails after the first ends the read with what it has",
+      u"-912 \"Not connected!\" 1.475; -913 \"Error sending command!\" 1.475; -914 \"Error receiving "
+      u"answer!\" 1.476; -903 \"Error executing command!\\r\\n<the reply>\" 1.477 (the first block)"}},
+    {145, Twin<WriteBlocksAction, false>,
+     {u"Write blocks to a tag with the CF card reader",
+      u"start block (number) · character codes (flag: 1 turns <n> into the byte n) · data (text)",
+      u"the data into the tag from the start of the start block on, block by block, each read before "
+      u"and checked after; a last partial block keeps its old bytes after the data; blocks written "
+      u"before a failure stay written; empty data sends nothing",
+      u"-912 \"Not connected!\" 1.478; -913 \"Error sending command!\" 1.478 (reading the block), "
+      u"1.481 (writing it); -914 \"Error receiving answer!\" 1.479 (reading the block), 1.482 (writing "
+      u"it); -904 \"Error executing command!\\r\\n<the reply>\" 1.480 (the block did not read, or read "
+      u"back empty); -904 \"Error executing command!\\r\\n<the written content>!=<the content meant>\" "
+      u"1.483"}},
+    {146, Twin<SendCommandAction, false>,
+     {u"Send a raw command to the CF card reader",
+      u"command (text) · data (text)",
+      u"sends the command and its data without a line ending; the answer waits for the receive action",
+      u"-912 \"Not connected!\" 1.484; -913 \"Error sending command!\" 1.484"}},
+    {147, Twin<ReceiveAnswerAction, false>,
+     {u"Receive the CF card reader's answer",
+      u"reference for the answer (as written)",
+      u"one answer line of the reader into the reference",
+      u"-912 \"Not connected!\" 1.485; -914 \"Error receiving answer!\" 1.485"}},
+    {190, Twin<OpenAction, true>,
+     {u"Open the ACG card RFID reader",
+      u"port (number: COM port, -2 the port the library detects) · baud code (number: 1 9600, 2 19200, "
+      u"3 38400, 4 57600, -2 detected, any other 9600) · time-out (number: the reader's time limit in "
+      u"ms)",
+      u"closes the ACG card reader that was open, then loads the library and opens the port and the "
+      u"reader; a failed open leaves no ACG card reader open",
+      u"-908 \"Error initializing API!\\r\\n<the library's text>\" 1.733; -602 \"Error opening COM "
+      u"port!\" 1.734 (baud code -2), 1.735 (a given baud rate); -910 \"Error opening reader!\" 1.736"}},
+    {191, Twin<CloseAction, true>,
+     {u"Close the ACG card RFID reader",
+      u"(none)",
+      u"closes the reader and the port and unloads the library; ERRORCODE kept as it was; nothing when "
+      u"no ACG card reader is open",
+      u"none"}},
+    {192, Twin<SetProtocolAction, true>,
+     {u"Select the ACG card reader's tag protocol",
+      u"protocol (number: 1 FeliCa, 2 I-CODE, 3 ISO 14443A, 4 ISO 14443B, 5 ISO 15693, 6 SRT176, 7 "
+      u"Tag-it, -2 or any other all protocols)",
+      u"the protocol the reader uses for its tags",
+      u"-912 \"Not connected!\" 1.737; -913 \"Error sending command!\" 1.738; -914 \"Error receiving "
+      u"answer!\" 1.739; -915 \"Error executing command!\\r\\n<the reply>\" 1.740"}},
+    {193, Twin<ListTagsAction, true>,
+     {u"List the tags in the ACG card reader's field",
+      u"reference for the list · reference for the count (both as written) · separator (text: <n> "
+      u"codes decoded, empty a carriage return)",
+      u"the ids of the tags in the field joined by the separator, and their number",
+      u"-912 \"Not connected!\" 1.741; -913 \"Error sending command!\" 1.742; -914 \"Error receiving "
+      u"answer!\" 1.743"}},
+    {194, CfAcgSelectTagAction,
+     {u"Select a tag with the ACG card reader",
+      u"tag id (text: empty lets the reader choose) · reference for the chosen tag's id (as written)",
+      u"selects the tag for the block reads and writes that follow; with no id given, the id of the "
+      u"tag the reader chose into the reference",
+      u"-912 \"Not connected!\" 1.744; -913 \"Error sending command!\" 1.748 (a given id), 1.745 (no "
+      u"id); -914 \"Error receiving answer!\" 1.749 (a given id), 1.746 (no id); -915 \"Error "
+      u"executing command!\\r\\n<the reply>\" 1.750 (the reader selected another id), 1.747 (no tag "
+      u"selected)"}},
+    {195, Twin<ReadBlocksAction, true>,
+     {u"Read blocks from a tag with the ACG card reader",
+      u"start block (number) · character codes (flag: 1 writes bytes 0 to 31, \" and < as <n>) · bytes "
+      u"(number) · reference for the data (as written)",
+      u"the tag's bytes from the start block on, cut to the byte count, as characters into the "
+      u"reference; a block that fails after the first ends the read with what it has",
+      u"-912 \"Not connected!\" 1.751; -913 \"Error sending command!\" 1.752; -914 \"Error receiving "
+      u"answer!\" 1.753; -915 \"Error executing command!\\r\\n<the reply>\" 1.754 (the first block)"}},
+    {196, Twin<WriteBlocksAction, true>,
+     {u"Write blocks to a tag with the ACG card reader",
+      u"start block (number) · character codes (flag: 1 turns <n> into the byte n) · data (text)",
+      u"the data into the tag from the start of the start block on, block by block, each read before "
+      u"and checked after; a last partial block keeps its old bytes after the data; blocks written "
+      u"before a failure stay written; empty data sends nothing",
+      u"-912 \"Not connected!\" 1.755; -913 \"Error sending command!\" 1.756 (reading the block), "
+      u"1.759 (writing it); -914 \"Error receiving answer!\" 1.757 (reading the block), 1.760 (writing "
+      u"it); -915 \"Error executing command!\\r\\n<the reply>\" 1.758 (the block did not read, or read "
+      u"back empty); -915 \"Unable to read tag to confirm operation.\\r\\nTag may have been "
+      u"written!\\r\\n<the reply>\" 1.761; -915 \"Error executing command!\\r\\n<the written "
+      u"content>!=<the content meant>\" 1.762"}},
+    {197, Twin<SendCommandAction, true>,
+     {u"Send a raw command to the ACG card reader",
+      u"command (text) · data (text)",
+      u"sends the command and its data without a line ending; the answer waits for the receive action",
+      u"-912 \"Not connected!\" 1.763; -913 \"Error sending command!\" 1.764"}},
+    {198, Twin<ReceiveAnswerAction, true>,
+     {u"Receive the ACG card reader's answer",
+      u"reference for the answer (as written)",
+      u"one answer line of the reader into the reference",
+      u"-912 \"Not connected!\" 1.765; -914 \"Error receiving answer!\" 1.766"}},
 };
 
 }  // namespace

@@ -426,16 +426,119 @@ int ReadBarcode(ActionCallReader& action, const Text& typeTarget, const Text& da
 int ReadBarcodeAction(ActionCallReader& action) { return ReadBarcode(action, action.Piece(0), action.Piece(1)); }
 
 constexpr ActionRoutineEntry kCipherLabActions[] = {
-    {358, [](ActionCallReader& a) { return SelectReader(a, kBarcodeReader); }},
-    {446, [](ActionCallReader& a) { return SelectReader(a, kRfidReader); }},
-    {359, [](ActionCallReader& a) { return ReleaseReader(a, kBarcodeReader); }},
-    {447, [](ActionCallReader& a) { return ReleaseReader(a, kRfidReader); }},
-    {360, GetReaderType},
-    {361, [](ActionCallReader& a) { return ResetReader(a, kBarcodeReader); }},
-    {448, [](ActionCallReader& a) { return ResetReader(a, kRfidReader); }},
-    {362, ReadBarcodeAction},
-    {470, StartScan},
-    {471, CancelScan},
+    {358, [](ActionCallReader& a) { return SelectReader(a, kBarcodeReader); },
+     {u"Select the CipherLab barcode reader",
+      u"not used (text) · reference for the decode type · reference for the data (both as written) · "
+      u"not used (number) · not used (number) · not used (as written)",
+      u"loads and initialises the reader's library (when not loaded), switches the keyboard data output "
+      u"off and selects the barcode reader; each label then goes into the references and raises "
+      u"OnScanned; a failure unloads the library",
+      u"-801 \"Error loading CipherLabDllMobile.dll!\" 1.1277; -804 \"Error loading InitReader function "
+      u"from <library>!\" 1.1278; -804 \"Error loading SetActiveDevice function from <library>!\" "
+      u"1.1279; -804 \"Error loading GetReaderType function from <library>!\" 1.1280; -804 \"Error "
+      u"loading GetBcReaderType function from <library>!\" 1.1838; -908 \"Error initializing reader "
+      u"(-102)!\" 1.1281; -908 \"Error initializing reader (-103)! No reader installed!\" 1.1282; -908 "
+      u"\"Error initializing reader (-111)! BC reset failed!\" 1.1283; -908 \"Error initializing reader "
+      u"(-112)! RFID reset failed!\" 1.1558; -908 \"Error initializing reader (-133)! No Spec DC!\" "
+      u"1.1284; -908 \"Error initializing reader (<the library's result>)!\" 1.1285; -908 \"Error "
+      u"selecting device(-101)! Reader not initialized\" 1.1286; -908 \"Error selecting device (<the "
+      u"library's result>)!\" 1.1287; -908 \"Error enabling device (<the library's result>)!\" 1.1831; "
+      u"-908 \"Error detecting device type (<the type>)!\" 1.1288; -1 \"Error registering window "
+      u"message!\\r\\n<system text>\" 1.1289"}},
+    {446, [](ActionCallReader& a) { return SelectReader(a, kRfidReader); },
+     {u"Select the CipherLab RFID reader",
+      u"not used (text) · reference for the tag type · reference for the tag data (both as written) · "
+      u"start (number) · data length (number) · reference for the tag UID (as written)",
+      u"loads and initialises the reader's library (when not loaded) and selects the RFID reader; each "
+      u"tag read then goes into the references and raises OnScanned; a failure unloads the library",
+      u"-908 \"Error configuring device (invalid data length <the length>)!\" 1.1563 (a negative "
+      u"length); -801 \"Error loading CipherLabDllMobile.dll!\" 1.1277; -804 \"Error loading InitReader "
+      u"function from <library>!\" 1.1278; -804 \"Error loading SetActiveDevice function from "
+      u"<library>!\" 1.1279; -804 \"Error loading GetReaderType function from <library>!\" 1.1280; -804 "
+      u"\"Error loading GetBcReaderType function from <library>!\" 1.1838; -908 \"Error initializing "
+      u"reader (-102)!\" 1.1281; -908 \"Error initializing reader (-103)! No reader installed!\" "
+      u"1.1282; -908 \"Error initializing reader (-111)! BC reset failed!\" 1.1283; -908 \"Error "
+      u"initializing reader (-112)! RFID reset failed!\" 1.1558; -908 \"Error initializing reader "
+      u"(-133)! No Spec DC!\" 1.1284; -908 \"Error initializing reader (<the library's result>)!\" "
+      u"1.1285; -908 \"Error selecting device(-101)! Reader not initialized\" 1.1560; -908 \"Error "
+      u"selecting device (<the library's result>)!\" 1.1561; -908 \"Error enabling device (<the "
+      u"library's result>)!\" 1.1830; -804 \"Error loading RfidSettings function from <library>!\" "
+      u"1.1559; -908 \"Error configuring device(-253)! Wrong reader type\" 1.1562; -908 \"Error "
+      u"configuring device (<the library's result>)!\" 1.1563; -1 \"Error registering window "
+      u"message!\\r\\n<system text>\" 1.1289"}},
+    {359, [](ActionCallReader& a) { return ReleaseReader(a, kBarcodeReader); },
+     {u"Release the CipherLab barcode reader",
+      u"not used (text)",
+      u"switches the keyboard data output back on when the select switched it off, deselects the "
+      u"barcode reader and, when the RFID reader is not selected, unloads the library",
+      u"-804 \"Error loading SetActiveDevice function from CipherLabDllMobile.dll!\" 1.1552; -804 "
+      u"\"Error loading SetActiveBcReader function from CipherLabDllMobile.dll!\" 1.1840; -804 \"Error "
+      u"loading DeInitReader function from CipherLabDllMobile.dll!\" 1.1841; -908 \"Error disabling "
+      u"device (<the library's result>)!\" 1.1833; -908 \"Error selecting device(-101)! Reader not "
+      u"initialized\" 1.1555; -908 \"Error selecting device (<the library's result>)!\" 1.1556"}},
+    {447, [](ActionCallReader& a) { return ReleaseReader(a, kRfidReader); },
+     {u"Release the CipherLab RFID reader",
+      u"not used (text)",
+      u"deselects the RFID reader and, when the barcode reader is not selected, unloads the library",
+      u"-804 \"Error loading SetActiveDevice function from CipherLabDllMobile.dll!\" 1.1552; -804 "
+      u"\"Error loading SetActiveRFIDReader function from CipherLabDllMobile.dll!\" 1.1839; -804 "
+      u"\"Error loading DeInitReader function from CipherLabDllMobile.dll!\" 1.1841; -908 \"Error "
+      u"selecting device(-101)! Reader not initialized\" 1.1553; -908 \"Error selecting device (<the "
+      u"library's result>)!\" 1.1554; -908 \"Error disabling device (<the library's result>)!\" 1.1832"}},
+    {360, GetReaderType,
+     {u"Read the CipherLab reader's type",
+      u"reference for the type (as written)",
+      u"the reader engine's type, 1 to 7, into the reference",
+      u"-912 \"Not connected to scanner!\" 1.1290; -901 \"Unknown/Unsupported scanner type!\" 1.1291"}},
+    {361, [](ActionCallReader& a) { return ResetReader(a, kBarcodeReader); },
+     {u"Reset the CipherLab barcode reader",
+      u"(none)",
+      u"the barcode reader's settings back to their defaults",
+      u"-912 \"Not connected to scanner!\" 1.1292; -804 \"Error loading ResetReaderToDefault function "
+      u"from CipherLab9xxxReaderDll_CE.dll!\" 1.1293, 1.1836 (a later library); -905 \"Error reseting "
+      u"scanner (-101)! Reader not initialized\" 1.1294; -905 \"Error reseting scanner (-111)! BC reset "
+      u"failed\" 1.1295; -905 \"Error reseting scanner (-112)! RFID reset failed\" 1.1557; -905 \"Error "
+      u"reseting scanner (<the library's result>)!\" 1.1296, 1.1837 (a later library)"}},
+    {448, [](ActionCallReader& a) { return ResetReader(a, kRfidReader); },
+     {u"Reset the CipherLab RFID reader",
+      u"(none)",
+      u"the RFID reader's settings back to their defaults",
+      u"-912 \"Not connected to scanner!\" 1.1292; -804 \"Error loading ResetReaderToDefault function "
+      u"from CipherLab9xxxReaderDll_CE.dll!\" 1.1293, 1.1836 (a later library); -905 \"Error reseting "
+      u"scanner (-101)! Reader not initialized\" 1.1294; -905 \"Error reseting scanner (-111)! BC reset "
+      u"failed\" 1.1295; -905 \"Error reseting scanner (-112)! RFID reset failed\" 1.1557; -905 \"Error "
+      u"reseting scanner (<the library's result>)!\" 1.1296, 1.1837 (a later library)"}},
+    {362, ReadBarcodeAction,
+     {u"Read a barcode with the CipherLab reader",
+      u"reference for the decode type · reference for the data (both as written)",
+      u"waits for a label (at most the reader's time limit); its decode type and data into the "
+      u"references; the same label does not raise OnScanned",
+      u"-912 \"Not connected to scanner!\" 1.1297; -804 \"Function not supported by this reader API "
+      u"version!\" 1.1298; -804 \"Error loading ReadBarcodeData function from "
+      u"CipherLab9xxxReaderDll_CE.dll!\" 1.1298; -903 \"Error reading barcode (a previous read has not "
+      u"returned)!\" 1.1300; -903 \"Error reading barcode (no thread for the read)!\" 1.1300; -903 "
+      u"\"Timeout reading barcode!\" 1.1300; -903 \"Error reading barcode(-101)! Reader not "
+      u"initialized\" 1.1299; -903 \"Error reading barcode (<the library's result>)!\" 1.1300"}},
+    {470, StartScan,
+     {u"Start a scan with the CipherLab reader",
+      u"reference for the data · reference for the decode type (both as written)",
+      u"selects the barcode reader again with these references: each label then goes into them and "
+      u"raises OnScanned",
+      u"-912 \"Not connected to scanner!\" 1.1727; -804 \"Error loading SetActiveDevice function from "
+      u"CipherLabDllMobile.dll!\" 1.1728; -908 \"Error selecting device(-101)! Reader not initialized\" "
+      u"1.1730; -908 \"Error selecting device (<the library's result>)!\" 1.1731; -804 \"Error loading "
+      u"SetActiveBcReader function from CipherLabDllMobile.dll!\" 1.1842; -908 \"Error selecting device "
+      u"(<the library's result>)!\" 1.1834 (a later library); -1 \"Error registering window "
+      u"message!\\r\\n<system text>\" 1.1733"}},
+    {471, CancelScan,
+     {u"Cancel the CipherLab reader's scan",
+      u"not used · not used",
+      u"deselects the barcode reader; the library and the references stay for the next start",
+      u"-912 \"Not connected to scanner!\" 1.1734; -804 \"Error loading SetActiveDevice function from "
+      u"CipherLabDllMobile.dll!\" 1.1735; -908 \"Error selecting device(-101)! Reader not initialized\" "
+      u"1.1736; -908 \"Error selecting device (<the library's result>)!\" 1.1737; -804 \"Error loading "
+      u"SetActiveBcReader function from CipherLabDllMobile.dll!\" 1.1843; -908 \"Error selecting device "
+      u"(<the library's result>)!\" 1.1835 (a later library)"}},
 };
 
 }  // namespace

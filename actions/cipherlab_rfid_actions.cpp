@@ -156,10 +156,45 @@ int CipherLabWriteRfidDataAction(ActionCallReader& action) {
     return 0;
 }
 
+// 449 and 450 fail alike: the same entry point and the same results.
+constexpr char16_t kReadFailures[] =
+    u"-804 \"Error loading ReadRfidData function from CipherLab9xxxReaderDll_CE.dll!\" 1.1564 (also "
+    u"when no RFID reader was selected); -903 \"Error reading tag(-101)! Reader not initialized\" "
+    u"1.1565; -903 \"Error reading tag(-272)! Tag read failed\" 1.1566; -903 \"Error reading "
+    u"tag(-273)! Value over range\" 1.1567; -903 \"Error reading tag(-274)! Invalid length\" 1.1568; "
+    u"-903 \"Error reading tag(-278)! No tag\" 1.1569; -903 \"Error reading tag(-280)! Can not read "
+    u"tag\" 1.1570; -903 \"Error reading tag(-281)! Read timeout\" 1.1571; -903 \"Error reading tag "
+    u"(<the library's result>)!\" 1.1572 (any other negative result)";
+
 constexpr ActionRoutineEntry kCipherLabRfidActions[] = {
-    {449, CipherLabReadRfidTagAction},
-    {450, CipherLabReadRfidDataAction},
-    {451, CipherLabWriteRfidDataAction},
+    {449, CipherLabReadRfidTagAction,
+     {u"Read a tag id with the CipherLab RFID reader",
+      u"character codes (flag: 1 writes bytes below 32, \" and < as <n>) · reference for the data (as "
+      u"written)",
+      u"what the reader reads from the tag in the field (at most 128 bytes) into the reference",
+      kReadFailures}},
+    {450, CipherLabReadRfidDataAction,
+     {u"Read tag data with the CipherLab RFID reader",
+      u"start (number) · character codes (flag: 1 writes bytes below 32, \" and < as <n>) · length in "
+      u"bytes (number) · reference for the data · reference for the byte count (both as written) · tag "
+      u"id (text: padded with 0 or cut to 12 characters) · last argument (number, as the library takes "
+      u"it)",
+      u"the data read and its length in bytes into the references",
+      kReadFailures}},
+    {451, CipherLabWriteRfidDataAction,
+     {u"Write tag data with the CipherLab RFID reader",
+      u"start (number) · character codes (flag: 1 turns <n> into the character n) · data (text) · tag "
+      u"id (text: padded with 0 or cut to 12 characters) · last argument (number, as the library takes "
+      u"it) · reference for the count (as written)",
+      u"the data into the tag; the count the library reports into the reference",
+      u"-804 \"Error loading WriteRfidData function from CipherLab9xxxReaderDll_CE.dll!\" 1.1573 (also "
+      u"when no RFID reader was selected); -903 \"Error reading tag(-101)! Reader not initialized\" "
+      u"1.1574; -903 \"Error reading tag(-273)! Value over range\" 1.1575; -903 \"Error reading "
+      u"tag(-274)! Invalid length\" 1.1576; -903 \"Error reading tag(-275)! Get Data failed\" 1.1577; "
+      u"-903 \"Error reading tag(-276)! Write failed\" 1.1578; -903 \"Error reading tag(-277)! Cannot "
+      u"write\" 1.1579; -903 \"Error reading tag(-278)! No tag\" 1.1589; -903 \"Error reading "
+      u"tag(-279)! Write timeout\" 1.1581; -903 \"Error reading tag (<the library's result>)!\" 1.1582 "
+      u"(any other negative result)"}},
 };
 
 }  // namespace

@@ -335,8 +335,32 @@ int PreferencesAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kCipherLabSettingsActions[] = {
-    {363, PreferencesAction},
-    {365, SymbologySettingsAction},
+    {363, PreferencesAction,
+     {u"Set the CipherLab reader's preferences",
+      u"seven values (numbers, each empty keeps the reader's value; which of them the engine takes "
+      u"depends on its class, and the second, fifth and seventh are mapped to the library's codes)",
+      u"reads the engine's user preferences (and on a 4507 engine its symbology security level), "
+      u"replaces the values given and writes them back; a function none of whose values is given is not "
+      u"called",
+      u"-912 \"Not connected to scanner!\" 1.1301; -804 \"Error loading <function> function from "
+      u"CipherLab9xxxReaderDll_CE.dll!\" 1.1302, 1.1309, 1.1316, 1.1867 (by engine); -905 \"Error "
+      u"reading preferences(-101)! Reader not initialized!\" 1.1303, 1.1310, 1.1317, 1.1868; -905 "
+      u"\"Error reading preferences(-253)! Wrong reader type!\" 1.1304, 1.1311, 1.1318, 1.1869; -905 "
+      u"\"Error reading preferences(<the library's result>)!\" 1.1305, 1.1312, 1.1319, 1.1870; -905 "
+      u"\"Error writing preferences(-101)! Reader not initialized!\" 1.1306, 1.1313, 1.1320, 1.1871; "
+      u"-905 \"Error writing preferences(-253)! Wrong reader type!\" 1.1307, 1.1314, 1.1321, 1.1872; "
+      u"-905 \"Error writing preferences(<the library's result>)!\" 1.1308, 1.1315, 1.1322, 1.1873"}},
+    {365, SymbologySettingsAction,
+     {u"Set the CipherLab reader's symbology settings",
+      u"group (number: 1 to 17, the symbology family; any other does nothing) · the group's fields "
+      u"(text, read as numbers; each empty keeps the reader's value)",
+      u"reads the engine's settings of the symbology family, replaces the fields given and writes them "
+      u"back",
+      u"-912 \"Not connected to scanner!\" 1.1323; -804 \"Error loading <function> function from "
+      u"CipherLab9xxxReaderDll_CE.dll!\" 1.1324 to 1.1351, 1.1380 to 1.1388, 1.1844 to 1.1862, 1.1874 "
+      u"to 1.1883 (by group and engine); -905 \"Error setting configurations(-101)! Reader not "
+      u"initialized!\" 1.1352; -905 \"Error setting configurations(-253)! Wrong reader type!\" 1.1353; "
+      u"-905 \"Error setting configurations(<the library's result>)!\" 1.1354"}},
 };
 
 }  // namespace

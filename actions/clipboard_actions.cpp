@@ -46,8 +46,16 @@ int ClipboardPasteAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kClipboardActions[] = {
-    {124, ClipboardCopyAction},
-    {125, ClipboardPasteAction},
+    {124, ClipboardCopyAction,
+     {u"Copy a text to the clipboard",
+      u"text (text) · format (number: 1 Unicode text, else 8-bit text, each character cut to its low 8 bits)",
+      u"the clipboard's text (up to its first U+0000)",
+      u"none"}},
+    {125, ClipboardPasteAction,
+     {u"Read the clipboard's text",
+      u"reference: the whole parameter",
+      u"the clipboard's text into the reference",
+      u"-1 \"Unable to retrieve clipboard data or no data found!\\r\\n<system text>\" 1.1109"}},
 };
 
 }  // namespace

@@ -54,9 +54,9 @@ int DeactivateConnectionAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kConnectionActions[] = {
-    {184, ActivateConnectionAction},
-    {185, ConnectionStatusAction},
-    {186, DeactivateConnectionAction},
+    {184, ActivateConnectionAction, LabelOnly(u"Activate a network connection")},
+    {185, ConnectionStatusAction, LabelOnly(u"Test whether a network connection is up")},
+    {186, DeactivateConnectionAction, LabelOnly(u"Deactivate a network connection")},
 };
 
 }  // namespace

@@ -26,7 +26,13 @@ int SetConnectionMessageTextsAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kConnectionTextActions[] = {
-    {88, SetConnectionMessageTextsAction},
+    {88, SetConnectionMessageTextsAction,
+     {u"Set the connection message texts",
+      u"texts (as written: items separated by U+0004, each a number 1 to 60 and a text separated by "
+      u"U+0005): the whole parameter",
+      u"replaces the texts that the connection and synchronisation windows show (1 \"Establishing local "
+      u"connection...\", 49 to 55 the button captions ...)",
+      u"none"}},
 };
 
 }  // namespace

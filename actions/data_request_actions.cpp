@@ -123,10 +123,33 @@ int ServerCheckAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kDataRequestActions[] = {
-    {404, ServerListRequestAction},
-    {405, ServerRecordReadAction},
-    {406, ServerRecordWriteAction},
-    {407, ServerCheckAction},
+    {404, ServerListRequestAction,
+     {u"Ask the server for a list",
+      u"SYN(profile) (as written) · request (stored enciphered in the project, then text) · reference for "
+      u"the list · reference for the count · separator (text; <n> codes decoded; empty a carriage return) · "
+      u"PRJ(alias)",
+      u"asks the server for a list, without a window; its items joined by the separator, and their number",
+      u"<the request's code> \"<its message>\" 1.1447;<its id>"}},
+    {405, ServerRecordReadAction,
+     {u"Read a record from the server",
+      u"SYN(profile) (as written) · request (stored enciphered in the project, then text) · argument (text) "
+      u"· 17 references, one per field of the record (numbers for the number fields) · PRJ(alias)",
+      u"reads a record from the server; each field into its reference (a field the answer lacks empties it)",
+      u"<the request's code> \"<its message>\" 1.1448;<its id>"}},
+    {406, ServerRecordWriteAction,
+     {u"Write a record on the server",
+      u"SYN(profile) (as written) · request (stored enciphered in the project, then text) · argument (text) "
+      u"· 17 values, one per field (numbers for the number fields; an empty piece leaves the field out) · "
+      u"PRJ(alias)",
+      u"writes the record on the server",
+      u"<the request's code> \"<its message>\" 1.1449;<its id>"}},
+    {407, ServerCheckAction,
+     {u"Ask the server for a check",
+      u"SYN(profile) (as written) · request (stored enciphered in the project, then text) · argument (text) "
+      u"· number to check (number; when empty the next piece counts) · text to check (text) · reference for "
+      u"the answer · PRJ(alias)",
+      u"1 into the reference when the server accepts the value, else 0",
+      u"<the request's code> \"<its message>\" 1.1450;<its id>"}},
 };
 
 }  // namespace

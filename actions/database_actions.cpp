@@ -239,10 +239,52 @@ int SetTerminalNumberAction(ActionCallReader& action) {
 namespace {
 
 constexpr ActionRoutineEntry kDatabaseActions[] = {
-    {134, SetDatabaseProfileFieldAction},
-    {222, SetTerminalNumberAction},
-    {300, AttachDatabaseAction},
-    {301, DetachDatabaseAction},
+    {134, SetDatabaseProfileFieldAction,
+     {u"Write a field of a database connection profile",
+      u"DBPRF(profile) (as written) · field (as written: 1 ODBC name or server, 2 user, 3 password, 4 "
+      u"database, 5 path, 6 prefix, 7 port, 8 connection text, 9 type, 10 SYN(profile), 11 ODBOLP) · value "
+      u"(text; fields 3 and 8 are written enciphered in the project and stored enciphered) · PRJ(alias)",
+      u"the field of the MFODB row, committed at once",
+      u"-401 \"Error reading data base connection profile configuration!\\r\\n<error>\" 1.454; -402 \"Data "
+      u"base connection profile configuration not found!\" 1.455; -6 \"Invalid Parameter Specified! ODBC "
+      u"Name / Server can't be set to empty!\" 1.1276; -6 \"Invalid Parameter Specified!\" 1.456; -103 "
+      u"\"Error updating data base connection profile configuration!\\r\\n<error>\" 1.457; -106 \"Error "
+      u"commiting transaction!\\r\\n<error>\" 1.458; -105 \"Error initializing exclusive transaction on "
+      u"project database!\\r\\n<error>\" 1.459"}},
+    {222, SetTerminalNumberAction,
+     {u"Set the terminal number",
+      u"terminal number: the whole parameter (number)",
+      u"the terminal number (COD in the terminal database)",
+      u"-103 \"<error>\" 1.797"}},
+    {300, AttachDatabaseAction,
+     {u"Attach a database",
+      u"DBPRF(expression) (a profile of MFODB; empty for the direct form) · database name (text) · database "
+      u"file (text) · key (stored enciphered, then text; QVX:<admin password> for the QVX database) · "
+      u"PRJ(alias) (the profile form)",
+      u"attaches the SQLite file under the name, so its tables can be named <name>.<table>",
+      u"-6 \"Error connecting to SQLite Database\\r\\nNo database name specified!\" 1.1074; -6 \"Error "
+      u"connecting to SQLite Database\\r\\nNo database file specified!\" 1.1075; -109 \"<why the QVX "
+      u"password is refused>\" 1.1076; -101 \"Error connecting to SQLite Database\\r\\nError attaching "
+      u"database \"<name>\" with file \"<file>\"!\\r\\n<error>\" 1.1077; -401 \"Error connecting to SQLite "
+      u"Database\\r\\nError reading connection profile!\\r\\n<error>\" 1.1078; -402 \"Error connecting to "
+      u"SQLite Database!\\r\\nThe specified database connection profile was not found!\" 1.1079; -110 "
+      u"\"Error connecting to SQLite Database!\\r\\nThe specified database connection profile is not a "
+      u"SQLite native access!\" 1.1080; -110 \"Error connecting to SQLite Database!\\r\\nThe specified "
+      u"database connection profile does not have a database name configured!\" 1.1081; -110 \"Error "
+      u"connecting to SQLite Database!\\r\\nThe specified database connection profile does not have a "
+      u"database file configured!\" 1.1082; -101 \"Error connecting to SQLite Database\\r\\n<error>\" 1.1083"}},
+    {301, DetachDatabaseAction,
+     {u"Detach a database",
+      u"DBPRF(expression) (empty for the direct form) · database name (text) · PRJ(alias) (the profile form)",
+      u"detaches the database",
+      u"-6 \"Error disconnecting from SQLite Database\\r\\nNo database name specified!\" 1.1084; -102 "
+      u"\"Error disconnecting from SQLite Database\\r\\nError detaching database \"<name>\"!\\r\\n<error>\" "
+      u"1.1085; -401 \"Error disconnecting from SQLite Database!\\r\\n<error>\" 1.1086; -402 \"Error "
+      u"disconnecting from SQLite Database!\\r\\nThe specified database connection profile was not found!\" "
+      u"1.1087; -110 \"Error disconnecting from SQLite Database!\\r\\nThe specified database connection "
+      u"profile is not a SQLite native access!\" 1.1088; -110 \"Error disconnecting from SQLite "
+      u"Database!\\r\\nThe specified database connection profile does not have a database name "
+      u"configured!\" 1.1089; -102 \"Error disconnecting from SQLite Database\\r\\n<error>\" 1.1090"}},
 };
 
 }  // namespace

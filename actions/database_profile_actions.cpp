@@ -165,10 +165,40 @@ int BackupDatabaseAction(ActionCallReader& action) { return CopyDatabase(action,
 int RestoreDatabaseAction(ActionCallReader& action) { return CopyDatabase(action, kRestore); }
 
 constexpr ActionRoutineEntry kDatabaseProfileActions[] = {
-    {59, ExecuteSqlOnProfileAction},
-    {82, BackupDatabaseAction},
-    {331, DatabaseProfilePropertyAction},
-    {490, RestoreDatabaseAction},
+    {59, ExecuteSqlOnProfileAction,
+     {u"Run SQL on a database profile",
+      u"DBPRF(profile) (as written) · SQL (text) · references (as written: separated by U+0004; reference i "
+      u"receives column i) · assign when empty (as written: 1 writes empty texts when there is no row) · "
+      u"PRJ(alias)",
+      u"runs the SQL on the profile's database; the first row's columns into the references; RECORDCOUNT "
+      u"the number of rows",
+      u"<the data source's code> \"<error>\" 1.170; -103 \"Error executing an SQL query!\\r\\n<error>\" "
+      u"1.174"}},
+    {82, BackupDatabaseAction,
+     {u"Back up a database",
+      u"backup type (number: must be 1) · DBPRF(profile) (as written; a local SQLite database) · backup "
+      u"file (text) · PRJ(alias)",
+      u"copies the database into the backup file",
+      u"-6 \"Invalid parameter received in \"BackupType\"!\" 1.1809; <the data source's code> "
+      u"\"<error>\" 1.1810; -6 \"Backup is only for local SQlite databases!\" 1.1812; -103 \"Error making "
+      u"database backup!\" 1.1814"}},
+    {331, DatabaseProfilePropertyAction,
+     {u"Read a field of a database connection profile",
+      u"DBPRF(profile) (as written) · field (as written: 1 ODBC name or server, 2 user, 3 password, 4 "
+      u"database, 5 path, 6 prefix, 7 port, 8 connection text, 9 type, 10 number, 11 ODBOLP) · reference · "
+      u"PRJ(alias)",
+      u"the profile field into the reference (passwords deciphered)",
+      u"-6 \"Invalid Parameter Specified!\" 1.1172; -401 \"Error reading data base connection profile "
+      u"configuration!\\r\\n<error>\" 1.1173; -402 \"Data base connection profile configuration not "
+      u"found!\" 1.455"}},
+    {490, RestoreDatabaseAction,
+     {u"Restore a database from its backup",
+      u"backup type (number: must be 1) · DBPRF(profile) (as written; a local SQLite database) · backup "
+      u"file (text) · PRJ(alias)",
+      u"copies the backup file over the database",
+      u"-6 \"Invalid parameter received in \"BackupType\"!\" 1.1815; <the data source's code> "
+      u"\"<error>\" 1.1816; -6 \"Backup is only for local SQlite databases!\" 1.1818; -103 \"Error "
+      u"restoring database backup!\" 1.1820"}},
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 // without one nothing is drawn.
 #include "actions/draw_actions.h"
 
+#include <algorithm>
+
 #include "actions/action_families.h"
 #include "controls/draw_control.h"
 #include "forms/control_collection.h"
@@ -28,6 +30,13 @@ int ConvertedCode(int code) { return code == 2 ? 1 : code == 3 ? 2 : 0; }
 
 ui::ColorRef Colour(const Text& text) { return ParseColorTextWhite(text); }
 
+// A figure of a box (and a pen width or a count of lines) beyond this stands
+// for it, before and after scaling: it lies past the largest picture, and
+// two of them add up inside an int.
+constexpr int kMostBoxFigure = 1 << 16;
+
+int BoxFigure(int value) { return std::clamp(value, -kMostBoxFigure, kMostBoxFigure); }
+
 // A rectangle's four numbers, evaluated now and scaled once the control is found.
 struct DesignBox {
     int x = 0;
@@ -37,18 +46,18 @@ struct DesignBox {
 
     static DesignBox Read(ActionCallReader& action) {
         DesignBox box;
-        box.x = TextToInt(action.NextArithmetic());
-        box.y = TextToInt(action.NextArithmetic());
-        box.w = TextToInt(action.NextArithmetic());
-        box.h = TextToInt(action.NextArithmetic());
+        box.x = BoxFigure(TextToInt(action.NextArithmetic()));
+        box.y = BoxFigure(TextToInt(action.NextArithmetic()));
+        box.w = BoxFigure(TextToInt(action.NextArithmetic()));
+        box.h = BoxFigure(TextToInt(action.NextArithmetic()));
         return box;
     }
     // In pixels of the control's form: x and widths across, y and heights down.
     DesignBox Scaled(const CMySignature& draw) const {
         if (!draw.form) return *this;
         const CMyFormDlg& form = *draw.form;
-        return {form.Scale(x, kHorizontal), form.Scale(y, kVertical), form.Scale(w, kHorizontal),
-                form.Scale(h, kVertical)};
+        return {BoxFigure(form.Scale(x, kHorizontal)), BoxFigure(form.Scale(y, kVertical)),
+                BoxFigure(form.Scale(w, kHorizontal)), BoxFigure(form.Scale(h, kVertical))};
     }
 };
 
@@ -81,7 +90,7 @@ int DrawStyleAction(ActionCallReader& action) {
         return 0;
     }
     if (kind == 3) {
-        int width = TextToInt(action.NextArithmetic());
+        int width = BoxFigure(TextToInt(action.NextArithmetic()));
         if (CMySignature* draw = FindDrawByReference(action, reference)) draw->SetPenWidth(width);
         return 0;
     }
@@ -151,7 +160,7 @@ struct FigureCall {
         FigureCall call;
         call.box = DesignBox::Read(action);
         call.lineColour = action.NextText();
-        call.lines = TextToInt(action.NextArithmetic());
+        call.lines = BoxFigure(TextToInt(action.NextArithmetic()));
         call.fill = TextToInt(action.NextArithmetic()) == 1;
         call.fillColour = action.NextText();
         return call;
@@ -186,7 +195,7 @@ int DrawLineAction(ActionCallReader& action) {
     Text reference = action.NextPiece();
     DesignBox ends = DesignBox::Read(action);  // x1, y1, x2, y2
     Text colour = action.NextText();
-    int width = TextToInt(action.NextArithmetic());
+    int width = BoxFigure(TextToInt(action.NextArithmetic()));
     int code = TextToInt(action.NextArithmetic());
     int style = width > 1 ? 0 : ConvertedCode(code);
     CMySignature* draw = FindDrawByReference(action, reference);
@@ -197,8 +206,55 @@ int DrawLineAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kDrawActions[] = {
-    {14, ClearDrawAction},     {177, DrawStyleAction},   {179, DrawPictureAction}, {180, DrawnFlagAction},
-    {181, DrawTextAction},     {251, DrawFrameAction},   {252, DrawEllipseAction}, {334, DrawLineAction},
+    {14, ClearDrawAction,
+     {u"Clear a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) (all 0: "
+      u"the whole picture)",
+      u"clears the area to the back colour (the whole picture also clears the drawn flag)",
+      u"none"}},
+    {177, DrawStyleAction,
+     {u"Set a draw control's pen style",
+      u"CTRL(id) of a draw control (as written) · kind (number: 2 text style, 3 pen width, else pen colour) "
+      u"· kind 2: font (text) · size (number) · style (number, 0 to 7) · alignment (number: 2 centre, 3 "
+      u"right, else left) · colour (text, nine digits); kind 3: width (number); other kinds: colour (text)",
+      u"the style of later texts, the width or the colour of strokes drawn by hand",
+      u"none"}},
+    {179, DrawPictureAction,
+     {u"Draw a picture on a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) · fit mode "
+      u"(number) · picture type (number) · picture (text: a file, or RESOURCEID<n> for picture n of the "
+      u"project's library) · transparency mode (number) · transparent colour (text)",
+      u"draws the picture into the rectangle",
+      u"-14 \"<why the picture cannot be loaded>\" 1.601"}},
+    {180, DrawnFlagAction,
+     {u"Test whether a draw control has been drawn on",
+      u"CTRL(id) of a draw control (as written) · reference",
+      u"1 into the reference when the user has drawn on the control since its picture was cleared, else 0",
+      u"none"}},
+    {181, DrawTextAction,
+     {u"Draw a text on a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) · text "
+      u"(text)",
+      u"draws the text in the rectangle with the control's text style",
+      u"none"}},
+    {251, DrawFrameAction,
+     {u"Draw a frame on a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) · line "
+      u"colour (text) · number of lines (number) · fill (flag) · fill colour (text)",
+      u"draws a frame of one-pixel lines inside the rectangle, filled on request",
+      u"none"}},
+    {252, DrawEllipseAction,
+     {u"Draw a filled ellipse on a draw control",
+      u"CTRL(id) of a draw control (as written) · x · y · width · height (numbers, design units) · line "
+      u"colour (text) · pen width (number) · fill (flag) · fill colour (text)",
+      u"draws the ellipse inscribed in the rectangle, filled on request",
+      u"none"}},
+    {334, DrawLineAction,
+     {u"Draw a line on a draw control",
+      u"CTRL(id) of a draw control (as written) · x1 · y1 · x2 · y2 (numbers, design units) · colour (text) "
+      u"· pen width (number) · line style (number: 2 dashed, 3 dotted, else solid; only for width 1)",
+      u"draws the line",
+      u"none"}},
 };
 
 }  // namespace

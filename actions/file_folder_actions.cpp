@@ -64,11 +64,11 @@ int ListFilesAction(ActionCallReader& action) {
     return 0;
 }
 
-// 115: the error record is left as it was.
+// 115: the error record and the target's type flag are left as they were.
 int FileExistsAction(ActionCallReader& action) {
     Text path = action.NextText();
     Text target = action.NextPiece();
-    action.Assign(target, FileExists(path) ? Text(u"1") : Text(u"0"), VariableStore::kNumeric);
+    action.AssignKeepingFlag(target, FileExists(path) ? Text(u"1") : Text(u"0"));
     return 0;
 }
 
@@ -172,9 +172,48 @@ int RunShellCommandAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFileFolderActions[] = {
-    {40, CopyFilesAction},        {209, ListFilesAction},    {115, FileExistsAction},
-    {129, CreateFolderPathAction}, {55, WriteIniValueAction}, {56, ReadIniValueAction},
-    {400, RunShellCommandAction},
+    {40, CopyFilesAction,
+     {u"Copy a file, the files that match a pattern, or a folder tree",
+      u"source (text: a file, a pattern with *, or a folder ending with a backslash) · destination (text) · "
+      u"overwrite (the last character of the whole parameter: 1 replaces existing files)",
+      u"copies the file, the matching files or the whole folder tree",
+      u"-501 \"<system text>\" 1.121 (a single file); -501 \"<system text>\" 1.120 (a file of a folder "
+      u"tree), 1.1390 (listing the tree); -502 \"Error searching files!\\r\\n<system text>\" 1.124 (a pattern); "
+      u"-501 \"<system text>\" 1.123 (a file of the pattern)"}},
+    {209, ListFilesAction,
+     {u"List files or folders",
+      u"path (text; ending with a backslash lists the folder) · list type (number: 1 files with subfolders, "
+      u"2 files here, 3 folders with subfolders, 4 folders here; else 1) · reference for the list · "
+      u"reference for the count · separator (text; <n> codes decoded; empty a carriage return)",
+      u"the names joined by the separator, and their number",
+      u"-1 \"Error listing the files!\\r\\n<system text>\" 1.771"}},
+    {115, FileExistsAction,
+     {u"Test whether a file or folder exists",
+      u"path (text; may hold * and ?) · reference",
+      u"1 into the reference when something matches the path, else 0; ERRORCODE unchanged",
+      u"none"}},
+    {129, CreateFolderPathAction,
+     {u"Create a folder path",
+      u"folder path (text): the whole parameter",
+      u"creates every missing folder of the path",
+      u"-515 \"<system text>\" 1.446 (also when the last folder exists already)"}},
+    {55, WriteIniValueAction,
+     {u"Write a value into an INI file",
+      u"INI file (text) · section (text) · key (text) · value (text); or INI file · list (items separated "
+      u"by U+0004, each section, key and value separated by U+0005)",
+      u"the values in the INI file",
+      u"-508 \"Error writing to INI file!\" 1.169 (single form), 1.1484 (list form)"}},
+    {56, ReadIniValueAction,
+     {u"Read a value from an INI file",
+      u"INI file (text) · section (text) · key (text) · reference · default (text); or INI file · list "
+      u"(items separated by U+0004, each section, key, reference and default separated by U+0005)",
+      u"the values (or the defaults) into the references",
+      u"none"}},
+    {400, RunShellCommandAction,
+     {u"Run a shell command",
+      u"file (text: a program or a document) · parameters (text) · verb (text)",
+      u"starts the program or opens the document, without waiting",
+      u"-4 \"Error executing shell command!\\r\\n<system text>\" 1.1442"}},
 };
 
 }  // namespace

@@ -48,8 +48,16 @@ int MoveFileAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFileMoveActions[] = {
-    {105, DeleteFileAction},
-    {106, MoveFileAction},
+    {105, DeleteFileAction,
+     {u"Delete a file or an empty folder",
+      u"path (text): the whole parameter; a path ending with a backslash names a folder",
+      u"deletes the file, or removes the empty folder",
+      u"-516 \"<system text>\" 1.406 (the folder); -513 \"<system text>\" 1.407 (the file)"}},
+    {106, MoveFileAction,
+     {u"Move or rename a file",
+      u"existing path (text) · new path (text)",
+      u"moves or renames the file; an existing file at the new path is not replaced",
+      u"-514 \"<system text>\" 1.408"}},
 };
 
 }  // namespace

@@ -20,7 +20,12 @@ int RouteReceivedFilesAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFileRouteActions[] = {
-    {468, RouteReceivedFilesAction},
+    {468, RouteReceivedFilesAction,
+     {u"Route received files to their folders",
+      u"file-name prefix (text) · folder (text; empty removes the prefix)",
+      u"where received files whose names begin with the prefix are put after a synchronisation, for the "
+      u"rest of the run",
+      u"none"}},
 };
 
 }  // namespace

@@ -175,8 +175,46 @@ int WriteTextFileAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFileStreamActions[] = {
-    {99, OpenFileSlotAction},   {100, ReadFileSlotAction},  {102, WriteFileSlotAction},
-    {104, CloseFileSlotAction}, {444, ReadTextFileAction}, {445, WriteTextFileAction},
+    {99, OpenFileSlotAction,
+     {u"Open a file slot",
+      u"FILE(n) (n a number, 1 to 10) · file (text) · mode (number: 1 read, 2 write anew, 3 read and "
+      u"append) · encoding (number: 1 UTF-16 with FF FE, 3 UTF-8, else 8-bit)",
+      u"opens the file on the slot, which stays open on every page until 104 or the client ends",
+      u"-510 \"Invalid File Number!\" 1.391; -503 \"Error opening file!\" 1.392; -503 \"The file is not "
+      u"unicode!\" 1.393; -508 \"Error writing unicode marker in file!\" 1.394"}},
+    {100, ReadFileSlotAction,
+     {u"Read from a file slot",
+      u"FILE(n) (n a number, 1 to 10) · reference · count (number; empty: up to the delimiter) · delimiter "
+      u"(text; <n> codes decoded) · escape (flag: characters below 32, \" and < written as <n>)",
+      u"the characters read into the reference",
+      u"-510 \"Invalid File Number!\" 1.395; -511 \"The file is not open!\" 1.396; -512 \"End of file "
+      u"reached!\" 1.397 (the reference emptied), 1.398 (the reference unchanged)"}},
+    {102, WriteFileSlotAction,
+     {u"Write to a file slot",
+      u"FILE(n) (n a number, 1 to 10) · data (text) · suffix (text) · decode <n> codes (flag)",
+      u"writes the data and the suffix",
+      u"-510 \"Invalid File Number!\" 1.399; -511 \"The file is not open!\" 1.400; -508 \"Error writing to "
+      u"file!\" 1.401 (UTF-16), 1.402 (8-bit), 1.1971 (UTF-8)"}},
+    {104, CloseFileSlotAction,
+     {u"Close a file slot",
+      u"FILE(n) (n a number, 1 to 10): the whole parameter",
+      u"closes the slot's file",
+      u"-510 \"Invalid File Number!\" 1.403; -511 \"The file is not open!\" 1.404; -504 \"Error closing "
+      u"file!\" 1.405 (the slot is freed all the same)"}},
+    {444, ReadTextFileAction,
+     {u"Read a whole text file",
+      u"file (text) · reference · encoding (number: 1 UTF-16 with FF FE, 3 UTF-8, else 8-bit) · escape "
+      u"(flag: characters below 32, \" and < written as <n>)",
+      u"the whole file's text into the reference",
+      u"-503 \"Error opening file!\" 1.1538; -503 \"The file is not unicode!\" 1.1539; -507 \"Error reading "
+      u"data from file!\" 1.1540"}},
+    {445, WriteTextFileAction,
+     {u"Write a whole text file",
+      u"file (text) · data (text) · encoding (number: 1 UTF-16 with FF FE, 3 UTF-8, else 8-bit) · decode "
+      u"<n> codes (flag)",
+      u"writes the file anew with the data",
+      u"-503 \"Error opening file!\" 1.1541; -508 \"Error writing unicode marker in file!\" 1.1542; -508 "
+      u"\"Error writing data to file!\" 1.1543 (UTF-16), 1.1544 (8-bit), 1.1966 (UTF-8)"}},
 };
 
 }  // namespace

@@ -594,23 +594,109 @@ int StopControlFillAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFormActions[] = {
-    {5, ShowMessageBoxAction},
-    {26, FirstPlaneAction},
-    {27, LastPlaneAction},
-    {28, NextPlaneAction},
-    {29, PreviousPlaneAction},
-    {30, GoToPlaneAction},
-    {33, AssignValueAction},
-    {34, SetControlPropertyAction},
-    {36, SetFocusAction},
-    {42, ResetPlaneControlsAction},
-    {45, SelectItemAction},
-    {46, AssignValueAction},
-    {254, ShowPopupMessageAction},
-    {255, ClosePopupMessageAction},
-    {293, GetControlPropertyAction},
-    {371, AssignValueAction},
-    {432, StopControlFillAction},
+    {5, ShowMessageBoxAction,
+     {u"Show a message box",
+      u"caption (text) · message (text) · icon (number: 1 none, 2 stop, 3 question, 4 warning, else "
+      u"information) · buttons (number: 2 abort, retry, ignore; 3 OK, cancel; 4 retry, cancel; 5 yes, no; 6 "
+      u"yes, no, cancel; else OK) · default button (number: the answer code of the button to preselect) · "
+      u"reference for the answer",
+      u"closes a popup message window first; the answer into the reference: 1 OK, 2 abort, 3 cancel, 4 "
+      u"ignore, 5 no, 6 retry, 7 yes",
+      u"none"}},
+    {26, FirstPlaneAction,
+     {u"Show the first plane",
+      u"(none)",
+      u"shows plane 0 (its plane-changed event S_(14) runs)",
+      u"none"}},
+    {27, LastPlaneAction,
+     {u"Show the last plane",
+      u"(none)",
+      u"shows the page's last plane (its plane-changed event runs)",
+      u"none"}},
+    {28, NextPlaneAction,
+     {u"Show the next plane",
+      u"(none)",
+      u"shows the next plane; nothing on the last one",
+      u"none"}},
+    {29, PreviousPlaneAction,
+     {u"Show the previous plane",
+      u"(none)",
+      u"shows the previous plane; nothing on plane 0",
+      u"none"}},
+    {30, GoToPlaneAction,
+     {u"Show a plane",
+      u"plane: the whole parameter, PLANE(expression) or an expression (number)",
+      u"shows that plane when it is not the current one (any number; only plane 0's controls show on a "
+      u"plane without controls)",
+      u"none"}},
+    {33, AssignValueAction,
+     {u"Assign a value",
+      u"references (as written; several separated by U+0004; CURRENTCTRL is the control whose event runs) · "
+      u"mode (as written: 1 a text, else a number) · value (text or number by the mode)",
+      u"the value into each reference (a number has TRUE and FALSE words turned into 1 and 0)",
+      u"none"}},
+    {34, SetControlPropertyAction,
+     {u"Set a property of controls or of the page",
+      u"targets (as written; several separated by U+0004: CTRL(id), CURRENTCTRL, DYN_CTRL(name expression), "
+      u"CTRL_TYP(type) for every control of a type, FORM for the page) · property code (as written; see "
+      u"Control properties) · value (text, number or as written by the code) · plane for CTRL_TYP targets "
+      u"(PLANE(expression) or an expression; number; negative every plane) · looper row (number: 0 the "
+      u"current row, n row n, negative every row)",
+      u"the property of each target; codes 1 and 6 to 10 of the page repaint it once the list ends",
+      u"none"}},
+    {36, SetFocusAction,
+     {u"Move the input focus",
+      u"1 (next), 2 (previous) or CTRL(id): the whole parameter, as written",
+      u"the input focus to the next or previous control of the focus order, or to the control (looked for "
+      u"in loopers' current rows too)",
+      u"none"}},
+    {42, ResetPlaneControlsAction,
+     {u"Reset the controls of a plane",
+      u"plane: the whole parameter, PLANE(expression) or an expression (number)",
+      u"resets the inputs, combo boxes, lists, tables, loopers, check boxes and radio groups of that plane "
+      u"and of plane 0; the first-focus control gets the focus",
+      u"none"}},
+    {45, SelectItemAction,
+     {u"Select an item of a control",
+      u"CTRL(id) (as written) · mode (as written: 1 by value, 2 by position from 1; only the first "
+      u"character counts) · value or position (text)",
+      u"selects the item of the list, combo box, check box, radio group, table or looper (in loopers' "
+      u"current rows too); position 0 clears the selection",
+      u"none"}},
+    {46, AssignValueAction,
+     {u"Assign a value",
+      u"as 33",
+      u"as 33",
+      u"none"}},
+    {254, ShowPopupMessageAction,
+     {u"Show or update the popup message window",
+      u"left · top · width · height (numbers, screen pixels; negative centres or fits the texts) · back "
+      u"colour (text; empty none) · then for each of two texts: text · font · size (number) · style "
+      u"(number) · alignment (number: 1 left, 2 centre, else right) · colour (text; empty white)",
+      u"shows the popup message window, or updates the one showing; with both texts empty it closes it",
+      u"none"}},
+    {255, ClosePopupMessageAction,
+     {u"Close the popup message window",
+      u"(none)",
+      u"closes the popup message window and brings the page to the front",
+      u"none"}},
+    {293, GetControlPropertyAction,
+     {u"Read a property of a control or of the page",
+      u"target (as written: CTRL(id), CURRENTCTRL, DYN_CTRL(name expression) or FORM) · property code (as "
+      u"written; see Control properties) · reference · looper row (number: 0 or empty the current row)",
+      u"the property's value into the reference (empty for a code the control does not have; nothing when "
+      u"the control is not found)",
+      u"none"}},
+    {371, AssignValueAction,
+     {u"Assign a value",
+      u"as 33",
+      u"as 33",
+      u"none"}},
+    {432, StopControlFillAction,
+     {u"Stop a table or looper fill",
+      u"CTRL(id) of a table or looper (as written)",
+      u"asks the control's background fill to stop",
+      u"none"}},
 };
 
 }  // namespace

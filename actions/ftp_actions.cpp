@@ -359,10 +359,16 @@ int ListFtpFilesAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFtpActions[] = {
-    {109, ConnectFtpAction},      {110, ChangeFtpDirectoryAction}, {111, GetFtpFileAction},
-    {112, PutFtpFileAction},      {113, FtpFileExistsAction},      {114, CloseFtpAction},
-    {130, MakeFtpDirectoryAction}, {131, DeleteFtpFileAction},     {132, RenameFtpFileAction},
-    {210, ListFtpFilesAction},
+    {109, ConnectFtpAction, LabelOnly(u"Connect to an FTP server")},
+    {110, ChangeFtpDirectoryAction, LabelOnly(u"Change the FTP server's current folder")},
+    {111, GetFtpFileAction, LabelOnly(u"Get a file from the FTP server")},
+    {112, PutFtpFileAction, LabelOnly(u"Put a file on the FTP server")},
+    {113, FtpFileExistsAction, LabelOnly(u"Test whether a file exists on the FTP server")},
+    {114, CloseFtpAction, LabelOnly(u"Close the FTP connection")},
+    {130, MakeFtpDirectoryAction, LabelOnly(u"Create a folder on the FTP server")},
+    {131, DeleteFtpFileAction, LabelOnly(u"Delete a file or folder on the FTP server")},
+    {132, RenameFtpFileAction, LabelOnly(u"Rename a file on the FTP server")},
+    {210, ListFtpFilesAction, LabelOnly(u"List the files of an FTP folder")},
 };
 
 }  // namespace

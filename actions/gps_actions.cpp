@@ -167,7 +167,35 @@ int GpsDistanceAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kGpsActions[] = {
-    {173, GpsOpenAction}, {174, GpsReadPositionAction}, {175, GpsCloseAction}, {176, GpsDistanceAction},
+    {173, GpsOpenAction,
+     {u"Open the GPS receiver",
+      u"COM port number (number, 0 to 99) · baud code (number, 1 to 15: 4 1200, 6 4800, 7 9600, 9 19200, 13 "
+      u"115200 ...) · data bits (1 seven, 2 eight) · parity (1 none, 2 even, 3 odd) · stop bits (number: 1 "
+      u"or 2, else the port's) · device name (text)",
+      u"opens the receiver's port",
+      u"-601 \"Invalid COM port specified!\" 1.553; -601 \"Invalid baud rate specified!\" 1.554; -601 "
+      u"\"Invalid data bits specified!\" 1.1721; -601 \"Invalid parity specified!\" 1.555; -602 \"<why the "
+      u"port did not open>\" 1.556"}},
+    {174, GpsReadPositionAction,
+     {u"Read a position from the GPS receiver",
+      u"not used (number) · references for the longitude · latitude · altitude · speed in km/h · course · "
+      u"date YYYYMMDD · time hhmmss · RMC sentence · time-out in s (number) · references for the satellites "
+      u"· GGA sentence · the cycle's text · found flag (1)",
+      u"waits for one position (an RMC sentence and the GGA that follows) and stores its fields; on a "
+      u"failure only the satellites, both sentences and the cycle's text",
+      u"-605 \"Not connected!\" 1.557;4.1; -602 \"Error opening COM port!\" 1.557;4.2; -1 \"Error reading "
+      u"GPS position! Unable to determine position!\" 1.557;4.3"}},
+    {175, GpsCloseAction,
+     {u"Close the GPS receiver",
+      u"(none)",
+      u"closes the receiver's port",
+      u"none"}},
+    {176, GpsDistanceAction,
+     {u"Compute the distance and course between two positions",
+      u"longitude 1 · latitude 1 · longitude 2 · latitude 2 (numbers, degrees) · reference for the distance "
+      u"in metres · reference for the course in degrees",
+      u"the great-circle distance and the course from the first position to the second; ERRORCODE unchanged",
+      u"none"}},
 };
 
 }  // namespace

@@ -120,8 +120,21 @@ int Gs1ParseDataAction(ActionCallReader& action) {
 namespace {
 
 constexpr ActionRoutineEntry kGs1Actions[] = {
-    {58, Gs1ParseDataAction},
-    {408, Gs1BuildDataAction},
+    {58, Gs1ParseDataAction,
+     {u"Split GS1 data into the values of its identifiers",
+      u"GS1 data (text; a leading ]C1 or C9]C1 is removed first) · requests (as written: items separated by "
+      u"U+0004, each identifier (4 digits, or its 3-digit key) and reference separated by U+0005) · "
+      u"separator (number: a character code 1 to 255, else 29)",
+      u"the value of each requested identifier into its reference (a reference whose identifier does not "
+      u"occur keeps its value); splitting stops at an unknown identifier",
+      u"none"}},
+    {408, Gs1BuildDataAction,
+     {u"Build GS1 data from identifiers and values",
+      u"elements (as written: items separated by U+0004, each identifier, value (text) and decimals "
+      u"(number) separated by U+0005) · reference · separator (number: a character code 1 to 255, else 29)",
+      u"the GS1 data (identifiers and values, the separator after variable-length values) into the "
+      u"reference; an identifier the client does not know adds nothing",
+      u"none"}},
 };
 
 }  // namespace

@@ -335,7 +335,7 @@ int RotateImageFileAction(ActionCallReader& action) {
 }
 
 // A side scaled by a percentage, truncated toward zero.
-int ScaledSide(int side, double percent) { return static_cast<int>(std::trunc(side * percent * 0.01)); }
+int ScaledSide(int side, double percent) { return SaturatedInt(std::trunc(side * percent * 0.01)); }
 
 // 329: an image file resized by a percentage, or to a width and height.
 int ResizeImageFileAction(ActionCallReader& action) {
@@ -375,12 +375,48 @@ int ResizeImageFileAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kImageActions[] = {
-    {15, SaveDrawImageAction},
-    {182, ConvertImageFileAction},
-    {188, GetImageSizeAction},
-    {247, RotateImageFileAction},
-    {329, ResizeImageFileAction},
-    {532, SaveChartImageAction},
+    {15, SaveDrawImageAction,
+     {u"Save a draw control as an image file",
+      u"CTRL(id) of a draw control (as written) · file (text) · image type (number: 1 BMP, 2 JPEG, 3 GIF, 4 "
+      u"PCX, else by the file's extension)",
+      u"saves the control's picture as an image file",
+      u"-310 \"Error saving draw!\\r\\nControl not found\" 1.137; -1 \"Error saving file!\\r\\n<system "
+      u"text>\" 1.136;1.138; -505 \"Error reading temporary image file!\" 1.136;1.140; -506 \"Error saving "
+      u"image to file!\\r\\n<why>\" 1.136;1.141"}},
+    {182, ConvertImageFileAction,
+     {u"Convert an image file",
+      u"source file (text) · source type (number: 1 BMP, 2 JPEG, 3 GIF, 4 PCX, else by the extension) · "
+      u"target file (text) · target type (number, as the source) · JPEG quality (number)",
+      u"the image converted into the target file",
+      u"-14 \"Unable to load source file image!\" 1.603; -15 \"Unable to save destination file image or "
+      u"conversion error!\" 1.602"}},
+    {188, GetImageSizeAction,
+     {u"Read an image file's size",
+      u"image file (text) · type (number, as 182) · reference for the width · reference for the height",
+      u"the image's width and height in pixels into the references",
+      u"-14 \"Unable to load source file image!\" 1.604"}},
+    {247, RotateImageFileAction,
+     {u"Rotate an image file",
+      u"source file (text) · source type (number, as 182) · target file (text) · target type (number) · "
+      u"angle in degrees (number) · JPEG quality (number)",
+      u"the image rotated into the target file",
+      u"-14 \"Unable to load source file image!\" 1.881; -16 \"Error rotating image!\" 1.879; -15 \"Unable "
+      u"to save destination file image or conversion error!\" 1.880"}},
+    {329, ResizeImageFileAction,
+     {u"Resize an image file",
+      u"source file (text) · source type (number, as 182) · target file (text) · target type (number) · "
+      u"scale in percent (number; empty uses the width and height) · new width (number) · new height "
+      u"(number) · JPEG quality (number)",
+      u"the image resized into the target file",
+      u"-16 \"Error resizing image!\" 1.605; -15 \"Error saving new image!\" 1.606; -14 \"Unable to load "
+      u"source file image!\" 1.607"}},
+    {532, SaveChartImageAction,
+     {u"Save a chart as an image file",
+      u"CTRL(id) of a chart (as written) · file (text) · image type (number, as 15)",
+      u"saves the chart as an image file",
+      u"-310 \"Error saving chart!\\r\\nControl not found\" 1.2029; -1 \"Error saving file!\\r\\n<system "
+      u"text>\" 1.2026; -505 \"Error reading temporary image file!\" 1.2027; -506 \"Error saving image to "
+      u"file!\\r\\n<why>\" 1.2028"}},
 };
 
 }  // namespace

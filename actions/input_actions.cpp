@@ -268,7 +268,17 @@ int InputValueAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kInputActions[] = {
-    {39, InputValueAction},
+    {39, InputValueAction,
+     {u"Ask for a value with an input dialog",
+      u"kind (as written: 2 number, 3 date, 4 time, 5 date and time, else text) · minimum (number; kind 2) "
+      u"· maximum (number; kind 2), or maximum length (text kinds; empty 10000) · decimals (number; empty "
+      u"99) · reference (as written: CTRL(id), VAR(n) ...) · password (flag) · letter case (number: 1 caps "
+      u"lock, 3 shift, 4 both) · focus the control after (flag) · horizontal scale in percent (number) · "
+      u"vertical scale in percent (number) · negatives allowed (flag) · date or time pattern (text) · "
+      u"caption (text) · several lines (flag)",
+      u"opens the soft keyboard, the numeric keypad or the date and time dialog; the accepted value into "
+      u"the reference",
+      u"-8 \"User canceled!\" 1.534"}},
 };
 
 }  // namespace

@@ -48,6 +48,48 @@ constexpr ScannerFamily<IntermecScanner> kIntermecFamily{
                     u"1.1428", u"1.1429"},
 };
 
+constexpr NumberedActionRow kIntermecRows[] = {
+    {390,
+     {u"Connect the Intermec scanner",
+      u"connection (number; empty allowed)",
+      u"loads the scanner's library and opens the scanner; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.1421 (loading the library); <the driver's code> "
+      u"\"<the driver's text>\" 1.1422 (opening the scanner)"}},
+    {391,
+     {u"Close the Intermec scanner",
+      u"(none)",
+      u"closes the scanner and unloads its library",
+      u"<the driver's code> \"<the driver's text>\" 1.1423; <the driver's code> \"<the driver's text>\" "
+      u"1.1424"}},
+    {392,
+     {u"Start a scan with the Intermec scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.1425"}},
+    {393,
+     {u"Cancel the Intermec scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.1426"}},
+    {394,
+     {u"Read a barcode with the Intermec scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.1427"}},
+    {395,
+     {u"Set the Intermec scanner's enabled symbologies",
+      u"not used · codes (text: symbology codes separated by carriage returns, at most 128)",
+      u"the scanner's enabled symbologies",
+      u"<the driver's code> \"<the driver's text>\" 1.1428"}},
+    {396,
+     {u"Read the Intermec scanner's enabled symbologies",
+      u"reference for the codes · reference for their number · separator (text; <n> codes decoded; empty a "
+      u"carriage return)",
+      u"the enabled symbology codes joined by the separator, and their number",
+      u"<the driver's code> \"<the driver's text>\" 1.1429"}},
+};
+
 // 389: the two device lists joined by the separator, and the count.
 int IntermecEnumDevicesAction(ActionCallReader& action) {
     const Text firstReference = action.Piece(0);
@@ -87,15 +129,29 @@ int IntermecGetConfigurationAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kIntermecActions[] = {
-    {389, IntermecEnumDevicesAction},
-    {397, IntermecSendConfigurationAction},
-    {398, IntermecGetConfigurationAction},
+    {389, IntermecEnumDevicesAction,
+     {u"List the Intermec scanner devices",
+      u"reference for the first list · reference for the second list · reference for the count (all as "
+      u"written) · separator (text: <n> codes decoded, empty a carriage return)",
+      u"the two lists the library reports for its devices, each joined by the separator, and the number "
+      u"of devices",
+      u"<the driver's code> \"<the driver's text>\" 1.1420"}},
+    {397, IntermecSendConfigurationAction,
+     {u"Send a configuration command to the Intermec scanner",
+      u"command (text)",
+      u"passes the configuration command to the scanner",
+      u"<the driver's code> \"<the driver's text>\" 1.1430"}},
+    {398, IntermecGetConfigurationAction,
+     {u"Read a configuration answer from the Intermec scanner",
+      u"command (text) · reference for the answer (as written)",
+      u"passes the configuration command to the scanner; its answer into the reference",
+      u"<the driver's code> \"<the driver's text>\" 1.2023"}},
 };
 
 }  // namespace
 
 void RegisterIntermecActions() {
-    RegisterScannerFamily(kIntermecFamily);
+    RegisterScannerFamily(kIntermecFamily, kIntermecRows);
     RegisterActionFamily(kIntermecActions);
 }
 

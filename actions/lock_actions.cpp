@@ -2,10 +2,6 @@
 // device: 248 takes a CRIT_SEC(n) lock within a time-out, 249 gives it back,
 // 250 tells whether it could be taken now; 372 sets the priority of the
 // thread that runs the action list; 138 resets the device's idle timer.
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <cerrno>
 
 #include "actions/action_families.h"
@@ -16,6 +12,7 @@
 #include "platform/power.h"
 #include "shell/application_of.h"
 #include "system/system_state.h"
+#include "system/thread_priority.h"
 
 namespace wc {
 
@@ -61,18 +58,14 @@ int CritSecProbeAction(ActionCallReader& action) {
     return 0;
 }
 
-// The nice value of each level, from time-critical (1) to idle (8); 4 is
-// normal.
-constexpr int kNiceOfLevel[] = {-15, -10, -5, 0, 5, 10, 15, 19};
-
-// 372
+// 372: the levels as system/thread_priority.h sets them.
 int ThreadPriorityAction(ActionCallReader& action) {
     int level = action.EvaluateInt(action.Parameters());
-    if (level < 1 || level > 8) {
+    if (level < kHighestThreadLevel || level > kIdleThreadLevel) {
         return action.Fail(-1, u"Error setting thread priority!\r\nInvalid Priority Level Specifyed!", u"1.1378"), 0;
     }
-    auto thread = static_cast<id_t>(syscall(SYS_gettid));
-    if (setpriority(PRIO_PROCESS, thread, kNiceOfLevel[level - 1]) != 0) {
+    if (int refused = SetCallingThreadLevel(level)) {
+        errno = refused;
         return action.Fail(-1, u"Error setting thread priority!\r\n" + LastErrorText(false), u"1.1379"), 0;
     }
     action.Succeed();
@@ -86,8 +79,36 @@ int IdleTimerResetAction(ActionCallReader&) {
 }
 
 constexpr ActionRoutineEntry kLockActions[] = {
-    {248, CritSecEnterAction}, {249, CritSecLeaveAction},   {250, CritSecProbeAction},
-    {372, ThreadPriorityAction}, {138, IdleTimerResetAction},
+    {248, CritSecEnterAction,
+     {u"Enter a critical section",
+      u"CRIT_SEC lock number (number, 1 to 10) · time-out in ms (number; 0 waits without limit)",
+      u"takes the lock for the running thread, waiting up to the time-out",
+      u"-6 \"Invalid critical section ID!\" 1.882; -1 \"Error entering critical section or timeout "
+      u"expired!\" 1.883"}},
+    {249, CritSecLeaveAction,
+     {u"Leave a critical section",
+      u"lock number (number, 1 to 10): the whole parameter",
+      u"releases the lock",
+      u"-6 \"Invalid critical section ID!\" 1.884; -1 \"Error leaving critical section!\" 1.885 (a thread "
+      u"that does not hold it)"}},
+    {250, CritSecProbeAction,
+     {u"Test whether another thread holds a critical section",
+      u"lock number (number, 1 to 10) · reference",
+      u"0 into the reference when the running thread could take the lock now (it is free or already its "
+      u"own), 1 when another thread holds it",
+      u"-6 \"Invalid critical section ID!\" 1.886"}},
+    {372, ThreadPriorityAction,
+     {u"Set the thread priority",
+      u"level (number, 1 to 8: 1 time-critical, 4 normal, 8 idle): the whole parameter",
+      u"the priority of the thread that runs the list",
+      u"-1 \"Error setting thread priority!\\r\\nInvalid Priority Level Specifyed!\" 1.1378; -1 \"Error "
+      u"setting thread priority!\\r\\n<system text>\" 1.1379"}},
+    {138, IdleTimerResetAction,
+     {u"Reset the system idle timer",
+      u"(none)",
+      u"resets the system idle timer, so the device does not suspend or dim for its idle period from now "
+      u"on; ERRORCODE unchanged",
+      u"none"}},
 };
 
 }  // namespace

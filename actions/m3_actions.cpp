@@ -43,8 +43,49 @@ constexpr ScannerFamily<M3ScannerDriver> kM3Family{
                     u"1.1915", u"1.1916"},
 };
 
+constexpr NumberedActionRow kM3Rows[] = {
+    {494,
+     {u"Connect the M3 scanner",
+      u"(none)",
+      u"loads the scanner's library and opens the scanner; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.1909"}},
+    {495,
+     {u"Close the M3 scanner",
+      u"(none)",
+      u"cancels a running scan and closes the scanner",
+      u"<the driver's code> \"<the driver's text>\" 1.1910; <the driver's code> \"<the driver's text>\" "
+      u"1.1911"}},
+    {496,
+     {u"Start a scan with the M3 scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.1912"}},
+    {497,
+     {u"Cancel the M3 scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.1913"}},
+    {498,
+     {u"Read a barcode with the M3 scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.1914"}},
+    {499,
+     {u"Set the M3 scanner's enabled symbologies",
+      u"not used · codes (text: symbology codes separated by carriage returns, at most 128)",
+      u"the scanner's enabled symbologies",
+      u"<the driver's code> \"<the driver's text>\" 1.1915"}},
+    {500,
+     {u"Read the M3 scanner's enabled symbologies",
+      u"reference for the codes · reference for their number · separator (text; <n> codes decoded; empty a "
+      u"carriage return)",
+      u"the enabled symbology codes joined by the separator, and their number",
+      u"<the driver's code> \"<the driver's text>\" 1.1916"}},
+};
+
 }  // namespace
 
-void RegisterM3Actions() { RegisterScannerFamily(kM3Family); }
+void RegisterM3Actions() { RegisterScannerFamily(kM3Family, kM3Rows); }
 
 }  // namespace wc

@@ -338,10 +338,18 @@ int MailtoAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kMailActions[] = {
-    {161, ConnectSmtpAction},         {162, SendMailAction},           {163, CloseSmtpAction},
-    {164, ConnectPop3Action},         {165, CountPop3MessagesAction},  {166, RetrievePop3MessageAction},
-    {167, DeletePop3MessageAction},   {168, ClosePop3Action},          {169, ParseMailFileAction},
-    {348, ListPop3UniqueIdsAction},   {349, RetrievePop3HeadersAction}, {611, MailtoAction},
+    {161, ConnectSmtpAction, LabelOnly(u"Connect to an SMTP server")},
+    {162, SendMailAction, LabelOnly(u"Send a mail")},
+    {163, CloseSmtpAction, LabelOnly(u"Close the SMTP connection")},
+    {164, ConnectPop3Action, LabelOnly(u"Connect to a POP3 server")},
+    {165, CountPop3MessagesAction, LabelOnly(u"Count the messages on the POP3 server")},
+    {166, RetrievePop3MessageAction, LabelOnly(u"Retrieve a message from the POP3 server")},
+    {167, DeletePop3MessageAction, LabelOnly(u"Delete a message on the POP3 server")},
+    {168, ClosePop3Action, LabelOnly(u"Close the POP3 connection")},
+    {169, ParseMailFileAction, LabelOnly(u"Read the header fields of a mail file")},
+    {348, ListPop3UniqueIdsAction, LabelOnly(u"List the unique ids of the POP3 messages")},
+    {349, RetrievePop3HeadersAction, LabelOnly(u"Retrieve the headers of a POP3 message")},
+    {611, MailtoAction, LabelOnly(u"Compose a mail in the mail program")},
 };
 
 }  // namespace

@@ -111,8 +111,12 @@ int CloseMapiSessionAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kMapiActions[] = {
-    {202, OpenMapiFolderAction},    {203, CountMapiMessagesAction}, {204, ReadMapiMessageAction},
-    {205, DeleteMapiMessageAction}, {206, SendMapiMessageAction},   {207, CloseMapiSessionAction},
+    {202, OpenMapiFolderAction, LabelOnly(u"Open a message store folder")},
+    {203, CountMapiMessagesAction, LabelOnly(u"Count the messages of the message store folder")},
+    {204, ReadMapiMessageAction, LabelOnly(u"Read a message of the message store folder")},
+    {205, DeleteMapiMessageAction, LabelOnly(u"Delete a message of the message store folder")},
+    {206, SendMapiMessageAction, LabelOnly(u"Send a message through the message store")},
+    {207, CloseMapiSessionAction, LabelOnly(u"Close the message store session")},
 };
 
 }  // namespace

@@ -147,8 +147,22 @@ int FileDialogAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kMediaActions[] = {
-    {224, CameraCaptureAction},
-    {602, FileDialogAction},
+    {224, CameraCaptureAction,
+     {u"Take a picture with the camera",
+      u"camera arguments 1 to 6 (numbers) · camera arguments 7 to 9 (texts) · reference for the answer (as "
+      u"written; empty: not read)",
+      u"runs the camera program and waits; the captured file's name into the reference",
+      u"-8 \"The user canceled the Camera Capture dialog box.\" 1.728; -5 \"There is not enough memory to "
+      u"save the image or video.\" 1.729; -6 \"An invalid argument was specified.\" 1.730; -6 \"File "
+      u"already exists\" 1.1981; -1 \"Unspecified error.\" 1.731; -4 \"Error executing <program "
+      u"folder>CameraCapture.exe\\r\\n<system text>\" 1.1583; -503 \"Error opening file´with "
+      u"response!\" 1.1584"}},
+    {602, FileDialogAction,
+     {u"Pick a file with the file dialog",
+      u"kind (number: 1 open, 2 save with an overwrite question, 3 save an image, 4 save a video, 10 no "
+      u"dialog) · initial file name (text; kind 2) · reference",
+      u"the chosen file's full path into the reference",
+      u"-1 \"No file picked!\" 1.2275"}},
 };
 
 }  // namespace

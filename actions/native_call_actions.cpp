@@ -95,15 +95,19 @@ int CallDllFunctionAction(ActionCallReader& action) {
     bool failed = false;
     {
         NativeCall call(action, packed);
-        call.MarshalArguments(arguments);
-        void* function = FindLibrarySymbol(library, functionName.ToUtf8().c_str());
-        if (!function) {
-            const int count = call.Count();
-            action.Fail(-804, u"Error loading function from dll!\r\nThe library has no function " + functionName + u".",
+        // Arguments that cannot be handed out, a missing function and a
+        // call that cannot be made all fail as the function that is not
+        // there: nothing is called, and what went in is stored back.
+        const bool marshalled = call.MarshalArguments(arguments);
+        const int count = marshalled ? call.Count() : call.Count() + 1;
+        void* function = marshalled ? FindLibrarySymbol(library, functionName.ToUtf8().c_str()) : nullptr;
+        Text reason = call.Refusal();
+        if (marshalled && !function) reason = u"The library has no function " + functionName + u".";
+        if (function && !call.Call(function, resultCode, resultByReference, resultReference)) reason = call.Refusal();
+        if (!reason.IsEmpty()) {
+            action.Fail(-804, u"Error loading function from dll!\r\n" + reason,
                         u"1." + IntToText(count == 0 ? 825 : 804 + count));
             failed = true;
-        } else {
-            call.Call(function, resultCode, resultByReference, resultReference);
         }
         call.ReadBack();
     }
@@ -116,9 +120,9 @@ int CallDllFunctionAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNativeCallActions[] = {
-    {228, LoadDllSlotAction},
-    {229, UnloadDllSlotAction},
-    {230, CallDllFunctionAction},
+    {228, LoadDllSlotAction, LabelOnly(u"Load a library into a DLL slot")},
+    {229, UnloadDllSlotAction, LabelOnly(u"Unload a DLL slot's library")},
+    {230, CallDllFunctionAction, LabelOnly(u"Call a function of a DLL slot's library")},
 };
 
 }  // namespace

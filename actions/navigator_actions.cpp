@@ -207,19 +207,19 @@ int NavigatorSendDocumentAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNavigatorActions[] = {
-    {350, StartNavigatorAction},
-    {351, PlainCommandAction<351>},
-    {352, ConnectNavigatorAction},
-    {353, DisconnectNavigatorAction},
-    {354, PlainCommandAction<354>},
-    {355, PlainCommandAction<355>},
-    {356, NavigatorSetDestinationAction},
-    {357, NavigatorSetLocationAction},
-    {366, NavigatorGetPositionAction},
-    {367, NavigatorSendDocumentAction},
-    {441, PlainCommandAction<441>},
-    {442, PlainCommandAction<442>},
-    {443, PlainCommandAction<443>},
+    {350, StartNavigatorAction, LabelOnly(u"Start the navigator program")},
+    {351, PlainCommandAction<351>, LabelOnly(u"Exit the navigator program")},
+    {352, ConnectNavigatorAction, LabelOnly(u"Connect to the navigator program")},
+    {353, DisconnectNavigatorAction, LabelOnly(u"Disconnect from the navigator program")},
+    {354, PlainCommandAction<354>, LabelOnly(u"Show the navigator program")},
+    {355, PlainCommandAction<355>, LabelOnly(u"Hide the navigator program")},
+    {356, NavigatorSetDestinationAction, LabelOnly(u"Set the navigator's destination")},
+    {357, NavigatorSetLocationAction, LabelOnly(u"Set the navigator's location")},
+    {366, NavigatorGetPositionAction, LabelOnly(u"Read the navigator's position")},
+    {367, NavigatorSendDocumentAction, LabelOnly(u"Send a command document to the navigator")},
+    {441, PlainCommandAction<441>, LabelOnly(u"Suspend the navigator program")},
+    {442, PlainCommandAction<442>, LabelOnly(u"Resume the navigator program")},
+    {443, PlainCommandAction<443>, LabelOnly(u"Stop the navigator program")},
 };
 
 }  // namespace

@@ -34,8 +34,50 @@ constexpr ScannerFamily<NdsiScanner> kNdsiFamily{
                     u"1.2230", u"1.2231"},
 };
 
+constexpr NumberedActionRow kNdsiRows[] = {
+    {588,
+     {u"Connect the NDSI scanner",
+      u"(none)",
+      u"loads the scanner's library and opens the scanner; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.2223 (loading the library); <the driver's code> "
+      u"\"<the driver's text>\" 1.2224 (opening the scanner)"}},
+    {589,
+     {u"Close the NDSI scanner",
+      u"(none)",
+      u"closes the scanner and unloads its library",
+      u"<the driver's code> \"<the driver's text>\" 1.2225; <the driver's code> \"<the driver's text>\" "
+      u"1.2226"}},
+    {590,
+     {u"Start a scan with the NDSI scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.2227"}},
+    {591,
+     {u"Cancel the NDSI scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.2228"}},
+    {592,
+     {u"Read a barcode with the NDSI scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.2229"}},
+    {593,
+     {u"Set the NDSI scanner's enabled symbologies",
+      u"not used · codes (text: symbology codes separated by carriage returns, at most 128)",
+      u"the scanner's enabled symbologies",
+      u"<the driver's code> \"<the driver's text>\" 1.2230"}},
+    {594,
+     {u"Read the NDSI scanner's enabled symbologies",
+      u"reference for the codes · reference for their number · separator (text; <n> codes decoded; empty a "
+      u"carriage return)",
+      u"the enabled symbology codes joined by the separator, and their number",
+      u"<the driver's code> \"<the driver's text>\" 1.2231"}},
+};
+
 }  // namespace
 
-void RegisterNdsiActions() { RegisterScannerFamily(kNdsiFamily); }
+void RegisterNdsiActions() { RegisterScannerFamily(kNdsiFamily, kNdsiRows); }
 
 }  // namespace wc

@@ -97,8 +97,8 @@ int ReadNetworkAdaptersAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNetworkAdapterActions[] = {
-    {416, ReadWirelessSignalAction},
-    {430, ReadNetworkAdaptersAction},
+    {416, ReadWirelessSignalAction, LabelOnly(u"Read the wireless signal strength")},
+    {430, ReadNetworkAdaptersAction, LabelOnly(u"List the network adapters")},
 };
 
 }  // namespace

@@ -205,9 +205,62 @@ int NetRfidRawCommandAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNetworkedReaderActions[] = {
-    {148, NetRfidConnectAction},    {149, NetRfidCloseAction},    {150, NetRfidSetTagTypeAction},
-    {151, NetRfidListTagsAction},   {152, NetRfidReadDataAction}, {153, NetRfidWriteDataAction},
-    {154, NetRfidRawCommandAction},
+    {148, NetRfidConnectAction,
+     {u"Connect to the networked RFID reader",
+      u"host (text: name or dotted address) · port (number) · time limit (number: the answer time limit "
+      u"in ms)",
+      u"closes the connection open before, connects, checks the reader with PING and switches its id "
+      u"reports off",
+      u"-702 \"Error creating the socket!\" 1.486; -703 \"Error finding host by address!\" 1.487, "
+      u"1.488; -703 \"Error connecting the socket!\" 1.489; -910 \"Error executing PING "
+      u"command!\\r\\n<the command and the reader's answer>\" 1.491"}},
+    {149, NetRfidCloseAction,
+     {u"Close the networked RFID reader",
+      u"(none)",
+      u"closes the connection",
+      u"none"}},
+    {150, NetRfidSetTagTypeAction,
+     {u"Set the networked RFID reader's tag type",
+      u"tag type (text): the whole parameter",
+      u"the tag type the reader works with",
+      u"-706 \"Not connected!\" 1.492 (checked first); -905 \"Invalid value for a reader command!\" "
+      u"1.494 (a line break in the type); -914 \"Error receiving answer!\" 1.493; -905 \"Error "
+      u"executing command!\\r\\n<the reader's answer>\" 1.494"}},
+    {151, NetRfidListTagsAction,
+     {u"List tag ids with the networked RFID reader",
+      u"kind (number: 2 EPCs, any other tag ids) · reference for the list · reference for the count "
+      u"(both as written) · separator (text: <n> codes decoded, empty a carriage return)",
+      u"the ids of the tags in the field joined by the separator, and their number",
+      u"-706 \"Not connected!\" 1.495 (checked first); -914 \"Error receiving answer!\" 1.496; -903 "
+      u"\"Error executing command!\\r\\n<the reader's answer>\" 1.497"}},
+    {152, NetRfidReadDataAction,
+     {u"Read tag data with the networked RFID reader",
+      u"address (number) · character codes (flag: 1 writes bytes 0 to 31, \" and < as <n>) · length "
+      u"(number) · reference for the data (as written) · tag id (text: hexadecimal, selects the tag) · "
+      u"EPC (text: hexadecimal, selects when no tag id) · selection address (number) · selection "
+      u"character codes (flag: 1 turns <n> into the character n) · selection data (text: selects by the "
+      u"data at the address when no id is given)",
+      u"the data read into the reference, the answers of several tags a line apart",
+      u"-706 \"Not connected!\" 1.498 (checked first); -903 \"Invalid value for a reader command!\" "
+      u"1.500 (an id not hexadecimal, a value with a line break); -914 \"Error receiving answer!\" "
+      u"1.499; -903 \"Error executing command!\\r\\n<the reader's answer>\" 1.500"}},
+    {153, NetRfidWriteDataAction,
+     {u"Write tag data with the networked RFID reader",
+      u"address (number) · character codes (flag: 1 turns <n> into the character n) · data (text) · tag "
+      u"id (text: hexadecimal, selects the tag) · EPC (text: hexadecimal, selects when no tag id) · "
+      u"selection address (number) · selection character codes (flag: 1 turns <n> into the character n) "
+      u"· selection data (text: selects by the data at the address when no id is given)",
+      u"the data into the selected tags",
+      u"-706 \"Not connected!\" 1.501 (checked first); -904 \"Invalid value for a reader command!\" "
+      u"1.503 (an id not hexadecimal, a value with a line break); -914 \"Error receiving answer!\" "
+      u"1.502; -904 \"Error executing command!\\r\\n<the reader's answer>\" 1.503"}},
+    {154, NetRfidRawCommandAction,
+     {u"Send a raw command to the networked RFID reader",
+      u"command character codes (flag: 1 turns <n> into the character n) · command (text: sent as "
+      u"written, with its own line end) · answer character codes (flag: 1 writes bytes 0 to 31, \" and "
+      u"< as <n>) · reference for the answer (as written)",
+      u"sends the command; whatever the reader answers, nothing included, into the reference",
+      u"-706 \"Not connected!\" 1.504 (checked first)"}},
 };
 
 }  // namespace

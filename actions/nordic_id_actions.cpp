@@ -45,8 +45,50 @@ constexpr ScannerFamily<NordicIdScanner> kNordicIdFamily{
                     u"1.2357", u"1.2358"},
 };
 
+constexpr NumberedActionRow kNordicIdRows[] = {
+    {616,
+     {u"Connect the Nordic ID scanner",
+      u"(none)",
+      u"opens the scanner and sets up its trigger key; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.2350 (opening the scanner); <the driver's code> "
+      u"\"<the driver's text>\" 1.2351 (setting up the trigger key)"}},
+    {617,
+     {u"Close the Nordic ID scanner",
+      u"(none)",
+      u"closes the scanner and unloads its library",
+      u"<the driver's code> \"<the driver's text>\" 1.2352; <the driver's code> \"<the driver's text>\" "
+      u"1.2353"}},
+    {618,
+     {u"Start a scan with the Nordic ID scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.2354"}},
+    {619,
+     {u"Cancel the Nordic ID scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.2355"}},
+    {620,
+     {u"Read a barcode with the Nordic ID scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.2356"}},
+    {621,
+     {u"Set the Nordic ID scanner's enabled symbologies",
+      u"not used · codes (text: symbology codes separated by carriage returns, at most 128)",
+      u"the scanner's enabled symbologies",
+      u"<the driver's code> \"<the driver's text>\" 1.2357"}},
+    {622,
+     {u"Read the Nordic ID scanner's enabled symbologies",
+      u"reference for the codes · reference for their number · separator (text; <n> codes decoded; empty a "
+      u"carriage return)",
+      u"the enabled symbology codes joined by the separator, and their number",
+      u"<the driver's code> \"<the driver's text>\" 1.2358"}},
+};
+
 }  // namespace
 
-void RegisterNordicIdActions() { RegisterScannerFamily(kNordicIdFamily); }
+void RegisterNordicIdActions() { RegisterScannerFamily(kNordicIdFamily, kNordicIdRows); }
 
 }  // namespace wc

@@ -182,10 +182,67 @@ int NordicIdWriteTagAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNordicIdRfidActions[] = {
-    {338, NordicIdOpenAction},          {339, NordicIdCloseAction},     {340, NordicIdGetPropertyAction},
-    {341, NordicIdSetPropertyAction},   {342, NordicIdExecuteAction},   {343, NordicIdSelectTagTypeAction},
-    {344, NordicIdGetTagListAction},    {345, NordicIdSelectTagAction}, {346, NordicIdReadTagAction},
-    {347, NordicIdWriteTagAction},
+    {338, NordicIdOpenAction,
+     {u"Open the Nordic ID RFID reader",
+      u"not used · interface (text: the library's interface name)",
+      u"closes the interface open before, then loads the library and opens the interface; a failed open "
+      u"leaves none open",
+      u"-908 \"Error initializing API!\\r\\n<the library's result>\" 1.1218"}},
+    {339, NordicIdCloseAction,
+     {u"Close the Nordic ID RFID reader",
+      u"not used",
+      u"closes the interface and unloads the library",
+      u"-912 \"Not connected!\" 1.1219"}},
+    {340, NordicIdGetPropertyAction,
+     {u"Read a Nordic ID reader property",
+      u"not used · setting (text: the library's setting name) · type (number: 2 text, 3 DWORD, 4 int, 5 "
+      u"bool, any other binary) · reference for the value (as written)",
+      u"the setting's value into the reference",
+      u"-912 \"Not connected!\" 1.1220 (checked first); -1 \"Error getting property value!\\r\\n<the "
+      u"library's result>\" 1.1221"}},
+    {341, NordicIdSetPropertyAction,
+     {u"Set a Nordic ID reader property",
+      u"not used · setting (text: the library's setting name) · type (number: 2 text, 3 DWORD, 4 int, 5 "
+      u"bool, any other binary) · value (text for types 3, 4 and 5, number for the others)",
+      u"the library's setting",
+      u"-912 \"Not connected!\" 1.1222 (checked first); -1 \"Error setting property value!\\r\\n<the "
+      u"library's result>\" 1.1223"}},
+    {342, NordicIdExecuteAction,
+     {u"Run a Nordic ID reader command",
+      u"not used · command (text: the library's command)",
+      u"runs the command in the library",
+      u"-912 \"Not connected!\" 1.1224 (checked first); -1 \"Error executing command!\\r\\n<the "
+      u"library's result>\" 1.1225"}},
+    {343, NordicIdSelectTagTypeAction,
+     {u"Select the Nordic ID reader's tag type",
+      u"not used · tag type (text: the library's tag type name)",
+      u"the tag type the reader looks for",
+      u"-912 \"Not connected!\" 1.1226; -915 \"Error setting tag type!\\r\\n<the library's result>\" "
+      u"1.1227"}},
+    {344, NordicIdGetTagListAction,
+     {u"List tags with the Nordic ID reader",
+      u"not used · reference for the first list · reference for the second list · reference for the "
+      u"count (all as written) · separator (text: <n> codes decoded, empty a carriage return)",
+      u"the library's two tag lists with their items joined by the separator, and the number of tags",
+      u"-912 \"Not connected!\" 1.1228; -915 \"Error reading tags!\\r\\n<the library's result>\" 1.1229"}},
+    {345, NordicIdSelectTagAction,
+     {u"Select a tag with the Nordic ID reader",
+      u"not used · number (number, as the library takes it) · tag (text: empty none)",
+      u"selects the tag in the library",
+      u"-912 \"Not connected!\" 1.1230; -915 \"Error selecting tag!\\r\\n<the library's result>\" 1.1231"}},
+    {346, NordicIdReadTagAction,
+     {u"Read a tag with the Nordic ID reader",
+      u"not used · first number · second number (numbers, as the library takes them) · character codes "
+      u"(flag: 1 writes bytes below 32, \" and < as <n>) · third number (number, as the library takes "
+      u"it) · reference for the data (as written)",
+      u"the data read into the reference",
+      u"-912 \"Not connected!\" 1.1232; -903 \"Error reading tag!\\r\\n<the library's result>\" 1.1233"}},
+    {347, NordicIdWriteTagAction,
+     {u"Write a tag with the Nordic ID reader",
+      u"not used · first number · second number (numbers, as the library takes them) · character codes "
+      u"(flag: 1 turns <n> into the character n) · data (text)",
+      u"the data into the tag, one byte per character",
+      u"-912 \"Not connected!\" 1.1234; -904 \"Error writing tag!\\r\\n<the library's result>\" 1.1235"}},
 };
 
 }  // namespace

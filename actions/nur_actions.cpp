@@ -221,10 +221,110 @@ int NurSetSetupAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNurActions[] = {
-    {511, NurOpenReaderAction},   {512, NurCloseReaderAction},     {513, NurIsConnectedAction},
-    {514, NurInventoryAction},    {515, NurInventoryStreamAction}, {516, NurReadTagAction},
-    {517, NurWriteTagAction},     {518, NurSetPasswordsAction},    {519, NurLockTagAction},
-    {520, NurKillTagAction},      {521, NurGetSetupAction},        {522, NurSetSetupAction},
+    {511, NurOpenReaderAction,
+     {u"Connect to the NUR reader",
+      u"connection (number: 1 USB, 2 network, 3 serial port at 115200 baud, any other the built-in "
+      u"reader) · address (text) · port (number: the TCP port or the COM port number)",
+      u"loads the reader's library anew and connects to the reader",
+      u"<the reader's code> \"<the reader's text>\" 1.2007 (loading the library); <the reader's code> "
+      u"\"<the reader's text>\" 1.2008 (connecting)"}},
+    {512, NurCloseReaderAction,
+     {u"Close the NUR reader",
+      u"(none)",
+      u"disconnects the reader and releases its library, also when the disconnect failed",
+      u"-909 \"API not initialized!\" 1.2009 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2009"}},
+    {513, NurIsConnectedAction,
+     {u"Test whether the NUR reader is connected",
+      u"reference for the answer (as written)",
+      u"1 when the reader is connected, else 0, into the reference",
+      u"-909 \"API not initialized!\" 1.2011"}},
+    {514, NurInventoryAction,
+     {u"Run an inventory with the NUR reader",
+      u"reference for the EPC list · reference for the count (both as written) · separator (text: <n> "
+      u"codes decoded, empty a carriage return) · Q (number) · session (number) · rounds (number) · "
+      u"select filter (flag) · select bank (number: -1 the whole EPC) · select mask (text: hexadecimal) "
+      u"· select address in bits (number) · mask length in bits (number) · read mode (number: empty "
+      u"none, 0 to 3 or 10 to 13) · read address in bytes (number) · read length in bytes (number) · "
+      u"references for the RSSI list, the scaled RSSI list and the frequency list (as written, each may "
+      u"be empty)",
+      u"the number of tags and their EPCs joined by the separator, and, where their references are "
+      u"given, their RSSI, scaled RSSI and frequency lists in the same order",
+      u"-909 \"API not initialized!\" 1.2012 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2012"}},
+    {515, NurInventoryStreamAction,
+     {u"Start or stop the NUR reader's inventory stream",
+      u"command (number: 2 stops, any other starts) · reference for the EPC (as written) · Q (number) · "
+      u"session (number) · rounds (number) · select filter (flag) · select bank (number: -1 the whole "
+      u"EPC) · select mask (text: hexadecimal) · select address in bits (number) · mask length in bits "
+      u"(number) · read mode (number: empty none, 0 to 3 or 10 to 13) · read address in bytes (number) "
+      u"· read length in bytes (number) · references for the RSSI, the scaled RSSI and the frequency "
+      u"(as written, each may be empty)",
+      u"starts (or restarts) or stops the stream; while it runs each tag goes into the references and "
+      u"raises the page's OnRFIDTagFound event",
+      u"-909 \"API not initialized!\" 1.2013 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2013"}},
+    {516, NurReadTagAction,
+     {u"Read a tag with the NUR reader",
+      u"bank (number: 0 to 3) · address in bytes (number) · byte count (number) · reference for the "
+      u"data (as written) · character codes (flag: 1 writes bytes below 32, \" and < as <n>) · access "
+      u"password (number, stored enciphered, empty 0) · select filter (flag) · select bank (number: -1 "
+      u"the whole EPC) · select mask (text: hexadecimal) · select address in bits (number) · mask "
+      u"length in bits (number) · custom exchange (flag) · custom command (text: its characters are the "
+      u"bytes, at most 128) · custom transmit length in bits (number) · reference for the last hop "
+      u"value (as written)",
+      u"the data read into its reference and the reader's last hop value into its own",
+      u"-909 \"API not initialized!\" 1.2014 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2014"}},
+    {517, NurWriteTagAction,
+     {u"Write a tag with the NUR reader",
+      u"bank (number: -1 a new EPC, which needs the select filter) · address in bytes (number) · data "
+      u"(text) · character codes (flag: 1 turns <n> into the character n) · access password (number, "
+      u"stored enciphered, empty 0) · select filter (flag) · select bank (number: -1 the whole EPC) · "
+      u"select mask (text: hexadecimal) · select address in bits (number) · mask length in bits (number)",
+      u"the data into the tag, one byte per character",
+      u"-909 \"API not initialized!\" 1.2015 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2015"}},
+    {518, NurSetPasswordsAction,
+     {u"Set the NUR reader's tag passwords",
+      u"current password (number, stored enciphered, empty 0) · new access password · new kill password "
+      u"(both numbers, stored enciphered, empty keeps the password) · select filter (flag) · select "
+      u"bank (number: -1 the whole EPC) · select mask (text: hexadecimal) · select address in bits "
+      u"(number) · mask length in bits (number)",
+      u"the tag's new access and kill passwords",
+      u"-909 \"API not initialized!\" 1.2016 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2016"}},
+    {519, NurLockTagAction,
+     {u"Lock a tag with the NUR reader",
+      u"password (number, stored enciphered, empty 0) · memory (number: 1 EPC, 2 TID, 3 user, -1 kill "
+      u"password, -2 access password) · lock action (number, as the reader takes it) · select filter "
+      u"(flag) · select bank (number: -1 the whole EPC) · select mask (text: hexadecimal) · select "
+      u"address in bits (number) · mask length in bits (number)",
+      u"the lock state of the tag's memory",
+      u"-909 \"API not initialized!\" 1.2017 (also an unknown memory) (no reader open); <the reader's "
+      u"code> \"<the reader's text>\" 1.2017 (also an unknown memory)"}},
+    {520, NurKillTagAction,
+     {u"Kill a tag with the NUR reader",
+      u"kill password (number, stored enciphered, empty 0) · select filter (flag) · select bank "
+      u"(number: -1 the whole EPC) · select mask (text: hexadecimal) · select address in bits (number) "
+      u"· mask length in bits (number)",
+      u"kills the tag: it answers no reader again",
+      u"-909 \"API not initialized!\" 1.2018 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2018"}},
+    {521, NurGetSetupAction,
+     {u"Read the NUR reader's module setup",
+      u"references (as written, each may be empty) for: region · link frequency · TX level · TX "
+      u"modulation · RX decoding · selected antenna",
+      u"each given reference receives its setting as the module reports it",
+      u"-909 \"API not initialized!\" 1.2019 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2019"}},
+    {522, NurSetSetupAction,
+     {u"Set the NUR reader's module setup",
+      u"region · link frequency · TX level · TX modulation · RX decoding · selected antenna (numbers, "
+      u"the antenna counted from 1; an empty piece is not sent)",
+      u"the module's settings that were given",
+      u"-909 \"API not initialized!\" 1.2020 (no reader open); <the reader's code> \"<the reader's "
+      u"text>\" 1.2020"}},
 };
 
 }  // namespace

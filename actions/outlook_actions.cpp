@@ -9,6 +9,7 @@
 
 #include "actions/action_families.h"
 #include "foundation/char_codes.h"
+#include "foundation/date_time_patterns.h"
 #include "foundation/date_time_texts.h"
 #include "foundation/numbers.h"
 #include "foundation/pim_property_maps.h"
@@ -79,7 +80,7 @@ Text TaskConditionValue(const Text& name, const Text& value) {
     case pim::ValueType::Date:
         return Quoted(DateToLocaleShortText(value));
     case pim::ValueType::DateTime:
-        return Quoted(DateToLocaleShortText(value.Left(8)) + u" " + value.Mid(8, 2) + u":" + value.Mid(10, 2));
+        return Quoted(DateToLocaleShortText(value.Left(8)) + u" " + FormatTime(value.Mid(8), u"HH:MM"));
     case pim::ValueType::Integer:
     case pim::ValueType::Boolean:
         if (IsBareNumber(value) || value.EqualsNoCase(u"True") || value.EqualsNoCase(u"False")) return value;
@@ -186,9 +187,12 @@ int QueryItemsAction(ActionCallReader& action) {
     // A folder whose items cannot be listed counts as empty.
     std::vector<std::int32_t> oids = store.Oids(Family.kind).value_or(std::vector<std::int32_t>());
     if (!filter.IsEmpty()) {
-        std::optional<std::vector<std::int32_t>> matching = store.Restrict(Family.kind, filter);
+        Text refusal;
+        std::optional<std::vector<std::int32_t>> matching = store.Restrict(Family.kind, filter, &refusal);
         if (!matching) {
-            action.Fail(-1603, u"Error executing filter!", u"1.990");
+            action.Fail(-1603, refusal.IsEmpty() ? Text(u"Error executing filter!")
+                                                 : u"Error executing filter!\r\n" + refusal,
+                        u"1.990");
             return 0;
         }
         oids = std::move(*matching);
@@ -271,10 +275,16 @@ int DeleteItemAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kOutlookActions[] = {
-    {311, QueryItemsAction<kContacts>}, {312, GetItemAction<kContacts>},  {313, SaveItemAction<kContacts>},
-    {314, DeleteItemAction<kContacts>}, {315, CreateItemAction<kContacts>}, {436, QueryItemsAction<kTasks>},
-    {437, GetItemAction<kTasks>},       {438, SaveItemAction<kTasks>},    {439, DeleteItemAction<kTasks>},
-    {440, CreateItemAction<kTasks>},
+    {311, QueryItemsAction<kContacts>, LabelOnly(u"Find contacts")},
+    {312, GetItemAction<kContacts>, LabelOnly(u"Read a contact's properties")},
+    {313, SaveItemAction<kContacts>, LabelOnly(u"Save a contact's properties")},
+    {314, DeleteItemAction<kContacts>, LabelOnly(u"Delete a contact")},
+    {315, CreateItemAction<kContacts>, LabelOnly(u"Create a contact")},
+    {436, QueryItemsAction<kTasks>, LabelOnly(u"Find tasks")},
+    {437, GetItemAction<kTasks>, LabelOnly(u"Read a task's properties")},
+    {438, SaveItemAction<kTasks>, LabelOnly(u"Save a task's properties")},
+    {439, DeleteItemAction<kTasks>, LabelOnly(u"Delete a task")},
+    {440, CreateItemAction<kTasks>, LabelOnly(u"Create a task")},
 };
 
 }  // namespace

@@ -49,11 +49,42 @@ int ReturnFromActionSetAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPageActions[] = {
-    {1, OpenPage},
-    {16, EndPageAction},
-    {23, CloseFormAction},
-    {253, ReturnToPageAction},
-    {491, ReturnFromActionSetAction},
+    {1, OpenPage,
+     {u"Open a page over this one",
+      u"FORM(page id) (as written) · values handed in (items separated by U+0004, each reference, type and "
+      u"expression separated by U+0005; type 1 a text, else a number; stored in the new page) · references "
+      u"for the values handed back (separated by U+0004) · first plane (PLANE(expression) or an expression; "
+      u"number) · PRJ(alias) (empty: the running project)",
+      u"opens the page modally over this one and waits until it closes; then the references receive the "
+      u"values the page handed back (the empty text past the last); a page that ends the project (16, 17 "
+      u"...) ends this one too",
+      u"none (a page that cannot be read shows \"Error reading the page of the Data Base!\" or \"Page not "
+      u"found!\" in a message box)"}},
+    {16, EndPageAction,
+     {u"End the project's pages",
+      u"(none)",
+      u"ends every page of the project with result 5: the project closes",
+      u"none"}},
+    {23, CloseFormAction,
+     {u"Close the page",
+      u"values handed back (as written: items separated by U+0004, each type and expression separated by "
+      u"U+0005; type 1 a text, else a number; empty keeps those the page has)",
+      u"closes the page (its close event X5 runs); the page that opened it receives the values",
+      u"none"}},
+    {253, ReturnToPageAction,
+     {u"Return to a page further down",
+      u"FORM(expression) (number: the page id to return to) · values handed back (as 23; empty keeps those "
+      u"the page has) · PRJ(alias) (empty: the running project)",
+      u"closes this page and every page above the target page, which receives the values; the list stops "
+      u"after it",
+      u"none"}},
+    {491, ReturnFromActionSetAction,
+     {u"Return values from an action set",
+      u"values handed back (the first piece: items separated by U+0004, each type and expression separated "
+      u"by U+0005; type 1 a text, else a number; empty changes nothing)",
+      u"the values that the action set hands back to the 47 or 226 that called it; the set stops after it; "
+      u"in any other list it changes nothing",
+      u"none"}},
 };
 
 }  // namespace

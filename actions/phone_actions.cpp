@@ -47,9 +47,9 @@ int SendSmsAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPhoneActions[] = {
-    {170, MakePhoneCallAction},
-    {201, SendSmsAction},
-    {294, ReadCellInfoAction},
+    {170, MakePhoneCallAction, LabelOnly(u"Make a phone call")},
+    {201, SendSmsAction, LabelOnly(u"Send an SMS")},
+    {294, ReadCellInfoAction, LabelOnly(u"Read the serving cell's identity")},
 };
 
 }  // namespace

@@ -37,8 +37,50 @@ constexpr ScannerFamily<PmDecodeScanner> kPmDecodeFamily{
                     u"1.2195", u"1.2196", false},
 };
 
+constexpr NumberedActionRow kPmDecodeRows[] = {
+    {581,
+     {u"Connect the PmDecode scanner",
+      u"(none)",
+      u"loads the scanner's library and opens the scanner; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.2188 (loading the library); <the driver's code> "
+      u"\"<the driver's text>\" 1.2189 (opening the scanner)"}},
+    {582,
+     {u"Close the PmDecode scanner",
+      u"(none)",
+      u"closes the scanner and unloads its library",
+      u"<the driver's code> \"<the driver's text>\" 1.2190; <the driver's code> \"<the driver's text>\" "
+      u"1.2191"}},
+    {583,
+     {u"Start a scan with the PmDecode scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.2192"}},
+    {584,
+     {u"Cancel the PmDecode scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.2193"}},
+    {585,
+     {u"Read a barcode with the PmDecode scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.2194"}},
+    {586,
+     {u"Set the PmDecode scanner's enabled symbologies",
+      u"not used · codes (text: symbology codes separated by carriage returns, at most 128)",
+      u"the scanner's enabled symbologies",
+      u"<the driver's code> \"<the driver's text>\" 1.2195"}},
+    {587,
+     {u"Read the PmDecode scanner's enabled symbologies",
+      u"reference for the codes · reference for their number · separator (text; <n> codes decoded; empty a "
+      u"carriage return)",
+      u"the enabled symbology codes joined by the separator, and their number",
+      u"<the driver's code> \"<the driver's text>\" 1.2196"}},
+};
+
 }  // namespace
 
-void RegisterPmDecodeActions() { RegisterScannerFamily(kPmDecodeFamily); }
+void RegisterPmDecodeActions() { RegisterScannerFamily(kPmDecodeFamily, kPmDecodeRows); }
 
 }  // namespace wc

@@ -92,7 +92,13 @@ int PopupChoiceAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPopupActions[] = {
-    {35, PopupChoiceAction},
+    {35, PopupChoiceAction,
+     {u"Show a popup choice window",
+      u"entries: the whole parameter, either texts separated by U+0004 (each a text), or one text whose "
+      u"value is cut at carriage returns; an empty entry is a separator line",
+      u"shows the list at the last tap; the chosen entry's number (from 1, separators not counted; 0 none) "
+      u"is what POPUP gives afterwards; the look comes from the POPUP_... project settings",
+      u"none"}},
 };
 
 }  // namespace

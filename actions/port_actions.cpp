@@ -6,8 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 
 #include "actions/action_families.h"
 #include "comms/port_slots.h"
@@ -16,6 +18,7 @@
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
 #include "interpreter/action_call_reader.h"
+#include "interpreter/action_waits.h"
 #include "platform/clock.h"
 #include "platform/device_fs.h"
 #include "shell/application_of.h"
@@ -131,7 +134,11 @@ int OpenPortAction(ActionCallReader& action) {
     return 0;
 }
 
-// 50: one byte per character, its low eight bits.
+// 50: one byte per character, its low eight bits. The write waits for room
+// as long as the device did (the port's time-out plus a millisecond a byte;
+// a port without a time-out still gets a bound), with the page answering
+// meanwhile; a page or program that ends stops it, as does the port being
+// closed or opened anew by what ran in between.
 int WritePortAction(ActionCallReader& action) {
     int number = action.NextInt();
     bool decode = action.NextArithmetic() == u"1";
@@ -143,16 +150,31 @@ int WritePortAction(ActionCallReader& action) {
         action.Succeed();
         return 0;
     }
-    std::string bytes = NarrowCopy(data);
-    int count = static_cast<int>(bytes.size());
-    // The device's write time-out: the port's time-out plus a millisecond a
-    // byte; a port without one still gets a bound.
-    int limitMs = slot->timeoutMs > 0 ? slot->timeoutMs + count : 30000;
-    errno = 0;
-    int written = WritePortBytes(slot->fd, bytes.data(), count, limitMs);
-    if (written < count) {
-        bool failed = errno != 0 && errno != EAGAIN && errno != EWOULDBLOCK;
-        action.Fail(-606, u"Error writing to COM port!\r\n" + LastErrorText(false), failed ? u"1.160" : u"1.161");
+    const std::string bytes = NarrowCopy(data);
+    const int fd = slot->fd;
+    const std::int64_t limitMs =
+        slot->timeoutMs > 0 ? std::int64_t{slot->timeoutMs} + static_cast<std::int64_t>(bytes.size()) : 30000;
+    std::size_t written = 0;
+    int failure = 0;
+    auto allWritten = [&] {
+        if (slot->fd != fd) {
+            failure = EBADF;
+            return true;
+        }
+        // What the port takes now; a chunk at a time keeps the count in int.
+        const std::size_t chunk = std::min<std::size_t>(bytes.size() - written, std::size_t{1} << 20);
+        errno = 0;
+        written += static_cast<std::size_t>(WritePortBytes(fd, bytes.data() + written, static_cast<int>(chunk), 0));
+        if (written < bytes.size() && errno != 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            failure = errno;
+        }
+        return written == bytes.size() || failure != 0;
+    };
+    WaitForActionReady(action.Form(), static_cast<std::uint32_t>(std::min<std::int64_t>(limitMs, Clock::kForever - 1)),
+                       allWritten);
+    if (written < bytes.size()) {
+        errno = failure != 0 ? failure : EAGAIN;
+        action.Fail(-606, u"Error writing to COM port!\r\n" + LastErrorText(false), failure != 0 ? u"1.160" : u"1.161");
         return 0;
     }
     action.Succeed();
@@ -220,8 +242,11 @@ int ClosePortAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPortActions[] = {
-    {49, OpenPortAction}, {50, WritePortAction}, {51, ReadPortAction}, {52, ClearPortInputAction},
-    {53, ClosePortAction},
+    {49, OpenPortAction, LabelOnly(u"Open a COM or LPT port")},
+    {50, WritePortAction, LabelOnly(u"Write to a port")},
+    {51, ReadPortAction, LabelOnly(u"Read from a port")},
+    {52, ClearPortInputAction, LabelOnly(u"Clear a port's waiting input")},
+    {53, ClosePortAction, LabelOnly(u"Close a port")},
 };
 
 }  // namespace

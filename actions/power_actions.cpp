@@ -134,10 +134,31 @@ int GetRadioStateAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPowerActions[] = {
-    {199, BatteryStatusAction},
-    {295, PowerStateAction},
-    {297, SetRadioStateAction},
-    {298, GetRadioStateAction},
+    {199, BatteryStatusAction,
+     {u"Read the battery status",
+      u"seventeen references: AC line (0 off, 1 on, 2 backup, -1 unknown) · battery flag (1 high, 2 low, 3 "
+      u"critical, 4 to 7 charging, 128 none, -1 unknown) · life percent · life time in s · full life time "
+      u"in s · voltage in mV · current in mA · average current · averaging interval in ms · mAh consumed · "
+      u"temperature in degrees · chemistry (1 alkaline, 2 NiCd, 3 NiMH, 4 Li-ion, 5 Li-polymer, -1) · "
+      u"backup battery flag · backup life percent · backup life time · backup full life time · backup "
+      u"voltage",
+      u"the battery figures into the references (-1 for unknown)",
+      u"-1 \"Error retrieving battery status information!\" 1.587"}},
+    {295, PowerStateAction,
+     {u"Reboot the device or change its power state",
+      u"power code (number: 1 reboot, 2 off, 4 idle, 5 on; else nothing): the whole parameter",
+      u"reboots the device or sets its power state; ERRORCODE unchanged",
+      u"none"}},
+    {297, SetRadioStateAction,
+     {u"Switch a radio on or off",
+      u"radio kind (number: 1 phone, 2 Bluetooth, else Wi-Fi) · state (number: 1 on, else off)",
+      u"switches every radio of that kind whose state differs",
+      u"-1 \"Error retrieving wireless devices!\" 1.1067; -1 \"Error setting wireless device state!\" 1.1068"}},
+    {298, GetRadioStateAction,
+     {u"Test whether a radio is on",
+      u"radio kind (number: 1 phone, 2 Bluetooth, 3 Wi-Fi, else none) · reference",
+      u"1 into the reference when the radio of that kind is on, else 2",
+      u"-1 \"Error retrieving wireless devices!\" 1.1073"}},
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // 159 write one). A print loads the profile PRT(n) from MFPRT into the
 // application state, hands the report variables and document texts to a
 // print job and turns the job's error text into the action error.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -29,6 +30,7 @@ constexpr char16_t kPartSeparator = u'\x0005';
 constexpr int kFixedLayoutSeparators = 14;
 constexpr int kFixedVariables = 10;
 constexpr unsigned kOkButton = 0;
+constexpr int kLongestPrinterWaitMs = 60 * 1000;
 
 constexpr char16_t kReadFailed[] = u"Error reading printer configuration!\r\n";
 constexpr char16_t kProfileMissing[] = u"Printer configuration not found on the data base!";
@@ -87,7 +89,9 @@ bool LoadPrinterProfile(ActionCallReader& action, ApplicationState& state, const
     profile.stopBitsCode = TextToInt(query.GetFieldText(5));
     profile.parityCode = TextToInt(query.GetFieldText(6));
     profile.server = query.GetFieldText(7);
-    profile.waitMs = TextToInt(query.GetFieldText(8));
+    // The pause of the printer link holds the page: one past a minute (a
+    // typo in the profile) stands for a minute.
+    profile.waitMs = std::min(TextToInt(query.GetFieldText(8)), kLongestPrinterWaitMs);
     profile.rasterOption = TextToInt(query.GetFieldText(9));
     const Text list = query.GetFieldText(10);
     const int separator = list.Find(kPieceSeparator);
@@ -248,9 +252,37 @@ int SetPrinterProfileFieldAction(ActionCallReader& action) {
 namespace {
 
 constexpr ActionRoutineEntry kPrintActions[] = {
-    {4, PrintAction},
-    {159, SetPrinterProfileFieldAction},
-    {332, PrinterProfileAction},
+    {4, PrintAction,
+     {u"Print a template",
+      u"PRT(printer number) (as written; a row of MFPRT) · template file (text) · output file (text: the "
+      u"PDF or page-image file) · report variables (items separated by U+0004, each RVAR(n), type (1 a "
+      u"text, else a number) and expression, separated by U+0005; RVAR(0) to RVAR(3) also fill [<EXR>], "
+      u"[<TIP>], [<SER>], [<NUM>]) · not used (number) · not used · document name (text) · print to file "
+      u"(number: 1 on) · print-to-file name (text) · PRJ(alias). With exactly 15 pieces: template pieces 1 "
+      u"to 3, then MM0 to MM9 (texts), then two unused pieces",
+      u"prints the template with the printer profile (its driver, port and options)",
+      u"-3 \"Error printing!\\r\\nSelected print to file option but the file name was not specifyed.\" "
+      u"1.1451; -413 \"Error reading printer configuration!\\r\\n<error>\" 1.1395 (also shown in a message box); "
+      u"-3 \"Error printing!\\r\\nPrint engine message:\\r\\n<the engine's messages>\" 1.146 (an "
+      u"unknown printer number shows \"Printer configuration not found!\" in a message box and sets nothing)"}},
+    {159, SetPrinterProfileFieldAction,
+     {u"Write a field of a printer profile",
+      u"PRT(printer number) (as written) · column code (as written: 1 port, 2 baud code, 3 parity code, 4 "
+      u"data-bits code, 5 stop-bits code, 6 address, 13 pause in ms, 14 printer type, 15 connection type, "
+      u"16 raster option, 17 serial device name) · value (text for 6 and 17, else number) · PRJ(alias)",
+      u"the column of the MFPRT row, committed at once",
+      u"-413 \"Error reading printer configuration!\\r\\n<error>\" 1.509; -414 \"Printer configuration not "
+      u"found on the data base!\" 1.510; -103 \"Error updating printer configuration!\\r\\n<error>\" 1.511; "
+      u"-106 \"Error commiting transaction!\\r\\n<error>\" 1.512; -105 \"Error initializing exclusive "
+      u"transaction on project database!\\r\\n<error>\" 1.513"}},
+    {332, PrinterProfileAction,
+     {u"Read a field of a printer profile",
+      u"PRT(printer number) (as written) · column code (as written: 1 port, 2 baud code, 3 parity code, 4 "
+      u"data-bits code, 5 stop-bits code, 6 address, 13 pause in ms, 14 printer type, 15 connection type, "
+      u"16 raster option, 17 serial device name) · reference · PRJ(alias)",
+      u"the column's value into the reference",
+      u"-413 \"Error reading printer configuration!\\r\\n<error>\" 1.1174; -414 \"Printer configuration not "
+      u"found on the data base!\" 1.1175"}},
 };
 
 }  // namespace

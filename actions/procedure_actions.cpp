@@ -53,7 +53,17 @@ int CallRemoteProcedureAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kProcedureActions[] = {
-    {41, CallRemoteProcedureAction},
+    {41, CallRemoteProcedureAction,
+     {u"Call a stored procedure",
+      u"SPRC(profile) (as written; a row of MFSPH) · not used · inputs (items separated by U+0004, each "
+      u"type code (2 number, 3 date, 4 time, 8 date and time, else text), pattern and expression, separated "
+      u"by U+0005) · outputs (items of type code, pattern and reference) · patterns off (as written: 1) · "
+      u"double apostrophes (as written: 1) · assign when empty (as written: 1 writes empty texts when there "
+      u"is no row) · PRJ(alias)",
+      u"calls the procedure; the first row's columns into the output references; RECORDCOUNT the number of "
+      u"rows",
+      u"<the data source's code> \"<error>\" 1.142; -203 \"Error executing a procedure in a remote "
+      u"database!\\r\\n<error>\" 1.145"}},
 };
 
 }  // namespace

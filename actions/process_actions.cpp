@@ -1,6 +1,7 @@
 // Other programs and the passing of time: 241 ends the first process of a
-// name, 242 counts the processes of a name (both see only the processes of
-// the user the client runs as), 48 starts a program and may wait for its
+// name (asked to end with the exit code first, killed when it does not),
+// 242 counts the processes of a name (both see only the processes of the
+// user the client runs as), 48 starts a program and may wait for its
 // exit code, 54 pauses the action list, blocking the page or keeping its
 // messages flowing.
 #include <cerrno>
@@ -10,8 +11,10 @@
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
 #include "interpreter/action_call_reader.h"
+#include "interpreter/action_waits.h"
 #include "platform/clock.h"
 #include "platform/process_table.h"
+#include "platform/ui/message_loop.h"
 #include "system/process_names.h"
 #include "system/program_launch.h"
 
@@ -38,8 +41,15 @@ int TerminateProcessAction(ActionCallReader& action) {
     if (snapshot->empty()) return action.Fail(-17, u"Process not found on system snapshot!", u"1.849"), 0;
     for (std::size_t i = 0; i < snapshot->size(); ++i) {
         if (!ProcessNameMatches(wanted, (*snapshot)[i])) continue;
-        if (int failed = table.Terminate((*snapshot)[i].id, exitCode)) {
-            return action.Fail(-1, u"Error terminating process!\r\n" + ErrorText(failed), i == 0 ? u"1.851" : u"1.853"),
+        const bool first = i == 0;
+        TerminateOutcome outcome = table.Terminate((*snapshot)[i].id, exitCode);
+        if (outcome.failed == TerminateOutcome::Step::Open) {
+            return action.Fail(-1, u"Error opening process!\r\n" + ErrorText(outcome.error), first ? u"1.850" : u"1.852"),
+                   0;
+        }
+        if (outcome.failed == TerminateOutcome::Step::End) {
+            return action.Fail(-1, u"Error terminating process!\r\n" + ErrorText(outcome.error),
+                               first ? u"1.851" : u"1.853"),
                    0;
         }
         action.Succeed();
@@ -91,38 +101,72 @@ std::int32_t WaitStep(std::int32_t duration) {
     return 250;
 }
 
-// 54: the error record is left as it was.
+// 54: the error record is left as it was. Either way the pause ends early
+// when the page ends or the program is asked to end, and action sets on
+// threads of their own run meanwhile. A responsive pause waits for the
+// page's messages in its steps (handling them as they come), so a tap is
+// answered at once rather than at the end of the step.
 int WaitAction(ActionCallReader& action) {
     std::int32_t duration = action.NextInt();
     bool responsive = action.NextInt() == 1;
-    Clock& clock = GetClock();
+    const FormHost& form = action.Form();
     if (!responsive) {
-        if (duration > 0) clock.Sleep(static_cast<std::uint32_t>(duration));
+        if (duration > 0) PauseWithoutMessages(form, static_cast<std::uint32_t>(duration));
         return 0;
     }
-    std::int32_t step = WaitStep(duration);
-    auto start = static_cast<std::int32_t>(clock.TickCount());
+    Clock& clock = GetClock();
+    const std::int32_t step = WaitStep(duration);
+    const std::uint32_t startTick = clock.TickCount();
+    // The ticks compare as signed 32-bit numbers, as the device's did; the
+    // time passed is their difference, taken without overflow.
+    auto signedTick = [](std::uint32_t tick) { return static_cast<std::int32_t>(tick); };
+    auto passed = [&](std::uint32_t tick) { return static_cast<std::int32_t>(tick - startTick); };
     PumpMessages(ui::WindowHandle::None);
-    auto now = static_cast<std::int32_t>(clock.TickCount());
+    std::uint32_t now = clock.TickCount();
     for (;;) {
-        if (now < start) return 0;
-        std::int32_t elapsed = now - start;
+        if (signedTick(now) < signedTick(startTick) || ActionWaitMustEnd(form)) return 0;
+        std::int32_t elapsed = passed(now);
         if (elapsed >= duration) return 0;
-        if (elapsed + step > duration) {
-            clock.Sleep(static_cast<std::uint32_t>(duration - elapsed));
+        if (step > duration - elapsed) {
+            PauseWithoutMessages(form, static_cast<std::uint32_t>(duration - elapsed));
             return 0;
         }
-        clock.Sleep(static_cast<std::uint32_t>(step));
-        PumpMessages(ui::WindowHandle::None);
-        now = static_cast<std::int32_t>(clock.TickCount());
+        // Up to a step, handling what comes in it.
+        const std::int32_t stepEnd = elapsed + step;
+        while (elapsed >= 0 && elapsed < stepEnd) {
+            ui::WaitMessage(static_cast<std::uint32_t>(stepEnd - elapsed));
+            PumpMessages(ui::WindowHandle::None);
+            if (ActionWaitMustEnd(form)) return 0;
+            now = clock.TickCount();
+            elapsed = passed(now);
+        }
     }
 }
 
 constexpr ActionRoutineEntry kProcessActions[] = {
-    {241, TerminateProcessAction},
-    {242, CountProcessesAction},
-    {48, RunProgramAction},
-    {54, WaitAction},
+    {241, TerminateProcessAction,
+     {u"End a process",
+      u"process name (text: the executable's name) · exit code (number)",
+      u"ends the first process of that name",
+      u"-1 \"Error taking system snapshot!\\r\\n<system text>\" 1.848; -17 \"Process not found on system "
+      u"snapshot!\" 1.849 (no process at all), 1.854; -1 \"Error terminating process!\\r\\n<system text>\" "
+      u"1.851 (the first process), 1.853"}},
+    {242, CountProcessesAction,
+     {u"Count the processes of a program",
+      u"process name (text) · reference",
+      u"the number of processes of that name into the reference (unchanged on a failure)",
+      u"-1 \"Error taking system snapshot!\\r\\n<system text>\" 1.855"}},
+    {48, RunProgramAction,
+     {u"Run a program",
+      u"program (text; empty starts nothing) · arguments (text) · wait for it to end (flag) · reference for "
+      u"the exit code",
+      u"starts the program; when waiting, its exit code into the reference",
+      u"-4 \"<system text>\" 1.147 (the program cannot be started, or did not end within 15 minutes)"}},
+    {54, WaitAction,
+     {u"Wait",
+      u"duration in ms (number) · responsive (number: 1 keeps the page's messages flowing while it waits)",
+      u"waits; ERRORCODE unchanged",
+      u"none"}},
 };
 
 }  // namespace

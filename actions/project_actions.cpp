@@ -132,13 +132,51 @@ int SwitchLanguageAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kProjectActions[] = {
-    {17, SwitchProjectAction},
-    {223, StoreTerminalCodeAction},
-    {280, SwitchLanguageAction},
-    {296, RunConfigurationProgramAction},
-    {435, ReadDefaultLanguageAction},
-    {479, ReadProjectParameterAction},
-    {480, SetProjectParameterAction},
+    {17, SwitchProjectAction,
+     {u"Switch to another project",
+      u"project name (text) · return here afterwards (flag) · keep the variables (flag)",
+      u"ends the pages and opens that project; with return here this project opens again when it ends; "
+      u"VAR(n) are cleared unless kept",
+      u"none"}},
+    {223, StoreTerminalCodeAction,
+     {u"Read the terminal number",
+      u"reference: the whole parameter, as written",
+      u"the terminal number into the reference (as a text)",
+      u"none"}},
+    {280, SwitchLanguageAction,
+     {u"Switch the project's language",
+      u"language (number; below 1 means 1)",
+      u"the texts of the pages, controls, table columns, fixed values and plane titles in that language "
+      u"(from MFLBL) and DEF_LANG; pages opened afterwards show them",
+      u"-105 \"Error initializing transaction!\\r\\n\" 1.918; -415 \"Error reading database language "
+      u"labels!\\r\\n\" 1.919 (also 1.921, 1.923, 1.925, 1.2108); -103 \"Error updating form "
+      u"labels!\\r\\n\" 1.920; -103 \"Error updating control labels!\\r\\n\" 1.922; -103 \"Error updating "
+      u"table columns labels!\\r\\n\" 1.924; -103 \"Error updating control fixed values labels!\\r\\n\" "
+      u"1.926; -103 \"Error updating planes titles!\\r\\n\" 1.2109; -103 \"Error updating default language "
+      u"ID!\\r\\n\" 1.927; -106 \"Error commiting transaction!\\r\\n\" 1.928 (also 1.929); -105 \"Error "
+      u"initializing exclusive transaction on project database!\\r\\n\" 1.930"}},
+    {296, RunConfigurationProgramAction,
+     {u"Run the configuration program",
+      u"command line of the configuration program (text): the whole parameter",
+      u"ends every page and starts the configuration program; the client ends",
+      u"none"}},
+    {435, ReadDefaultLanguageAction,
+     {u"Read the default language",
+      u"reference",
+      u"the project's default language (DEF_LANG; 0 when none) into the reference",
+      u"-103 \"Error reading default language ID!\\r\\n<error>\" 1.927"}},
+    {479, ReadProjectParameterAction,
+     {u"Read a project setting",
+      u"setting name (text) · reference · PRJ(alias) (empty: the main project)",
+      u"the setting's value (TERVAL of MFTER; empty when there is none) into the reference",
+      u"-1 \"Error reading synchronization configuration!\\r\\n<error>\" 1.1792"}},
+    {480, SetProjectParameterAction,
+     {u"Write a project setting",
+      u"setting name (text) · value (text; a number for CURRENCY_DECIMAL_PLACES and PRJ_IDLE_TIME)",
+      u"the setting in the main project's MFTER, committed at once; the client takes the new product code, "
+      u"separators, currency and idle time at once",
+      u"-1 \"Error setting project parameter!\\r\\nQOR Product Code can only be set in main project!\" "
+      u"1.2343 (from a linked project); -1 \"Error setting project parameter!\\r\\n<error>\" 1.1791"}},
 };
 
 }  // namespace

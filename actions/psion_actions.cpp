@@ -38,6 +38,37 @@ constexpr ScannerFamily<PsionScanner> kPsionFamily{
                     u"1.1924", u"1.1925"},
 };
 
+constexpr NumberedActionRow kPsionRows[] = {
+    {382,
+     {u"Connect the Psion scanner",
+      u"(none)",
+      u"loads the scanner's library and opens the scanner; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.1412 (loading the library); <the driver's code> "
+      u"\"<the driver's text>\" 1.1413 (opening the scanner)"}},
+    {383,
+     {u"Close the Psion scanner",
+      u"(none)",
+      u"closes the scanner and unloads its library",
+      u"<the driver's code> \"<the driver's text>\" 1.1414; <the driver's code> \"<the driver's text>\" "
+      u"1.1415"}},
+    {384,
+     {u"Start a scan with the Psion scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.1416"}},
+    {385,
+     {u"Cancel the Psion scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.1417"}},
+    {386,
+     {u"Read a barcode with the Psion scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.1418"}},
+};
+
 // 387: piece 1 the setting's name, piece 2 its value, piece 3 the apply flag.
 int PsionSetPropertyAction(ActionCallReader& action) {
     const Text name = action.EvaluateText(action.Piece(0));
@@ -61,8 +92,19 @@ int PsionGetPropertyAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPsionActions[] = {
-    {387, PsionSetPropertyAction},
-    {388, PsionGetPropertyAction},
+    {387, PsionSetPropertyAction,
+     {u"Set a Psion scanner property",
+      u"setting (text: the Psion library's setting name) · value (number) · apply (flag: 1 applies the "
+      u"changed settings at once)",
+      u"the scanner's setting",
+      u"-912 \"API not initialized!\" 1.1419 (no scanner library loaded); -917 \"Function not "
+      u"supported!\" 1.1419 (the imager library); -905 \"Error setting property!\" 1.1419"}},
+    {388, PsionGetPropertyAction,
+     {u"Read a Psion scanner property",
+      u"setting (text: the Psion library's setting name) · reference for the value (as written)",
+      u"the setting's value, a number, into the reference",
+      u"-912 \"API not initialized!\" 1.1420 (no scanner library loaded); -917 \"Function not "
+      u"supported!\" 1.1420 (the imager library); -905 \"Error reading property!\" 1.1420"}},
 };
 
 }  // namespace
@@ -76,7 +118,7 @@ int PsionGetSymbologiesAction(ActionCallReader& action) {
 }
 
 void RegisterPsionActions() {
-    RegisterScannerFamily(kPsionFamily);
+    RegisterScannerFamily(kPsionFamily, kPsionRows);
     RegisterActionFamily(kPsionActions);
 }
 

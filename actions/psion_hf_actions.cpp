@@ -176,9 +176,60 @@ int PsionExecuteCommandAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPsionHfActions[] = {
-    {462, PsionConnectAction},     {463, PsionDisconnectAction},          {464, PsionGetTagListAction},
-    {465, PsionReadTagAction},     {466, PsionWriteTagAction},            {467, PsionSetTagConfigurationAction},
-    {481, PsionGetTagInfoAction},  {501, PsionExecuteCommandAction},
+    {462, PsionConnectAction,
+     {u"Connect the Psion HF reader",
+      u"module (number: 1 TagSys, 2 WAP4, any other TagSys and, when it fails, WAP4)",
+      u"connects the module and records which one answered: the other actions go to it",
+      u"-910 \"<the module's text>\" 1.1629 (both modules' texts, a line apart, when neither connected)"}},
+    {463, PsionDisconnectAction,
+     {u"Disconnect the Psion HF reader",
+      u"(none)",
+      u"disconnects the module connected last",
+      u"none"}},
+    {464, PsionGetTagListAction,
+     {u"List tags with the Psion HF reader",
+      u"not used (number) · first (number, as the module takes it) · reference for the list · reference "
+      u"for the count (both as written) · separator (text: <n> codes decoded, empty a carriage return) "
+      u"· mask (text) · second (number, as the module takes it)",
+      u"the number of tags and their UIDs (16 hexadecimal digits each) joined by the separator",
+      u"-903 \"<the module's text>\" 1.1631"}},
+    {465, PsionReadTagAction,
+     {u"Read a tag with the Psion HF reader",
+      u"not used (number) · first block (number) · byte count (number) · UID (text: empty the tag in "
+      u"the field) · reference for the data (as written) · character codes (flag: 1 writes bytes below "
+      u"32, \" and < as <n>)",
+      u"the data read into the reference",
+      u"-903 \"<the module's text>\" 1.1632"}},
+    {466, PsionWriteTagAction,
+     {u"Write a tag with the Psion HF reader",
+      u"not used (number) · first block (number) · data (text) · UID (text: empty the tag in the field) "
+      u"· character codes (flag: 1 turns <n> into the character n)",
+      u"the data into the tag",
+      u"-904 \"<the module's text>\" 1.1633"}},
+    {467, PsionSetTagConfigurationAction,
+     {u"Set the Psion HF reader's tag configuration",
+      u"tag type (number) · preset (number: 1 the first preset row) · eight values a to h (numbers, the "
+      u"sixth a flag)",
+      u"the TagSys module's tag configuration: the preset row of the tag type, or the values given for "
+      u"a type without one",
+      u"-905 \"PSION WAP4 HF module does not support this operation!\" 1.1917; -905 \"<the module's "
+      u"text>\" 1.1634"}},
+    {481, PsionGetTagInfoAction,
+     {u"Read tag information with the Psion HF reader",
+      u"not used (number) · UID (text) · references (as written, each may be empty) for: the answer · "
+      u"the UID (TagSys) or the answer (WAP4) · first number · second number · third number",
+      u"TagSys: the system information answer and the UID in hexadecimal, the block size and the number "
+      u"of blocks, and 0; WAP4: the answer in hexadecimal into the fourth reference and the module's "
+      u"three numbers",
+      u"-903 \"<the module's text>\" 1.1767"}},
+    {501, PsionExecuteCommandAction,
+     {u"Run a command on the Psion HF reader's module",
+      u"command (text) · command character codes (flag: 1 turns <n> into the character n) · reference "
+      u"for the answer (as written) · answer character codes (flag: 1 writes bytes below 32, \" and < "
+      u"as <n>)",
+      u"sends the raw command to the WAP4 module; its answer into the reference",
+      u"-915 \"TagSys reader module does not support this action!\" 1.1918; -915 \"<the module's "
+      u"text>\" 1.1632"}},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "actions/database_actions.h"
 #include "data/qvx_link.h"
 #include "foundation/numbers.h"
+#include "interpreter/action_waits.h"
 #include "shell/application_of.h"
 
 namespace wc {
@@ -39,8 +40,16 @@ bool Report(ActionCallReader& action, const char16_t* prefix, const Text& error,
     return false;
 }
 
-FormWindowActivator ActivatorOf(ActionCallReader& action) {
-    return [&action] { action.BringFormToFront(); };
+// The page's side of a wait: the page keeps answering while it lasts, a
+// closing page or the program's end stops it, and the form comes forward
+// when QVX has answered.
+QvxWait PageWaitOf(ActionCallReader& action) {
+    QvxWait wait;
+    wait.formToFront = [&action] { action.BringFormToFront(); };
+    wait.passTime = [&action](std::uint32_t milliseconds, const std::function<bool()>& signalled) {
+        return WaitForActionReady(action.Form(), milliseconds, signalled);
+    };
+    return wait;
 }
 
 void WaitForAnswer(ActionCallReader& action, const std::vector<Text>& pieces, std::size_t firstResult,
@@ -50,7 +59,7 @@ void WaitForAnswer(ActionCallReader& action, const std::vector<Text>& pieces, st
     int type = 0;
     QvxTexts texts;
     QvxFailure failure;
-    Text error = SendQvxRequest(ApplicationOf(action.Form()), ActivatorOf(action), timeoutMs, waitOnly, requestCode,
+    Text error = SendQvxRequest(ApplicationOf(action.Form()), PageWaitOf(action), timeoutMs, waitOnly, requestCode,
                                 requestTexts, &code, &type, texts, failure);
     if (!Report(action, prefix, error, failure)) return;
     StoreResults(action, pieces, firstResult, code, type, texts);
@@ -67,7 +76,7 @@ int WaitForQvxRequestAction(ActionCallReader& action) {
     int type = 0;
     QvxTexts texts;
     QvxFailure failure;
-    Text error = WaitForQVXRequest(ApplicationOf(action.Form()), ActivatorOf(action), file, timeoutMs, &code, &type,
+    Text error = WaitForQVXRequest(ApplicationOf(action.Form()), PageWaitOf(action), file, timeoutMs, &code, &type,
                                    texts, failure);
     if (!Report(action, kWaitPrefix, error, failure)) return 0;
     StoreResults(action, pieces, 2, code, type, texts);
@@ -105,10 +114,30 @@ int WaitForQvxAnswerAction(ActionCallReader& action) {
 namespace {
 
 constexpr ActionRoutineEntry kQvxActions[] = {
-    {317, WaitForQvxRequestAction},
-    {318, AnswerQvxRequestAction},
-    {319, SendQvxRequestAction},
-    {320, WaitForQvxAnswerAction},
+    {317, WaitForQvxRequestAction,
+     {u"Wait for a QVX request",
+      u"QVX database file (text) · time-out in ms (number; 0 none) · reference for the request code · "
+      u"reference for the request type · references for the texts P1 to P9",
+      u"waits for a request of QVX; its code, type and texts into the references",
+      u"<the operation's code> \"<its message>\" 1.1122;<its id>"}},
+    {318, AnswerQvxRequestAction,
+     {u"Answer a QVX request",
+      u"answer code (number) · answer texts A1 to A9 (texts)",
+      u"answers the request that 317 received",
+      u"<the operation's code> \"<its message>\" 1.1123;<its id> (before any 317: -1 with 1.1123;6.16)"}},
+    {319, SendQvxRequestAction,
+     {u"Send a QVX request",
+      u"time-out in ms (number; 0 none) · request code (number) · request texts P1 to P9 (texts) · "
+      u"reference for the result code · reference for the result type (0 an answer, else QVX's nested "
+      u"request) · references for the result texts",
+      u"sends the request to QVX and waits; its answer, or the request it asks back, into the references",
+      u"<the operation's code> \"<its message>\" 1.1124;<its id>"}},
+    {320, WaitForQvxAnswerAction,
+     {u"Wait for a QVX answer",
+      u"time-out in ms (number; 0 none) · reference for the result code · reference for the result type · "
+      u"references for the result texts",
+      u"after answering a nested request, waits again for QVX's answer",
+      u"<the operation's code> \"<its message>\" 1.1202;<its id>"}},
 };
 
 }  // namespace

@@ -75,9 +75,25 @@ int RefreshControlAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRefreshActions[] = {
-    {kRefreshFormAction, RefreshFormAction},
-    {kRefreshPlaneAction, RefreshPlaneAction},
-    {kRefreshControlAction, RefreshControlAction},
+    {kRefreshFormAction, RefreshFormAction,
+     {u"Refresh every control of the page",
+      u"list mode (number: 1 fill lists again, 3 only empty ones, else keep them) · refresh value (flag) · "
+      u"fill mode (number: 1 fills tables and loopers on a thread of their own)",
+      u"every control of the page read again from its data (lists, tables, loopers, charts, slot values, "
+      u"looked-up values, expressions)",
+      u"-2 \"Error refreshing controls!<one line per control that failed>\" 1.1"}},
+    {kRefreshPlaneAction, RefreshPlaneAction,
+     {u"Refresh the controls of a plane",
+      u"plane (PLANE(expression) or an expression; number) · list mode (number, as 21) · refresh value "
+      u"(flag) · fill mode (number, as 21)",
+      u"the controls of that plane and of plane 0 read again from their data",
+      u"-2 \"Error refreshing controls!<one line per control that failed>\" 1.1"}},
+    {kRefreshControlAction, RefreshControlAction,
+     {u"Refresh one control",
+      u"CTRL(id) (as written) · list mode (number, as 21) · refresh value (flag) · fill mode (number, as "
+      u"21) · not used (number) · list reuse (flag)",
+      u"the control read again from its data",
+      u"-2 \"Error refreshing controls!<the control that failed>\" 1.1"}},
 };
 
 }  // namespace

@@ -98,8 +98,27 @@ int WriteRegistryValueAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRegistryActions[] = {
-    {238, ReadRegistryValueAction},
-    {239, WriteRegistryValueAction},
+    {238, ReadRegistryValueAction,
+     {u"Read a registry value",
+      u"key path with the value's name (text, starting HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, "
+      u"HKEY_LOCAL_MACHINE or HKEY_USERS) · reference for the type code (1 binary, 2 number, 4 big-endian "
+      u"number, 5 string, 6 expandable string, 7 string list, 8 other) · reference for the value · "
+      u"separator of a string list (text)",
+      u"the value's type code and value into the references",
+      u"-6 \"Invalid Key! Key must start with one of the follwoing "
+      u"values:\\r\\nHKEY_CLASSES_ROOT\\r\\n...\" 1.832; -1801 \"Error opening Key!\\r\\n<system text>\" "
+      u"1.833; -1802 \"Error querying value!\\r\\nThe key was not found!\" 1.834; -1803 \"Error querying "
+      u"value!\\r\\n<system text>\" 1.835"}},
+    {239, WriteRegistryValueAction,
+     {u"Write a registry value",
+      u"key path with the value's name (text, as 238) · type code (number: 1 binary, 2 or 3 number, 4 "
+      u"big-endian number, 5 string, 6 expandable string, 7 string list, else a string without its end) · "
+      u"value (text) · separator of a string list (text)",
+      u"the value, creating the key and its missing parents",
+      u"-6 \"Invalid Key! Key must start with one of the follwoing "
+      u"values:\\r\\nHKEY_CLASSES_ROOT\\r\\n...\" 1.838; -1801 \"Error creating Key!\\r\\n<system text>\" "
+      u"1.1922; -1801 \"Error opening Key!\\r\\n<system text>\" 1.839; -1804 \"Error setting Key "
+      u"value!\\r\\n<system text>\" 1.840 to 1.846 (type codes 1 to 7), 1.847"}},
 };
 
 }  // namespace

@@ -111,8 +111,21 @@ int StopRemoteControllerAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRemoteControllerActions[] = {
-    {302, StartRemoteControllerAction},
-    {303, StopRemoteControllerAction},
+    {302, StartRemoteControllerAction,
+     {u"Start the remote controller",
+      u"SYN(expression) of a TCP/IP profile · refresh interval in ms (number; 0 or less 1000) · JPEG "
+      u"quality (number, 1 to 100) · PRJ(alias)",
+      u"writes the remote controller's settings from the profile (the server password enciphered for it) "
+      u"and starts the remote controller program",
+      u"-403 \"Error reading synchronization profile information!\\r\\n<error>\" 1.1092; -404 \"The "
+      u"specified synchronization profile was not found!\" 1.1093; -405 \"The specified synchronization "
+      u"profile is not TCP/IP type!\" 1.1094; -4 \"Error executing QOR_Remote_Controller.exe!\\r\\n<system "
+      u"text>\" 1.1095"}},
+    {303, StopRemoteControllerAction,
+     {u"Stop the remote controller",
+      u"(none)",
+      u"creates the end file that tells the remote controller program to stop",
+      u"-4 \"Error creating QOR_Remote_Controller.end!\\r\\n<system text>\" 1.1096"}},
 };
 
 }  // namespace

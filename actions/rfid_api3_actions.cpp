@@ -271,10 +271,97 @@ int RfidApi3ContinuousInventoryAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kRfidApi3Actions[] = {
-    {482, RfidApi3ConnectAction},         {483, RfidApi3DisconnectAction},  {484, RfidApi3InventoryAction},
-    {485, RfidApi3ReadTagAction},         {486, RfidApi3WriteTagAction},    {487, RfidApi3SetPasswordsAction},
-    {488, RfidApi3LockTagAction},         {489, RfidApi3KillTagAction},     {492, RfidApi3GetConfigAction},
-    {493, RfidApi3SetConfigAction},       {509, RfidApi3PortAction},        {510, RfidApi3ContinuousInventoryAction},
+    {482, RfidApi3ConnectAction,
+     {u"Connect to the RFID API3 reader",
+      u"host (text) · port (number)",
+      u"connects to the reader; then, also when the connection failed, asks for the trigger key's "
+      u"message, which raises the page's ScanTriggerPressed and ScanTriggerReleased events",
+      u"-910 \"<the reader's text>\" 1.1793"}},
+    {483, RfidApi3DisconnectAction,
+     {u"Disconnect the RFID API3 reader",
+      u"(none)",
+      u"stops a running continuous inventory and disconnects the reader",
+      u"-911 \"<the reader's text>\" 1.1794"}},
+    {484, RfidApi3InventoryAction,
+     {u"Run an inventory with the RFID API3 reader",
+      u"reference for the tag list · reference for the count (both as written) · separator (text: <n> "
+      u"codes decoded, empty a carriage return) · filter (flag) · filter pattern (text: hexadecimal) · "
+      u"filter offset in bits (number) · filter length in bits (number) · reference for the signal list "
+      u"· reference for the antenna list (both as written, may be empty)",
+      u"the number of tags and the ids of the tags found, joined by the separator, and, where their "
+      u"references are given, their signal strengths and antennas in the same order",
+      u"-912 \"Reader not initialized!\" 1.1795; -903 \"<the reader's text>\" 1.1796"}},
+    {485, RfidApi3ReadTagAction,
+     {u"Read a tag with the RFID API3 reader",
+      u"memory bank (number) · tag id (text: hexadecimal, empty the first tag that answers) · offset "
+      u"(number) · count (number) · reference for the data (as written) · character codes (flag: 1 "
+      u"writes bytes below 32, \" and < as <n>) · access password (number, stored enciphered, empty "
+      u"none)",
+      u"the data read into the reference",
+      u"-912 \"Reader not initialized!\" 1.1797; -903 \"<the reader's text>\" 1.1798"}},
+    {486, RfidApi3WriteTagAction,
+     {u"Write a tag with the RFID API3 reader",
+      u"memory bank (number) · tag id (text: hexadecimal, empty the first tag that answers) · offset "
+      u"(number) · data (text) · character codes (flag: 1 turns <n> into the character n) · access "
+      u"password (number, stored enciphered, empty none)",
+      u"the data into the tag's memory bank, one byte per character",
+      u"-912 \"Reader not initialized!\" 1.1799; -904 \"<the reader's text>\" 1.1800"}},
+    {487, RfidApi3SetPasswordsAction,
+     {u"Set the RFID API3 reader's tag passwords",
+      u"tag id (text) · access password (number, stored enciphered) · new access password · new kill "
+      u"password (both numbers, stored enciphered, empty keeps the password)",
+      u"the tag's new access and kill passwords",
+      u"-912 \"Reader not initialized!\" 1.1801; -904 \"<the reader's text>\" 1.1802"}},
+    {488, RfidApi3LockTagAction,
+     {u"Lock a tag with the RFID API3 reader",
+      u"tag id (text) · access password (number, stored enciphered) · field (number: 1 EPC memory, 2 "
+      u"TID memory, 3 user memory, -1 kill password, -2 access password) · kind (number: 1 unlock, 2 "
+      u"lock) · permanence (number: 1 normal, 2 permanent)",
+      u"the lock state of the tag's field",
+      u"-912 \"Reader not initialized!\" 1.1803; -904 \"<the reader's text>\" 1.1804"}},
+    {489, RfidApi3KillTagAction,
+     {u"Kill a tag with the RFID API3 reader",
+      u"tag id (text) · kill password (number, stored enciphered)",
+      u"kills the tag: it answers no reader again",
+      u"-912 \"Reader not initialized!\" 1.1805; -904 \"<the reader's text>\" 1.1806"}},
+    {492, RfidApi3GetConfigAction,
+     {u"Read the RFID API3 reader's configuration",
+      u"references (as written, each may be empty) for: receive sensitivities · receive sensitivity "
+      u"index · transmit powers · transmit power index · frequencies · transmit frequency index · tag "
+      u"population · session",
+      u"each given reference receives its value: the three lists as the reader gives them, the three "
+      u"indexes counted from 1, the tag population and the session",
+      u"-912 \"Reader not initialized!\" 1.1905; -905 \"<the reader's text>\" 1.1906"}},
+    {493, RfidApi3SetConfigAction,
+     {u"Set the RFID API3 reader's configuration",
+      u"receive sensitivity index · transmit power index · transmit frequency index (numbers counted "
+      u"from 1, 0 the first) · tag population (number) · session (number); an empty piece keeps its "
+      u"setting",
+      u"the reader's antenna and singulation settings",
+      u"-912 \"Reader not initialized!\" 1.1907; -905 \"<the reader's text>\" 1.1908"}},
+    {509, RfidApi3PortAction,
+     {u"Read or set the RFID API3 reader's GPI and GPO ports",
+      u"operation (number: 1 enable an input port, 2 read an input port, 3 read the last input port "
+      u"event, 4 set an output port, 5 read an output port), then: 1 port (number) · enable (number: 0 "
+      u"disables); 2 port (number) · reference for enabled · reference for the state; 3 reference for "
+      u"the port · reference for the state; 4 port (number) · on (number: 0 off); 5 port (number) · "
+      u"reference for the state (references as written)",
+      u"operation 1 enables or disables the input port, whose changes then raise the page's GPIEvent "
+      u"event; 2 whether the input port is enabled (1 or 0) and its state; 3 the port and state of the "
+      u"last input port change; 4 the output port's state; 5 the output port's state (1 or 0)",
+      u"-912 \"Reader not initialized!\" 1.1951 (checked first); -915 \"<the reader's text>\" 1.1952 "
+      u"(operation 1), 1.1953 (2), 1.1954 (3), 1.1955 (4), 1.1956 (5); -915 \"Invalid operation type "
+      u"(<the operation>) specifyed!\" 1.1957"}},
+    {510, RfidApi3ContinuousInventoryAction,
+     {u"Start or stop the RFID API3 reader's continuous inventory",
+      u"operation (number: 2 stops, any other starts) · reference for the tag id (as written) · filter "
+      u"(flag) · filter pattern (text: hexadecimal) · filter offset in bits (number) · filter length in "
+      u"bits (number) · report each tag once (flag) · reference for the signal strength · reference for "
+      u"the antenna (both as written, may be empty)",
+      u"starts or stops the inventory; while it runs each tag found goes into the references and raises "
+      u"the page's OnRFIDTagFound event",
+      u"-912 \"Reader not initialized!\" 1.1982; -915 \"<the reader's text>\" 1.1983 (for example \"No "
+      u"inventory running!\" when stopping)"}},
 };
 
 }  // namespace

@@ -367,9 +367,73 @@ int SetSystemFlagAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kScannerActions[] = {
-    {399, SetSystemFlagAction}, {409, ConnectScannerAction}, {410, CloseScannerAction},
-    {411, StartScanAction},     {412, CancelScanAction},     {413, ReadBarcodeAction},
-    {414, SetSymbologiesAction}, {415, GetSymbologiesAction},
+    {399, SetSystemFlagAction,
+     {u"Switch the system flag on or off",
+      u"flag (flag)",
+      u"a line in the log only: this platform has no such system call; ERRORCODE kept as it was",
+      u"none"}},
+    {409, ConnectScannerAction,
+     {u"Connect the scanner",
+      u"kind (number: 1 serial or parallel port, 2 Bluetooth, 3 TCP, any other finds the built-in "
+      u"scanner) · terminator (text: ends a label, empty each chunk is one) · background (flag: 1 "
+      u"connects and reconnects in the background) · device (text: port name, empty built from the port "
+      u"number; Bluetooth address; TCP host) · port (number: serial COM port, negative a parallel port; "
+      u"TCP port) · baud (number: 1 110, 2 300, 3 600, 4 1200, 5 2400, 6 4800, 7 9600, 8 14400, 9 "
+      u"19200, 10 38400, 11 56000, 12 57600, 13 115200, 14 128000, 15 256000) · data bits (number: 1 "
+      u"seven, 2 eight) · stop bits (number: 1 or 2, any other keeps the port's) · parity (number: 1 "
+      u"none, 2 even, 3 odd); pieces 2 to 9 only for kinds 1 to 3",
+      u"closes the scanner connected before; then connects the first built-in scanner family that "
+      u"answers (M3 last, on an M3 device) or the external scanner, and records the family for the "
+      u"actions 410 to 415",
+      u"-910 \"No supported scanner found or error connecting to scanner!\" 1.1452; -601 \"Invalid baud "
+      u"rate specified!\" 1.2169; -601 \"Invalid data bits specified!\" 1.2170; -601 \"Invalid parity "
+      u"specified!\" 1.2171; <the driver's code> \"Error connecting to scanner!\\r\\n<the driver's "
+      u"text>\" 1.2172"}},
+    {410, CloseScannerAction,
+     {u"Close the scanner",
+      u"(none)",
+      u"closes the connected scanner with its family's close action and forgets the family, also when "
+      u"the close failed",
+      u"-912 \"Not connected!\" 1.1453; <the driver's code> \"<the driver's text>\" 1.2173 (an external "
+      u"scanner); <the family's code> \"<the family's message>\" <the family's id> (the family's close "
+      u"action)"}},
+    {411, StartScanAction,
+     {u"Start a scan",
+      u"the connected family's: reference for the data · reference for the symbology (both as written)",
+      u"starts a scan on the connected scanner: the next label goes into the references and raises "
+      u"OnScanned",
+      u"-912 \"Not connected!\" 1.1454 (no scanner), 1.2174 (no external scanner); <the driver's code> "
+      u"\"<the driver's text>\" 1.2175 (an external scanner); <the family's code> \"<the family's "
+      u"message>\" <the family's id> (the family's start action)"}},
+    {412, CancelScanAction,
+     {u"Cancel the scan",
+      u"(none)",
+      u"cancels the connected scanner's scan",
+      u"-912 \"Not connected!\" 1.1460 (no scanner), 1.2176 (no external scanner); <the driver's code> "
+      u"\"<the driver's text>\" 1.2177 (an external scanner); <the family's code> \"<the family's "
+      u"message>\" <the family's id> (the family's cancel action)"}},
+    {413, ReadBarcodeAction,
+     {u"Read a barcode",
+      u"the connected family's: reference for the data · reference for the symbology (both as written) "
+      u"· time-out in ms (number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label on the connected scanner; its data and symbology into the references",
+      u"-912 \"Not connected!\" 1.1461; -917 \"This function is not supported in Serial Barcode!\" "
+      u"1.2178; <the family's code> \"<the family's message>\" <the family's id> (the family's read "
+      u"action)"}},
+    {414, SetSymbologiesAction,
+     {u"Set the scanner's enabled symbologies",
+      u"the connected family's symbology pieces",
+      u"the connected scanner's enabled symbologies",
+      u"-912 \"Not connected!\" 1.1462; -917 \"Function not supported!\" 1.1459 (CipherLab), 1.1466 "
+      u"(Unitech); -917 \"This function is not supported in Serial Barcode!\" 1.2179; <the family's "
+      u"code> \"<the family's message>\" <the family's id> (the family's action)"}},
+    {415, GetSymbologiesAction,
+     {u"Read the scanner's enabled symbologies",
+      u"the connected family's symbology pieces",
+      u"the connected scanner's enabled symbologies into the references",
+      u"-912 \"Not connected!\" 1.1465; -917 \"Function not supported!\" 1.1464 (CipherLab), 1.1467 "
+      u"(Unitech); -917 \"This function is not supported in Serial Barcode!\" 1.2180; <the family's "
+      u"code> \"<the family's message>\" <the family's id> (the family's action)"}},
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "foundation/numbers.h"
 #include "foundation/variable_store.h"
 #include "interpreter/action_call_reader.h"
+#include "interpreter/action_rows.h"
 #include "interpreter/actions.h"
 #include "platform/text.h"
 
@@ -200,9 +201,11 @@ int RunScannerGetSymbologies(ActionCallReader& action, Driver& driver, const Sca
 }
 
 // Registers the family's routines under the numbers its row gives (0 is
-// left out). The row must outlive the run: a constexpr of the family.
+// left out), and the designer's rows of those actions. Both must outlive the
+// run: constexprs of the family.
 template <class Driver>
-void RegisterScannerFamily(const ScannerFamily<Driver>& family) {
+void RegisterScannerFamily(const ScannerFamily<Driver>& family, std::span<const NumberedActionRow> rows) {
+    RegisterActionRows(rows);
     const ScannerFamily<Driver>* f = &family;
     auto steps = [f](const ScannerSteps<Driver>& row) {
         if (row.number == 0) return;

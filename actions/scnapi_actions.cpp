@@ -72,11 +72,63 @@ constexpr ScannerFamily<ScnApiScanner> kScnApiFamily{
                     u"1.1410", u"1.1411", true},
 };
 
+constexpr ActionRoutineEntry kScnApiActions[] = {
+    {374, ScnApiFindDevicesAction,
+     {u"List the ScnApi scanner devices",
+      u"reference for the device names · reference for the details · reference for the count (all as "
+      u"written) · separator (text: <n> codes decoded, empty a carriage return)",
+      u"the names of the library's scanner devices (which the connect action takes) and the details "
+      u"beside them, each joined by the separator, and the number of devices",
+      u"<the driver's code> \"<the driver's text>\" 1.1402"}},
+};
+
+constexpr NumberedActionRow kScnApiRows[] = {
+    {375,
+     {u"Connect the ScnApi scanner",
+      u"device name (text; empty: the driver chooses among the devices 374 lists)",
+      u"loads the scanner's library and opens the scanner; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.1403 (loading the library); <the driver's code> "
+      u"\"<the driver's text>\" 1.1404 (opening the scanner)"}},
+    {376,
+     {u"Close the ScnApi scanner",
+      u"(none)",
+      u"closes the scanner and unloads its library",
+      u"<the driver's code> \"<the driver's text>\" 1.1405; <the driver's code> \"<the driver's text>\" "
+      u"1.1406"}},
+    {377,
+     {u"Start a scan with the ScnApi scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.1407"}},
+    {378,
+     {u"Cancel the ScnApi scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.1408"}},
+    {379,
+     {u"Read a barcode with the ScnApi scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.1409"}},
+    {380,
+     {u"Set the ScnApi scanner's enabled symbologies",
+      u"not used · codes (text: symbology codes separated by carriage returns, at most 128)",
+      u"the scanner's enabled symbologies",
+      u"<the driver's code> \"<the driver's text>\" 1.1410"}},
+    {381,
+     {u"Read the ScnApi scanner's enabled symbologies",
+      u"reference for the codes · reference for their number · separator (text; <n> codes decoded; empty a "
+      u"carriage return)",
+      u"the enabled symbology codes joined by the separator, and their number",
+      u"<the driver's code> \"<the driver's text>\" 1.1411"}},
+};
+
 }  // namespace
 
 void RegisterScnApiActions() {
-    RegisterActionRoutine(374, ScnApiFindDevicesAction);
-    RegisterScannerFamily(kScnApiFamily);
+    RegisterActionFamily(kScnApiActions);
+    RegisterScannerFamily(kScnApiFamily, kScnApiRows);
 }
 
 }  // namespace wc

@@ -289,16 +289,65 @@ int ScreenRotationAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kScreenActions[] = {
-    {94, FlashAction},
-    {96, SendKeysAction},
-    {101, ScrollFormAction},
-    {137, BringWindowToFrontAction},
-    {187, WaitCursorAction},
-    {225, InputPanelAction},
-    {233, ScreenMetricsAction},
-    {234, TapPositionAction},
-    {308, StylusClickAction},
-    {335, ScreenRotationAction},
+    {94, FlashAction,
+     {u"Flash or blink the page or a control",
+      u"FORM or CTRL(id) (as written) · on (number: 1 starts, else stops) · colour 1 (text) · colour 2 "
+      u"(text) · interval in ms (number) · count (number; below 1 until stopped)",
+      u"flashes the page's background between the two colours, or makes a radio group or shape blink; other "
+      u"controls ignore it",
+      u"none"}},
+    {96, SendKeysAction,
+     {u"Send key strokes",
+      u"decode <n> codes (number: 1) · keys (text) · modifier keys held around them (text) · post mode "
+      u"(number: 2 posts the text as characters, else key strokes)",
+      u"sends the key strokes to the window that has the focus",
+      u"none"}},
+    {101, ScrollFormAction,
+     {u"Scroll the page",
+      u"direction (number: 1 vertical, else horizontal) · position (number)",
+      u"scrolls the page",
+      u"-311 \"Vertical scroll not active on this form!\" 1.1120; -312 \"Horizontal scroll not active on "
+      u"this form!\" 1.1121"}},
+    {137, BringWindowToFrontAction,
+     {u"Bring a window to the front",
+      u"window title (text) · exact (number: 1 the whole title, else a part of it, letter case ignored)",
+      u"brings the window to the front",
+      u"-1 \"Window not found!\" 1.461; -1 \"Unable to send window to foreground!\" 1.514 (exact) or 1.515; "
+      u"-1 \"Unable to send window to foreground or window not found!\" 1.516"}},
+    {187, WaitCursorAction,
+     {u"Show or hide the wait cursor",
+      u"show (number: 1 the wait cursor, else the arrow)",
+      u"the cursor",
+      u"none"}},
+    {225, InputPanelAction,
+     {u"Show or hide the input panel",
+      u"show (number: 1 shows, else hides)",
+      u"shows or hides the input panel",
+      u"none"}},
+    {233, ScreenMetricsAction,
+     {u"Read the screen's measures",
+      u"reference for the screen width · the height · the task bar height · the input panel bar height · "
+      u"the scroll bar width",
+      u"the screen's measures in pixels into the references",
+      u"none"}},
+    {234, TapPositionAction,
+     {u"Read where the last tap was",
+      u"reference for x · reference for y",
+      u"where the last tap was, in design units, into the references",
+      u"none"}},
+    {308, StylusClickAction,
+     {u"Simulate a stylus click",
+      u"kind (number: 2 right click, 3 double click, 4 press, 5 release, 6 right press, 7 right release, 8 "
+      u"move, else left click) · x · y (numbers, screen pixels)",
+      u"the stylus events at that point",
+      u"none"}},
+    {335, ScreenRotationAction,
+     {u"Rotate the display",
+      u"orientation (number: 2 90 degrees, 3 180, 4 270, else upright)",
+      u"rotates the display",
+      u"-1 \"Restart is required for changes to take effect\" 1.1188; -1 \"The display driver failed the "
+      u"specified graphics mode\" 1.1186; -1 \"Not suported\" 1.1184; -1 \"Unable to write settings to the "
+      u"registry\" 1.1187; -1 \"Invalid Parameter\" 1.1183 (also 1.1185)"}},
 };
 
 }  // namespace

@@ -1,10 +1,13 @@
 // 57 runs a script: the project expressions between U+0006 marks (their
 // arithmetic values) and between U+0005 marks (their text values) go into
 // the script as values, the script is evaluated as one expression by the
-// script host (system/script_host.h), and its value is stored as text.
+// script host (system/script_host.h), and its value is stored as text. A
+// script runs at most [WConfig] ScriptTimeLimitSeconds of WClient.ini (60
+// unless set).
 #include "actions/action_families.h"
 #include "foundation/variable_store.h"
 #include "interpreter/action_call_reader.h"
+#include "shell/application_of.h"
 #include "system/script_host.h"
 
 namespace wc {
@@ -18,7 +21,7 @@ int RunScriptAction(ActionCallReader& action) {
     const Text script = BindScriptPlaceholders(
         action.Piece(3), [&](const Text& expression) { return action.EvaluateArithmetic(expression); },
         [&](const Text& expression) { return action.EvaluateText(expression); }, bindings);
-    ScriptHost host;
+    ScriptHost host(std::chrono::seconds(ApplicationOf(action.Form()).ScriptTimeLimitSeconds));
     Text result;
     Text error;
     if (!host.Ready() || !host.Evaluate(script, bindings, result, error)) {
@@ -31,7 +34,7 @@ int RunScriptAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kScriptActions[] = {
-    {57, RunScriptAction},
+    {57, RunScriptAction, LabelOnly(u"Run a script")},
 };
 
 }  // namespace

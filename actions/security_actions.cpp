@@ -173,8 +173,11 @@ void RunCipher(ActionCallReader& action, CipherCall& call, bool encrypt) {
     // The temporary names take a time stamp of the form in every mode.
     Text date, time;
     CurrentTimeStampTexts(action.Form().timeStamps, date, time);
-    Text first = ProgramFolder() + u"\\Temp_" + date + time;
-    Text second = ProgramFolder() + u"\\Temp2_" + date + time;
+    // In the folder of the terminal database ("" for the root), which ends
+    // without a backslash.
+    const Text& folder = ApplicationOf(action.Form()).ProgramFolder;
+    Text first = folder + u"\\Temp_" + date + time;
+    Text second = folder + u"\\Temp2_" + date + time;
     if (call.mode == 1) {
         return CipherFile(action, call, encrypt, first, second, [&](const Text& from, const Text& to) {
             return encrypt ? container.EncryptFile(from, to, pass, kFileActionSignature, call.textForm)
@@ -356,9 +359,9 @@ int DigestAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSecurityActions[] = {
-    {306, EncryptOrSecurityAction},
-    {307, DecryptAction},
-    {333, DigestAction},
+    {306, EncryptOrSecurityAction, LabelOnly(u"Encrypt a file or text, or run a security operation")},
+    {307, DecryptAction, LabelOnly(u"Decrypt a file or text")},
+    {333, DigestAction, LabelOnly(u"Compute a checksum, digest or derived key")},
 };
 
 }  // namespace

@@ -264,10 +264,65 @@ int SerialRfidWriteDataAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSerialReaderActions[] = {
-    {66, SerialRfidConfigureAction},
-    {67, SerialRfidReadTagIdAction},
-    {68, SerialRfidReadDataAction},
-    {69, SerialRfidWriteDataAction},
+    {66, SerialRfidConfigureAction,
+     {u"Configure the serial RFID reader",
+      u"port (number: 0 to 39 a COM port, -1 to -9 an LPT port, opened before with the port action) · "
+      u"value (number: the new ninth configuration byte)",
+      u"reads the controller's 19 configuration bytes, changes the ninth and writes them back; the port "
+      u"stays open",
+      u"-601 \"Invalid COM port specified!\" 1.206; -601 \"Invalid LPT port specified!\" 1.530; -605 "
+      u"\"Port not open!\" 1.207; -606 \"Error writing to a COM port!\\r\\n<system text>\" 1.208 "
+      u"(reading the configuration); -606 \"Error writing to a COM port!\" 1.209 (reading the "
+      u"configuration); -607 \"Error reading from a COM port!\\r\\n<system text>\" 1.210, 1.212, 1.214, "
+      u"1.216, 1.218 (reading the configuration); -607 \"Timeout reached reading a COM port!\" 1.211, "
+      u"1.213, 1.215, 1.217, 1.219 (reading the configuration); -907 \"Invalid answer to a RFID "
+      u"command!\" 1.220, 1.221, 1.223 (reading the configuration); -905 \"Error response:\\n<the "
+      u"controller's status text>\" 1.222 (reading the configuration); -606 \"Error writing to a COM "
+      u"port!\\r\\n<system text>\" 1.224 (writing it); -606 \"Error writing to a COM port!\" 1.225 "
+      u"(writing it); -607 \"Error reading from a COM port!\\r\\n<system text>\" 1.226, 1.228, 1.230, "
+      u"1.232, 1.234 (writing it); -607 \"Timeout reached reading a COM port!\" 1.227, 1.229, 1.231, "
+      u"1.233, 1.235 (writing it); -907 \"Invalid answer to a RFID command!\" 1.236, 1.237, 1.239 "
+      u"(writing it); -905 \"Error response:\\n<the controller's status text>\" 1.238 (writing it)"}},
+    {67, SerialRfidReadTagIdAction,
+     {u"Read a tag id with the serial RFID reader",
+      u"mode (number: not used) · port (number: 0 to 39 a COM port, -1 to -9 an LPT port, opened before "
+      u"with the port action) · time-out (number: 1 to 65534, the controller's) · reference for the id "
+      u"(as written)",
+      u"the 8-byte id of the tag in the field, in hexadecimal, into the reference",
+      u"-601 \"Invalid COM port specified!\" 1.240; -601 \"Invalid LPT port specified!\" 1.531; -605 "
+      u"\"Port not open!\" 1.241; -906 \"Invalid value for timeout!\" 1.242; -606 \"Error writing to a "
+      u"COM port!\\r\\n<system text>\" 1.243; -606 \"Error writing to a COM port!\" 1.244; -607 \"Error "
+      u"reading from a COM port!\\r\\n<system text>\" 1.245, 1.247, 1.249, 1.251, 1.253; -607 \"Timeout "
+      u"reached reading a COM port!\" 1.246, 1.248, 1.250, 1.252, 1.254; -907 \"Invalid answer to a "
+      u"RFID command!\" 1.255, 1.256, 1.258, 1.259; -905 \"Error response:\\n<the controller's status "
+      u"text>\" 1.257"}},
+    {68, SerialRfidReadDataAction,
+     {u"Read data from a tag with the serial RFID reader",
+      u"character codes (flag: 1 writes bytes 0 to 31, \" and < as <n>) · port (number: 0 to 39 a COM "
+      u"port, -1 to -9 an LPT port, opened before with the port action) · time-out (number: 1 to 65534, "
+      u"the controller's) · address (number) · byte count (number) · reference for the data (as written)",
+      u"the bytes read into the reference",
+      u"-601 \"Invalid COM port specified!\" 1.260; -601 \"Invalid LPT port specified!\" 1.532; -605 "
+      u"\"Port not open!\" 1.261; -906 \"Invalid value for timeout!\" 1.262; -606 \"Error writing to a "
+      u"COM port!\\r\\n<system text>\" 1.263; -606 \"Error writing to a COM port!\" 1.264; -607 \"Error "
+      u"reading from a COM port!\\r\\n<system text>\" 1.265, 1.267, 1.269, 1.271, 1.273; -607 \"Timeout "
+      u"reached reading a COM port!\" 1.266, 1.268, 1.270, 1.272, 1.274; -907 \"Invalid answer to a "
+      u"RFID command!\" 1.275, 1.276, 1.278; -903 \"Error response:\\n<the controller's status text>\" "
+      u"1.277"}},
+    {69, SerialRfidWriteDataAction,
+     {u"Write data to a tag with the serial RFID reader",
+      u"character codes (flag: 1 turns <n> into the character n) · port (number: 0 to 39 a COM port, -1 "
+      u"to -9 an LPT port, opened before with the port action) · time-out (number: 1 to 65534, the "
+      u"controller's) · address (number) · data (text: one byte per character)",
+      u"the data into the tag",
+      u"-601 \"Invalid COM port specified!\" 1.279; -601 \"Invalid LPT port specified!\" 1.533; -605 "
+      u"\"Port not open!\" 1.280; -906 \"Invalid value for timeout!\" 1.281; -606 \"Error writing to a "
+      u"COM port!\\r\\nData too long!\" 1.283 (data too long for one frame); -606 \"Error writing to "
+      u"a COM port!\\r\\n<system text>\" 1.282; -606 \"Error writing to a COM port!\" 1.283; -607 "
+      u"\"Error reading from a COM port!\\r\\n<system text>\" 1.284, 1.286, 1.288, 1.290, 1.292; -607 "
+      u"\"Timeout reached reading a COM port!\" 1.285, 1.287, 1.289, 1.291, 1.293; -907 \"Invalid "
+      u"answer to a RFID command!\" 1.294, 1.295, 1.297, 1.298; -904 \"Error response:\\n<the "
+      u"controller's status text>\" 1.296"}},
 };
 
 }  // namespace

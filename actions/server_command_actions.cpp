@@ -176,12 +176,45 @@ int GetServerInfoAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kServerCommandActions[] = {
-    {189, PrintPdfAction},
-    {220, SendFileAction},
-    {221, GetFileAction},
-    {240, ListServerFilesAction},
-    {304, PingServerAction},
-    {305, GetServerInfoAction},
+    {189, PrintPdfAction,
+     {u"Print a PDF file on the server's printer",
+      u"SYN(profile) · print text (text) · PDF file on the terminal (text) · print number (number) · hidden "
+      u"(number: 1 shows no command window) · PRJ(alias)",
+      u"sends the PDF file to be printed on the server's printer",
+      u"<the command's code> \"<its message>\" 1.600;<its id>"}},
+    {220, SendFileAction,
+     {u"Send a file to the server",
+      u"SYN(profile) · file on the terminal (text) · name on the server (text; a folder ending with a "
+      u"backslash keeps the file's name) · transfer mode (number: 1 R, 2 A, else C) · delete the file after "
+      u"sending (flag) · hidden (number: 1 shows no command window) · PRJ(alias)",
+      u"sends the file to the server through the profile",
+      u"-6 \"Source file name is empty!\" 1.792; <the command's code> \"<its message>\" 1.793;<its id>"}},
+    {221, GetFileAction,
+     {u"Get a file from the server",
+      u"SYN(profile) · name on the server (text) · file on the terminal (text; a folder ending with a "
+      u"backslash keeps the name) · transfer mode (number: 1 R, 2 A, else C) · server flag (flag: D, else "
+      u"N) · hidden (number: 1 shows no command window) · PRJ(alias)",
+      u"fetches the file from the server",
+      u"-6 \"Source file name is empty!\" 1.794; <the command's code> \"<its message>\" 1.795;<its id>"}},
+    {240, ListServerFilesAction,
+     {u"List files on the server",
+      u"SYN(profile) · file mask (text; empty *.*) · list flag (flag) · reference for the list · reference "
+      u"for the count · separator (text; <n> codes decoded; empty a carriage return) · hidden (number: 1 "
+      u"shows no command window) · PRJ(alias)",
+      u"the names of the server's files that match, joined by the separator, and their number",
+      u"<the command's code> \"<its message>\" 1.796;<its id>"}},
+    {304, PingServerAction,
+     {u"Ping the server",
+      u"SYN(profile) · reference for the reply flag · hidden (number: 1 shows no command window) · "
+      u"PRJ(alias)",
+      u"pings the server; whether it replied into the reference",
+      u"<the command's code> \"<its message>\" 1.1097;<its id>"}},
+    {305, GetServerInfoAction,
+     {u"Read the server's information",
+      u"SYN(profile) · references for the first answer text · the second · the third · the answer number · "
+      u"separator (text; <n> codes decoded) · hidden (number: 1 shows no command window) · PRJ(alias)",
+      u"the server's information into the references",
+      u"<the command's code> \"<its message>\" 1.1098;<its id>"}},
 };
 
 }  // namespace

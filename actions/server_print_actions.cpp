@@ -129,7 +129,16 @@ int PrintThroughServerAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kServerPrintActions[] = {
-    {429, PrintThroughServerAction},
+    {429, PrintThroughServerAction,
+     {u"Print a template through the server",
+      u"SYN(profile) (as written) · template (text; without a folder, the project's folder) · printer name "
+      u"on the server (text) · report variables (items separated by U+0004, each RVAR(n), type (1 a text, "
+      u"else a number) and expression, separated by U+0005) · PRJ(alias)",
+      u"prints the template on the server's printer through the server link",
+      u"-403 \"Error reading synchronization configuration!\" 1.1487; -404 \"Synchronization configuration "
+      u"not found on the data base!\" 1.1488; -206 \"<the result>:Error connetcting tom "
+      u"QORCommunicator!\\r\\n<the link's text>\" 1.1489; -3 \"Error printing!\\r\\nPrint engine "
+      u"message:\\r\\n<the engine's messages>\" 1.1490"}},
 };
 
 }  // namespace

@@ -164,11 +164,43 @@ int ServerDateTimeAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kServerProgramActions[] = {
-    {126, ServerDateTimeAction},
-    {183, RunServerApplicationAction},
-    {243, TerminateServerApplicationAction},
-    {244, ListServerApplicationsAction},
-    {401, ServerShellCommandAction},
+    {126, ServerDateTimeAction,
+     {u"Read the server's date and time",
+      u"SYN(profile) (as written) · reference for the date · reference for the time · PRJ(alias)",
+      u"asks the server for its date and time (no identification needed, so it also tests the profile's "
+      u"link); the date YYYYMMDD and the time into the references",
+      u"-403 \"Error reading synchronization configuration!\\r\\n\\r\\n<why>\" 1.443; -404 "
+      u"\"Synchronization configuration not found on the data base!\" 1.444; -206 \"<what the link said>\" "
+      u"1.445"}},
+    {183, RunServerApplicationAction,
+     {u"Run a program on the server",
+      u"SYN(profile) (as written) · program (text) · arguments (text) · answer wanted (flag) · number "
+      u"(number) · reference for the answer · PRJ(alias)",
+      u"starts the program on the server host; its answer into the reference",
+      u"-403 \"Error reading synchronization configuration!\" 1.590; -404 \"Synchronization configuration "
+      u"not found on the data base!\" 1.591; -206 \"<the result>:Error executing application!\\r\\n<the "
+      u"server's or the link's text>\" 1.592"}},
+    {243, TerminateServerApplicationAction,
+     {u"End a program on the server",
+      u"SYN(profile) (as written) · program (text) · not used (number) · PRJ(alias)",
+      u"ends the program on the server host",
+      u"-403 \"Error reading synchronization configuration!\" 1.593; -404 \"Synchronization configuration "
+      u"not found on the data base!\" 1.594; -206 \"<the result>:Error terminating application!\\r\\n<the "
+      u"server's or the link's text>\" 1.595"}},
+    {244, ListServerApplicationsAction,
+     {u"List the programs running on the server",
+      u"SYN(profile) (as written) · request (text) · reference for the list · PRJ(alias)",
+      u"the programs running on the server host into the reference",
+      u"-403 \"Error reading synchronization configuration!\" 1.596; -404 \"Synchronization configuration "
+      u"not found on the data base!\" 1.597; -206 \"<the result>:Error listing running "
+      u"applications!\\r\\n<the server's or the link's text>\" 1.598"}},
+    {401, ServerShellCommandAction,
+     {u"Run a shell command on the server",
+      u"SYN(profile) (as written) · four texts of the shell command (texts) · PRJ(alias)",
+      u"runs the shell command on the server host",
+      u"-403 \"Error reading synchronization configuration!\" 1.1443; -404 \"Synchronization configuration "
+      u"not found on the data base!\" 1.1444; -206 \"<the result>:Error executing shell command!\\r\\n<the "
+      u"server's or the link's text>\" 1.1445"}},
 };
 
 }  // namespace

@@ -428,8 +428,11 @@ int ListenSocketAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSocketActions[] = {
-    {78, ConnectSocketAction}, {79, SendSocketAction},   {80, ReceiveSocketAction},
-    {81, CloseSocketAction},   {108, ListenSocketAction},
+    {78, ConnectSocketAction, LabelOnly(u"Open a socket connection")},
+    {79, SendSocketAction, LabelOnly(u"Send on a socket")},
+    {80, ReceiveSocketAction, LabelOnly(u"Receive from a socket")},
+    {81, CloseSocketAction, LabelOnly(u"Close a socket")},
+    {108, ListenSocketAction, LabelOnly(u"Listen on a socket")},
 };
 
 }  // namespace

@@ -133,15 +133,30 @@ int RaiseEventRoutine(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechActions[] = {
-    {77, RaiseEventRoutine},
-    {85, StopRecognitionAction},
-    {91, ReloadVoiceRecognitionAction},
-    {95, ChangeRecognitionLanguageAction},
-    {92, StopSpeakingAction},
-    {262, RemoveProfileWordAction},
-    {316, AnalyseVoiceSignalAction},
-    {336, StartAudioRecordingAction},
-    {337, StopAudioRecordingAction},
+    {77, RaiseEventRoutine,
+     {u"Raise an event of a control or of the page",
+      u"CTRL(id) (as written), or anything else for the page · event code (as written: X1, S_(8), V_(1), V_ "
+      u"and a word, or V_ and a word's id of MFMLV, translated into the recognition language)",
+      u"runs the action list of that event of the control or the page as if it had happened; a list that "
+      u"cancels stops this one too; ERRORCODE unchanged",
+      u"none (the raised list's own actions report theirs)"}},
+    {85, StopRecognitionAction, LabelOnly(u"Stop speech recognition")},
+    {91, ReloadVoiceRecognitionAction, LabelOnly(u"Reload speech recognition")},
+    {95, ChangeRecognitionLanguageAction,
+     {u"Switch the recognition language",
+      u"language (number 1 to 6): the whole parameter",
+      u"VOICE_LANG_ASR; the V_ word events of the old language renamed to the words of the new one (a word "
+      u"without one keeps its events); recognition restarted in the new language",
+      u"-105 \"Error initializing transaction!\\r\\n<error>\" 1.377; -108 \"Error modifying defalut ASR "
+      u"language!\" 1.378; -103 \"Error reading word list!\\r\\n<error>\" 1.379 (the old list), 1.380 (the "
+      u"new word); -103 \"Error updating word events!\\r\\n<error>\" 1.381; -106 \"Error commiting "
+      u"transaction!\\r\\n<error>\" 1.382 (also 1.383); -105 \"Error initializing exclusive transaction on "
+      u"project database!\\r\\n<error>\" 1.384"}},
+    {92, StopSpeakingAction, LabelOnly(u"Stop speaking")},
+    {262, RemoveProfileWordAction, LabelOnly(u"Remove a word from the voice profile")},
+    {316, AnalyseVoiceSignalAction, LabelOnly(u"Run the voice signal analysis dialog")},
+    {336, StartAudioRecordingAction, LabelOnly(u"Start an audio recording")},
+    {337, StopAudioRecordingAction, LabelOnly(u"Stop the audio recording")},
 };
 
 }  // namespace

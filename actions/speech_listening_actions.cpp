@@ -29,12 +29,14 @@ bool RecognitionOff(ActionCallReader& action) {
 
 // A grammar record from its kind and the six pieces that follow it
 // (repeat, the two repeat arguments, terminator, letter form, decimal).
-// A plain word (kind 1 or less) ignores the pieces.
+// A kind of 1 or less, a missing one too, gives a plain word (kind 1) and
+// ignores the pieces.
 ThreeStringRecord GrammarRecord(const Text& word, int kind, const std::vector<Text>& pieces) {
     ThreeStringRecord record;
     record.word = word;
     record.kind = kind;
     if (kind <= 1) {
+        record.kind = 1;
         record.firstText = Text(u"0");
         record.secondText = Text(u"0");
         return record;
@@ -188,11 +190,11 @@ int SetRecognitionConfirmationAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechListeningActions[] = {
-    {83, SelectVoiceWordsAction},
-    {84, StartRecognitionAction},
-    {208, RecognizeWithConfirmationAction},
-    {265, DescribeVoiceGrammarAction},
-    {266, SetRecognitionConfirmationAction},
+    {83, SelectVoiceWordsAction, LabelOnly(u"Select the words speech recognition listens for")},
+    {84, StartRecognitionAction, LabelOnly(u"Start speech recognition")},
+    {208, RecognizeWithConfirmationAction, LabelOnly(u"Listen for a spoken answer with confirmation")},
+    {265, DescribeVoiceGrammarAction, LabelOnly(u"Describe the selected recognition grammar")},
+    {266, SetRecognitionConfirmationAction, LabelOnly(u"Switch the confirmation of uncertain recognitions")},
 };
 
 }  // namespace

@@ -36,23 +36,71 @@ bool OutputOff(ActionCallReader& action) {
     return true;
 }
 
+// A piece of a spelled text: plain text, where a key of a character table
+// may still be found, or a piece set already (a key's spoken form between
+// its markup, or markup of the text), where none is.
+struct SpelledPiece {
+    std::u16string text;
+    bool plain = true;
+};
+
+// The text cut into plain pieces and the engine markup in it (ESC, then a
+// backslash, up to the next backslash), which no key may break up.
+std::vector<SpelledPiece> SpelledPieces(const Text& text) {
+    std::vector<SpelledPiece> pieces;
+    const std::u16string& units = text.str();
+    std::size_t plainStart = 0;
+    for (std::size_t at = units.find(kEsc); at != std::u16string::npos; at = units.find(kEsc, at)) {
+        const bool opens = at + 1 < units.size() && units[at + 1] == u'\\';
+        std::size_t end = opens ? units.find(u'\\', at + 2) : std::u16string::npos;
+        if (end == std::u16string::npos) {
+            ++at;
+            continue;
+        }
+        if (at > plainStart) pieces.push_back({units.substr(plainStart, at - plainStart), true});
+        pieces.push_back({units.substr(at, end + 1 - at), false});
+        at = plainStart = end + 1;
+    }
+    if (plainStart < units.size()) pieces.push_back({units.substr(plainStart), true});
+    return pieces;
+}
+
 // Replaces every character key of a table (entries U+0004, key and spoken
 // form U+0005) by its spoken form between the markup that leaves and
-// re-enters spelling. All keys are marked before any is replaced, so a
-// spoken form never has another key of the same table replaced inside it.
+// re-enters spelling. The keys are found in table order, each only in text
+// no earlier key of the table took, so a spoken form never has another key
+// of the same table replaced inside it, keys that overlap never leave a
+// half-replaced key behind, and the engine markup stays whole.
 void ApplyCharacterTable(Text& text, const Text& table) {
-    std::vector<std::pair<Text, Text>> entries;
+    std::vector<SpelledPiece> pieces = SpelledPieces(text);
     StringTokenizer items(table, u'\x04');
     while (items.HasMoreTokens()) {
         StringTokenizer fields(items.NextToken(), u'\x05');
         Text key = fields.HasMoreTokens() ? fields.NextToken() : Text();
         Text spoken = fields.HasMoreTokens() ? fields.NextToken() : Text();
         if (key.IsEmpty() || spoken.IsEmpty()) continue;
-        entries.emplace_back(key.Lower(), spoken.Lower());
+        const std::u16string lowerKey = key.Lower().str();
+        const std::u16string replacement = (kSpellOff + spoken.Lower() + kSpellOn).str();
+        std::vector<SpelledPiece> next;
+        for (SpelledPiece& piece : pieces) {
+            if (!piece.plain) {
+                next.push_back(std::move(piece));
+                continue;
+            }
+            std::size_t start = 0;
+            for (std::size_t found = piece.text.find(lowerKey); found != std::u16string::npos;
+                 found = piece.text.find(lowerKey, start)) {
+                if (found > start) next.push_back({piece.text.substr(start, found - start), true});
+                next.push_back({replacement, false});
+                start = found + lowerKey.size();
+            }
+            if (start < piece.text.size()) next.push_back({piece.text.substr(start), true});
+        }
+        pieces = std::move(next);
     }
-    for (const auto& [key, spoken] : entries) text.Replace(key.view(), (u"\x02" + key + u"\x03").view());
-    for (const auto& [key, spoken] : entries)
-        text.Replace((u"\x02" + key + u"\x03").view(), (kSpellOff + spoken + kSpellOn).view());
+    std::u16string joined;
+    for (const SpelledPiece& piece : pieces) joined += piece.text;
+    text = Text(joined);
 }
 
 // Speaks the text with the four option pieces as written (spell, character
@@ -132,13 +180,16 @@ int SetSpeechSpeedAndVolumeAction(ActionCallReader& action) {
     return 0;
 }
 
-// 264: the choice is written to the project before the engine starts
+// 264: a choice the set-up does not offer is refused before anything
+// changes; an offered one is written to the project before the engine starts
 // again with it.
 int SetSpeechVoiceAction(ActionCallReader& action) {
     if (OutputOff(action)) return 0;
     ApplicationState& app = ApplicationOf(action.Form());
     Text language = action.NextArithmetic();
     Text voice = action.NextArithmetic();
+    Text refused = CheckTextToSpeechChoice(app, TextToInt(language), TextToInt(voice));
+    if (!refused.IsEmpty()) return ReportSpeechResult(action, refused, u"1.343");
     SpeechClientOf(app).UninitializeTts();
     {
         Query query(app.ProjectConnection.get());
@@ -178,11 +229,11 @@ int PlaySoundAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechOutputActions[] = {
-    {86, SpeakTextAction},
-    {87, SetSpeechSpeedAndVolumeAction},
-    {93, PlaySoundAction},
-    {263, RepeatLastSpeechAction},
-    {264, SetSpeechVoiceAction},
+    {86, SpeakTextAction, LabelOnly(u"Speak a text")},
+    {87, SetSpeechSpeedAndVolumeAction, LabelOnly(u"Set the speech rate and volume")},
+    {93, PlaySoundAction, LabelOnly(u"Play a sound")},
+    {263, RepeatLastSpeechAction, LabelOnly(u"Repeat the last spoken text")},
+    {264, SetSpeechVoiceAction, LabelOnly(u"Choose the speech language and voice")},
 };
 
 }  // namespace

@@ -239,9 +239,26 @@ int VoiceTrainingAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechProfileActions[] = {
-    {89, SetSignalStrengthAction},  {90, ApplyVoiceProfileAction},   {107, SetSpeechFeedbackAction},
-    {256, VoiceTrainingAction},     {258, ResetVoiceProfileAction},   {259, DeleteVoiceProfileAction},
-    {260, GetSignalInfoAction},     {261, GetTrainedWordsAction},
+    {89, SetSignalStrengthAction, LabelOnly(u"Set the recognition threshold and sensitivity")},
+    {90, ApplyVoiceProfileAction, LabelOnly(u"Apply a voice profile")},
+    {107, SetSpeechFeedbackAction, LabelOnly(u"Switch spoken feedback on or off")},
+    {256, VoiceTrainingAction,
+     {u"Run the voice training dialog",
+      u"speaker adaptation (mode 1), 16 pieces: VPRF(profile) or an expression · mode (number: 1) · "
+      u"environment profiles too (flag) · number-word level (number) · second word-list level (number) · "
+      u"spoken prompt before each word (text; [TRAIN WORD] stands for the word) · spoken text after the "
+      u"last word (text) · reference for the adaptation time · caption (text) · captions of Save, Cancel, "
+      u"Train, Cancel training, Accept, Reject (texts) · extra word-list entry (text). User words (any "
+      u"other mode), 14 pieces: profile · mode · number-word level · second level · prompt · closing text · "
+      u"caption · the six captions · text of the remove command (text)",
+      u"runs the voice training dialog for the profile; after a speaker adaptation that ended without a "
+      u"failure, the adaptation time in ms into the reference; with recognition off it only clears ERRORCODE",
+      u"<the training's code> \"<its message, such as Error initializing training mode!>\" 2.NN (the "
+      u"dialog's failures)"}},
+    {258, ResetVoiceProfileAction, LabelOnly(u"Remove the applied voice profile")},
+    {259, DeleteVoiceProfileAction, LabelOnly(u"Delete a voice profile")},
+    {260, GetSignalInfoAction, LabelOnly(u"Read the voice signal levels")},
+    {261, GetTrainedWordsAction, LabelOnly(u"List a voice profile's trained words")},
 };
 
 }  // namespace

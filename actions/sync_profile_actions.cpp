@@ -116,8 +116,28 @@ int WriteSyncProfileFieldAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSyncProfileActions[] = {
-    {118, WriteSyncProfileFieldAction},
-    {330, ReadSyncProfileFieldAction},
+    {118, WriteSyncProfileFieldAction,
+     {u"Write a field of a synchronisation profile",
+      u"SYN(profile) (as written) · field (as written: 1 port, 2 baud code, 3 parity code, 4 data-bits "
+      u"code, 5 stop-bits code, 6 server, 7 connection name, 8 phone number, 9 dial-up user, 10 dial-up "
+      u"password, 11 time-out in s, 12 tries, 13 wait in ms, 14 server password, 15 connection mode, 16 "
+      u"encrypted link) · value (number for number fields, empty 0; text otherwise; a password is written "
+      u"enciphered in the project) · PRJ(alias)",
+      u"the field of the MFSYN row, committed at once, so the next exchange uses it",
+      u"-403 \"Error reading synchronization configuration!\\r\\n<error>\" 1.435; -404 \"Synchronization "
+      u"configuration not found on the data base!\" 1.436; -103 \"Error updating synchronization "
+      u"configuration!\\r\\n<error>\" 1.437; -106 \"Error commiting transaction!\\r\\n<error>\" 1.438; -105 "
+      u"\"Error initializing exclusive transaction on project database!\\r\\n<error>\" 1.439"}},
+    {330, ReadSyncProfileFieldAction,
+     {u"Read a field of a synchronisation profile",
+      u"SYN(profile) (as written) · field (as written: 1 port, 2 baud code, 3 parity code, 4 data-bits "
+      u"code, 5 stop-bits code, 6 server, 7 connection name, 8 phone number, 9 dial-up user, 10 dial-up "
+      u"password, 11 time-out in s, 12 tries, 13 wait in ms, 14 server password, 15 connection mode, 16 "
+      u"encrypted link) · reference · PRJ(alias)",
+      u"the field's value into the reference; a password is deciphered only into a TVAR(n), any other "
+      u"reference gets it as the project stores it",
+      u"-403 \"Error reading synchronization configuration!\\r\\n<error>\" 1.1170; -404 \"Synchronization "
+      u"configuration not found on the data base!\" 1.1171"}},
 };
 
 }  // namespace

@@ -310,8 +310,34 @@ int ProjectUpdateAction(ActionCallReader& action) {
 namespace {
 
 constexpr ActionRoutineEntry kSyncRunActions[] = {
-    {3, SynchronizeAction},
-    {558, ProjectUpdateAction},
+    {3, SynchronizeAction,
+     {u"Synchronise with the server",
+      u"run mode (as written: 2 by tables, 3 by files without the server exchange, else by files) · "
+      u"SYN(profile) (as written) · hidden (number: 1 no progress dialog) · tables to send (as written) · "
+      u"tables to receive (as written) · PRJ(alias) · extra identification text (text)",
+      u"synchronises through the profile: unsent rows go to the server and are marked sent, received data "
+      u"and packages are applied",
+      u"<the run's code> \"<the run's message>\" 1.117;<the run's own id>"}},
+    {558, ProjectUpdateAction,
+     {u"Check for a project update",
+      u"update mode (as written: 3 only asks the server's version, 2 installs a package already on the "
+      u"terminal, else fetches and installs) · SYN(profile) · restart code (as written: 2 ends the page "
+      u"with 7, else 6) · hidden (number: 1 no command windows) · PRJ(alias) · package place (number: 2 the "
+      u"shared package, else the terminal's own) · version rule (number: 3 fetch always, 2 only a higher "
+      u"version, else when different) · reference for the server's version (mode 3) · reference for the "
+      u"comparison (mode 3: 1 older, 2 the same, 3 newer on the server)",
+      u"refuses when a data table holds unsent rows; mode 3 stores the server's version and the comparison; "
+      u"otherwise fetches the package when the rule says so and ends the pages so that it is installed and "
+      u"the project opens again; the list stops then",
+      u"-417 \"Error reading project configuration from the database!\\r\\n<error>\" 1.2110; -406 \"Error "
+      u"reading ODBC configuration from the database!\\r\\n<error>\" 1.2111; -103 \"Error reading table "
+      u"\"<table>\" data!\\r\\n<error>\" 1.2112; -111 \"Error updating project!\\r\\nThis is a safety "
+      u"feature from Wendrel to prevent a project update when there is unsynchronized offline "
+      u"data!\\r\\nPlease contact your software vendor.\" 1.2113; <the command's code> \"<its message>\" "
+      u"1.2114;<its id> (listing the version file), 1.2115;<its id> (fetching it), 1.2116;<its id> and "
+      u"1.2117;<its id> (mode 3); -1 \"No version found on server\" 1.2118; <the command's code> \"<its "
+      u"message>\" 1.118;<its id> (listing the package), 1.119;<its id> (fetching it); -112 \"The project "
+      u"package received from the server is damaged!\\r\\n<why>\" 1.2119"}},
 };
 
 }  // namespace

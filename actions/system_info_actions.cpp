@@ -72,10 +72,29 @@ int SetTimeAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSystemInfoActions[] = {
-    {310, SystemInfoAction},
-    {200, MemoryStatusAction},
-    {116, SetDateAction},
-    {117, SetTimeAction},
+    {310, SystemInfoAction,
+     {u"Read system information",
+      u"references for the platform code (1, 2, 3 Pocket PC, 4 CE 4, 5 CE 5.1, 6 CE 5.2, else 0) · major "
+      u"version · minor version · build number · processor code (4 Intel, 5 MIPS, 6 and 7 SHx, 8 ARM, else "
+      u"0) · three references that receive empty texts",
+      u"the figures into the references",
+      u"none"}},
+    {200, MemoryStatusAction,
+     {u"Read the memory status",
+      u"references for the memory load in percent · total physical memory · available physical memory · "
+      u"total page file · available page file · total virtual space · available virtual space",
+      u"the memory figures into the references; ERRORCODE unchanged",
+      u"none"}},
+    {116, SetDateAction,
+     {u"Set the system date",
+      u"date YYYYMMDD (text): the whole parameter",
+      u"the device's local date, keeping the time of day",
+      u"-1 \"<system text>\" 1.433"}},
+    {117, SetTimeAction,
+     {u"Set the system time",
+      u"time HHMMSS (text; shorter is padded with zeros): the whole parameter",
+      u"the device's local time of day, keeping the date",
+      u"-1 \"<system text>\" 1.434"}},
 };
 
 }  // namespace

@@ -300,19 +300,133 @@ int DeleteTableRowsAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kTableActions[] = {
-    {10, TableNextRecordAction},
-    {11, TablePreviousRecordAction},
-    {12, TableFirstRecordAction},
-    {13, TableLastRecordAction},
-    {20, DeleteTableRowsAction},
-    {44, RefreshTableAction},
-    {136, SetSyncFlagAction},
-    {211, BeginTransactionAction},
-    {212, CommitTransactionAction},
-    {213, RollbackTransactionAction},
-    {231, SetTableFilterAction},
-    {299, CloseRemoteDatabasesAction},
-    {431, LookupTableRecordAction},
+    {10, TableNextRecordAction,
+     {u"Move a table slot to its next record",
+      u"TBL(table): the whole parameter, as written",
+      u"the slot's current record (queried first when the slot has not been read yet; RECORDCOUNT then); on "
+      u"the last record it stays there; a slot the page does not have changes nothing",
+      u"-301 \"Record not found or reached end of records!\" 1.3; -101 \"Error executing query on table! "
+      u"Unable to connect to SQLite database!\\r\\n<attach error>\" 1.1177 (the slot's query); -103 \"Error "
+      u"executing query on table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's query); -201 \"Error "
+      u"executing query on table! Unable to connect to remote database!\\r\\n<error>\" 1.1179 (the slot's "
+      u"query); -201 \"Error connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the slot's "
+      u"query); -202 \"Error executing query on table! Error executing an SQL query in a remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
+    {11, TablePreviousRecordAction,
+     {u"Move a table slot to its previous record",
+      u"TBL(table): the whole parameter, as written",
+      u"the slot's current record (queried first when not read yet); on the first record it stays there; "
+      u"clears ERRORCODE when the page has no such slot",
+      u"-301 \"Record not found or was already on first record!\" 1.5; -101 \"Error executing query on "
+      u"table! Unable to connect to SQLite database!\\r\\n<attach error>\" 1.1177 (the slot's query); -103 "
+      u"\"Error executing query on table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's query); -201 \"Error "
+      u"executing query on table! Unable to connect to remote database!\\r\\n<error>\" 1.1179 (the slot's "
+      u"query); -201 \"Error connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the slot's "
+      u"query); -202 \"Error executing query on table! Error executing an SQL query in a remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
+    {12, TableFirstRecordAction,
+     {u"Move a table slot to its first record",
+      u"TBL(table): the whole parameter, as written",
+      u"the slot's current record (queried first when not read yet); clears ERRORCODE when the page has no "
+      u"such slot",
+      u"-301 \"Record not found!\" 1.7 (an empty result); -101 \"Error executing query on table! Unable to "
+      u"connect to SQLite database!\\r\\n<attach error>\" 1.1177 (the slot's query); -103 \"Error executing "
+      u"query on table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's query); -201 \"Error executing query "
+      u"on table! Unable to connect to remote database!\\r\\n<error>\" 1.1179 (the slot's query); -201 "
+      u"\"Error connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the slot's query); -202 "
+      u"\"Error executing query on table! Error executing an SQL query in a remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
+    {13, TableLastRecordAction,
+     {u"Move a table slot to its last record",
+      u"TBL(table): the whole parameter, as written",
+      u"the slot's current record (queried first when not read yet); clears ERRORCODE when the page has no "
+      u"such slot",
+      u"-301 \"Record not found!\" 1.9 (an empty result); -101 \"Error executing query on table! Unable to "
+      u"connect to SQLite database!\\r\\n<attach error>\" 1.1177 (the slot's query); -103 \"Error executing "
+      u"query on table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's query); -201 \"Error executing query "
+      u"on table! Unable to connect to remote database!\\r\\n<error>\" 1.1179 (the slot's query); -201 "
+      u"\"Error connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the slot's query); -202 "
+      u"\"Error executing query on table! Error executing an SQL query in a remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
+    {20, DeleteTableRowsAction,
+     {u"Delete rows of a local table by their synchronisation flag",
+      u"filter syntax (as written: 2.4 for SQL text with references, else an expression) · TBL(table) · "
+      u"which rows (number: 2 those sent, M_SYN 'Y'; 3 those not sent, 'N'; else both) · filter (a WHERE "
+      u"condition without the keyword; empty for all)",
+      u"deletes the rows of a local table; the table's slot on the page, when there is one, is read again "
+      u"at the same record",
+      u"<the data source's code> \"<error>\" 1.113; -205 \"Operation not allowed on remote database!\" "
+      u"1.114; <the data source's code> \"Error deleting table <table>\\n<error>\" 1.115; -101 \"Error "
+      u"executing query on table! Unable to connect to SQLite database!\\r\\n<attach error>\" 1.1177 (the "
+      u"slot's query); -103 \"Error executing query on table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's "
+      u"query); -201 \"Error executing query on table! Unable to connect to remote database!\\r\\n<error>\" "
+      u"1.1179 (the slot's query); -201 \"Error connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" "
+      u"1.1587 (the slot's query); -202 \"Error executing query on table! Error executing an SQL query in a "
+      u"remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
+    {44, RefreshTableAction,
+     {u"Read a table slot's query again",
+      u"TBL(table): the whole parameter, as written",
+      u"the slot's rows read again, the same record current (the first when it is gone); RECORDCOUNT; "
+      u"clears ERRORCODE when the page has no such slot",
+      u"-101 \"Error executing query on table! Unable to connect to SQLite database!\\r\\n<attach error>\" "
+      u"1.1177 (the slot's query); -103 \"Error executing query on table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 "
+      u"(the slot's query); -201 \"Error executing query on table! Unable to connect to remote "
+      u"database!\\r\\n<error>\" 1.1179 (the slot's query); -201 \"Error connecting to remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the slot's query); -202 \"Error executing query on "
+      u"table! Error executing an SQL query in a remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the "
+      u"slot's query)"}},
+    {136, SetSyncFlagAction,
+     {u"Set the synchronisation flag of table rows",
+      u"filter syntax (as written: 2.4 for SQL text with references, else an expression) · TBL(table) · "
+      u"flag (as written: 1 sets M_SYN 'Y', sent; anything else 'N', to send) · filter (a WHERE condition "
+      u"without the keyword; empty for all rows)",
+      u"M_SYN of the matching rows of the table in the project's data database",
+      u"-103 \"Error executing an SQL query!\\r\\n<error>\" 1.460"}},
+    {211, BeginTransactionAction,
+     {u"Begin a transaction or a savepoint",
+      u"savepoint name (text; empty for the transaction itself)",
+      u"begins a transaction on the data database, or a savepoint in it",
+      u"-105 \"Error in begin transaction!\\n<error>\" 1.775"}},
+    {212, CommitTransactionAction,
+     {u"Commit the transaction or release the savepoint",
+      u"savepoint name (text; empty for the transaction itself)",
+      u"commits the transaction, or releases the savepoint",
+      u"-106 \"Error in commit transaction!\\n<error>\" 1.776"}},
+    {213, RollbackTransactionAction,
+     {u"Roll back the transaction or to the savepoint",
+      u"savepoint name (text; empty for the transaction itself)",
+      u"rolls the transaction back, or rolls back to the savepoint and releases it",
+      u"-107 \"Error in rollback transaction!\\n<error>\" 1.777"}},
+    {231, SetTableFilterAction,
+     {u"Set a table slot's filter and order",
+      u"filter syntax (as written: 2.4 for SQL text with references, else expressions) · TBL(table) · not "
+      u"used (evaluated, ignored) · filter (as written; a WHERE condition) · not used · order (as written; "
+      u"an ORDER BY list)",
+      u"the slot's filter and order for its next query (44, or the first navigation); the rows read stay as "
+      u"they are; ERRORCODE unchanged",
+      u"none"}},
+    {299, CloseRemoteDatabasesAction,
+     {u"Close the remote databases",
+      u"(none)",
+      u"ends every link to a server database that the client keeps open; the next remote statement opens a "
+      u"new one",
+      u"none"}},
+    {431, LookupTableRecordAction,
+     {u"Move a table slot to the first row that meets conditions",
+      u"TBL(table) · conditions (as written: items separated by U+0004, each column, kind and value "
+      u"separated by U+0005; kind 1 compares the value as text, else as numbers; the value is text or "
+      u"number by the kind; empty for the first row)",
+      u"the slot's current record: the first row that meets every condition (queried first when not read "
+      u"yet); clears ERRORCODE when the page has no such slot; a failed look-up leaves the record where it "
+      u"was",
+      u"-301 \"Record not found!\" 1.1493 (no row meets the conditions); -301 \"Record not found!\" 1.1494 "
+      u"(an empty result); -101 \"Error executing query on table! Unable to connect to SQLite "
+      u"database!\\r\\n<attach error>\" 1.1177 (the slot's query); -103 \"Error executing query on "
+      u"table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's query); -201 \"Error executing query on table! "
+      u"Unable to connect to remote database!\\r\\n<error>\" 1.1179 (the slot's query); -201 \"Error "
+      u"connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the slot's query); -202 \"Error "
+      u"executing query on table! Error executing an SQL query in a remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
 };
 
 }  // namespace

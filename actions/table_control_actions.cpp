@@ -134,6 +134,8 @@ bool ResolveColorCell(ActionCallReader& action, CMyListCtrl& table, int& line, i
         }
         line = mark + 1;
     }
+    // Every negative line and column stands for all of them.
+    line = std::max(line, -1);
     if (line - 1 >= table.RowCount() && line - 1 >= table.GetRowCount()) {
         Fail(action, failures.lineMissing, line);
         return false;
@@ -145,6 +147,7 @@ bool ResolveColorCell(ActionCallReader& action, CMyListCtrl& table, int& line, i
         }
         column = table.SelectedColumn() + 1;
     }
+    column = std::max(column, -1);
     if (column - 1 >= table.ColumnCount()) {
         Fail(action, failures.columnMissing, column);
         return false;
@@ -219,9 +222,8 @@ bool ResolveLine(ActionCallReader& action, LineEditingControl& lines, int& line,
         }
         line = mark + 1;
     }
-    int row = line - 1;
-    if (row >= 0 && row < lines.LoadedLineCount()) return true;
-    if (row >= 0 && row < lines.FinalLineCount()) return true;
+    if (line >= 1 && line - 1 < lines.LoadedLineCount()) return true;
+    if (line >= 1 && line - 1 < lines.FinalLineCount()) return true;
     Fail(action, noLine, line);
     return false;
 }
@@ -234,7 +236,7 @@ int InsertLine(ActionCallReader& action, bool looper) {
     Text cells = action.NextPiece();
     LineEditingControl* lines = looper ? LinesOf(FindLooper(action, id)) : LinesOf(FindTable(action, id));
     if (!lines) return 0;
-    int row = lines->InsertLine(position == 0 ? -1 : position - 1);
+    int row = lines->InsertLine(position < 1 ? -1 : position - 1);
     if (row < 0) return 0;
     for (StringTokenizer items(cells, kItemSeparator); items.HasMoreTokens();) {
         Text item = items.NextToken();
@@ -336,7 +338,7 @@ int EditTableCellAction(ActionCallReader& action) {
         if (table->SelectedColumn() < 0) return Fail(action, kEditNoColumn), 0;
         column = table->SelectedColumn() + 1;
     }
-    if (line - 1 >= 0 && column - 1 >= 0) {
+    if (line >= 1 && column >= 1) {
         table->SelectRow(line - 1);
         table->SelectColumn(column - 1);
         table->EditCell(line - 1, column - 1);
@@ -382,7 +384,7 @@ int SelectTableCellAction(ActionCallReader& action) {
         return 0;
     }
     table->SelectRow(line == 0 ? table->GetSelectionMark() : line - 1);
-    if (column != 0) table->SelectColumn(column - 1);
+    if (column != 0) table->SelectColumn(column < 0 ? -1 : column - 1);
     action.Succeed();
     return 0;
 }
@@ -479,21 +481,112 @@ int ArrangeTableColumnAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kTableControlActions[] = {
-    {103, SetTableColumnTitleAction},
-    {214, SetTableColumnWidthAction},
-    {216, InsertTableLineAction},
-    {217, DeleteTableLineAction},
-    {218, GetTableValueAction},
-    {219, SetTableValueAction},
-    {232, EditTableCellAction},
-    {237, FindTableValueAction},
-    {257, SelectTableCellAction},
-    {370, SetTableColorAction},
-    {373, GetTableColorAction},
-    {469, GetTableColumnWidthAction},
-    {537, ArrangeTableColumnAction},
-    {538, InsertLooperLineAction},
-    {539, DeleteLooperLineAction},
+    {103, SetTableColumnTitleAction,
+     {u"Set a table control's column title",
+      u"CTRL(id) of a table (as written) · COL_IND(column) (number, from 1) · title (text)",
+      u"the column's header title; a column outside the table changes nothing",
+      u"none"}},
+    {214, SetTableColumnWidthAction,
+     {u"Set a table control's column width",
+      u"CTRL(id) of a table (as written) · COL_IND(column) (number; 0 every column) · auto-size kind "
+      u"(number: 1 to the content, else to the content and header; used when the width is empty) · width "
+      u"(number, design units; empty sizes the column itself) · wait for the fill before auto-sizing "
+      u"(number: -1 until it ends, n until n lines are loaded, 0 not)",
+      u"the column's width",
+      u"none"}},
+    {216, InsertTableLineAction,
+     {u"Insert a line into a table control",
+      u"CTRL(id) of a table (as written) · position (number: 0 appends, n inserts before line n) · cells "
+      u"(items separated by U+0004, each COL_IND(column) and a text, separated by U+0005)",
+      u"a new line with the cells given (waits for the fill to end first)",
+      u"none"}},
+    {217, DeleteTableLineAction,
+     {u"Delete lines of a table control",
+      u"CTRL(id) of a table (as written) · line (number: 0 the selected line, -1 every line)",
+      u"deletes the line or every line",
+      u"-1701 \"Trying to delete selected line, but there is no selected line!\" 1.778; -1702 \"Trying to "
+      u"delete line <line>, but this line does not exist!\" 1.779"}},
+    {218, GetTableValueAction,
+     {u"Read a table control cell's text",
+      u"CTRL(id) of a table (as written) · line (number: 0 the selected line) · COL_IND(column) · reference",
+      u"the cell's text as the table shows it (a number for a numeric column) into the reference",
+      u"-1701 \"Trying to get value from selected line, but there is no selected line!\" 1.786; -1702 "
+      u"\"Trying to get value from line <line>, but this line does not exist!\" 1.787; -1703 \"Trying to "
+      u"get value from column <column>, but this column does not exist!\" 1.788"}},
+    {219, SetTableValueAction,
+     {u"Write a table control cell's text",
+      u"CTRL(id) of a table (as written) · line (number: 0 the selected line) · COL_IND(column) · value "
+      u"(text)",
+      u"the cell's text; the line is redrawn",
+      u"-1701 \"Trying to set value in selected line, but there is no selected line!\" 1.789; -1702 "
+      u"\"Trying to set value in line <line>, but this line does not exist!\" 1.790; -1703 \"Trying to set "
+      u"value in column <column>, but this column does not exist!\" 1.791"}},
+    {232, EditTableCellAction,
+     {u"Edit a table control cell",
+      u"CTRL(id) of a table (as written) · line (number: 0 the selected line) · COL_IND(column) (counted as "
+      u"displayed; 0 the selected column)",
+      u"selects the cell and opens the in-place editor on it",
+      u"-1704 \"This table control does not have cell selection mode activated!\" 1.780; -1705 \"This table "
+      u"control does not have direct edit mode activated!\" 1.781; -1701 \"Trying to edit selected line, "
+      u"but there is no selected line!\" 1.782; -1701 \"Trying to edit selected column, but there is no "
+      u"selected column!\" 1.783"}},
+    {237, FindTableValueAction,
+     {u"Find a value in a table control column",
+      u"CTRL(id) of a table (as written) · COL_IND(column) · comparison (number: 2 exact text, 3 number, "
+      u"else text without letter case) · value (number for 3, else text) · start line (number) · reference",
+      u"the first matching line from the start line down (-1 none) into the reference (waits for the fill "
+      u"to end)",
+      u"none"}},
+    {257, SelectTableCellAction,
+     {u"Select a table control cell",
+      u"CTRL(id) of a table (as written) · line (number: 0 keeps the selection) · COL_IND(column) (counted "
+      u"as displayed; 0 keeps the selected column)",
+      u"selects the line and the column",
+      u"-1704 \"This table control does not have cell selection mode activated!\" 1.785"}},
+    {370, SetTableColorAction,
+     {u"Set a table control's cell colours",
+      u"CTRL(id) of a table (as written) · line (number: 0 the selected line, negative every line) · "
+      u"COL_IND(column) (0 the selected column, negative every column) · back colour (text, nine digits; "
+      u"empty keeps it) · text colour (text; empty keeps it)",
+      u"the colours of the cells (the table's advanced style must be on)",
+      u"-1706 \"Trying to set color in table control, but the advanced style is not active!\" 1.1365; -1701 "
+      u"\"Trying to set color in selected line, but there is no selected line!\" 1.1366; -1702 \"Trying to "
+      u"set color in line <line>, but this line does not exist!\" 1.1367; -1701 \"Trying to set color in "
+      u"selected column, but there is no selected column!\" 1.1368; -1703 \"Trying to set color in column "
+      u"<column>, but this column does not exist!\" 1.1369"}},
+    {373, GetTableColorAction,
+     {u"Read a table control cell's colours",
+      u"CTRL(id) of a table (as written) · line (number: 0 the selected line) · COL_IND(column) (0 the "
+      u"selected column) · reference for the back colour · reference for the text colour",
+      u"the colours the cell is drawn with, as nine-digit texts, into the references",
+      u"-1706 \"Trying to get color in table control, but the advanced style is not active!\" 1.1370; -1701 "
+      u"\"Trying to get color in selected line, but there is no selected line!\" 1.1371; -1702 \"Trying to "
+      u"get color in line <line>, but this line does not exist!\" 1.1373; -1701 \"Trying to get color in "
+      u"selected column, but there is no selected column!\" 1.1374; -1703 \"Trying to get color in column "
+      u"<column>, but this column does not exist!\" 1.1376; -1 \"Error retrieving color!\" 1.1377"}},
+    {469, GetTableColumnWidthAction,
+     {u"Read a table control's column width",
+      u"CTRL(id) of a table (as written) · COL_IND(column) · reference",
+      u"the column's width in design units (0 for no such table or column) into the reference",
+      u"none"}},
+    {537, ArrangeTableColumnAction,
+     {u"Show, hide or move a table control column",
+      u"CTRL(id) of a table (as written) · COL_IND(column) · mode (number: 1 show or hide, 2 move) · value "
+      u"(number: mode 1, 1 shows and else hides; mode 2, the display position from 1)",
+      u"shows, hides or moves the column",
+      u"none"}},
+    {538, InsertLooperLineAction,
+     {u"Insert a row into a looper",
+      u"CTRL(id) of a looper (as written) · position (number: 0 appends, n inserts before row n) · cells "
+      u"(items separated by U+0004, each COL_IND(column) and a text, separated by U+0005)",
+      u"a new row of the looper with the fields given",
+      u"none"}},
+    {539, DeleteLooperLineAction,
+     {u"Delete rows of a looper",
+      u"CTRL(id) of a looper (as written) · row (number: 0 the current row, -1 every row)",
+      u"deletes the row or every row",
+      u"-1701 \"Trying to delete selected line, but there is no selected line!\" 1.778; -1702 \"Trying to "
+      u"delete line <line>, but this line does not exist!\" 1.779"}},
 };
 
 }  // namespace

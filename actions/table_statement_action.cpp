@@ -354,7 +354,29 @@ int ExecuteTableStatementAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kTableStatementActions[] = {
-    {22, ExecuteTableStatementAction},
+    {22, ExecuteTableStatementAction,
+     {u"Run a statement built on a table (insert, update, select, delete)",
+      u"filter syntax (as written: 2.4 for SQL text with references, else an expression) · kind (as "
+      u"written: 1 insert, 2 update, 3 select into references, 4 delete) · then by kind. 1: TBL(table) · "
+      u"columns (items separated by U+0004, each COL(column), type (2 number, 3 date, 4 time, 8 date and "
+      u"time, else text), format pattern and value expression, separated by U+0005) · internal form (flag) "
+      u"· double apostrophes (flag). 2: TBL(table) · columns (as 1) · filter (a WHERE condition without the "
+      u"keyword) · internal form (flag) · double apostrophes (flag). 3: select list (items separated by "
+      u"U+0004, each TBL(table), COL(column) list, type codes, patterns, SQL functions and references "
+      u"separated by U+0005) · filter · internal form (flag) · empty result clears the references (flag). "
+      u"4: TBL(table) · filter",
+      u"runs the statement on the table (local or remote); inserts and updates of local data tables set "
+      u"M_SYN 'N'; a select writes the first row's columns into the references; RECORDCOUNT the number of "
+      u"rows",
+      u"<the data source's code> \"<error>\" 1.125; -104 \"Error executing an SQL query!\\r\\nThis is a "
+      u"safety feature from Wendrel to prevent an update statment offline without a filter!\\r\\nPlease "
+      u"contact your software vendor.\" 1.129 (BLOCK_DEL_UP_NO_WHERE_OFF, a delete: 1.131, \"a delete "
+      u"statment\"); -204 \"Error executing an SQL query!\\r\\nThis is a safety feature from Wendrel to "
+      u"prevent an update statment online without a filter!\\r\\nPlease contact your software vendor.\" "
+      u"1.130 (BLOCK_DEL_UP_NO_WHERE_ON, a delete: 1.132); -103 \"Error executing an SQL "
+      u"query!\\r\\n<error>\" 1.133; -103 \"Error executing an SQL query!\\r\\nUnknown statement kind <kind>!\" 1.133; "
+      u"-103 \"Error executing an SQL query!\\r\\nInvalid name: <name>\" 1.133 (also \"Invalid function: <name>\" and a value "
+      u"that cannot be written)"}},
 };
 
 }  // namespace

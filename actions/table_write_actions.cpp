@@ -484,10 +484,74 @@ int TableInsertRecordAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kTableWriteActions[] = {
-    {6, TableInsertRecordAction},
-    {7, TableInsertFormRecordAction},
-    {8, TableUpdateRecordAction},
-    {9, TableDeleteRecordAction},
+    {6, TableInsertRecordAction,
+     {u"Save the page's record (insert, or update the row with its key)",
+      u"TBL(table): the whole parameter, as written",
+      u"one row of the table from the controls bound to it: an INSERT, or an UPDATE of the row with the "
+      u"same key; on a local data table M_SYN = 'N'; the table's slot on the page, when there is one, is "
+      u"read again at the same record; RECORDCOUNT through that query",
+      u"<the data source's code> \"Error reading ODBC configuration from the database!\\r\\n<error>\" 1.84; "
+      u"-303 \"There are no fields to insert on the table <table>\" 1.102; -408 \"Error reading the fields "
+      u"from the table <table>\" 1.517; -7 \"Primary key for table \"<table>\" not specified!\" 1.518 "
+      u"(the page binds fewer key columns than the table has); -304 \"Error reading the records from the "
+      u"table <table>\\n<error>\" 1.103; -305 \"Error inserting a record on the table <table>\\n<error>\" "
+      u"1.104; -309 \"Error updating a record from the table <table>\\n<error>\" 1.105; -305 \"Error "
+      u"inserting a record on the table <table>\\n<error>\" 1.106 (a table without key); -101 \"Error "
+      u"executing query on table! Unable to connect to SQLite database!\\r\\n<attach error>\" 1.1177 (the "
+      u"slot's query); -103 \"Error executing query on table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's "
+      u"query); -201 \"Error executing query on table! Unable to connect to remote database!\\r\\n<error>\" "
+      u"1.1179 (the slot's query); -201 \"Error connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" "
+      u"1.1587 (the slot's query); -202 \"Error executing query on table! Error executing an SQL query in a "
+      u"remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
+    {7, TableInsertFormRecordAction,
+     {u"Insert the page's record into a table",
+      u"TBL(table): the whole parameter, as written",
+      u"one new row of the table from the controls bound to it; on a local data table M_SYN = 'N'; the "
+      u"table's slot on the page, when there is one, is read again at the same record",
+      u"<the data source's code> \"<error>\" 1.10; -303 \"There are no fields to insert on the table "
+      u"<table>\" 1.28; -408 \"Error reading the fields from the table <table>\" 1.523; -304 \"Error "
+      u"reading the records from the table <table>\\n<error>\" 1.29; -306 \"It's not possible to insert a "
+      u"record in the table \"<table>\". It would create duplicate records on primary key!\" 1.31; -305 "
+      u"\"Error inserting a record on the table <table>\\n<error>\" 1.30; -305 \"Error inserting a record "
+      u"on the table <table>\\n<error>\" 1.32 (without the duplicate check); -101 \"Error executing query "
+      u"on table! Unable to connect to SQLite database!\\r\\n<attach error>\" 1.1177 (the slot's query); "
+      u"-103 \"Error executing query on table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's query); -201 "
+      u"\"Error executing query on table! Unable to connect to remote database!\\r\\n<error>\" 1.1179 (the "
+      u"slot's query); -201 \"Error connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the "
+      u"slot's query); -202 \"Error executing query on table! Error executing an SQL query in a remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
+    {8, TableUpdateRecordAction,
+     {u"Update the table row with the page's key",
+      u"TBL(table): the whole parameter, as written",
+      u"the row with the page's key, from the controls bound to the table; on a local data table M_SYN = "
+      u"'N'; the table's slot on the page, when there is one, is read again at the same record",
+      u"<the data source's code> \"<error>\" 1.59; -303 \"There are no fields to update on the table "
+      u"<table>\" 1.77; -408 \"Error reading the fields from the table <table>\" 1.519; -7 \"Primary key "
+      u"for table \"<table>\" not specified!\" 1.520; -308 \"Not possible to update a record from the "
+      u"table \"<table>\". No key found or incomplete key!\" 1.79; -309 \"Error updating a record from "
+      u"the table <table>\\n<error>\" 1.78; -101 \"Error executing query on table! Unable to connect to "
+      u"SQLite database!\\r\\n<attach error>\" 1.1177 (the slot's query); -103 \"Error executing query on "
+      u"table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's query); -201 \"Error executing query on table! "
+      u"Unable to connect to remote database!\\r\\n<error>\" 1.1179 (the slot's query); -201 \"Error "
+      u"connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the slot's query); -202 \"Error "
+      u"executing query on table! Error executing an SQL query in a remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
+    {9, TableDeleteRecordAction,
+     {u"Delete the table row with the page's key",
+      u"TBL(table): the whole parameter, as written",
+      u"deletes the row with the page's key; the table's slot on the page, when there is one, is read again "
+      u"at the same record",
+      u"<the data source's code> \"Error reading ODBC configuration from the database!\\r\\n<error>\" 1.39; "
+      u"-408 \"Error reading the fields from the table <table>\" 1.521; -7 \"Primary key for table "
+      u"\"<table>\" not specified!\" 1.522; -308 \"Not possible to delete a record from table "
+      u"\"<table>\". Key not found or incomplete!\" 1.54; -307 \"Error deleting a record from the table "
+      u"<table>\\n<error>\" 1.53; -101 \"Error executing query on table! Unable to connect to SQLite "
+      u"database!\\r\\n<attach error>\" 1.1177 (the slot's query); -103 \"Error executing query on "
+      u"table!\\r\\n<error>\\r\\n<SQL>\" 1.1178 (the slot's query); -201 \"Error executing query on table! "
+      u"Unable to connect to remote database!\\r\\n<error>\" 1.1179 (the slot's query); -201 \"Error "
+      u"connecting to remote database!\\r\\n<error>\\r\\n<SQL>\" 1.1587 (the slot's query); -202 \"Error "
+      u"executing query on table! Error executing an SQL query in a remote "
+      u"database!\\r\\n<error>\\r\\n<SQL>\" 1.1180 (the slot's query)"}},
 };
 
 }  // namespace

@@ -193,10 +193,33 @@ void RunProjectTimer(CMyFormDlg& form, const ActionCall& call, const Text& pageI
 }
 
 constexpr ActionRoutineEntry kTimerActions[] = {
-    {47, CallActionSetAction},
-    {60, StartProjectTimerAction},
-    {61, StopProjectTimerAction},
-    {226, CallActionSetAction},
+    {47, CallActionSetAction,
+     {u"Run an action set of the page",
+      u"ASET(name) (as written) · own thread (flag) · values handed in (items separated by U+0004, each "
+      u"reference, type and expression separated by U+0005; type 1 a text, else a number) · references for "
+      u"the values handed back (separated by U+0004) · PRJ(alias) (empty: the running project)",
+      u"runs the page's action set (MFACT rows of event P_name) like a subroutine and waits unless it runs "
+      u"on its own thread; then the references receive the values it handed back with 491 (the empty text "
+      u"past the last); a set that stops the page stops this list too",
+      u"none"}},
+    {60, StartProjectTimerAction,
+     {u"Start a project timer",
+      u"TIMER(1 to 10) (as written) · period in ms (number) · ASET(name) or GASET(name) (as written) · own "
+      u"thread (flag) · PRJ(alias) (as written)",
+      u"arms the page's project timer: the set runs every period (not again while it runs) until 61 stops "
+      u"it or the page closes",
+      u"none (\"Error setting the timer!\" in a message box when the timer cannot be armed)"}},
+    {61, StopProjectTimerAction,
+     {u"Stop a project timer",
+      u"TIMER(1 to 10) (as written)",
+      u"stops the timer; a run of its set finishes first",
+      u"none"}},
+    {226, CallActionSetAction,
+     {u"Run an action set of the project",
+      u"GASET(name) (as written) · own thread (flag) · values handed in (as 47) · references for the values "
+      u"handed back · PRJ(alias)",
+      u"runs an action set of the whole project (MFACT rows with ACTIDJ -1), as 47",
+      u"none"}},
 };
 
 }  // namespace

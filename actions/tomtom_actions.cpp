@@ -140,9 +140,50 @@ int TomTomShowOnMapAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kTomTomActions[] = {
-    {119, TomTomGetCoordinatesAction},  {120, TomTomNavigateToAction}, {121, TomTomPutOnForegroundAction},
-    {122, TomTomGetLocationInfoAction}, {123, TomTomShowOnMapAction},  {171, TomTomInitializeAction},
-    {172, TomTomIsRunningAction},
+    {119, TomTomGetCoordinatesAction,
+     {u"Read coordinates from TomTom",
+      u"reference for the first coordinate · reference for the second · choice (flag, handed to TomTom)",
+      u"the coordinate pair into the references",
+      u"-1 \"Error initializing TomTom!\" 1.440; -1 \"Error executing comand on TomTom!\" 1.440; -1 \"<why "
+      u"the TomTom interface library or its function could not be loaded>\" 1.440"}},
+    {120, TomTomNavigateToAction,
+     {u"Navigate TomTom to a place",
+      u"mode (number: 2 an address, 3 a postal code, else coordinates) · mode 2: four address parts "
+      u"(texts); mode 3: three postal parts (texts); else: coordinate 1 · coordinate 2 (numbers) · "
+      u"destination text (text)",
+      u"makes TomTom navigate there",
+      u"-1 \"Error executing comand on TomTom!\" 1.441; -1 \"<why the TomTom interface library or its "
+      u"function could not be loaded>\" 1.441"}},
+    {121, TomTomPutOnForegroundAction,
+     {u"Bring TomTom to the foreground",
+      u"(none)",
+      u"brings TomTom to the foreground",
+      u"-1 \"Error putting TomTom on foreground!\\r\\nReturned Code: <code>\" 1.551; -1 \"<why the TomTom "
+      u"interface library or its function could not be loaded>\" 1.551"}},
+    {122, TomTomGetLocationInfoAction,
+     {u"Read location information from TomTom",
+      u"coordinate 1 (text) · coordinate 2 (text) · four references",
+      u"the location information of the coordinates into the references",
+      u"-1 \"Error executing comand on TomTom!\" 1.552; -1 \"<why the TomTom interface library or its "
+      u"function could not be loaded>\" 1.552"}},
+    {123, TomTomShowOnMapAction,
+     {u"Show a place on TomTom's map",
+      u"mode (number: 2 an address, 3 a postal code, else coordinates) · mode 2: four address parts "
+      u"(texts); mode 3: three postal parts (texts); else: coordinate 1 · coordinate 2 (numbers)",
+      u"shows the place on TomTom's map",
+      u"-1 \"Error executing comand on TomTom!\" 1.442; -1 \"<why the TomTom interface library or its "
+      u"function could not be loaded>\" 1.442"}},
+    {171, TomTomInitializeAction,
+     {u"Initialise the TomTom interface",
+      u"(none)",
+      u"initialises the TomTom interface",
+      u"-1 \"Error initializing TomTom!\\r\\nReturned Code: <code>\" 1.549; -1 \"<why the TomTom interface "
+      u"library or its function could not be loaded>\" 1.549"}},
+    {172, TomTomIsRunningAction,
+     {u"Test whether TomTom is running",
+      u"reference",
+      u"1 into the reference when TomTom runs, else 0",
+      u"-1 \"<why the TomTom interface library or its function could not be loaded>\" 1.550"}},
 };
 
 }  // namespace

@@ -537,9 +537,92 @@ int UhfReaderSetSettingAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kUhfReaderActions[] = {
-    {321, UhfReaderOpenAction},           {322, UhfReaderCloseAction},      {323, UhfReaderInventoryAction},
-    {324, UhfReaderReadTagAction},        {325, UhfReaderWriteTagAction},   {326, UhfReaderAccessPasswordAction},
-    {327, UhfReaderGetSettingAction},     {328, UhfReaderSetSettingAction},
+    {321, UhfReaderOpenAction,
+     {u"Open the UHF reader (RFID18K6C or SkyeTek)",
+      u"port (number: SkyeDll only) · baud code (number: 1 110, 2 300, 3 600, 4 1200, 5 2400, 6 4800, 7 "
+      u"9600, 8 14400, 9 19200, 10 38400, 11 56000, 13 115200, 14 128000, 15 256000, any other 57600, "
+      u"SkyeDll only) · tag format (number: 2 ids and data as hexadecimal texts, any other as "
+      u"characters) · tag type filter (number: 0 every tag) · library (number: 2 RFID18K6CReader.dll, "
+      u"any other SkyeDll.dll)",
+      u"keeps the tag format, the filter and the library's choice, clears the access password, loads "
+      u"the library and opens the reader",
+      u"-801 \"Error loading RFID18K6CReader.dll!\\r\\n<system text>\" 1.1768; -801 \"Error loading "
+      u"SkyeDll.dll!\\r\\n<system text>\" 1.1125; -804 \"Error loading <function> function from "
+      u"<library>!\\r\\n<system text>\" 1.1769, 1.1770, 1.1807 (RFID18K6C), 1.1126 (SkyeDll); -910 "
+      u"\"Error initializing reader!\" 1.1771; -910 \"Error opening reader port!\" 1.1772 (RFID18K6C), "
+      u"1.1127 (SkyeDll); -910 \"Error configuring reader!\" 1.1808"}},
+    {322, UhfReaderCloseAction,
+     {u"Close the UHF reader",
+      u"(none)",
+      u"closes the reader and releases the library",
+      u"-912 \"Reader not initialized!\" 1.1128; -804 \"Error loading <function> function from "
+      u"<library>!\\r\\n<system text>\" 1.1773, 1.1774 (RFID18K6C), 1.1129 (SkyeDll); -910 \"Error "
+      u"closing the reader!\" 1.1775; -910 \"Error shutting down the reader!\" 1.1776"}},
+    {323, UhfReaderInventoryAction,
+     {u"Run an inventory round with the UHF reader",
+      u"reference for the tag list · reference for the type list · reference for the count (all as "
+      u"written) · separator (text: <n> codes decoded, empty a carriage return) · character codes "
+      u"(flag: 1 writes the SkyeDll ids' bytes below 32, \" and < as <n>)",
+      u"the number of tags and their ids joined by the separator (RFID18K6C: each id once, "
+      u"hexadecimal); SkyeDll: only tags of the filter's type, and their type codes into the type list",
+      u"-912 \"Reader not initialized!\" 1.1130; -804 \"Error loading <function> function from "
+      u"<library>!\\r\\n<system text>\" 1.1777, 1.1778, 1.1779 (RFID18K6C), 1.1131, 1.1132 (SkyeDll); "
+      u"-903 \"Error reading tags or no tag found!\" 1.1780 (RFID18K6C); -915 \"Error reading tags or "
+      u"no tag found!\" 1.1133 (SkyeDll)"}},
+    {324, UhfReaderReadTagAction,
+     {u"Read tag memory with the UHF reader",
+      u"tag type (number: 3 ISO 18000-6B, any other EPC Gen2, SkyeDll only) · bank (number: RFID18K6C "
+      u"10 is 2, 11 is 3) · tag id (text: RFID18K6C empty the tag in the field, SkyeDll ISO 18000-6B "
+      u"only) · start (number: words, ISO 18000-6B bytes) · length (number: words, ISO 18000-6B bytes) "
+      u"· reference for the data (as written) · character codes (flag: 1 turns <n> into the character n "
+      u"in the tag id, and writes bytes below 32, \" and < of the data as <n>)",
+      u"the data read into the reference: characters, or with tag format 2 on SkyeDll hexadecimal",
+      u"-912 \"Reader not initialized!\" 1.1134; -804 \"Error loading <function> function from "
+      u"<library>!\\r\\n<system text>\" 1.1781, 1.1782, 1.1783 (RFID18K6C), 1.1135 (ISO 18000-6B), "
+      u"1.1137 (Gen2); -903 \"Error selecting tag!\" 1.1784; -903 \"Error reading tags or no tag "
+      u"found!\" 1.1785; -903 \"Error reading data from TAG!\" 1.1136 (ISO 18000-6B), 1.1138 (Gen2)"}},
+    {325, UhfReaderWriteTagAction,
+     {u"Write tag memory with the UHF reader",
+      u"tag type (number: 3 ISO 18000-6B, any other EPC Gen2, SkyeDll only) · bank (number: RFID18K6C "
+      u"10 is 2, 11 is 3) · tag id (text: RFID18K6C empty the tag in the field, SkyeDll ISO 18000-6B "
+      u"only) · start (number) · data (text: characters, or with tag format 2 on SkyeDll hexadecimal) · "
+      u"character codes (flag: 1 turns <n> into the character n in the data and the tag id)",
+      u"the data into the tag's memory; an odd byte count on a SkyeDll Gen2 tag keeps the last word's "
+      u"other byte; empty data on SkyeDll writes nothing",
+      u"-912 \"Reader not initialized!\" 1.1139; -804 \"Error loading <function> function from "
+      u"<library>!\\r\\n<system text>\" 1.1786, 1.1787, 1.1788 (RFID18K6C), 1.1140 (ISO 18000-6B), "
+      u"1.1141, 1.1142 (Gen2); -903 \"Error selecting tag!\" 1.1789; -904 \"Error writing tags or no "
+      u"tag found!\" 1.1790; -903 \"Error writing data to TAG!\" 1.1140 (ISO 18000-6B); -903 \"Error "
+      u"reading data from TAG!\" 1.1143 (Gen2, completing the last word); -904 \"Error writing data to "
+      u"TAG!\" 1.1144 (Gen2, odd byte count), 1.1145 (Gen2)"}},
+    {326, UhfReaderAccessPasswordAction,
+     {u"Set the UHF reader's access password",
+      u"password (text, stored enciphered: eight hexadecimal digits, or characters when the tag format "
+      u"is not 2, padded with zeros) · character codes (flag: 1 turns <n> into the character n)",
+      u"RFID18K6C: the access password of the reads and writes that follow; SkyeDll: sends the password "
+      u"to the reader",
+      u"-912 \"Reader not initialized!\" 1.1146; -804 \"Error loading <function> function from "
+      u"<library>!\\r\\n<system text>\" 1.1147 (SkyeDll); -915 \"Error sending password!\" 1.1148"}},
+    {327, UhfReaderGetSettingAction,
+     {u"Read a setting of the SkyeTek reader",
+      u"setting (number: 1 power level, 2 first frequency, 3 second frequency, 4 hop channel spacing, 5 "
+      u"listen before talk, 6 library version, any other firmware version) · reference for the value "
+      u"(as written)",
+      u"the setting's value into the reference (the versions with bytes below 32, \" and < as <n>)",
+      u"-912 \"Reader not initialized!\" 1.1149; -804 \"Error loading <function> function from "
+      u"<library>!\\r\\n<system text>\" 1.1150, 1.1152, 1.1154, 1.1156, 1.1158, 1.1159 (by setting); "
+      u"-915 \"Error reading power level!\" 1.1151; -915 \"Error reading frequency!\" 1.1153; -915 "
+      u"\"Error reading Hop Channel Spacing!\" 1.1155; -915 \"Error reading listen before talk!\" "
+      u"1.1157; -915 \"Error reading library version!\" 1.1160 (the firmware version)"}},
+    {328, UhfReaderSetSettingAction,
+     {u"Write a setting of the SkyeTek reader",
+      u"setting (number: 1 power level, 2 first frequency, 3 second frequency, 4 hop channel spacing, "
+      u"any other listen before talk) · value (number) · flag (flag, passed to the library)",
+      u"the reader's setting",
+      u"-912 \"Reader not initialized!\" 1.1161; -804 \"Error loading <function> function from "
+      u"<library>!\\r\\n<system text>\" 1.1162, 1.1164, 1.1166, 1.1168 (by setting); -915 \"Error "
+      u"setting power level!\" 1.1163; -915 \"Error setting frequency!\" 1.1165; -915 \"Error setting "
+      u"Hop Channel Spacing!\" 1.1167; -915 \"Error setting listen before talk!\" 1.1169"}},
 };
 
 }  // namespace

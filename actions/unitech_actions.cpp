@@ -34,8 +34,39 @@ constexpr ScannerFamily<UnitechScanner> kUnitechFamily{
     .symbologies = {},
 };
 
+constexpr NumberedActionRow kUnitechRows[] = {
+    {417,
+     {u"Connect the Unitech scanner",
+      u"(none)",
+      u"loads the scanner's library and opens the scanner; labels then reach the page as its OnScanned event",
+      u"<the driver's code> \"<the driver's text>\" 1.1468 (loading the library); <the driver's code> "
+      u"\"<the driver's text>\" 1.1469 (opening the scanner)"}},
+    {418,
+     {u"Close the Unitech scanner",
+      u"(none)",
+      u"closes the scanner and unloads its library",
+      u"<the driver's code> \"<the driver's text>\" 1.1470; <the driver's code> \"<the driver's text>\" "
+      u"1.1471"}},
+    {419,
+     {u"Start a scan with the Unitech scanner",
+      u"reference for the data · reference for the symbology (both as written)",
+      u"starts a scan: the next label goes into the references and raises OnScanned",
+      u"<the driver's code> \"<the driver's text>\" 1.1472"}},
+    {420,
+     {u"Cancel the Unitech scanner's scan",
+      u"(none)",
+      u"cancels the scan",
+      u"<the driver's code> \"<the driver's text>\" 1.1473"}},
+    {421,
+     {u"Read a barcode with the Unitech scanner",
+      u"reference for the data · reference for the symbology (both as written) · time-out in ms "
+      u"(number) · soft trigger (number: 1 pulls the trigger)",
+      u"waits for a label; its data and symbology into the references",
+      u"<the driver's code> \"<the driver's text>\" 1.1474"}},
+};
+
 }  // namespace
 
-void RegisterUnitechActions() { RegisterScannerFamily(kUnitechFamily); }
+void RegisterUnitechActions() { RegisterScannerFamily(kUnitechFamily, kUnitechRows); }
 
 }  // namespace wc

@@ -364,8 +364,8 @@ int HttpRequestAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kWebRequestActions[] = {
-    {270, WebServiceCallAction},
-    {279, HttpRequestAction},
+    {270, WebServiceCallAction, LabelOnly(u"Call a web service")},
+    {279, HttpRequestAction, LabelOnly(u"Send an HTTP request")},
 };
 
 }  // namespace

@@ -134,9 +134,27 @@ int UnzipAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kZipActions[] = {
-    {267, ZipAddFilesAction},
-    {269, ZipListAction},
-    {268, UnzipAction},
+    {267, ZipAddFilesAction,
+     {u"Add files to a zip archive",
+      u"archive (text) · files to add (text: paths separated by carriage returns)",
+      u"the archive rebuilt with its old entries and the files",
+      u"-503 \"Error creating zip file!\" 1.1111; -514 \"Error trasnfering old files to new zip file!\" "
+      u"1.1112; -508 \"Error adding file to zip!\" 1.1113; -504 \"Error closing zip file!\" 1.1114; -514 "
+      u"\"Error renaming zip file!\" 1.1115"}},
+    {269, ZipListAction,
+     {u"List the entries of a zip archive",
+      u"archive (text) · reference for the names · reference for the count · separator (text; <n> codes "
+      u"decoded; empty a carriage return)",
+      u"the entry names joined by the separator, and their number",
+      u"-503 \"Error opening zip file!\" 1.1119"}},
+    {268, UnzipAction,
+     {u"Extract a zip archive",
+      u"archive (text) · entry number (number, from 1; 0 or less none) · entry name (text) · target (text: "
+      u"a file for one entry, a folder for all)",
+      u"extracts the entry, or every entry when neither number nor name is given (entries never leave the "
+      u"target folder)",
+      u"-503 \"Error opening zip file!\" 1.1116; -509 \"Error unzipping file! File not found!\" 1.1117; "
+      u"-507 \"Error unzipping file!\" 1.1118"}},
 };
 
 }  // namespace

@@ -2,7 +2,8 @@
 // functions, with whether each is built (docs/actions.md), and the designer's
 // reference (docs/designer.md), from the client's tables after every
 // subsystem has registered its routines and functions. With --check it
-// compares instead and fails when a file is stale.
+// compares instead and fails when a file is stale, and also when a built
+// action's row is missing or unsound (app/designer_actions.h).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "actions/action_families.h"
+#include "app/designer_actions.h"
 #include "app/designer_reference.h"
 #include "interpreter/actions.h"
 #include "interpreter/builtin_call.h"
@@ -47,6 +49,12 @@ int main(int argc, char** argv) {
     std::string texts[2] = {(wc::ActionListMarkdown() + u"\n" + wc::BuiltinListMarkdown()).ToUtf8(),
                             wc::DesignerReferenceMarkdown().ToUtf8()};
     bool ok = true;
+    int rowsToWrite = 0;
+    for (const std::string& fault : wc::BuiltActionRowFaults(rowsToWrite)) {
+        std::fprintf(stderr, "actions_doc: %s\n", fault.c_str());
+        ok = !check && ok;
+    }
+    if (rowsToWrite > 0) std::fprintf(stderr, "actions_doc: %d built actions have their label only so far\n", rowsToWrite);
     for (int i = 0; i < paths; ++i) {
         const char* path = argv[first + i];
         ok = (check ? IsCurrent(path, texts[i]) : Write(path, texts[i])) && ok;

@@ -238,9 +238,13 @@ void CMyLooper::RefreshRow(int row) {
     currentRow_.store(current);
 }
 
+// Every row's message matters (each runs the row's event): under a flood of
+// posts the fill waits for room in the page's queue rather than lose one,
+// until it is asked to stop.
 void CMyLooper::PostToWindow(ui::MessageId message, int wParam) {
     if (postTarget_ == ui::WindowHandle::None) return;
-    ui::PostMessage(postTarget_, message, static_cast<ui::WParam>(wParam), static_cast<ui::LParam>(generation_.load()));
+    ui::PostMessageWhenRoom(postTarget_, message, static_cast<ui::WParam>(wParam),
+                            static_cast<ui::LParam>(generation_.load()), [this] { return rows_.CancelRequested(); });
 }
 
 bool CMyLooper::LoadRows(int mode) {

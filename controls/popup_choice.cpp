@@ -11,6 +11,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/system.h"
+#include "platform/ui/ui_thread.h"
 
 namespace wc {
 
@@ -95,6 +96,13 @@ bool ShowPopupChoice(CMyPopupWnd& window, const CMyFormDlg* form, const std::vec
                      const PopupChoiceLook& look, int& chosen) {
     chosen = -1;
     if (entries.empty()) return true;
+    // The popup and its wait belong to the user-interface thread, whichever
+    // thread asks.
+    if (!ui::IsUiThread()) {
+        bool shown = false;
+        ui::RunOnUiThread([&] { shown = ShowPopupChoice(window, form, entries, x, y, look, chosen); });
+        return shown;
+    }
     CPopupListBox& list = window.list;
     list.normalBackColor = ColourOr(look.backColour, ui::COLOR_MENU);
     list.normalBrush = ui::Brush::Solid(list.normalBackColor);

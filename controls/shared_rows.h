@@ -120,7 +120,7 @@ public:
     void WaitFillDone() const { WaitForCount(INT_MAX); }
     // Waits while the fill runs and fewer than row + 11 rows are loaded.
     void WaitForRows(int row) const {
-        if (row >= 0) WaitForCount(row + 11);
+        if (row >= 0) WaitForCount(row > INT_MAX - 11 ? INT_MAX : row + 11);
     }
     // Waits while the fill runs and row is not loaded yet.
     void WaitForRow(int row) const {

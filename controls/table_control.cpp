@@ -2,6 +2,8 @@
 // list view window, the texts it hands the list view, selection and events.
 #include "controls/table_control.h"
 
+#include <algorithm>
+
 #include "controls/list_control_base.h"
 #include "controls/list_source.h"
 #include "data/data_source.h"
@@ -247,7 +249,10 @@ void CMyListCtrl::SetColumnWidth(int column, int width) {
             if (c.visible) c.screenWidth = ListView::GetColumnWidth(column);
         }
     } else {
-        c.screenWidth = form ? form->Scale(width, 1) : width;
+        // A width past any screen stands for the widest, so that the
+        // columns' widths still add up inside an int.
+        constexpr int kWidestColumn = 1 << 16;
+        c.screenWidth = std::min(form ? form->Scale(width, 1) : width, kWidestColumn);
         if (IsCreated()) ListView::SetColumnWidth(column, c.visible ? c.screenWidth : 0);
     }
     c.designWidth = -1;

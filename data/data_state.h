@@ -24,6 +24,10 @@ namespace wc {
 // project package install may write: far above any real project, low enough
 // that a broken or hostile server cannot fill the device.
 inline constexpr std::uint64_t kDefaultReceivedSizeLimit = std::uint64_t{2048} << 20;
+// How long one script of the run-script action may run, in seconds, when
+// WClient.ini does not say: long enough for any computation a page makes,
+// short enough that a script that never ends gives the page back.
+inline constexpr int kDefaultScriptTimeLimitSeconds = 60;
 
 class DataState {
 public:
@@ -39,6 +43,8 @@ public:
     // [WConfig] ReceivedSizeLimitMB, in bytes: the bound of one received
     // file and of what one package install writes.
     std::uint64_t ReceivedSizeLimit = kDefaultReceivedSizeLimit;
+    // [WConfig] ScriptTimeLimitSeconds: how long one script may run.
+    int ScriptTimeLimitSeconds = kDefaultScriptTimeLimitSeconds;
     Text ClientVersionText;
     // The synchronisation files, beside the terminal database.
     struct SyncFiles {

@@ -8,6 +8,7 @@
 #include "data/qvx_database.h"
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
+#include "platform/clock.h"
 #include "platform/named_event.h"
 #include "platform/process_window.h"
 
@@ -98,10 +99,20 @@ Text OpenLink(DataState& state, const Text& file, QvxFailure& failure) {
 }
 
 // Waits on the client's event; "" when it was set.
-Text WaitForSignal(DataState& state, const FormWindowActivator& formToFront, int timeoutMs,
-                   int timeoutId, int failedId, QvxFailure& failure) {
-    std::uint32_t bound = timeoutMs <= 0 ? kQvxLongestWaitMs : static_cast<std::uint32_t>(timeoutMs);
-    switch (state.ClientWaitEvent->Wait(bound, &state.QvxWaitCancel)) {
+Text WaitForSignal(DataState& state, const QvxWait& page, int timeoutMs, int timeoutId, int failedId,
+                   QvxFailure& failure) {
+    const std::uint32_t bound = timeoutMs <= 0 ? Clock::kForever : static_cast<std::uint32_t>(timeoutMs);
+    NamedEvent::WaitResult result = NamedEvent::WaitResult::kTimedOut;
+    if (page.passTime) {
+        auto signalled = [&state, &result] {
+            result = state.QvxWaitCancel ? NamedEvent::WaitResult::kCancelled : state.ClientWaitEvent->Wait(0);
+            return result != NamedEvent::WaitResult::kTimedOut;
+        };
+        if (page.passTime(bound, signalled) == WaitEnd::kStopped) result = NamedEvent::WaitResult::kCancelled;
+    } else {
+        result = state.ClientWaitEvent->Wait(bound, &state.QvxWaitCancel);
+    }
+    switch (result) {
         case NamedEvent::WaitResult::kSignalled:
             break;
         case NamedEvent::WaitResult::kTimedOut:
@@ -111,7 +122,7 @@ Text WaitForSignal(DataState& state, const FormWindowActivator& formToFront, int
         case NamedEvent::WaitResult::kFailed:
             return Fail(failure, -1, failedId, kWaitFailed + LastErrorText(false));
     }
-    if (formToFront) formToFront();
+    if (page.formToFront) page.formToFront();
     return Text();
 }
 
@@ -203,13 +214,13 @@ Text ReadReply(DataState& state, int* resultCode, int* resultType, QvxTexts& tex
 
 }  // namespace
 
-Text WaitForQVXRequest(DataState& state, const FormWindowActivator& formToFront, const Text& file,
+Text WaitForQVXRequest(DataState& state, const QvxWait& page, const Text& file,
                        int timeoutMs, int* requestCode, int* requestType, QvxTexts& texts,
                        QvxFailure& failure) {
     Text error = OpenLink(state, file, failure);
     if (!error.IsEmpty()) return error;
     BringQvxWindowToFront(state);
-    error = WaitForSignal(state, formToFront, timeoutMs, 7, 8, failure);
+    error = WaitForSignal(state, page, timeoutMs, 7, 8, failure);
     if (!error.IsEmpty()) return error;
     Query query(state.QvxConnection.get());
     error = ReadNumberField(query, u"WRequestCode", requestCode, 9, failure);
@@ -229,7 +240,7 @@ Text AnswerQvxRequest(DataState& state, int answerCode, const QvxTexts& texts, Q
     return Text();
 }
 
-Text SendQvxRequest(DataState& state, const FormWindowActivator& formToFront, int timeoutMs,
+Text SendQvxRequest(DataState& state, const QvxWait& page, int timeoutMs,
                     bool waitOnly, int requestCode, const QvxTexts& texts, int* resultCode, int* resultType,
                     QvxTexts& resultTexts, QvxFailure& failure) {
     Text error = CheckInitialised(state, {25, 26, 27}, failure);
@@ -247,7 +258,7 @@ Text SendQvxRequest(DataState& state, const FormWindowActivator& formToFront, in
     }
     // Requests 4 and 7 leave the QVX window where it is.
     if (requestCode != 4 && requestCode != 7) BringQvxWindowToFront(state);
-    error = WaitForSignal(state, formToFront, timeoutMs, 35, 36, failure);
+    error = WaitForSignal(state, page, timeoutMs, 35, 36, failure);
     if (!error.IsEmpty()) {
         state.QvxExchangeAbandoned = true;
         return error;

@@ -84,6 +84,8 @@ bool ReadClientIni(DataState& state) {
     const int limitMegabytes = TextToInt(ini.ReadValue(u"WConfig", u"ReceivedSizeLimitMB", Text()));
     state.ReceivedSizeLimit =
         limitMegabytes > 0 ? static_cast<std::uint64_t>(limitMegabytes) << 20 : kDefaultReceivedSizeLimit;
+    const int scriptSeconds = TextToInt(ini.ReadValue(u"WConfig", u"ScriptTimeLimitSeconds", Text()));
+    state.ScriptTimeLimitSeconds = scriptSeconds > 0 ? scriptSeconds : kDefaultScriptTimeLimitSeconds;
     state.CbdCode = ReadTerminalParameter(query, u"QOR-CBD");
     return true;
 }

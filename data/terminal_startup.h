@@ -27,8 +27,9 @@ Text TerminalProgramFolder(const Text& module, const Text& fallback);
 bool PrepareSyncFolders(DataState& state);
 
 // The [WConfig] keys Terminal (default: the terminal database's COD),
-// Encoding (default "Unicode") and ReceivedSizeLimitMB (megabytes; a value
-// that is no positive number keeps the default), and the QOR-CBD code.
+// Encoding (default "Unicode"), ReceivedSizeLimitMB (megabytes) and
+// ScriptTimeLimitSeconds (a value of either that is no positive number
+// keeps the default), and the QOR-CBD code.
 // Always true.
 bool ReadClientIni(DataState& state);
 

@@ -307,6 +307,8 @@ public:
     CMyFormDlg* ChildForm() const { return m_childForm; }
     void SetChildForm(CMyFormDlg* child) { m_childForm = child; }
     bool IsClosing() const { return m_closing; }
+    // Once the run is ended (the close event's own list still waits fully).
+    bool IsEnding() const override { return EndAsked(); }
     // Asks the background fills of the page's tables and loopers to stop and
     // waits, within a bound, until they have.
     void StopBackgroundFills() { StopFills(); }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "forms/form_dialog.h"
+#include "foundation/numbers.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/shell.h"
 #include "platform/ui/system.h"
@@ -15,10 +16,11 @@ namespace wc {
 namespace {
 
 // A design value times a factor, plus one half, cut toward zero: -3 with
-// factor 1.0 gives -2.
-int Rounded(int value, double factor) { return static_cast<int>(static_cast<double>(value) * factor + 0.5); }
+// factor 1.0 gives -2. A value a project gives may be any int: the result
+// stays in the int range.
+int Rounded(int value, double factor) { return SaturatedInt(static_cast<double>(value) * factor + 0.5); }
 int Divided(int value, double factor) {
-    return factor == 0.0 ? value : static_cast<int>(static_cast<double>(value) / factor + 0.5);
+    return factor == 0.0 ? value : SaturatedInt(static_cast<double>(value) / factor + 0.5);
 }
 
 double Ratio(double a, double b) { return b == 0.0 ? 1.0 : a / b; }
@@ -52,9 +54,9 @@ int CMyFormDlg::ScaleFontHeight(int size) const {
     int h = size;
     if (m_app.FontSizeMode == -1) {
         int dpi = m_app.ScreenDpi != 0 ? m_app.ScreenDpi : ui::ScreenDpi();
-        h = -(size * dpi) / 72;
+        h = SaturatedInt(-(std::int64_t{size} * dpi) / 72);
     } else if (m_app.FontSizeMode == -2) {
-        h = -size;
+        h = SaturatedInt(-std::int64_t{size});
     }
     return ScaleToScreen(h, m_app.FontResizeMode == 2 ? 2 : m_app.FontResizeMode == 3 ? 3 : 1, m_layout);
 }
@@ -67,9 +69,9 @@ int CMyFormDlg::UnscaleForLayout(int value, int axis, int layout) const {
     return Divided(value, factor);
 }
 
-int CMyFormDlg::ScaleX(int value) const { return static_cast<int>(static_cast<double>(value) * m_heightToWidth); }
+int CMyFormDlg::ScaleX(int value) const { return SaturatedInt(static_cast<double>(value) * m_heightToWidth); }
 
-int CMyFormDlg::ScaleY(int value) const { return static_cast<int>(static_cast<double>(value) * m_widthToHeight); }
+int CMyFormDlg::ScaleY(int value) const { return SaturatedInt(static_cast<double>(value) * m_widthToHeight); }
 
 ui::Rect CMyFormDlg::LayoutRect(int layout) const {
     std::size_t l = static_cast<std::size_t>(layout & 1);

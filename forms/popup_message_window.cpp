@@ -152,9 +152,12 @@ bool PopupMessageWindow::Setup(const ui::Rect& area, int x, int y, int width, in
         st.requestedWidth = width;
         st.requestedHeight = height;
         st.backColor = backColor;
-        int w = width < 0 ? area.right - area.left - 15 : width;
-        int h = height < 0 ? area.bottom - area.top - 10 : height;
-        st.layout.window = ui::Rect::FromSize(std::max(x, 0), std::max(y, 0), w, h);
+        // Figures past any screen stand for the largest, so the window's
+        // corners stay inside an int.
+        constexpr int kMostFigure = 1 << 16;
+        int w = width < 0 ? area.right - area.left - 15 : std::min(width, kMostFigure);
+        int h = height < 0 ? area.bottom - area.top - 10 : std::min(height, kMostFigure);
+        st.layout.window = ui::Rect::FromSize(std::clamp(x, 0, kMostFigure), std::clamp(y, 0, kMostFigure), w, h);
         st.font1 = block1.text.IsEmpty() ? nullptr : CreateControlFont(form, block1.fontFace, block1.fontSize, block1.fontStyle);
         st.font2 = block2.text.IsEmpty() ? nullptr : CreateControlFont(form, block2.fontFace, block2.fontSize, block2.fontStyle);
     }

@@ -1,9 +1,12 @@
 // File, folder and buffer services over the device file system.
 #include "foundation/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +122,36 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const Text& path) {
     std::fclose(f);
     if (got != size) return std::nullopt;
     return bytes;
+}
+
+int ReadFileBytes(const Text& path, std::string& bytes, bool* opened) {
+    bytes.clear();
+    if (opened) *opened = false;
+    int fd = ::open(ToHostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        return error;
+    }
+    if (opened) *opened = true;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char chunk[64 * 1024];
+    for (;;) {
+        ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            int error = errno;
+            ::close(fd);
+            bytes.clear();
+            return error;
+        }
+        if (got == 0) break;
+        bytes.append(chunk, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return 0;
 }
 
 bool DeleteDeviceFile(const Text& path) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,11 @@ std::uint32_t GetFileSize(const Text& path);
 // The whole file; nullopt when it cannot be read completely (also when it
 // shrinks while being read).
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const Text& path);
+// The whole file into bytes through plain reads, which never throw (a C++
+// stream throws when a read fails, as reading a folder does): 0 on success,
+// else the errno of the failure. A folder counts as a file that cannot be
+// opened (EISDIR); opened, when given, says whether the open succeeded.
+int ReadFileBytes(const Text& path, std::string& bytes, bool* opened = nullptr);
 
 // Deletes one file as the device did: a read-only file (no write permission)
 // stays. True when the file is gone.

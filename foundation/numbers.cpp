@@ -164,6 +164,17 @@ double RoundScaled(double scaled) { return std::floor(scaled + 0.5 + 0.000000001
 
 }  // namespace
 
+int SaturatedInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(value);
+}
+
+int SaturatedInt(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 double RoundDouble(double value, int decimals) {
     if (decimals < 0) return value;
     // Up to 10^22 the powers are exact, as the products of tens are.

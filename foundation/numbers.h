@@ -26,6 +26,12 @@ int TextToLong(const Text& text);
 double TextToDouble(const Text& text);
 float TextToFloat(const Text& text);
 
+// A number held to the range of int: a real one cut toward zero (NaN gives
+// 0), an integer beyond the range gives the range's end. For sizes, counts
+// and positions computed from what a project gives, which must not overflow.
+int SaturatedInt(double value);
+int SaturatedInt(std::int64_t value);
+
 Text IntToText(std::int32_t value);
 Text UIntToText(std::uint32_t value);
 Text Int64ToText(std::int64_t value);

@@ -70,7 +70,10 @@ ThreeStringRecordArray ThreeStringRecordArray::FromWordList(const Text& wordList
         ThreeStringRecord record;
         record.word = fields.NextToken();
         record.kind = TextToInt(fields.NextToken());
-        if (record.kind > 1) {
+        if (record.kind <= 1) {
+            record.firstText = Text(u"0");
+            record.secondText = Text(u"0");
+        } else {
             record.parameter = TextToInt(fields.NextToken());
             record.firstText = fields.NextToken();
             record.secondText = fields.NextToken();

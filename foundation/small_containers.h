@@ -87,7 +87,8 @@ public:
     // One record per item of a word-list text (items separated by U+0002, the
     // fields of an item by U+0004): the word and its kind; for a kind above 1
     // also the parameter, the two texts, the first flag ("1" sets it), the
-    // number and the second flag. Kind 1 or less leaves the rest 0 and "".
+    // number and the second flag. Kind 1 or less is a plain word: texts "0",
+    // the rest 0.
     static ThreeStringRecordArray FromWordList(const Text& wordList);
 
     int Count() const { return static_cast<int>(records_.size()); }

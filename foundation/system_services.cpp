@@ -7,6 +7,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -108,6 +109,30 @@ void PumpMessages(ui::WindowHandle window) {
     }
     // What was painted shows now, not only when a loop next waits.
     if (dispatched && ui::IsUiThread()) ui::PresentScreen();
+}
+
+WaitEnd WaitPumpingMessages(std::uint32_t milliseconds, const std::function<bool()>& ready,
+                            const std::function<bool()>& stop) {
+    Clock& clock = GetClock();
+    const bool bounded = milliseconds != Clock::kForever;
+    // Counted in 64 bits from tick differences, so neither the wrap of the
+    // tick count nor a bound near 2^32 upsets it.
+    std::uint64_t elapsed = 0;
+    std::uint32_t last = clock.TickCount();
+    for (;;) {
+        // What waits already is handled first: a wait for messages ends only
+        // when a new one comes.
+        PumpMessages(ui::WindowHandle::None);
+        if (ready()) return WaitEnd::kReady;
+        if (stop && stop()) return WaitEnd::kStopped;
+        if (bounded && elapsed >= milliseconds) return WaitEnd::kTimedOut;
+        std::uint64_t slice = kWaitLookMs;
+        if (bounded) slice = std::min<std::uint64_t>(slice, milliseconds - elapsed);
+        ui::WaitMessage(static_cast<std::uint32_t>(slice));
+        const std::uint32_t now = clock.TickCount();
+        elapsed += static_cast<std::uint32_t>(now - last);
+        last = now;
+    }
 }
 
 int RandomInRange(int low, int high) {

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/shared_library.h"
@@ -39,6 +40,18 @@ void ResetIdleTimer();
 // the screen keeps painting. A quit request met on the way stays queued for
 // the loop that waits for it.
 void PumpMessages(ui::WindowHandle window);
+
+// How a wait that keeps the messages flowing ended.
+enum class WaitEnd { kReady, kTimedOut, kStopped };
+
+// Waits until `ready` answers true, `milliseconds` of the clock have passed
+// (Clock::kForever: no bound) or `stop` answers true, handling the calling
+// thread's messages meanwhile as PumpMessages does, so the screen keeps
+// painting and the page keeps answering. `ready` and `stop` are asked after
+// every round of messages and at least every kWaitLookMs; neither may block.
+inline constexpr std::uint32_t kWaitLookMs = 20;
+WaitEnd WaitPumpingMessages(std::uint32_t milliseconds, const std::function<bool()>& ready,
+                            const std::function<bool()>& stop);
 
 // A pseudo-random integer from low to high, both included; low when high is
 // not greater. Spans above 32767 use the product of two draws.

@@ -141,6 +141,10 @@ public:
 
     void Load(std::string_view utf8);
     XmlNode* Root() const { return root_.get(); }
+    // True when the text held something other than blanks but no markup at
+    // all (no "<" after its declaration): its root is the made-up "root"
+    // element, not one the text gave.
+    bool HeldNoMarkup() const { return heldNoMarkup_; }
 
     // "&" (unless a numeric reference "&#" follows), "<", ">", the double
     // quote and the apostrophe as entities.
@@ -151,6 +155,7 @@ public:
 
 private:
     std::unique_ptr<XmlNode> root_;
+    bool heldNoMarkup_ = false;
 };
 
 }  // namespace wc

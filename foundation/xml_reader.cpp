@@ -239,6 +239,7 @@ void XmlNode::AddTrimmedText(std::string_view text, int position) {
 void XmlDocument::Load(std::string_view text) {
     root_.reset();
     text = text.substr(0, text.find('\0'));
+    heldNoMarkup_ = false;
     std::size_t lt = text.find('<');
     // A leading declaration (after a byte order mark or blanks) is set aside
     // up to its "?>"; a processing instruction further in is content.
@@ -250,6 +251,7 @@ void XmlDocument::Load(std::string_view text) {
         }
     }
     if (lt == npos) {
+        heldNoMarkup_ = std::any_of(text.begin(), text.end(), [](char c) { return !IsXmlBlank(c); });
         root_ = std::make_unique<XmlNode>(nullptr);
         return;
     }

@@ -101,6 +101,11 @@ void ActionCallReader::Assign(const Text& reference, const Text& value, std::uin
     AssignReference(form_, reference.view(), value, true, typeFlag, call_.context);
 }
 
+void ActionCallReader::AssignKeepingFlag(const Text& reference, const Text& value) {
+    if (reference.IsEmpty()) return;
+    AssignReference(form_, reference.view(), value, false, VariableStore::kNumeric, call_.context);
+}
+
 void ActionCallReader::AssignPiece(std::u16string_view reference, const Text& value, std::uint8_t typeFlag,
                                    const ValueReading* reading) {
     if (reference.empty()) return;
@@ -126,7 +131,10 @@ void ActionCallReader::Succeed() const { ActionError::Clear(call_.Error()); }
 
 bool RegisterActionFamily(std::span<const ActionRoutineEntry> family) {
     bool all = true;
-    for (const ActionRoutineEntry& entry : family) all = RegisterActionRoutine(entry.number, entry.routine) && all;
+    for (const ActionRoutineEntry& entry : family) {
+        all = RegisterActionRoutine(entry.number, entry.routine) && all;
+        RegisterActionRow(entry.number, entry.row);
+    }
     return all;
 }
 

@@ -21,6 +21,7 @@
 
 #include "foundation/action_records.h"
 #include "foundation/variable_store.h"
+#include "interpreter/action_rows.h"
 #include "interpreter/actions.h"
 #include "platform/text.h"
 
@@ -85,6 +86,8 @@ public:
     // texts true/yes and false/no become "1" and "0"). An empty reference
     // stores nothing.
     virtual void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag);
+    // The same leaving the target's type flag as it was.
+    virtual void AssignKeepingFlag(const Text& reference, const Text& value);
     // The same for a reference that is a piece of the call's own text (a
     // view of Parameters()): what it names is read once and kept with the
     // entry, so a kept list does not read its targets again. Any other view
@@ -121,14 +124,17 @@ private:
 // needs it (a page's result code, a flag).
 using ActionRoutineFunction = int (*)(ActionCallReader& action);
 
-// One row of a family's table.
+// One row of a family's table: the number, its routine and the designer's
+// row of the action (its label, pieces, writes and failures).
 struct ActionRoutineEntry {
     int number;
     ActionRoutineFunction routine;
+    ActionRow row;
 };
 
-// Registers every routine of a family's table; false when a number is not
-// one whose class is Routine (the others are still registered).
+// Registers every routine of a family's table with its row; false when a
+// number is not one whose class is Routine (the others are still
+// registered). The table must outlive the run: a constexpr of the family.
 bool RegisterActionFamily(std::span<const ActionRoutineEntry> family);
 
 // Runs a routine outside an action list (a form command, the closing of a

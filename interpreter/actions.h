@@ -91,7 +91,6 @@ std::u16string_view SubsystemName(Subsystem subsystem);
 struct ActionNumberInfo {
     ActionClass actionClass = ActionClass::NoRoutine;
     Subsystem subsystem = Subsystem::None;  // the subsystem that implements a routine
-    std::u16string_view name;               // the routine or step, for reports
     ActionOutcome outcome = ActionOutcome::None;
     ActionExtra extra = ActionExtra::None;
     int constant = 0;                       // the fixed argument of ActionExtra::Constant
@@ -148,7 +147,7 @@ bool IsActionRoutineRegistered(int number);
 // caller outside an action list can skip a routine that is not built yet.
 ActionRoutine RoutineOf(int number);
 // Writes into the call's error record what a run writes for a number whose
-// routine is not built yet (-10, "Action N (name) is not built ...").
+// routine is not built yet (-10, "Action N (label) is not built ...").
 void SetRoutineNotBuilt(int number, const ActionCall& call);
 // The same without a copy or a lock, for the interpreter's own calls: null
 // when none is registered; the routine stays valid for the whole run.

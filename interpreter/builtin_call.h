@@ -78,13 +78,25 @@ private:
 
 using BuiltinFunction = Text (*)(BuiltinCall& call);
 
+// What the designer's reference says of a built-in: its arguments in order
+// and what it gives. Kept beside each family's bindings and read only by the
+// documents.
+struct BuiltinDoc {
+    std::u16string_view arguments;
+    std::u16string_view meaning;
+};
+
 // Binds a function to its keyword (upper case, with its "(" or "()", such as
-// u"LEFT(" or u"DATESYS()"). False when the keyword is not one of the
-// language's built-ins.
-bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function);
+// u"LEFT(" or u"DATESYS()"), with its doc when one is given (the doc must
+// outlive the run). False when the keyword is not one of the language's
+// built-ins.
+bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function,
+                             const BuiltinDoc* doc = nullptr);
 
 // The function bound to a keyword, or null.
 BuiltinFunction FindBuiltinFunction(std::u16string_view keyword);
+// The doc of a keyword, or null.
+const BuiltinDoc* FindBuiltinDoc(std::u16string_view keyword);
 
 // Every family's registration; defined in builtin_registry.cpp.
 void RegisterStandardFunctions();

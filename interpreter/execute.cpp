@@ -21,6 +21,7 @@
 
 #include "foundation/action_failures.h"
 #include "interpreter/action_call_reader.h"
+#include "interpreter/action_rows.h"
 #include "interpreter/actions.h"
 #include "interpreter/block_jumps.h"
 #include "interpreter/evaluation.h"
@@ -111,8 +112,7 @@ NestingFault FindNestingFault(std::span<const ActionCall> calls, std::span<const
     };
     std::vector<Open> open;
     auto where = [&](std::size_t i) {
-        const ActionNumberInfo* info = FindActionNumber(numbers[i]);
-        return Text(info ? info->name : u"") + u" at row " + IntText(static_cast<long long>(i) + 1) +
+        return Text(ActionLabel(numbers[i])) + u" at row " + IntText(static_cast<long long>(i) + 1) +
                u" (action id " + IntText(calls[i].actionId) + u")";
     };
     auto kindName = [](BlockType t) {
@@ -429,7 +429,7 @@ void Run::CallRoutine(int i, int n, const ActionNumberInfo& info, PlainActionRou
     // carries the others (a tests' routine that captures).
     const ActionRoutine* routine = plain ? nullptr : FindRoutine(n);
     if (!plain && !routine) {
-        LogLine("interpreter", u"action " + IntText(n) + u" (" + Text(info.name) + u") is not built: page " +
+        LogLine("interpreter", u"action " + IntText(n) + LabelInParentheses(n) + u" is not built: page " +
                                    form_.PageId() + u", control " + IntText(controlId_) + u", event " +
                                    EventName());
         SetRoutineNotBuilt(n, call);
@@ -482,9 +482,7 @@ void Run::LogFailure(int i) const {
     const ActionError noRecord;
     const ActionError& error = context_.error ? *context_.error : noRecord;
     const int n = numbers_[static_cast<std::size_t>(i)];
-    const ActionNumberInfo* info = FindActionNumber(n);
-    Text name = info ? u" (" + Text(info->name) + u")" : Text();
-    LogLine("action", u"action " + IntText(n) + name + u" failed: page " + form_.PageId() + u", event " +
+    LogLine("action", u"action " + IntText(n) + LabelInParentheses(n) + u" failed: page " + form_.PageId() + u", event " +
                           EventName() + u", control " + IntText(controlId_) + u", row (ACTIDA) " +
                           IntText(calls_[static_cast<std::size_t>(i)].actionId) + u": ERRORCODE " +
                           IntText(error.code) + u", ERRORMSG " + error.message);

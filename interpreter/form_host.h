@@ -74,6 +74,9 @@ public:
     // that closes the stack (5 to 9) or returns to another page (10).
     virtual void EndPage(int resultCode) { (void)resultCode; }
     virtual void CloseForm(int mode) { (void)mode; }
+    // True once the page is closing or its run has been ended: a routine
+    // that waits on the page's behalf ends its wait then.
+    virtual bool IsEnding() const { return false; }
 
     // Keeps the TIMESYS() readings of one second apart when the clock gives
     // no milliseconds: the last "HHMMSS" read and a counter.

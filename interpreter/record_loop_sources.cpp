@@ -76,7 +76,9 @@ public:
 
     bool Fetch(FormHost& form, EventContext& context, const Text&, int) override {
         if (ended_ || !document_) return false;
-        XmlNode* root = document_->Root();
+        // A text with no markup at all is not XML either, though the
+        // document stands a made-up root in for it.
+        XmlNode* root = document_->HeldNoMarkup() ? nullptr : document_->Root();
         if (!root) {
             ActionError::Set(context.error, -1002, Text(u"Error loading root element from XML structure!"),
                              Text(u"1.318"), actionId_);

@@ -63,6 +63,15 @@ constexpr std::size_t kKeywordCapacity = 128;
 // The function bound to each keyword, by its position in kKeywords. Zeroed
 // without code, so a call reaches its function without a guard.
 constinit std::array<std::atomic<BuiltinFunction>, kKeywordCapacity> boundFunctions{};
+// The designer's note of each keyword, in the same places; documents only.
+constinit std::array<std::atomic<const BuiltinDoc*>, kKeywordCapacity> keywordDocs{};
+
+constexpr BuiltinDoc kFieldDoc{u"table, column (both as written)",
+                               u"The column of the table, written into the SQL statement being built, which reads the "
+                               u"table too; for the SQL of queries and filters"};
+constexpr BuiltinDoc kColExportDoc{u"level, column (numbers as written)",
+                                   u"The cell of the current row of the export query at that nesting level, in the "
+                                   u"entries of the structure exports"};
 
 struct KeywordIndex {
     // Positions in kKeywords by the keyword's first letter.
@@ -87,8 +96,8 @@ Text BuiltinColExport(BuiltinCall& call);
 void EnsureRegistered() {
     static std::once_flag once;
     std::call_once(once, [] {
-        RegisterBuiltinFunction(u"FIELD(", BuiltinField);
-        RegisterBuiltinFunction(u"COL_EXPORT(", BuiltinColExport);
+        RegisterBuiltinFunction(u"FIELD(", BuiltinField, &kFieldDoc);
+        RegisterBuiltinFunction(u"COL_EXPORT(", BuiltinColExport, &kColExportDoc);
         RegisterStandardFunctions();
     });
 }
@@ -383,10 +392,11 @@ Text BuiltinCall::WholeNumber() {
                                      ExpressionKind::Arithmetic);
 }
 
-bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function) {
+bool RegisterBuiltinFunction(std::u16string_view keyword, BuiltinFunction function, const BuiltinDoc* doc) {
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
         if (kKeywords[i].keyword == keyword) {
             boundFunctions[i].store(function);
+            if (doc) keywordDocs[i].store(doc);
             return true;
         }
     }
@@ -397,6 +407,14 @@ BuiltinFunction FindBuiltinFunction(std::u16string_view keyword) {
     EnsureRegistered();
     for (std::size_t i = 0; i < kKeywords.size(); ++i) {
         if (kKeywords[i].keyword == keyword) return boundFunctions[i].load();
+    }
+    return nullptr;
+}
+
+const BuiltinDoc* FindBuiltinDoc(std::u16string_view keyword) {
+    EnsureRegistered();
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        if (kKeywords[i].keyword == keyword) return keywordDocs[i].load();
     }
     return nullptr;
 }

@@ -1,6 +1,11 @@
 // The restriction texts of the item store: a small recursive-descent reader
-// into a tree of conditions, and its evaluation against one item.
+// into a tree of conditions, and its evaluation against one item. A run of
+// conditions joined by And (or by Or) is one node with a child per
+// condition, so only parentheses make the tree deeper, and they are bounded:
+// the reader, the evaluation and the tree's release recurse once per level.
 #include "navigation/outlook_filter.h"
+
+#include <vector>
 
 #include "foundation/numbers.h"
 #include "foundation/pim_property_maps.h"
@@ -95,8 +100,7 @@ std::optional<Text> ReadShortDate(const Text& text, int& at) {
 struct OutlookFilter::Node {
     enum class Kind : std::uint8_t { And, Or, Condition };
     Kind kind = Kind::Condition;
-    std::unique_ptr<Node> left;
-    std::unique_ptr<Node> right;
+    std::vector<std::unique_ptr<Node>> children;   // And, Or: two or more
     // A condition: the property, its type, the operator and the value in
     // the form it is compared in (a date as YYYYMMDD or YYYYMMDDHHMM).
     Text name;
@@ -140,6 +144,10 @@ public:
         return root;
     }
 
+    // Why the text was refused, when the reader can say more than that it
+    // is no restriction.
+    const Text& Refusal() const { return refusal_; }
+
 private:
     void SkipBlanks() {
         while (at_ < text_.GetLength() && (text_[at_] == u' ' || text_[at_] == u'\t' || text_[at_] == u'\r' ||
@@ -157,27 +165,38 @@ private:
         return true;
     }
 
-    // Or of Ands, or And of terms.
+    // Or of Ands, or And of terms: one node for the whole run.
     std::unique_ptr<Node> ReadJoined(Node::Kind kind) {
-        std::unique_ptr<Node> left = kind == Node::Kind::Or ? ReadJoined(Node::Kind::And) : ReadTerm();
-        while (left && TakeWord(kind == Node::Kind::Or ? u"Or" : u"And")) {
-            std::unique_ptr<Node> right = kind == Node::Kind::Or ? ReadJoined(Node::Kind::And) : ReadTerm();
-            if (!right) return nullptr;
-            auto joined = std::make_unique<Node>();
-            joined->kind = kind;
-            joined->left = std::move(left);
-            joined->right = std::move(right);
-            left = std::move(joined);
+        auto readPart = [&] { return kind == Node::Kind::Or ? ReadJoined(Node::Kind::And) : ReadTerm(); };
+        std::unique_ptr<Node> first = readPart();
+        if (!first) return nullptr;
+        std::unique_ptr<Node> joined;
+        while (TakeWord(kind == Node::Kind::Or ? u"Or" : u"And")) {
+            std::unique_ptr<Node> next = readPart();
+            if (!next) return nullptr;
+            if (!joined) {
+                joined = std::make_unique<Node>();
+                joined->kind = kind;
+                joined->children.push_back(std::move(first));
+            }
+            joined->children.push_back(std::move(next));
         }
-        return left;
+        return joined ? std::move(joined) : std::move(first);
     }
 
     std::unique_ptr<Node> ReadTerm() {
         SkipBlanks();
         if (at_ >= text_.GetLength()) return nullptr;
         if (text_[at_] == u'(') {
+            if (depth_ == OutlookFilter::kDeepestNesting) {
+                refusal_ = u"The filter nests parentheses deeper than " + IntToText(OutlookFilter::kDeepestNesting) +
+                           u" levels.";
+                return nullptr;
+            }
             ++at_;
+            ++depth_;
             std::unique_ptr<Node> inner = ReadJoined(Node::Kind::Or);
+            --depth_;
             SkipBlanks();
             if (!inner || at_ >= text_.GetLength() || text_[at_] != u')') return nullptr;
             ++at_;
@@ -288,21 +307,35 @@ private:
     const Text& text_;
     TypeOfName typeOf_;
     int at_ = 0;
+    int depth_ = 0;
+    Text refusal_;
 };
 
 template <class Item, class Getter>
 bool Evaluate(const Node& node, Item& item, Getter get) {
     switch (node.kind) {
     case Node::Kind::And:
-        return Evaluate(*node.left, item, get) && Evaluate(*node.right, item, get);
+        for (const std::unique_ptr<Node>& child : node.children)
+            if (!Evaluate(*child, item, get)) return false;
+        return true;
     case Node::Kind::Or:
-        return Evaluate(*node.left, item, get) || Evaluate(*node.right, item, get);
+        for (const std::unique_ptr<Node>& child : node.children)
+            if (Evaluate(*child, item, get)) return true;
+        return false;
     case Node::Kind::Condition: {
         Text value;
         return get(item, node.name, value) == 1 && node.Matches(value);
     }
     }
     return false;
+}
+
+// The tree of the text; null with the reason, when there is one.
+std::unique_ptr<Node> ReadTree(const Text& text, TypeOfName typeOf, Text* refusal) {
+    FilterReader reader(text, typeOf);
+    std::unique_ptr<Node> root = reader.Read();
+    if (!root && refusal) *refusal = reader.Refusal();
+    return root;
 }
 
 }  // namespace
@@ -312,14 +345,14 @@ OutlookFilter::~OutlookFilter() = default;
 OutlookFilter::OutlookFilter(OutlookFilter&&) noexcept = default;
 OutlookFilter& OutlookFilter::operator=(OutlookFilter&&) noexcept = default;
 
-std::optional<OutlookFilter> OutlookFilter::ForTasks(const Text& text) {
-    std::unique_ptr<Node> root = FilterReader(text, TaskPropertyValueType).Read();
+std::optional<OutlookFilter> OutlookFilter::ForTasks(const Text& text, Text* refusal) {
+    std::unique_ptr<Node> root = ReadTree(text, TaskPropertyValueType, refusal);
     if (!root) return std::nullopt;
     return OutlookFilter(std::move(root));
 }
 
-std::optional<OutlookFilter> OutlookFilter::ForContacts(const Text& text) {
-    std::unique_ptr<Node> root = FilterReader(text, ContactType).Read();
+std::optional<OutlookFilter> OutlookFilter::ForContacts(const Text& text, Text* refusal) {
+    std::unique_ptr<Node> root = ReadTree(text, ContactType, refusal);
     if (!root) return std::nullopt;
     return OutlookFilter(std::move(root));
 }

@@ -9,6 +9,10 @@
 // dates by their calendar day (a value with a time "HH:MM" after the date,
 // on a date-and-time property, to the minute). A date value is written in
 // the device's short date format.
+//
+// Parentheses nest at most kDeepestNesting levels; a deeper text is refused
+// with a reason, so no text can exhaust the stack of the reader, the
+// evaluation or the release of the tree.
 #pragma once
 
 #include <memory>
@@ -25,11 +29,14 @@ public:
     OutlookFilter(OutlookFilter&&) noexcept;
     OutlookFilter& operator=(OutlookFilter&&) noexcept;
 
+    static constexpr int kDeepestNesting = 64;
+
     // The filter read for tasks or for contacts; nothing when the text is
     // no restriction of that kind (a wrong form, an unknown name, a date
-    // that is none).
-    static std::optional<OutlookFilter> ForTasks(const Text& text);
-    static std::optional<OutlookFilter> ForContacts(const Text& text);
+    // that is none, parentheses nested too deep). `refusal` then receives
+    // the reason when there is more to say than that ("" otherwise).
+    static std::optional<OutlookFilter> ForTasks(const Text& text, Text* refusal = nullptr);
+    static std::optional<OutlookFilter> ForContacts(const Text& text, Text* refusal = nullptr);
 
     bool Matches(pim::TaskItem& task) const;
     bool Matches(pim::ContactItem& contact) const;

@@ -193,9 +193,10 @@ std::optional<std::vector<std::int32_t>> OutlookStore::Oids(OutlookKind kind) {
     return oids;
 }
 
-std::optional<std::vector<std::int32_t>> OutlookStore::Restrict(OutlookKind kind, const Text& filter) {
-    std::optional<OutlookFilter> restriction =
-        kind == OutlookKind::Task ? OutlookFilter::ForTasks(filter) : OutlookFilter::ForContacts(filter);
+std::optional<std::vector<std::int32_t>> OutlookStore::Restrict(OutlookKind kind, const Text& filter,
+                                                                Text* refusal) {
+    std::optional<OutlookFilter> restriction = kind == OutlookKind::Task ? OutlookFilter::ForTasks(filter, refusal)
+                                                                         : OutlookFilter::ForContacts(filter, refusal);
     if (!restriction) return std::nullopt;
     std::optional<std::vector<std::int32_t>> all = Oids(kind);
     if (!all) return std::nullopt;

@@ -60,8 +60,9 @@ public:
     std::optional<std::vector<std::int32_t>> Oids(OutlookKind kind);
     // The OIDs of the items that match the restriction text
     // (navigation/outlook_filter.h); nothing when the text is no
-    // restriction of that kind.
-    std::optional<std::vector<std::int32_t>> Restrict(OutlookKind kind, const Text& filter);
+    // restriction of that kind (with the filter's reason in `refusal` when
+    // it gives one).
+    std::optional<std::vector<std::int32_t>> Restrict(OutlookKind kind, const Text& filter, Text* refusal = nullptr);
 
 private:
     DatabaseConnection connection_;

@@ -1,8 +1,11 @@
-// The host's processes from /proc, those of this user only.
+// The host's processes from /proc, those of this user only, and their end
+// through a pidfd.
 #include "platform/process_table.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -56,6 +59,19 @@ bool OwnedByThisUser(pid_t id) {
     return ::stat(("/proc/" + std::to_string(id)).c_str(), &info) == 0 && info.st_uid == ::getuid();
 }
 
+// Waits up to the grace time for the process held by the pidfd to end.
+bool EndedWithin(int handle, int milliseconds) {
+    pollfd ended{handle, POLLIN, 0};
+    for (;;) {
+        int ready = ::poll(&ended, 1, milliseconds);
+        if (ready >= 0 || errno != EINTR) return ready > 0;
+    }
+}
+
+int SendSignal(int handle, int signal, siginfo_t* info) {
+    return ::syscall(SYS_pidfd_send_signal, handle, signal, info, 0) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
 std::optional<std::vector<ProcessEntry>> HostProcessTable::Snapshot() {
@@ -82,11 +98,35 @@ std::optional<std::vector<ProcessEntry>> HostProcessTable::Snapshot() {
     return entries;
 }
 
-int HostProcessTable::Terminate(pid_t id, int) {
-    // Checked again at the moment of the signal: the id may have been taken
-    // by another user's process since the snapshot.
-    if (!OwnedByThisUser(id)) return EPERM;
-    return ::kill(id, SIGKILL) == 0 ? 0 : errno;
+TerminateOutcome HostProcessTable::Terminate(pid_t id, int exitCode) {
+    using Step = TerminateOutcome::Step;
+    const int handle = static_cast<int>(::syscall(SYS_pidfd_open, id, 0));
+    if (handle < 0) return {Step::Open, errno};
+    TerminateOutcome outcome;
+    // Checked again now that the process is held: the id may have been
+    // taken by another user's process since the snapshot. The process still
+    // running after the check is the one the check saw.
+    if (!OwnedByThisUser(id)) {
+        outcome = {Step::Open, EPERM};
+    } else if (int gone = SendSignal(handle, 0, nullptr)) {
+        outcome = {Step::Open, gone};
+    } else {
+        siginfo_t ask{};
+        ask.si_signo = SIGTERM;
+        ask.si_code = SI_QUEUE;
+        ask.si_pid = ::getpid();
+        ask.si_uid = ::getuid();
+        ask.si_value.sival_int = exitCode;
+        int refused = SendSignal(handle, SIGTERM, &ask);
+        if (refused == 0 && !EndedWithin(handle, kTerminateGrace)) {
+            refused = SendSignal(handle, SIGKILL, nullptr);
+            if (refused == 0 && !EndedWithin(handle, kTerminateGrace)) refused = ETIMEDOUT;
+        }
+        // A process that ended meanwhile has ended as asked.
+        if (refused != 0 && refused != ESRCH) outcome = {Step::End, refused};
+    }
+    ::close(handle);
+    return outcome;
 }
 
 ProcessTable& GetProcessTable() {

@@ -1,21 +1,30 @@
 // The registry kept in a text file of the device root. One line per key,
 // "K <root> <path>", and one per value, "V <root> <path> <name> <type>
-// <data>", each field after the first written as hexadecimal (paths and
-// names in UTF-8), so no name or byte can break the file's lines.
+// <data>", the root and the type in decimal and the other fields written as
+// hexadecimal (paths and names in UTF-8; "-" for an empty one), so no name
+// or byte can break the file's lines. A line that does not read so (an
+// editor's slip, a disk that lost a block) is left out and logged: the rest
+// of the registry stays readable, and the next change writes the file
+// without it.
 #include "platform/registry_store.h"
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/device_fs.h"
+#include "platform/log.h"
 
 namespace wc {
 
@@ -34,13 +43,34 @@ std::string Hex(const std::string& bytes) {
     return out.empty() ? "-" : out;
 }
 
-std::string Unhex(const std::string& text) {
-    if (text == "-") return {};
+int HexDigit(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+    return -1;
+}
+
+// The bytes of a field written by Hex; nothing when it is not one.
+std::optional<std::string> Unhex(std::string_view text) {
+    if (text == "-") return std::string();
+    if (text.empty() || text.size() % 2 != 0) return std::nullopt;
     std::string out;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        out += static_cast<char>(std::stoi(text.substr(i, 2), nullptr, 16));
+    out.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        int high = HexDigit(text[i]);
+        int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out += static_cast<char>(high << 4 | low);
     }
     return out;
+}
+
+// A decimal field of 32 bits.
+std::optional<std::uint32_t> Decimal(std::string_view text) {
+    std::uint32_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
 }
 
 std::string KeyOf(std::uint32_t root, const Text& path) {
@@ -59,30 +89,44 @@ struct Registry {
     std::map<std::string, std::map<std::string, StoredValue>> values;   // key -> lower-case name -> value
 };
 
-std::filesystem::path FileOf() { return DeviceRoot() / "wclient-registry.txt"; }
+// Reads one line into the registry; false when it is damaged.
+bool ReadLine(const std::string& line, Registry& registry) {
+    std::istringstream in(line);
+    std::vector<std::string> fields;
+    for (std::string field; in >> field;) fields.push_back(field);
+    if (fields.size() < 3 || (fields[0] != "K" && fields[0] != "V")) return false;
+    std::optional<std::uint32_t> root = Decimal(fields[1]);
+    std::optional<std::string> path = Unhex(fields[2]);
+    if (!root || !path) return false;
+    std::string key = KeyOf(*root, Text::FromUtf8(*path));
+    if (fields[0] == "K") {
+        registry.keys[key] = *path;
+        return true;
+    }
+    if (fields.size() < 6) return false;
+    std::optional<std::string> name = Unhex(fields[3]);
+    std::optional<std::uint32_t> type = Decimal(fields[4]);
+    std::optional<std::string> data = Unhex(fields[5]);
+    if (!name || !type || !data) return false;
+    registry.values[key][Text::FromUtf8(*name).Lower().ToUtf8()] = StoredValue{*name, *type, *data};
+    return true;
+}
 
-Registry Load() {
+Registry Load(const std::filesystem::path& file) {
     Registry registry;
-    std::ifstream in(FileOf());
+    std::ifstream in(file);
     std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string kind, root, path, name, type, data;
-        fields >> kind >> root >> path;
-        if (kind == "K") {
-            registry.keys[root + " " + Hex(Text::FromUtf8(Unhex(path)).Lower().ToUtf8())] = Unhex(path);
-        } else if (kind == "V" && (fields >> name >> type >> data)) {
-            std::string key = root + " " + Hex(Text::FromUtf8(Unhex(path)).Lower().ToUtf8());
-            std::string shown = Unhex(name);
-            registry.values[key][Text::FromUtf8(shown).Lower().ToUtf8()] =
-                StoredValue{shown, static_cast<std::uint32_t>(std::stoul(type)), Unhex(data)};
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (!ReadLine(line, registry)) {
+            LogLine("registry", Text::FromUtf8(file.string() + ":" + std::to_string(number) +
+                                               ": a damaged line is left out"));
         }
     }
     return registry;
 }
 
-int Save(const Registry& registry) {
-    std::filesystem::path file = FileOf();
+int Save(const Registry& registry, const std::filesystem::path& file) {
     std::filesystem::path temporary = file;
     temporary += ".new";
     {
@@ -93,7 +137,8 @@ int Save(const Registry& registry) {
         for (const auto& [key, names] : registry.values) {
             std::string root = key.substr(0, key.find(' '));
             auto shown = registry.keys.find(key);
-            std::string path = shown != registry.keys.end() ? shown->second : Unhex(key.substr(key.find(' ') + 1));
+            std::string path =
+                shown != registry.keys.end() ? shown->second : Unhex(key.substr(key.find(' ') + 1)).value_or("");
             for (const auto& [lower, value] : names) {
                 out << "V " << root << " " << Hex(path) << " " << Hex(value.name) << " " << value.type << " "
                     << Hex(value.data) << "\n";
@@ -117,24 +162,30 @@ Text ParentOf(const Text& path) {
 
 }  // namespace
 
+FileRegistryStore::FileRegistryStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+std::filesystem::path FileRegistryStore::File() const {
+    return file_.empty() ? DeviceRoot() / "wclient-registry.txt" : file_;
+}
+
 int FileRegistryStore::OpenKey(std::uint32_t root, const Text& path) {
     std::lock_guard<std::mutex> lock(fileLock);
-    return Exists(Load(), root, path) ? 0 : kRegistryNotFound;
+    return Exists(Load(File()), root, path) ? 0 : kRegistryNotFound;
 }
 
 int FileRegistryStore::CreateKey(std::uint32_t root, const Text& path) {
     std::lock_guard<std::mutex> lock(fileLock);
-    Registry registry = Load();
+    Registry registry = Load(File());
     if (Exists(registry, root, path)) return 0;
     if (!Exists(registry, root, ParentOf(path))) return kRegistryNotFound;
     registry.keys[KeyOf(root, path)] = path.ToUtf8();
-    return Save(registry);
+    return Save(registry, File());
 }
 
 int FileRegistryStore::QueryValue(std::uint32_t root, const Text& path, const Text& name, std::uint32_t& type,
                                   std::vector<std::uint8_t>& data) {
     std::lock_guard<std::mutex> lock(fileLock);
-    Registry registry = Load();
+    Registry registry = Load(File());
     if (!Exists(registry, root, path)) return kRegistryNotFound;
     auto key = registry.values.find(KeyOf(root, path));
     if (key == registry.values.end()) return kRegistryNotFound;
@@ -148,11 +199,11 @@ int FileRegistryStore::QueryValue(std::uint32_t root, const Text& path, const Te
 int FileRegistryStore::SetValue(std::uint32_t root, const Text& path, const Text& name, std::uint32_t type,
                                 const std::vector<std::uint8_t>& data) {
     std::lock_guard<std::mutex> lock(fileLock);
-    Registry registry = Load();
+    Registry registry = Load(File());
     if (!Exists(registry, root, path)) return kRegistryNotFound;
     registry.values[KeyOf(root, path)][name.Lower().ToUtf8()] =
         StoredValue{name.ToUtf8(), type, std::string(data.begin(), data.end())};
-    return Save(registry);
+    return Save(registry, File());
 }
 
 RegistryStore& GetRegistryStore() {

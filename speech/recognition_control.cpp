@@ -4,6 +4,7 @@
 // the signal settings and levels, and restarting recognition after an
 // interruption with the settings it last ran with.
 #include <cstring>
+#include <string_view>
 
 #include "foundation/code_pages.h"
 #include "platform/clock.h"
@@ -60,10 +61,14 @@ void SpeechClient::WaitForRecognizer() {
     for (int round = 0; round < kWaitRounds && ReadFlag(&busy_); ++round) clock.Sleep(kWaitStepMs);
 }
 
-// The activating flag is set and cleared on this thread only, around one
-// activation: a stop met while it is set comes from inside that activation,
-// where waiting could never see it clear.
-void SpeechClient::WaitForActivating() {}
+// A stop waits, as for the recogniser, while an activation is under way. The
+// flag is set and cleared on this thread only, so a stop met while it is set
+// comes from inside that activation (the client's code run while the library
+// asks something of the user) and goes on once the bound has passed.
+void SpeechClient::WaitForActivating() {
+    Clock& clock = GetClock();
+    for (int round = 0; round < kWaitRounds && activating_; ++round) clock.Sleep(kWaitStepMs);
+}
 
 std::uint32_t SpeechClient::SelectionThreshold(int tolerance) const {
     return tolerance > confidenceThreshold ? 0u : static_cast<std::uint32_t>(confidenceThreshold - tolerance);
@@ -114,10 +119,13 @@ Text SpeechClient::UninitializeAsr() {
     errorText_.Empty();
     if (!asr_) return Text();
     StopRecognizer();
-    CallAsr(asr_->Uninitialize()(0), u"5.85");
+    speech_contract::asr::Text failure = asr_->Uninitialize()(0);
+    // The library's message (11) says a thread of it still runs.
+    const bool stopped = !failure || std::string_view(failure).rfind("(11)", 0) != 0;
+    CallAsr(failure, u"5.85");
     DeviceDrivers().Unregister(this);
     asr_.reset();
-    CloseSharedLibrary(asrModule_);
+    ReleaseLibrary(asrModule_, stopped, u"QOR_ASR_DLL", toldAsrKept_);
     asrModule_ = nullptr;
     return errorText_;
 }

@@ -123,9 +123,10 @@ Text SpeechClient::StopSpeaking() {
 
 Text SpeechClient::UninitializeTts() {
     if (!tts_) return Text();
-    tts_->Uninitialize()(0);
+    // Anything but 0 says a thread of the library still runs.
+    const bool stopped = tts_->Uninitialize()(0) == 0;
     tts_.reset();
-    CloseSharedLibrary(ttsModule_);
+    ReleaseLibrary(ttsModule_, stopped, u"QOR_TTS_DLL", toldTtsKept_);
     ttsModule_ = nullptr;
     return Text();
 }

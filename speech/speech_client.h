@@ -228,6 +228,8 @@ private:
 
     // Text to speech
     LibraryHandle ttsModule_ = nullptr;
+    // The text-to-speech library was kept loaded once and the log told so.
+    bool toldTtsKept_ = false;
     std::optional<TtsExports> tts_;
     int speed_ = 50;
     int volume_ = 50;
@@ -237,6 +239,8 @@ private:
 
     // Recognition
     LibraryHandle asrModule_ = nullptr;
+    // The recognition library was kept loaded once and the log told so.
+    bool toldAsrKept_ = false;
     std::optional<AsrExports> asr_;
     speech_contract::WindowSlot windowSlot_ = 0;
     std::uint8_t speaking_ = 0;

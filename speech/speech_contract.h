@@ -28,8 +28,10 @@ using Speak = Text(std::uint32_t, const char16_t* text, std::uint8_t wait);
 using SetSpeed = Text(std::uint32_t, std::int32_t speed);
 using SetVolume = Text(std::uint32_t, std::int32_t volume);
 // Integer answers: 0, or the address of an error text (the built
-// library always answers 0).
+// library's stop always answers 0).
 using Stop = std::intptr_t(std::uint32_t);
+// 0 when the library's threads have all stopped; anything else says one
+// still runs, and the library must then stay loaded.
 using Uninitialize = std::intptr_t(std::uint32_t);
 }  // namespace tts
 

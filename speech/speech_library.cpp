@@ -4,6 +4,7 @@
 
 #include "foundation/code_pages.h"
 #include "platform/device_fs.h"
+#include "platform/log.h"
 
 namespace wc {
 
@@ -20,6 +21,16 @@ BindResult BindLibrary(const Text& deviceName, std::span<const ExportName> names
         result.found.push_back(entry);
     }
     return result;
+}
+
+void ReleaseLibrary(LibraryHandle module, bool threadsStopped, const char16_t* libraryName, bool& toldKept) {
+    if (!module) return;
+    if (threadsStopped) {
+        CloseSharedLibrary(module);
+        return;
+    }
+    if (!toldKept) LogLine("speech", Text(libraryName) + u" has a thread that did not stop; it stays loaded");
+    toldKept = true;
 }
 
 std::string HostPathUtf8(const Text& devicePath) {

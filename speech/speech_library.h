@@ -44,6 +44,11 @@ struct BindResult {
 
 BindResult BindLibrary(const Text& deviceName, std::span<const ExportName> names);
 
+// Lets a bound library go. One whose threads have not all stopped stays
+// loaded for the rest of the run, since unloading it would leave a thread
+// running in unmapped code; the log says so the first time (`toldKept`).
+void ReleaseLibrary(LibraryHandle module, bool threadsStopped, const char16_t* libraryName, bool& toldKept);
+
 // A device path as the host path the libraries open; "" stays "".
 std::string HostPathUtf8(const Text& devicePath);
 // A device folder as a host folder text ending with "/".

@@ -68,7 +68,15 @@ std::vector<Text> VoiceWordEntries(const Text& list) {
 }
 
 Text VoiceWordForLanguage(const Text& entry, int language) {
-    return TextForLanguage(Split(entry, kItemFieldSeparator), language);
+    std::vector<Text> fields = Split(entry, kItemFieldSeparator);
+    std::vector<Text> numbers = Split(PieceAt(fields, 0), kLanguageSeparator);
+    std::vector<Text> words = Split(PieceAt(fields, 1), kLanguageSeparator);
+    Text word;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        word = PieceAt(words, i);
+        if (TextToInt(numbers[i]) == language) break;
+    }
+    return word;
 }
 
 namespace {
@@ -354,29 +362,56 @@ bool RestartVoiceRecognition(ApplicationState& app, int languageNumber, ActionEr
                                  error, tablePrefix);
 }
 
+namespace {
+
+// The language row and voice name of a choice; a choice that is not offered
+// has none and names its failure instead.
+struct TtsChoice {
+    const TtsLanguage* row = nullptr;
+    const char16_t* voice = nullptr;
+    const char16_t* failure = nullptr;
+    const char16_t* failureId = nullptr;
+};
+
+TtsChoice ChooseTts(int language, int voice) {
+    TtsChoice choice;
+    for (const TtsLanguage& candidate : kTtsLanguages) {
+        if (candidate.number == language) choice.row = &candidate;
+    }
+    if (!choice.row) return {nullptr, nullptr, u"Invalid speech language!", u"1.1198"};
+    if (!choice.row->name || voice < 1 || voice > 2 || !choice.row->voices[voice - 1]) {
+        return {nullptr, nullptr, u"Invalid speech voice!", choice.row->invalidVoiceId};
+    }
+    choice.voice = choice.row->voices[voice - 1];
+    return choice;
+}
+
+Text FailTts(SpeechClient& client, const Text& message, const char16_t* id, bool showMessages) {
+    client.Fail(kTtsLibraryError, message, Text(id));
+    if (showMessages) ShowMessageBox(message, Text(), kMbOk);
+    return message;
+}
+
+}  // namespace
+
+Text CheckTextToSpeechChoice(ApplicationState& app, int language, int voice) {
+    TtsChoice choice = ChooseTts(language, voice);
+    if (!choice.failure) return Text();
+    return FailTts(SpeechClientOf(app), choice.failure, choice.failureId, false);
+}
+
 Text SetUpTextToSpeech(ApplicationState& app, bool showMessages) {
     if (!app.SpeechOutputEnabled) return Text();
     SpeechClient& client = SpeechClientOf(app);
     Query query(app.ProjectConnection.get());
     int language = TextToInt(ReadTerminalParameter(query, u"VOICE_LANG_TTS"));
     int voice = TextToInt(ReadTerminalParameter(query, u"Voice"));
-    auto fail = [&](const Text& message, const char16_t* id) {
-        client.Fail(kTtsLibraryError, message, Text(id));
-        if (showMessages) ShowMessageBox(message, Text(), kMbOk);
-        return message;
-    };
-    const TtsLanguage* row = nullptr;
-    for (const TtsLanguage& candidate : kTtsLanguages) {
-        if (candidate.number == language) row = &candidate;
-    }
-    if (!row) return fail(u"Invalid speech language!", u"1.1198");
-    if (!row->name || voice < 1 || voice > 2 || !row->voices[voice - 1]) {
-        return fail(u"Invalid speech voice!", row->invalidVoiceId);
-    }
+    TtsChoice choice = ChooseTts(language, voice);
+    if (choice.failure) return FailTts(client, choice.failure, choice.failureId, showMessages);
     // An engine still started for an earlier page is shut down first.
     client.UninitializeTts();
-    Text result = client.InitializeTts(app.ProgramFolder, row->code, row->name, row->voices[voice - 1]);
-    if (!result.IsEmpty()) return fail(result, u"1.1201");
+    Text result = client.InitializeTts(app.ProgramFolder, choice.row->code, choice.row->name, choice.voice);
+    if (!result.IsEmpty()) return FailTts(client, result, u"1.1201", showMessages);
     return Text();
 }
 

@@ -30,6 +30,10 @@ bool RestartVoiceRecognition(ApplicationState& app, int languageNumber, ActionEr
 // Prepares text to speech; "" on success and when it is off, else the
 // failure's text (also the speech client's error text).
 Text SetUpTextToSpeech(ApplicationState& app, bool showMessages);
+// "" when the text-to-speech language and voice numbers name a voice the
+// set-up offers; else the failure the set-up would meet, also left in the
+// speech client's error fields.
+Text CheckTextToSpeechChoice(ApplicationState& app, int language, int voice);
 
 // One entry of the recognition entry list: eight fields joined by U+0004.
 Text VoiceEntryText(const Text& text, const Text& kind, const Text& count, const Text& first, const Text& second,
@@ -41,9 +45,11 @@ bool AddVoiceEntry(Text& list, const Text& entry);
 // The entries of a word entry list (separated by U+0004), each with its
 // trailing white space removed; entries left empty are dropped.
 std::vector<Text> VoiceWordEntries(const Text& list);
-// The word of an entry (fields separated by U+0005) for the recognition
-// language: the one paired with the first equal language number, else the
-// last; "" when the lists are empty.
+// The word of an entry (fields separated by U+0005) that the listening
+// actions select for the recognition language: the numbers and words are
+// taken in pairs up to the first number equal to the language, so an entry
+// without it gets the word paired with its last number ("" when the words
+// run out first or there is no number).
 Text VoiceWordForLanguage(const Text& entry, int language);
 
 // Installs the speech client as the page start's speech set-up.

@@ -128,8 +128,10 @@ bool VoiceTrainingDlg::OnInitDialog() {
             // A profile not made yet starts from nothing.
             if (!temporary->IsEmpty()) CopyProfile(*final, *temporary);
         }
+        // The loaded profile's time is shown, not handed out: the opener's
+        // time is the one a save reports.
         failure = client.LoadSpeakerProfileForTraining(speakerTemporary, acousticTemporary, featureTemporary,
-                                                       adaptationTime);
+                                                       &shownTime_);
         if (!failure.IsEmpty()) return FailLoading(u"2.5", u"2.6", failure, true), false;
         SetStatus(AdaptationTimeText());
     }
@@ -296,7 +298,7 @@ void VoiceTrainingDlg::FailLoading(const char16_t* bothId, const char16_t* loadI
 }
 
 Text VoiceTrainingDlg::AdaptationTimeText() const {
-    return IntToText(adaptationTime ? *adaptationTime : 0) + u" (ms)";
+    return IntToText(shownTime_) + u" (ms)";
 }
 
 void VoiceTrainingDlg::SetStatus(const Text& text) { status_.SetWindowText(text); }
@@ -405,8 +407,10 @@ void VoiceTrainingDlg::Accept() {
     } else {
         Text failure = client.StopSpeakerWordTraining();
         if (!failure.IsEmpty()) return FailStep(u"2.34", u"2.35", kStopping, word, failure, true);
+        std::int32_t* savedTime = adaptationTime ? adaptationTime : &shownTime_;
         failure = client.SaveSpeakerProfile(speakerTemporary, acousticTemporary, featureTemporary, reportTemporary,
-                                            adaptationTime);
+                                            savedTime);
+        shownTime_ = *savedTime;
         if (!failure.IsEmpty()) {
             DeleteTemporaryFiles();
             Text ending = EndTrainingMode();

@@ -60,6 +60,7 @@ public:
     bool userWords = false;  // false: speaker adaptation
     int numberSpan = 0;
     int pairSelection = 0;
+    // Receives the time a save of the speaker profile reports.
     std::int32_t* adaptationTime = nullptr;
     int threshold = 0;
     // Chooses the remove command at a point (screen coordinates); true when
@@ -125,6 +126,9 @@ private:
     bool accepted_ = false;
     bool ended_ = false;
     std::uintptr_t timer_ = 0;
+    // The adaptation time the status shows: the loaded profile's, then the
+    // saved one's.
+    std::int32_t shownTime_ = 0;
     int firstLevel_ = -7200;
     int secondLevel_ = -7200;
     speech_contract::WindowSlot ownWindow_ = 0;

@@ -54,7 +54,9 @@ std::optional<LanguageSwitchFailure> RenameWordEvents(DatabaseConnection* connec
     Rows words;
     if (!Read(oldWords, {Number(oldLanguage)}, words)) return ReadFailure(u"1.379", oldWords.lastError);
 
-    BoundStatement translation(connection, u"Select MLVVAL From " + prefix + u"MFMLV Where MLVIDL=? And MLVIDR=?");
+    // Only a voice word translates a voice word: other texts may share its id.
+    BoundStatement translation(connection,
+                               u"Select MLVVAL From " + prefix + u"MFMLV Where MLVIDL=? And MLVIDR=? And MLVTYP=1");
     BoundStatement events(connection, u"Select rowid From " + prefix + u"MFACT Where ACTEVN=? COLLATE NOCASE");
     std::vector<EventRename> renames;
     std::set<std::u16string> claimed;

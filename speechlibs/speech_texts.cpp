@@ -5,7 +5,6 @@
 #include <cstring>
 
 namespace speechlibs {
-namespace {
 
 void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -24,8 +23,6 @@ void AppendUtf8(std::string& out, char32_t c) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
 }
-
-}  // namespace
 
 std::string Utf16ToUtf8(const char16_t* text) {
     if (!text) return {};

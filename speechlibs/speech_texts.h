@@ -8,6 +8,8 @@
 
 namespace speechlibs {
 
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
 std::string Utf16ToUtf8(const char16_t* text);
 std::string Utf16ToUtf8(const std::u16string& text);
 std::u16string Utf8ToUtf16(const std::string& text);

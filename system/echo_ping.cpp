@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +17,8 @@
 namespace wc {
 
 namespace {
+
+std::atomic<AddressLookup> installedLookup{::getaddrinfo};
 
 std::uint16_t Checksum(const std::uint8_t* bytes, std::size_t length) {
     std::uint32_t sum = 0;
@@ -27,18 +30,33 @@ std::uint16_t Checksum(const std::uint8_t* bytes, std::size_t length) {
 
 }  // namespace
 
-std::optional<in_addr> ResolveIpv4(const Text& host) {
+ResolvedHost ResolveIpv4(const Text& host) {
     std::string name = host.ToUtf8();
-    in_addr address{};
-    if (inet_pton(AF_INET, name.c_str(), &address) == 1) return address;
+    ResolvedHost resolved;
+    if (inet_pton(AF_INET, name.c_str(), &resolved.address) == 1) {
+        resolved.outcome = HostLookup::Found;
+        return resolved;
+    }
+    if (name.empty()) return resolved;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     addrinfo* found = nullptr;
-    if (name.empty() || getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || !found) return std::nullopt;
-    address = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
+    const int result = installedLookup.load()(name.c_str(), nullptr, &hints, &found);
+    if (result == EAI_NODATA || result == EAI_ADDRFAMILY) resolved.outcome = HostLookup::NoAddress;
+    if (result != 0) return resolved;
+    resolved.outcome = HostLookup::NoAddress;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        if (entry->ai_family == AF_INET && entry->ai_addr && entry->ai_addrlen >= sizeof(sockaddr_in)) {
+            resolved.address = reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr;
+            resolved.outcome = HostLookup::Found;
+            break;
+        }
+    }
     freeaddrinfo(found);
-    return address;
+    return resolved;
 }
+
+void SetAddressLookup(AddressLookup lookup) { installedLookup.store(lookup ? lookup : ::getaddrinfo); }
 
 EchoSocket::EchoSocket() {
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);

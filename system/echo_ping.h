@@ -5,6 +5,7 @@
 // system's reason, never retried with more rights.
 #pragma once
 
+#include <netdb.h>
 #include <netinet/in.h>
 
 #include <cstdint>
@@ -15,9 +16,25 @@
 
 namespace wc {
 
+// The longest payload one echo request can carry over IPv4: the largest
+// datagram less its IP and ICMP headers.
+inline constexpr int kLongestEchoPayload = 65535 - 20 - 8;
+
 // The host as a dotted IPv4 address, else looked up by name (its first IPv4
-// address); nothing when the name has no address.
-std::optional<in_addr> ResolveIpv4(const Text& host);
+// address). A name the look-up does not know is told apart from a name it
+// knows without an IPv4 address.
+enum class HostLookup { Found, Unknown, NoAddress };
+struct ResolvedHost {
+    HostLookup outcome = HostLookup::Unknown;
+    in_addr address{};
+};
+ResolvedHost ResolveIpv4(const Text& host);
+
+// The name look-up ResolveIpv4 asks (getaddrinfo's form and results):
+// getaddrinfo unless a test installs another (null restores it). A lookup
+// that succeeds hands out a list that freeaddrinfo releases.
+using AddressLookup = int (*)(const char* name, const char* service, const addrinfo* hints, addrinfo** found);
+void SetAddressLookup(AddressLookup lookup);
 
 class EchoSocket {
 public:

@@ -29,9 +29,9 @@ namespace {
 
 WC_LATE_BOUND_API(FfiApi, WC_FFI_FUNCTIONS)
 
-const FfiApi* Ffi() {
+const FfiApi* Ffi(std::string* error) {
     static LateLibrary<FfiApi> library("libffi.so.8");
-    return library.Get();
+    return library.Get(error);
 }
 
 constexpr char16_t kItemSeparator = u'\x0004';
@@ -53,16 +53,25 @@ std::vector<Text> Fields(const Text& text, char16_t separator) {
 
 bool IsText(int code) { return code == 7 || code == 8 || code == 12; }
 
-// Bytes of a value held in place.
-int HeldSize(int code, int size) {
+// Bytes of a value held in place; a declared size of any int is counted
+// without overflow.
+std::int64_t HeldSize(int code, int size) {
     switch (code) {
         case 0: return 0;
         case 2: return 1;
         case 5: case 6: return 2;
         case 7: case 8: return size > 0 ? size : 1;
-        case 12: return size > 0 ? size * 2 : 2;
+        case 12: return size > 0 ? std::int64_t{size} * 2 : 2;
         default: return 4;
     }
+}
+
+// Sizes past the largest block are counted as one more than it.
+constexpr std::int64_t kBeyondLargest = NativeCall::kLargestBlock + 1;
+
+Text TooLarge(int argument) {
+    return u"Argument " + IntToText(argument) + u" is larger than a call may hand out (" +
+           IntToText(NativeCall::kLargestBlock) + u" bytes).";
 }
 
 int HeldAlignment(int code) {
@@ -127,13 +136,13 @@ struct NativeCall::Member {
     int code = 0;
     bool byReference = false;
     int size = 0;
-    int offset = 0;
+    std::int64_t offset = 0;
     // The cell the value lives in when it is held by reference, or when a
     // plain text is too large for its word.
     std::vector<unsigned char> cell;
     bool inCell = false;
 
-    int Size() const { return byReference ? kAddressSize : HeldSize(code, size); }
+    std::int64_t Size() const { return byReference ? kAddressSize : HeldSize(code, size); }
     int Alignment() const { return byReference ? kAddressSize : HeldAlignment(code); }
 };
 
@@ -197,9 +206,9 @@ int DllSlotNumber(ActionCallReader& action, const Text& piece) {
 NativeCall::NativeCall(ActionCallReader& action, bool packed) : action_(action), packed_(packed) {}
 NativeCall::~NativeCall() = default;
 
-void NativeCall::MarshalValue(unsigned char* destination, Member& member, const Text& value) {
+bool NativeCall::MarshalValue(unsigned char* destination, Member& member, const Text& value) {
     const int code = member.code;
-    if (code == 0) return;
+    if (code == 0) return true;
     std::vector<unsigned char> bytes;
     if (code == 13 || code == 14 || code == 15) {
         std::uint64_t handle = 0;
@@ -238,6 +247,7 @@ void NativeCall::MarshalValue(unsigned char* destination, Member& member, const 
                     // The whole text and a terminator, in a cell at least
                     // the declared size.
                     const int units = std::max(member.size, length + 1);
+                    if (std::int64_t{units} * (wide ? 2 : 1) > kLargestBlock) return false;
                     for (int i = 0; i < units; ++i) {
                         char16_t unit = i < length ? text[i] : u'\0';
                         PutLittleEndian(bytes, wide ? unit : (unit & 0xFF), wide ? 2 : 1);
@@ -260,9 +270,10 @@ void NativeCall::MarshalValue(unsigned char* destination, Member& member, const 
     if (member.byReference || plainTooLarge) {
         member.cell = std::move(bytes);
         member.inCell = true;
-        return;
+        return true;
     }
     std::memcpy(destination, bytes.data(), bytes.size());
+    return true;
 }
 
 void NativeCall::StoreValue(const unsigned char* source, const Member& member, const Text& reference,
@@ -271,7 +282,8 @@ void NativeCall::StoreValue(const unsigned char* source, const Member& member, c
     if (code == 0) return;
     if (!member.byReference && !storeHeld) return;
     const unsigned char* p = member.byReference ? member.cell.data() : source;
-    const int available = member.byReference ? static_cast<int>(member.cell.size()) : HeldSize(code, member.size);
+    const int available =
+        static_cast<int>(member.byReference ? static_cast<std::int64_t>(member.cell.size()) : HeldSize(code, member.size));
     Text text;
     switch (code) {
         case 2: text = IntToText(p[0]); break;
@@ -310,20 +322,21 @@ void NativeCall::StoreValue(const unsigned char* source, const Member& member, c
     action_.Assign(reference, text, IsText(code) ? VariableStore::kText : VariableStore::kNumeric);
 }
 
-std::vector<int> NativeCall::StructureOffsets(ActionCallReader& action, const Text& item, bool packed) {
+std::vector<std::int64_t> NativeCall::StructureOffsets(ActionCallReader& action, const Text& item, bool packed) {
     std::vector<Member> members;
     std::vector<Text> values;
-    int end = 0;
-    int sum = 0;
+    std::int64_t end = 0;
+    std::int64_t sum = 0;
     LayOut(action, Fields(item, kFieldSeparator), packed, members, values, end, sum);
-    std::vector<int> offsets;
+    std::vector<std::int64_t> offsets;
     for (const Member& member : members) offsets.push_back(member.offset);
     offsets.push_back((sum + 8) * 2);
     return offsets;
 }
 
 void NativeCall::LayOut(ActionCallReader& action, const std::vector<Text>& fields, bool packed,
-                        std::vector<Member>& members, std::vector<Text>& values, int& end, int& sum) {
+                        std::vector<Member>& members, std::vector<Text>& values, std::int64_t& end,
+                        std::int64_t& sum) {
     auto list = [&](std::size_t index) { return index < fields.size() ? Fields(fields[index], kEntrySeparator)
                                                                        : std::vector<Text>{}; };
     const std::vector<Text> codes = list(1);
@@ -334,24 +347,24 @@ void NativeCall::LayOut(ActionCallReader& action, const std::vector<Text>& field
     auto number = [&](const std::vector<Text>& entries, std::size_t i) {
         return i < entries.size() ? TextToInt(action.EvaluateArithmetic(entries[i])) : 0;
     };
-    int offset = 0;
+    std::int64_t offset = 0;
     sum = 0;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         Member member;
         member.code = number(codes, i);
         member.byReference = number(flags, i) == 1;
         member.size = number(sizes, i);
-        const int alignment = member.Alignment();
+        const std::int64_t alignment = member.Alignment();
         if (!packed && alignment > 1) offset = (offset + alignment - 1) / alignment * alignment;
         member.offset = offset;
-        offset += member.Size();
-        sum += member.Size();
+        offset = std::min(offset + member.Size(), kBeyondLargest);
+        sum = std::min(sum + member.Size(), kBeyondLargest);
         members.push_back(std::move(member));
     }
     end = offset;
 }
 
-void NativeCall::MarshalArguments(const Text& list) {
+bool NativeCall::MarshalArguments(const Text& list) {
     StringTokenizer items(list, kItemSeparator);
     while (items.HasMoreTokens() && Count() < kArgumentLimit) {
         Text item = items.NextToken();
@@ -361,42 +374,63 @@ void NativeCall::MarshalArguments(const Text& list) {
         std::vector<Text> fields = Fields(item, kFieldSeparator);
         fields.resize(std::max<std::size_t>(fields.size(), 5));
         argument->structure = TextToInt(action_.EvaluateArithmetic(fields[0])) == 1;
-        if (argument->structure) {
-            int end = 0;
-            int sum = 0;
-            LayOut(action_, fields, packed_, argument->members, argument->values, end, sum);
-            argument->buffer.assign(static_cast<std::size_t>(std::max((sum + 8) * 2, end)), 0);
-            for (std::size_t i = 0; i < argument->members.size(); ++i) {
-                Member& member = argument->members[i];
-                MarshalValue(argument->buffer.data() + member.offset, member, argument->values[i]);
-                if (member.inCell) {
-                    auto address = reinterpret_cast<std::uintptr_t>(member.cell.data());
-                    std::memcpy(argument->buffer.data() + member.offset, &address, sizeof address);
-                }
-            }
-            argument->word = reinterpret_cast<std::uintptr_t>(argument->buffer.data());
-        } else {
-            Member& member = argument->plain;
-            member.code = TextToInt(action_.EvaluateArithmetic(fields[1]));
-            member.byReference = TextToInt(action_.EvaluateArithmetic(fields[2])) == 1;
-            member.size = TextToInt(action_.EvaluateArithmetic(fields[3]));
-            argument->value = fields[4];
-            const bool fits = member.byReference || HeldSize(member.code, member.size) <= kAddressSize;
-            MarshalValue(fits ? reinterpret_cast<unsigned char*>(&argument->word) : nullptr, member, argument->value);
-            if (member.inCell) argument->word = reinterpret_cast<std::uintptr_t>(member.cell.data());
-            if (member.code == 11 && !member.byReference) {
-                argument->isFloat = true;
-                std::uint32_t pattern = static_cast<std::uint32_t>(argument->word);
-                std::memcpy(&argument->floatValue, &pattern, 4);
-            }
+        if (!(argument->structure ? MarshalStructure(*argument, fields) : MarshalPlain(*argument, fields))) {
+            // Not handed out: nothing of it is read back.
+            refusal_ = TooLarge(Count() + 1);
+            return false;
         }
         arguments_.push_back(std::move(argument));
     }
+    return true;
 }
 
-void NativeCall::Call(void* function, int resultCode, bool resultByReference, const Text& resultReference) {
-    const FfiApi* ffi = Ffi();
-    if (!ffi) return;
+bool NativeCall::MarshalStructure(Argument& argument, const std::vector<Text>& fields) {
+    std::int64_t end = 0;
+    std::int64_t sum = 0;
+    LayOut(action_, fields, packed_, argument.members, argument.values, end, sum);
+    if (end > kLargestBlock) return false;
+    argument.buffer.assign(static_cast<std::size_t>(std::max((sum + 8) * 2, end)), 0);
+    for (std::size_t i = 0; i < argument.members.size(); ++i) {
+        Member& member = argument.members[i];
+        unsigned char* place = argument.buffer.data() + member.offset;
+        if (!MarshalValue(place, member, argument.values[i])) return false;
+        if (member.inCell) {
+            auto address = reinterpret_cast<std::uintptr_t>(member.cell.data());
+            std::memcpy(place, &address, sizeof address);
+        }
+    }
+    argument.word = reinterpret_cast<std::uintptr_t>(argument.buffer.data());
+    return true;
+}
+
+bool NativeCall::MarshalPlain(Argument& argument, const std::vector<Text>& fields) {
+    Member& member = argument.plain;
+    member.code = TextToInt(action_.EvaluateArithmetic(fields[1]));
+    member.byReference = TextToInt(action_.EvaluateArithmetic(fields[2])) == 1;
+    member.size = TextToInt(action_.EvaluateArithmetic(fields[3]));
+    argument.value = fields[4];
+    const std::int64_t held = HeldSize(member.code, member.size);
+    if (!member.byReference && held > kLargestBlock) return false;
+    const bool fits = member.byReference || held <= kAddressSize;
+    if (!MarshalValue(fits ? reinterpret_cast<unsigned char*>(&argument.word) : nullptr, member, argument.value)) {
+        return false;
+    }
+    if (member.inCell) argument.word = reinterpret_cast<std::uintptr_t>(member.cell.data());
+    if (member.code == 11 && !member.byReference) {
+        argument.isFloat = true;
+        std::uint32_t pattern = static_cast<std::uint32_t>(argument.word);
+        std::memcpy(&argument.floatValue, &pattern, 4);
+    }
+    return true;
+}
+
+bool NativeCall::Call(void* function, int resultCode, bool resultByReference, const Text& resultReference) {
+    std::string missing;
+    const FfiApi* ffi = Ffi(&missing);
+    if (!ffi) {
+        refusal_ = u"The call cannot be made: " + Text::FromUtf8(missing);
+        return false;
+    }
     // The library's type descriptions, which its header names as objects.
     ffi_type* const floatType = ffi->ffi_type_float;
     ffi_type* const pointerType = ffi->ffi_type_pointer;
@@ -411,9 +445,11 @@ void NativeCall::Call(void* function, int resultCode, bool resultByReference, co
     }
     const bool floatResult = resultCode == 11 && !resultByReference;
     ffi_cif cif;
-    if (ffi->ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(count), floatResult ? floatType : pointerType,
-                          types.data()) != FFI_OK) {
-        return;
+    if (ffi_status prepared = ffi->ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(count),
+                                                floatResult ? floatType : pointerType, types.data());
+        prepared != FFI_OK) {
+        refusal_ = u"The call cannot be made: libffi refused its description (" + IntToText(prepared) + u").";
+        return false;
     }
     union {
         ffi_arg word;
@@ -479,6 +515,7 @@ void NativeCall::Call(void* function, int resultCode, bool resultByReference, co
     if (store) {
         action_.Assign(resultReference, text, IsText(resultCode) ? VariableStore::kText : VariableStore::kNumeric);
     }
+    return true;
 }
 
 void NativeCall::ReadBack() {

@@ -63,6 +63,9 @@ LibraryHandle OpenNativeLibrary(const Text& path, std::string& error);
 class NativeCall {
 public:
     static constexpr int kArgumentLimit = 20;
+    // The largest cell or structure buffer one argument may take: declared
+    // sizes beyond it are refused instead of sizing memory.
+    static constexpr int kLargestBlock = 16 << 20;
 
     NativeCall(ActionCallReader& action, bool packed);
     ~NativeCall();
@@ -70,31 +73,41 @@ public:
     NativeCall& operator=(const NativeCall&) = delete;
 
     // Marshals the items of an argument list (U+0004 between items): up to
-    // the first empty item, at most 20.
-    void MarshalArguments(const Text& list);
+    // the first empty item, at most 20. False at an argument larger than
+    // kLargestBlock (Refusal() says which); the ones before it are kept.
+    bool MarshalArguments(const Text& list);
     int Count() const { return static_cast<int>(arguments_.size()); }
     // Calls the function; the result as the result type code and flag make
     // it, stored into the reference (nothing for codes that store nothing).
-    void Call(void* function, int resultCode, bool resultByReference, const Text& resultReference);
+    // False, with the reason in Refusal(), when the call cannot be made
+    // (libffi missing, or refusing the call's description).
+    bool Call(void* function, int resultCode, bool resultByReference, const Text& resultReference);
+    const Text& Refusal() const { return refusal_; }
     // Stores every by-reference argument and every structure member back.
     void ReadBack();
 
     // The layout of a structure item, for tests: each member's offset.
-    static std::vector<int> StructureOffsets(ActionCallReader& action, const Text& item, bool packed);
+    static std::vector<std::int64_t> StructureOffsets(ActionCallReader& action, const Text& item, bool packed);
 
 private:
     struct Member;
     struct Argument;
-    void MarshalValue(unsigned char* destination, Member& member, const Text& value);
+    // False when a by-reference text needs a cell beyond kLargestBlock.
+    bool MarshalValue(unsigned char* destination, Member& member, const Text& value);
+    bool MarshalStructure(Argument& argument, const std::vector<Text>& fields);
+    bool MarshalPlain(Argument& argument, const std::vector<Text>& fields);
     void StoreValue(const unsigned char* source, const Member& member, const Text& reference, bool storeHeld);
     // Reads a structure item's members and places them: `end` is where the
     // last one ends, `sum` the members' sizes without gaps.
+    // Past kLargestBlock both count as kLargestBlock + 1.
     static void LayOut(ActionCallReader& action, const std::vector<Text>& fields, bool packed,
-                       std::vector<Member>& members, std::vector<Text>& values, int& end, int& sum);
+                       std::vector<Member>& members, std::vector<Text>& values, std::int64_t& end,
+                       std::int64_t& sum);
 
     ActionCallReader& action_;
     bool packed_;
     std::vector<std::unique_ptr<Argument>> arguments_;
+    Text refusal_;
 };
 
 }  // namespace wc

@@ -1,4 +1,6 @@
-// The script host over Duktape; see script_host.h.
+// The script host over Duktape; see script_host.h. The engine is built in
+// the tree with its execution time-out check, which calls
+// wc_script_timed_out with the heap's user data: the host's watch.
 #include "system/script_host.h"
 
 #include <duktape.h>
@@ -7,59 +9,95 @@
 
 #include "foundation/code_pages.h"
 #include "foundation/numbers.h"
-#include "platform/late_library.h"
 
-// Duktape is loaded with the first script instead of at start; the macros of
-// its header that name these functions are spelled out below.
-#define WC_DUKTAPE_FUNCTIONS(X)                                                                             \
-    X(duk_create_heap) X(duk_destroy_heap) X(duk_compile_raw) X(duk_pcall) X(duk_safe_call) X(duk_dup)       \
-    X(duk_pop) X(duk_push_number) X(duk_push_lstring) X(duk_push_string) X(duk_put_global_string)            \
-    X(duk_get_prop_string) X(duk_get_boolean) X(duk_get_string) X(duk_get_error_code) X(duk_is_boolean)      \
-    X(duk_is_null) X(duk_is_undefined) X(duk_safe_to_lstring) X(duk_to_string)
+extern "C" int wc_script_timed_out(void* udata) {
+    auto* watch = static_cast<wc::ScriptHost::Watch*>(udata);
+    // Once past the limit the answer stays yes, so that no catch or finally
+    // of the script runs on.
+    if (!watch->expired && std::chrono::steady_clock::now() >= watch->deadline) watch->expired = true;
+    return watch->expired ? 1 : 0;
+}
 
 namespace wc {
 
 namespace {
 
-WC_LATE_BOUND_API(DuktapeApi, WC_DUKTAPE_FUNCTIONS)
-
-const DuktapeApi* Duktape() {
-    static LateLibrary<DuktapeApi> library("libduktape.so.207");
-    return library.Get();
-}
-
 duk_context* Engine(void* engine) { return static_cast<duk_context*>(engine); }
 
+Text StringAt(duk_context* context, duk_idx_t index) {
+    duk_size_t length = 0;
+    const char* bytes = duk_get_lstring(context, index, &length);
+    return bytes ? Text::FromUtf8(std::string_view(bytes, length)) : Text();
+}
+
 duk_ret_t ToStringCall(duk_context* context, void*) {
-    const DuktapeApi& duk = *Duktape();
-    duk.duk_to_string(context, -1);
+    duk_to_string(context, -1);
     return 1;
+}
+
+// The text form of the value on the top of the stack, made in a protected
+// call (a toString of the script's may throw or run on); "" when it fails.
+// The stack is left as it was.
+Text SafeText(duk_context* context) {
+    duk_dup(context, -1);
+    Text text;
+    if (duk_safe_call(context, ToStringCall, nullptr, 1, 1) == 0) text = StringAt(context, -1);
+    duk_pop(context);
+    return text;
 }
 
 // The value on the top of the stack as text, as the device's engine gave
 // it: booleans as "True" and "False", no text for undefined and null nor
 // for a value whose own text form fails.
 Text ValueText(duk_context* context) {
-    const DuktapeApi& duk = *Duktape();
-    if (duk.duk_is_undefined(context, -1) || duk.duk_is_null(context, -1)) return Text();
-    if (duk.duk_is_boolean(context, -1)) return duk.duk_get_boolean(context, -1) ? u"True" : u"False";
-    duk.duk_dup(context, -1);
-    if (duk.duk_safe_call(context, ToStringCall, nullptr, 1, 1) != 0) {
-        duk.duk_pop(context);
-        return Text();
-    }
-    Text text = Text::FromUtf8(duk.duk_get_string(context, -1));
-    duk.duk_pop(context);
-    return text;
+    if (duk_is_undefined(context, -1) || duk_is_null(context, -1)) return Text();
+    if (duk_is_boolean(context, -1)) return duk_get_boolean(context, -1) ? u"True" : u"False";
+    return SafeText(context);
 }
 
-Text ErrorProperty(duk_context* context, const char* name) {
-    const DuktapeApi& duk = *Duktape();
-    duk.duk_get_prop_string(context, -1, name);
-    Text value =
-        duk.duk_is_undefined(context, -1) ? Text() : Text::FromUtf8(duk.duk_safe_to_lstring(context, -1, nullptr));
-    duk.duk_pop(context);
-    return value;
+duk_ret_t PropertyTextCall(duk_context* context, void* name) {
+    duk_get_prop_string(context, 0, static_cast<const char*>(name));
+    if (!duk_is_undefined(context, -1)) duk_to_string(context, -1);
+    return 1;
+}
+
+// A property of the value on the top of the stack as text, read in a
+// protected call (a getter may throw or run on); false when the value has
+// no such property or reading it failed.
+bool PropertyText(duk_context* context, const char* name, Text& text) {
+    duk_dup(context, -1);
+    const bool read = duk_safe_call(context, PropertyTextCall, const_cast<char*>(name), 1, 1) == 0 &&
+                      !duk_is_undefined(context, -1);
+    if (read) text = StringAt(context, -1);
+    duk_pop(context);
+    return read;
+}
+
+// What one evaluation hands to the protected call that runs it.
+struct Run {
+    const std::vector<ScriptBinding>* bindings;
+    std::string source;
+    bool compiled = false;
+};
+
+// Binds the values, compiles the script and calls it; leaves its value.
+duk_ret_t CompileAndCall(duk_context* context, void* data) {
+    Run& run = *static_cast<Run*>(data);
+    for (const ScriptBinding& binding : *run.bindings) {
+        if (binding.number) {
+            duk_push_number(context, TextToDouble(binding.value));
+        } else {
+            const std::string utf8 = ToUtf8(binding.value);
+            duk_push_lstring(context, utf8.data(), utf8.size());
+        }
+        duk_put_global_string(context, binding.name.c_str());
+    }
+    duk_push_lstring(context, run.source.data(), run.source.size());
+    duk_push_string(context, "script");
+    duk_compile(context, DUK_COMPILE_EVAL);
+    run.compiled = true;
+    duk_call(context, 0);
+    return 1;
 }
 
 // The text of a value a number may stand for: all of it read as a number.
@@ -98,49 +136,43 @@ Text BindScriptPlaceholders(const Text& script, const std::function<Text(const T
     return out;
 }
 
-ScriptHost::ScriptHost() {
-    if (const DuktapeApi* duk = Duktape()) engine_ = duk->duk_create_heap(nullptr, nullptr, nullptr, nullptr, nullptr);
+ScriptHost::ScriptHost(std::chrono::milliseconds timeLimit) : watch_(std::make_unique<Watch>()) {
+    watch_->limit = timeLimit;
+    engine_ = duk_create_heap(nullptr, nullptr, nullptr, watch_.get(), nullptr);
 }
 
 ScriptHost::~ScriptHost() {
-    if (engine_) Duktape()->duk_destroy_heap(Engine(engine_));
+    if (engine_) duk_destroy_heap(Engine(engine_));
 }
 
 bool ScriptHost::Evaluate(const Text& script, const std::vector<ScriptBinding>& bindings, Text& result, Text& error) {
     duk_context* context = Engine(engine_);
     if (!context) return false;
-    // An engine was made: the library is bound.
-    const DuktapeApi& duk = *Duktape();
-    for (const ScriptBinding& binding : bindings) {
-        if (binding.number) {
-            duk.duk_push_number(context, TextToDouble(binding.value));
-        } else {
-            const std::string utf8 = ToUtf8(binding.value);
-            duk.duk_push_lstring(context, utf8.data(), utf8.size());
-        }
-        duk.duk_put_global_string(context, binding.name.c_str());
-    }
-    const std::string source = ToUtf8(script);
-    duk.duk_push_lstring(context, source.data(), source.size());
-    duk.duk_push_string(context, "script");
-    if (duk.duk_compile_raw(context, nullptr, 0, 2 | DUK_COMPILE_EVAL | DUK_COMPILE_SAFE) != 0) {
-        Text line = ErrorProperty(context, "lineNumber");
-        Text message = ErrorProperty(context, "message");
+    watch_->deadline = std::chrono::steady_clock::now() + watch_->limit;
+    Run run{&bindings, ToUtf8(script)};
+    const bool ran = duk_safe_call(context, CompileAndCall, &run, 0, 1) == 0;
+    if (ran) {
+        result = ValueText(context);
+    } else if (!run.compiled) {
+        Text line;
+        Text message;
+        PropertyText(context, "lineNumber", line);
+        PropertyText(context, "message", message);
         error = u"Line: " + (line.IsEmpty() ? Text(u"0") : line) + u" Char: 0\r\n" +
                 (message.IsEmpty() ? Text(u"Undetermined error!") : message);
-        duk.duk_pop(context);
-        return false;
+    } else if (duk_get_error_code(context, -1) != 0) {
+        if (!PropertyText(context, "message", error)) error = u"Undetermined error!";
+    } else {
+        // A thrown value that is no error object: its text.
+        error = SafeText(context);
     }
-    if (duk.duk_pcall(context, 0) != 0) {
-        error = duk.duk_get_error_code(context, -1) != 0
-                    ? ErrorProperty(context, "message")
-                    : Text::FromUtf8(duk.duk_safe_to_lstring(context, -1, nullptr));
-        duk.duk_pop(context);
-        return false;
+    // A script stopped by its limit, or an error whose message ran into it.
+    if (!ran && watch_->expired) {
+        error = u"Error executing javascript!\r\nThe script ran past its time limit of " +
+                Int64ToText(watch_->limit.count()) + u" ms.";
     }
-    result = ValueText(context);
-    duk.duk_pop(context);
-    return true;
+    duk_pop(context);
+    return ran;
 }
 
 }  // namespace wc

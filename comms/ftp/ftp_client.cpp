@@ -17,8 +17,9 @@ namespace {
 constexpr int kChunk = 4096;
 // Preliminary replies read in a row before the command counts as failed.
 constexpr int kPreliminaryLimit = 100;
-const Text kNoReplyInTime(u"The server did not answer within 30 seconds, or the connection broke!");
-const Text kNoDataInTime(u"No data arrived within 30 seconds, or the connection broke!");
+const Text kStepLost(u"\r\nThe connection to the server was closed: its replies no longer match the commands.");
+
+Text Seconds(int ms) { return IntToText((ms + 999) / 1000); }
 
 Text LineText(const std::string& line) { return AnsiToText(line.data(), static_cast<int>(line.size()), true); }
 
@@ -50,6 +51,23 @@ int ReadChunk(int fd, char* chunk) {
 
 FtpClient::~FtpClient() { Disconnect(); }
 
+void FtpClient::SetTimeoutMs(int ms) {
+    timeoutMs_ = ms > 0 ? ms : 1;
+    control_.SetSendLimitMs(timeoutMs_);
+    control_.SetHandshakeLimitMs(timeoutMs_);
+}
+
+void FtpClient::LoseStep() {
+    stepLost_ = true;
+    control_.Close(0);
+    inbox_.clear();
+    lastError_ += kStepLost;
+}
+
+bool FtpClient::ReplyWaiting() {
+    return inbox_.find("\r\n") != std::string::npos || control_.HasPendingInput();
+}
+
 bool FtpClient::CloseDataConnection(int lingerMs) {
     if (data_) {
         data_->Close(lingerMs);
@@ -68,16 +86,22 @@ bool FtpClient::ReadReplyLine(std::string& line) {
         }
         if (inbox_.size() > kReplyLimit) {
             lastError_ = u"Error receiving reply!\r\nThe reply is too long!";
+            LoseStep();
             return false;
         }
         char buffer[256];
-        int got = control_.ReadWithin(buffer, sizeof buffer, kTimeoutMs);
+        int got = control_.ReadWithin(buffer, sizeof buffer, timeoutMs_);
         if (got < 0) {
-            lastError_ = u"Error receiving reply!\r\n" + kNoReplyInTime;
+            lastError_ = u"Error receiving reply!\r\nThe server did not answer within " + Seconds(timeoutMs_) +
+                         u" seconds, or the connection broke!";
+            LoseStep();
             return false;
         }
         if (got == 0) {
             lastError_ = u"Connection closed by server!";
+            stepLost_ = true;
+            control_.Close(0);
+            inbox_.clear();
             return false;
         }
         inbox_.append(buffer, static_cast<std::size_t>(got));
@@ -104,6 +128,7 @@ bool FtpClient::ReadReply() {
         total += line.size() + 2;
         if (total > kReplyLimit) {
             lastError_ = u"Error receiving reply!\r\nThe reply is too long!";
+            LoseStep();
             return false;
         }
         Text next = LineText(line);
@@ -118,6 +143,10 @@ bool FtpClient::ReadReply() {
 }
 
 bool FtpClient::SendCommand(const Text& command, bool acceptPreliminary) {
+    if (!control_.IsOpen()) {
+        lastError_ = u"Not connected to the server!";
+        return false;
+    }
     if (!command.IsEmpty()) {
         std::string bytes = NarrowCopy(command);
         if (bytes.find_first_of("\r\n") != std::string::npos) {
@@ -164,7 +193,10 @@ bool FtpClient::EnterPassiveMode() {
     data_ = std::make_unique<net::SocketConnection>();
     data_->SetTlsTrust(trust_);
     data_->SetTlsServerName(host_);
-    if (!data_->Connect(control_.PeerAddress(), static_cast<std::uint16_t>(port), false, kTimeoutMs, false,
+    data_->SetHandshakeLimitMs(timeoutMs_);
+    data_->SetSendLimitMs(timeoutMs_);
+    data_->ResumeTlsSessionOf(&control_);
+    if (!data_->Connect(control_.PeerAddress(), static_cast<std::uint16_t>(port), false, timeoutMs_, false,
                         security_ != kFtpPlain)) {
         lastError_ = u"Error connecting data socket!\r\n" + data_->GetLastErrorText();
         data_.reset();
@@ -192,7 +224,9 @@ FtpClient::Opened FtpClient::OpenTransfer(const Text& type, const Text& typeFail
     }
     preliminary = replyCode_[0] == u'1';
     if (security_ != kFtpPlain && !data_->PerformHandshake()) {
-        lastError_ = u"Error performing SSL handshake in data socket!\r\n" + data_->GetLastErrorText();
+        // The server reports the refused data connection as the transfer's
+        // final reply; it is read here, not by the next command.
+        AbortTransfer(u"Error performing SSL handshake in data socket!\r\n" + data_->GetLastErrorText(), preliminary);
         return Opened::Failed;
     }
     return Opened::Ready;
@@ -206,22 +240,26 @@ bool FtpClient::FinishTransfer(bool preliminary) {
 
 void FtpClient::AbortTransfer(const Text& failure, bool readFinalReply) {
     CloseDataConnection(0);
+    stepLost_ = false;
     if (readFinalReply) SendCommand(Text());
-    SendCommand(u"ABOR");
+    if (!stepLost_) SendCommand(u"ABOR");
+    // 426 says a transfer was cut off; the 226 that closes the abort follows.
+    if (!stepLost_ && replyCode_ == u"426") SendCommand(Text());
     // A transfer the server completed after all answers once more; that
     // answer must not be taken for the reply to the next command.
-    while (control_.HasPendingInput() && ReadReply()) {
+    while (!stepLost_ && ReplyWaiting() && ReadReply()) {
     }
-    lastError_ = failure;
+    lastError_ = stepLost_ ? failure + kStepLost : failure;
 }
 
 bool FtpClient::ReadData(const std::function<bool(const char*, int)>& take) {
     char chunk[kChunk];
     for (;;) {
-        int got = data_->ReadWithin(chunk, kChunk, kTimeoutMs);
+        int got = data_->ReadWithin(chunk, kChunk, timeoutMs_);
         if (got == 0) return true;
         if (got < 0) {
-            lastError_ = u"Error reading data from data socket!\r\n" + kNoDataInTime;
+            lastError_ = u"Error reading data from data socket!\r\nNo data arrived within " + Seconds(timeoutMs_) +
+                         u" seconds, or the connection broke!";
             return false;
         }
         if (!take(chunk, got)) return false;
@@ -267,7 +305,7 @@ bool FtpClient::Login(const Text& host, std::uint16_t port, const Text& user, co
     Disconnect();
     host_ = host;
     control_.SetTlsTrust(trust_);
-    if (!control_.Connect(host, port, false, kTimeoutMs, false, mode == kFtpExplicitTls)) {
+    if (!control_.Connect(host, port, false, timeoutMs_, false, mode == kFtpExplicitTls)) {
         lastError_ = control_.GetLastErrorText();
         return false;
     }
@@ -445,7 +483,9 @@ bool FtpClient::PutFile(const std::filesystem::path& localPath, const Text& remo
     if (ok) {
         ok = WriteDataFromFile(fd);
         if (ok) ok = FinishTransfer(preliminary);
-        else AbortTransfer(lastError_, false);
+        // The server answers the upload once its data connection is gone;
+        // that reply is read here, or ABOR would take it for its own.
+        else AbortTransfer(lastError_, preliminary);
     }
     if (::close(fd) != 0 && ok) {
         lastError_ = u"Error closing local file!";

@@ -14,8 +14,16 @@
 //    path cannot add commands of its own;
 //  - the data connection goes to the address the control connection is
 //    connected to, whatever host the server names in its PASV answer (the
-//    port is the server's); under TLS its certificate is checked against the
-//    name the control connection was opened with;
+//    port is the server's); a PASV answer that names no port fails before
+//    any connection is made; under TLS its certificate is checked against
+//    the name the control connection was opened with, and its handshake
+//    offers to resume the control connection's TLS session (servers that
+//    require that refuse data connections that do not);
+//  - replies stay in step with commands: after a failed transfer the reply
+//    still due for it is read (and the one ABOR brings), and when a reply
+//    does not come in time (or does not end within the size limit) the
+//    control connection is closed, so that no later command takes an
+//    earlier command's reply for its own;
 //  - the password goes to the server only, never into an error text.
 //
 // Not for use from two threads at once; the actions use it from the thread
@@ -49,6 +57,9 @@ public:
     FtpClient& operator=(const FtpClient&) = delete;
 
     void SetTlsTrust(const net::TlsTrust& trust) { trust_ = trust; }
+    // The bound of a connect, of each wait for a reply or for data, and of a
+    // handshake (kTimeoutMs unless set).
+    void SetTimeoutMs(int ms);
 
     bool Login(const Text& host, std::uint16_t port, const Text& user, const Text& password, int mode);
     // QUIT when connected, then the connections are closed. Always true.
@@ -92,6 +103,11 @@ private:
 
     bool ReadReply();
     bool ReadReplyLine(std::string& line);
+    // Closes the control connection whose replies can no longer be matched
+    // with commands; the failure says so.
+    void LoseStep();
+    // Whether a reply has begun to arrive (bytes wait in the inbox or the socket).
+    bool ReplyWaiting();
     bool EnterPassiveMode();
     bool CloseDataConnection(int lingerMs);
     // TYPE, PASV and the transfer command, then the data handshake under TLS.
@@ -116,6 +132,8 @@ private:
     net::TlsTrust trust_;
     Text host_;
     int security_ = kFtpPlain;
+    int timeoutMs_ = kTimeoutMs;
+    bool stepLost_ = false;   // a reply did not arrive whole: the connection was closed
     Text replyCode_;
     Text replyText_;
     Text lastError_;

@@ -1,17 +1,14 @@
 // The outgoing e-mail and its MIME text; see mime_message.h.
 #include "comms/mail/mime_message.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 
 #include "foundation/base64.h"
 #include "foundation/code_pages.h"
+#include "foundation/files.h"
 #include "foundation/numbers.h"
-#include "platform/device_fs.h"
 
 namespace wc::mail {
 
@@ -92,19 +89,30 @@ Text HeaderWithLineBreak(const MimeMessage& message) {
     return Text();
 }
 
+// Every line end as CR LF: an LF or a CR alone becomes the pair. A server
+// may take a bare LF for a line end, so dot-stuffing has to see every line.
+std::string WithCrLfLineEnds(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 32);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Every line that begins with "." gets a second one.
 Text DotStuff(Text text) {
     text.Replace(u"\r\n.", u"\r\n..");
     if (text.StartsWith(u".")) text.Insert(0, u".");
     return text;
-}
-
-bool ReadWholeFile(const Text& devicePath, std::string& bytes, bool& opened) {
-    std::ifstream in(ToHostPath(devicePath), std::ios::binary);
-    opened = static_cast<bool>(in);
-    if (!opened) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 }  // namespace
@@ -342,7 +350,7 @@ Text EncodeQuotedPrintable(const std::string& bytes) {
 
 Text EncodeBody(int code, const std::string& bytes, Text& encodingName) {
     if (code == kEncodingAutomatic) code = ChooseTransferEncoding(bytes);
-    std::string upToZero = bytes.substr(0, bytes.find('\0'));
+    std::string upToZero = WithCrLfLineEnds(std::string_view(bytes).substr(0, bytes.find('\0')));
     Text encoded;
     switch (code) {
         case kEncoding7Bit:
@@ -428,13 +436,12 @@ Text MimeMessage::BuildMimeText(Text& text) {
     for (const MimeBodyPart& part : Attachments) {
         std::string bytes;
         bool opened = false;
-        bool read = ReadWholeFile(part.FilePath, bytes, opened);
+        int error = ReadFileBytes(part.FilePath, bytes, &opened);
         if (!opened) {
-            int error = errno;
-            Text reason = Text::FromUtf8(std::strerror(error));
-            return u"Error opening file \"" + part.FilePath + u"\"!\r\n" + reason;
+            return u"Error opening file \"" + part.FilePath + u"\"!\r\n" + Text::FromUtf8(std::strerror(error));
         }
-        if (!read) continue;
+        // A file that opens but cannot be read is left out of the message.
+        if (error != 0) continue;
         if (!boundary1.IsEmpty()) text += u"\r\n--" + boundary1 + u"\r\n";
         Text shown = part.ShownName();
         Text type = part.ContentType.IsEmpty() ? ContentTypeForFileName(shown) : part.ContentType;

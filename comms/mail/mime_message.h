@@ -8,6 +8,11 @@
 // wants UTF-8 on the wire hands in the UTF-8 bytes widened through that code
 // page and names the charset "UTF-8" (the send action does).
 //
+// The text encodings (7bit, 8bit, quoted-printable) end every line with CR
+// LF before the dot-stuffing, so that an LF alone in a body can neither
+// hide a line from the stuffing nor end the data early on a server that
+// takes it for a line end.
+//
 // Header values are never allowed to hold a line break: a subject, a name,
 // an address, a file name or a header of the caller's own with CR or LF in
 // it fails the composition instead of writing lines of its own into the

@@ -15,6 +15,7 @@ constexpr std::size_t kLineLimit = 1024;
 constexpr std::size_t kChunk = 1024;
 constexpr int kConnectRounds = 30;
 const Text kNoResponse(u"No response from the server!");
+const Text kLineBreakInArgument(u"The command was not sent: its argument holds a line break!");
 
 // The blanks that split a positive status line: i1 the first, i2 the first
 // after it. False when either is missing.
@@ -47,19 +48,18 @@ bool Pop3Client::ReadLine(std::string& line) {
     return connection_.ReadLine(inbox_, line, timeoutSeconds_ * 1000, kDataLimit);
 }
 
-bool Pop3Client::ReadData(std::string& data, Text& failure) {
-    data.clear();
+bool Pop3Client::ReadData(std::string& raw, Text& failure) {
+    raw.clear();
     for (;;) {
         std::string line;
         if (!ReadLine(line)) {
             failure = kNoResponse;
             return false;
         }
+        raw += line;
+        raw += "\r\n";
         if (line == ".") return true;
-        if (!line.empty() && line[0] == '.') line.erase(0, 1);
-        data += line;
-        data += "\r\n";
-        if (data.size() > kDataLimit) {
+        if (raw.size() > kDataLimit) {
             failure = u"The server's answer is too large!";
             return false;
         }
@@ -71,10 +71,16 @@ bool Pop3Client::Exchange(const Text* command, Text& status, std::string* data, 
     failure = kNoResponse;
     if (!connection_.IsOpen()) return false;
     if (command) {
+        std::string bytes = NarrowAnsi(*command);
+        // Only the command's own line end may break the line: an argument
+        // with CR or LF in it would put commands of its own on the wire.
+        if (bytes.size() < 2 || bytes.find_first_of("\r\n") != bytes.size() - 2) {
+            failure = kLineBreakInArgument;
+            return false;
+        }
         // What an earlier answer left behind is dropped.
         inbox_.clear();
         connection_.DropPendingInput();
-        std::string bytes = NarrowAnsi(*command);
         for (std::size_t sent = 0; sent < bytes.size();) {
             std::size_t n = std::min(kChunk, bytes.size() - sent);
             if (!connection_.Send(bytes.data() + sent, static_cast<int>(n))) return false;
@@ -277,8 +283,10 @@ Text Pop3Client::RetrieveMessage(const Text& number, const Text& uniqueId, bool 
     Text command = u"RETR " + chosen + u"\r\n";
     if (!Exchange(&command, status, &data, failure)) return failure;
     if (!IsPositiveReply(status)) return status;
+    // The raw file keeps the answer as the server sent it (the form the
+    // message file action reads back); the parse takes the message itself.
     SaveBytesToFile(rawFile, data);
-    ParsedMessage parsed = ParseMessageBytes(data, folder, true);
+    ParsedMessage parsed = ParseMessageBytes(UnstuffRetrievedMessage(data), folder, true);
     message = {parsed.from, parsed.date, parsed.subject, parsed.body, wantUniqueId ? id : Text(),
                parsed.attachmentNames};
     return Text();
@@ -294,7 +302,7 @@ Text Pop3Client::RetrieveHeaders(const Text& number, const Text& uniqueId, bool 
     Text command = u"TOP " + chosen + u" " + lineCount + u"\r\n";
     if (!Exchange(&command, status, &data, failure)) return failure;
     if (!IsPositiveReply(status)) return status;
-    ParsedMessage parsed = ParseMessageBytes(data, Text(), false);
+    ParsedMessage parsed = ParseMessageBytes(UnstuffRetrievedMessage(data), Text(), false);
     message = {parsed.from, parsed.date, parsed.subject, parsed.body, wantUniqueId ? id : Text(), Text()};
     return Text();
 }

@@ -11,9 +11,11 @@
 //  - a server that does not answer fails the operation ("No response from
 //    the server!"); silence is never success;
 //  - a multi-line answer ends at its terminating "." line (each read waits
-//    at most the time-out), its dot-stuffed lines are unstuffed, and its
-//    size has a limit;
+//    at most the time-out) and its size has a limit; a retrieved message is
+//    unstuffed for parsing, while its raw file keeps the server's form;
 //  - a status line ended by a line feed alone keeps its last character;
+//  - an argument (a user name, a password, a message number, a line count)
+//    holding CR or LF is refused before anything is sent;
 //  - a requested STLS always leads to a handshake, or the connect fails;
 //    USER and PASS never go in clear after the upgrade was asked for, and
 //    nothing the server sent before the handshake is read after it;
@@ -86,7 +88,9 @@ private:
     // status line came (failure then holds the text to report).
     bool Exchange(const Text* command, Text& status, std::string* data, Text& failure);
     bool ReadLine(std::string& line);
-    bool ReadData(std::string& data, Text& failure);
+    // The lines of a multi-line answer as sent, each ended by CR LF, up to
+    // and with the "." line.
+    bool ReadData(std::string& raw, Text& failure);
     Text Login(bool greetingRead);
     // "" and the status when positive; the failure otherwise.
     Text SimpleCommand(const Text& command, Text& status);

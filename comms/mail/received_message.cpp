@@ -2,11 +2,11 @@
 #include "comms/mail/received_message.h"
 
 #include <fstream>
-#include <iterator>
 
 #include "comms/mail/mime_message.h"
 #include "foundation/base64.h"
 #include "foundation/code_pages.h"
+#include "foundation/files.h"
 #include "platform/device_fs.h"
 
 namespace wc::mail {
@@ -201,10 +201,26 @@ ParsedMessage ParseMessageBytes(std::string_view bytes, const Text& folder, bool
     return message;
 }
 
+std::string UnstuffRetrievedMessage(std::string_view bytes) {
+    constexpr std::string_view kLastLine = "\r\n.\r\n";
+    bool retrieved = bytes == ".\r\n" ||
+                     (bytes.size() >= kLastLine.size() && bytes.substr(bytes.size() - kLastLine.size()) == kLastLine);
+    if (!retrieved) return std::string(bytes);
+    bytes.remove_suffix(3);   // the "." line
+    std::string message;
+    message.reserve(bytes.size());
+    for (std::size_t at = 0; at < bytes.size();) {
+        if (bytes[at] == '.') ++at;
+        std::size_t lf = bytes.find('\n', at);
+        std::size_t next = lf == npos ? bytes.size() : lf + 1;
+        message.append(bytes.substr(at, next - at));
+        at = next;
+    }
+    return message;
+}
+
 Text ReadMessageFile(const Text& path, std::string& bytes) {
-    std::ifstream in(ToHostPath(path), std::ios::binary);
-    if (!in) return u"Unable to open file: " + path;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (ReadFileBytes(path, bytes) != 0) return u"Unable to open file: " + path;
     return Text();
 }
 
@@ -212,7 +228,7 @@ Text ParseMessageFile(const Text& path, ParsedMessage& message, const Text& fold
     std::string bytes;
     Text failure = ReadMessageFile(path, bytes);
     if (!failure.IsEmpty()) return failure;
-    message = ParseMessageBytes(bytes, folder, true);
+    message = ParseMessageBytes(UnstuffRetrievedMessage(bytes), folder, true);
     return Text();
 }
 

@@ -44,9 +44,17 @@ struct ParsedMessage {
 // message: multipart when its Content-Type says so in any letter case.
 ParsedMessage ParseMessageBytes(std::string_view bytes, const Text& folder, bool listAttachments);
 
+// A message in the form a POP3 server sends it (every line that begins with
+// "." has a second one in front, and a line of one "." ends it) back as the
+// message itself. Bytes that do not end with that "." line come back as
+// they are.
+std::string UnstuffRetrievedMessage(std::string_view bytes);
+
 // A message stored in a file (device path); the failure text, "" on
-// success ("Unable to open file: " + path).
+// success ("Unable to open file: " + path; a folder is no message file).
 Text ReadMessageFile(const Text& path, std::string& bytes);
+// A message file as the retrieval saved it (in the server's form) or as the
+// message itself.
 Text ParseMessageFile(const Text& path, ParsedMessage& message, const Text& folder);
 // Writes the bytes over the file; a file that cannot be written is skipped.
 void SaveBytesToFile(const Text& path, std::string_view bytes);

@@ -7,10 +7,7 @@
 #include <openssl/pkcs12.h>
 #include <openssl/x509.h>
 
-#include <fstream>
-#include <iterator>
-
-#include "platform/device_fs.h"
+#include "foundation/files.h"
 #include "platform/openssl_configuration.h"
 
 namespace wc::net {
@@ -49,10 +46,7 @@ IdentityStatus ClientIdentity::Read(const std::string& pkcs12, const std::string
 }
 
 bool ReadIdentityFile(const Text& devicePath, std::string& bytes) {
-    std::ifstream file(ToHostPath(devicePath), std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !bytes.empty();
+    return ReadFileBytes(devicePath, bytes) == 0 && !bytes.empty();
 }
 
 }  // namespace wc::net

@@ -101,6 +101,7 @@ bool SocketConnection::PerformHandshake() {
         return false;
     }
     auto session = std::make_unique<TlsSession>();
+    if (resumeFrom_) session->ResumeFrom(resumeFrom_->tls_.get());
     Text failure;
     if (!session->Handshake(socket_, tlsName_.empty() ? host_ : tlsName_, trust_, handshakeLimitMs_, failure)) {
         lastErrorText_ = u"Error creating socket!" + failure;

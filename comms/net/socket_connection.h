@@ -55,6 +55,9 @@ public:
     // server name) instead of the host connected to: a second connection to
     // the address of a first one still checks the first one's name.
     void SetTlsServerName(const Text& name) { tlsName_ = NarrowName(name); }
+    // The connection whose TLS session the handshake offers to resume (it
+    // must outlive this one's handshake); null offers none.
+    void ResumeTlsSessionOf(const SocketConnection* other) { resumeFrom_ = other; }
     // The dotted IPv4 address of the connected peer; "" when not connected.
     Text PeerAddress() const;
     // The bound of each wait for room to send (30 s unless set).
@@ -102,6 +105,7 @@ private:
     int sendLimitMs_ = 30000;
     int handshakeLimitMs_ = 30000;
     std::unique_ptr<TlsSession> tls_;
+    const SocketConnection* resumeFrom_ = nullptr;
 };
 
 // The connection's IPv4 address of a host: a dotted address as written,

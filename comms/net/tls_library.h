@@ -17,7 +17,8 @@
     X(SSL_CTX_set_verify) X(SSL_CTX_get_verify_mode) X(SSL_CTX_set_client_cert_cb) X(SSL_CTX_set_ex_data)       \
     X(SSL_CTX_get_ex_data) X(SSL_new) X(SSL_free) X(SSL_set_fd) X(SSL_ctrl) X(SSL_get0_param) X(SSL_connect)     \
     X(SSL_get_error) X(SSL_get_verify_result) X(SSL_read) X(SSL_write) X(SSL_pending) X(SSL_shutdown)          \
-    X(SSL_get_SSL_CTX) X(SSL_get_ex_data_X509_STORE_CTX_idx)
+    X(SSL_get_SSL_CTX) X(SSL_get_ex_data_X509_STORE_CTX_idx) X(SSL_get1_session) X(SSL_set_session)   \
+    X(SSL_SESSION_free)
 
 namespace wc::net {
 

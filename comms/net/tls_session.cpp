@@ -27,9 +27,13 @@ bool IsAddressLiteral(const std::string& host) {
 
 namespace {
 
+// The reason of a failed handshake; OpenSSL's error queue of the thread is
+// left empty, or the next call of another session on this thread would take
+// its errors for its own.
 Text HandshakeFailure(const TlsApi& tls, SSL* ssl) {
     long verify = tls.SSL_get_verify_result(ssl);
     if (verify != X509_V_OK) {
+        ERR_clear_error();
         return u"\r\nThe server certificate was not accepted: " +
                Text::FromUtf8(X509_verify_cert_error_string(verify)) + u"!";
     }
@@ -102,6 +106,14 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
         failure = u"\r\nThe TLS layer could not be set up!";
         return false;
     }
+    if (resumeFrom_ && resumeFrom_->ssl_) {
+        // The session as it stands now: under TLS 1.3 its tickets arrive
+        // after the other handshake, with the first answers read.
+        if (SSL_SESSION* session = tls_->SSL_get1_session(resumeFrom_->ssl_)) {
+            tls_->SSL_set_session(ssl_, session);
+            tls_->SSL_SESSION_free(session);
+        }
+    }
     if (!IsAddressLiteral(host))
         tls_->SSL_ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(host.c_str()));
     if (trust.verifyPeer) {
@@ -149,6 +161,8 @@ int TlsSession::Read(char* buffer, int size, bool& wouldBlock) {
     int got;
     {
         BrokenPipeGuard guard;
+        // SSL_get_error reads the thread's queue: nothing older may be in it.
+        ERR_clear_error();
         got = tls_->SSL_read(ssl_, buffer, size);
     }
     if (got > 0) return got;
@@ -171,6 +185,7 @@ int TlsSession::Write(const char* data, int size, bool& wouldBlock) {
     int put;
     {
         BrokenPipeGuard guard;
+        ERR_clear_error();
         put = tls_->SSL_write(ssl_, data, size);
     }
     if (put > 0) return put;

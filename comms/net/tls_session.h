@@ -6,7 +6,9 @@
 // may turn the check off explicitly; nothing else does.
 //
 // A client certificate given before the handshake goes to a server that asks
-// for one.
+// for one. A session may offer to resume the TLS session of another one
+// already running to the same server (the data connections of a file
+// transfer resume the control connection's, which servers may require).
 //
 // The socket stays non-blocking underneath: every read, write and the
 // handshake report "would block" instead of waiting, and the callers wait
@@ -46,6 +48,9 @@ public:
     // The certificate and key to present when the server asks; kept by the
     // caller until the handshake is over.
     void UseClientIdentity(const ClientIdentity* identity) { identity_ = identity; }
+    // The session whose TLS session the handshake offers to resume; kept by
+    // the caller until the handshake is over.
+    void ResumeFrom(const TlsSession* other) { resumeFrom_ = other; }
 
     // Which step of the last handshake failed.
     enum class Failure { kNone, kSetUp, kCertificateRefused, kKeyRefused, kHandshake };
@@ -74,6 +79,7 @@ private:
     SSL* ssl_ = nullptr;
     bool wantsWrite_ = false;
     const ClientIdentity* identity_ = nullptr;
+    const TlsSession* resumeFrom_ = nullptr;
     Failure lastFailure_ = Failure::kNone;
 };
 

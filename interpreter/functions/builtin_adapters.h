@@ -81,6 +81,7 @@ Text NoArguments(BuiltinCall&) {
 struct FunctionBinding {
     std::u16string_view keyword;
     BuiltinFunction function;
+    BuiltinDoc doc;   // its arguments and what it gives, for the designer's reference
 };
 
 // Registers a family's table; false when a keyword is not a built-in.
@@ -88,7 +89,7 @@ template <std::size_t N>
 bool RegisterFamily(const FunctionBinding (&bindings)[N]) {
     bool all = true;
     for (const FunctionBinding& binding : bindings)
-        all = RegisterBuiltinFunction(binding.keyword, binding.function) && all;
+        all = RegisterBuiltinFunction(binding.keyword, binding.function, &binding.doc) && all;
     return all;
 }
 

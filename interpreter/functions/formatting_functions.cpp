@@ -82,9 +82,12 @@ constexpr Arg T = Arg::Text;
 constexpr Arg N = Arg::Number;
 
 constexpr FunctionBinding kFormattingFunctions[] = {
-    {u"NUMTOSTRING(", WholeNumber<NumToString>},
-    {u"MASKNUMBER(", Cut<MaskNumber, N, T, N, T, N, N, T, N>},
-    {u"VAL(", WholeText<Val>},
+    {u"NUMTOSTRING(", WholeNumber<NumToString>,
+     {u"number (the whole inner text)", u"The number as text; 0 when empty"}},
+    {u"MASKNUMBER(", Cut<MaskNumber, N, T, N, T, N, N, T, N>,
+     {u"number, sign (Allways, Never or other), group (flag), thousands separator, round (flag), decimals (number), decimal separator, pad (flag)", u"The number laid out with separators, sign and decimals"}},
+    {u"VAL(", WholeText<Val>,
+     {u"text (the whole inner text)", u"The number the text begins with, 15 significant digits"}},
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // holds a matching row, label texts in the current language, the yes-or-no
 // question and the parts of a path. (POPUP, the answer of the last popup
 // message, is a constant of the evaluator.)
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -15,6 +17,7 @@
 #include "interpreter/functions/builtin_functions.h"
 #include "interpreter/services.h"
 #include "platform/message_box.h"
+#include "platform/ui/interpreter_lock.h"
 
 namespace wc::builtins {
 
@@ -169,19 +172,27 @@ int ShowQuestion(const Text& caption, const Text& message, bool yesPreselected) 
 }  // namespace
 
 // Another thread hands the question to the user-interface thread and waits
-// for the answer. Should the posted question be dropped unasked (the
-// user-interface thread shutting down), the broken promise ends the wait and
-// the answer is No.
+// for the answer, letting the interpreter lock go meanwhile (the
+// user-interface thread needs it to ask). Should the posted question be
+// dropped unasked (the user-interface thread shutting down), the broken
+// promise ends the wait and the answer is No; so it is when the waiting run
+// is asked to stop before the question was asked, which then never is.
 bool AskYesNo(const Text& caption, const Text& message, bool yesPreselected) {
     UiThread& ui = GetUiThread();
     if (ui.IsCurrent()) return ShowQuestion(caption, message, yesPreselected) == kIdYes;
     auto answer = std::make_shared<std::promise<int>>();
+    auto takenBack = std::make_shared<std::atomic<bool>>(false);
     std::future<int> answered = answer->get_future();
-    ui.Post([answer, caption, message, yesPreselected] {
+    ui.Post([answer, takenBack, caption, message, yesPreselected] {
+        if (takenBack->exchange(true)) return;
         answer->set_value(ShowQuestion(caption, message, yesPreselected));
     });
     answer.reset();
-    answered.wait();
+    ui::InterpreterLockWait letGo;
+    while (answered.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        // Taken back only while unasked: once asked, the answer comes.
+        if (ui::InterpreterStopAsked() && !takenBack->exchange(true)) return false;
+    }
     try {
         return answered.get() == kIdYes;
     } catch (const std::future_error&) {
@@ -233,10 +244,14 @@ Text YesNoCall(BuiltinCall& call) {
 constexpr Arg T = Arg::Text;
 
 constexpr FunctionBinding kLookupFunctions[] = {
-    {u"MLTEXT(", MultiLanguageCall},
-    {u"LOOKUP(", LookupCall},
-    {u"YESNO(", YesNoCall},
-    {u"FILEEXTRACTPART(", Cut<FileExtractPart, T, T>},
+    {u"MLTEXT(", MultiLanguageCall,
+     {u"label id (number)", u"The project label's text in the current language"}},
+    {u"LOOKUP(", LookupCall,
+     {u"TBL(table), then triples COL(column), operator, value", u"1 when the table has a row that meets every condition, else 0"}},
+    {u"YESNO(", YesNoCall,
+     {u"default, caption, message", u"Asks the user; 1 for Yes, else 0"}},
+    {u"FILEEXTRACTPART(", Cut<FileExtractPart, T, T>,
+     {u"path, part (PARENT_FOLDER, FILE_FULL_NAME, FILE_NAME, FILE_EXTENSION)", u"That part of the path"}},
 };
 
 }  // namespace

@@ -117,29 +117,33 @@ void UnpackIndexes(const std::uint8_t* src, int width, int bits, std::uint8_t* d
     }
 }
 
-// Decodes run-length coded indexes into a bottom-up index buffer.
-bool DecodeRle(std::span<const std::uint8_t> data, bool fourBits, int width, int height,
-               std::vector<std::uint8_t>& indexes, std::string& error) {
-    indexes.assign(std::size_t(width) * std::size_t(height), 0);
+// Walks run-length coded indexes of a bottom-up picture, handing each pixel
+// it sets to `put` (x, file row, index); pixels outside the picture are
+// passed by. False when the data ends before the end of the bitmap or the
+// last row. A walk with a `put` that does nothing checks that the data is
+// whole before any room is taken for the picture.
+template <typename Put>
+bool WalkRle(std::span<const std::uint8_t> data, bool fourBits, int width, int height, Put put,
+             std::string& error) {
     std::size_t pos = 0;
     std::int64_t x = 0;
     std::int64_t y = 0;
-    auto put = [&](std::uint8_t value) {
-        if (x >= 0 && x < width && y >= 0 && y < height)
-            indexes[std::size_t(y) * std::size_t(width) + std::size_t(x)] = value;
+    auto set = [&](std::uint8_t value) {
+        if (x >= 0 && x < width && y >= 0 && y < height) put(int(x), int(y), value);
         ++x;
     };
+    auto truncated = [&error] {
+        error = "run-length data is truncated";
+        return false;
+    };
     while (true) {
-        if (pos + 2 > data.size()) {
-            error = "run-length data is truncated";
-            return false;
-        }
+        if (pos + 2 > data.size()) return truncated();
         std::uint8_t count = data[pos];
         std::uint8_t value = data[pos + 1];
         pos += 2;
         if (count > 0) {
             for (int i = 0; i < count; ++i)
-                put(fourBits ? std::uint8_t((i & 1) ? value & 0x0F : value >> 4) : value);
+                set(fourBits ? std::uint8_t((i & 1) ? value & 0x0F : value >> 4) : value);
             continue;
         }
         if (value == 0) {  // end of line
@@ -148,22 +152,16 @@ bool DecodeRle(std::span<const std::uint8_t> data, bool fourBits, int width, int
         } else if (value == 1) {  // end of bitmap
             return true;
         } else if (value == 2) {  // move right and up
-            if (pos + 2 > data.size()) {
-                error = "run-length data is truncated";
-                return false;
-            }
+            if (pos + 2 > data.size()) return truncated();
             x += data[pos];
             y += data[pos + 1];
             pos += 2;
         } else {  // literal pixels, padded to a 16-bit boundary
             std::size_t bytes = fourBits ? (std::size_t(value) + 1) / 2 : value;
-            if (pos + bytes > data.size()) {
-                error = "run-length data is truncated";
-                return false;
-            }
+            if (pos + bytes > data.size()) return truncated();
             for (int i = 0; i < value; ++i) {
                 std::uint8_t b = data[pos + (fourBits ? std::size_t(i) / 2 : std::size_t(i))];
-                put(fourBits ? std::uint8_t((i & 1) ? b & 0x0F : b >> 4) : b);
+                set(fourBits ? std::uint8_t((i & 1) ? b & 0x0F : b >> 4) : b);
             }
             pos += bytes + (bytes & 1);
         }
@@ -255,13 +253,16 @@ bool DecodeDibAt(std::span<const std::uint8_t> dib, std::size_t pixelOffset, boo
         alpha = Channel(h.hasMasks ? h.masks[3] : (isIcon ? 0xFF000000 : 0));
     }
     int outBpp = bpp == 1 ? 1 : bpp <= 8 ? 8 : (alpha.mask != 0 ? 32 : 24);
-    // Uncompressed pixels must all be there before the picture is made: a
-    // header may claim far more than the file holds.
+    // The pixels must all be there before the picture is made: a header may
+    // claim far more than the file holds. Run-length data is walked once for
+    // that, taking no room.
     std::size_t lastRowBytes = (std::size_t(w) * std::size_t(bpp) + 7) / 8;
     if (!rle && pixels.size() < fileStride * std::size_t(hgt - 1) + lastRowBytes) {
         error = "pixel data is truncated";
         return false;
     }
+    if (rle && !WalkRle(pixels, h.compression == kBiRle4, w, hgt, [](int, int, std::uint8_t) {}, error))
+        return false;
     if (!out.Create(w, hgt, outBpp)) {
         error = out.LastError();
         return false;
@@ -274,13 +275,10 @@ bool DecodeDibAt(std::span<const std::uint8_t> dib, std::size_t pixelOffset, boo
     auto targetRow = [&](int fileRow) { return topDown ? fileRow : hgt - 1 - fileRow; };
 
     if (rle) {
-        std::vector<std::uint8_t> indexes;
-        if (!DecodeRle(pixels, h.compression == kBiRle4, w, hgt, indexes, error))
-            return false;
-        for (int r = 0; r < hgt; ++r)
-            std::copy_n(indexes.data() + std::size_t(r) * std::size_t(w), w,
-                        out.Row(targetRow(r)));
-        return true;
+        // Straight into the picture's rows, which start at index 0.
+        return WalkRle(
+            pixels, h.compression == kBiRle4, w, hgt,
+            [&](int x, int fileRow, std::uint8_t value) { out.Row(targetRow(fileRow))[x] = value; }, error);
     }
 
     for (int r = 0; r < hgt; ++r) {

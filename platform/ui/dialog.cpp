@@ -5,12 +5,21 @@
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
 #include "platform/ui/system.h"
+#include "platform/ui/ui_thread.h"
 
 namespace wc::ui {
 
 Dialog::Dialog() { SetBackgroundBrush(Brush::Solid(GetSysColor(COLOR_WINDOW))); }
 
 int Dialog::RunModal(Window* owner) {
+    // Every window opens on the user-interface thread: asked from another
+    // thread (an action set running on its own), the whole run is handed
+    // there and waited for, so no modal loop runs where nobody serves it.
+    if (!IsUiThread()) {
+        int result = -1;
+        if (!RunOnUiThread([&] { result = RunModal(owner); })) return -1;
+        return result;
+    }
     if (running_) return -1;
     Window* ownerTop = owner ? owner->TopLevel() : GetActiveWindow();
     if (ownerTop == this) ownerTop = nullptr;

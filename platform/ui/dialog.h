@@ -29,9 +29,13 @@ public:
     void SetDialogTitle(const Text& title) { title_ = title; }
 
     // Runs the dialog modally; -1 when it could not be created or WM_QUIT ended it.
+    // From any thread but the user-interface thread the run is handed to that
+    // thread (the caller waits), so the dialog is made and served there.
     int RunModal(Window* owner = nullptr);
     void EndDialog(int result);
     bool IsRunningModal() const { return running_; }
+    // True from EndDialog until the next RunModal: the run is ending.
+    bool EndAsked() const { return ended_; }
 
 protected:
     // True lets the dialog give the focus to its first tab stop.

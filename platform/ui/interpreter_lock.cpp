@@ -133,6 +133,8 @@ InterpreterLockWait::~InterpreterLockWait() {
 
 bool YieldsInterpreterLock() { return !OnUiThread(); }
 
+bool InterpreterStopAsked() { return !OnUiThread() && StopAsked(); }
+
 bool YieldInterpreterLock() {
     if (OnUiThread()) return true;
     LockState& s = State();

@@ -62,6 +62,10 @@ bool YieldInterpreterLock();
 // Whether YieldInterpreterLock does anything on the calling thread: false on
 // the user-interface thread, so a run there can skip its yield points.
 bool YieldsInterpreterLock();
+// Whether the run on the calling thread has been asked to stop (its stop
+// flag is set), without yielding: a routine that waits ends its wait then.
+// False on the user-interface thread.
+bool InterpreterStopAsked();
 
 // The user-interface thread lets waiting workers run for up to `bound`:
 // returns once a worker step ended, no worker waits any more, or the bound

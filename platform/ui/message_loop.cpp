@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/ui/desktop.h"
 #include "platform/ui/input.h"
@@ -91,11 +92,37 @@ void ThreadQueue::Wake() {
     if (display && display->HasOwnWait()) display->Wake();
 }
 
-bool ThreadQueue::Post(const Message& msg) {
+bool ThreadQueue::HasRoomLocked(WindowHandle window, MessageId message) const {
+    if (countedPosts_ >= kMostWaitingPosted) return false;
+    auto kind = countedByKind_.find({window, message});
+    return kind == countedByKind_.end() || kind->second < kMostWaitingOfOneKind;
+}
+
+void ThreadQueue::ForgetCountedLocked(const QueueEntry& entry) {
+    if (!entry.counted) return;
+    --countedPosts_;
+    auto kind = countedByKind_.find({entry.msg.window, entry.msg.message});
+    if (kind != countedByKind_.end() && --kind->second == 0) countedByKind_.erase(kind);
+}
+
+bool ThreadQueue::HasRoomFor(WindowHandle window, MessageId message) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return alive_ && HasRoomLocked(window, message);
+}
+
+bool ThreadQueue::Post(const Message& msg, bool counted) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         if (!alive_) return false;
-        posted_.push_back({msg, false, false, {}});
+        if (counted && !HasRoomLocked(msg.window, msg.message)) return false;
+        QueueEntry entry;
+        entry.msg = msg;
+        entry.counted = counted;
+        posted_.push_back(entry);
+        if (counted) {
+            ++countedPosts_;
+            ++countedByKind_[{msg.window, msg.message}];
+        }
     }
     Wake();
     return true;
@@ -104,7 +131,9 @@ bool ThreadQueue::Post(const Message& msg) {
 void ThreadQueue::PostFront(const Message& msg) {
     {
         std::lock_guard<std::mutex> lock(mutex);
-        posted_.push_front({msg, false, false, {}});
+        QueueEntry entry;
+        entry.msg = msg;
+        posted_.push_front(entry);
     }
     Wake();
 }
@@ -155,6 +184,8 @@ void ThreadQueue::Shutdown() {
         alive_ = false;
         cancelled.swap(sends_);
         posted_.clear();
+        countedPosts_ = 0;
+        countedByKind_.clear();
         timedInput_.clear();
         timers_.clear();
         paints_.clear();
@@ -277,7 +308,7 @@ bool ThreadQueue::Peek(Message& out, WindowHandle filter, MessageId first, Messa
             if (target && target.get() != this) {
                 it = posted_.erase(it);
                 lock.unlock();
-                target->Post(routed);
+                target->Post(routed, false);
                 lock.lock();
                 continue;
             }
@@ -287,6 +318,7 @@ bool ThreadQueue::Peek(Message& out, WindowHandle filter, MessageId first, Messa
         if (Matches(it->msg, filter, first, last)) {
             out = it->msg;
             if (remove) {
+                ForgetCountedLocked(*it);
                 posted_.erase(it);
                 NoteTaken(out);
             }
@@ -350,14 +382,17 @@ std::optional<std::uint32_t> ThreadQueue::NextDue(bool inputOnly) {
 // interpreter lock (action sets on threads of their own) go on, one action
 // at a time, as long as nothing arrives for this thread and nothing falls
 // due: the thread's idle time is theirs, with a real clock or a fake one.
-void ThreadQueue::LetWorkersRunWhileIdle(bool inputOnly) {
+void ThreadQueue::LetWorkersRunWhileIdle(bool inputOnly, std::optional<std::uint32_t> untilTick) {
     for (;;) {
         std::uint64_t seen = 0;
         {
             QueueLock lock(mutex);
             if (!sends_.empty() || !alive_) return;
+            const std::uint32_t now = GetClock().TickCount();
             const std::optional<std::uint32_t> due = NextDue(inputOnly);
-            if (due && TickReached(GetClock().TickCount(), *due)) return;
+            if (due && TickReached(now, *due)) return;
+            // The caller's own bound ends the idle time too.
+            if (untilTick && TickReached(now, *untilTick)) return;
             seen = generation_;
         }
         if (!LetInterpreterWorkersRun(std::chrono::seconds(1))) return;
@@ -366,7 +401,12 @@ void ThreadQueue::LetWorkersRunWhileIdle(bool inputOnly) {
     }
 }
 
-void ThreadQueue::Wait(std::optional<std::uint32_t> untilTick, bool inputOnly) {
+bool ThreadQueue::QuitPending() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return quit_;
+}
+
+void ThreadQueue::Wait(std::optional<std::uint32_t> untilTick, bool inputOnly, bool holdSends) {
     Display* display = WindowSystem::DisplayOf(*this);
     // A display that waits for its own events lets workers run during that
     // wait instead (the lock is let go for it below).
@@ -375,13 +415,13 @@ void ThreadQueue::Wait(std::optional<std::uint32_t> untilTick, bool inputOnly) {
         QueueLock lock(mutex);
         seen = generation_;
     }
-    if (IsUiThread() && !(display && display->HasOwnWait())) LetWorkersRunWhileIdle(inputOnly);
+    if (IsUiThread() && !(display && display->HasOwnWait())) LetWorkersRunWhileIdle(inputOnly, untilTick);
     // The interpreter lock is let go for the wait (and taken back after the
     // queue's own lock is released).
     InterpreterLockWait letGo;
     QueueLock lock(mutex);
     // What the workers posted meanwhile ends the wait at once.
-    if (generation_ != seen || !sends_.empty() || !alive_) return;
+    if (generation_ != seen || (!holdSends && !sends_.empty()) || !alive_) return;
     std::optional<std::uint32_t> due = NextDue(inputOnly);
     if (untilTick && (!due || static_cast<std::int32_t>(*untilTick - *due) < 0)) due = untilTick;
     std::uint32_t now = GetClock().TickCount();
@@ -413,6 +453,18 @@ bool PostMessage(WindowHandle window, MessageId message, WParam wParam, LParam l
     std::shared_ptr<ThreadQueue> q = WindowSystem::QueueOf(window);
     if (!q) return false;
     return q->Post(Message{window, message, wParam, lParam, GetClock().TickCount(), {}});
+}
+
+bool PostMessageWhenRoom(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                         const std::function<bool()>& stop) {
+    for (;;) {
+        std::shared_ptr<ThreadQueue> q = WindowSystem::QueueOf(window);
+        if (!q) return false;
+        if (q->Post(Message{window, message, wParam, lParam, GetClock().TickCount(), {}})) return true;
+        if (!q->Alive() || q->Owner() == std::this_thread::get_id() || (stop && stop())) return false;
+        // The queue's thread takes messages without telling anyone: look again soon.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void PostQuitMessage(int exitCode) { CurrentQueue()->PostQuit(exitCode); }
@@ -498,6 +550,14 @@ void WaitMessage(std::uint32_t milliseconds) {
     if (milliseconds != Clock::kForever) until = GetClock().TickCount() + milliseconds;
     q->Wait(until, false);
 }
+
+void WaitTakingNoMessage(std::uint32_t milliseconds) {
+    std::shared_ptr<ThreadQueue> q = CurrentQueue();
+    if (WindowSystem::DisplayOf(*q)) PresentScreen();
+    q->Wait(GetClock().TickCount() + milliseconds, true, true);
+}
+
+bool QuitRequested() { return CurrentQueue()->QuitPending(); }
 
 bool TranslateMessage(const Message& message) {
     if (message.message != WM_KEYDOWN || (message.lParam & kKeyFromText)) return false;

@@ -8,6 +8,7 @@
 // FakeClock moves them by advancing the clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -21,9 +22,27 @@ namespace wc::ui {
 
 class Window;
 
+// The bounds of a thread's queue under a flood of posted messages (a scanner
+// handing in labels faster than the page takes them): at most this many of
+// one message for one window wait, and this many posted messages in all; a
+// post beyond either is refused (PostMessage answers false) until the
+// thread has taken some.
+// Input, the closures of the user-interface thread and the characters that
+// translation makes are not counted: they are never refused. A burst of
+// the network capture (one message a character, up to 64 KB a tag) fits.
+inline constexpr std::size_t kMostWaitingOfOneKind = 65536;
+inline constexpr std::size_t kMostWaitingPosted = 262144;
+
 // Puts a message in the queue of the window's thread; false when the window
-// is gone. Safe from any thread.
+// is gone or its queue is full (the bounds above).
+// Safe from any thread.
 bool PostMessage(WindowHandle window, MessageId message, WParam wParam = 0, LParam lParam = 0);
+// As PostMessage, for a poster on another thread whose every message matters
+// (the rows of a fill): while the queue is full the post waits for room,
+// asking `stop` every few milliseconds. False when the window is gone, when
+// `stop` answered true first, or on the window's own thread with no room.
+bool PostMessageWhenRoom(WindowHandle window, MessageId message, WParam wParam, LParam lParam,
+                         const std::function<bool()>& stop);
 // Makes every message loop of the calling thread end (WM_QUIT with the code).
 void PostQuitMessage(int exitCode);
 // Calls the window procedure and returns its result: directly on the window's
@@ -44,6 +63,15 @@ bool PeekMessage(Message& out, WindowHandle filter = WindowHandle::None, Message
 bool GetMessage(Message& out, WindowHandle filter = WindowHandle::None, MessageId first = 0, MessageId last = 0);
 // Waits until a new message arrives or `milliseconds` pass (Clock::kForever: no bound).
 void WaitMessage(std::uint32_t milliseconds = Clock::kForever);
+// Waits up to `milliseconds` without taking or serving anything: what
+// arrives (messages, the display's input, sends of other threads) stays
+// queued and only ends the wait early, and timers falling due do not end it.
+// For a thread that holds its page on purpose for a while and still looks,
+// between such waits, whether its loops are asked to end.
+void WaitTakingNoMessage(std::uint32_t milliseconds);
+// Whether WM_QUIT waits for the loops of the calling thread (the program is
+// asked to end).
+bool QuitRequested();
 // Makes WM_CHAR from key presses of printable keys.
 bool TranslateMessage(const Message& message);
 LResult DispatchMessage(const Message& message);

@@ -6,10 +6,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <memory>
 #include <mutex>
 
+#include "platform/ui/interpreter_lock.h"
 #include "platform/ui/window_system.h"
 
 namespace wc::ui {
@@ -34,7 +37,8 @@ MessageId TaskMessage() {
 }
 
 bool PostTaskMessage(ThreadQueue& queue) {
-    return queue.Post(Message{WindowHandle::None, TaskMessage(), 0, 0, GetClock().TickCount(), {}});
+    // Every closure is one message: never refused while the queue lives.
+    return queue.Post(Message{WindowHandle::None, TaskMessage(), 0, 0, GetClock().TickCount(), {}}, false);
 }
 
 // The closures of an ended queue can never run: they are destroyed (outside
@@ -76,6 +80,80 @@ void NoteNewThreadQueue(const std::shared_ptr<ThreadQueue>& queue) {
         count = tasks.waiting.size();
     }
     for (std::size_t i = 0; i < count; ++i) PostTaskMessage(*queue);
+}
+
+namespace {
+
+// A task handed to the user-interface thread by a thread that waits for it.
+struct Handoff {
+    enum class State { kWaiting, kRunning, kRan, kDropped, kTakenBack };
+    std::mutex mutex;
+    std::condition_variable changed;
+    State state = State::kWaiting;
+
+    void Move(State from, State to) {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (state != from) return;
+            state = to;
+        }
+        changed.notify_all();
+    }
+};
+
+// Goes with the posted closure: a closure destroyed unrun (its queue ended)
+// tells the waiting thread so.
+class DropNotice {
+public:
+    explicit DropNotice(std::shared_ptr<Handoff> handoff) : handoff_(std::move(handoff)) {}
+    ~DropNotice() { handoff_->Move(Handoff::State::kWaiting, Handoff::State::kDropped); }
+    DropNotice(const DropNotice&) = delete;
+    DropNotice& operator=(const DropNotice&) = delete;
+
+private:
+    std::shared_ptr<Handoff> handoff_;
+};
+
+constexpr auto kStopLook = std::chrono::milliseconds(100);
+
+}  // namespace
+
+bool RunOnUiThread(const std::function<void()>& task) {
+    if (IsUiThread()) {
+        task();
+        return true;
+    }
+    auto handoff = std::make_shared<Handoff>();
+    auto notice = std::make_shared<DropNotice>(handoff);
+    // The task is reached through the caller's reference only while the
+    // caller waits: a task taken back is never touched.
+    PostToUiThread([handoff, notice, &task] {
+        {
+            std::lock_guard<std::mutex> lock(handoff->mutex);
+            if (handoff->state != Handoff::State::kWaiting) return;
+            handoff->state = Handoff::State::kRunning;
+        }
+        task();
+        handoff->Move(Handoff::State::kRunning, Handoff::State::kRan);
+    });
+    notice.reset();
+    InterpreterLockWait letGo;
+    std::unique_lock<std::mutex> lock(handoff->mutex);
+    for (;;) {
+        switch (handoff->state) {
+            case Handoff::State::kRan: return true;
+            case Handoff::State::kDropped:
+            case Handoff::State::kTakenBack: return false;
+            case Handoff::State::kWaiting:
+                if (InterpreterStopAsked()) {
+                    handoff->state = Handoff::State::kTakenBack;
+                    return false;
+                }
+                break;
+            case Handoff::State::kRunning: break;
+        }
+        handoff->changed.wait_for(lock, kStopLook);
+    }
 }
 
 bool RunPostedUiTask(const Message& message) {

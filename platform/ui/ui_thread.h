@@ -18,4 +18,12 @@ bool IsUiThread();
 // that it never ran.
 bool PostToUiThread(std::function<void()> task);
 
+// Runs a task on the user-interface thread and returns when it has run: in
+// place on that thread; from any other thread the task is posted and the
+// caller waits, letting the interpreter lock go meanwhile so that the
+// user-interface thread can take it. A caller whose run is asked to stop
+// before the task has begun takes it back; a task whose queue has ended is
+// dropped. True when the task ran.
+bool RunOnUiThread(const std::function<void()>& task);
+
 }  // namespace wc::ui

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -79,8 +80,10 @@ struct QueueEntry {
     Message msg;
     bool raw = false;      // input not routed yet
     bool routing = false;  // being routed (nested loops pass it by)
+    bool counted = false;  // a posted message that counts against the bounds
     InputEvent input;
 };
+
 
 // lParam bit of key messages that came with typed text: their character
 // comes as WM_CHAR of its own, so translation leaves them alone.
@@ -100,8 +103,10 @@ public:
     std::thread::id Owner() const { return owner_; }
     bool Alive() const;
 
-    // Any thread.
-    bool Post(const Message& msg);
+    // Any thread. A counted post is refused beyond the bounds above.
+    bool Post(const Message& msg, bool counted = true);
+    // Whether a counted post of that message for that window would be taken now.
+    bool HasRoomFor(WindowHandle window, MessageId message);
     // Ahead of everything waiting (the characters TranslateMessage makes).
     void PostFront(const Message& msg);
     void PostInput(const InputEvent& input, std::uint32_t dueTick);
@@ -118,7 +123,10 @@ public:
     bool Peek(Message& out, WindowHandle filter, MessageId first, MessageId last, bool remove);
     // Waits until something arrives, a timer or timed input falls due, or the
     // bound passes (ticks; nullopt: none); with inputOnly only timed input counts.
-    void Wait(std::optional<std::uint32_t> untilTick, bool inputOnly);
+    // With holdSends, sends waiting to be served do not end the wait either.
+    void Wait(std::optional<std::uint32_t> untilTick, bool inputOnly, bool holdSends = false);
+    // Whether WM_QUIT waits for the loops of this thread.
+    bool QuitPending();
     void ServeSends();
     void SetIdleSource(IdleSource* source) { idle_ = source; }
     // Takes back a send the owner has not started; false when it has.
@@ -132,11 +140,16 @@ private:
     bool RouteFront(std::list<QueueEntry>::iterator it);
     std::optional<std::uint32_t> NextDue(bool inputOnly);
     void ReleaseDueInput(std::uint32_t now);
-    void LetWorkersRunWhileIdle(bool inputOnly);
+    void LetWorkersRunWhileIdle(bool inputOnly, std::optional<std::uint32_t> untilTick);
 
     std::thread::id owner_;
     bool alive_ = true;
     std::list<QueueEntry> posted_;
+    // Counted posts waiting, in all and by window and message.
+    std::size_t countedPosts_ = 0;
+    std::map<std::pair<WindowHandle, MessageId>, std::size_t> countedByKind_;
+    bool HasRoomLocked(WindowHandle window, MessageId message) const;
+    void ForgetCountedLocked(const QueueEntry& entry);
     std::deque<std::shared_ptr<PendingSend>> sends_;
     std::vector<std::pair<std::uint32_t, InputEvent>> timedInput_;  // in due order
     std::vector<TimerEntry> timers_;

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "foundation/numbers.h"
 #include "platform/text.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
@@ -107,8 +108,9 @@ private:
     bool Remote() const { return remote_ != nullptr && job_.countingPass == 0; }
     // Drawing happens only when the pass prints.
     bool Drawing() const { return !measuring_ && job_.countingPass == 0; }
-    int PixelX(double mm) const { return int(mm * pointsPerUnit + originX); }
-    int PixelY(double mm) const { return int(mm * pointsPerUnit + originY); }
+    // A template may give any figure: the pixel stays in the int range.
+    int PixelX(double mm) const { return SaturatedInt(mm * pointsPerUnit + originX); }
+    int PixelY(double mm) const { return SaturatedInt(mm * pointsPerUnit + originY); }
     int RemoteFailure(int code);
     void ReportWrongCount(int code, const Text& name);
     void ReplayUntilEnd() override;

@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <termios.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "foundation/numbers.h"
@@ -171,7 +173,10 @@ bool DeliverThroughChannel(PrintJob& job, int mode, const Text& pageText) {
         ::shutdown(job.socketHandle, SHUT_RDWR);
         job.CloseChannel();
     } else if (mode == kEngineMode) {
-        if (profile.waitMs > 0) GetClock().Sleep(static_cast<std::uint32_t>((pieces + 1) * profile.waitMs));
+        if (profile.waitMs > 0) {
+            const std::uint64_t wait = (static_cast<std::uint64_t>(pieces) + 1) * static_cast<std::uint64_t>(profile.waitMs);
+            GetClock().Sleep(static_cast<std::uint32_t>(std::min<std::uint64_t>(wait, Clock::kForever - 1)));
+        }
         job.asciiEngine->ClosePort();
         job.asciiEngine.reset();
     } else {

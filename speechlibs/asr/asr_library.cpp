@@ -153,6 +153,11 @@ EngineObject& Engine() {
 
 RecognitionEngine& Api() { return *Engine().engine; }
 
+std::recursive_mutex& DecoderLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 const char* NotInitialised() { return "(0) Error! The speech recognition library is not initialized!"; }
 
 const char* PutErrorText(const Status& message) {
@@ -216,6 +221,8 @@ AsrText IInitialize(std::uint32_t, const char* modelFolder, const char* language
     // A second start without a shutdown first ends the running engine, so
     // nothing of the first start is lost or left running.
     if (s.initialised) IUninitialize(0);
+    // A thread of the last start that never stopped still uses the engine.
+    if (e.liveThreads > 0) return PutErrorText("(11) Error uninitializing! A recognition or recording thread does not stop!");
     s.recognizerActive = false;
     s.contextLoaded = false;
 

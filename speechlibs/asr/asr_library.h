@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "speechlibs/asr/asr_exports.h"
 #include "speechlibs/asr/recognition_engine.h"
@@ -41,7 +43,7 @@ struct LibraryState {
     std::int32_t resultMode = 1;
     std::uint8_t* pauseFlag = nullptr;
     std::int32_t maxWordCount = 0;
-    std::uint32_t confidenceThreshold = 0;
+    std::atomic<std::uint32_t> confidenceThreshold{0};
     std::uint32_t speakerTrainingThreshold = 0;
 
     // Activation outputs.
@@ -63,6 +65,13 @@ struct LibraryState {
 };
 
 struct EngineObject {
+    // At the process's end a thread that never stopped is left to it rather
+    // than end the process.
+    ~EngineObject() {
+        if (recognitionThread.joinable()) recognitionThread.detach();
+        if (recordingThread.joinable()) recordingThread.detach();
+    }
+
     RecognitionEngine* engine = nullptr;
     Handle base = kNullHandle, asr = kNullHandle, pron = kNullHandle, acmod = kNullHandle, ctx = kNullHandle,
            audioType = kNullHandle, audioSource = kNullHandle, fx = kNullHandle, rec = kNullHandle,
@@ -90,6 +99,12 @@ struct EngineObject {
     bool userWordTraining = false;
     // Threads of this library still running (recognition and recording).
     std::atomic<int> liveThreads{0};
+    // The threads themselves, joined once they ended: none may outlive the
+    // library's shutdown.
+    std::thread recognitionThread;
+    std::thread recordingThread;
+    // Why the last file-input pass could not open its audio file; empty when it could.
+    std::string inputError;
 
     // Recording.
     std::atomic<bool> recordingStop{false};
@@ -100,6 +115,13 @@ struct EngineObject {
 
 LibraryState& State();
 EngineObject& Engine();
+// One thread at a time uses the engine's decoder and the contexts: the
+// recognition thread holds this lock for each step it takes on the engine
+// (never while it waits for audio or sleeps), and the exports that switch
+// contexts, rules or parameters hold it for their whole work, so that they
+// may be called while a recognition runs.
+std::recursive_mutex& DecoderLock();
+using DecoderUse = std::lock_guard<std::recursive_mutex>;
 RecognitionEngine& Api();
 
 // Copies the message into the error buffer (UTF-8, at most 10000 bytes with
@@ -138,6 +160,8 @@ void StopAndWait(std::atomic<bool>& stop, const std::atomic<bool>& running);
 void StopRecognizer();
 // Starts the shared recognition thread; false when it could not start.
 bool StartRecognitionThread();
+// Joins the thread once its running flag is down; true when no thread is left to join.
+bool JoinIfEnded(std::thread& thread, const std::atomic<bool>& running);
 // Stops every thread of the library and waits for them to end; false when
 // one still runs after a minute.
 bool WaitForThreads();

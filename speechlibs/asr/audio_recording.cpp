@@ -65,7 +65,10 @@ void RecordingThread() {
     --e.liveThreads;
 }
 
-void StopRecording() { StopAndWait(Engine().recordingStop, State().recordingRunning); }
+void StopRecording() {
+    StopAndWait(Engine().recordingStop, State().recordingRunning);
+    JoinIfEnded(Engine().recordingThread, State().recordingRunning);
+}
 
 }  // namespace
 }  // namespace speechlibs::asr
@@ -77,6 +80,7 @@ extern "C" {
 
 AsrText ISetSignalStrength(std::uint32_t, std::int32_t absoluteThreshold, std::int32_t sensitivity) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     EngineObject& e = Engine();
     if (Api().FxSetParam(e.fx, kFxAbsoluteThreshold, absoluteThreshold) != 0)
         return PutErrorText("(1) Error setting parameters! Unable to set Feature Extractor absolute treshold!");
@@ -89,6 +93,7 @@ AsrText IGetSignalInfo(std::uint32_t, std::int32_t* first, std::int32_t* second)
     if (first) *first = -7200;
     if (second) *second = -7200;
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     std::int32_t levelOne = 0, levelTwo = 0;
     if (Api().FxGetSignalLevels(Engine().fx, &levelOne, &levelTwo) != 0)
         return PutErrorText("(1) Error getting signal info!");
@@ -103,7 +108,8 @@ AsrText IStartAudioRecording(std::uint32_t, const char* outputFile) {
     if (!s.initialised) return NotInitialised();
     // One recording at a time: a running one ends before the next begins.
     if (s.recordingRunning) StopRecording();
-    if (s.recordingRunning) return PutErrorText("(1) Error recording audio! A recording is still running!");
+    if (s.recordingRunning || !JoinIfEnded(e.recordingThread, s.recordingRunning))
+        return PutErrorText("(1) Error recording audio! A recording is still running!");
     e.recordingPath = outputFile ? outputFile : "";
     // The file is replaced once per recording; passes after a fault go on
     // writing to it, so earlier takes stay.
@@ -112,7 +118,7 @@ AsrText IStartAudioRecording(std::uint32_t, const char* outputFile) {
     NoteRecordingError("");
     s.recordingRunning = true;
     ++e.liveThreads;
-    if (!Api().StartThread(RecordingThread)) {
+    if (!Api().StartThread(RecordingThread, &e.recordingThread)) {
         --e.liveThreads;
         s.recordingRunning = false;
         std::fclose(e.recordingFile);

@@ -6,16 +6,23 @@
 // (a switched-off rule, or an empty slot, is compiled as <VOID>; the root
 // rule <qor_grammar> is the grammar's one public rule). Audio files may be
 // raw 16-bit samples at the model's rate or PCM WAVE files at any rate.
-// The microphone is ALSA's default capture device. Speaker adaptation and
-// user-word training are not offered by this engine: their calls fail.
+// The microphone is ALSA's default capture device. Speaker adaptation is not
+// offered by this engine: its calls fail. User words are trained by decoding
+// the spoken word into phones with a free phone loop; a user dictionary is a
+// text of "word<TAB>phones" lines, and a slot (a rule written as "<VOID>")
+// takes its words from one.
+// A result's confidence (0 to 10000) says how close the grammar's best path
+// comes to a free phone loop decoding the same audio: speech outside the
+// grammar, forced onto a grammar word, falls far behind the loop.
 #include <alsa/asoundlib.h>
 #include <pocketsphinx.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/jsgf.h>
 #include <sphinxbase/logmath.h>
 
-#include <chrono>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -35,13 +42,23 @@ namespace {
 
 constexpr std::int32_t kSampleRate = 16000;
 constexpr std::int32_t kFrameSamples = 160;
+constexpr char kPhoneLoop[] = "phones";
+// How far a result's path may fall behind the phone loop, in the decoder's
+// score units per frame, before its confidence is 0.
+constexpr double kBehindAtNothing = 11.0;
+// The audio of one utterance kept for the phone loop: at most a minute.
+constexpr std::size_t kMaxUtteranceSamples = 60 * kSampleRate;
 
 struct GrammarRule {
     ContextRule rule;
     std::string body;
     bool active = true;
+    bool isSlot = false;  // written as "<VOID>" in the file: its words come from a dictionary
     std::vector<TermSequence> slot;
 };
+
+// A user dictionary: each word with its phones, in the order added.
+using UserDictionary = std::vector<std::pair<std::string, std::string>>;
 
 struct Stream {
     std::string bytes;  // readers: the whole file
@@ -60,29 +77,39 @@ public:
     int CloseHeap() override { return 0; }
     int InitBase(EngineErrorCallback, Handle* base) override { return Make(base); }
     int InitAsr(Handle, Handle* asr) override { return Make(asr); }
-    int InitPron(Handle, Handle*) override { return 1; }
+    int InitPron(Handle, Handle* pron) override { return Make(pron); }
     int ComponentTerminate(Handle* component) override { return Release(component); }
     int ObjClose(Handle* object) override {
         if (*object == ctx_) {
             rules_.clear();
             ctx_ = kNullHandle;
         }
+        dictionaries_.erase(*object);
         return Release(object);
     }
 
     int CreateStreamReader(const std::string& path, Handle* reader) override {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) return 1;
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
         Stream stream;
-        stream.bytes = bytes.str();
-        // A WAVE file is read as raw samples at the model's rate.
-        std::vector<std::int16_t> samples;
-        int rate = 0;
-        if (ReadWave(stream.bytes, &samples, &rate)) {
-            samples = Resample(samples, rate, kSampleRate);
-            stream.bytes.assign(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+        try {
+            std::ifstream file(path, std::ios::binary);
+            if (!file) return 1;
+            std::ostringstream bytes;
+            bytes << file.rdbuf();
+            stream.bytes = bytes.str();
+            // A WAVE file is read as raw samples at the model's rate; a
+            // broken one is refused rather than heard as noise.
+            std::vector<std::int16_t> samples;
+            int rate = 0;
+            switch (ReadWave(stream.bytes, &samples, &rate)) {
+            case WaveRead::kBroken: return 1;
+            case WaveRead::kRead:
+                samples = Resample(samples, rate, kSampleRate);
+                stream.bytes.assign(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+                break;
+            case WaveRead::kNotWave: break;
+            }
+        } catch (const std::bad_alloc&) {
+            return 1;  // a file larger than memory allows is not read
         }
         std::lock_guard lock(mutex_);
         *reader = ++lastHandle_;
@@ -141,10 +168,14 @@ public:
         if (decoder_) ps_free(decoder_);
         if (config_) cmd_ln_free_r(config_);
         config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", settings["hmm"].c_str(), "-dict",
-                              settings["dict"].c_str(), "-logfn", "/dev/null", nullptr);
+                              settings["dict"].c_str(), "-logfn", "/dev/null",
+                              // Context-free phones keep the loop fast.
+                              "-allphone_ci", "yes", nullptr);
         if (!config_) return 1;
         decoder_ = ps_init(config_);
         if (!decoder_) return 1;
+        // The free phone loop that results are measured against.
+        if (ps_set_allphone(decoder_, kPhoneLoop, nullptr) != 0) return 1;
         return Make(acmod);
     }
     int AcModBorrowInfo(Handle, std::int32_t* frequency) override {
@@ -177,10 +208,11 @@ public:
         *has = object == ctx_ && ctx_ != kNullHandle;
         return 0;
     }
-    int BnfCtxFetchRules(Handle ctx, int, std::vector<ContextRule>* rules) override {
+    int BnfCtxFetchRules(Handle ctx, int kind, std::vector<ContextRule>* rules) override {
         if (ctx != ctx_) return 1;
         rules->clear();
-        for (const GrammarRule& rule : rules_) rules->push_back(rule.rule);
+        for (const GrammarRule& rule : rules_)
+            if (rule.isSlot == (kind == 4)) rules->push_back(rule.rule);
         return 0;
     }
     int BnfCtxReturnRules(Handle, std::vector<ContextRule>*) override { return 0; }
@@ -222,6 +254,7 @@ public:
         heardSpeech_ = false;
         ended_ = false;
         pending_.clear();
+        heard_.clear();
         return inUtterance_ ? 0 : 1;
     }
     int AudioSourceGetFrameSize(Handle, std::int32_t* samples) override {
@@ -241,6 +274,7 @@ public:
         for (std::size_t i = 0; i < count; ++i) energy += static_cast<double>(samples[i]) * samples[i];
         level_ = count ? static_cast<std::int32_t>(100 * 10 * std::log10(energy / count + 1)) : -7200;
         if (ps_process_raw(decoder_, samples, count, FALSE, FALSE) < 0) return 1;
+        if (heard_.size() + count <= kMaxUtteranceSamples) heard_.insert(heard_.end(), samples, samples + count);
         bool inSpeech = ps_get_in_speech(decoder_) != 0;
         if (inSpeech) heardSpeech_ = true;
         else if (heardSpeech_) EndUtterance();
@@ -269,8 +303,7 @@ public:
         return 0;
     }
     int FxGetSignalLevels(Handle, std::int32_t* first, std::int32_t* second) override {
-        *first = level_;
-        *second = level_;
+        *first = *second = level_.load();
         return 0;
     }
     int RecCreateNBestResult(Handle, Handle* result) override {
@@ -307,22 +340,97 @@ public:
     int EnvAdaptArchive(Handle, Handle) override { return 1; }
     int FxPossiblyNewSpeaker(Handle) override { return 0; }
 
-    int CreateUsw(Handle, Handle, Handle*) override { return 1; }
-    int UswSetParam(Handle, std::uint32_t, std::int32_t) override { return 1; }
-    int UswAcceptLastTraining(Handle, int*) override { return 1; }
-    int UswRejectLastTraining(Handle) override { return 1; }
-    int UswFetchTranscription(Handle, Transcription*) override { return 1; }
+    // User words: the trainer decodes the last utterance with the free
+    // phone loop; its phones become the word's transcription in a user
+    // dictionary, a text of "word<TAB>phones" lines.
+    int CreateUsw(Handle, Handle, Handle* usw) override { return decoder_ ? Make(usw) : 1; }
+    int UswSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
+    int UswAcceptLastTraining(Handle, int* status) override {
+        trainedPhones_ = DecodePhones();
+        std::size_t phones = 0;
+        for (std::istringstream words(trainedPhones_); words >> std::ws && !words.eof();) {
+            std::string phone;
+            words >> phone;
+            ++phones;
+        }
+        // 1: too short to be a word; 2: no speech heard.
+        *status = heard_.empty() || phones == 0 ? 2 : phones < 2 ? 1 : 0;
+        if (*status != 0) trainedPhones_.clear();
+        return 0;
+    }
+    int UswRejectLastTraining(Handle) override {
+        trainedPhones_.clear();
+        return 0;
+    }
+    int UswFetchTranscription(Handle, Transcription* transcription) override {
+        if (trainedPhones_.empty()) return 1;
+        *transcription = {0, trainedPhones_};
+        return 0;
+    }
     int UswReturnTranscription(Handle) override { return 0; }
-    int AcModBorrowTranscriptionSpec(Handle, Handle*) override { return 1; }
-    int CreateRWDct(Handle, Handle, Handle*) override { return 1; }
-    int CreateEmptyDct(Handle, Handle, Handle*) override { return 1; }
-    int CreateRODct(Handle, Handle, Handle*) override { return 1; }
-    int DctModifyAddWord(Handle, const std::string&, const Transcription&) override { return 1; }
-    int DctModifyRemoveWord(Handle, const std::string&) override { return 1; }
-    int ArchivableArchive(Handle, Handle) override { return 1; }
-    int DctFetchInfo(Handle, std::size_t*) override { return 1; }
-    int DctFetchKeys(Handle, std::vector<std::string>*) override { return 1; }
-    int TransLookUpFetchTranscriptions(Handle, const std::string&, std::vector<Transcription>*) override { return 1; }
+    int AcModBorrowTranscriptionSpec(Handle, Handle* spec) override { return Make(spec); }
+    int CreateRWDct(Handle, Handle reader, Handle* dct) override { return ReadDictionary(reader, dct); }
+    int CreateEmptyDct(Handle, Handle, Handle* dct) override {
+        Make(dct);
+        dictionaries_[*dct];
+        return 0;
+    }
+    int CreateRODct(Handle, Handle reader, Handle* dct) override { return ReadDictionary(reader, dct); }
+    int DctModifyAddWord(Handle dct, const std::string& word, const Transcription& transcription) override {
+        auto it = dictionaries_.find(dct);
+        // A word is one token of the grammar and one field of its line.
+        if (it == dictionaries_.end() || word.empty() || word.find_first_of(" \t\r\n;|<>()[]*+=/") != std::string::npos ||
+            transcription.text.empty())
+            return 1;
+        for (auto& [known, phones] : it->second) {
+            if (known == word) {
+                phones = transcription.text;
+                return 0;
+            }
+        }
+        it->second.emplace_back(word, transcription.text);
+        return 0;
+    }
+    int DctModifyRemoveWord(Handle dct, const std::string& word) override {
+        auto it = dictionaries_.find(dct);
+        if (it == dictionaries_.end()) return 1;
+        auto found = std::find_if(it->second.begin(), it->second.end(), [&](const auto& entry) { return entry.first == word; });
+        if (found == it->second.end()) return 1;
+        it->second.erase(found);
+        return 0;
+    }
+    int ArchivableArchive(Handle object, Handle writer) override {
+        auto it = dictionaries_.find(object);
+        if (it == dictionaries_.end()) return 1;
+        std::string text;
+        for (const auto& [word, phones] : it->second) text += word + "\t" + phones + "\n";
+        std::lock_guard lock(mutex_);
+        auto stream = streams_.find(writer);
+        if (stream == streams_.end() || !stream->second.writer) return 1;
+        return std::fwrite(text.data(), 1, text.size(), stream->second.writer) == text.size() ? 0 : 1;
+    }
+    int DctFetchInfo(Handle dct, std::size_t* entries) override {
+        auto it = dictionaries_.find(dct);
+        if (it == dictionaries_.end()) return 1;
+        *entries = it->second.size();
+        return 0;
+    }
+    int DctFetchKeys(Handle dct, std::vector<std::string>* keys) override {
+        auto it = dictionaries_.find(dct);
+        if (it == dictionaries_.end()) return 1;
+        keys->clear();
+        for (const auto& entry : it->second) keys->push_back(entry.first);
+        return 0;
+    }
+    int TransLookUpFetchTranscriptions(Handle dct, const std::string& word,
+                                       std::vector<Transcription>* transcriptions) override {
+        auto it = dictionaries_.find(dct);
+        if (it == dictionaries_.end()) return 1;
+        transcriptions->clear();
+        for (const auto& [known, phones] : it->second)
+            if (known == word) transcriptions->push_back({0, phones});
+        return 0;
+    }
     int TransLookUpReturnTranscriptions(Handle) override { return 0; }
 
     int AudioInOpen(std::int32_t frequency, int, std::int32_t frameSamples, Handle* input) override {
@@ -385,9 +493,9 @@ public:
     void Sleep(std::uint32_t milliseconds) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
     }
-    bool StartThread(std::function<void()> body) override {
+    bool StartThread(std::function<void()> body, std::thread* thread) override {
         try {
-            std::thread(std::move(body)).detach();
+            *thread = std::thread(std::move(body));
             return true;
         } catch (const std::system_error&) {
             return false;
@@ -448,6 +556,9 @@ private:
             GrammarRule rule;
             rule.rule = {++id, text.substr(at, close - at + 1)};
             rule.body = text.substr(equals + 1, end - equals - 1);
+            std::size_t first = rule.body.find_first_not_of(" \t\r\n");
+            rule.isSlot = first != std::string::npos && rule.body.compare(first, 6, "<VOID>") == 0 &&
+                          rule.body.find_first_not_of(" \t\r\n", first + 6) == std::string::npos;
             rules_.push_back(std::move(rule));
             at = end + 1;
         }
@@ -455,10 +566,11 @@ private:
     }
 
     bool CompileGrammar() {
-        std::string grammar = "#JSGF V1.0;\ngrammar context;\n";
+        std::vector<std::string> bodies;
+        std::vector<bool> unspeakable;
         for (const GrammarRule& rule : rules_) {
             std::string body = rule.body;
-            if (!rule.slot.empty()) {
+            if (rule.isSlot) {
                 body.clear();
                 for (const TermSequence& sequence : rule.slot) {
                     if (sequence.transcriptions.empty() || sequence.transcriptions[0].text == "##") continue;
@@ -466,9 +578,15 @@ private:
                     body += (body.empty() ? "" : " | ") + sequence.word;
                 }
             }
-            if (!rule.active || body.empty()) body = " <VOID>";
-            bool root = rule.rule.name == "<qor_grammar>";
-            grammar += (root ? "public " : "") + rule.rule.name + " =" + body + ";\n";
+            unspeakable.push_back(!rule.active || body.find_first_not_of(" \t\r\n") == std::string::npos);
+            bodies.push_back(std::move(body));
+        }
+        DropUnspeakableAlternatives(bodies, unspeakable);
+        std::string grammar = "#JSGF V1.0;\ngrammar context;\n";
+        for (std::size_t i = 0; i < rules_.size(); ++i) {
+            bool root = rules_[i].rule.name == "<qor_grammar>";
+            grammar += (root ? "public " : "") + rules_[i].rule.name + " =" + (unspeakable[i] ? " <VOID>" : bodies[i]) +
+                       ";\n";
         }
         // Compiled here rather than by ps_set_jsgf_string, which does not
         // free the grammar it parses.
@@ -478,10 +596,71 @@ private:
         fsg_model_t* fsg = root ? jsgf_build_fsg(parsed, root, ps_get_logmath(decoder_),
                                                  cmd_ln_float32_r(config_, "-lw"))
                                 : nullptr;
-        bool set = fsg && ps_set_fsg(decoder_, "context", fsg) == 0;
-        if (fsg) fsg_model_free(fsg);  // the decoder keeps its own reference
+        if (!fsg) {
+            jsgf_grammar_free(parsed);
+            return false;
+        }
+        // The decoder cannot change its search inside an utterance, and the
+        // search being replaced is the one an open utterance decodes with:
+        // the utterance ends first and a new one begins on the new grammar.
+        bool reopen = inUtterance_;
+        if (reopen) {
+            ps_end_utt(decoder_);
+            inUtterance_ = false;
+        }
+        bool set = ps_set_fsg(decoder_, "context", fsg) == 0;
+        fsg_model_free(fsg);  // the decoder keeps its own reference
         jsgf_grammar_free(parsed);
-        return set && ps_set_search(decoder_, "context") == 0;
+        set = set && ps_set_search(decoder_, "context") == 0;
+        if (reopen) {
+            inUtterance_ = ps_start_utt(decoder_) == 0;
+            heardSpeech_ = false;
+            pending_.clear();
+        }
+        return set;
+    }
+
+    // sphinxbase compiles an alternation holding <VOID> as no word at all,
+    // so a rule that cannot be said (switched off, or an empty slot) is taken
+    // out of the alternations naming it instead: an alternative naming such
+    // a rule is dropped, and a rule left without alternatives cannot be said
+    // either, until nothing changes.
+    void DropUnspeakableAlternatives(std::vector<std::string>& bodies, std::vector<bool>& unspeakable) const {
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::size_t i = 0; i < bodies.size(); ++i) {
+                if (unspeakable[i]) continue;
+                std::string kept;
+                bool dropped = false;
+                for (const std::string& alternative : TopAlternatives(bodies[i])) {
+                    bool names = false;
+                    for (std::size_t j = 0; j < rules_.size() && !names; ++j)
+                        names = unspeakable[j] && alternative.find(rules_[j].rule.name) != std::string::npos;
+                    if (names) {
+                        dropped = true;
+                    } else {
+                        kept += (kept.empty() ? "" : " |") + alternative;
+                    }
+                }
+                if (!dropped) continue;
+                changed = true;
+                if (kept.find_first_not_of(" \t\r\n") == std::string::npos) unspeakable[i] = true;
+                else bodies[i] = kept;
+            }
+        }
+    }
+
+    // The alternatives of a rule body at its outer level.
+    static std::vector<std::string> TopAlternatives(const std::string& body) {
+        std::vector<std::string> alternatives(1);
+        int depth = 0;
+        for (char c : body) {
+            if (c == '(' || c == '[') ++depth;
+            if (c == ')' || c == ']') --depth;
+            if (c == '|' && depth == 0) alternatives.emplace_back();
+            else alternatives.back() += c;
+        }
+        return alternatives;
     }
 
     void EndUtterance() {
@@ -491,9 +670,65 @@ private:
         const char* hypothesis = ps_get_hyp(decoder_, &score);
         if (hypothesis && *hypothesis) {
             pending_ = hypothesis;
-            double probability = logmath_exp(ps_get_logmath(decoder_), ps_get_prob(decoder_));
-            pendingConfidence_ = static_cast<std::uint32_t>(std::clamp(probability, 0.0, 1.0) * 10000);
+            pendingConfidence_ = Confidence(score, ps_get_n_frames(decoder_));
         }
+    }
+
+    // The phones the free phone loop hears in the last utterance's audio,
+    // without silences and fillers; empty when there is none.
+    std::string DecodePhones() {
+        if (inUtterance_ || heard_.empty() || ps_set_search(decoder_, kPhoneLoop) != 0) return {};
+        std::string phones;
+        if (ps_start_utt(decoder_) == 0) {
+            ps_process_raw(decoder_, heard_.data(), heard_.size(), FALSE, TRUE);
+            ps_end_utt(decoder_);
+            std::int32_t score = 0;
+            const char* hypothesis = ps_get_hyp(decoder_, &score);
+            std::istringstream words(hypothesis ? hypothesis : "");
+            for (std::string phone; words >> phone;) {
+                if (phone == "SIL" || phone.front() == '+' || phone.front() == '<') continue;
+                phones += (phones.empty() ? "" : " ") + phone;
+            }
+        }
+        ps_set_search(decoder_, "context");
+        return phones;
+    }
+
+    int ReadDictionary(Handle reader, Handle* dct) {
+        UserDictionary words;
+        {
+            std::lock_guard lock(mutex_);
+            auto it = streams_.find(reader);
+            if (it == streams_.end()) return 1;
+            std::istringstream lines(it->second.bytes);
+            for (std::string line; std::getline(lines, line);) {
+                std::size_t tab = line.find('\t');
+                if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) return 1;
+                words.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+            }
+        }
+        Make(dct);
+        dictionaries_[*dct] = std::move(words);
+        return 0;
+    }
+
+    // How far the grammar's best path falls behind the free phone loop on
+    // the same audio, per frame, mapped onto 0 to 10000.
+    std::uint32_t Confidence(std::int32_t grammarScore, int frames) {
+        if (frames <= 0 || heard_.empty() || ps_set_search(decoder_, kPhoneLoop) != 0) return 0;
+        std::int32_t loopScore = grammarScore;
+        if (ps_start_utt(decoder_) == 0) {
+            ps_process_raw(decoder_, heard_.data(), heard_.size(), FALSE, TRUE);
+            ps_end_utt(decoder_);
+            ps_get_hyp(decoder_, &loopScore);
+        }
+        ps_set_search(decoder_, "context");
+        // Words of the grammar said alone stay within about five units a
+        // frame of the loop; other words fall further behind (measured on
+        // espeak-ng's speech with a grammar of four words). Half the scale
+        // lies at 5.5 units, nothing at eleven.
+        double behind = static_cast<double>(loopScore - grammarScore) / frames;
+        return static_cast<std::uint32_t>(std::clamp(10000.0 * (1.0 - behind / kBehindAtNothing), 0.0, 10000.0));
     }
 
     std::mutex mutex_;
@@ -508,10 +743,14 @@ private:
     bool heardSpeech_ = false;
     bool ended_ = false;
     std::string pending_;
+    std::vector<std::int16_t> heard_;
+    std::map<Handle, UserDictionary> dictionaries_;
+    std::string trainedPhones_;
     std::uint32_t pendingConfidence_ = 0;
     std::string result_;
     std::uint32_t resultConfidence_ = 0;
-    std::int32_t level_ = -7200;
+    // Written while audio is supplied, read by the signal query.
+    std::atomic<std::int32_t> level_{-7200};
 };
 
 }  // namespace

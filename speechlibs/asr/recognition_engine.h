@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace speechlibs {
@@ -171,8 +172,9 @@ public:
 
     // Device services.
     virtual void Sleep(std::uint32_t milliseconds) = 0;
-    // False when the thread could not be started.
-    virtual bool StartThread(std::function<void()> body) = 0;
+    // Starts the thread into *thread, which the library joins; false when
+    // the thread could not be started.
+    virtual bool StartThread(std::function<void()> body, std::thread* thread) = 0;
     // Posts the message to the window the handle names; false when that failed.
     virtual bool PostWindowMessage(std::uintptr_t window, std::uint32_t message) = 0;
     virtual void ShowMessageBox(const std::string& text) = 0;

@@ -97,7 +97,10 @@ public:
         std::int32_t frequency = 0;
         if (api_.AcModBorrowInfo(e_.acmod, &frequency) != 0) return false;
         if (e_.frameSize <= 0) return false;
-        if (api_.CreateStreamReader(e_.audioFile, &reader_) != 0) return false;
+        if (api_.CreateStreamReader(e_.audioFile, &reader_) != 0) {
+            e_.inputError = "(2) Error activating recognizer! Unable to read the audio file!";
+            return false;
+        }
         buffer_.resize(static_cast<std::size_t>(e_.frameSize) * 2);
         return true;
     }
@@ -124,8 +127,12 @@ public:
     bool Restart() {
         ReturnFrame();
         Stop();
-        return api_.AudioSourceBreak(e_.audioSource) == 0 && api_.AudioSourceStart(e_.audioSource, e_.audioType) == 0 &&
-               Start();
+        {
+            DecoderUse use(DecoderLock());
+            if (api_.AudioSourceBreak(e_.audioSource) != 0 || api_.AudioSourceStart(e_.audioSource, e_.audioType) != 0)
+                return false;
+        }
+        return Start();
     }
 
     enum class Supply { kSupplied, kRestarted, kFailed };
@@ -138,6 +145,7 @@ public:
             if (frame.status >= 3 && frame.status <= 5) return Restart() ? Supply::kRestarted : Supply::kFailed;
             // The engine's frame may be short; never more than it holds is read.
             std::size_t samples = std::min<std::size_t>(frame.samples.size(), static_cast<std::size_t>(e_.frameSize));
+            DecoderUse use(DecoderLock());
             if (samples > 0 && api_.AudioSourceSupplyData(e_.audioSource, frame.samples.data(), samples * 2) != 0)
                 return Supply::kFailed;
             return Supply::kSupplied;
@@ -146,6 +154,7 @@ public:
         // Pacing 1 plays 16-bit audio at 16000 samples a second; a pacing
         // below 1 reads the file without waiting.
         if (e_.pacing > 0) api_.Sleep(static_cast<std::uint32_t>(bytes / (32 * static_cast<std::size_t>(e_.pacing))));
+        DecoderUse use(DecoderLock());
         if (bytes > 0 && api_.AudioSourceSupplyData(e_.audioSource, buffer_.data(), bytes) != 0) return Supply::kFailed;
         if (bytes < buffer_.size()) {
             if (api_.StreamStatus(reader_) != 0) return Supply::kFailed;
@@ -166,25 +175,37 @@ private:
 
 enum class Utterance { kFinished, kStopped, kFailed };
 
+// The audio source's start and break, under the decoder lock.
+bool StartSource(EngineObject& e) {
+    DecoderUse use(DecoderLock());
+    return Api().AudioSourceStart(e.audioSource, e.audioType) == 0;
+}
+
+void BreakSource(EngineObject& e) {
+    DecoderUse use(DecoderLock());
+    Api().AudioSourceBreak(e.audioSource);
+}
+
 Utterance RunUtterance(EngineObject& e, PassInput& input) {
     RecognitionEngine& api = Api();
-    if (api.AudioSourceStart(e.audioSource, e.audioType) != 0 || !input.Start()) return Utterance::kFailed;
+    if (!StartSource(e) || !input.Start()) return Utterance::kFailed;
     while (true) {
         if (e.stop) {
             input.Stop();
-            api.AudioSourceBreak(e.audioSource);
+            BreakSource(e);
             return Utterance::kStopped;
         }
         if (Paused(e)) {
             input.Stop();
-            api.AudioSourceBreak(e.audioSource);
+            BreakSource(e);
             WaitWhilePaused(e);
-            if (api.AudioSourceStart(e.audioSource, e.audioType) != 0 || !input.Start()) return Utterance::kFailed;
+            if (!StartSource(e) || !input.Start()) return Utterance::kFailed;
         }
         PassInput::Supply supplied = input.SupplyNext();
         if (supplied == PassInput::Supply::kFailed) return Utterance::kFailed;
         if (supplied == PassInput::Supply::kRestarted) continue;
         AdvanceResult advance;
+        std::unique_lock use(DecoderLock());
         do {
             if (api.AudioSourceAdvance(e.audioSource, &advance) != 0) return Utterance::kFailed;
             if ((advance.eventFlags & kEventRestart) == 0 && !e.userWordTraining) {
@@ -196,6 +217,7 @@ Utterance RunUtterance(EngineObject& e, PassInput& input) {
                 }
             }
         } while (!advance.finished && !advance.dataRequest);
+        use.unlock();
         input.ReturnFrame();
         if ((advance.eventFlags & kEventRestart) && !input.Restart()) return Utterance::kFailed;
         if (advance.finished) return Utterance::kFinished;
@@ -207,6 +229,9 @@ int RecognitionPass(EngineObject& e) {
     PassInput input(e);
     if (!input.Open()) {
         input.Close();
+        // An audio file that cannot be read will not be read on the next
+        // pass either: the recognition ends with the reason.
+        if (!e.inputError.empty()) e.stop = true;
         return 1;
     }
     int result = 0;
@@ -246,7 +271,10 @@ void RecognitionThread() {
     do {
         s.recognitionRunning = true;
         s.resultReady = false;
-        CopyActivation(e, s);
+        {
+            DecoderUse use(DecoderLock());
+            CopyActivation(e, s);
+        }
         // A failing pass is run again; the pause keeps a lasting fault
         // (a missing file, no microphone) from spinning the processor.
         if (RecognitionPass(e) != 0 && !e.stop) Api().Sleep(100);
@@ -271,12 +299,20 @@ std::string StripDummyWord(const std::string& text) {
     return out;
 }
 
+bool JoinIfEnded(std::thread& thread, const std::atomic<bool>& running) {
+    if (thread.joinable() && !running) thread.join();
+    return !thread.joinable();
+}
+
 bool StartRecognitionThread() {
     LibraryState& s = State();
     EngineObject& e = Engine();
+    // A thread that never stopped keeps its place: two threads must not share the engine.
+    if (!JoinIfEnded(e.recognitionThread, s.recognitionRunning)) return false;
+    e.inputError.clear();
     s.recognitionRunning = true;
     ++e.liveThreads;
-    if (!Api().StartThread(RecognitionThread)) {
+    if (!Api().StartThread(RecognitionThread, &e.recognitionThread)) {
         --e.liveThreads;
         s.recognitionRunning = false;
         return false;
@@ -295,6 +331,7 @@ void StopAndWait(std::atomic<bool>& stop, const std::atomic<bool>& running) {
 void StopRecognizer() {
     State().recognizerActive = false;
     StopAndWait(Engine().stop, State().recognitionRunning);
+    JoinIfEnded(Engine().recognitionThread, State().recognitionRunning);
 }
 
 bool WaitForThreads() {
@@ -306,7 +343,11 @@ bool WaitForThreads() {
         e.recordingStop = true;
         Api().Sleep(100);
     }
-    return e.liveThreads == 0;
+    if (e.liveThreads != 0) return false;
+    // Both have left their loops; what is left of them ends at once.
+    if (e.recognitionThread.joinable()) e.recognitionThread.join();
+    if (e.recordingThread.joinable()) e.recordingThread.join();
+    return true;
 }
 
 }  // namespace speechlibs::asr
@@ -337,13 +378,18 @@ AsrText IActivateRecognizer(std::uint32_t, std::uint32_t blocking, std::int32_t 
         s.window = window;
     }
     std::int32_t accuracy = s.accuracy;
-    Status status = SetRecognitionParameters(s.trailingSilence, &accuracy, s.secondPassNBest, s.firstPassDistance,
-                                             s.initialBeamWidth, 0, s.resultMode);
-    if (!status.empty()) return PutErrorText(status);
-    e.liveInput = liveInput != 0;
-    e.audioFile = audioFile ? audioFile : "";
-    e.pacing = pacing;
-    if (!StartRecognitionThread()) {
+    bool started = false;
+    {
+        DecoderUse use(DecoderLock());
+        Status status = SetRecognitionParameters(s.trailingSilence, &accuracy, s.secondPassNBest, s.firstPassDistance,
+                                                 s.initialBeamWidth, 0, s.resultMode);
+        if (!status.empty()) return PutErrorText(status);
+        e.liveInput = liveInput != 0;
+        e.audioFile = audioFile ? audioFile : "";
+        e.pacing = pacing;
+        started = StartRecognitionThread();
+    }
+    if (!started) {
         s.recognizerActive = false;
         return PutErrorText("(1) Error activating recognizer! Unable to start recognition thread!");
     }
@@ -359,6 +405,7 @@ AsrText IActivateRecognizer(std::uint32_t, std::uint32_t blocking, std::int32_t 
             elapsed += 100;
             if (elapsed > timeoutMs || ended) {
                 StopRecognizer();
+                if (ended && !e.inputError.empty()) return PutErrorText(e.inputError);
                 return PutErrorText("Timeout");
             }
         }

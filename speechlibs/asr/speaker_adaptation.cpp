@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "speechlibs/asr/asr_library.h"
+#include "speechlibs/speech_texts.h"
 
 namespace speechlibs::asr {
 namespace {
@@ -137,6 +138,7 @@ AsrText ISPA_ApplyProfile(std::uint32_t, const char* speaker, const char* acoust
                           const char* featureEnvironment, std::int32_t* adaptationTime) {
     LibraryState& s = State();
     if (!s.initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     s.speakerProfileApplied = false;
     if (adaptationTime) *adaptationTime = 0;
     return PutErrorText(ApplyProfiles(speaker, acousticEnvironment, featureEnvironment, adaptationTime));
@@ -145,6 +147,7 @@ AsrText ISPA_ApplyProfile(std::uint32_t, const char* speaker, const char* acoust
 AsrText ISPA_LoadProfileForTraining(std::uint32_t, const char* speaker, const char* acousticEnvironment,
                                     const char* featureEnvironment, std::int32_t* adaptationTime) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     EngineObject& e = Engine();
     if (adaptationTime) *adaptationTime = 0;
     bool fromFile = false;
@@ -163,6 +166,7 @@ AsrText ISPA_LoadProfileForTraining(std::uint32_t, const char* speaker, const ch
 AsrText ISPA_Initialize(std::uint32_t, const char* trainingContext, std::int32_t* confidence) {
     LibraryState& s = State();
     if (!s.initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     if (s.speakerProfileApplied) ISPA_ApplyProfile(0, nullptr, nullptr, nullptr, nullptr);
     if (s.userWordsApplied) IUSW_ApplyProfile(0, nullptr, 1);
     UnloadContext();
@@ -176,12 +180,14 @@ AsrText ISPA_Initialize(std::uint32_t, const char* trainingContext, std::int32_t
 
 AsrText ISPA_Terminate(std::uint32_t) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     return PutErrorText(ReturnToMainContext());
 }
 
 AsrText ISPA_SaveProfile(std::uint32_t, const char* speaker, const char* acousticEnvironment,
                          const char* featureEnvironment, const char* report, std::int32_t* adaptationTime) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     std::FILE* reportFile = report ? std::fopen(report, "wb") : nullptr;
     if (reportFile) std::fwrite("\xFF\xFE", 1, 2, reportFile);
     if (adaptationTime) *adaptationTime = 0;
@@ -194,7 +200,12 @@ AsrText ISPA_TrainWord(std::uint32_t, const char* word, char* resultText, AsrWin
     LibraryState& s = State();
     if (!s.initialised) return NotInitialised();
     if (s.recognitionRunning) StopRecognizer();
-    Status status = ActivateRules({kRootRule, "<" + std::string(word ? word : "") + ">"}, false);
+    DecoderUse use(DecoderLock());
+    // The word comes in the system code page, a character a byte (what the
+    // client's cut to bytes gives); rule names are UTF-8.
+    std::string rule = "<";
+    for (const char* at = word; at && *at; ++at) AppendUtf8(rule, static_cast<unsigned char>(*at));
+    Status status = ActivateRules({kRootRule, rule + ">"}, false);
     if (!status.empty()) return PutErrorText(status);
     s.confidenceThreshold = s.speakerTrainingThreshold;
     s.resultText = resultText;

@@ -140,6 +140,7 @@ AsrText IUSW_Initialize(std::uint32_t) {
     EngineObject& e = Engine();
     RecognitionEngine* api = e.engine;
     if (!s.initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     if (s.speakerProfileApplied) ISPA_ApplyProfile(0, nullptr, nullptr, nullptr, nullptr);
     if (s.userWordsApplied) IUSW_ApplyProfile(0, nullptr, 1);
     UnloadContext();
@@ -158,6 +159,7 @@ AsrText IUSW_Initialize(std::uint32_t) {
 
 AsrText IUSW_LoadProfileForTraining(std::uint32_t, const char* dictionary) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     EngineObject& e = Engine();
     RecognitionEngine& api = Api();
     CloseTrainingDictionary();
@@ -188,6 +190,7 @@ std::intptr_t IUSW_TrainWord(std::uint32_t, const char*, AsrWindowSlot* window) 
     LibraryState& s = State();
     if (!s.initialised) return 0;
     if (s.recognitionRunning) StopRecognizer();
+    DecoderUse use(DecoderLock());
     s.window = window;
     s.pauseEnabled = false;
     s.resultReady = false;
@@ -203,6 +206,7 @@ std::intptr_t IUSW_StopTrainWord(std::uint32_t) {
 
 AsrText IUSW_AcceptTraining(std::uint32_t, const char* word) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     EngineObject& e = Engine();
     RecognitionEngine& api = Api();
     int status = 0;
@@ -226,6 +230,7 @@ AsrText IUSW_AcceptTraining(std::uint32_t, const char* word) {
 
 AsrText IUSW_RejectTraining(std::uint32_t) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     if (Api().UswRejectLastTraining(Engine().usw) != 0)
         return PutErrorText("(1) Error rejecting training! Unable to reject train or engine not in proper state!");
     return nullptr;
@@ -233,6 +238,7 @@ AsrText IUSW_RejectTraining(std::uint32_t) {
 
 AsrText IUSW_RemoveWord(std::uint32_t, const char* word) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     EngineObject& e = Engine();
     if (e.userDictionary == kNullHandle || Api().DctModifyRemoveWord(e.userDictionary, word ? word : "") != 0)
         return PutErrorText("(1) Error removing word! Unable to remove word or word not found on dictionary!");
@@ -241,6 +247,7 @@ AsrText IUSW_RemoveWord(std::uint32_t, const char* word) {
 
 AsrText IUSW_SaveProfile(std::uint32_t, const char* dictionary) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     EngineObject& e = Engine();
     RecognitionEngine& api = Api();
     if (e.userDictionary == kNullHandle) return PutErrorText("(1) Error saving profile! USW object is NULL!");
@@ -257,6 +264,7 @@ AsrText IUSW_SaveProfile(std::uint32_t, const char* dictionary) {
 AsrText IUSW_Terminate(std::uint32_t) {
     LibraryState& s = State();
     if (!s.initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     EngineObject& e = Engine();
     RecognitionEngine& api = Api();
     s.userWordTraining = false;
@@ -275,6 +283,7 @@ AsrText IUSW_Terminate(std::uint32_t) {
 
 AsrText IUSW_RemoveWordFromStoredProfile(std::uint32_t, const char* dictionary, const char* word) {
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     RecognitionEngine& api = Api();
     std::string path = dictionary ? dictionary : "";
     if (!FileExists(path)) return PutErrorText("(1) Error removing word! Specified dictionary file not found!");
@@ -300,6 +309,7 @@ AsrText IUSW_RemoveWordFromStoredProfile(std::uint32_t, const char* dictionary, 
 AsrText IUSW_ApplyProfile(std::uint32_t, const char* dictionary, std::uint8_t normalRules) {
     LibraryState& s = State();
     if (!s.initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     s.allNormalRulesActive = true;
     UnloadContext();
     std::string path = dictionary ? dictionary : "";
@@ -320,6 +330,7 @@ AsrText IUSW_ApplyProfile(std::uint32_t, const char* dictionary, std::uint8_t no
 AsrText IUSW_FetchTrainedWordsList(std::uint32_t, const char* dictionary, char** list) {
     if (list) *list = nullptr;
     if (!State().initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     std::unique_ptr<std::string> words;
     Status status = FetchTrainedWordList(dictionary ? dictionary : "", &words);
     if (!status.empty()) return PutErrorText(status);

@@ -116,6 +116,7 @@ extern "C" AsrText ISelectWords(std::uint32_t, const ThreeStringRecord* records,
                                 std::uint32_t confidenceThreshold) {
     LibraryState& s = State();
     if (!s.initialised) return NotInitialised();
+    DecoderUse use(DecoderLock());
     s.confidenceThreshold = confidenceThreshold;
     std::vector<std::string> names{kRootRule};
     std::array<bool, kSharedRuleCount> needed{};

@@ -1,8 +1,11 @@
 // The text-to-speech engine as the text-to-speech library sees it: one call
 // per engine entry point the library uses, each answering 0 on success or an
 // engine error code, whose text the engine gives. Events (1 speech started,
-// 2 speech ended, 8192 an audio notice) reach the library through the
-// callback it registers, on the engine's own thread.
+// 2 speech ended, 8192 an audio notice: a bookmark of the text reached, the
+// eighth word of its record 0 so that the caller may listen again) reach the
+// library through the callback it registers, on the engine's own thread.
+// Close ends every thread the engine runs for the instance; it fails when
+// one does not end.
 //
 // Two back ends exist: the built-in one over espeak-ng (sound goes to ALSA's
 // default playback device, or to the WAVE file named by the environment
@@ -34,8 +37,9 @@ struct TextDescriptor {
     const char16_t* text = nullptr;
 };
 
-// An event: its type and, for audio notices, the record it points to (the
-// eighth 32-bit word of which tells whether audio is still playing).
+// An event: its type and, for audio notices, the record it points to (eight
+// 32-bit words: the first the bookmark's number, the eighth 0 when the
+// caller's speaking flag may be cleared).
 struct SpeechEvent {
     std::uint32_t type = 0;
     const std::uint32_t* record = nullptr;

@@ -16,6 +16,8 @@ TtsText ISpeak(std::uint32_t, const char16_t* text, std::uint8_t wait);
 TtsText ISetSpeed(std::uint32_t, std::int32_t speed);
 TtsText ISetVolume(std::uint32_t, std::int32_t volume);
 std::intptr_t IStop(std::uint32_t);
+// 0 when every thread of the library has ended; otherwise a thread still
+// runs library code and the library must stay loaded.
 std::intptr_t IUninitialize(std::uint32_t);
 
 }  // extern "C"

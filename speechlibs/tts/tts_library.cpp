@@ -145,13 +145,15 @@ void AllocateTextBuffer(std::size_t capacity) {
     s.textBuffer = std::make_unique<char16_t[]>((capacity + kTextSlack) / sizeof(char16_t) + 1);
 }
 
-// Stops and closes an open instance.
-void CloseInstance() {
+// Stops and closes an open instance; false when the engine's speech thread
+// did not end with it.
+bool CloseInstance() {
     TtsState& s = State();
-    if (!s.opened) return;
+    if (!s.opened) return true;
     s.engine->Stop(s.instance);
-    s.engine->Close(s.instance);
+    bool ended = s.engine->Close(s.instance) == 0;
     s.opened = false;
+    return ended;
 }
 
 }  // namespace
@@ -247,7 +249,7 @@ std::intptr_t IUninitialize(std::uint32_t) {
     if (!s.initialised) return 0;
     if (s.speaking) s.engine->Stop(s.instance);
     WaitWhileSpeaking(200, 100);
-    CloseInstance();
+    const bool ended = CloseInstance();
     // The caller's flag may go with the caller: no later event writes it.
     s.callerFlag = nullptr;
     s.textCapacity = 0;
@@ -255,7 +257,9 @@ std::intptr_t IUninitialize(std::uint32_t) {
     s.errorBuffer.reset();
     s.errorCapacity = 0;
     s.initialised = false;
-    return 0;
+    // A thread of the engine still running would run code of this library
+    // after it is unloaded: the caller keeps the library loaded.
+    return ended ? 0 : 1;
 }
 
 }  // extern "C"

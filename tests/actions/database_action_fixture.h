@@ -4,6 +4,7 @@
 // with their type instead of landing in variables.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "actions/database_actions.h"
@@ -37,6 +38,10 @@ public:
     const Text& PageId() const override { return page_; }
     const Text& TablePrefix() const override { return prefix_; }
     VariableStore& LocalVariables() override { return locals_; }
+    bool IsEnding() const override { return ending && ending(); }
+
+    // Whether the page is ending, as a waiting routine asks; empty: never.
+    std::function<bool()> ending;
 
 private:
     ApplicationState& app_;
@@ -60,6 +65,9 @@ public:
     void Assign(const Text& reference, const Text& value, std::uint8_t typeFlag) override {
         if (!reference.IsEmpty()) record_.stored[reference] = Stored{value, typeFlag == VariableStore::kText};
     }
+    void AssignKeepingFlag(const Text& reference, const Text& value) override {
+        if (!reference.IsEmpty()) record_.stored[reference].value = value;
+    }
     void BringFormToFront() override { ++record_.formBroughtForward; }
 
 private:
@@ -72,11 +80,13 @@ protected:
     // The registered routine of an action number.
     int Act(int number, const ActionCall& call) {
         ProjectForm form(state_, formPrefix_);
+        form.ending = pageEnding_;
         RecordingReader reader(form, call, record_);
         return RoutineOf(number)(reader);
     }
     int Act(ActionRoutineFunction routine, const ActionCall& call) {
         ProjectForm form(state_, formPrefix_);
+        form.ending = pageEnding_;
         RecordingReader reader(form, call, record_);
         return routine(reader);
     }
@@ -96,6 +106,8 @@ protected:
     }
 
     Text formPrefix_;
+    // Whether the page of the routines run is ending (a waiting routine asks).
+    std::function<bool()> pageEnding_;
     ReaderRecord record_;
     FakeEvaluator& evaluate_ = record_.evaluate;
     std::map<Text, Stored>& stored_ = record_.stored;

@@ -102,6 +102,35 @@ TEST_F(DrawActionsTest, CoordinatesAreScaledFromDesignUnits) {
     }
 }
 
+// The largest numbers as a box's size, a line count, a pen width or a font
+// size reach past the picture's edge: a filled frame from just left of the
+// picture as wide as the largest number covers the whole picture, and a clear
+// of such a box clears it. The smallest ones draw nothing. No corner
+// overflows on the way (the sanitizer build would stop at it).
+TEST_F(DrawActionsTest, BoxesOfTheExtremeNumbersReachPastThePicture) {
+    const std::string most = "2147483647";
+    const std::string least = "-2147483648";
+    app.ResizeMode = 1;
+    app.UniformScale = 1.5;
+    StepDriver steps;
+    steps.Then([&] {
+        EXPECT_EQ(Run(251, {"-10", "-10", most, most, "\"000000000\"", "1", "1", "\"000000255\""}), "0");
+        EXPECT_EQ(At(0, 0), kBlue);
+        EXPECT_EQ(At(199, 199), kBlue);
+        EXPECT_EQ(Run(14, {"-10", "-10", most, most}), "0");
+        EXPECT_EQ(At(100, 100), kWhite);
+        for (int number : {251, 252, 334}) {
+            EXPECT_EQ(Run(number, {most, least, most, least, "\"000000000\"", most, "1", "\"\""}), "0") << number;
+            EXPECT_EQ(Run(number, {least, most, least, most, "\"000000000\"", least, "1", "\"\""}), "0") << number;
+        }
+        EXPECT_EQ(Run(177, {"2", "\"Tahoma\"", most, most, most, "\"000000000\""}), "0");
+        EXPECT_EQ(Run(181, {"-10", "-10", most, most, "\"text\""}), "0");
+        EXPECT_EQ(Run(177, {"2", "\"Tahoma\"", least, least, least, "\"000000000\""}), "0");
+        EXPECT_EQ(Run(181, {least, least, least, least, "\"text\""}), "0");
+    });
+    RunPage(steps);
+}
+
 TEST_F(DrawActionsTest, FiguresFillTextsAlignAndTheDrawnFlagFollowsTheUser) {
     Control(1, 2, kControlButton, 0, 250, 50, 20);
     StepDriver steps;

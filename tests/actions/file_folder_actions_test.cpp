@@ -78,9 +78,14 @@ TEST_F(FileFolderActionsTest, ListsFilesAndFoldersByType) {
 
 TEST_F(FileFolderActionsTest, PathTestsAndFolderPaths) {
     error_.code = -7;
+    stored_[u"VAR(3)"] = {u"text", true};
     Do(115, {u"\\Data\\*.txt", u"VAR(3)"});
-    EXPECT_EQ(StoredText(u"VAR(3)"), u"1");
+    // The answer leaves the target's type flag as it was.
+    EXPECT_EQ(stored_[u"VAR(3)"], (test::Stored{u"1", true}));
     EXPECT_EQ(error_.code, -7);
+    stored_[u"VAR(3)"] = {u"5", false};
+    Do(115, {u"\\Data\\*.doc", u"VAR(3)"});
+    EXPECT_EQ(stored_[u"VAR(3)"], (test::Stored{u"0", false}));
     Do(115, {u"\\data\\SUB", u"VAR(3)"});
     EXPECT_EQ(StoredText(u"VAR(3)"), u"1");
     Do(115, {u"\\Data\\*.doc", u"VAR(3)"});

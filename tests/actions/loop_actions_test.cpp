@@ -151,6 +151,9 @@ TEST_F(LoopActionsTest, TextXmlCounterAndJsonSourcesVisitTheirElements) {
         // A text that is not read as XML has no root: the failure stands after NEXT.
         {"xml not closed", "<r><item>A</item>", Pieces({u"", u"6", u"VAR(10)", Lit(u"item"), u"0", u"VAR(1)"}),
          {"end -1002 0 "}},
+        {"xml of no markup", "not xml", Pieces({u"", u"6", u"VAR(10)", Lit(u"item"), u"0", u"VAR(1)"}),
+         {"end -1002 0 "}},
+        {"xml of blanks", " \r\n", Pieces({u"", u"6", u"VAR(10)", Lit(u"item"), u"0", u"VAR(1)"}), {"end 0 0 "}},
         {"counter", "", Pieces({u"", u"7", u"2", u"VAR(1)", u"1", Cond(u"VAR(1)", u"<=", u"3"), Join({u"VAR(1)", u"1"})}),
          {"1|", "2|", "3|", "end 0 0 4"}},
         {"counter false at start", "",

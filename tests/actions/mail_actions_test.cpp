@@ -136,6 +136,13 @@ TEST_F(MailActionsTest, ReadsTheMailboxAndASavedMessage) {
     Do(169, {u"\\mail\\none.eml", u"VAR(20)"});
     ExpectError(-1, "1.599");
     EXPECT_EQ(error_.message, u"Unable to open file: \\mail\\none.eml");
+    // A folder (an empty path names the device root) is no message file.
+    for (const char16_t* folder : {u"", u"\\mail"}) {
+        Do(169, {folder, u"VAR(25)"});
+        ExpectError(-1, "1.599");
+        EXPECT_EQ(error_.message, u"Unable to open file: " + Text(folder));
+    }
+    EXPECT_EQ(Stored(u"VAR(25)"), u"");
 }
 
 // xdg-open as a desktop without a mail program of its own runs it: the

@@ -7,6 +7,7 @@
 #include "actions/action_families.h"
 #include "foundation/numbers.h"
 #include "database_action_fixture.h"
+#include "platform/late_library.h"
 #include "system/native_call.h"
 
 namespace wc {
@@ -229,7 +230,7 @@ TEST_F(NativeCallActionsTest, StructuresAreLaidOutFilledAndStoredBack) {
         const char* name;
         std::vector<Text> codes;
         bool packed;
-        std::vector<int> offsetsAndBuffer;
+        std::vector<std::int64_t> offsetsAndBuffer;
     } layouts[] = {
         {"aligned", {u"3", u"2", u"3"}, false, {0, 4, 8, 34}},
         {"packed", {u"3", u"2", u"3"}, true, {0, 4, 5, 34}},
@@ -275,6 +276,69 @@ TEST_F(NativeCallActionsTest, MissingFunctionIdsByArgumentCountStillStoreBack) {
     ExpectError(-804, "1.805");
 }
 
+// Every entry list of a structure: codes, by-reference flags, sizes, values.
+Text FullStructure(const std::vector<Text>& codes, const std::vector<Text>& flags, const std::vector<Text>& sizes,
+                   const std::vector<Text>& values) {
+    return u"1" + kF + Joined(codes) + kF + Joined(flags) + kF + Joined(sizes) + kF + Joined(values);
+}
+
+// A declared size is counted without overflow and bounded: an argument that
+// would take more than a call may hand out is refused before the call, and
+// what went in before it comes back.
+TEST_F(NativeCallActionsTest, DeclaredSizesBeyondTheBoundAreRefused) {
+    const Text huge = u"2147483647";
+    const Text overflowing = u"1073741825";   // twice it is beyond an int
+    struct Case {
+        const char* name;
+        Text argument;
+    } cases[] = {
+        {"a text by value", Plain(7, 0, 2147483647, u"abc")},
+        {"a wide text by value whose bytes overflow", Plain(12, 0, 1073741825, u"abc")},
+        {"a text by reference", Plain(8, 1, 2147483647, u"abc")},
+        {"a wide text by reference", Plain(12, 1, 1073741825, u"abc")},
+        {"a structure member", FullStructure({u"3", u"12"}, {u"0", u"0"}, {u"0", overflowing}, {u"VAR(5)", u"x"})},
+        {"a structure whose sum overflows", FullStructure({u"7", u"7", u"3"}, {}, {huge, huge, u"0"}, {})},
+        {"a member by reference", FullStructure({u"7"}, {u"1"}, {huge}, {u"VAR(5)"})},
+        {"a structure one byte beyond the bound", FullStructure({u"8"}, {}, {IntToText(NativeCall::kLargestBlock + 1)}, {})},
+    };
+    record_.evaluate.values = {{u"VAR(1)", u"41"}, {u"VAR(5)", u"5"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stored_.clear();
+        Call(u"Bump", 3, 0, Plain(3, 1, 0, u"VAR(1)") + kItems + c.argument);
+        ExpectError(-804, "1.806");
+        EXPECT_EQ(error_.message, u"Error loading function from dll!\r\nArgument 2 is larger than a call may hand out "
+                                  u"(16777216 bytes).");
+        // Not called: the first argument comes back as it went in, and no
+        // result is stored.
+        EXPECT_EQ(stored_[u"VAR(1)"], (Stored{u"41", false}));
+        EXPECT_EQ(Result(), u"(nothing)");
+    }
+    // At the bound the structure is made.
+    Call(u"Bump", 3, 0,
+         Plain(3, 1, 0, u"VAR(1)") + kItems + FullStructure({u"8"}, {}, {IntToText(NativeCall::kLargestBlock)}, {}));
+    ExpectSuccess();
+    EXPECT_EQ(stored_[u"VAR(1)"], (Stored{u"42", false}));
+}
+
+// Without libffi the call cannot be made: the action fails instead of
+// reporting a call that never happened.
+TEST_F(NativeCallActionsTest, ACallThatCannotBeMadeFails) {
+    record_.evaluate.values = {{u"VAR(1)", u"41"}};
+    {
+        RedirectLateLibrary missing("libffi.so.8", "libwc-no-such-library.so.1");
+        Call(u"Bump", 3, 0, Plain(3, 1, 0, u"VAR(1)"));
+        ExpectError(-804, "1.805");
+        EXPECT_TRUE(error_.message.StartsWith(u"Error loading function from dll!\r\nThe call cannot be made: "))
+            << error_.message.ToUtf8();
+        EXPECT_EQ(Result(), u"(nothing)");
+        EXPECT_EQ(stored_[u"VAR(1)"], (Stored{u"41", false}));
+    }
+    Call(u"Bump", 3, 0, Plain(3, 1, 0, u"VAR(1)"));
+    ExpectSuccess();
+    EXPECT_EQ(Result(), u"42");
+}
+
 TEST_F(NativeCallActionsTest, ScriptPlaceholdersArriveAsValues) {
     record_.evaluate.values = {{u"VAR(1)", u"4"}, {u"VAR(2)", u"a\"b\\c'd"}};
     struct Case {
@@ -297,6 +361,17 @@ TEST_F(NativeCallActionsTest, ScriptPlaceholdersArriveAsValues) {
     Do(57, {u"", u"", u"VAR(3)", u"\n1 +", u""});
     ExpectError(-1, "1.2030");
     EXPECT_TRUE(error_.message.StartsWith(u"Line: 2 Char: 0\r\n")) << error_.message.ToUtf8();
+}
+
+// A script that never ends is stopped at the client's limit
+// ([WConfig] ScriptTimeLimitSeconds) with the action's error.
+TEST_F(NativeCallActionsTest, AScriptStopsAtTheClientsTimeLimit) {
+    state_.ScriptTimeLimitSeconds = 1;
+    stored_[u"VAR(3)"] = {u"kept", true};
+    Do(57, {u"", u"", u"VAR(3)", u"for (;;) {}", u""});
+    ExpectError(-1, "1.2030");
+    EXPECT_EQ(error_.message, u"Error executing javascript!\r\nThe script ran past its time limit of 1000 ms.");
+    EXPECT_EQ(stored_[u"VAR(3)"], (Stored{u"kept", true}));
 }
 
 }  // namespace

@@ -85,6 +85,11 @@ TEST_F(OutlookActionsTest, TasksAreCreatedFoundReadChangedAndDeleted) {
     EXPECT_EQ(stored_[u"S"].value, u"Called");
     EXPECT_EQ(stored_[u"T"].value, u"20240105093000");
     EXPECT_EQ(stored_[u"R"].value, u"0");
+    // A reminder time condition takes the hour and minute the value has, the
+    // minute "00" when it gives only the hour.
+    EXPECT_EQ(Query(436, 2, u"", List({{u"ReminderTime", u" > ", u"2024010509"}})).first, call2);
+    ExpectSuccess();
+    EXPECT_EQ(Query(436, 2, u"", List({{u"ReminderTime", u" = ", u"202401050930"}})).first, call2);
     // A failed write saves nothing of the list.
     RunAction(438, {call2, List({{u"Subject", u"Lost"}, {u"IsRecurring", u"1"}})});
     ExpectError(-1612, "1.1004");

@@ -9,6 +9,7 @@
 #include "comms/port_slots.h"
 #include "database_action_fixture.h"
 #include "interpreter/actions.h"
+#include "platform/ui/ui_thread.h"
 #include "support/serial_pair.h"
 
 namespace wc {
@@ -28,6 +29,7 @@ protected:
     void Do(int number, std::initializer_list<Text> pieces) {
         ActionCall call = Call(pieces, number);
         test::ProjectForm form(state_, formPrefix_);
+        form.ending = pageEnding_;
         test::RecordingReader reader(form, call, record_);
         RoutineOf(number)(reader);
     }
@@ -152,6 +154,25 @@ TEST_F(PortActionsTest, DeviceNamesAndPortsWithoutLineSettings) {
     ExpectSuccess();
     Do(53, {u"-1"});
     EXPECT_EQ(FileBytes(Host(u"\\LPT1:")), "label");
+}
+
+// A write to a port nobody reads waits for room as long as the port's
+// time-out says (here the largest, to which the byte count adds without
+// overflowing), with the page answering meanwhile, and no longer than the
+// page: its end stops the write with the time-out's failure.
+TEST_F(PortActionsTest, AWriteNobodyReadsKeepsThePageAnsweringAndEndsWithIt) {
+    test::SerialPair pair(1);
+    ASSERT_TRUE(pair.Ready());
+    Do(49, {u"1", u"7", u"2", u"1", u"1", u"2147483647", u"1"});
+    ExpectSuccess();
+    bool answered = false;
+    ui::PostToUiThread([&] { answered = true; });
+    int looks = 0;
+    pageEnding_ = [&] { return answered && ++looks > 3; };
+    Do(50, {u"1", u"0", Text(std::u16string(100000, u'x'))});
+    ExpectError(-606, "1.161");
+    EXPECT_TRUE(answered) << "the page answered while the write waited";
+    EXPECT_GT(looks, 3);
 }
 
 }  // namespace

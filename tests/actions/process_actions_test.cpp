@@ -1,17 +1,79 @@
 // Actions 241, 242, 48 and 54: processes of this user by name, programs
 // started from the device root with and without waiting, and waits on the
 // fake clock.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <string>
 #include <thread>
 
 #include "platform/clock.h"
+#include "platform/process_table.h"
+#include "platform/ui/message_loop.h"
+#include "platform/ui/ui_thread.h"
 #include "system/program_launch.h"
 #include "system_action_fixture.h"
 
 namespace wc {
 namespace {
+
+// The signal-exit program started by the test from a copy, and the end it
+// came to.
+class EndingProgram {
+public:
+    EndingProgram(const std::filesystem::path& file, const char* argument) {
+        int ends[2];
+        if (pipe(ends) != 0) return;
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_adddup2(&files, ends[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&files, ends[0]);
+        std::string path = file.string();
+        std::string word = argument ? argument : "";
+        char* argv[] = {path.data(), argument ? word.data() : nullptr, nullptr};
+        char* envp[] = {nullptr};
+        if (posix_spawn(&pid_, path.c_str(), &files, nullptr, argv, envp) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&files);
+        close(ends[1]);
+        // Its line says it has set itself up; the end of its output, that it
+        // could not start.
+        char line[16] = {};
+        ready_ = pid_ > 0 && read(ends[0], line, sizeof line - 1) > 0 && std::string(line) == "ready\n";
+        close(ends[0]);
+    }
+    ~EndingProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            End();
+        }
+    }
+    bool Ready() const { return ready_; }
+    // Waits for the end: the exit code, or 128 and the signal that ended it.
+    int End() {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, 0) != pid_) return -1;
+        pid_ = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+
+private:
+    pid_t pid_ = 0;
+    bool ready_ = false;
+};
+
+// Two processes whose ending goes as the test says.
+class EndingTable final : public ProcessTable {
+public:
+    std::optional<std::vector<ProcessEntry>> Snapshot() override {
+        return std::vector<ProcessEntry>{{11, "first.exe"}, {12, "second"}};
+    }
+    TerminateOutcome Terminate(pid_t, int) override { return outcome; }
+    TerminateOutcome outcome;
+};
 
 class ProcessActionsTest : public test::SystemActionTest {
 protected:
@@ -56,6 +118,55 @@ TEST_F(ProcessActionsTest, CountsAndEndsProcessesByName) {
     EXPECT_EQ(StoredText(u"VAR(9)"), u"0");
     Do(242, {u"", u"VAR(9)"});
     EXPECT_EQ(StoredText(u"VAR(9)"), u"0");
+}
+
+// A process is asked to end with the project's exit code, which a program
+// that reads the signal's value takes; one that does not end is killed.
+TEST_F(ProcessActionsTest, EndingAProcessAsksItFirstWithTheExitCode) {
+    Text name = u"wcend" + IntText(static_cast<int>(::getpid()));
+    std::filesystem::copy_file(SIGNAL_EXIT_PROGRAM, Host(u"\\" + name));
+    {
+        EndingProgram program(Host(u"\\" + name), nullptr);
+        ASSERT_TRUE(program.Ready());
+        Do(241, {name, u"7"});
+        ExpectSuccess();
+        EXPECT_EQ(program.End(), 7);
+    }
+    {
+        EndingProgram stubborn(Host(u"\\" + name), "ignore");
+        ASSERT_TRUE(stubborn.Ready());
+        Do(241, {name + u".exe", u"7"});
+        ExpectSuccess();
+        EXPECT_EQ(stubborn.End(), 128 + SIGKILL);
+    }
+}
+
+TEST_F(ProcessActionsTest, EndingFailuresTellTheFirstEntryFromLaterOnes) {
+    EndingTable table;
+    SetProcessTable(&table);
+    using Step = TerminateOutcome::Step;
+    struct Case {
+        const char16_t* name;
+        Step failed;
+        const char* id;
+        const char16_t* message;
+    } cases[] = {
+        {u"first", Step::Open, "1.850", u"Error opening process!\r\n"},
+        {u"second", Step::Open, "1.852", u"Error opening process!\r\n"},
+        {u"first.exe", Step::End, "1.851", u"Error terminating process!\r\n"},
+        {u"SECOND", Step::End, "1.853", u"Error terminating process!\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        table.outcome = {c.failed, EPERM};
+        Do(241, {c.name, u"3"});
+        ExpectError(-1, c.id);
+        EXPECT_TRUE(error_.message.StartsWith(c.message)) << error_.message.ToUtf8();
+    }
+    table.outcome = {};
+    Do(241, {u"second", u"3"});
+    ExpectSuccess();
+    SetProcessTable(nullptr);
 }
 
 TEST_F(ProcessActionsTest, RunsProgramsAndStoresTheirExitCode) {
@@ -113,6 +224,38 @@ TEST_F(ProcessActionsTest, WaitsPassOnTheClockAndLeaveTheErrorRecord) {
         EXPECT_EQ(clock.TickCount() - before, c.passes) << Text(c.duration).ToUtf8();
         EXPECT_EQ(error_.code, -3);
     }
+    SetClock(nullptr);
+}
+
+// A pause lasts no longer than its page, blocking or responsive, however
+// long its duration: the page's end stops it, and so does the program's end
+// (a WM_QUIT waiting, which stays for the loop that waits for it). A
+// responsive pause handles the page's messages as they come.
+TEST_F(ProcessActionsTest, PausesEndWithThePageAndWithTheProgram) {
+    FakeClock clock;
+    SetClock(&clock);
+    constexpr std::uint32_t kMinute = 60000;
+    for (const char16_t* responsive : {u"0", u"1"}) {
+        SCOPED_TRACE(Text(responsive).ToUtf8());
+        const std::uint32_t start = clock.TickCount();
+        bool answered = false;
+        ui::PostToUiThread([&] { answered = true; });
+        pageEnding_ = [&] { return clock.TickCount() - start >= kMinute; };
+        Do(54, {u"2147483647", responsive});
+        EXPECT_GE(clock.TickCount() - start, kMinute);
+        EXPECT_LT(clock.TickCount() - start, kMinute + 1000);
+        EXPECT_EQ(answered, Text(responsive) == u"1") << "a blocking pause handles no message";
+        ui::PumpUntilIdle();
+    }
+    pageEnding_ = nullptr;
+    ui::PostQuitMessage(0);
+    for (const char16_t* responsive : {u"0", u"1"}) {
+        const std::uint32_t start = clock.TickCount();
+        Do(54, {u"2147483647", responsive});
+        EXPECT_EQ(clock.TickCount() - start, 0u) << Text(responsive).ToUtf8();
+    }
+    ui::Message quit;
+    EXPECT_TRUE(ui::PeekMessage(quit, ui::WindowHandle::None, ui::WM_QUIT, ui::WM_QUIT, ui::PM_REMOVE));
     SetClock(nullptr);
 }
 

@@ -11,7 +11,9 @@
 
 #include "data/qvx_database.h"
 #include "platform/named_event.h"
+#include "platform/clock.h"
 #include "platform/process_window.h"
+#include "platform/ui/ui_thread.h"
 #include "database_action_fixture.h"
 
 namespace wc {
@@ -274,6 +276,57 @@ TEST_F(QvxLinkTest, AWaitWithoutLimitEndsWhenCancelled) {
     Act(WaitForQvxRequestAction, Call({u"\\Qvx.db", u""}));
     ExpectError(-1, "1.1122;6.8");
     EXPECT_EQ(error_.message, u"Error waiting for QVX request!\r\nThe wait was cancelled.");
+}
+
+// A wait lasts as long as its time-out says, on the fake clock: 0, a
+// negative one and the largest wait beyond the quarter of an hour they once
+// were cut to, until the page ends (the wait's failure); the page answers
+// meanwhile. Waiting for an answer (320) ends with the page the same way.
+TEST_F(QvxLinkTest, WaitsLastTheirTimeOutWithThePageAnsweringAndEndWithThePage) {
+    FakeClock clock;
+    SetClock(&clock);
+    constexpr std::uint32_t kTwentyMinutes = 20 * 60 * 1000;
+    struct Case {
+        ActionRoutineFunction action;
+        std::vector<Text> pieces;
+        const char* error;
+        std::uint32_t passes;
+    };
+    const Case cases[] = {
+        {WaitForQvxRequestAction, {u"\\Qvx.db", u"500"}, "1.1122;6.7", 500},
+        {WaitForQvxRequestAction, {u"\\Qvx.db", u"0"}, "1.1122;6.8", kTwentyMinutes},
+        {WaitForQvxRequestAction, {u"\\Qvx.db", u"-5"}, "1.1122;6.8", kTwentyMinutes},
+        {WaitForQvxRequestAction, {u"\\Qvx.db", u"2147483647"}, "1.1122;6.8", kTwentyMinutes},
+        {WaitForQvxAnswerAction, {u"2147483647"}, "1.1202;6.36", kTwentyMinutes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces.back().ToUtf8());
+        const std::uint32_t start = clock.TickCount();
+        bool answered = false;
+        ui::PostToUiThread([&] { answered = true; });
+        // Each look at the page lets a minute pass, so that the quarter of
+        // an hour is long past after a few looks.
+        pageEnding_ = [&] {
+            if (clock.TickCount() - start >= kTwentyMinutes) return true;
+            if (c.passes >= kTwentyMinutes) clock.Advance(60000);
+            return false;
+        };
+        ActionCall call = Call({});
+        call.parameters = c.pieces[0];
+        call = With(call, std::vector<Text>(c.pieces.begin() + 1, c.pieces.end()));
+        Act(c.action, call);
+        ExpectError(-1, c.error);
+        const std::uint32_t passed = clock.TickCount() - start;
+        if (c.passes < kTwentyMinutes) {
+            EXPECT_EQ(passed, c.passes);
+        } else {
+            EXPECT_GE(passed, c.passes);
+            EXPECT_LT(passed, c.passes + 61000);
+        }
+        EXPECT_TRUE(answered);
+    }
+    pageEnding_ = nullptr;
+    SetClock(nullptr);
 }
 
 TEST_F(QvxLinkTest, TheDatabaseOpensPlainOrWithTheQvxKeyAndOnlyAnotherFileReopensIt) {

@@ -77,8 +77,8 @@ class ScannerFamilyActionsTest : public test::ScannerActionTest {
 protected:
     ScannerFamilyActionsTest() {
         theScanner = &scanner;
-        RegisterScannerFamily(kTestFamily);
-        RegisterScannerFamily(kFormattingFamily);
+        RegisterScannerFamily(kTestFamily, {});
+        RegisterScannerFamily(kFormattingFamily, {});
         for (int n = 1; n <= 9; ++n) SetVar(n, "old");
     }
     ~ScannerFamilyActionsTest() override {

@@ -4,8 +4,10 @@
 // texts and files against the openssl command.
 #include <fstream>
 
+#include "foundation/date_time_texts.h"
 #include "foundation/numbers.h"
 #include "foundation/text_cipher.h"
+#include "platform/clock.h"
 #include "platform/late_library.h"
 #include "security/openssl_binding.h"
 #include "security/security_secrets.h"
@@ -67,6 +69,28 @@ TEST_F(SecurityActionsTest, FileRoundTripInPlaceAndToAnotherFile) {
     EXPECT_EQ(error_.message, u"Error encrypting file!\r\nCan't open the source file!");
     Do(307, {u"1", Pass(u"p"), u"0", u"\\Docs\\none.bin", u"\\Docs\\none.bin", u"0"});
     ExpectError(-503, "1.1046");
+}
+
+// The temporary files of an in-place run lie in the program folder (here
+// the root), and a failure names them as they are.
+TEST_F(SecurityActionsTest, InPlaceFailuresNameTheirTemporaryFiles) {
+    FakeClock clock(1700000000000LL);
+    SetClock(&clock);
+    TaggedText stamp;
+    Text date, time;
+    CurrentTimeStampTexts(stamp, date, time);
+    const Text second = u"\\Temp2_" + date + time;
+    // A folder in the second temporary's place: the source cannot move there.
+    WriteBytes(u"\\Docs\\a.bin", "content");
+    WriteBytes(second + u"\\kept", "x");
+    Do(306, {u"1", Pass(u"p"), u"0", u"\\Docs\\a.bin", u"\\Docs\\a.bin", u"0"});
+    SetClock(nullptr);
+    ExpectError(-514, "1.1022");
+    EXPECT_TRUE(error_.message.StartsWith(
+        (u"Error encrypting file!\r\nUnable to move \"\\Docs\\a.bin\" to \"" + second + u"\"!\r\n").view()))
+        << error_.message.ToUtf8();
+    EXPECT_EQ(Bytes(u"\\Docs\\a.bin"), "content");
+    EXPECT_TRUE(std::filesystem::exists(Host(u"\\Temp_" + date + time)));
 }
 
 TEST_F(SecurityActionsTest, TextRoundTrips) {

@@ -25,6 +25,7 @@ protected:
     int Do(int number, std::initializer_list<Text> pieces) {
         ActionCall call = Call(pieces, number);
         ProjectForm form(state_, formPrefix_);
+        form.ending = pageEnding_;
         RecordingReader reader(form, call, record_);
         return RoutineOf(number)(reader);
     }

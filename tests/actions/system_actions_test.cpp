@@ -1,7 +1,17 @@
 // The registry, power and radio, system information and clock, lock,
 // clipboard, ping and connection-text actions, over fakes of the platform
 // services where the host has no such service.
+#include <grp.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <sstream>
 #include <thread>
 
 #include "platform/clock.h"
@@ -11,6 +21,7 @@
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
 #include "system/device_clock.h"
+#include "system/echo_ping.h"
 #include "system/system_state.h"
 #include "system_action_fixture.h"
 
@@ -277,6 +288,109 @@ TEST_F(SystemActionTest, ThreadPriorityLevels) {
     }
 }
 
+// What one run of action 372 left: its outcome and the thread's policy and
+// nice value afterwards.
+struct PriorityStep {
+    int level = 0;
+    int code = 0;
+    std::string errorId;
+    int policy = 0;
+    int nice = 0;
+};
+
+// Runs the levels in a child process that drops to the user nobody (when
+// the tests run as root and `asNobody`) with RLIMIT_NICE at `niceLimit` (a
+// limit is only lowered when the tests do not run as root) and reports each
+// step; nothing when the limit could not be set.
+std::optional<std::vector<PriorityStep>> PriorityStepsInAChild(rlim_t niceLimit, bool asNobody,
+                                                               const std::vector<int>& levels,
+                                                               const std::function<void(int)>& run,
+                                                               const ActionError& error) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        rlimit limit{niceLimit, niceLimit};
+        rlimit held{};
+        getrlimit(RLIMIT_NICE, &held);
+        if (getuid() != 0) limit.rlim_max = held.rlim_max;
+        bool ready = setrlimit(RLIMIT_NICE, &limit) == 0;
+        if (ready && asNobody && getuid() == 0) ready = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+        std::string lines = ready ? "" : "not ready\n";
+        for (int level : levels) {
+            if (!ready) break;
+            run(level);
+            const pid_t thread = static_cast<pid_t>(syscall(SYS_gettid));
+            lines += std::to_string(level) + " " + std::to_string(error.code) + " " +
+                     (error.errorId.IsEmpty() ? std::string("-") : error.errorId.ToUtf8()) + " " +
+                     std::to_string(sched_getscheduler(thread)) + " " +
+                     std::to_string(getpriority(PRIO_PROCESS, static_cast<id_t>(thread))) + "\n";
+        }
+        if (write(ends[1], lines.data(), lines.size()) < 0) _exit(1);
+        _exit(0);
+    }
+    close(ends[1]);
+    std::string all;
+    char buffer[512];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) all.append(buffer, static_cast<std::size_t>(got));
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (all.rfind("not ready", 0) == 0) return std::nullopt;
+    std::vector<PriorityStep> steps;
+    std::istringstream in(all);
+    for (PriorityStep step; in >> step.level >> step.code >> step.errorId >> step.policy >> step.nice;) {
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+// An ordinary user may lower a thread's priority but not raise it again:
+// every level either holds or is refused by the system with 1.1379, and
+// normal can always be set back, whatever was set before.
+TEST_F(SystemActionTest, ThreadPriorityLevelsAsAnOrdinaryUser) {
+    errno = 0;
+    const int base = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    DoWhole(372, u"4");   // the base is the nice value the client runs at
+    const std::vector<int> levels = {5, 4, 8, 4, 6, 7, 4, 1, 2, 3, 4};
+    auto run = [&](int level) {
+        ClearError();
+        DoWhole(372, IntToText(level));
+    };
+
+    // No right to lower a nice value: below normal is the batch policy.
+    std::optional<std::vector<PriorityStep>> steps = PriorityStepsInAChild(0, true, levels, run, error_);
+    ASSERT_TRUE(steps);
+    ASSERT_EQ(steps->size(), levels.size());
+    for (const PriorityStep& step : *steps) {
+        SCOPED_TRACE("level " + std::to_string(step.level));
+        EXPECT_EQ(step.nice, base);
+        if (step.level < 4) {
+            EXPECT_EQ(step.code, -1);
+            EXPECT_EQ(step.errorId, "1.1379");
+        } else {
+            EXPECT_EQ(step.code, 0);
+            EXPECT_EQ(step.policy, step.level == 4 ? SCHED_OTHER : SCHED_BATCH);
+        }
+    }
+
+    // A user whose limit reaches below the base, or else root: every level
+    // is its nice value. (Raising a hard limit takes CAP_SYS_RESOURCE, which
+    // a container's root may lack.)
+    steps = PriorityStepsInAChild(40, true, levels, run, error_);
+    if (!steps && getuid() == 0) steps = PriorityStepsInAChild(0, false, levels, run, error_);
+    if (!steps) return;
+    ASSERT_EQ(steps->size(), levels.size());
+    constexpr int kSteps[] = {-15, -10, -5, 0, 5, 10, 15, 19};
+    for (const PriorityStep& step : *steps) {
+        SCOPED_TRACE("level " + std::to_string(step.level));
+        EXPECT_EQ(step.code, 0);
+        EXPECT_EQ(step.policy, SCHED_OTHER);
+        EXPECT_EQ(step.nice, std::clamp(base + kSteps[step.level - 1], -20, 19));
+    }
+}
+
 TEST_F(SystemActionTest, ClipboardRoundTrip) {
     ui::EmptyClipboard();
     stored_[u"VAR(1)"] = {u"kept", true};
@@ -318,6 +432,36 @@ TEST_F(SystemActionTest, PingTheLoopback) {
     EXPECT_EQ(StoredText(u"VAR(3)"), u"0");
     Do(236, {u"no-such-host.invalid", u"1", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
     ExpectError(-703, "1.829");
+}
+
+// A name the look-up knows without an IPv4 address, as a name with only
+// IPv6 addresses is.
+int KnownWithoutIpv4(const char* name, const char*, const addrinfo*, addrinfo**) {
+    return std::string(name) == "ipv6-only.test" ? EAI_NODATA : EAI_NONAME;
+}
+
+TEST_F(SystemActionTest, PingRefusesUnsendablePayloadsAndTellsLookupsApart) {
+    const Text unresolved = u"no-such-host.invalid";
+    // Longer than an echo request can carry: refused before the host is
+    // looked up, nothing allocated, sent or stored.
+    for (const char16_t* length : {u"65508", u"2147483647"}) {
+        SCOPED_TRACE(Text(length).ToUtf8());
+        ClearError();
+        Do(236, {unresolved, u"1", length, u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+        ExpectError(-5, "1.828");
+        EXPECT_EQ(error_.message, u"Unable to allocate memory!\r\n");
+        EXPECT_TRUE(stored_.empty());
+    }
+    Do(236, {unresolved, u"1", u"65507", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    ExpectError(-703, "1.829");
+    SetAddressLookup(KnownWithoutIpv4);
+    Do(236, {u"ipv6-only.test", u"1", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    ExpectError(-703, "1.830");
+    EXPECT_EQ(error_.message, u"Unable to resolve address!");
+    Do(236, {unresolved, u"1", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    ExpectError(-703, "1.829");
+    SetAddressLookup(nullptr);
+    EXPECT_TRUE(stored_.empty());
 }
 
 TEST_F(SystemActionTest, ConnectionTextsReplaceOnlyTheirNumbers) {

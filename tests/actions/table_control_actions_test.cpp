@@ -332,6 +332,57 @@ TEST_F(TableControlActionsTest, CellColoursAreSetAndRead) {
     });
 }
 
+// The largest and smallest numbers as lines, columns, positions and widths
+// are lines that do not exist, or stand for every line as any negative one
+// does; none overflows on the way (the sanitizer build would stop at it).
+TEST_F(TableControlActionsTest, ExtremeLinesColumnsAndWidthsAreRefusedOrStandForAll) {
+    const std::string most = "2147483647";
+    const std::string least = "-2147483648";
+    struct Case {
+        const char* name;
+        int number;
+        std::string params;
+        int code;
+    };
+    const Case cases[] = {
+        {"get the last line", 218, Params({"CTRL(3)", most, "COL_IND(1)", "VAR(1)"}), -1702},
+        {"get the first line", 218, Params({"CTRL(3)", least, "COL_IND(1)", "VAR(1)"}), -1702},
+        {"get the last column", 218, Params({"CTRL(3)", "1", "COL_IND(" + most + ")", "VAR(1)"}), -1703},
+        {"set the first line", 219, Params({"CTRL(3)", least, "COL_IND(1)", "\"x\""}), -1702},
+        {"set the first column", 219, Params({"CTRL(3)", "1", "COL_IND(" + least + ")", "\"x\""}), 0},
+        {"delete below every line", 217, Params({"CTRL(3)", least}), 0},
+        {"edit the first line", 232, Params({"CTRL(3)", least, "COL_IND(" + least + ")"}), 0},
+        {"select the first column", 257, Params({"CTRL(3)", "1", "COL_IND(" + least + ")"}), 0},
+        {"get the colours of the first line", 373, Params({"CTRL(3)", least, "COL_IND(1)", "VAR(1)", "VAR(2)"}), -1},
+        {"a colour past the last line", 370, Params({"CTRL(3)", most, "COL_IND(1)", "\"000255000\""}), -1702},
+        {"a width past the widest", 214, Params({"CTRL(3)", "COL_IND(1)", "0", most, "0"}), -9},
+        {"the least width", 214, Params({"CTRL(3)", "COL_IND(1)", "0", least, "0"}), -9},
+        {"wait for the most lines", 214, Params({"CTRL(3)", "COL_IND(1)", "1", "", most}), -9},
+        {"move to the last place", 537, Params({"CTRL(3)", "COL_IND(1)", "2", most}), -9},
+        {"find from the last line", 237, Params({"CTRL(3)", "COL_IND(1)", "1", "\"Item1\"", most, "VAR(3)"}), -9},
+    };
+    WithPage([&](CMyFormDlg& form) {
+        Fill(3, 0);
+        CMyListCtrl& table = TableControl(3);
+        for (const Case& c : cases) {
+            EXPECT_EQ(Run(form, c.number, c.params).code, c.code) << c.name;
+            EXPECT_EQ(table.GetRowCount(), 4) << c.name;
+        }
+        EXPECT_EQ(table.SelectedColumn(), -1) << "a column before the first selects none";
+        EXPECT_EQ(Var(3), "-1");
+        // The first line, as any line below -1, colours every line.
+        EXPECT_EQ(Run(form, 370, Params({"CTRL(3)", least, "COL_IND(2)", "\"255000000\""})).code, 0);
+        for (const char* line : {"1", "4"}) {
+            EXPECT_EQ(Run(form, 373, Params({"CTRL(3)", line, "COL_IND(2)", "VAR(1)", "VAR(2)"})).code, 0);
+            EXPECT_EQ(Var(1), "255000000") << line;
+        }
+        // A line inserted before the first position is appended.
+        Run(form, 216, Params({"CTRL(3)", least, "COL_IND(1)\x05\"last\""}));
+        EXPECT_EQ(table.GetRowCount(), 5);
+        EXPECT_EQ(table.GetCellText(4, 0), u"last");
+    });
+}
+
 // 538 and 539 work on loopers as 216 and 217 on tables: the same positions,
 // lines and failures; the current row stands for line 0 and the looper is
 // marked modified on its form.

@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "form_action_fixture.h"
 #include "platform/ui/interpreter_lock.h"
+#include "platform/ui/message_box_window.h"
 #include "platform/ui/message_loop.h"
 
 namespace wc {
@@ -173,6 +175,44 @@ TEST_F(TimerActionsTest, ClosingThePageStopsItsOwnThreadSets) {
     });
     RunPage(steps);  // the page ends although its set never would
     UnregisterActionRoutine(kCountAction);
+}
+
+// A message box that a set on its own thread opens runs on the page's
+// thread: its loop is the user-interface thread's (the answer given to it
+// passes there), while the set waits for the answer and then stores it.
+TEST_F(TimerActionsTest, AMessageBoxOfASetOnItsOwnThreadOpensOnThePagesThread) {
+    UseOwnMessageAndAssignment();
+    ui::InstallMessageBoxWindows();
+    Action(1, 0, "P_ASK", 1, 5, Params({"\"Caption\"", "\"Go on?\"", "3", "5", "0", "VAR(1)"}));
+    std::atomic<bool> stopAnswering{false};
+    // Answers the box from elsewhere once it shows, as a tap would.
+    std::thread answerer([&] {
+        while (!stopAnswering && !ui::MessageBoxOpen()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!stopAnswering) ui::AnswerMessageBox(kIdNo);
+    });
+    bool answerPassedHere = false;
+    StepDriver steps;
+    steps.Then([&] {
+        ui::PreTranslateHook previous = ui::SetPreTranslateHook([&](ui::Message& m) {
+            if (m.message == ui::WM_COMMAND && m.lParam == static_cast<ui::LParam>(-1)) answerPassedHere = true;
+            return false;
+        });
+        Run(Current(), 47, Params({"ASET(ASK)", "1", "", "", ""}));
+        // The box's loop runs inside this step: no further step meanwhile.
+        ui::SetIdleSource(nullptr);
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (Current().OwnRuns().Running() > 0 && std::chrono::steady_clock::now() < bound) {
+            if (!ui::LetInterpreterWorkersRun(std::chrono::milliseconds(100))) ui::PumpUntilIdle();
+        }
+        ui::SetIdleSource(&steps);
+        ui::SetPreTranslateHook(previous);
+        EXPECT_EQ(Current().OwnRuns().Running(), 0);
+    });
+    RunPage(steps);
+    stopAnswering = true;
+    answerer.join();
+    EXPECT_TRUE(answerPassedHere) << "the box's loop ran on the set's own thread";
+    EXPECT_EQ(Var(1), "5");
 }
 
 TEST_F(TimerActionsTest, ATimerNeverFiresWhileItsSetRuns) {

@@ -1,6 +1,8 @@
 // The FTP engine against pyftpdlib on a loopback port (plain, explicit TLS,
-// a server without MLSD that names another host in its PASV answers), and
-// against a scripted peer for the replies no real server sends.
+// a server without MLSD that names another host in its PASV answers, one
+// whose data connections fail their handshake), against vsftpd with explicit
+// TLS and session reuse required, and against a scripted peer for the replies
+// no real server sends.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -15,6 +17,7 @@ namespace wc::ftp {
 namespace {
 
 using test::FtpTestServer;
+using test::VsftpdTestServer;
 
 std::string SomeBytes() {
     std::string bytes;
@@ -40,13 +43,14 @@ protected:
     }
 
     // Put, list, get back, overwrite rules, rename and remove, on a logged-in
-    // session.
-    void RoundTrip(FtpClient& client) {
+    // session whose files are under home.
+    void RoundTrip(FtpClient& client) { RoundTrip(client, server_.Home()); }
+    void RoundTrip(FtpClient& client, const std::filesystem::path& home) {
         std::string bytes = SomeBytes();
         std::ofstream(local_ / "up.bin", std::ios::binary) << bytes;
         ASSERT_TRUE(client.MakeDirectory(u"box")) << client.GetLastReply().ToUtf8();
         ASSERT_TRUE(client.PutFile(local_ / "up.bin", u"box/data.bin", false, false)) << client.GetLastReply().ToUtf8();
-        EXPECT_TRUE(test::ReadWholeFile(server_.Home() / "box" / "data.bin") == bytes);
+        EXPECT_TRUE(test::ReadWholeFile(home / "box" / "data.bin") == bytes);
 
         EXPECT_FALSE(client.PutFile(local_ / "up.bin", u"box/data.bin", false, false));
         EXPECT_EQ(client.GetLastReply(), u"Remote file already exists!");
@@ -59,7 +63,7 @@ protected:
         EXPECT_FALSE(client.GetFile(u"box/missing.bin", local_ / "none.bin", true, false));
         EXPECT_TRUE(client.GetLastReply().StartsWith(u"550 ")) << client.GetLastReply().ToUtf8();
 
-        std::filesystem::create_directories(server_.Home() / "box" / "inner");
+        std::filesystem::create_directories(home / "box" / "inner");
         Text files, directories;
         int fileCount = -1, directoryCount = -1;
         ASSERT_TRUE(client.ListDirectory(u"box", &files, &fileCount, &directories, &directoryCount, u"*"))
@@ -79,11 +83,11 @@ protected:
         EXPECT_TRUE(client.ChangeDirectory(u"box"));
         Text current;
         EXPECT_TRUE(client.GetCurrentDirectory(current));
-        EXPECT_EQ(current, u"/box");
+        EXPECT_TRUE(current.EndsWith(u"/box")) << current.ToUtf8();
         EXPECT_TRUE(client.Delete(u"renamed.bin")) << client.GetLastReply().ToUtf8();
         EXPECT_TRUE(client.Delete(u"inner/")) << client.GetLastReply().ToUtf8();
-        EXPECT_FALSE(std::filesystem::exists(server_.Home() / "box" / "inner"));
-        EXPECT_TRUE(std::filesystem::is_empty(server_.Home() / "box"));
+        EXPECT_FALSE(std::filesystem::exists(home / "box" / "inner"));
+        EXPECT_TRUE(std::filesystem::is_empty(home / "box"));
     }
 
     test::TestCertificates certificates_;
@@ -123,6 +127,57 @@ TEST_F(FtpClientTest, ExplicitTlsProtectsControlAndDataAndChecksTheCertificate) 
     TrustTestCa(client);
     ASSERT_TRUE(Login(client, kFtpExplicitTls, test::LoopbackHost())) << client.GetLastReply().ToUtf8();
     RoundTrip(client);
+}
+
+TEST_F(FtpClientTest, VsftpdTakesDataConnectionsThatResumeTheControlSession) {
+    // vsftpd refuses every data connection that does not resume the control
+    // connection's TLS session ("522 SSL connection failed: session reuse
+    // required").
+    VsftpdTestServer vsftpd;
+    ASSERT_TRUE(vsftpd.Start(certificates_)) << vsftpd.Log();
+    FtpClient client;
+    TrustTestCa(client);
+    ASSERT_TRUE(client.Login(Text::FromAscii(test::LoopbackHost()), static_cast<std::uint16_t>(vsftpd.port()),
+                             Text::FromAscii(VsftpdTestServer::kUser), Text::FromAscii(VsftpdTestServer::kPassword),
+                             kFtpExplicitTls))
+        << client.GetLastReply().ToUtf8() << vsftpd.Log();
+    RoundTrip(client, vsftpd.Home());
+
+    // An upload whose local file cannot be read: the server's reply to it is
+    // read with the transfer, not by the next command.
+    std::filesystem::create_directories(local_ / "folder");
+    EXPECT_FALSE(client.PutFile(local_ / "folder", u"up.bin", true, false));
+    EXPECT_EQ(client.GetLastReply(), u"Error reading data from local file!");
+    EXPECT_TRUE(client.MakeDirectory(u"after")) << client.GetLastReply().ToUtf8();
+    EXPECT_EQ(client.ReplyCode(), u"257");
+    EXPECT_TRUE(client.ChangeDirectory(u"after")) << client.GetLastReply().ToUtf8();
+    EXPECT_EQ(client.ReplyCode(), u"250");
+}
+
+TEST_F(FtpClientTest, AFailedDataHandshakeLeavesTheRepliesInStep) {
+    // The data connections show a certificate the client does not trust: the
+    // handshake fails, and the server reports it as the transfer's reply.
+    ASSERT_TRUE(Start({.tls = true, .masquerade = "", .noMlsd = false, .onlyAuthSsl = false,
+                       .untrustedDataCertificate = true}));
+    std::ofstream(server_.Home() / "file.txt") << "text";
+    FtpClient client;
+    TrustTestCa(client);
+    ASSERT_TRUE(Login(client, kFtpExplicitTls, test::LoopbackHost())) << client.GetLastReply().ToUtf8();
+    EXPECT_FALSE(client.GetFile(u"file.txt", local_ / "file.txt", true, false));
+    EXPECT_TRUE(client.GetLastReply().StartsWith(u"Error performing SSL handshake in data socket!\r\n"))
+        << client.GetLastReply().ToUtf8() << server_.Log();
+    EXPECT_FALSE(client.ListDirectory(Text(), nullptr, nullptr, nullptr, nullptr, u","));
+    EXPECT_TRUE(client.GetLastReply().StartsWith(u"Error performing SSL handshake in data socket!\r\n"))
+        << client.GetLastReply().ToUtf8();
+
+    // Each later command reads its own reply.
+    EXPECT_TRUE(client.MakeDirectory(u"made")) << client.GetLastReply().ToUtf8();
+    EXPECT_EQ(client.ReplyCode(), u"257");
+    EXPECT_TRUE(client.ChangeDirectory(u"made")) << client.GetLastReply().ToUtf8();
+    EXPECT_EQ(client.ReplyCode(), u"250");
+    Text current;
+    EXPECT_TRUE(client.GetCurrentDirectory(current));
+    EXPECT_EQ(current, u"/made");
 }
 
 TEST_F(FtpClientTest, AuthSslIsTriedWhenAuthTlsIsRefused) {
@@ -219,6 +274,32 @@ TEST(FtpClientPeerTest, RepliesAndABrokenTransferAsTheServerTellsThem) {
     client.Disconnect();
     ::close(dataListener);
     EXPECT_EQ(heard, (std::vector<std::string>{"USER u", "PASS p", "TYPE I", "PASV", "RETR f.bin", "QUIT"}));
+}
+
+// A reply that comes after the client gave up on it must not pass for the
+// reply to the next command: the client closes the control connection.
+TEST(FtpClientPeerTest, AReplyThatComesTooLateClosesTheControlConnection) {
+    std::vector<std::string> heard;
+    {
+        test::ScriptedMailPeer peer([&](test::PeerLine& line) {
+            line.Send("220 Ready.\r\n");
+            heard.push_back(line.ReadLine());   // MKD, answered only after the client gave up
+            line.WaitForClose();
+            line.Send("257 \"/late\" created.\r\n");
+        });
+        FtpClient client;
+        client.SetTimeoutMs(200);
+        ASSERT_TRUE(client.Login(u"127.0.0.1", static_cast<std::uint16_t>(peer.port()), u"", u"", kFtpPlain))
+            << client.GetLastReply().ToUtf8();
+        EXPECT_FALSE(client.MakeDirectory(u"late"));
+        EXPECT_TRUE(client.GetLastReply().StartsWith(u"Error receiving reply!\r\n")) << client.GetLastReply().ToUtf8();
+        EXPECT_FALSE(client.IsConnected());
+        EXPECT_FALSE(client.ChangeDirectory(u"late"));
+        EXPECT_EQ(client.GetLastReply(), u"Not connected to the server!");
+        client.Disconnect();
+    }
+    // The peer heard nothing after MKD: the client had closed.
+    EXPECT_EQ(heard, (std::vector<std::string>{"MKD late"}));
 }
 
 TEST(FtpClientPeerTest, AMultiLineReplyKeepsEveryLine) {

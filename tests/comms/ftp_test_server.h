@@ -1,8 +1,12 @@
-// The real FTP server the FTP client's tests talk to: pyftpdlib started on a
-// free loopback port with the script servers/ftp_server.py, one user
-// ("alice", password "secret") whose home is a scratch folder, plain or with
-// explicit TLS from a test CA; options make it announce another host in its
-// PASV answers, know no MLSD, or take only "AUTH SSL".
+// The real FTP servers the FTP client's tests talk to, each on a free
+// loopback port: pyftpdlib started with the script servers/ftp_server.py, one
+// user ("alice", password "secret") whose home is a scratch folder, plain or
+// with explicit TLS from a test CA, where options make it announce another
+// host in its PASV answers, know no MLSD, take only "AUTH SSL", or secure
+// its data connections with a certificate nobody trusts; and
+// Debian's vsftpd with the configuration servers/vsftpd.conf.in: anonymous
+// logins over explicit TLS that require every data connection to resume the
+// control connection's TLS session.
 #pragma once
 
 #include <filesystem>
@@ -23,6 +27,7 @@ public:
         std::string masquerade;   // the host the PASV answers name
         bool noMlsd = false;
         bool onlyAuthSsl = false;
+        bool untrustedDataCertificate = false;
     };
 
     bool Start(const TestCertificates& certificates, const Options& options) {
@@ -38,6 +43,10 @@ public:
             if (!options.masquerade.empty()) argv.insert(argv.end(), {"--masquerade", options.masquerade});
             if (options.noMlsd) argv.push_back("--no-mlsd");
             if (options.onlyAuthSsl) argv.push_back("--only-auth-ssl");
+            if (options.untrustedDataCertificate) {
+                argv.insert(argv.end(), {"--data-cert", certificates.UntrustedCertificate(), "--data-key",
+                                         certificates.UntrustedKey()});
+            }
             return argv;
         };
         std::vector<int> ports;
@@ -50,6 +59,44 @@ public:
     // The user's home folder: what the server lists and stores into.
     std::filesystem::path Home() const { return folder_.path() / "home"; }
     std::string Log() const { return process_.Log(); }
+
+private:
+    ScratchFolder folder_;
+    ServerProcess process_;
+    int port_ = 0;
+};
+
+class VsftpdTestServer {
+public:
+    static constexpr const char* kUser = "anonymous";
+    static constexpr const char* kPassword = "guest@example.com";
+
+    bool Start(const TestCertificates& certificates) {
+        const auto& base = folder_.path();
+        std::filesystem::create_directories(Home());
+        std::filesystem::create_directories(base / "empty");
+        auto argvFor = [&](const std::vector<int>& ports) {
+            std::string config = ReadWholeFile(SourceDir() + "/tests/comms/servers/vsftpd.conf.in");
+            auto put = [&config](const std::string& key, const std::string& value) {
+                for (std::size_t at; (at = config.find(key)) != std::string::npos;) config.replace(at, key.size(), value);
+            };
+            put("@BASE@", base.string());
+            put("@PORT@", std::to_string(ports[0]));
+            put("@CERT@", certificates.ServerCertificate());
+            put("@KEY@", certificates.ServerKey());
+            std::ofstream(base / "vsftpd.conf") << config;
+            return std::vector<std::string>{"/usr/sbin/vsftpd", (base / "vsftpd.conf").string()};
+        };
+        std::vector<int> ports;
+        bool started = process_.StartOnFreePorts(1, argvFor, (base / "console.log").string(), ports);
+        port_ = ports[0];
+        return started;
+    }
+
+    int port() const { return port_; }
+    // The anonymous root: what the server lists and stores into.
+    std::filesystem::path Home() const { return folder_.path() / "anon"; }
+    std::string Log() const { return ReadWholeFile(folder_.path() / "vsftpd.log") + process_.Log(); }
 
 private:
     ScratchFolder folder_;

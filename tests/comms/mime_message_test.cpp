@@ -116,6 +116,30 @@ TEST_F(MimeTextTest, LinesThatBeginWithAPeriodAreDoubled) {
     EXPECT_TRUE(text.EndsWith(u"\r\n\r\n..first\r\nmiddle\r\n..\r\n...two")) << text.ToUtf8();
 }
 
+TEST_F(MimeTextTest, EveryLineEndsWithCrLfBeforeTheStuffing) {
+    // An LF or a CR alone would hide the "." line after it from the stuffing,
+    // and a server that takes a bare LF for a line end would end the data
+    // there and read the rest as commands.
+    for (int code : {kEncodingAutomatic, kEncoding7Bit, kEncoding8Bit, kEncodingQuotedPrintable}) {
+        MimeMessage message = Message();
+        message.AddTextPart(
+            MimeTextPart(u"Hi\n.\r\nMAIL FROM:<eve@example.com>\n.\rend", u"text/plain", u"UTF-8", code));
+        Text text;
+        ASSERT_EQ(message.BuildMimeText(text), u"");
+        EXPECT_TRUE(text.EndsWith(u"\r\n\r\nHi\r\n..\r\nMAIL FROM:<eve@example.com>\r\n..\r\nend"))
+            << "encoding " << code << ": " << text.ToUtf8();
+        std::u16string_view all = text.view();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i] == u'\n') {
+                EXPECT_TRUE(i > 0 && all[i - 1] == u'\r') << "encoding " << code << " at " << i;
+            }
+            if (all[i] == u'\r') {
+                EXPECT_TRUE(i + 1 < all.size() && all[i + 1] == u'\n') << "encoding " << code << " at " << i;
+            }
+        }
+    }
+}
+
 TEST_F(MimeTextTest, HeaderValuesWithLineBreaksAreRefused) {
     struct Case {
         const char* name;
@@ -146,6 +170,12 @@ TEST_F(MimeTextTest, AMissingFileEndsTheComposition) {
     Text text;
     Text failure = message.BuildMimeText(text);
     EXPECT_TRUE(failure.StartsWith(u"Error opening file \"\\nowhere\\gone.txt\"!\r\n")) << failure.ToUtf8();
+
+    // A folder opens on this system but is no file: it fails the same way.
+    std::filesystem::create_directories(root_.path() / "folder");
+    MimeMessage withFolder = Message();
+    withFolder.AddAttachment(MimeBodyPart(u"\\folder", Text(), 0, Text(), u"iso-8859-1", kEncodingBase64));
+    EXPECT_EQ(withFolder.BuildMimeText(text), u"Error opening file \"\\folder\"!\r\nIs a directory");
 }
 
 TEST(MimeEncodingTest, ChoosesTheEncodingFromTheBytes) {

@@ -1,6 +1,7 @@
 // The mailbox reader against Debian's dovecot (plain, STLS, implicit TLS)
 // and, for the faults no real server makes, a scripted peer.
 #include "comms/mail/pop3_client.h"
+#include "comms/mail/received_message.h"
 
 #include <gtest/gtest.h>
 
@@ -81,8 +82,16 @@ TEST_F(Pop3ClientTest, ReadsTheMailboxInPlainText) {
     EXPECT_EQ(message.subject, u"Plain one");
     EXPECT_EQ(message.uniqueId, u"1700000001.A");
     EXPECT_EQ(message.body, u"first line\r\n.starts with a period\r\nlast line\r\n");
-    // The raw file is the message itself, unstuffed, without the final ".".
-    EXPECT_EQ(root_.ReadFile("raw/one.eml"), kPlainMessage);
+    // The raw file is the answer as the server sent it: the leading period
+    // doubled and the final "." line kept. Read back, it gives the same
+    // message.
+    EXPECT_EQ(root_.ReadFile("raw/one.eml"),
+              "From: Ann <ann@example.com>\r\nDate: Tue, 14 Nov 2023 22:13:20 -0000\r\nSubject: Plain one\r\n\r\n"
+              "first line\r\n..starts with a period\r\nlast line\r\n.\r\n");
+    ParsedMessage readBack;
+    EXPECT_EQ(ParseMessageFile(u"\\raw\\one.eml", readBack, Text()), u"");
+    EXPECT_EQ(readBack.body, message.body);
+    EXPECT_EQ(readBack.subject, message.subject);
 
     RetrievedMessage head;
     EXPECT_EQ(client.RetrieveHeaders(u"1", Text(), false, u"1", head), u"");
@@ -113,6 +122,35 @@ TEST_F(Pop3ClientTest, WritesAttachmentsUnderSafeNamesAndDeletesByUniqueId) {
     Text count;
     EXPECT_EQ(again.GetMessageCount(count), u"");
     EXPECT_EQ(count, u"1");
+}
+
+TEST_F(Pop3ClientTest, ArgumentsWithLineBreaksAreNeverSent) {
+    // Each of these would delete a message at QUIT if its second line went out.
+    Pop3Client client;
+    Prepare(client, server_.port());
+    client.userName = u"alice\r\nDELE 1";
+    EXPECT_EQ(client.Connect(u"127.0.0.1", false, false), u"The command was not sent: its argument holds a line break!");
+    EXPECT_FALSE(client.IsLoggedIn());
+    Prepare(client, server_.port());
+    client.password = u"secret\nDELE 1";
+    EXPECT_EQ(client.Connect(u"127.0.0.1", false, false), u"The command was not sent: its argument holds a line break!");
+
+    Prepare(client, server_.port());
+    ASSERT_EQ(client.Connect(u"127.0.0.1", false, false), u"");
+    const Text refused(u"The command was not sent: its argument holds a line break!");
+    EXPECT_EQ(client.DeleteMessage(u"1\r\nDELE 2", Text()), refused);
+    RetrievedMessage head;
+    EXPECT_EQ(client.RetrieveHeaders(u"1", Text(), false, u"1\rDELE 2", head), refused);
+    Text size;
+    EXPECT_EQ(client.GetMessageSize(u"2\nDELE 2", size), refused);
+    client.Close();
+
+    Pop3Client again;
+    Prepare(again, server_.port());
+    ASSERT_EQ(again.Connect(u"127.0.0.1", false, false), u"");
+    Text count;
+    EXPECT_EQ(again.GetMessageCount(count), u"");
+    EXPECT_EQ(count, u"2");
 }
 
 TEST_F(Pop3ClientTest, LogsInThroughStlsAndImplicitTls) {

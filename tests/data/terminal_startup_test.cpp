@@ -130,6 +130,7 @@ TEST_F(TerminalStartup, ClientIniKeys) {
         const char16_t* terminal;
         bool unicodeFlag;
         std::uint64_t receivedLimit = kDefaultReceivedSizeLimit;
+        int scriptSeconds = kDefaultScriptTimeLimitSeconds;
     } cases[] = {
         {"AnsiTurnsUnicodeOff", false, u"Encoding", u"ansi", u"12", false},
         {"UnicodeInAnyCase", true, u"Encoding", u"unicode", u"12", true},
@@ -138,6 +139,9 @@ TEST_F(TerminalStartup, ClientIniKeys) {
         {"ReceivedLimitInMegabytes", false, u"ReceivedSizeLimitMB", u"5", u"12", true, 5u << 20},
         {"ReceivedLimitNotANumber", false, u"ReceivedSizeLimitMB", u"none", u"12", true},
         {"ReceivedLimitZero", false, u"ReceivedSizeLimitMB", u"0", u"12", true},
+        {"ScriptLimitInSeconds", false, u"ScriptTimeLimitSeconds", u"5", u"12", true, kDefaultReceivedSizeLimit, 5},
+        {"ScriptLimitNotANumber", false, u"ScriptTimeLimitSeconds", u"soon", u"12", true},
+        {"ScriptLimitNegative", false, u"ScriptTimeLimitSeconds", u"-3", u"12", true},
     };
     MakeTerminalDatabase(u"\\Wendrel.wdb", u"12", u"");
     for (const Case& c : cases) {
@@ -148,6 +152,7 @@ TEST_F(TerminalStartup, ClientIniKeys) {
         EXPECT_EQ(state.TerminalNumber, Text(c.terminal)) << c.name;
         EXPECT_EQ(state.UnicodeFlag, c.unicodeFlag) << c.name;
         EXPECT_EQ(state.ReceivedSizeLimit, c.receivedLimit) << c.name;
+        EXPECT_EQ(state.ScriptTimeLimitSeconds, c.scriptSeconds) << c.name;
     }
 }
 

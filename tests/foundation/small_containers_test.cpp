@@ -120,8 +120,9 @@ TEST(ThreeStringRecordArray, FillsEntriesFromAWordList) {
     EXPECT_EQ(std::u16string(e[0].word), u"yes");
     EXPECT_EQ(e[0].kind, 1);
     EXPECT_EQ(e[0].parameter, 0);
-    EXPECT_EQ(std::u16string(e[0].firstText), u"");
-    EXPECT_EQ(std::u16string(e[0].secondText), u"");
+    // A plain word's texts are "0", as a library building its rule reads them.
+    EXPECT_EQ(std::u16string(e[0].firstText), u"0");
+    EXPECT_EQ(std::u16string(e[0].secondText), u"0");
 
     EXPECT_EQ(std::u16string(e[1].word), u"call");
     EXPECT_EQ(e[1].kind, 3);

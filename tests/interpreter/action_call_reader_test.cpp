@@ -190,11 +190,27 @@ TEST_F(ActionCallReaderTest, TablePrefixAndErrorRecordAreTheRunsElseTheForms) {
 
 int CountCalls(ActionCallReader& action) { return TextToInt(action.Piece(0)) + 1; }
 
+constexpr ActionRoutineEntry kCountingFamily[] = {
+    {6, CountCalls, LabelOnly(u"Count six")},
+    {31, CountCalls, LabelOnly(u"Count IF")},
+    {7, CountCalls, {u"Count seven", u"count (number)", u"nothing", u"none"}},
+};
+
 TEST_F(ActionCallReaderTest, AFamilyRegistersEveryRoutineRowAndSaysWhenARowIsNot) {
-    constexpr ActionRoutineEntry kFamily[] = {{6, CountCalls}, {31, CountCalls}, {7, CountCalls}};
-    EXPECT_FALSE(RegisterActionFamily(kFamily));  // 31 is IF, run by the interpreter
+    EXPECT_FALSE(RegisterActionFamily(kCountingFamily));  // 31 is IF, run by the interpreter
     EXPECT_TRUE(IsActionRoutineRegistered(6));
     EXPECT_TRUE(IsActionRoutineRegistered(7));
+    // The rows come with the routines; a control-flow step keeps the
+    // interpreter's own row, and a number out of range has none.
+    EXPECT_EQ(ActionLabel(6), u"Count six");
+    ASSERT_NE(FindActionRow(7), nullptr);
+    EXPECT_EQ(FindActionRow(7)->pieces, u"count (number)");
+    EXPECT_FALSE(FindActionRow(7)->labelOnly);
+    EXPECT_TRUE(FindActionRow(6)->labelOnly);
+    EXPECT_EQ(ActionLabel(31), u"IF");
+    EXPECT_EQ(Text(u"Action 6") + LabelInParentheses(6), u"Action 6 (Count six)");
+    EXPECT_EQ(FindActionRow(0), nullptr);
+    EXPECT_EQ(LabelInParentheses(kActionNumberCount + 1), Text());
     ActionCall call = Call(u"4", nullptr);
     EXPECT_EQ(RunActionRoutine(RoutineOf(7), form, call), 5);
     UnregisterActionRoutine(6);

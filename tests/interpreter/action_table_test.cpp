@@ -157,7 +157,9 @@ TEST(ActionRoutines, AReplacedRoutineFinishesAndTheSameFunctionIsKept) {
 
 TEST(ActionList, MarkdownNamesEveryNumber) {
     std::string doc = ActionListMarkdown().ToUtf8();
-    EXPECT_NE(doc.find("| 1 | OpenPage | routine | Form runtime | no |"), std::string::npos);
+    // A routine's label comes with its family's row, which no family has
+    // registered here; a control-flow step has the interpreter's own.
+    EXPECT_NE(doc.find("| 1 |  | routine | Form runtime | no |"), std::string::npos);
     EXPECT_NE(doc.find("| 31 | IF | control flow |"), std::string::npos);
     EXPECT_NE(doc.find("| 622 |"), std::string::npos);
     EXPECT_NE(doc.find("Routines built: 0 of 553."), std::string::npos);

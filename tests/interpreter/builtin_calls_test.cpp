@@ -67,6 +67,19 @@ TEST_F(BuiltinCalls, EveryKeywordHasItsFunction) {
         EXPECT_TRUE(IsBuiltinRegistered(keyword.keyword)) << Text(keyword.keyword).ToUtf8();
 }
 
+// The designer's reference lists each function with its arguments and what
+// it gives, from the note beside its binding.
+TEST_F(BuiltinCalls, EveryKeywordHasItsArgumentsAndMeaning) {
+    for (const BuiltinKeyword& keyword : BuiltinKeywords()) {
+        SCOPED_TRACE(Text(keyword.keyword).ToUtf8());
+        const BuiltinDoc* doc = FindBuiltinDoc(keyword.keyword);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_FALSE(doc->arguments.empty());
+        EXPECT_FALSE(doc->meaning.empty());
+    }
+    EXPECT_EQ(FindBuiltinDoc(u"NOSUCH("), nullptr);
+}
+
 TEST_F(BuiltinCalls, TheDocumentationListsEveryFunction) {
     std::string doc = BuiltinListMarkdown().ToUtf8();
     EXPECT_NE(doc.find("| `LEFT(` | text | yes |"), std::string::npos);

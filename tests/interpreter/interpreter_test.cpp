@@ -10,6 +10,7 @@
 
 #include "fixtures.h"
 #include "interpreter/action_call_reader.h"
+#include "interpreter/action_rows.h"
 #include "interpreter/record_loops.h"
 #include "platform/log.h"
 #include "platform/ui/message_loop.h"
@@ -22,6 +23,9 @@ using test::Op;
 // Routines the tests register under real action numbers.
 constexpr int kTrace = 5;     // appends the text value of its parameter to the log
 constexpr int kAssign = 33;   // reference U+0002 numeric expression
+// Its label names it in the log lines and in the record of a routine that is
+// not built.
+constexpr ActionRow kAssignRow = LabelOnly(u"Assign a value");
 constexpr int kFail = 6;      // sets code -5
 constexpr int kSucceed = 7;   // clears the error record
 constexpr int kOpenPage = 1;  // returns its parameter as the page's result code
@@ -108,6 +112,7 @@ protected:
         loopsClosed = 0;
         RegisterActionRoutine(kTrace, Trace);
         RegisterActionRoutine(kAssign, Assign);
+        RegisterActionRow(kAssign, kAssignRow);
         RegisterActionRoutine(kFail, Fail);
         RegisterActionRoutine(kSucceed, Succeed);
         RegisterActionRoutine(kOpenPage, OpenPage);
@@ -439,7 +444,7 @@ TEST_F(InterpreterTest, UnavailableAndUnbuiltActionsReportAndGoOn) {
     UnregisterActionRoutine(kAssign);
     traceLog.clear();
     Run({{kAssign, Param(u"x")}, {kTrace, Param(u"ERRORMSG")}});
-    EXPECT_EQ(traceLog, "Action 33 (assign value) is not built in this client yet!;");
+    EXPECT_EQ(traceLog, "Action 33 (Assign a value) is not built in this client yet!;");
 }
 
 // --- Lists read from the project tables
@@ -478,9 +483,9 @@ TEST_F(EventListTest, AnUnbuiltActionWritesOneLogLineNamingPageAndEvent) {
     Add(7, 12, "OnTap", 2, kTrace, u"ERRORMSG");
     EXPECT_TRUE(RunEventActions(form, Text(u"7"), 12, Text(u"OnTap"), nullptr, true));
     SetLogSink(previous);
-    EXPECT_EQ(traceLog, "Action 33 (assign value) is not built in this client yet!;") << "the error record is set too";
+    EXPECT_EQ(traceLog, "Action 33 (Assign a value) is not built in this client yet!;") << "the error record is set too";
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "interpreter: action 33 (assign value) is not built: page " + form.PageId().ToUtf8() +
+    EXPECT_EQ(lines[0], "interpreter: action 33 (Assign a value) is not built: page " + form.PageId().ToUtf8() +
                             ", control 12, event OnTap");
 }
 

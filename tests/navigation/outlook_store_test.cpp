@@ -128,5 +128,54 @@ TEST(OutlookFilterForms, UnreadableRestrictionsAreRefused) {
     EXPECT_FALSE(OutlookFilter::ForContacts(u"[Importance] = 2"));
 }
 
+Text Repeated(const Text& text, int count) {
+    Text out;
+    for (int i = 0; i < count; ++i) out += text;
+    return out;
+}
+
+// Parentheses nest up to the bound; deeper ones are refused with the reason
+// instead of exhausting the stack. Long runs of And and Or are no deeper
+// than one level, however many conditions they join.
+TEST(OutlookFilterForms, NestingIsBoundedAndLongRunsStayFlat) {
+    const Text condition = u"[Subject] = \"Call\"";
+    pim::MemoryTaskItem task;
+    SetTaskProperty(task, u"Subject", u"Call");
+    SetTaskProperty(task, u"Importance", u"2");
+    const int deepest = OutlookFilter::kDeepestNesting;
+    std::optional<OutlookFilter> atBound =
+        OutlookFilter::ForTasks(Repeated(u"(", deepest) + condition + Repeated(u")", deepest));
+    ASSERT_TRUE(atBound);
+    EXPECT_TRUE(atBound->Matches(task));
+    for (int depth : {deepest + 1, 100000}) {
+        SCOPED_TRACE(depth);
+        Text refusal;
+        EXPECT_FALSE(OutlookFilter::ForTasks(Repeated(u"(", depth) + condition + Repeated(u")", depth), &refusal));
+        EXPECT_EQ(refusal, u"The filter nests parentheses deeper than 64 levels.");
+        // The same depth opened without being closed.
+        refusal.Empty();
+        EXPECT_FALSE(OutlookFilter::ForContacts(Repeated(u"(", depth), &refusal));
+        EXPECT_EQ(refusal, u"The filter nests parentheses deeper than 64 levels.");
+    }
+    Text refusal = u"left";
+    EXPECT_FALSE(OutlookFilter::ForTasks(u"[Subject] =", &refusal));
+    EXPECT_EQ(refusal, u"");   // nothing more to say than that it does not read
+
+    // 100,000 conditions in one run: read, evaluated and released.
+    const int conditions = 100000;
+    std::optional<OutlookFilter> allOf =
+        OutlookFilter::ForTasks(condition + Repeated(u" And [Importance] = 2", conditions - 1));
+    ASSERT_TRUE(allOf);
+    EXPECT_TRUE(allOf->Matches(task));
+    std::optional<OutlookFilter> anyOf =
+        OutlookFilter::ForTasks(Repeated(u"[Importance] = 1 Or ", conditions - 1) + condition);
+    ASSERT_TRUE(anyOf);
+    EXPECT_TRUE(anyOf->Matches(task));
+    std::optional<OutlookFilter> mixed = OutlookFilter::ForTasks(
+        Repeated(u"([Importance] = 1 Or " + condition + u") And ", conditions / 2) + condition);
+    ASSERT_TRUE(mixed);
+    EXPECT_TRUE(mixed->Matches(task));
+}
+
 }  // namespace
 }  // namespace wc

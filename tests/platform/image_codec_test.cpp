@@ -431,6 +431,11 @@ TEST(ImageCodec, APictureLargerThanItsDataFailsBeforeTakingItsRoom) {
     // bytes of pixels: refused before the picture is made.
     cases.push_back({"Bmp", ImageFormat::Bmp, BmpHeader(8192, 8192, 24, 0)});
     cases.back().bytes.insert(cases.back().bytes.end(), 48, 0x64);
+    // A run-length coded 8-bit BMP of 8192 x 8192 pixels (64 MB) whose runs
+    // stop after a few pixels without an end: refused before the picture is
+    // made, and without an index buffer of its size either.
+    cases.push_back({"BmpRle8", ImageFormat::Bmp, BmpHeader(8192, 8192, 8, 1)});
+    for (int i = 0; i < 24; ++i) cases.back().bytes.insert(cases.back().bytes.end(), {0xFF, 0x07});
     for (const Case& c : cases) {
         rusage before{};
         getrusage(RUSAGE_SELF, &before);

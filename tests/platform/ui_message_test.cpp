@@ -8,6 +8,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/input.h"
 #include "platform/ui/message_loop.h"
+#include "platform/ui/ui_thread.h"
 #include "support/recording_window.h"
 #include "support/ui_fixture.h"
 
@@ -108,6 +109,53 @@ TEST_F(MessageTest, SendsInBothDirectionsDoNotDeadlock) {
     done = true;
     PostMessage(workerWindow, WM_NULL);
     worker.join();
+}
+
+// A flood of posts (a scanner handing in labels faster than the page takes
+// them) fills no more than its share of the queue: posts of that message
+// for that window beyond it are refused, and floods of several messages
+// stop at the bound of the whole queue, while input and the user-interface
+// thread's closures still go in. A poster whose every message matters
+// waits for room instead, and once the page has taken what waited, posting
+// works again.
+TEST_F(MessageTest, AFloodOfPostsIsBoundedWithoutShuttingOutInput) {
+    constexpr std::size_t kKinds = kMostWaitingPosted / kMostWaitingOfOneKind;
+    const WindowHandle target = window.Handle();
+    std::vector<std::size_t> accepted(kKinds + 1, 0);
+    std::thread flood([&] {
+        for (std::size_t kind = 0; kind <= kKinds; ++kind) {
+            const auto message = static_cast<MessageId>(WM_USER + 1 + kind);
+            for (std::size_t i = 0; i < kMostWaitingOfOneKind + 100; ++i) accepted[kind] += PostMessage(target, message);
+        }
+    });
+    flood.join();
+    for (std::size_t kind = 0; kind < kKinds; ++kind) EXPECT_EQ(accepted[kind], kMostWaitingOfOneKind) << kind;
+    EXPECT_EQ(accepted[kKinds], 0u) << "the queue as a whole is full";
+    bool closureRan = false;
+    EXPECT_TRUE(PostToUiThread([&] { closureRan = true; }));
+    window.SetFocus();
+    InjectInput({InputKind::KeyDown, {}, 'Q'});
+
+    std::atomic<bool> patientPosted{false};
+    std::thread patient(
+        [&] { patientPosted = PostMessageWhenRoom(target, WM_USER + 1, 7, 0, [] { return false; }); });
+    // The page takes what waited; the patient post gets its room.
+    while (!patientPosted) PumpUntilIdle(1 << 20);
+    patient.join();
+    PumpUntilIdle(1 << 20);
+    EXPECT_TRUE(closureRan);
+    EXPECT_EQ(window.Count(WM_KEYDOWN), 1);
+    EXPECT_EQ(window.Count(WM_USER + 1), static_cast<int>(kMostWaitingOfOneKind) + 1);
+    EXPECT_EQ(window.Of(WM_USER + 1).back().wParam, 7u);
+    EXPECT_TRUE(PostMessage(target, static_cast<MessageId>(WM_USER + 1 + kKinds)));
+    std::atomic<bool> stopped{false};
+    std::thread givingUp([&] {
+        for (std::size_t i = 0; i < kMostWaitingOfOneKind; ++i) PostMessage(target, WM_USER + 1);
+        stopped = !PostMessageWhenRoom(target, WM_USER + 1, 0, 0, [] { return true; });
+    });
+    givingUp.join();
+    EXPECT_TRUE(stopped) << "a full queue and a stop: the patient post gives up";
+    Drain();
 }
 
 TEST_F(MessageTest, ASendToAWindowWhoseThreadEndedReturnsAtOnce) {

@@ -2,12 +2,16 @@
 // order they run.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/ui/dialog.h"
+#include "platform/ui/interpreter_lock.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/ui_thread.h"
 #include "support/recording_window.h"
 #include "support/ui_fixture.h"
@@ -73,6 +77,43 @@ TEST_F(UiThreadTest, ClosuresRunInsideAModalLoop) {
     window.PostMessage(WM_USER + 5);  // starts the worker once the dialog runs
     EXPECT_EQ(dialog.RunModal(&window), 17);
     worker.join();
+}
+
+// A dialog run by another thread, one that holds the interpreter lock as an
+// action set on its own thread does, opens on the user-interface thread: it
+// is made and initialised there and its loop is that thread's, while the
+// asking thread waits for its answer.
+TEST_F(UiThreadTest, ADialogAskedForByAnotherThreadRunsOnTheUiThread) {
+    struct Noted final : Dialog {
+        std::thread::id initialisedOn;
+        bool OnInitDialog() override {
+            initialisedOn = std::this_thread::get_id();
+            PostMessage(WM_COMMAND, MakeWParam(IDOK, BN_CLICKED), 0);
+            return true;
+        }
+    } dialog;
+    std::atomic<int> answer{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        InterpreterLockHold hold;
+        answer = dialog.RunModal(&window);
+        done = true;
+    });
+    std::thread::id loopOf;
+    PreTranslateHook previous = SetPreTranslateHook([&](Message& m) {
+        if (m.message == WM_COMMAND && m.window == dialog.Handle()) loopOf = std::this_thread::get_id();
+        return false;
+    });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < bound) {
+        if (!LetInterpreterWorkersRun(std::chrono::milliseconds(10))) WaitMessage(10);
+        Drain();
+    }
+    worker.join();
+    SetPreTranslateHook(previous);
+    EXPECT_EQ(answer.load(), IDOK);
+    EXPECT_EQ(dialog.initialisedOn, std::this_thread::get_id());
+    EXPECT_EQ(loopOf, std::this_thread::get_id());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // after a change while running, stops, and the spoken question.
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "speech/speech_fixture.h"
 
 namespace wc {
@@ -139,6 +140,37 @@ TEST_F(SpeechTest, StopsSignalsAndSpeakBackNeedTheLibrary) {
     EXPECT_EQ(Client().GetSignalInfo(first, second), Text());
     EXPECT_EQ(first, -300);
     EXPECT_EQ(second, 4000);
+}
+
+TEST_F(SpeechTest, AStopMetDuringAnActivationWaitsForItBoundedThenStops) {
+    FakeClock clock;
+    SetClock(&clock);
+    StartAsr();
+    ASSERT_EQ(Client().SelectWords(Entries(kYesNo), 1, false, 5000), Text());
+    // The client's own code runs while the library activates, as it would
+    // while the library shows a message, and stops recognition there.
+    struct Inside {
+        SpeechClient* client;
+        FakeClock* clock;
+        std::uint32_t waited = 0;
+        Text result = Text(u"not run");
+    } inside{&Client(), &clock};
+    Call<void(void (*)(void*), void*)>("FakeSpeechDuringActivation")(
+        [](void* data) {
+            Inside& in = *static_cast<Inside*>(data);
+            const std::uint32_t start = in.clock->TickCount();
+            in.result = in.client->StopRecognizer();
+            in.waited = in.clock->TickCount() - start;
+        },
+        &inside);
+    ClearCalls();
+    EXPECT_EQ(Client().ActivateRecognizer(false, 0, u"VAR(1)", nullptr, nullptr, true, u"", 1), Text());
+    SetClock(nullptr);
+    EXPECT_EQ(inside.waited, 200u * 100u) << "200 waits of 100 ms for the activation";
+    EXPECT_EQ(inside.result, Text());
+    std::vector<std::string> calls = AsrCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1], "IStopRecognizer") << "the stop goes on after the bound";
 }
 
 TEST_F(SpeechTest, ASpokenQuestionAnswersTheWordAndRestartsRecognitionAfterwards) {

@@ -209,6 +209,17 @@ TEST_F(LanguageSwitchTest, TheEventsFollowTheirWordsIntoTheNewLanguageAndRecogni
                                                       "V_later", "X1"}));
 }
 
+TEST_F(LanguageSwitchTest, OnlyAVoiceWordOfTheNewLanguageTranslatesAVoiceWord) {
+    // Texts of other kinds share the ids of the voice words.
+    Insert("MFMLV", {{"MLVIDL", 2}, {"MLVIDR", 6}, {"MLVTYP", 2}, {"MLVVAL", "peut-etre"}});
+    Insert("MFMLV", {{"MLVIDL", 2}, {"MLVIDR", 1}, {"MLVTYP", 3}, {"MLVVAL", "bonjour"}});
+    Exec("Delete From MFMLV Where MLVIDL = 2 And MLVIDR = 1 And MLVTYP = 1");
+    Insert("MFMLV", {{"MLVIDL", 2}, {"MLVIDR", 1}, {"MLVTYP", 1}, {"MLVVAL", "oui"}});
+    EXPECT_EQ(Run(95, u"2").code, 0);
+    EXPECT_EQ(EventNames(), (std::vector<std::string>{"V_oui", "V_non", "V_an", "V_bei", "V_c'est", "V_maybe",
+                                                      "V_later", "X1"}));
+}
+
 TEST_F(LanguageSwitchTest, TheSameLanguageAnUnknownOneOrRecognitionOffChangeNothing) {
     struct Case {
         const char* name;

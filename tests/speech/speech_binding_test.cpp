@@ -3,6 +3,7 @@
 // speed and volume, the folder handed over, the language names.
 #include <gtest/gtest.h>
 
+#include "platform/log.h"
 #include "speech/speech_fixture.h"
 
 namespace wc {
@@ -70,6 +71,20 @@ TEST_F(SpeechTest, AFailedTextToSpeechStartIsUninitialisedAndReported) {
     EXPECT_EQ(Client().ErrorCode(), kTtsLibraryError);
     EXPECT_EQ(Client().ErrorId().ToUtf8(), "5.14");
     EXPECT_EQ(TtsCalls("IUninitialize").size(), 1u);
+}
+
+TEST_F(SpeechTest, ALibraryWhoseThreadDidNotStopStaysLoadedAndTheLogSaysSoOnce) {
+    std::vector<std::string> logged;
+    LogSink previous = SetLogSink([&](std::string_view, const Text& line) { logged.push_back(line.ToUtf8()); });
+    tts.SetResult("IUninitialize", 1);
+    for (int round = 0; round < 2; ++round) {
+        StartTts();
+        EXPECT_EQ(Client().UninitializeTts(), Text());
+        EXPECT_FALSE(Client().TtsBound());
+    }
+    SetLogSink(previous);
+    EXPECT_EQ(logged, std::vector<std::string>{"QOR_TTS_DLL has a thread that did not stop; it stays loaded"});
+    EXPECT_EQ(TtsCalls("IUninitialize").size(), 2u);
 }
 
 class SpeechWithoutVolumeTest : public SpeechTest {

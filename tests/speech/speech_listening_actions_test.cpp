@@ -51,11 +51,14 @@ TEST_F(SpeechListeningActionsTest, SelectionPicksTheWordOfTheLanguageAndBuildsTh
         {"first language", 1, yesSim, "yes/1"},
         {"second language", 2, yesSim, "sim/1"},
         {"no match takes the last pair", 3, yesSim, "sim/1"},
+        {"no match takes the word of the last code, not the last word", 3,
+         u"1\x07" "2\x05" "yes\x07" "sim\x07" "oui", "sim/1"},
+        {"words running out before the codes give none", 3, u"1\x07" "2\x07" "4\x05" "yes\x07" "sim", "/1"},
         {"a leading element without word", 1, u"\x02" "2\x02" "1\x02" "1\x02" "1\x02" "4\x02" "1\x02" "2\x02" "1",
          "/2/1/1/4/1/2/1"},
-        {"grammar entries and blank ones", 1,
+        {"grammar entries and blank ones; no kind is a plain word", 1,
          u"1\x05" "go\x05" "4\x05" "1\x05" "1\x05" "3\x05" "0\x05" "1\x05" "0\x04   \x04" "1\x05" "yes  ",
-         "go/4/1/1/3/0/1/0,yes/0"},
+         "go/4/1/1/3/0/1/0,yes/1"},
     };
     for (const Case& c : cases) {
         StartAsrIn(c.language);

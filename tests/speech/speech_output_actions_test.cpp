@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "data/query.h"
+#include "data/terminal_parameters.h"
 #include "platform/device_fs.h"
 #include "platform/clock.h"
 #include "speech/speech_fixture.h"
@@ -32,6 +34,10 @@ protected:
         Insert("MFTER", {{"TERPAR", key}, {"TERVAL", value}});
     }
     std::vector<std::string> Spoken() { return TtsCalls("ISpeak"); }
+    std::string Setting(const char16_t* key) {
+        Query query(app.ProjectConnection.get());
+        return ReadTerminalParameter(query, key).ToUtf8();
+    }
 };
 
 TEST_F(SpeechOutputActionsTest, SpeakingHandsTheEngineItsMarkup) {
@@ -63,6 +69,20 @@ TEST_F(SpeechOutputActionsTest, TheSecondTableSeesWhatTheFirstLeftAndKeysInsideS
     Run(86, u"\"ab\"\x02" "1\x02" "1");
     EXPECT_EQ(Spoken(), std::vector<std::string>{"ISpeak \"" + kSpell + kNormal + "b-sound" + kSpell + kNormal +
                                                  kNormal + "buzz" + kSpell + kSpell + kNormal + "\" 0"});
+}
+
+TEST_F(SpeechOutputActionsTest, OverlappingKeysLeaveNoMarkerAndTheSecondTableLeavesTheMarkupWhole) {
+    StartTts();
+    // "ab" takes the text before "b" may; the second table's keys are letters
+    // and a backslash of the markup's.
+    Parameter("Voice_Chars", "ab\x05" "alpha bravo\x04" "b\x05" "bravo");
+    Parameter("Voice_Chars_Dinamic", "n\x05" "november\x04" "t\x05" "tango\x04" "\\\x05" "backslash");
+    Run(86, u"\"abn\"\x02" "1\x02" "1");
+    std::vector<std::string> spoken = Spoken();
+    ASSERT_EQ(spoken.size(), 1u);
+    EXPECT_EQ(spoken[0], "ISpeak \"" + kSpell + kNormal + "alpha bravo" + kSpell + kNormal + "november" + kSpell +
+                             kNormal + "\" 0");
+    EXPECT_EQ(spoken[0].find_first_of("\x02\x03"), std::string::npos);
 }
 
 TEST_F(SpeechOutputActionsTest, TheBookmarkMarksTheEndOfSpeechWhileListeningPauses) {
@@ -128,30 +148,41 @@ TEST_F(SpeechOutputActionsTest, RateAndVolumeAreClampedAndFailuresCarryTheirIds)
     EXPECT_EQ(TtsCalls(), std::vector<std::string>{"ISetSpeed 1"}) << "the volume is not reached";
 }
 
-TEST_F(SpeechOutputActionsTest, ChoosingAVoiceWritesTheSettingsAndRestartsTheEngine) {
+TEST_F(SpeechOutputActionsTest, ARefusedVoiceChangesNothingAndAnOfferedOneIsWrittenAndStarted) {
+    Parameter("VOICE_LANG_TTS", "1");
+    Parameter("Voice", "1");
     StartTts();
     struct Case {
         const char16_t* parameters;
         const char* id;
+        const char* message;
     };
-    const Case cases[] = {
-        {u"1\x02" "2", ""},
-        {u"4\x02" "1", "1.343;1.1195"},
-        {u"7\x02" "1", "1.343;1.1198"},
+    const Case refused[] = {
+        {u"4\x02" "1", "1.343;1.1195", "Invalid speech voice!"},
+        {u"5\x02" "2", "1.343;1.1196", "Invalid speech voice!"},
+        {u"1\x02" "3", "1.343;1.1192", "Invalid speech voice!"},
+        {u"7\x02" "1", "1.343;1.1198", "Invalid speech language!"},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : refused) {
         ClearCalls();
         ActionError error = Run(264, c.parameters);
-        EXPECT_EQ(error.errorId.ToUtf8(), c.id) << c.id;
-        if (c.id[0] == '\0') {
-            EXPECT_EQ(TtsCalls("IUninitialize").size(), 1u) << "the running engine is shut down";
-        }
+        EXPECT_EQ(error.code, kTtsLibraryError) << c.id;
+        EXPECT_EQ(error.errorId.ToUtf8(), c.id);
+        EXPECT_EQ(error.message.ToUtf8(), c.message) << c.id;
+        EXPECT_TRUE(TtsCalls().empty()) << c.id << ": the running engine is left alone";
+        EXPECT_EQ(Setting(u"VOICE_LANG_TTS"), "1") << c.id;
+        EXPECT_EQ(Setting(u"Voice"), "1") << c.id;
     }
-    EXPECT_EQ(Run(86, u"\"x\"").errorId.ToUtf8(), "1.344;5.15") << "a failed choice leaves the engine down";
-    Run(264, u"1\x02" "2");
-    std::vector<std::string> started = TtsCalls("IInitialize");
-    ASSERT_EQ(started.size(), 1u);
-    EXPECT_NE(started[0].find("\"Tom\""), std::string::npos) << started[0];
+    EXPECT_EQ(Run(86, u"\"x\"").code, 0) << "the engine still speaks";
+
+    ClearCalls();
+    EXPECT_EQ(Run(264, u"1\x02" "2").code, 0);
+    std::vector<std::string> calls = TtsCalls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "IUninitialize") << "the running engine is shut down first";
+    EXPECT_EQ(calls[1].rfind("IInitialize", 0), 0u);
+    EXPECT_NE(calls[1].find("\"Tom\""), std::string::npos) << calls[1];
+    EXPECT_EQ(Setting(u"Voice"), "2");
 }
 
 class SoundActionTest : public SpeechOutputActionsTest {

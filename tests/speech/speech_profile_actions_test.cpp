@@ -373,6 +373,9 @@ TEST_F(SpeechProfileActionsTest, TrainingStoresTheAdaptationTimeOnlyAfterASpeake
         {"cancelled", SpeakerTraining(u"0"), {[](VoiceTrainingDlg& d) { d.Cancel(); }}, 1500, 0, -8, "kept"},
         {"closed without training", SpeakerTraining(u"0"), {[](VoiceTrainingDlg& d) { d.EndDialog(0); }}, 0, 0, 0,
          "0"},
+        // The time of the profile loaded for training is shown, not stored.
+        {"closed without saving a profile that had a time", SpeakerTraining(u"0"),
+         {[](VoiceTrainingDlg& d) { d.EndDialog(0); }}, 1500, 0, 0, "0"},
         {"closed without training after a failure", SpeakerTraining(u"0"),
          {[](VoiceTrainingDlg& d) { d.EndDialog(0); }}, 0, -5, -5, "kept"},
         {"user words trained and saved", UserWordsTraining(), {trainOne, acceptAndSave}, 1500, 99, 0, "kept"},

@@ -93,6 +93,18 @@ TEST_F(AsrTraining, AnUnreadableAdaptationTimeIsReportedAsUnavailable) {
     EXPECT_EQ(Contents(Path("me.TXT")), Report("")) << "lines up to the failure stay";
 }
 
+TEST_F(AsrTraining, ATrainingWordInTheCodePageSwitchesOnItsUtf8Rule) {
+    engine->SetRules({"<qor_grammar>", "<caf\xc3\xa9>", "<cafe>"});
+    ASSERT_EQ(Start(), "");
+    char result[1000] = {};
+    AsrWindowSlot window = 0x77;
+    // "café" as the client hands it: one byte a character.
+    ASSERT_EQ(asr.ISPA_TrainWord(0, "caf\xe9", result, &window), nullptr);
+    EXPECT_TRUE(engine->IsActive("<caf\xc3\xa9>"));
+    EXPECT_FALSE(engine->IsActive("<cafe>"));
+    EXPECT_EQ(asr.ISPA_StopTrainWord(0), 0);
+}
+
 TEST_F(AsrTraining, TrainingWordsRunOnTheTrainingContextWithThresholdOne) {
     engine->SetRules({"<qor_grammar>", "<HELLO>", "<GOODBYE>"});
     ASSERT_EQ(Start(), "");

@@ -478,20 +478,20 @@ public:
         changed.notify_all();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    bool StartThread(std::function<void()> body) override {
+    bool StartThread(std::function<void()> body, std::thread* thread) override {
         if (Call("StartThread")) return false;
         {
             std::lock_guard lock(mutex);
             ++runningThreads;
         }
-        std::thread([body = std::move(body), this] {
+        *thread = std::thread([body = std::move(body), this] {
             body();
             {
                 std::lock_guard lock(mutex);
                 --runningThreads;
             }
             changed.notify_all();
-        }).detach();
+        });
         return true;
     }
     bool PostWindowMessage(std::uintptr_t window, std::uint32_t message) override {

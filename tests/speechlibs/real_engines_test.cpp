@@ -2,21 +2,24 @@
 // text-to-speech library into a WAVE file, and pocketsphinx hears it as
 // "yes" through the recognition library's file input, with a grammar of a
 // few words.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <atomic>
-#include <cstring>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
-#include <vector>
-#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "library_copy.h"
+#include "real_engines.h"
 
 namespace {
 
@@ -36,56 +39,61 @@ extern "C" int PostMessageW(std::uintptr_t window, std::uint32_t message, std::u
     return 1;
 }
 
+std::size_t speechtest::PostCount() {
+    std::lock_guard lock(postsLock);
+    return posts.size();
+}
+
+bool speechtest::WaitForPosts(std::size_t count) {
+    std::unique_lock lock(postsLock);
+    return postsChanged.wait_for(lock, std::chrono::seconds(60), [count] { return posts.size() >= count; });
+}
+
 namespace {
 
 using namespace speechtest;
 
-using TtsInitialize = const char16_t*(std::uint32_t, const char16_t*, const char16_t*, const char16_t*, std::uint8_t*,
-                                      std::int32_t, std::int32_t);
-using TtsSpeak = const char16_t*(std::uint32_t, const char16_t*, std::uint8_t);
-using TtsStop = std::intptr_t(std::uint32_t);
-
-struct Word {
-    const char16_t* word;
-    std::int32_t kind, count;
-    const char16_t *first, *second;
-    std::uint8_t terminator;
-    std::int32_t letterMode;
-    std::uint8_t decimal;
-};
-using AsrInitialize = const char*(std::uint32_t, const char*, const char*, std::intptr_t, std::int32_t, std::intptr_t,
-                                  std::intptr_t, std::intptr_t, std::intptr_t, std::intptr_t, std::int32_t,
-                                  std::int32_t*, std::int32_t, std::int32_t, std::int32_t, std::uint32_t, std::int32_t,
-                                  std::int32_t, std::uint8_t*, std::uint8_t, const char*, std::intptr_t,
-                                  std::intptr_t, const char*);
-using AsrSelectWords = const char*(std::uint32_t, const Word*, std::int32_t, std::uint32_t);
-using AsrActivate = const char*(std::uint32_t, std::uint32_t, std::int32_t, char*, std::int32_t*, std::uint8_t*,
-                                std::uintptr_t*, std::uint8_t, std::intptr_t, std::uint8_t, const char*, std::int32_t);
-using AsrUninitialize = const char*(std::uint32_t);
-
-std::string Narrow(const char16_t* text) {
-    std::string out;
-    for (; text && *text; ++text) out += static_cast<char>(*text);
-    return out;
+// Waits, within a bound that only a broken library reaches, until the byte holds the value.
+bool WaitForByte(const std::uint8_t& flag, std::uint8_t value) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (__atomic_load_n(&flag, __ATOMIC_ACQUIRE) != value) {
+        if (std::chrono::steady_clock::now() > bound) return false;
+        std::this_thread::yield();
+    }
+    return true;
 }
 
-// Speaks the text into the WAVE file; tells whether the speaking flag was seen set.
-// The flag stays the library's to write until it is shut down.
+// Speaks the text into a pipe of one page that nothing reads until the
+// speaking flag was seen set: the engine cannot finish its output, so the
+// flag cannot have been cleared again before it is looked at. Then the pipe
+// is read out into the WAVE file and the flag must go down. Tells whether
+// the flag was seen set. The flag stays the library's to write until it is
+// shut down.
 bool SpeakInto(void* tts, const std::filesystem::path& wave, const char16_t* text, std::uint8_t& speaking) {
-    ::setenv("WCLIENT_TTS_WAVE_FILE", wave.c_str(), 1);
-    ::unsetenv("WCLIENT_TTS_ENGINE");
-    EXPECT_EQ(Narrow(Bind<TtsInitialize>(tts, "IInitialize")(0, u"/", u"American English", u"", &speaking, 50, 80)), "");
-    std::atomic<bool> done{false}, sawSpeaking{false};
-    std::thread watcher([&] {
-        while (!done) {
-            if (__atomic_load_n(&speaking, __ATOMIC_ACQUIRE)) sawSpeaking = true;
-            std::this_thread::yield();
-        }
-    });
-    EXPECT_EQ(Narrow(Bind<TtsSpeak>(tts, "ISpeak")(0, text, 1)), "");
-    done = true;
-    watcher.join();
-    EXPECT_EQ(speaking, 0) << "the end event clears the caller's flag";
+    std::filesystem::path fifo = wave.parent_path() / "speech.pipe";
+    std::filesystem::remove(fifo);
+    EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    EXPECT_GE(reader, 0);
+    ::fcntl(reader, F_SETPIPE_SZ, 4096);
+    StartSpeaking(tts, speaking);
+    ::setenv("WCLIENT_TTS_WAVE_FILE", fifo.c_str(), 1);
+    EXPECT_EQ(Narrow(Bind<TtsSpeak>(tts, "ISpeak")(0, text, 0)), "");
+    const bool sawSpeaking = WaitForByte(speaking, 1);
+    std::string bytes;
+    char buffer[4096];
+    while (true) {
+        pollfd ready{reader, POLLIN, 0};
+        if (::poll(&ready, 1, 60000) <= 0) break;
+        ssize_t got = ::read(reader, buffer, sizeof buffer);
+        if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0 && !bytes.empty()) break;  // the engine closed its end
+        else if (got < 0 && errno != EAGAIN && errno != EINTR) break;
+    }
+    ::close(reader);
+    ::unsetenv("WCLIENT_TTS_WAVE_FILE");
+    std::ofstream(wave, std::ios::binary) << bytes;
+    EXPECT_TRUE(WaitForByte(speaking, 0)) << "the end event clears the caller's flag";
     return sawSpeaking;
 }
 
@@ -105,32 +113,16 @@ TEST(RealSpeechEngines, EspeakSpeaksYesAndPocketsphinxHearsYes) {
     std::u16string longText;
     while (longText.size() < 3000) longText += u"yes no ";
     longText.resize(3000);
+    ::setenv("WCLIENT_TTS_WAVE_FILE", (folder / "long.wav").c_str(), 1);
     EXPECT_EQ(Narrow(Bind<TtsSpeak>(tts, "ISpeak")(0, longText.c_str(), 0)), "");
     Bind<TtsStop>(tts, "IStop")(0);
+    ::unsetenv("WCLIENT_TTS_WAVE_FILE");
     Bind<TtsStop>(tts, "IUninitialize")(0);
 
     // A dictionary of the grammar's words only keeps the engine's start short.
-    std::ifstream fullDictionary("/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict");
-    std::ofstream smallDictionary(folder / "words.dict");
-    for (std::string line; std::getline(fullDictionary, line);) {
-        std::string word = line.substr(0, line.find(' '));
-        if (word == "yes" || word == "no" || word == "stop" || word == "go") smallDictionary << line << "\n";
-    }
-    smallDictionary.close();
-    std::ofstream(folder / "acmod3_800_enu_gen_car_f16_v2_0_1.dat")
-        << "hmm=/usr/share/pocketsphinx/model/en-us/en-us\n"
-        << "dict=" << (folder / "words.dict").string() << "\n";
-    std::ofstream(folder / "main.WCT") << "#JSGF V1.0;\ngrammar main;\n"
-                                       << "public <qor_grammar> = <Xyes_1_0_0_0_0X> | <Xno_1_0_0_0_0X> | "
-                                          "<Xstop_1_0_0_0_0X> | <word_normal_go>;\n"
-                                       << "<Xyes_1_0_0_0_0X> = yes;\n<Xno_1_0_0_0_0X> = no;\n"
-                                       << "<Xstop_1_0_0_0_0X> = stop;\n<word_normal_go> = go;\n";
-    std::int32_t accuracy = 0;
+    WriteRecognitionFiles(folder, {"yes", "no", "stop", "go"});
     std::uint8_t pause = 0;
-    std::string modelFolder = folder.string() + "/";
-    const char* failure = Bind<AsrInitialize>(asr, "IInitialize")(
-        0, modelFolder.c_str(), "American English Compact", 0, 10, 0, 0, 0, 0, 0, 500, &accuracy, 0, -1, -1, 0, 0, 1,
-        &pause, 0, (folder / "main.WCT").c_str(), 0, 0, (folder / "user.WCU").c_str());
+    const char* failure = StartRecognition(asr, folder, &pause);
     ASSERT_EQ(failure, nullptr) << failure;
     const Word words[] = {{u"yes", 1, 0, nullptr, nullptr, 0, 0, 0},
                           {u"no", 1, 0, nullptr, nullptr, 0, 0, 0},

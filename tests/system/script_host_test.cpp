@@ -1,12 +1,18 @@
 // The script host: values of scripts evaluated as one expression, the error
-// texts of syntax and run-time errors, and placeholder values bound as
-// script values.
+// texts of syntax and run-time errors, values and errors whose own code
+// throws or never ends, scripts stopped by the time limit, and placeholder
+// values bound as script values.
 #include <gtest/gtest.h>
 
 #include "system/script_host.h"
 
 namespace wc {
 namespace {
+
+// Long enough for every script that ends, on a loaded machine too.
+constexpr std::chrono::seconds kAmple{20};
+// The limit of the scripts that never end.
+constexpr std::chrono::milliseconds kShort{200};
 
 TEST(ScriptHostTest, ValuesAndErrors) {
     struct Case {
@@ -26,10 +32,14 @@ TEST(ScriptHostTest, ValuesAndErrors) {
         {"a syntax error names its line", u"1 +\n(", false, u"Line: 2 Char: 0\r\n"},
         {"a run-time error gives its description", u"missingName.x", false, u"identifier 'missingName' undefined"},
         {"a thrown value", u"throw 'stop'", false, u"stop"},
+        {"an error whose message cannot be read",
+         u"var e = new Error('x'); Object.defineProperty(e, 'message', {get: function() { throw 1; }}); throw e;",
+         false, u"Undetermined error!"},
+        {"a thrown object whose text form throws", u"throw {toString: function() { throw 2; }}", false, u""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScriptHost host;
+        ScriptHost host(kAmple);
         ASSERT_TRUE(host.Ready());
         Text result;
         Text error;
@@ -39,6 +49,46 @@ TEST(ScriptHostTest, ValuesAndErrors) {
         } else {
             EXPECT_TRUE(error.StartsWith(c.text.view())) << error.ToUtf8();
         }
+    }
+}
+
+// Whatever the script does to keep running, it stops at its limit with the
+// limit's error, and the host goes at once.
+TEST(ScriptHostTest, ScriptsStopAtTheirTimeLimit) {
+    struct Case {
+        const char* name;
+        Text script;
+    } cases[] = {
+        {"a loop", u"for (;;) {}"},
+        {"a loop that catches what stops it", u"for (;;) { try { for (;;) {} } catch (e) {} }"},
+        {"a finally block that loops", u"try { for (;;) {} } finally { for (;;) {} }"},
+        {"a getter of the error's message that loops",
+         u"var e = new Error('x'); Object.defineProperty(e, 'message', {get: function() { for (;;) {} }}); throw e;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptHost host(kShort);
+        Text result;
+        Text error;
+        EXPECT_FALSE(host.Evaluate(c.script, {}, result, error));
+        EXPECT_EQ(error, u"Error executing javascript!\r\nThe script ran past its time limit of 200 ms.");
+    }
+    // A value whose text form never ends has no text; a finalizer that
+    // never ends does not hold the host's end.
+    {
+        ScriptHost host(kShort);
+        Text result = u"before";
+        Text error;
+        EXPECT_TRUE(host.Evaluate(u"({toString: function() { for (;;) {} }})", {}, result, error));
+        EXPECT_EQ(result, u"");
+    }
+    {
+        ScriptHost host(kShort);
+        Text result;
+        Text error;
+        EXPECT_TRUE(host.Evaluate(u"var kept = {}; Duktape.fin(kept, function() { for (;;) {} }); 1", {}, result,
+                                  error));
+        EXPECT_EQ(result, u"1");
     }
 }
 
@@ -53,7 +103,7 @@ TEST(ScriptHostTest, PlaceholdersBecomeBoundValues) {
     EXPECT_FALSE(bindings[1].number);
     EXPECT_FALSE(bindings[2].number);  // not a number: a string
     EXPECT_EQ(script.Find(u"alert"), -1);
-    ScriptHost host;
+    ScriptHost host(kAmple);
     Text result;
     Text error;
     ASSERT_TRUE(host.Evaluate(u"var a = " + script + u"; a[0] + '|' + a[1] + '|' + a[2]", bindings, result, error))

@@ -11,7 +11,7 @@
 // the library does. FakeSpeechCapture writes a text into the buffer of the
 // last word training (speaker adaptation) and posts 0x404 to its window.
 // The trained-word list, the signal levels and the adaptation time are set
-// by the test.
+// by the test, and so is a hook the next activation runs before it answers.
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -21,6 +21,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "fake_call_results.h"
 #include "speech/speech_contract.h"
@@ -46,6 +47,10 @@ WindowSlot* trainingWindow = nullptr;
 std::optional<std::string> trainedWords;
 std::int32_t levels[2] = {0, 0};
 std::int32_t adaptationTime = 0;
+// Run inside the next activation, as the client's own code would run while
+// the library asks something of the user.
+void (*duringActivation)(void*) = nullptr;
+void* duringActivationData = nullptr;
 
 const char* Failure(const char* name) {
     if (fake::NumberedResult(name) == 0) return nullptr;
@@ -85,6 +90,9 @@ std::string Records(const SpeechWordEntry* entries, int count) {
             out += "/" + std::to_string(e.parameter) + "/" + Narrow(e.firstText) + "/" + Narrow(e.secondText) + "/" +
                    std::to_string(e.firstFlag & 0xFF) + "/" + std::to_string(e.number) + "/" +
                    std::to_string(e.secondFlag & 0xFF);
+        } else if (Narrow(e.firstText) != "0" || Narrow(e.secondText) != "0") {
+            // A plain word's texts are "0": only others are worth a look.
+            out += "/" + Narrow(e.firstText) + "/" + Narrow(e.secondText);
         }
     }
     return out;
@@ -134,6 +142,7 @@ FAKE_EXPORT const char* IActivateRecognizer(std::uint32_t, std::uint32_t synchro
                                  static_cast<const void*>(extraEvent), static_cast<const void*>(window), quiet,
                                  static_cast<const void*>(busy), microphone, file, pacing);
     if (failure) return failure;
+    if (void (*hook)(void*) = std::exchange(duringActivation, nullptr)) hook(duringActivationData);
     if (synchronous) {
         if (std::optional<Answer> answer = NextAnswer()) {
             std::strncpy(buffer, answer->text.c_str(), 999);
@@ -287,3 +296,7 @@ FAKE_EXPORT void FakeSpeechSetLevels(int first, int second) {
     levels[1] = second;
 }
 FAKE_EXPORT void FakeSpeechSetAdaptationTime(int milliseconds) { adaptationTime = milliseconds; }
+FAKE_EXPORT void FakeSpeechDuringActivation(void (*hook)(void*), void* data) {
+    duringActivation = hook;
+    duringActivationData = data;
+}
