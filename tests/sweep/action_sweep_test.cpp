@@ -33,6 +33,7 @@
 #include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
 #include "platform/device_fs.h"
+#include "support/process_threads.h"
 #include "sweep/hostile_inputs.h"
 #include "sweep/known_faults.h"
 #include "sweep/sweep_child.h"
@@ -104,15 +105,6 @@ std::vector<fs::path> FakeLibraries() {
     return libraries;
 }
 
-int ThreadsOfThisProcess() {
-    int count = 0;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator("/proc/self/task", ec); it != fs::directory_iterator(); it.increment(ec)) {
-        ++count;
-    }
-    return count;
-}
-
 // A folder for the runs, removed afterwards unless runs with a fault are
 // to be kept.
 class WorkFolder {
@@ -154,7 +146,7 @@ public:
         setting_.templateRoot = WarmUp(WC_DEMO_PROJECT, FakeLibraries(), RunFolders(work_.path() / "warm-up"));
         setting_.stubPrograms = work_.path() / "bin";
         setting_.memoryLimitBytes = kMemoryLimit;
-        for (int tries = 0; ThreadsOfThisProcess() > 1 && tries < 100; ++tries) ::usleep(10000);
+        for (int tries = 0; test::ProcessThreadCount() > 1 && tries < 100; ++tries) ::usleep(10000);
         // What the warm-up freed goes back to the system, so that a child's
         // allocations find fresh pages instead of copying the parent's.
         ::malloc_trim(0);
@@ -162,7 +154,7 @@ public:
         if (jobs_ <= 0) jobs_ = std::min(kJobs, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
     }
     // The sweep forks: its parent may have no other thread.
-    bool SingleThreaded() const { return ThreadsOfThisProcess() == 1; }
+    bool SingleThreaded() const { return test::ProcessThreadCount() == 1; }
     int Jobs() const { return jobs_; }
     std::vector<PairOutcome> Run(const std::vector<Pair>& pairs,
                                  const std::function<unsigned(const Pair&)>& alarmFor) {
@@ -236,6 +228,9 @@ class ActionSweep : public ::testing::TestWithParam<Range> {};
 
 TEST_P(ActionSweep, NoInputCrashesHangsOrThrowsOutOfARoutineOrWritesOutsideTheRoot) {
     const Range range = GetParam();
+    Sweep sweep;
+    ASSERT_TRUE(sweep.SingleThreaded()) << "a thread of the parent or its warm-up is left";
+    const int jobs = sweep.Jobs();
 
     const std::vector<HostileInput> inputs = HostileInputs();
     std::string onlyNumber = Environment("WC_SWEEP_ONLY");
@@ -254,10 +249,6 @@ TEST_P(ActionSweep, NoInputCrashesHangsOrThrowsOutOfARoutineOrWritesOutsideTheRo
         }
     }
     if (pairs.empty()) GTEST_SKIP() << "no action of the range is swept";
-
-    Sweep sweep;
-    ASSERT_TRUE(sweep.SingleThreaded()) << "a thread of the parent or its warm-up is left";
-    const int jobs = sweep.Jobs();
 
     const auto started = std::chrono::steady_clock::now();
     const std::vector<PairOutcome> outcomes = sweep.Run(pairs, [](const Pair& pair) {

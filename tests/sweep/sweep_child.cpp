@@ -142,7 +142,7 @@ void IsolateFromTheMachine() {
 class NoEndProcessTable final : public ProcessTable {
 public:
     std::optional<std::vector<ProcessEntry>> Snapshot() override { return host_.Snapshot(); }
-    int Terminate(pid_t, int) override { return EPERM; }
+    TerminateOutcome Terminate(pid_t, int) override { return {TerminateOutcome::Step::Open, EPERM}; }
 
 private:
     HostProcessTable host_;
@@ -348,17 +348,21 @@ void ListOf(int number, const Text& parameters, std::vector<ActionCall>& calls, 
 
 // Opens the demo in the folders' device root as the client does, runs the
 // list on its first page once it is up, and closes everything again.
-// The device's identifier, made once as the client's start makes it ahead.
+// The device's identifier is made once, as the client's start makes it
+// ahead; the warm-up installs the headless screen, which every child then
+// has, as a client has its screen from one project to the next.
 std::optional<Text> deviceIdentifier;
 
 void RunOnDemoPage(const RunFolders& folders, std::vector<ActionCall> calls, std::vector<int> numbers) {
     SetDeviceRoot(folders.device);
-    if (!deviceIdentifier) deviceIdentifier = GetDeviceIdentifier(u"3.0.0");
-    SetClock(nullptr);
-    ui::SetScreenDpi(96);
-    ui::InstallDisplay(std::make_unique<ui::HeadlessDisplay>(), {240, 320});
-    ui::InstallMessageBoxWindows(false);
-    SetMessageBoxHandler(AnswerBox);
+    if (!deviceIdentifier) {
+        deviceIdentifier = GetDeviceIdentifier(u"3.0.0");
+        SetClock(nullptr);
+        ui::SetScreenDpi(96);
+        ui::InstallDisplay(std::make_unique<ui::HeadlessDisplay>(), {240, 320});
+        ui::InstallMessageBoxWindows(false);
+        SetMessageBoxHandler(AnswerBox);
+    }
     ApplicationState app(deviceIdentifier);
     app.RemoteDatabasePool = std::make_unique<link::LinkDatabasePool>();
     FormsPageRunner pages;
