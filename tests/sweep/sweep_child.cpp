@@ -203,16 +203,20 @@ int AnswerBox(const Text& text, const Text& caption, unsigned type) {
 
 // While an action runs, a user who does not wait: every 300 ms Escape and
 // a tap on an empty corner of the page, which end a popup choice or any
-// other wait for input that does not leave its own loop.
+// other wait for input that does not leave its own loop; after two seconds
+// the user closes the page, which ends a wait the project made as long as
+// it likes (a pause, a wait for another program) as it keeps the page
+// answering.
 class ImpatientUser {
 public:
-    ImpatientUser()
-        : thread_([this] {
+    explicit ImpatientUser(ui::WindowHandle page)
+        : thread_([this, page] {
               std::unique_lock<std::mutex> lock(mutex_);
-              while (!cv_.wait_for(lock, std::chrono::milliseconds(300), [this] { return stop_; })) {
+              for (int round = 1; !cv_.wait_for(lock, kRound, [this] { return stop_; }); ++round) {
                   ui::SendKeyEvent(ui::VK_ESCAPE, false);
                   ui::SendKeyEvent(ui::VK_ESCAPE, true);
                   ui::InjectTap({238, 318});
+                  if (round * kRound == kCloseAfter) ui::PostToUiThread([page] { ClosePage(page); });
               }
           }) {}
     ~ImpatientUser() {
@@ -225,6 +229,14 @@ public:
     }
 
 private:
+    static constexpr std::chrono::milliseconds kRound{300};
+    static constexpr std::chrono::milliseconds kCloseAfter{2100};
+
+    static void ClosePage(ui::WindowHandle page) {
+        auto* form = dynamic_cast<CMyFormDlg*>(ui::Window::FromHandle(page));
+        if (form && !form->IsClosing()) form->EndPage(5, ActionCall());
+    }
+
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stop_ = false;
@@ -276,7 +288,7 @@ private:
         Report("opened");
         const int guardedBefore = ActionExceptionsCaught();
         {
-            ImpatientUser user;
+            ImpatientUser user(page_);
             ExecuteActions(*page, calls_, numbers_, FormHost::kFormControlId, 0, {}, nullptr, nullptr, nullptr,
                            true);
         }
