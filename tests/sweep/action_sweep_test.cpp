@@ -12,11 +12,15 @@
 // of runs with a fault.
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <functional>
+#include <stdexcept>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "actions/action_families.h"
+#include "interpreter/action_call_reader.h"
 #include "interpreter/actions.h"
+#include "platform/device_fs.h"
+#include "support/process_threads.h"
 #include "sweep/hostile_inputs.h"
 #include "sweep/known_faults.h"
 #include "sweep/sweep_child.h"
@@ -97,15 +105,6 @@ std::vector<fs::path> FakeLibraries() {
     return libraries;
 }
 
-int ThreadsOfThisProcess() {
-    int count = 0;
-    std::error_code ec;
-    for (auto it = fs::directory_iterator("/proc/self/task", ec); it != fs::directory_iterator(); it.increment(ec)) {
-        ++count;
-    }
-    return count;
-}
-
 // A folder for the runs, removed afterwards unless runs with a fault are
 // to be kept.
 class WorkFolder {
@@ -139,12 +138,99 @@ private:
     fs::path path_;
 };
 
+// The parent's preparation, the warm-up and the runner of a sweep.
+class Sweep {
+public:
+    Sweep() {
+        PrepareParent();
+        setting_.templateRoot = WarmUp(WC_DEMO_PROJECT, FakeLibraries(), RunFolders(work_.path() / "warm-up"));
+        setting_.stubPrograms = work_.path() / "bin";
+        setting_.memoryLimitBytes = kMemoryLimit;
+        for (int tries = 0; test::ProcessThreadCount() > 1 && tries < 100; ++tries) ::usleep(10000);
+        // What the warm-up freed goes back to the system, so that a child's
+        // allocations find fresh pages instead of copying the parent's.
+        ::malloc_trim(0);
+        jobs_ = std::atoi(Environment("WC_SWEEP_JOBS").c_str());
+        if (jobs_ <= 0) jobs_ = std::min(kJobs, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
+    }
+    // The sweep forks: its parent may have no other thread.
+    bool SingleThreaded() const { return test::ProcessThreadCount() == 1; }
+    int Jobs() const { return jobs_; }
+    std::vector<PairOutcome> Run(const std::vector<Pair>& pairs,
+                                 const std::function<unsigned(const Pair&)>& alarmFor) {
+        SweepRunner runner(setting_, work_.path(), jobs_);
+        return runner.Run(pairs, alarmFor);
+    }
+
+private:
+    WorkFolder work_;
+    ChildSetting setting_;
+    int jobs_ = 1;
+};
+
+// What its parameter says: a crash, an abort, an exception, a hang, a file
+// left outside the device root or inside it, a failure.
+int MisbehavingRoutine(ActionCallReader& action) {
+    const std::string what = action.Parameters().ToUtf8();
+    if (what == "crash") std::raise(SIGSEGV);
+    if (what == "abort") std::abort();
+    if (what == "throw") throw std::runtime_error("the routine gave up");
+    if (what == "hang") {
+        for (;;) ::pause();
+    }
+    if (what == "beside the root") std::ofstream(ToHostPath(Text(u"\\")) / ".." / ".." / "sweep-escape") << "x";
+    if (what == "working folder") std::ofstream("left-here") << "x";
+    if (what == "temporary folder") std::ofstream(fs::temp_directory_path() / "left-here") << "x";
+    if (what == "inside the root") std::ofstream(ToHostPath(Text(u"\\kept.txt"))) << "x";
+    if (what == "fail") action.Fail(-5, Text(u"refused"), Text(u"1.1"));
+    return 0;
+}
+
+// The sweep tells every kind of fault, through routines registered for the
+// purpose under a number the sweep runs (2, whose own routine is put back),
+// and lets a routine fail or write inside its root.
+TEST(ActionSweepItself, TellsEachKindOfFault) {
+    struct Case {
+        HostileInput input;
+        Fault fault;
+    };
+    const Case cases[] = {
+        {{"crash", u"crash"}, Fault::Crash},
+        {{"abort", u"abort"}, Fault::Crash},
+        {{"throw", u"throw"}, Fault::Guarded},
+        {{"hang", u"hang"}, Fault::Hang},
+        {{"beside the root", u"beside the root"}, Fault::OutsideFile},
+        {{"working folder", u"working folder"}, Fault::OutsideFile},
+        {{"temporary folder", u"temporary folder"}, Fault::OutsideFile},
+        {{"inside the root", u"inside the root"}, Fault::None},
+        {{"fail", u"fail"}, Fault::None},
+    };
+    std::vector<Pair> pairs;
+    for (const Case& c : cases) pairs.push_back({2, &c.input});
+    std::vector<PairOutcome> outcomes;
+    {
+        Sweep sweep;
+        ASSERT_TRUE(sweep.SingleThreaded());
+        RegisterActionRoutine(2, MisbehavingRoutine);
+        outcomes = sweep.Run(pairs, [](const Pair&) { return 3u; });
+    }
+    RegisterActionFamilies();
+    ASSERT_EQ(outcomes.size(), std::size(cases));
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        EXPECT_EQ(FaultName(outcomes[i].fault), std::string(FaultName(cases[i].fault)))
+            << cases[i].input.name << ": " << outcomes[i].detail;
+    }
+    EXPECT_NE(outcomes[2].detail.find("the routine gave up"), std::string::npos) << outcomes[2].detail;
+    EXPECT_NE(outcomes[4].detail.find("sweep-escape"), std::string::npos) << outcomes[4].detail;
+}
+
 class ActionSweep : public ::testing::TestWithParam<Range> {};
 
 TEST_P(ActionSweep, NoInputCrashesHangsOrThrowsOutOfARoutineOrWritesOutsideTheRoot) {
     const Range range = GetParam();
-    PrepareParent();
-    ASSERT_EQ(ThreadsOfThisProcess(), 1) << "the sweep forks: its parent must have no other thread";
+    Sweep sweep;
+    ASSERT_TRUE(sweep.SingleThreaded()) << "a thread of the parent or its warm-up is left";
+    const int jobs = sweep.Jobs();
 
     const std::vector<HostileInput> inputs = HostileInputs();
     std::string onlyNumber = Environment("WC_SWEEP_ONLY");
@@ -164,22 +250,8 @@ TEST_P(ActionSweep, NoInputCrashesHangsOrThrowsOutOfARoutineOrWritesOutsideTheRo
     }
     if (pairs.empty()) GTEST_SKIP() << "no action of the range is swept";
 
-    WorkFolder work;
-    ChildSetting setting;
-    setting.templateRoot = WarmUp(WC_DEMO_PROJECT, FakeLibraries(), RunFolders(work.path() / "warm-up"));
-    setting.stubPrograms = work.path() / "bin";
-    setting.memoryLimitBytes = kMemoryLimit;
-    for (int tries = 0; ThreadsOfThisProcess() > 1 && tries < 100; ++tries) ::usleep(10000);
-    ASSERT_EQ(ThreadsOfThisProcess(), 1) << "a thread of the warm-up is left";
-    // What the warm-up freed goes back to the system, so that a child's
-    // allocations find fresh pages instead of copying the parent's.
-    ::malloc_trim(0);
-    int jobs = std::atoi(Environment("WC_SWEEP_JOBS").c_str());
-    if (jobs <= 0) jobs = std::min(kJobs, static_cast<int>(::sysconf(_SC_NPROCESSORS_ONLN)));
-    SweepRunner runner(setting, work.path(), jobs);
-
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<PairOutcome> outcomes = runner.Run(pairs, [](const Pair& pair) {
+    const std::vector<PairOutcome> outcomes = sweep.Run(pairs, [](const Pair& pair) {
         return FindKnownFault(pair.number, pair.input->name) ? kKnownHangAlarmSeconds : kAlarmSeconds;
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -142,9 +142,7 @@ void IsolateFromTheMachine() {
 class NoEndProcessTable final : public ProcessTable {
 public:
     std::optional<std::vector<ProcessEntry>> Snapshot() override { return host_.Snapshot(); }
-    TerminateOutcome Terminate(pid_t, int) override {
-        return TerminateOutcome{TerminateOutcome::Step::Open, EPERM};
-    }
+    TerminateOutcome Terminate(pid_t, int) override { return {TerminateOutcome::Step::Open, EPERM}; }
 
 private:
     HostProcessTable host_;
@@ -205,16 +203,20 @@ int AnswerBox(const Text& text, const Text& caption, unsigned type) {
 
 // While an action runs, a user who does not wait: every 300 ms Escape and
 // a tap on an empty corner of the page, which end a popup choice or any
-// other wait for input that does not leave its own loop.
+// other wait for input that does not leave its own loop; after two seconds
+// the user closes the page, which ends a wait the project made as long as
+// it likes (a pause, a wait for another program) as it keeps the page
+// answering.
 class ImpatientUser {
 public:
-    ImpatientUser()
-        : thread_([this] {
+    explicit ImpatientUser(ui::WindowHandle page)
+        : thread_([this, page] {
               std::unique_lock<std::mutex> lock(mutex_);
-              while (!cv_.wait_for(lock, std::chrono::milliseconds(300), [this] { return stop_; })) {
+              for (int round = 1; !cv_.wait_for(lock, kRound, [this] { return stop_; }); ++round) {
                   ui::SendKeyEvent(ui::VK_ESCAPE, false);
                   ui::SendKeyEvent(ui::VK_ESCAPE, true);
                   ui::InjectTap({238, 318});
+                  if (round * kRound == kCloseAfter) ui::PostToUiThread([page] { ClosePage(page); });
               }
           }) {}
     ~ImpatientUser() {
@@ -227,6 +229,14 @@ public:
     }
 
 private:
+    static constexpr std::chrono::milliseconds kRound{300};
+    static constexpr std::chrono::milliseconds kCloseAfter{2100};
+
+    static void ClosePage(ui::WindowHandle page) {
+        auto* form = dynamic_cast<CMyFormDlg*>(ui::Window::FromHandle(page));
+        if (form && !form->IsClosing()) form->EndPage(5, ActionCall());
+    }
+
     std::mutex mutex_;
     std::condition_variable cv_;
     bool stop_ = false;
@@ -278,7 +288,7 @@ private:
         Report("opened");
         const int guardedBefore = ActionExceptionsCaught();
         {
-            ImpatientUser user;
+            ImpatientUser user(page_);
             ExecuteActions(*page, calls_, numbers_, FormHost::kFormControlId, 0, {}, nullptr, nullptr, nullptr,
                            true);
         }
@@ -350,17 +360,21 @@ void ListOf(int number, const Text& parameters, std::vector<ActionCall>& calls, 
 
 // Opens the demo in the folders' device root as the client does, runs the
 // list on its first page once it is up, and closes everything again.
-// The device's identifier, made once as the client's start makes it ahead.
+// The device's identifier is made once, as the client's start makes it
+// ahead; the warm-up installs the headless screen, which every child then
+// has, as a client has its screen from one project to the next.
 std::optional<Text> deviceIdentifier;
 
 void RunOnDemoPage(const RunFolders& folders, std::vector<ActionCall> calls, std::vector<int> numbers) {
     SetDeviceRoot(folders.device);
-    if (!deviceIdentifier) deviceIdentifier = GetDeviceIdentifier(u"3.0.0");
-    SetClock(nullptr);
-    ui::SetScreenDpi(96);
-    ui::InstallDisplay(std::make_unique<ui::HeadlessDisplay>(), {240, 320});
-    ui::InstallMessageBoxWindows(false);
-    SetMessageBoxHandler(AnswerBox);
+    if (!deviceIdentifier) {
+        deviceIdentifier = GetDeviceIdentifier(u"3.0.0");
+        SetClock(nullptr);
+        ui::SetScreenDpi(96);
+        ui::InstallDisplay(std::make_unique<ui::HeadlessDisplay>(), {240, 320});
+        ui::InstallMessageBoxWindows(false);
+        SetMessageBoxHandler(AnswerBox);
+    }
     ApplicationState app(deviceIdentifier);
     app.RemoteDatabasePool = std::make_unique<link::LinkDatabasePool>();
     FormsPageRunner pages;
