@@ -1,11 +1,12 @@
-// Shared by the mail client fuzz targets: a server on a loopback port that
+// Shared by the mail and FTP client fuzz targets: a server on a loopback port that
 // answers with the fuzzer's bytes. The input is cut at every byte 0x01 into
 // answers: the first is the greeting, sent when the client connects; each
 // further one goes out when the client has sent a whole line (a command),
 // or when the client has said nothing for a few milliseconds (a server that
 // talks unasked, or a client still waiting for the rest of an answer). Once
 // every answer is out the server closes its sending side, so a client that
-// waits for more reads the end at once. Every wait is bounded.
+// waits for more reads the end at once. Every wait is bounded. A target may
+// have each answer rewritten before it goes out.
 //
 // The clients trust only the certificate of a CA made for the run: with the
 // system's store every handshake would read its few hundred certificates
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -72,6 +74,9 @@ public:
 
     std::uint16_t port() const { return port_; }
 
+    // Applied to every answer before it is sent (null: sent as given).
+    void SetRewrite(std::function<std::string(const std::string&)> rewrite) { rewrite_ = std::move(rewrite); }
+
     // Starts answering the next connection with these bytes.
     void Begin(std::string_view input) {
         std::vector<std::string> answers(1);
@@ -115,7 +120,10 @@ private:
         std::size_t next = 0;
         bool shut = false;
         auto sendNext = [&] {
-            if (next < answers.size()) SendAll(peer, answers[next++]);
+            if (next < answers.size()) {
+                const std::string& answer = answers[next++];
+                SendAll(peer, rewrite_ ? rewrite_(answer) : answer);
+            }
             if (next == answers.size() && !shut) {
                 ::shutdown(peer, SHUT_WR);
                 shut = true;
@@ -146,6 +154,7 @@ private:
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::thread server_;
+    std::function<std::string(const std::string&)> rewrite_;
 };
 
 }  // namespace wc::fuzz
