@@ -35,18 +35,7 @@ namespace {
 // dropped.
 class DataPeer {
 public:
-    DataPeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            std::abort();
-        }
-        port_ = ntohs(address.sin_port);
-    }
+    DataPeer() : listener_(fuzz::LoopbackListener(port_)) {}
 
     std::uint16_t port() const { return port_; }
 
@@ -58,11 +47,7 @@ public:
     void End() {
         stop_ = true;
         if (server_.joinable()) server_.join();
-        for (pollfd waiting{listener_, POLLIN, 0}; ::poll(&waiting, 1, 0) > 0;) {
-            int stale = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (stale < 0) break;
-            ::close(stale);
-        }
+        fuzz::DropWaitingConnections(listener_);
     }
 
 private:
@@ -90,8 +75,8 @@ private:
         }
     }
 
-    int listener_ = -1;
     std::uint16_t port_ = 0;
+    int listener_ = -1;
     std::thread server_;
     std::atomic<bool> stop_{false};
 };

@@ -57,20 +57,35 @@ inline MailSession MailSessionOf(const std::uint8_t* data, std::size_t size) {
     return {data[0] % 8 == 1, data[0] % 8 == 2, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
 }
 
+// A listening socket on a free loopback port; the fuzzer cannot go on
+// without one.
+inline int LoopbackListener(std::uint16_t& port) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener, 8) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        std::abort();
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// Closes the connections still waiting on a listener: they came after its
+// server gave up, and the next input's server must not answer them.
+inline void DropWaitingConnections(int listener) {
+    for (pollfd waiting{listener, POLLIN, 0}; ::poll(&waiting, 1, 0) > 0;) {
+        int stale = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (stale < 0) break;
+        ::close(stale);
+    }
+}
+
 class MailServerPeer {
 public:
-    MailServerPeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            std::abort();
-        }
-        port_ = ntohs(address.sin_port);
-    }
+    MailServerPeer() : listener_(LoopbackListener(port_)) {}
 
     std::uint16_t port() const { return port_; }
 
@@ -93,11 +108,7 @@ public:
     // leave that input's client unanswered.
     void End() {
         if (server_.joinable()) server_.join();
-        for (pollfd waiting{listener_, POLLIN, 0}; ::poll(&waiting, 1, 0) > 0;) {
-            int stale = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (stale < 0) break;
-            ::close(stale);
-        }
+        DropWaitingConnections(listener_);
     }
 
 private:
@@ -151,8 +162,8 @@ private:
         ::close(peer);
     }
 
-    int listener_ = -1;
     std::uint16_t port_ = 0;
+    int listener_ = -1;
     std::thread server_;
     std::function<std::string(const std::string&)> rewrite_;
 };
