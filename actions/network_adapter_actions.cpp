@@ -72,16 +72,22 @@ Text MacText(const std::vector<std::uint8_t>& bytes) {
 
 // 430: adapters without a hardware address are left out and not counted;
 // leading adapters without an IPv4 address leave no entry in the address
-// list, later ones an empty entry.
+// list, later ones an empty entry. An interface list the system cannot give
+// is a failure, not an empty list.
 int ReadNetworkAdaptersAction(ActionCallReader& action) {
     Text macReference = action.NextPiece();
     Text addressReference = action.NextPiece();
     Text countReference = action.NextPiece();
     Text separator = DecodeCharCodes(action.NextText());
     if (separator.IsEmpty()) separator = u"\r";
+    std::optional<std::vector<NetworkAdapter>> adapters = ListNetworkAdapters();
+    if (!adapters) {
+        action.Fail(-5, u"Error executing GetAdaptersAddresses!", u"1.1492");
+        return 0;
+    }
     Text macs, addresses;
     int count = 0;
-    for (const NetworkAdapter& adapter : ListNetworkAdapters()) {
+    for (const NetworkAdapter& adapter : *adapters) {
         if (adapter.hardwareAddress.empty()) continue;
         Text mac = MacText(adapter.hardwareAddress);
         macs = macs.IsEmpty() ? mac : macs + separator + mac;

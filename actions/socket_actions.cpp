@@ -4,11 +4,14 @@
 // the application state and outlive the form and the event that opened them;
 // their sockets stay non-blocking, and reading and accepting wait with poll.
 //
-// Two bounds the device did not have: a slot that still holds a socket is
+// Bounds the device did not have: a slot that still holds a socket is
 // closed before it is opened again (the old socket would otherwise stay open
-// for good), and a receive or a listen without a time-out waits at most
+// for good); a receive or a listen without a time-out waits at most
 // kLongestWaitMs instead of for ever, since the user-interface thread waits
-// with them.
+// with them; a receive gathers at most kReceiveLimit bytes (what comes after
+// stays in the socket for the next receive). While a listen waits for its
+// client the page goes on answering, and its closing (or the end of the
+// program) ends the wait as a time-out.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -29,8 +32,10 @@
 #include "foundation/numbers.h"
 #include "foundation/system_services.h"
 #include "foundation/text_fields.h"
+#include "forms/form_dialog.h"
 #include "interpreter/action_call_reader.h"
 #include "platform/bluetooth_socket.h"
+#include "platform/ui/message_loop.h"
 #include "shell/application_of.h"
 
 namespace wc {
@@ -42,6 +47,10 @@ constexpr int kKindUdp = 2;
 constexpr int kKindBluetooth = 3;
 constexpr int kLongestWaitMs = 60000;
 constexpr int kReadSize = 8192;
+constexpr std::size_t kReceiveLimit = std::size_t{16} << 20;
+// How long a listen looks for its client before the page's messages are
+// handled again.
+constexpr int kListenPollMs = 50;
 
 using Clock = std::chrono::steady_clock;
 
@@ -150,7 +159,12 @@ int ConnectSocketAction(ActionCallReader& action) {
     if (kind == kKindBluetooth) {
         int fd = GetBluetoothSocketFactory().Connect(link::BluetoothAddressFromText(host));
         if (fd < 0) {
-            action.Fail(-703, u"Error connecting the socket: " + CodeText(errno) + u"!", u"1.1763");
+            int error = errno;
+            if (IsBluetoothSocketUnavailable(error)) {
+                action.Fail(-702, u"Error creating the socket: " + CodeText(error) + u"!", u"1.1761");
+            } else {
+                action.Fail(-703, u"Error connecting the socket: " + CodeText(error) + u"!", u"1.1763");
+            }
             return 0;
         }
         if (!SetNonBlocking(fd)) {
@@ -295,11 +309,13 @@ int ReceiveSocketAction(ActionCallReader& action) {
     int emptyReads = 0;
     ssize_t lastLength = 1;
     std::vector<char> buffer(kReadSize);
-    while (result.IsEmpty() || lastLength > 0 || emptyReads < 2) {
+    std::size_t gathered = 0;
+    while ((result.IsEmpty() || lastLength > 0 || emptyReads < 2) && gathered < kReceiveLimit) {
         sockaddr_in from{};
         socklen_t fromSize = sizeof from;
-        ssize_t got = wantSender ? ::recvfrom(fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromSize)
-                                 : ::recv(fd, buffer.data(), buffer.size(), 0);
+        std::size_t room = datagrams ? buffer.size() : std::min(buffer.size(), kReceiveLimit - gathered);
+        ssize_t got = wantSender ? ::recvfrom(fd, buffer.data(), room, 0, reinterpret_cast<sockaddr*>(&from), &fromSize)
+                                 : ::recv(fd, buffer.data(), room, 0);
         int error = errno;
         lastLength = got > 0 ? got : 0;
         if (got > 0) {
@@ -308,6 +324,7 @@ int ReceiveSocketAction(ActionCallReader& action) {
                 senderPort = IntToText(ntohs(from.sin_port));
             }
             int n = static_cast<int>(got);
+            gathered += static_cast<std::size_t>(got);
             result += codes ? EncodeBytesAsCharCodes(buffer.data(), n) : AnsiToText(buffer.data(), n, true);
             if (datagrams) break;
             emptyReads = 0;
@@ -328,7 +345,7 @@ int ReceiveSocketAction(ActionCallReader& action) {
             }
         }
         auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (elapsed > limitMs) break;
+        if (elapsed > limitMs || gathered >= kReceiveLimit) break;
         int wait = static_cast<int>(std::max<long long>(1, limitMs - elapsed));
         wait = std::min(wait, result.IsEmpty() ? 200 : 50);
         pollfd p{fd, POLLIN, 0};
@@ -358,6 +375,32 @@ int CloseSocketAction(ActionCallReader& action) {
     }
     action.Succeed();
     return 0;
+}
+
+// Whether the page the action runs for is closing, or the program is to end.
+bool PageEnding(ActionCallReader& action) {
+    CMyFormDlg* form = AsForm(action.Form());
+    ui::Message quit;
+    return (form && form->IsClosing()) ||
+           ui::PeekMessage(quit, ui::WindowHandle::None, ui::WM_QUIT, ui::WM_QUIT, ui::PM_NOREMOVE);
+}
+
+// Waits at most limitMs for a client of the listening socket, handling the
+// page's messages between short looks so that it goes on answering; the
+// page's closing ends the wait. poll's answer: > 0 a client waits, 0 none
+// came, < 0 the look failed.
+int WaitForClient(ActionCallReader& action, int fd, int limitMs) {
+    auto start = Clock::now();
+    for (;;) {
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        long long left = static_cast<long long>(limitMs) - elapsed;
+        if (left <= 0) return 0;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left, kListenPollMs)));
+        if (ready > 0 || (ready < 0 && errno != EINTR)) return ready;
+        PumpMessages(ui::WindowHandle::None);
+        if (PageEnding(action)) return 0;
+    }
 }
 
 // 108: a UDP slot bound to the port at once; for TCP, one client accepted
@@ -405,8 +448,7 @@ int ListenSocketAction(ActionCallReader& action) {
         action.Fail(-703, u"Error listening for the client socket!", u"1.324");
         return 0;
     }
-    pollfd p{fd, POLLIN, 0};
-    int ready = ::poll(&p, 1, timeoutMs > 0 ? timeoutMs : kLongestWaitMs);
+    int ready = WaitForClient(action, fd, timeoutMs > 0 ? timeoutMs : kLongestWaitMs);
     sockaddr_in client{};
     socklen_t clientSize = sizeof client;
     int accepted = ready > 0 ? ::accept4(fd, reinterpret_cast<sockaddr*>(&client), &clientSize, SOCK_CLOEXEC) : -1;

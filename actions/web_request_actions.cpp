@@ -154,7 +154,9 @@ bool RunRelayed(ActionCallReader& action, const HttpExchangeRequest& request, Ht
 bool RunHttpExchange(ActionCallReader& action, HttpExchangeRequest& request, HttpCaller caller, const ActionIds& ids,
                      HttpExchangeResult& result) {
     if (request.relayProfile > 0) return RunRelayed(action, request, caller, ids, result);
-    request.trust = net::ReadTlsTrust(ApplicationOf(action.Form()).ProgramFolder);
+    const Text& programFolder = ApplicationOf(action.Form()).ProgramFolder;
+    request.trust = net::ReadTlsTrust(programFolder);
+    request.answerLimit = web::ReadHttpAnswerLimit(programFolder);
     web::HttpExchangeFailure failure;
     if (web::RunDirectHttpExchange(request, caller, result, failure)) return true;
     web::HttpFailureRecord record = web::DescribeHttpFailure(failure, caller);

@@ -1,11 +1,12 @@
-// Shared by the mail client fuzz targets: a server on a loopback port that
+// Shared by the mail and FTP client fuzz targets: a server on a loopback port that
 // answers with the fuzzer's bytes. The input is cut at every byte 0x01 into
 // answers: the first is the greeting, sent when the client connects; each
 // further one goes out when the client has sent a whole line (a command),
 // or when the client has said nothing for a few milliseconds (a server that
 // talks unasked, or a client still waiting for the rest of an answer). Once
 // every answer is out the server closes its sending side, so a client that
-// waits for more reads the end at once. Every wait is bounded.
+// waits for more reads the end at once. Every wait is bounded. A target may
+// have each answer rewritten before it goes out.
 //
 // The clients trust only the certificate of a CA made for the run: with the
 // system's store every handshake would read its few hundred certificates
@@ -22,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -55,22 +57,40 @@ inline MailSession MailSessionOf(const std::uint8_t* data, std::size_t size) {
     return {data[0] % 8 == 1, data[0] % 8 == 2, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1)};
 }
 
+// A listening socket on a free loopback port; the fuzzer cannot go on
+// without one.
+inline int LoopbackListener(std::uint16_t& port) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener, 8) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        std::abort();
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+// Closes the connections still waiting on a listener: they came after its
+// server gave up, and the next input's server must not answer them.
+inline void DropWaitingConnections(int listener) {
+    for (pollfd waiting{listener, POLLIN, 0}; ::poll(&waiting, 1, 0) > 0;) {
+        int stale = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (stale < 0) break;
+        ::close(stale);
+    }
+}
+
 class MailServerPeer {
 public:
-    MailServerPeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-            ::listen(listener_, 8) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            std::abort();
-        }
-        port_ = ntohs(address.sin_port);
-    }
+    MailServerPeer() : listener_(LoopbackListener(port_)) {}
 
     std::uint16_t port() const { return port_; }
+
+    // Applied to every answer before it is sent (null: sent as given).
+    void SetRewrite(std::function<std::string(const std::string&)> rewrite) { rewrite_ = std::move(rewrite); }
 
     // Starts answering the next connection with these bytes.
     void Begin(std::string_view input) {
@@ -88,11 +108,7 @@ public:
     // leave that input's client unanswered.
     void End() {
         if (server_.joinable()) server_.join();
-        for (pollfd waiting{listener_, POLLIN, 0}; ::poll(&waiting, 1, 0) > 0;) {
-            int stale = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (stale < 0) break;
-            ::close(stale);
-        }
+        DropWaitingConnections(listener_);
     }
 
 private:
@@ -115,7 +131,10 @@ private:
         std::size_t next = 0;
         bool shut = false;
         auto sendNext = [&] {
-            if (next < answers.size()) SendAll(peer, answers[next++]);
+            if (next < answers.size()) {
+                const std::string& answer = answers[next++];
+                SendAll(peer, rewrite_ ? rewrite_(answer) : answer);
+            }
             if (next == answers.size() && !shut) {
                 ::shutdown(peer, SHUT_WR);
                 shut = true;
@@ -143,9 +162,10 @@ private:
         ::close(peer);
     }
 
-    int listener_ = -1;
     std::uint16_t port_ = 0;
+    int listener_ = -1;
     std::thread server_;
+    std::function<std::string(const std::string&)> rewrite_;
 };
 
 }  // namespace wc::fuzz

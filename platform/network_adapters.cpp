@@ -63,10 +63,10 @@ WirelessSignalSource* currentSource = &systemSource;
 
 }  // namespace
 
-std::vector<NetworkAdapter> ListNetworkAdapters() {
+std::optional<std::vector<NetworkAdapter>> ListNetworkAdapters() {
     std::vector<NetworkAdapter> adapters;
     ifaddrs* list = nullptr;
-    if (::getifaddrs(&list) != 0) return adapters;
+    if (::getifaddrs(&list) != 0) return std::nullopt;
     for (ifaddrs* entry = list; entry; entry = entry->ifa_next) {
         if (!entry->ifa_name) continue;
         NetworkAdapter& adapter = AdapterNamed(adapters, entry->ifa_name);

@@ -18,8 +18,9 @@ struct NetworkAdapter {
     std::string ipv4;                            // "" without an IPv4 address
 };
 
-// The adapters in the system's order.
-std::vector<NetworkAdapter> ListNetworkAdapters();
+// The adapters in the system's order; nullopt when the system's interface
+// list cannot be read (errno then says why).
+std::optional<std::vector<NetworkAdapter>> ListNetworkAdapters();
 
 class WirelessSignalSource {
 public:

@@ -67,7 +67,17 @@ struct Transfer {
     bool certificateAsked = false;
     const net::ClientIdentity* identity = nullptr;
     bool ignoreCertificateProblems = false;
+    std::size_t answerLimit = kDefaultHttpAnswerLimit;
+    bool answerTooLarge = false;
 };
+
+// Whether n more bytes keep the answer within its limit; otherwise the
+// transfer is refused the bytes and ends.
+bool Takes(Transfer& transfer, std::size_t n) {
+    if (transfer.body.size() + transfer.headerBlock.size() + n <= transfer.answerLimit) return true;
+    transfer.answerTooLarge = true;
+    return false;
+}
 
 int TransferIndex() {
     static const int index = SSL_CTX_get_ex_new_index(0, nullptr, nullptr, nullptr, nullptr);
@@ -121,6 +131,7 @@ CURLcode SslContextHook(CURL*, void* context, void* transfer) {
 
 std::size_t BodyHook(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
+    if (!Takes(*transfer, size * count)) return 0;
     transfer->body.append(data, size * count);
     transfer->lastActivity = SteadyClock::now();
     return size * count;
@@ -130,6 +141,7 @@ std::size_t HeaderHook(char* data, std::size_t size, std::size_t count, void* us
     auto* transfer = static_cast<Transfer*>(user);
     std::string_view line(data, size * count);
     transfer->lastActivity = SteadyClock::now();
+    if (!Takes(*transfer, line.size())) return 0;
     if (line.rfind("HTTP/", 0) == 0) {
         // A new response (after a redirect or an interim answer).
         transfer->headerBlock.clear();
@@ -259,6 +271,7 @@ AttemptOutcome Attempt(const HttpExchangeRequest& request, HttpCaller caller, co
     transfer.idleLimitMs = request.timeoutMs > 0 ? request.timeoutMs : kDefaultTimeoutMs;
     transfer.identity = options.identity;
     transfer.ignoreCertificateProblems = options.ignoreCertificateProblems;
+    transfer.answerLimit = request.answerLimit;
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     const std::string url = UrlOf(request);
@@ -319,6 +332,13 @@ AttemptOutcome Attempt(const HttpExchangeRequest& request, HttpCaller caller, co
     }
 
     CURLcode code = api.curl_easy_perform(curl);
+    if (transfer.answerTooLarge) {
+        outcome.error = kNotEnoughMemory;
+        outcome.afterHeaders = true;
+        outcome.detail = u"The answer is larger than the " + Text::FromAscii(std::to_string(request.answerLimit)) +
+                         u" bytes the terminal takes (HttpAnswerLimitMB in WClient.ini).";
+        return outcome;
+    }
     if (code != CURLE_OK) {
         outcome.error = ErrorOfTransfer(curl, code, transfer, options.identity != nullptr);
         outcome.afterHeaders = transfer.headersDone;

@@ -17,9 +17,13 @@
 // the device did.
 //
 // The time-out of a request bounds the connect and every wait for data of
-// that exchange only; nothing is left set for later exchanges.
+// that exchange only; nothing is left set for later exchanges. The answer
+// (its headers and its body) has a size limit, the terminal's setting
+// [WConfig] HttpAnswerLimitMB of WClient.ini: a larger answer fails the
+// exchange as a read failure, so a server cannot fill the device's memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +35,13 @@ namespace wc::web {
 // Which action runs the exchange: they differ in error ids, in the length of
 // a one-byte-per-character body and in how the answer is decoded.
 enum class HttpCaller { kWebServiceCall, kHttpRequest };
+
+// The largest answer taken when the terminal sets none: far above what web
+// services and HTTP endpoints answer a device.
+inline constexpr std::size_t kDefaultHttpAnswerLimit = std::size_t{64} << 20;
+// [WConfig] HttpAnswerLimitMB of WClient.ini in the program folder, in
+// bytes; a value that is not a number above 0 gives the default.
+std::size_t ReadHttpAnswerLimit(const Text& programFolder);
 
 struct HttpExchangeRequest {
     Text host;                 // without the scheme
@@ -53,6 +64,7 @@ struct HttpExchangeRequest {
     Text relayTablePrefix;
     bool relaySilent = false;
     net::TlsTrust trust;       // the terminal's trusted certificates
+    std::size_t answerLimit = kDefaultHttpAnswerLimit;  // bytes of headers and body
 };
 
 struct HttpExchangeResult {

@@ -4,6 +4,8 @@
 #include "comms/web/http_exchange.h"
 
 #include "foundation/code_pages.h"
+#include "foundation/ini_file.h"
+#include "foundation/numbers.h"
 
 namespace wc::web {
 
@@ -54,6 +56,13 @@ HttpFailureRecord DescribeHttpFailure(const HttpExchangeFailure& failure, HttpCa
         record.message = Text(row.message) + (withServer ? failure.errorTextWithServer : failure.errorText);
     }
     return record;
+}
+
+std::size_t ReadHttpAnswerLimit(const Text& programFolder) {
+    IniFile ini;
+    ini.SetFileName(programFolder + u"\\WClient.ini");
+    const int megabytes = TextToInt(ini.ReadValue(u"WConfig", u"HttpAnswerLimitMB", Text()));
+    return megabytes > 0 ? static_cast<std::size_t>(megabytes) << 20 : kDefaultHttpAnswerLimit;
 }
 
 bool IsSecureUrl(const Text& url) { return url.Left(8).EqualsNoCase(u"https://"); }

@@ -17,6 +17,7 @@ struct ErrorMessage {
 };
 
 constexpr ErrorMessage kErrorMessages[] = {
+    {kNotEnoughMemory, u"Not enough storage is available to process this command"},
     {kInternetTimeout, u"The operation timed out"},
     {kInternetInternalError, u"An internal error occurred"},
     {kInternetInvalidUrl, u"The URL is invalid"},

@@ -9,6 +9,9 @@
 
 namespace wc::web {
 
+// The system's own number for memory that cannot be had: an answer larger
+// than the exchange takes.
+inline constexpr std::uint32_t kNotEnoughMemory = 8;
 inline constexpr std::uint32_t kInternetTimeout = 12002;
 inline constexpr std::uint32_t kInternetInternalError = 12004;
 inline constexpr std::uint32_t kInternetInvalidUrl = 12005;

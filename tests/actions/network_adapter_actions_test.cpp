@@ -1,5 +1,9 @@
 // Actions 416 and 430: the wireless signal through a fake source and the
 // machine's own adapters.
+#include <dirent.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <map>
 
 #include "actions/action_families.h"
@@ -65,7 +69,9 @@ TEST_F(NetworkAdapterActionsTest, TheSignalGivesItsQualityLevel) {
 TEST_F(NetworkAdapterActionsTest, ListsTheMachinesAdapters) {
     int expected = 0;
     bool loopback = false;
-    for (const NetworkAdapter& adapter : ListNetworkAdapters()) {
+    std::optional<std::vector<NetworkAdapter>> adapters = ListNetworkAdapters();
+    ASSERT_TRUE(adapters);
+    for (const NetworkAdapter& adapter : *adapters) {
         if (adapter.hardwareAddress.empty()) continue;
         ++expected;
         loopback = loopback || adapter.ipv4 == "127.0.0.1";
@@ -79,6 +85,29 @@ TEST_F(NetworkAdapterActionsTest, ListsTheMachinesAdapters) {
     if (expected > 1) {
         EXPECT_NE(stored_[u"VAR(1)"].value.Find(u"\r\n"), -1);
     }
+}
+
+// The system's interface list needs a socket of its own: with every
+// descriptor of the process taken, it cannot be read.
+TEST_F(NetworkAdapterActionsTest, AnInterfaceListTheSystemCannotGiveIsAFailure) {
+    int highest = 0;
+    if (DIR* open = ::opendir("/proc/self/fd")) {
+        while (dirent* entry = ::readdir(open)) highest = std::max(highest, std::atoi(entry->d_name));
+        ::closedir(open);
+    }
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(highest + 1);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> taken;
+    for (int fd; (fd = ::dup(0)) >= 0;) taken.push_back(fd);
+    Do(430, {u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    for (int fd : taken) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ExpectError(-5, "1.1492");
+    EXPECT_EQ(error_.message, u"Error executing GetAdaptersAddresses!");
+    EXPECT_TRUE(stored_.empty());
 }
 
 }  // namespace

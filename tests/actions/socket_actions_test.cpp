@@ -9,8 +9,10 @@
 #include <future>
 
 #include "actions/action_families.h"
+#include "comms/net/socket_errors.h"
 #include "database_action_fixture.h"
 #include "interpreter/actions.h"
+#include "platform/bluetooth_socket.h"
 #include "support/server_process.h"
 
 namespace wc {
@@ -214,6 +216,80 @@ TEST_F(SocketActionsTest, OpeningAHeldSlotClosesItsSocketAndCloseFreesIt) {
     EXPECT_EQ(state_.Sockets[0], -1);
     Run(81, close);
     ExpectError(-705, "1.336");
+}
+
+// Hands out one end of a local socket pair as the device's serial-port
+// connection, or fails with the errno a test sets.
+class FakeBluetooth final : public BluetoothSocketFactory {
+public:
+    FakeBluetooth() { SetBluetoothSocketFactory(this); }
+    ~FakeBluetooth() override {
+        SetBluetoothSocketFactory(nullptr);
+        if (peer >= 0) ::close(peer);
+    }
+    int Connect(std::uint64_t deviceAddress) override {
+        address = deviceAddress;
+        if (error != 0) {
+            errno = error;
+            return -1;
+        }
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return -1;
+        peer = pair[1];
+        return pair[0];
+    }
+    int error = 0;
+    int peer = -1;
+    std::uint64_t address = 0;
+};
+
+TEST_F(SocketActionsTest, BluetoothTellsASocketNotMadeFromADeviceNotReached) {
+    FakeBluetooth bluetooth;
+    struct Case {
+        int error;
+        int code;
+        const char* id;
+        const char16_t* message;
+    } cases[] = {
+        {EAFNOSUPPORT, -702, "1.1761", u"Error creating the socket: "},
+        {EMFILE, -702, "1.1761", u"Error creating the socket: "},
+        {ECONNREFUSED, -703, "1.1763", u"Error connecting the socket: "},
+        {EHOSTDOWN, -703, "1.1763", u"Error connecting the socket: "},
+    };
+    for (const Case& c : cases) {
+        bluetooth.error = c.error;
+        Do(78, {u"SOCK(2)", u"00:11:22:33:44:55", u"0", u"3"});
+        ExpectError(c.code, c.id);
+        EXPECT_EQ(error_.message, Text(c.message) + IntText(net::WinsockCode(c.error)) + u"!") << c.error;
+        EXPECT_EQ(state_.Sockets[1], -1);
+    }
+    bluetooth.error = 0;
+    Do(78, {u"SOCK(2)", u"00:11:22:33:44:55", u"0", u"3"});
+    ExpectSuccess();
+    EXPECT_EQ(bluetooth.address, 0x001122334455u);
+    Do(79, {u"SOCK(2)", u"0", u"ping"});
+    EXPECT_EQ(ReadFor(bluetooth.peer, 4), "ping");
+}
+
+TEST_F(SocketActionsTest, AReceiveGathersAtMostSixteenMegabytesAndLeavesTheRest) {
+    Listener listener;
+    Do(78, {u"SOCK(3)", u"127.0.0.1", IntText(listener.port()), u"1", u"2000"});
+    ExpectSuccess();
+    int peer = listener.Accept();
+    ASSERT_GE(peer, 0);
+    constexpr std::size_t kLimit = std::size_t{16} << 20;
+    std::string bytes = std::string(kLimit, 'a') + std::string(100, 'b');
+    auto writer = std::async(std::launch::async, [&] {
+        return ::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    });
+    Do(80, {u"SOCK(3)", u"0", u"20000", u"VAR(1)"});
+    ExpectSuccess();
+    EXPECT_EQ(StoredText(u"VAR(1)").GetLength(), static_cast<int>(kLimit));
+    ASSERT_TRUE(writer.get());
+    Do(80, {u"SOCK(3)", u"0", u"20000", u"VAR(1)"});
+    ExpectSuccess();
+    EXPECT_EQ(StoredText(u"VAR(1)"), Text(std::u16string(100, u'b')));
+    ::close(peer);
 }
 
 }  // namespace

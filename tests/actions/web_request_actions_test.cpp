@@ -189,6 +189,21 @@ TEST_F(WebRequestActionsTest, FailuresCarryEachActionsIds) {
     EXPECT_TRUE(stored_.empty());
 }
 
+TEST_F(WebRequestActionsTest, AnAnswerAboveTheTerminalsLimitIsAReadFailure) {
+    std::ofstream(Host(u"\\WClient.ini")) << "[WConfig]\nHttpAnswerLimitMB=1\n";
+    Http({{1, Loopback()}, {2, u"/large/1100000"}, {3, Port(server_->PlainPort())}});
+    ExpectError(-1904, "1.916");
+    EXPECT_TRUE(error_.message.StartsWith(u"Error reading response!\r\nNot enough storage")) << error_.message.ToUtf8();
+    EXPECT_NE(error_.message.Find(u"HttpAnswerLimitMB"), -1) << error_.message.ToUtf8();
+    EXPECT_TRUE(stored_.empty());
+    Soap({{4, Loopback() + u"/large/1100000"}, {5, Port(server_->PlainPort())}});
+    ExpectError(-1904, "1.891");
+
+    Http({{1, Loopback()}, {2, u"/large/1000000"}, {3, Port(server_->PlainPort())}});
+    ExpectSuccess();
+    EXPECT_EQ(StoredText(u"VAR(1)").GetLength(), 1000000);
+}
+
 TEST_F(WebRequestActionsTest, StoredPasswordsAreDeciphered) {
     Http({{1, Loopback()}, {2, u"/auth"}, {3, Port(server_->PlainPort())}, {5, u"alice"},
           {6, EncipherText(u"s3cret", StoredPasswordKey())}});

@@ -94,6 +94,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, "ol\u00e1".encode("utf-16-le") + b"x")
         elif path.startswith("/big"):
             self.answer(200, ("a" + "\u00e9" * 20000).encode())
+        elif path.startswith("/large/"):
+            self.answer(200, b"L" * int(path[len("/large/"):]))
         elif path.startswith("/whoami"):
             self.answer(200, ("client " + self.client_name()).encode())
         elif path.startswith("/transport"):
