@@ -54,7 +54,6 @@ int Config(const char* name, int32_t mode, std::initializer_list<int32_t*> point
 
 FAKE_ENTRY(int, InitReader, ())
 FAKE_ENTRY(int, DeInitReader, ())
-FAKE_ENTRY(int, SetActiveDevice, (int32_t mask), mask)
 FAKE_ENTRY(int, SetActiveBcReader, (int32_t on), on)
 FAKE_ENTRY(int, SetActiveRFIDReader, (int32_t on), on)
 FAKE_ENTRY(int, GetReaderType, ())
@@ -75,10 +74,14 @@ FAKE_EXPORT int RfidSettings(int32_t operation, int32_t* uid, int32_t* data, int
                       *zeroToo);
 }
 
-// A read whose result is set to 999 blocks until the test fires "release".
+// A read whose result is set to 999 blocks until the test fires "release"
+// (it then reads the label) or the barcode reader is deselected (it then
+// fails with -1); one set to 998 ignores the deselection and only the
+// release ends it.
 std::mutex holdMutex;
 std::condition_variable holdChanged;
 bool released = false;
+bool deselected = false;
 struct HoldSetup {
     HoldSetup() {
         fake::KeepCallback("release", [](std::intptr_t, std::intptr_t) {
@@ -89,13 +92,24 @@ struct HoldSetup {
     }
 } holdSetup;
 
+FAKE_EXPORT int SetActiveDevice(int32_t mask) {
+    if ((mask & 7) == 0) {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        deselected = true;
+        holdChanged.notify_all();
+    }
+    return fake::Call("SetActiveDevice", mask);
+}
+
 FAKE_EXPORT int ReadBarcodeData(int32_t* type, uint8_t* data, int32_t size, int32_t flags) {
     int result = fake::Call("ReadBarcodeData", size, flags);
-    if (result == 999) {
+    if (result == 999 || result == 998) {
+        const bool cancellable = result == 999;
         std::unique_lock<std::mutex> lock(holdMutex);
-        holdChanged.wait(lock, [] { return released; });
+        deselected = false;
+        holdChanged.wait(lock, [&] { return released || (cancellable && deselected); });
+        result = released ? 0 : -1;
         released = false;
-        result = 0;
     }
     if (result != 0) return result;
     fake::Label label = fake::CurrentLabel();

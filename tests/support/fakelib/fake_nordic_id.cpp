@@ -3,6 +3,7 @@
 // and a scan ("Scanner.Scan" set) that leaves the current label as the
 // result: a label "identifier|data" gives "Scanner.ScanAIMSI" and
 // "Scanner.ScanResultString". A setting never written cannot be read.
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -22,9 +23,39 @@ std::u16string Number(long long value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// A scan blocks, while the test holds scans, until "Scanner.CancelScan" is
+// set (also just before the scan began: one cancel ends one scan) or the
+// test fires "release" (which lets every later scan through).
+std::mutex holdMutex;
+std::condition_variable holdChanged;
+bool holding = false;
+bool released = false;
+bool cancelled = false;
+struct HoldSetup {
+    HoldSetup() {
+        fake::KeepCallback("release", [](std::intptr_t, std::intptr_t) {
+            std::lock_guard<std::mutex> lock(holdMutex);
+            released = true;
+            holdChanged.notify_all();
+        });
+    }
+} holdSetup;
+
+void HoldScan() {
+    std::unique_lock<std::mutex> lock(holdMutex);
+    holdChanged.wait(lock, [] { return !holding || released || cancelled; });
+    cancelled = false;
+}
+
 int Store(const char* entry, const char16_t* name, std::u16string value) {
+    if (std::u16string(name) == u"Scanner.CancelScan") {
+        std::lock_guard<std::mutex> lock(holdMutex);
+        cancelled = true;
+        holdChanged.notify_all();
+    }
     int result = fake::Call(entry, name, value.c_str());
     if (result != 0) return result;
+    if (std::u16string(name) == u"Scanner.Scan") HoldScan();
     std::lock_guard<std::mutex> lock(mutex);
     settings[name] = value;
     if (std::u16string(name) == u"Scanner.Scan") {
@@ -159,7 +190,8 @@ FAKE_EXPORT int ILoadProfile(int32_t, NordicIdHandle, const char16_t* name) {
     return 0;
 }
 
-// The test's side: set, read (empty when never written) and forget settings.
+// The test's side: set, read (empty when never written) and forget
+// settings, and hold scans.
 FAKE_EXPORT void FakeNordicIdSet(const char16_t* name, const char16_t* value) {
     std::lock_guard<std::mutex> lock(mutex);
     settings[name] = value;
@@ -170,6 +202,13 @@ FAKE_EXPORT int FakeNordicIdValue(const char16_t* name, char16_t* buffer, int ro
     std::u16string value = found == settings.end() ? u"" : found->second;
     fake::CopyLabel(fake::Label{value, 0}, buffer, room);
     return found != settings.end();
+}
+FAKE_EXPORT void FakeNordicIdHoldScans(int on) {
+    std::lock_guard<std::mutex> lock(holdMutex);
+    holding = on != 0;
+    released = false;
+    cancelled = false;
+    holdChanged.notify_all();
 }
 FAKE_EXPORT void FakeNordicIdClear() {
     std::lock_guard<std::mutex> lock(mutex);
