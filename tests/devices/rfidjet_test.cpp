@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "devices/rfid_page_fixture.h"
+#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -129,6 +130,27 @@ TEST_F(RfidJetTest, AMissingEntryPointReleasesTheLibraryAndTheNextActionLoadsItA
         fake.emplace(FAKE_RFIDJET);
         EXPECT_EQ(Run(62, "1").code, 0);
         EXPECT_EQ(fake->Calls(), std::vector<std::string>{"ISetLabelType 0 1"});
+    });
+}
+
+// Every label type and number a project gives the actions, at the
+// extremes: none crashes.
+TEST_F(RfidJetTest, ExtremeNumbersAreServed) {
+    test::FakeVendorLibrary fake{FAKE_RFIDJET};
+    OnPage([&] {
+        fake.SetResult("IReadTextFromTAG", 5);
+        fake.SetResult("IWriteTextToTAG", 5);
+        const std::vector<std::string> read = {"0", "1", "2", "3", "VAR(1)"};
+        const std::vector<std::string> write = {"0", "1", "2", Quoted("AB")};
+        test::RunExtremeRows({{"62 type", 62, {"1"}, 0},
+                              {"64 first", 64, read, 1},
+                              {"64 second", 64, read, 2},
+                              {"64 third", 64, read, 3},
+                              {"65 first", 65, write, 1},
+                              {"65 second", 65, write, 2}},
+                             [&](int number, const std::vector<std::string>& pieces) {
+                                 return Run(number, test::JoinedPieces(pieces)).code;
+                             });
     });
 }
 
