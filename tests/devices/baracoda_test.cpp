@@ -8,7 +8,6 @@
 
 #include "devices/rfid/rfid_readers.h"
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -198,14 +197,11 @@ TEST_F(BaracodaTest, ExtremeNumbersAreServedOrRefused) {
         SetTag("AB", 1);
         const std::vector<std::string> read = {"0", "2", "0", "VAR(1)", "VAR(2)"};
         const std::vector<std::string> write = {"0", "0", Quoted("AB"), "0"};
-        test::RunExtremeRows({{"291 start", 291, read, 0},
-                              {"291 count", 291, read, 1, kMaxTagDataBytes, true},
-                              {"292 type", 292, write, 0},
-                              {"292 start", 292, write, 1},
-                              {"290 option", 290, {"1"}, 0}},
-                             [&](int number, const std::vector<std::string>& pieces) {
-                                 return Run(number, test::JoinedPieces(pieces)).code;
-                             });
+        RunExtremes({{"291 start", 291, read, 0},
+                     {"291 count", 291, read, 1, kMaxTagDataBytes, true},
+                     {"292 type", 292, write, 0},
+                     {"292 start", 292, write, 1},
+                     {"290 option", 290, {"1"}, 0}});
         ActionOutcome tooMany = Run(291, Params({"0", "2147483647", "0", "VAR(1)", "VAR(2)"}));
         EXPECT_EQ(tooMany.message, "Error reading tag data!\r\nInvalid address specified or number of bytes too long!");
         EXPECT_EQ(tooMany.id, "1.965");

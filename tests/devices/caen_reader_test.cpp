@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 #include "platform/device_fs.h"
 
 namespace wc {
@@ -197,13 +196,9 @@ TEST_F(CaenReaderTest, ExtremeNumbersAreServedOrRefused) {
             {"460 area", 460, {id, "", "1", "2", "0"}, 2},
             {"460 actions", 460, {id, "", "1", "2", "0"}, 3},
         };
-        test::RunExtremeRows(rows, [&](int number, const std::vector<std::string>& pieces) {
-            return Run(number, test::JoinedPieces(pieces)).code;
-        });
+        RunExtremes(rows);
         const std::vector<test::ExtremeRow> opens = {{"452 port kind", 452, {"0", "0", Quoted("")}, 1}};
-        test::RunExtremeRows(opens, [&](int number, const std::vector<std::string>& pieces) {
-            return Run(number, test::JoinedPieces(pieces)).code;
-        });
+        RunExtremes(opens);
     });
 }
 

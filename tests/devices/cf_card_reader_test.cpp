@@ -9,7 +9,6 @@
 
 #include "devices/rfid/cf_card_reader.h"
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -426,24 +425,19 @@ TEST_F(CfCardReaderTest, TheStateShutsItsReadersDownWhenItGoes) {
 // project gives either kind's actions, at the extremes: none crashes or
 // reads without end; a byte count beyond what a tag holds is refused.
 TEST_F(CfCardReaderTest, ExtremeNumbersAreServedOrRefused) {
-    auto run = [&](int number, const std::vector<std::string>& pieces) {
-        return Run(number, test::JoinedPieces(pieces)).code;
-    };
     OnPage([&] {
         for (const Kind& kind : kKinds) {
             Open(kind);
             Memory(kind, "0102030405060708", 8);
             const std::vector<std::string> read = {"0", "0", "4", "VAR(1)"};
             const std::vector<std::string> write = {"0", "0", Quoted("AB")};
-            test::RunExtremeRows({{"protocol", kind.open + 2, {"1"}, 0},
-                                  {"read start block", kind.open + 5, read, 0},
-                                  {"read byte count", kind.open + 5, read, 2, kMaxTagDataBytes, true},
-                                  {"write start block", kind.open + 6, write, 0}},
-                                 run);
-            test::RunExtremeRows({{"open port", kind.open, {"1", "1", "100"}, 0},
-                                  {"open baud", kind.open, {"1", "1", "100"}, 1},
-                                  {"open time-out", kind.open, {"1", "1", "100"}, 2}},
-                                 run);
+            RunExtremes({{"protocol", kind.open + 2, {"1"}, 0},
+                         {"read start block", kind.open + 5, read, 0},
+                         {"read byte count", kind.open + 5, read, 2, kMaxTagDataBytes, true},
+                         {"write start block", kind.open + 6, write, 0}});
+            RunExtremes({{"open port", kind.open, {"1", "1", "100"}, 0},
+                         {"open baud", kind.open, {"1", "1", "100"}, 1},
+                         {"open time-out", kind.open, {"1", "1", "100"}, 2}});
         }
     });
 }

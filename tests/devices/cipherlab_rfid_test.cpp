@@ -7,7 +7,6 @@
 #include <dlfcn.h>
 
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 #include "devices/scanners/cipherlab.h"
 
 namespace wc {
@@ -153,14 +152,11 @@ TEST_F(CipherLabRfidTest, ExtremeNumbersAreServedOrRefused) {
         Answer("0123456789", 10);
         const std::vector<std::string> read = {"4", "0", "16", "VAR(2)", "VAR(3)", Quoted("E0040100"), "9"};
         const std::vector<std::string> write = {"4", "0", Quoted("AB"), Quoted("E0040100"), "9", "VAR(3)"};
-        test::RunExtremeRows({{"450 start", 450, read, 0},
-                              {"450 length", 450, read, 2, kMaxTagDataBytes, true},
-                              {"450 last", 450, read, 6},
-                              {"451 start", 451, write, 0},
-                              {"451 last", 451, write, 4}},
-                             [&](int number, const std::vector<std::string>& pieces) {
-                                 return Run(number, test::JoinedPieces(pieces)).code;
-                             });
+        RunExtremes({{"450 start", 450, read, 0},
+                     {"450 length", 450, read, 2, kMaxTagDataBytes, true},
+                     {"450 last", 450, read, 6},
+                     {"451 start", 451, write, 0},
+                     {"451 last", 451, write, 4}});
         ActionOutcome tooLong = Run(450, Params({"4", "0", "2147483647", "VAR(2)", "VAR(3)"}));
         EXPECT_EQ(tooLong.message, "Error reading tag(-274)! Invalid length");
         EXPECT_EQ(tooLong.id, "1.1568");

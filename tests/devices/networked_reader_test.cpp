@@ -6,7 +6,6 @@
 
 #include "devices/rfid/networked_reader.h"
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 #include "support/networked_reader_peer.h"
 
 namespace wc {
@@ -250,21 +249,16 @@ TEST_F(NetworkedReaderTest, ClosedConnectionsAndTimeLimits) {
 TEST_F(NetworkedReaderTest, ExtremeNumbersAreServed) {
     OnPage([&] {
         peer.Answer("READ TAGID\r\n", {{"OK>\r\n"}});
-        auto run = [&](int number, const std::vector<std::string>& pieces) {
-            return Run(number, test::JoinedPieces(pieces)).code;
-        };
         const std::string port = std::to_string(peer.Port());
-        test::RunExtremeRows({{"148 port", 148, {Quoted("127.0.0.1"), port, "5000"}, 1},
-                              {"148 time limit", 148, {Quoted("127.0.0.1"), port, "5000"}, 2}},
-                             run);
+        RunExtremes({{"148 port", 148, {Quoted("127.0.0.1"), port, "5000"}, 1},
+                     {"148 time limit", 148, {Quoted("127.0.0.1"), port, "5000"}, 2}});
         ASSERT_EQ(Connect().code, 0);
         const std::vector<std::string> read = {"0", "0", "4", "VAR(1)"};
         const std::vector<std::string> write = {"0", "0", Quoted("AB")};
-        test::RunExtremeRows({{"151 kind", 151, {"1", "VAR(1)", "VAR(2)"}, 0},
-                              {"152 address", 152, read, 0},
-                              {"152 length", 152, read, 2},
-                              {"153 address", 153, write, 0}},
-                             run);
+        RunExtremes({{"151 kind", 151, {"1", "VAR(1)", "VAR(2)"}, 0},
+                     {"152 address", 152, read, 0},
+                     {"152 length", 152, read, 2},
+                     {"153 address", 153, write, 0}});
     });
 }
 

@@ -12,7 +12,6 @@
 
 #include "devices/rfid/nordic_id_rfid.h"
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -217,18 +216,15 @@ TEST_F(NordicIdRfidActionsTest, ExtremeNumbersAreServed) {
         fake.SetLabel(u"AB", 1);
         const std::vector<std::string> read = {"", "1", "2", "0", "3", "VAR(1)"};
         const std::vector<std::string> write = {"", "1", "2", "0", Quoted("AB")};
-        test::RunExtremeRows({{"340 type", 340, {"", Quoted("X"), "2", "VAR(1)"}, 2},
-                              {"341 type", 341, {"", Quoted("X"), "3", "7"}, 2},
-                              {"341 number", 341, {"", Quoted("X"), "4", "7"}, 3},
-                              {"345 number", 345, {"", "1", Quoted("AB")}, 1},
-                              {"346 first", 346, read, 1},
-                              {"346 second", 346, read, 2},
-                              {"346 third", 346, read, 4},
-                              {"347 first", 347, write, 1},
-                              {"347 second", 347, write, 2}},
-                             [&](int number, const std::vector<std::string>& pieces) {
-                                 return Run(number, test::JoinedPieces(pieces)).code;
-                             });
+        RunExtremes({{"340 type", 340, {"", Quoted("X"), "2", "VAR(1)"}, 2},
+                     {"341 type", 341, {"", Quoted("X"), "3", "7"}, 2},
+                     {"341 number", 341, {"", Quoted("X"), "4", "7"}, 3},
+                     {"345 number", 345, {"", "1", Quoted("AB")}, 1},
+                     {"346 first", 346, read, 1},
+                     {"346 second", 346, read, 2},
+                     {"346 third", 346, read, 4},
+                     {"347 first", 347, write, 1},
+                     {"347 second", 347, write, 2}});
     });
 }
 

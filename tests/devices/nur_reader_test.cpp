@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -265,14 +264,9 @@ TEST_F(NurReaderTest, ExtremeNumbersAreServedOrRefused) {
         for (std::size_t at : {0u, 1u, 6u, 8u, 9u}) rows.push_back({"517", 517, write, at});
         for (std::size_t at : {1u, 2u}) rows.push_back({"519", 519, {"", "1", "1", "0"}, at});
         for (std::size_t at = 0; at < 6; ++at) rows.push_back({"522", 522, {"1", "1", "1", "1", "1", "1"}, at});
-        test::RunExtremeRows(rows, [&](int number, const std::vector<std::string>& pieces) {
-            return Run(number, test::JoinedPieces(pieces)).code;
-        });
+        RunExtremes(rows);
         for (std::size_t at : {0u, 2u}) {
-            test::RunExtremeRows({{"511", 511, {"0", Quoted(""), "0"}, at}},
-                                 [&](int number, const std::vector<std::string>& pieces) {
-                                     return Run(number, test::JoinedPieces(pieces)).code;
-                                 });
+            RunExtremes({{"511", 511, {"0", Quoted(""), "0"}, at}});
         }
     });
 }

@@ -10,7 +10,6 @@
 
 #include "devices/rfid/psion_hf_reader.h"
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -270,13 +269,9 @@ TEST_F(PsionHfBothTest, ExtremeNumbersAreServedOrRefused) {
         };
         for (const char* module : {"1", "2"}) {
             ASSERT_EQ(Run(462, module).code, 0) << module;
-            test::RunExtremeRows(rows, [&](int number, const std::vector<std::string>& pieces) {
-                return Run(number, test::JoinedPieces(pieces)).code;
-            });
+            RunExtremes(rows);
         }
-        test::RunExtremeRows({{"462 module", 462, {"1"}, 0}}, [&](int number, const std::vector<std::string>& pieces) {
-            return Run(number, test::JoinedPieces(pieces)).code;
-        });
+        RunExtremes({{"462 module", 462, {"1"}, 0}});
     });
 }
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -326,17 +325,11 @@ TEST_F(RfidApi3Test, ExtremeNumbersAreServed) {
         };
         for (const char* operation : {"1", "2", "4", "5"}) rows.push_back({"509 port", 509, {operation, "1", "1"}, 1});
         for (std::size_t at = 0; at < 5; ++at) rows.push_back({"493", 493, {"1", "1", "1", "1", "1"}, at});
-        test::RunExtremeRows(rows, [&](int number, const std::vector<std::string>& pieces) {
-            return Run(number, test::JoinedPieces(pieces)).code;
-        });
-        test::RunExtremeRows(
+        RunExtremes(rows);
+        RunExtremes(
             {{"510 offset", 510, stream, 4}, {"510 length", 510, stream, 5}},
-            [&](int number, const std::vector<std::string>& pieces) { return Run(number, test::JoinedPieces(pieces)).code; },
             [&] { Run(510, "2"); });
-        test::RunExtremeRows({{"482 port", 482, {Quoted("reader.local"), "5084"}, 1}},
-                             [&](int number, const std::vector<std::string>& pieces) {
-                                 return Run(number, test::JoinedPieces(pieces)).code;
-                             });
+        RunExtremes({{"482 port", 482, {Quoted("reader.local"), "5084"}, 1}});
     });
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "actions/action_families.h"
 #include "devices/rfid/rfid_state.h"
@@ -21,6 +22,7 @@
 #include "foundation/message_redirector.h"
 #include "foundation/text_cipher.h"
 #include "platform/ui/message_loop.h"
+#include "support/extreme_numbers.h"
 #include "support/fake_vendor_control.h"
 
 namespace wc::test {
@@ -94,6 +96,13 @@ protected:
             std::this_thread::yield();
         }
         return true;
+    }
+
+    // Runs rows of extreme numbers (support/extreme_numbers.h) on the page.
+    void RunExtremes(const std::vector<ExtremeRow>& rows, const std::function<void()>& after = {}) {
+        RunExtremeRows(
+            rows, [&](int number, const std::vector<std::string>& pieces) { return Run(number, JoinedPieces(pieces)).code; },
+            after);
     }
 
     // A password piece as a project keeps it.

@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -142,15 +141,12 @@ TEST_F(RfidJetTest, ExtremeNumbersAreServed) {
         fake.SetResult("IWriteTextToTAG", 5);
         const std::vector<std::string> read = {"0", "1", "2", "3", "VAR(1)"};
         const std::vector<std::string> write = {"0", "1", "2", Quoted("AB")};
-        test::RunExtremeRows({{"62 type", 62, {"1"}, 0},
-                              {"64 first", 64, read, 1},
-                              {"64 second", 64, read, 2},
-                              {"64 third", 64, read, 3},
-                              {"65 first", 65, write, 1},
-                              {"65 second", 65, write, 2}},
-                             [&](int number, const std::vector<std::string>& pieces) {
-                                 return Run(number, test::JoinedPieces(pieces)).code;
-                             });
+        RunExtremes({{"62 type", 62, {"1"}, 0},
+                     {"64 first", 64, read, 1},
+                     {"64 second", 64, read, 2},
+                     {"64 third", 64, read, 3},
+                     {"65 first", 65, write, 1},
+                     {"65 second", 65, write, 2}});
     });
 }
 

@@ -11,7 +11,6 @@
 
 #include "devices/rfid/serial_reader_frame.h"
 #include "devices/rfid_page_fixture.h"
-#include "support/extreme_numbers.h"
 #include "support/serial_pair.h"
 
 namespace wc {
@@ -206,21 +205,18 @@ TEST_F(SerialReaderTest, ExtremeNumbersAreServedOrRefused) {
         const std::vector<std::string> search = {"0", "1", "5", "VAR(1)"};
         const std::vector<std::string> read = {"0", "1", "5", "0", "4", "VAR(1)"};
         const std::vector<std::string> write = {"0", "1", "5", "0", Quoted("AB")};
-        test::RunExtremeRows({{"66 port", 66, {"1", "7"}, 0},
-                              {"66 value", 66, {"1", "7"}, 1},
-                              {"67 port", 67, search, 1},
-                              {"67 timeout", 67, search, 2},
-                              {"68 port", 68, read, 1},
-                              {"68 timeout", 68, read, 2},
-                              {"68 address", 68, read, 3},
-                              {"68 count", 68, read, 4},
-                              {"69 port", 69, write, 1},
-                              {"69 timeout", 69, write, 2},
-                              {"69 address", 69, write, 3}},
-                             [&](int number, const std::vector<std::string>& pieces) {
-                                 return Run(number, test::JoinedPieces(pieces)).code;
-                             },
-                             [&] { Requests(); });
+        RunExtremes({{"66 port", 66, {"1", "7"}, 0},
+                     {"66 value", 66, {"1", "7"}, 1},
+                     {"67 port", 67, search, 1},
+                     {"67 timeout", 67, search, 2},
+                     {"68 port", 68, read, 1},
+                     {"68 timeout", 68, read, 2},
+                     {"68 address", 68, read, 3},
+                     {"68 count", 68, read, 4},
+                     {"69 port", 69, write, 1},
+                     {"69 timeout", 69, write, 2},
+                     {"69 address", 69, write, 3}},
+                    [&] { Requests(); });
     });
 }
 

@@ -3,7 +3,6 @@
 // and a scan ("Scanner.Scan" set) that leaves the current label as the
 // result: a label "identifier|data" gives "Scanner.ScanAIMSI" and
 // "Scanner.ScanResultString". A setting never written cannot be read.
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -26,33 +25,16 @@ std::u16string Number(long long value) {
 // A scan blocks, while the test holds scans, until "Scanner.CancelScan" is
 // set (also just before the scan began: one cancel ends one scan) or the
 // test fires "release" (which lets every later scan through).
-std::mutex holdMutex;
-std::condition_variable holdChanged;
+fake::Hold hold;
 bool holding = false;
-bool released = false;
 bool cancelled = false;
-struct HoldSetup {
-    HoldSetup() {
-        fake::KeepCallback("release", [](std::intptr_t, std::intptr_t) {
-            std::lock_guard<std::mutex> lock(holdMutex);
-            released = true;
-            holdChanged.notify_all();
-        });
-    }
-} holdSetup;
 
 void HoldScan() {
-    std::unique_lock<std::mutex> lock(holdMutex);
-    holdChanged.wait(lock, [] { return !holding || released || cancelled; });
-    cancelled = false;
+    hold.Wait([] { return !holding || cancelled; }, [](bool&) { cancelled = false; });
 }
 
 int Store(const char* entry, const char16_t* name, std::u16string value) {
-    if (std::u16string(name) == u"Scanner.CancelScan") {
-        std::lock_guard<std::mutex> lock(holdMutex);
-        cancelled = true;
-        holdChanged.notify_all();
-    }
+    if (std::u16string(name) == u"Scanner.CancelScan") hold.Change([] { cancelled = true; });
     int result = fake::Call(entry, name, value.c_str());
     if (result != 0) return result;
     if (std::u16string(name) == u"Scanner.Scan") HoldScan();
@@ -204,11 +186,11 @@ FAKE_EXPORT int FakeNordicIdValue(const char16_t* name, char16_t* buffer, int ro
     return found != settings.end();
 }
 FAKE_EXPORT void FakeNordicIdHoldScans(int on) {
-    std::lock_guard<std::mutex> lock(holdMutex);
-    holding = on != 0;
-    released = false;
-    cancelled = false;
-    holdChanged.notify_all();
+    hold.Change([on] {
+        holding = on != 0;
+        hold.Released() = false;
+        cancelled = false;
+    });
 }
 FAKE_EXPORT void FakeNordicIdClear() {
     std::lock_guard<std::mutex> lock(mutex);
