@@ -15,6 +15,7 @@
 #include "actions/rfid_action_pieces.h"
 #include "devices/rfid/baracoda_contract.h"
 #include "devices/rfid/reader_library.h"
+#include "devices/rfid/rfid_library.h"
 #include "devices/rfid/rfid_readers.h"
 #include "foundation/code_pages.h"
 #include "foundation/numbers.h"
@@ -98,6 +99,9 @@ constexpr TagRefusal kTagRefusals[] = {
      u"Error writing tag data!\r\nCommunicatino problem with reader!", u"1.976"},
     {0, u"Error reading tag data!", u"1.968", u"Error writing tag data!", u"1.977"},   // any other
 };
+
+// The library's result for an address or a byte count it cannot serve.
+constexpr int kCountTooLong = 1;
 
 const TagRefusal& TagRefusalFor(int result) {
     for (const TagRefusal& refusal : kTagRefusals) {
@@ -250,6 +254,12 @@ int BaracodaReadTagDataAction(ActionCallReader& action) {
     Text dataReference = action.NextPiece();
     auto read = FindEntry<decltype(&IReadTagData)>(action, "IReadTagData", u"1.960", u"1.961");
     if (!read) return 0;
+    // More than a tag holds is refused as the reader refuses a count too long.
+    if (wanted > kMaxTagDataBytes) {
+        const TagRefusal& refusal = TagRefusalFor(kCountTooLong);
+        action.Fail(-915, Text(refusal.readMessage), Text(refusal.readId));
+        return 0;
+    }
     std::vector<std::uint8_t> data(static_cast<std::size_t>(wanted) + 1, 0);
     std::int32_t type = 0;
     std::int32_t count = wanted;
@@ -278,7 +288,10 @@ int BaracodaWriteTagDataAction(ActionCallReader& action) {
     if (action.NextInt() == 1) data = DecodeCharCodes(data);
     auto write = FindEntry<decltype(&IWriteTagData)>(action, "IWriteTagData", u"1.969", u"1.970");
     if (!write) return 0;
-    int result = write(0, type + 1, Ansi(data).c_str(), start, data.GetLength());
+    // The library counts tag types from 1; widened, so the highest int does
+    // not overflow (it wraps to the lowest, a type no tag has).
+    const int libraryType = static_cast<int>(static_cast<long long>(type) + 1);
+    int result = write(0, libraryType, Ansi(data).c_str(), start, data.GetLength());
     if (result != 0) {
         const TagRefusal& refusal = TagRefusalFor(result);
         action.Fail(-915, Text(refusal.writeMessage), Text(refusal.writeId));

@@ -7,6 +7,7 @@
 #include "actions/action_families.h"
 #include "actions/rfid_action_pieces.h"
 #include "devices/rfid/cf_card_reader.h"
+#include "devices/rfid/rfid_library.h"
 #include "foundation/hex_texts.h"
 #include "foundation/numbers.h"
 #include "shell/application_of.h"
@@ -253,6 +254,13 @@ int ReadBlocksAction(ActionCallReader& action, bool acg) {
     bool codes = NextRfidTextFlag(action);
     int byteCount = action.NextInt();
     Text target = action.NextPiece();
+    // A count beyond what a tag holds would read block after block for as
+    // long as a reader answers.
+    if (byteCount > kMaxTagDataBytes) {
+        call.Fail(call.CommandCode(-903), kCommandFailed + OutOfRangeText(u"Byte count", byteCount, kMaxTagDataBytes),
+                  kReadAnswer);
+        return 0;
+    }
     Text result;
     int bytesRead = 0;
     int blocksRead = 0;

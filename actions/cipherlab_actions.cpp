@@ -27,9 +27,9 @@ namespace wc {
 namespace {
 
 enum ReaderMode { kBarcodeReader = 1, kRfidReader = 2 };
-constexpr int kBarcodeMask = 7;
-constexpr int kRfidMask = 32;
-constexpr int kBothMask = 255;
+constexpr int kBarcodeMask = kCipherLabBarcodeMask;
+constexpr int kRfidMask = kCipherLabRfidMask;
+constexpr int kBothMask = kCipherLabBothMask;
 constexpr int kRead = 114;
 constexpr int kWrite = 119;
 constexpr int kSettingTextSize = 128;

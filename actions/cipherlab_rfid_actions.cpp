@@ -9,6 +9,7 @@
 
 #include "actions/action_families.h"
 #include "actions/rfid_action_pieces.h"
+#include "devices/rfid/rfid_library.h"
 #include "devices/scanners/cipherlab.h"
 #include "devices/scanners/cipherlab_contract.h"
 #include "foundation/char_codes.h"
@@ -41,6 +42,7 @@ constexpr ResultMessage kReadResults[] = {
     {-281, u"1.1571", u"Error reading tag(-281)! Read timeout"},
 };
 constexpr char16_t kOtherReadId[] = u"1.1572";
+constexpr int kInvalidLength = -274;
 // The write's messages say "reading" as well.
 constexpr ResultMessage kWriteResults[] = {
     {-101, u"1.1574", u"Error reading tag(-101)! Reader not initialized"},
@@ -118,6 +120,11 @@ int CipherLabReadRfidDataAction(ActionCallReader& action) {
     int last = action.NextInt();
     auto read = Find<decltype(&ReadRfidData)>(action, "ReadRfidData");
     if (!read) return MissingEntry(action, u"ReadRfidData", u"1.1564");
+    // More than a tag holds is refused as the library refuses a length.
+    if (length > kMaxTagDataBytes) {
+        FailWithResult(action, kReadResults, kOtherReadId, kInvalidLength);
+        return 0;
+    }
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length) + 1);
     int result = read(2, buffer.data(), length + 1, start, length, kFixedArgument, tagId.c_str(), last);
     if (result < 0) {

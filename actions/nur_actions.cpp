@@ -215,7 +215,8 @@ int NurSetSetupAction(ActionCallReader& action) {
         values[i] = action.EvaluateInt(piece);
         if (!piece.IsEmpty()) given[i] = &values[i];
     }
-    values[5] -= 1;
+    // Widened, so the lowest int gives no overflow (it wraps to the highest).
+    values[5] = static_cast<int>(static_cast<long long>(values[5]) - 1);
     Finish(action, Reader(action).SetModuleSetup(given), u"1.2020");
     return 0;
 }

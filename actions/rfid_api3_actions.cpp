@@ -182,7 +182,7 @@ int RfidApi3SetConfigAction(ActionCallReader& action) {
         if (!piece.IsEmpty()) value = action.EvaluateInt(piece);
     }
     for (int i = 0; i < 3; ++i) {
-        if (given[i]) given[i] = std::max(*given[i] - 1, 0);
+        if (given[i]) given[i] = std::max(*given[i], 1) - 1;
     }
     if (!Connected(action, u"1.1907")) return 0;
     RfidApi3Reader::AntennaSettings settings{given[0], given[1], given[2], given[3], given[4]};

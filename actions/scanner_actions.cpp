@@ -9,15 +9,22 @@
 // logs: its system call has no counterpart on this platform.
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "actions/action_families.h"
 #include "actions/cipherlab_actions.h"
 #include "actions/psion_actions.h"
+#include "devices/scanners/bbapp.h"
+#include "devices/scanners/decodeapi.h"
+#include "devices/scanners/intermec.h"
+#include "devices/scanners/psion.h"
 #include "devices/scanners/scanner_state.h"
+#include "devices/scanners/scnapi.h"
 #include "interpreter/action_call_reader.h"
 #include "platform/log.h"
 #include "platform/oem_info.h"
 #include "shell/application_of.h"
+#include "shell/application_state.h"
 
 namespace wc {
 
@@ -205,18 +212,40 @@ int GetSymbologiesAction(ActionCallReader& action) { return RunOnConnectedFamily
 
 // --- 409: connect
 
+// A failed try gives up what its family's connect left loaded (and, for
+// the Intermec API and the Psion imager, initialised): those connects keep
+// their library after a failed open, the others release it themselves.
+void ReleaseScnApi(ApplicationState& app) { app.UpperParts.Get<ScnApiScanner>().UnloadLibrary(); }
+void ReleaseIntermec(ApplicationState& app) { IntermecScannerOf(app).ReleaseLibrary(); }
+void ReleasePsion(ApplicationState& app) { PsionScannerOf(app).UnloadLibraries(); }
+void ReleaseDecodeApi(ApplicationState& app) { app.UpperParts.Get<DecodeApiScanner>().UnloadLibraries(); }
+void ReleaseBbApp(ApplicationState& app) {
+    BbAppScanner& scanner = app.UpperParts.Get<BbAppScanner>();
+    scanner.Close();
+    scanner.UnloadLibrary();
+}
+
 // The families tried in turn when no external scanner is named, with the
 // constant their routine gets (382: the device check on).
 struct DetectionTry {
     int number;
     int constant;
     int scannerType;
+    void (*releaseAfterFailure)(ApplicationState&) = nullptr;
 };
 constexpr DetectionTry kDetectionOrder[] = {
-    {375, 0, kScannerScnApi},   {390, 0, kScannerIntermec},   {382, 1, kScannerPsion},
-    {358, 1, kScannerCipherLab}, {417, 0, kScannerUnitech},   {502, 0, kScannerBbApp},
-    {422, 0, kScannerDecoder},  {472, 0, kScannerDecodeApi}, {523, 0, kScannerBht},
-    {560, 0, kScannerScanApi},  {581, 0, kScannerPmDecode},  {588, 0, kScannerNdsi},
+    {375, 0, kScannerScnApi, ReleaseScnApi},
+    {390, 0, kScannerIntermec, ReleaseIntermec},
+    {382, 1, kScannerPsion, ReleasePsion},
+    {358, 1, kScannerCipherLab},
+    {417, 0, kScannerUnitech},
+    {502, 0, kScannerBbApp, ReleaseBbApp},
+    {422, 0, kScannerDecoder},
+    {472, 0, kScannerDecodeApi, ReleaseDecodeApi},
+    {523, 0, kScannerBht},
+    {560, 0, kScannerScanApi},
+    {581, 0, kScannerPmDecode},
+    {588, 0, kScannerNdsi},
     {616, 0, kScannerNordicId},
 };
 constexpr int kM3OpenAction = 494;
@@ -240,6 +269,7 @@ void DetectScanner(ActionCallReader& action) {
             scanners.ScannerType = family.scannerType;
             return;
         }
+        if (family.releaseAfterFailure) family.releaseAfterFailure(ApplicationOf(action.Form()));
     }
     if (IsM3Device()) {
         RunWithCopy(action, kM3OpenAction, &noParameters, ConstantOf(kM3OpenAction));
@@ -256,10 +286,11 @@ constexpr int kBaudRates[] = {110,   300,   600,   1200,  2400,   4800,   9600, 
 
 // The port a serial connect opens when the action names none: "LPT<n>:"
 // for a parallel port, "COM<n>:" up to 9, "\$device\COM<n>" from 10.
-Text ExternalPortName(int number, bool parallel) {
-    if (parallel) return u"LPT" + IntText(number) + u":";
-    if (number <= 9) return u"COM" + IntText(number) + u":";
-    return u"\\$device\\COM" + IntText(number);
+Text ExternalPortName(long long number, bool parallel) {
+    const Text digits = Text::FromUtf8(std::to_string(number));
+    if (parallel) return u"LPT" + digits + u":";
+    if (number <= 9) return u"COM" + digits + u":";
+    return u"\\$device\\COM" + digits;
 }
 
 struct ExternalRequest {
@@ -278,7 +309,8 @@ struct ExternalRequest {
 // setting is out of range. A parallel port's line is not checked.
 bool SerialLineOf(ActionCallReader& action, const ExternalRequest& request, ExternalSerialLine& line) {
     line.parallel = request.port < 0;
-    const int number = std::abs(request.port);
+    // Widened first: -2147483648 has no positive twin in an int.
+    const long long number = std::llabs(static_cast<long long>(request.port));
     line.portName = request.device.IsEmpty() ? ExternalPortName(number, line.parallel) : request.device;
     if (line.parallel) return true;
     if (request.baudIndex < 1 || request.baudIndex > 15) {

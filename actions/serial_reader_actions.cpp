@@ -4,7 +4,9 @@
 // (devices/rfid/serial_reader_frame.h). The port stays open on every path.
 // Every failure site has its own error id; a step that reads has one for a
 // failed read and one for nothing arriving.
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 
 #include "actions/action_families.h"
 #include "comms/port_slots.h"
@@ -73,17 +75,29 @@ constexpr ExchangeIds kWriteIds{{u"1.282", u"1.283"}, {u"1.284", u"1.285"}, {u"1
 
 constexpr char16_t kInvalidAnswer[] = u"Invalid answer to a RFID command!";
 
+// The search for a reply's header ends after the time the controller was
+// given for its own work (its time-out, taken as milliseconds; a
+// configuration exchange gets kConfigurationReplyMs) and one read time-out
+// of the port more, so a port that sends only noise cannot hold the page.
+constexpr int kConfigurationReplyMs = 1000;
+int HeaderLimit(const PortSlot& port, int controllerMs) {
+    const long long limit = static_cast<long long>(controllerMs) + std::max(port.timeoutMs, 0);
+    return static_cast<int>(std::min<long long>(limit, std::numeric_limits<int>::max()));
+}
+int ControllerTime(int timeout) { return static_cast<std::uint16_t>(timeout); }
+
 // The open port a number names (0 to 39 COM, -1 to -9 LPT), or null with
 // the failure set.
 PortSlot* OpenPort(ActionCallReader& action, int number, const PortIds& ids) {
     PortSlots& slots = PortSlotsOf(ApplicationOf(action.Form()));
     PortSlot* slot = nullptr;
     if (number < 0) {
-        if (-number > static_cast<int>(slots.lpt.size())) {
+        // Compared without negating: -2147483648 has no positive twin.
+        if (number < -static_cast<int>(slots.lpt.size())) {
             action.Fail(-601, Text(u"Invalid LPT port specified!"), Text(ids.badLpt));
             return nullptr;
         }
-        slot = &slots.lpt[static_cast<std::size_t>(-number - 1)];
+        slot = &slots.lpt[static_cast<std::size_t>(-(number + 1))];
     } else {
         if (number >= static_cast<int>(slots.com.size())) {
             action.Fail(-601, Text(u"Invalid COM port specified!"), Text(ids.badCom));
@@ -120,9 +134,9 @@ const char16_t* const* StepIds(const ExchangeIds& ids, SerialStep step) {
 
 // One exchange; the reply's body when it is not an error response, else
 // nothing with the failure set (errorCode for an error response).
-bool Exchange(ActionCallReader& action, const PortSlot& port, const std::string& request, const ExchangeIds& ids,
-              int errorCode, std::string& body) {
-    SerialExchange exchange = ExchangeWithSerialReader(port.fd, port.timeoutMs, request);
+bool Exchange(ActionCallReader& action, const PortSlot& port, const std::string& request, int controllerMs,
+              const ExchangeIds& ids, int errorCode, std::string& body) {
+    SerialExchange exchange = ExchangeWithSerialReader(port.fd, port.timeoutMs, request, HeaderLimit(port, controllerMs));
     const char16_t* const* stepIds = StepIds(ids, exchange.step);
     switch (exchange.outcome) {
         case SerialExchange::kReplied: break;
@@ -180,14 +194,14 @@ int SerialRfidConfigureAction(ActionCallReader& action) {
     if (!port) return 0;
     std::string body;
     if (!Exchange(action, *port, SerialReaderRequest(kReadConfiguration, std::string(1, '\x01')),
-                  kReadConfigurationIds, -905, body) ||
+                  kConfigurationReplyMs, kReadConfigurationIds, -905, body) ||
         !Expected(action, body, kReadConfiguration, kConfigurationBytes + 1, kReadConfigurationIds)) {
         return 0;
     }
     std::string configuration = body.substr(1);
     configuration[kChangedConfigurationByte - 1] = static_cast<char>(value & 0xFF);
-    if (!Exchange(action, *port, SerialReaderRequest(kWriteConfiguration, configuration), kWriteConfigurationIds,
-                  -905, body) ||
+    if (!Exchange(action, *port, SerialReaderRequest(kWriteConfiguration, configuration), kConfigurationReplyMs,
+                  kWriteConfigurationIds, -905, body) ||
         !Expected(action, body, kWriteConfiguration, 0, kWriteConfigurationIds)) {
         return 0;
     }
@@ -204,7 +218,8 @@ int SerialRfidReadTagIdAction(ActionCallReader& action) {
     PortSlot* port = OpenPort(action, number, kTagIdPort);
     if (!port || !ValidTimeout(action, timeout, kTagIdPort)) return 0;
     std::string body;
-    if (!Exchange(action, *port, SerialReaderRequest(kTagSearch, BigEndian16(timeout)), kTagIdIds, -905, body) ||
+    if (!Exchange(action, *port, SerialReaderRequest(kTagSearch, BigEndian16(timeout)), ControllerTime(timeout),
+                  kTagIdIds, -905, body) ||
         !Expected(action, body, kTagSearch, 9, kTagIdIds)) {
         return 0;
     }
@@ -225,7 +240,7 @@ int SerialRfidReadDataAction(ActionCallReader& action) {
     if (!port || !ValidTimeout(action, timeout, kReadPort)) return 0;
     std::string body;
     std::string data = BigEndian16(address) + BigEndian16(count) + BigEndian16(timeout);
-    if (!Exchange(action, *port, SerialReaderRequest(kReadData, data), kReadIds, -903, body) ||
+    if (!Exchange(action, *port, SerialReaderRequest(kReadData, data), ControllerTime(timeout), kReadIds, -903, body) ||
         !Expected(action, body, kReadData, 0, kReadIds)) {
         return 0;
     }
@@ -256,7 +271,8 @@ int SerialRfidWriteDataAction(ActionCallReader& action) {
         return 0;
     }
     std::string body;
-    if (!Exchange(action, *port, request, kWriteIds, -904, body) || !Expected(action, body, kWriteData, 1, kWriteIds)) {
+    if (!Exchange(action, *port, request, ControllerTime(timeout), kWriteIds, -904, body) ||
+        !Expected(action, body, kWriteData, 1, kWriteIds)) {
         return 0;
     }
     action.Succeed();

@@ -13,11 +13,13 @@
 // a terminator ends at its buffer's end. An inventory lists a tag id once,
 // comparing whole ids; a SkyeDll Gen2 address keeps the whole start word.
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "actions/action_families.h"
 #include "actions/rfid_action_pieces.h"
 #include "devices/rfid/reader_library.h"
+#include "devices/rfid/rfid_library.h"
 #include "devices/rfid/rfid18k6c_contract.h"
 #include "devices/rfid/skye_contract.h"
 #include "foundation/code_pages.h"
@@ -294,6 +296,14 @@ struct Rfid18k6cSelection {
     }
 };
 
+// A start or word count the RFID18K6C read doubles into bytes must stay
+// within 0 and `most`; false with the read's failure.
+bool WordsFit(ActionCallReader& action, int words, int most, const char16_t* what) {
+    if (words >= 0 && words <= most) return true;
+    action.Fail(-903, u"Error reading tags or no tag found!\r\n" + OutOfRangeText(what, words, most), u"1.1785");
+    return false;
+}
+
 // 324: tag type, bank, tag id, start, length, data reference, format flag.
 int UhfReaderReadTagAction(ActionCallReader& action) {
     int tagType = action.NextInt();
@@ -306,11 +316,17 @@ int UhfReaderReadTagAction(ActionCallReader& action) {
     if (!Opened(action, u"1.1134")) return 0;
     UhfReaderState& state = State(action);
     if (state.Rfid18k6c()) {
-        // Start and length count 16-bit words.
+        // Start and length count 16-bit words; the library takes bytes.
         Rfid18k6cSelection selection;
         if (!selection.Resolve(action, u"1.1781", u"1.1782")) return 0;
         auto readFile = Resolve<decltype(&RFIDTagReadFile)>(action, "RFIDTagReadFile", u"1.1783");
-        if (!readFile || !selection.Select(action, tagId, u"1.1784")) return 0;
+        if (!readFile) return 0;
+        // A negative length reads nothing.
+        if (!WordsFit(action, start, std::numeric_limits<int>::max() / 2, u"Start") ||
+            !WordsFit(action, std::max(length, 0), kMaxTagDataBytes / 2, u"Length") ||
+            !selection.Select(action, tagId, u"1.1784")) {
+            return 0;
+        }
         int bytes = std::max(length, 0) * 2;
         std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bytes) + 1, 0);
         int got = readFile(Rfid18k6cBank(bank), start * 2, buffer.data(), bytes, state.accessPassword);
@@ -319,6 +335,14 @@ int UhfReaderReadTagAction(ActionCallReader& action) {
         Text data = AnsiToText(reinterpret_cast<const char*>(buffer.data()), bytes, false);
         action.Assign(dataReference, codes ? EncodeCharCodes(data, false) : data, VariableStore::kText);
         action.Succeed();
+        return 0;
+    }
+    // The answer comes as hexadecimal text into a buffer of fixed size: a
+    // length whose text would not fit is refused.
+    const int most = tagType == kIsoTagType ? kSkyeAnswerBytes / 2 - 1 : kSkyeAnswerBytes / 4 - 1;
+    if (length > most) {
+        action.Fail(-903, u"Error reading data from TAG!\r\n" + OutOfRangeText(u"Length", length, most),
+                    tagType == kIsoTagType ? u"1.1136" : u"1.1138");
         return 0;
     }
     char answer[kSkyeAnswerBytes] = {};

@@ -8,12 +8,10 @@ namespace wc {
 
 namespace {
 
-// Texts whose message never arrived (its window went first) are dropped
-// oldest first beyond this many.
-constexpr std::size_t kMaxParked = 4096;
+std::size_t Units(const Text& text) { return static_cast<std::size_t>(text.GetLength()); }
 
 ParkedObjects<Text>& Parked() {
-    static ParkedObjects<Text> parked(kMaxParked);
+    static ParkedObjects<Text> parked(kMaxParkedTexts, kMaxParkedUnits, Units);
     return parked;
 }
 
@@ -21,12 +19,17 @@ ParkedObjects<Text>& Parked() {
 
 std::uintptr_t ParkText(Text text) { return Parked().Park(std::move(text)); }
 
+std::size_t ParkedTextCount() { return Parked().Count(); }
+
+std::size_t ParkedTextUnits() { return Parked().TotalWeight(); }
+
 std::optional<Text> TakeParkedText(std::uintptr_t token) { return Parked().Take(token); }
 
 std::optional<Text> ReadParkedText(std::uintptr_t token) { return Parked().Read(token); }
 
 bool PostMessageWithText(ui::WindowHandle window, ui::MessageId message, ui::WParam wParam, Text text) {
     std::uintptr_t token = ParkText(std::move(text));
+    if (token == 0) return false;
     if (ui::PostMessage(window, message, wParam, static_cast<ui::LParam>(token))) return true;
     TakeParkedText(token);
     return false;
@@ -34,6 +37,7 @@ bool PostMessageWithText(ui::WindowHandle window, ui::MessageId message, ui::WPa
 
 bool PostMessageWithTextInWParam(ui::WindowHandle window, ui::MessageId message, Text text, ui::LParam lParam) {
     std::uintptr_t token = ParkText(std::move(text));
+    if (token == 0) return false;
     if (ui::PostMessage(window, message, static_cast<ui::WParam>(token), lParam)) return true;
     TakeParkedText(token);
     return false;

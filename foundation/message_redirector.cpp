@@ -36,17 +36,20 @@ ui::LResult CTopWindowMessageRedirector::OnHotKey(ui::WParam wParam, ui::LParam 
     return form ? form->OnHotKey(wParam, lParam) : 0;
 }
 
-bool CTopWindowMessageRedirector::WaitForBlockingMessage(std::uint32_t message, std::uint32_t timeoutMilliseconds,
-                                                         std::uint32_t roundMilliseconds) {
+bool CTopWindowMessageRedirector::WaitForBlockingMessage(std::uint32_t message, std::uint32_t rounds,
+                                                         std::uint32_t roundWaitMilliseconds,
+                                                         std::uint32_t pauseMilliseconds) {
     if (!blockingEvent || !IsCreated()) return false;
     blockingEvent->Reset();
     blockingMessage = message;
     Clock& clock = GetClock();
-    std::uint32_t start = clock.TickCount();
     bool arrived = false;
-    for (;;) {
+    bool quit = false;
+    for (std::uint32_t round = 0; round < rounds && !arrived && !quit; ++round) {
+        // Only the handling below sets the event, so the round's wait is a
+        // sleep of the clock service.
+        clock.Sleep(roundWaitMilliseconds);
         ui::Message m;
-        bool quit = false;
         while (ui::PeekMessage(m, Handle(), 0, 0, ui::PM_REMOVE)) {
             if (m.message == ui::WM_QUIT) {
                 ui::PostQuitMessage(static_cast<int>(m.wParam));  // for the loops below
@@ -55,12 +58,9 @@ bool CTopWindowMessageRedirector::WaitForBlockingMessage(std::uint32_t message, 
             }
             ui::DispatchMessage(m);
         }
-        if (blockingEvent->IsSet()) {
-            arrived = true;
-            break;
-        }
-        if (quit || clock.TickCount() - start >= timeoutMilliseconds) break;
-        clock.Sleep(roundMilliseconds);
+        // A message the last handling turned into the event is not lost.
+        arrived = blockingEvent->IsSet();
+        if (!arrived && !quit) clock.Sleep(pauseMilliseconds);
     }
     blockingMessage = 0;
     return arrived;

@@ -55,9 +55,14 @@ public:
     std::uint32_t blockingWParam = 0;
     SyncEvent* blockingEvent = nullptr;
 
-    // Runs that wait: resets the event, sets blockingMessage, handles this
-    // window's messages in rounds with a pause of `roundMilliseconds` (clock
-    // service) between them, until the event is set or the time-out passes;
+    // Runs that wait: resets the event, sets blockingMessage, then in each
+    // of `rounds` rounds waits `roundWaitMilliseconds`, handles this
+    // window's messages (which turns the message into the event) and
+    // pauses `pauseMilliseconds`, all on the clock service, until the event
+    // is set; blockingMessage is 0 again afterwards. True when the message
+    // came.
+    bool WaitForBlockingMessage(std::uint32_t message, std::uint32_t rounds, std::uint32_t roundWaitMilliseconds,
+                                std::uint32_t pauseMilliseconds);
     // blockingMessage is 0 again afterwards. True when the message came.
     bool WaitForBlockingMessage(std::uint32_t message, std::uint32_t timeoutMilliseconds,
                                 std::uint32_t roundMilliseconds = 100);

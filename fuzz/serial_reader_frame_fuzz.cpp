@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::shutdown(ends[1], SHUT_WR);
     ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
     const std::string request = SerialReaderRequest(0x10, std::string(1, static_cast<char>(data[0])));
-    SerialExchange exchange = ExchangeWithSerialReader(ends[0], 5, request);
+    SerialExchange exchange = ExchangeWithSerialReader(ends[0], 5, request, 1000);
     ::close(ends[0]);
     ::close(ends[1]);
     SetClock(nullptr);

@@ -51,9 +51,18 @@ LibraryHandle OpenProgramFolderLibrary(const Text& deviceName, std::string* erro
     return handle;
 }
 
-void* FindLibrarySymbol(LibraryHandle library, const char* name) {
-    if (!library || !name) return nullptr;
-    return dlsym(library, name);
+void* FindLibrarySymbol(LibraryHandle library, const char* name, std::string* error) {
+    if (!library || !name) {
+        if (error) *error = "no library";
+        return nullptr;
+    }
+    dlerror();
+    void* symbol = dlsym(library, name);
+    if (!symbol && error) {
+        const char* reason = dlerror();
+        *error = reason ? reason : std::string(name) + ": symbol not found";
+    }
+    return symbol;
 }
 
 bool CloseSharedLibrary(LibraryHandle library) {

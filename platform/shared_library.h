@@ -21,8 +21,9 @@ LibraryHandle OpenSharedLibrary(const Text& deviceName, std::string* error = nul
 // The same, looked for in the program folder only: for a library whose
 // name comes from configuration, so that it names nothing elsewhere.
 LibraryHandle OpenProgramFolderLibrary(const Text& deviceName, std::string* error = nullptr);
-// The entry point of that name, or null.
-void* FindLibrarySymbol(LibraryHandle library, const char* name);
+// The entry point of that name, or null (with the loader's reason in
+// *error when asked).
+void* FindLibrarySymbol(LibraryHandle library, const char* name, std::string* error = nullptr);
 // True when the loader released the library.
 bool CloseSharedLibrary(LibraryHandle library);
 

@@ -229,6 +229,7 @@ const CAENRFIDTag* CaenRfidReader::ChooseTag(const Text& tagId, Text& error) {
 
 Text CaenRfidReader::ReadTag(const Text& tagId, std::uint16_t bank, int address, int length, Text& data,
                              const Text& password) {
+    if (length > kMaxTagDataBytes) return u"Error reading tag\r\n" + OutOfRangeText(u"Length", length, kMaxTagDataBytes);
     Text error;
     const CAENRFIDTag* tag = ChooseTag(tagId, error);
     if (!tag) return error;

@@ -60,8 +60,9 @@ Text CfCardReader::LoadLibrary() {
     int result = library_.Load(LibraryName(), names, u"Error loading " + LibraryName() + u"!\r\n", reason);
     if (result == kScannerOk) return Text();
     if (result == kLibraryNotLoadable) return reason;
-    // The loader keeps no system message for a name a library lacks.
-    return u"Error loading function '" + Text::FromUtf8(library_.MissingEntryPoint()) + u"'!\r\n";
+    // The loader's reason is the system's text for a name a library lacks.
+    return u"Error loading function '" + Text::FromUtf8(library_.MissingEntryPoint()) + u"'!\r\n" +
+           Text::FromUtf8(library_.MissingReason());
 }
 
 Text CfCardReader::PortName(int port) {

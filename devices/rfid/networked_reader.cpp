@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "comms/link_transport.h"
@@ -91,7 +92,8 @@ ReaderFailure NetworkedReader::Open(const Text& host, int port, int timeLimitVal
         Close();
         return Failure(-703, u"Error finding host by address!", errorId);
     }
-    if (ConnectWithTimeout(socket, reinterpret_cast<sockaddr*>(&address), sizeof address, true, timeLimit) != 0) {
+    const int steps = std::min(timeLimit, kLongestConnectSteps);
+    if (ConnectWithTimeout(socket, reinterpret_cast<sockaddr*>(&address), sizeof address, true, steps) != 0) {
         Close();
         return Failure(-703, u"Error connecting the socket!", u"1.489");
     }
@@ -113,7 +115,10 @@ ReaderFailure NetworkedReader::Open(const Text& host, int port, int timeLimitVal
 
 ReaderFailure NetworkedReader::SendCommand(const Text& command, Text& reply) {
     char drained[1000];
-    while (::recv(socket, drained, sizeof drained, MSG_DONTWAIT) > 0) {
+    for (int thrown = 0; thrown < kMaxAnswerBytes;) {
+        ssize_t got = ::recv(socket, drained, sizeof drained, MSG_DONTWAIT);
+        if (got <= 0) break;
+        thrown += static_cast<int>(got);
     }
     if (!command.IsEmpty()) {
         std::string bytes = NarrowCopy(command);
@@ -123,11 +128,12 @@ ReaderFailure NetworkedReader::SendCommand(const Text& command, Text& reply) {
     }
     Clock& clock = GetClock();
     const std::int64_t startSeconds = clock.NowUnixMillis() / 1000;
-    const std::int64_t limitMs = timeLimit > 0 ? timeLimit : kUnlimitedAnswerBoundMs;
+    const std::int64_t limitMs = timeLimit > 0 ? std::min(timeLimit, kLongestAnswerWaitMs) : kLongestAnswerWaitMs;
     Text answer;
     bool lastReadGotByte = true;
     for (;;) {
         if (!answer.IsEmpty() && !lastReadGotByte) break;
+        if (answer.GetLength() >= kMaxAnswerBytes) break;
         if (!ReadOneByte(socket, answer)) {
             clock.Sleep(kAnswerPauseMs);
             lastReadGotByte = ReadOneByte(socket, answer);

@@ -7,10 +7,14 @@
 // at least one byte, or when the connection's time limit has passed on a
 // clock of whole seconds; its content plays no part in ending it.
 //
-// The connection belongs to the application state and outlives pages. A
-// time limit of 0 or less still bounds an answer (kUnlimitedAnswerBoundMs),
-// and an open while connected closes the earlier socket first. Everything
-// runs on the user-interface thread; nothing here takes a lock.
+// The connection belongs to the application state and outlives pages.
+// Whatever time limit the project gives (0 or less included), an answer is
+// awaited at most kLongestAnswerWaitMs and holds at most kMaxAnswerBytes,
+// the connect waits at most kLongestConnectSteps steps, and the drain before
+// a command throws away at most kMaxAnswerBytes: a reader that never pauses
+// cannot hold the page. An open while connected closes the earlier socket
+// first. Everything runs on the user-interface thread; nothing here takes a
+// lock.
 #pragma once
 
 #include <functional>
@@ -22,8 +26,12 @@ namespace wc {
 
 class ApplicationState;
 
-// How long an answer is awaited when the connection has no time limit.
-inline constexpr int kUnlimitedAnswerBoundMs = 60000;
+// The longest wait for an answer, also when the connection has no limit.
+inline constexpr int kLongestAnswerWaitMs = 60000;
+// The most connect wait steps (of about 1.1 s each).
+inline constexpr int kLongestConnectSteps = 60;
+// The most bytes of one answer; the rest is dropped by the next drain.
+inline constexpr int kMaxAnswerBytes = 1 << 20;
 
 // A failure of an opening step or of a send: an action error's code,
 // message and id; code 0 is success.

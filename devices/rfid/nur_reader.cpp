@@ -186,6 +186,7 @@ int NurRfidReader::ReadTag(int bank, int address, int byteCount, Text& data, con
     if (int failed = Check(true)) return failed;
     data.Empty();
     if (byteCount <= 0) return 0;
+    if (byteCount > kMaxTagDataBytes) return Fail(-903, OutOfRangeText(u"Byte count", byteCount, kMaxTagDataBytes));
     std::uint32_t number = PasswordNumber(password);
     int secured = password.IsEmpty() ? 0 : 1;
     auto carrier = Fn<decltype(&NurApiSetExtCarrier)>(kSetExtCarrier);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "devices/rfid/psion_hf_contract.h"
+#include "devices/rfid/rfid_library.h"
 #include "foundation/code_pages.h"
 #include "foundation/hex_texts.h"
 #include "shell/application_state.h"
@@ -124,6 +125,7 @@ Text PsionHfModule::ReadTag(int first, int count, Text& data, const Text& uid) {
         data = Text();
         return Text();
     }
+    if (count > kMaxTagDataBytes) return u"Error reading tag!\r\n" + OutOfRangeText(u"Byte count", count, kMaxTagDataBytes);
     UidBytes uidBytes(uid);
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(count));
     if (CallRead(first, count, buffer.data(), uidBytes.Data(), uidBytes.Count()) == 0) {

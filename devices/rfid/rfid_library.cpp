@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "foundation/hex_texts.h"
 
@@ -28,6 +29,11 @@ std::uint32_t PasswordNumber(const Text& text) {
     }
     auto number = static_cast<std::uint32_t>(value);
     return negative ? static_cast<std::uint32_t>(0u - number) : number;
+}
+
+Text OutOfRangeText(const char16_t* what, long long value, long long most) {
+    return Text(what) + u" " + Text::FromUtf8(std::to_string(value)) + u" is outside 0 to " +
+           Text::FromUtf8(std::to_string(most)) + u"!";
 }
 
 std::vector<std::uint8_t> TagIdBytes(const Text& hex) {

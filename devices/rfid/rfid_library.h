@@ -18,6 +18,13 @@
 
 namespace wc {
 
+// The most tag-data bytes one read or write asks of a reader: more than any
+// tag memory holds, so a project's length or count beyond it is refused
+// before a buffer is sized from it. The text says so.
+inline constexpr int kMaxTagDataBytes = 65535;
+// "<what> <value> is outside 0 to <most>!"
+Text OutOfRangeText(const char16_t* what, long long value, long long most);
+
 // A password as the readers take it: leading blanks, an optional sign (a
 // minus negates modulo 2 to the 32nd), decimal digits up to the first other
 // character; beyond 4294967295 it is 4294967295; no digits give 0.

@@ -2,6 +2,7 @@
 // parts, and the trigger-key request; see rfid_state.h.
 #include "devices/rfid/rfid_state.h"
 
+#include "devices/scanners/scnapi.h"
 #include "shell/application_state.h"
 
 namespace wc {
@@ -9,11 +10,7 @@ namespace wc {
 RfidState& RfidStateOf(ApplicationState& app) { return app.UpperParts.Get<RfidState>(); }
 
 int RegisterTriggerMessage(ApplicationState& app, ui::WindowHandle window, ui::MessageId message) {
-    TriggerKeyRequest& request = RfidStateOf(app).TriggerKey;
-    request.window = window;
-    request.message = message;
-    ++request.count;
-    return 0;
+    return app.UpperParts.Get<RcmTriggerClient>().RegisterTriggerMessage(window, message);
 }
 
 }  // namespace wc

@@ -1,6 +1,7 @@
 // The RFID part of the application state: the reader drivers that keep
-// state between actions, each held for the whole run, and the trigger-key
-// registration the RFID API3 connect asks for. The devices layer owns it;
+// state between actions, each held for the whole run; and the trigger-key
+// registration the RFID API3 connect asks of the scanners' trigger-key
+// client (RCMAPI32). The devices layer owns it;
 // the whole state keeps it among its upper parts and destroys it with
 // itself (each driver's destructor disconnects and releases its library).
 #pragma once
@@ -15,28 +16,18 @@ namespace wc {
 
 class ApplicationState;
 
-// The device's trigger key, asked to post a message to a window. The
-// trigger-key client of the scanner family (RCMAPI32) answers such requests
-// once it is built; until then a request is kept here and nothing
-// registers, so the message never comes.
-struct TriggerKeyRequest {
-    ui::WindowHandle window = ui::WindowHandle::None;
-    ui::MessageId message = 0;
-    int count = 0;
-};
-
 class RfidState final : public ApplicationPart {
 public:
     RfidApi3Reader Api3Reader;
     NurRfidReader NurReader;
     CaenRfidReader CaenReader;
-    TriggerKeyRequest TriggerKey;
 };
 
 RfidState& RfidStateOf(ApplicationState& app);
 
-// Asks for the trigger key's message to the window; the answer is ignored
-// by its callers.
+// Asks the trigger-key client to post the device's trigger key to the
+// window as the message (nothing when it already does): 0, or the client's
+// failure code with its text kept in the client. Its callers ignore it.
 int RegisterTriggerMessage(ApplicationState& app, ui::WindowHandle window, ui::MessageId message);
 
 }  // namespace wc

@@ -2,7 +2,9 @@
 // serial_reader_frame.h.
 #include "devices/rfid/serial_reader_frame.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include "comms/port_slots.h"
 #include "platform/clock.h"
@@ -74,7 +76,7 @@ Text SerialReaderStatusText(int status) {
     return Text(u"Unknown Error");
 }
 
-SerialExchange ExchangeWithSerialReader(int fd, int readTimeoutMs, const std::string& request) {
+SerialExchange ExchangeWithSerialReader(int fd, int readTimeoutMs, const std::string& request, int headerLimitMs) {
     SerialExchange exchange;
     errno = 0;
     int written = WritePortBytes(fd, request.data(), static_cast<int>(request.size()), kWriteLimitMs);
@@ -84,11 +86,17 @@ SerialExchange ExchangeWithSerialReader(int fd, int readTimeoutMs, const std::st
         return exchange;
     }
     GetClock().Sleep(kReplyPauseMs);
+    const auto headerDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(headerLimitMs, 0));
     std::uint8_t previous = 0, byte = 0;
     for (;;) {
         if (!ReadByte(fd, readTimeoutMs, SerialStep::Header, exchange, byte)) return exchange;
         if (previous == kFrameStart && byte == kFrameStart) break;
         previous = byte;
+        if (std::chrono::steady_clock::now() >= headerDeadline) {
+            exchange.outcome = SerialExchange::kNothingCame;
+            exchange.step = SerialStep::Header;
+            return exchange;
+        }
     }
     std::uint8_t high = 0, low = 0;
     if (!ReadByte(fd, readTimeoutMs, SerialStep::Length, exchange, high) ||

@@ -5,7 +5,8 @@
 // status code for an error response), an optional checksum (FF minus the
 // 8-bit sum of the length bytes and the body) and 03. One exchange writes a
 // request to an open port, waits 500 ms of the clock service and reads the
-// reply byte by byte within the port's time-out per byte.
+// reply byte by byte within the port's time-out per byte, looking for the
+// header no longer than a limit in all.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,9 @@ struct SerialExchange {
 };
 
 // Writes the request to the port and reads the reply; readTimeoutMs bounds
-// each wait for a byte.
-SerialExchange ExchangeWithSerialReader(int fd, int readTimeoutMs, const std::string& request);
+// each wait for a byte, and headerLimitMs (real time, from the end of the
+// pause) the search for the header, so a port that only sends noise ends
+// the exchange as if nothing had come.
+SerialExchange ExchangeWithSerialReader(int fd, int readTimeoutMs, const std::string& request, int headerLimitMs);
 
 }  // namespace wc

@@ -151,20 +151,19 @@ SymbologyCode BhtScanType(char16_t letter, const Text& identifier) {
 
 BhtScanner::~BhtScanner() {
     DetachScanSource<BhtScanSource>(this);
-    StopThread();
+    ReleaseLibrary();
 }
 
 int BhtScanner::LoadLibrary() {
-    StopThread();
+    ReleaseLibrary();
     return library_.Load(Text(u"BHTLib.dll"), kEntryPoints, Text(u"Error Loading BHTLib.dll!\r\n"), errorText_);
 }
 
 int BhtScanner::UnloadLibrary() {
     if (!library_.Loaded()) return 0;
-    StopThread();
     armed_ = false;
     DetachScanSource<BhtScanSource>(this);
-    library_.Unload();
+    ReleaseLibrary();
     return 0;
 }
 
@@ -174,6 +173,8 @@ int BhtScanner::Open(ui::WindowHandle window, ui::MessageId message) {
     armed_ = false;
     blockingRead_ = false;
     if (!library_.Loaded()) return NotInitialized();
+    // A decode thread let go inside the library keeps its stop flag.
+    if (!StopThread()) return Fail(-1, Text(u"Error creating scanner decoding thread!"));
     stop_ = false;
     if (!thread_.Start([this] { DecodeLoop(); })) return Fail(-1, Text(u"Error creating scanner decoding thread!"));
     enabled_.assign(std::begin(kDefaultCodes), std::end(kDefaultCodes));
@@ -320,10 +321,15 @@ void BhtScanner::DecodeLoop() {
     }
 }
 
-void BhtScanner::StopThread() {
-    if (!thread_.Started()) return;
+bool BhtScanner::StopThread() {
+    if (!thread_.Started() && !thread_.Running()) return true;
     stop_ = true;
-    thread_.Join();
+    return thread_.Join();
+}
+
+void BhtScanner::ReleaseLibrary() {
+    if (StopThread()) library_.Unload();
+    else library_.KeepLoadedAndForget();
 }
 
 int BhtScanner::Enable(const char16_t* mode, const Text& options) {
@@ -351,8 +357,10 @@ public:
         if (!source_) return MessageTake::NotMine;
         return source_->ReadInProgress() ? MessageTake::Swallow : MessageTake::Fetch;
     }
+    // A label the library cannot hand over still reaches the page, as a
+    // failure text and the type -1.
     std::optional<Scan> FetchScan(const DriverMessage&) override {
-        if (source_->GetScanData() != 0) return std::nullopt;
+        if (source_->GetScanData() != 0) return Scan{Text(u"Unable to get barcode data!"), Text(u"-1")};
         return KeptScan(*source_);
     }
 };

@@ -50,7 +50,10 @@ public:
 
 private:
     void DecodeLoop();
-    void StopThread();
+    // Stops the decode thread; false when it was let go inside the library.
+    bool StopThread();
+    // Unloads the library, or keeps it loaded for a thread let go in it.
+    void ReleaseLibrary();
     int Enable(const char16_t* mode, const Text& options);
     int Disable();
     int LibraryFailure(int result, int code);

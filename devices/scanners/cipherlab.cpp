@@ -14,6 +14,7 @@
 #include "shell/application_state.h"
 #include "foundation/code_pages.h"
 #include "foundation/numbers.h"
+#include "platform/log.h"
 
 namespace wc {
 
@@ -179,8 +180,21 @@ CipherLabReader& CipherLabReaderState::Reader() {
 }
 
 void CipherLabReaderState::DropLibrary() {
-    readThread.Join();
     CipherLabReader& reader = Reader();
+    if (readThread.Running() && reader.library) {
+        // Only a generation-1 library reads by blocking; deselecting its
+        // barcode reader ends the read.
+        if (auto select = Find<decltype(&SetActiveDevice)>("SetActiveDevice")) {
+            select(RfidActive ? kCipherLabRfidMask : kCipherLabNoDevice);
+        }
+    }
+    if (!readThread.Join(cancelLimitMs)) {
+        if (reader.library) {
+            LogLine("scanner", u"the CipherLab reader library's blocking read has not returned; the library stays loaded");
+        }
+        reader.library = nullptr;
+        return;
+    }
     if (reader.library) CloseSharedLibrary(reader.library);
     reader.library = nullptr;
 }

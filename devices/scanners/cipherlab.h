@@ -30,6 +30,12 @@ struct CipherLabEngine {
 inline constexpr CipherLabEngine kCipherLabEngines[] = {
     {1, u"1"}, {64, u"2"}, {128, u"3"}, {11, u"4"}, {12, u"5"}, {13, u"6"}, {512, u"6"}, {1024, u"7"},
 };
+// The device masks of SetActiveDevice (and of a generation-1 reset).
+inline constexpr int kCipherLabNoDevice = 0;
+inline constexpr int kCipherLabBarcodeMask = 7;
+inline constexpr int kCipherLabRfidMask = 32;
+inline constexpr int kCipherLabBothMask = 255;
+
 // The raw type a reader query gave, normalised for the API generation;
 // false (the type left as the last rule made it) when it is not one the
 // client knows.
@@ -49,13 +55,16 @@ public:
     // message, the skip flag, the tag-data length and the references.
     static CipherLabReader& Reader();
     LibraryHandle Library() const { return Reader().library; }
-    // Frees the library (the flags and references stay), once a blocking
-    // read that outlived its limit has come back from it.
+    // Frees the library (the flags and references stay). A blocking read
+    // that outlived its limit is cancelled through the library first (the
+    // barcode reader deselected) and waited for at most cancelLimitMs; a
+    // read that still has not come back keeps the library loaded for good.
     void DropLibrary();
     // The thread of the blocking read: the library's read has no time limit
     // of its own, so it runs there and the action waits for it at most
     // readLimitMs.
     std::uint32_t readLimitMs = 30000;
+    std::uint32_t cancelLimitMs = 2000;
     DriverThread readThread;
     // An entry point of the loaded library as its contract type; null when
     // none is loaded or it lacks the name.

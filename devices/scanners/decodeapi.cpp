@@ -100,13 +100,23 @@ constexpr std::uint32_t kDecodeParameterIds[36] = {
     0x518, 0x500, 0x508, 0x51C, 0x51D, 0x210, 0x200, 0x208, 0x608, 0x800, 0x808, 0x810,
     0xB18, 0xB00, 0xA10, 0xB08, 0xA00, 0xA08, 0xB10, 0x910, 0x911, 0x915, 0x917, 0x918,
 };
+// A row lists its codes up to the first 0 after its first slot: only the
+// first row takes code 0 (no symbology), which selects EAN-13's entry.
 struct CodeEntries {
     SymbologyCode codes[5];
     std::uint8_t entries[2];
     std::uint8_t count;
+
+    constexpr bool Lists(SymbologyCode code) const {
+        for (std::size_t i = 0; i < std::size(codes); ++i) {
+            if (i > 0 && codes[i] == 0) return false;
+            if (codes[i] == code) return true;
+        }
+        return false;
+    }
 };
 constexpr CodeEntries kCodeEntries[] = {
-    {{1, 47, 55}, {9}, 1},        {{2, 48, 56}, {12}, 1},    {{3, 49, 57}, {13}, 1},  {{4, 50, 58, 108}, {14}, 1},
+    {{0, 1, 47, 55}, {9}, 1},        {{2, 48, 56}, {12}, 1},    {{3, 49, 57}, {13}, 1},  {{4, 50, 58, 108}, {14}, 1},
     {{5}, {9, 15}, 2},            {{6}, {12, 15}, 2},        {{7}, {13, 15}, 2},      {{8}, {14, 15}, 2},
     {{9}, {9, 16}, 2},            {{10}, {12, 16}, 2},       {{11}, {13, 16}, 2},     {{12}, {14, 16}, 2},
     {{109}, {14, 15}, 2},         {{110}, {14, 16}, 2},      {{13, 29}, {1, 2}, 2},   {{15}, {17}, 1},
@@ -652,9 +662,7 @@ int DecodeApiScanner::SetDecodeApi(std::span<const SymbologyCode> codes) {
         }
         for (SymbologyCode code : codes) {
             for (const CodeEntries& row : kCodeEntries) {
-                if (code == 0 || std::find(std::begin(row.codes), std::end(row.codes), code) == std::end(row.codes)) {
-                    continue;
-                }
+                if (!row.Lists(code)) continue;
                 // A parameter the decoder does not have stays out.
                 for (std::uint8_t i = 0; i < row.count; ++i) {
                     if (table[2 * row.entries[i] + 1] != kAbsent) table[2 * row.entries[i] + 1] = 1;

@@ -52,16 +52,15 @@ DecoderScanner::DecoderScanner() { instance = this; }
 
 DecoderScanner::~DecoderScanner() {
     DetachScanSource<DecoderScanSource>(this);
-    StopThread();
     RemoveHook();
-    library_.Unload();
+    ReleaseLibrary();
     DecoderScanner* self = this;
     instance.compare_exchange_strong(self, nullptr);
 }
 
 int DecoderScanner::LoadLibrary() {
-    StopThread();
     RemoveHook();
+    ReleaseLibrary();
     int result = library_.Load(Text(u"decoder.dll"), kEntryPoints, Text(u"Error Loading DLL!\r\n"), errorText_);
     if (result != 0) return result;
     scanRequested_ = false;
@@ -69,14 +68,15 @@ int DecoderScanner::LoadLibrary() {
 }
 
 int DecoderScanner::UnloadLibraries() {
-    StopThread();
     RemoveHook();
-    library_.Unload();
+    ReleaseLibrary();
     return 0;
 }
 
 int DecoderScanner::Open(ui::WindowHandle window, ui::MessageId message) {
     if (!library_.Loaded()) return NotInitialized();
+    // A decode thread let go inside the library keeps its stop flag.
+    if (!StopThread()) return Fail(-1, Text(u"Error creating scanner decoding thread!"));
     blockingRead_ = false;
     hookBypass_ = false;
     window_ = window;
@@ -344,11 +344,16 @@ void DecoderScanner::FetchResult(std::vector<std::uint8_t>& buffer) {
     }
 }
 
-void DecoderScanner::StopThread() {
-    if (!thread_.Started()) return;
+bool DecoderScanner::StopThread() {
+    if (!thread_.Started() && !thread_.Running()) return true;
     stop_ = true;
     event_.Set();
-    thread_.Join();
+    return thread_.Join();
+}
+
+void DecoderScanner::ReleaseLibrary() {
+    if (StopThread()) library_.Unload();
+    else library_.KeepLoadedAndForget();
 }
 
 void DecoderScanner::RemoveHook() {

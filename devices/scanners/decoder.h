@@ -60,7 +60,10 @@ private:
     void FetchResult(std::vector<std::uint8_t>& buffer);
     void StartDecode();
     void CancelDecode();
-    void StopThread();
+    // Stops the decode thread; false when it was let go inside the library.
+    bool StopThread();
+    // Unloads the library, or keeps it loaded for a thread let go in it.
+    void ReleaseLibrary();
     void RemoveHook();
     // Reads a symbology's record: the short one, or the long one when the
     // library answers 15 for it. The result, and which record was read.

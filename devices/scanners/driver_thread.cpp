@@ -1,6 +1,7 @@
 // A scanner driver's own thread; see driver_thread.h.
 #include "devices/scanners/driver_thread.h"
 
+#include <string>
 #include <system_error>
 
 #include "platform/log.h"
@@ -8,27 +9,33 @@
 namespace wc {
 
 bool DriverThread::Start(std::function<void()> body) {
-    Join();
-    ended_.Reset();
+    if (!Join()) return false;
+    auto ended = std::make_shared<SyncEvent>(true, false);
     try {
-        thread_ = std::thread([this, body = std::move(body)] {
+        thread_ = std::thread([ended, body = std::move(body)] {
             body();
-            ended_.Set();
+            ended->Set();
         });
     } catch (const std::system_error&) {
-        ended_.Set();
         return false;
     }
+    ended_ = std::move(ended);
     return true;
 }
 
-void DriverThread::Join(std::uint32_t limit) {
-    if (!thread_.joinable()) return;
-    if (!ended_.Wait(limit)) {
-        LogLine("scanner", u"a scanner thread is still inside its library after " + Text::FromUtf8(std::to_string(limit)) +
-                               u" ms; waiting for it to return before the driver goes on");
+bool DriverThread::Join(std::uint32_t limit) {
+    if (thread_.joinable()) {
+        if (!ended_->Wait(limit)) {
+            LogLine("scanner", u"a scanner thread is still inside its library after " +
+                                   Text::FromUtf8(std::to_string(limit)) +
+                                   u" ms; it is let go and its library stays loaded");
+            thread_.detach();
+            return false;
+        }
+        thread_.join();
+        return true;
     }
-    thread_.join();
+    return !Running();
 }
 
 }  // namespace wc

@@ -125,6 +125,9 @@ Text Gs1Parser::FormatElement(Text& identifier, const Text& value, int decimals,
     if (!entry) return Text();
     Text fitted = value;
     if (measure) {
+        // The decimals are the identifier's last digit: any other count makes
+        // no identifier (and would pad the value without bound).
+        if (decimals < 0 || decimals > 9) return Text();
         fitted = DoubleToText(TextToDouble(value), 18, decimals, true);
         fitted.Remove(u'.');
         if (fitted.GetLength() > entry->maximum) fitted = fitted.Right(entry->maximum);

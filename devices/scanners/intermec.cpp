@@ -42,10 +42,12 @@ class IntermecAdapter final : public VendorScanner<IntermecScanSource> {
 public:
     void Register(DeviceDriverRegistry& registry) override { registry.Register(kMsgIntermecScan, *this); }
     MessageTake Take(const DriverMessage&) override { return FetchWhenOpen(); }
+    // A key that is not queued still reaches the page, with an empty text
+    // and the code 0.
     std::optional<Scan> FetchScan(const DriverMessage& message) override {
         Text data;
         std::int32_t code = 0;
-        if (!source_->GetScanData(message.wParam, data, code)) return std::nullopt;
+        if (!source_->GetScanData(message.wParam, data, code)) return Scan{Text(), SignedCodeText(0)};
         return Scan{data, SignedCodeText(code)};
     }
 };
@@ -116,6 +118,23 @@ IntermecScanner::~IntermecScanner() {
     library_.Unload();
 }
 
+// The same before a library is loaded again or a detection try gives it
+// up: a scan still running is ended and an initialised API uninitialised.
+void IntermecScanner::ReleaseLibrary() {
+    Detach();
+    if (library_.Loaded() && enabled_) {
+        auto disable = library_.Entry<decltype(&IDisable)>(kDisable);
+        GuardedCall("IDisable", kNotInitializedCode, [&] { return disable(api_); });
+    }
+    enabled_ = false;
+    if (library_.Loaded() && initialised_) {
+        auto uninitialize = library_.Entry<decltype(&IUninitialize)>(kUninitialize);
+        GuardedCall("IUninitialize", kNotInitializedCode, [&] { return uninitialize(api_); });
+    }
+    initialised_ = false;
+    library_.Unload();
+}
+
 void IntermecScanner::Detach() {
     if (auto* adapter = Adapter(); adapter && adapter->Attached() == this) adapter->Attach(nullptr);
 }
@@ -137,8 +156,7 @@ int IntermecScanner::WrapperFailure(int result) {
 }
 
 int IntermecScanner::LoadLibrary() {
-    Detach();
-    enabled_ = false;
+    ReleaseLibrary();
     int result = library_.Load(Text(u"IntermecDLL.dll"), kEntryPoints, Text(u"Error Loading DLL!\r\n"), errorText_);
     if (result == kLibraryNotLoadable) return kLibraryNotLoadableCode;
     if (result == kEntryPointMissing) {
@@ -150,6 +168,7 @@ int IntermecScanner::LoadLibrary() {
     auto initialize = library_.Entry<decltype(&IInitialize)>(kInitialize);
     result = GuardedCall("IInitialize", kNotInitializedCode, [&] { return initialize(&api_); });
     if (result != 0) return Fail(result, Text(u"Error initializing scanner API!"));
+    initialised_ = true;
     return 0;
 }
 
@@ -161,6 +180,7 @@ int IntermecScanner::Uninitialize() {
     if (result != 0) WrapperFailure(result);
     library_.Unload();
     enabled_ = false;
+    initialised_ = false;
     return result;
 }
 

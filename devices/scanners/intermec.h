@@ -55,6 +55,8 @@ public:
 
     int LoadLibrary();
     int Uninitialize();
+    // Ends a running scan, uninitialises an initialised API and unloads.
+    void ReleaseLibrary();
     int EnumDevices(Text& first, Text& second, int& count, const Text& separator);
     int Connect(int first, int second);
     int Disconnect();
@@ -82,6 +84,7 @@ private:
     VendorScannerLibrary library_;
     std::uint32_t api_ = 0;
     bool enabled_ = false;
+    bool initialised_ = false;   // IInitialize succeeded
     IntermecScanQueue queue_;
 };
 

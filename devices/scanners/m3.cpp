@@ -496,12 +496,14 @@ public:
         return std::nullopt;
     }
 
-    // A press starts a scan, a release stops it unless the driver keeps
-    // scanning; in toggle mode presses start and stop in turn. A repeated
-    // press while the key is held is ignored.
+    // While a scan is requested, a press starts a scan and a release stops
+    // it unless the driver keeps scanning; in toggle mode presses start and
+    // stop in turn. A repeated press while the key is held is ignored. Keys
+    // while no scan is requested change nothing, the held mark included.
     void OnHotKey(ui::WParam hotKeyId, ui::LParam flags) override {
         int id = static_cast<int>(hotKeyId);
         if (!source_ || id < M3ScannerDriver::kFirstHotKey || id > kLastScanKey) return;
+        if (!source_->ScanRequested()) return;
         flags &= 0xFFFF;
         bool toggle = source_->TriggerMode() == kToggleMode;
         if (flags == kKeyDown) {

@@ -39,6 +39,7 @@ public:
     int EngineKind() const override { return engineKind_; }
     bool BlockingReadInProgress() const override { return blockingRead_; }
     void OnScanMessage() override;
+    bool ScanRequested() const override { return scanRequested_; }
     int TriggerMode() const override { return 0; }
     bool KeepScanning() const override { return false; }
     void OnKeyDown(int hotKeyId) override;

@@ -7,6 +7,7 @@
 #include "devices/scanners/scanners.h"
 #include "forms/posted_texts.h"
 #include "foundation/numbers.h"
+#include "platform/log.h"
 #include "platform/ui/message_loop.h"
 
 namespace wc {
@@ -145,11 +146,7 @@ int NordicIdScanner::SetScanRequest(bool on) {
 int NordicIdScanner::Close() {
     if (!Opened()) return NotInitialized();
     DetachScanSource<NordicIdScanSource>(this);
-    if (worker_.Started()) {
-        cancelRequested_ = true;
-        SetScanner(u"Scanner.CancelScan", kNordicIdBool, Text(u"1"));
-        worker_.Join();
-    }
+    if (worker_.Started() || worker_.Running()) CancelRunningScan();
     RemoveHook();
     if (keyProfileSaved_) {
         if (keyboardApi_->LoadProfile(Text(kSavedKeyProfile)) != 0) {
@@ -165,11 +162,11 @@ int NordicIdScanner::Close() {
 
 int NordicIdScanner::UnloadLibraries() {
     RemoveHook();
-    // No worker may outlive the bindings it scans through.
-    if (worker_.Started()) {
-        cancelRequested_ = true;
-        SetScanner(u"Scanner.CancelScan", kNordicIdBool, Text(u"1"));
-        worker_.Join();
+    // No worker may outlive the binding it scans through: one that is still
+    // inside the library after the cancel keeps that binding loaded for good.
+    if ((worker_.Started() || worker_.Running()) && !CancelRunningScan() && scannerApi_) {
+        LogLine("scanner", u"the Nordic ID scan is still inside the library; its binding stays loaded");
+        (void)scannerApi_.release();
     }
     if (keyboardApi_) keyboardApi_->Unload();
     keyboardApi_.reset();
@@ -330,6 +327,9 @@ ui::LResult NordicIdScanner::KeyboardHookProc(int code, ui::WParam message, ui::
 void NordicIdScanner::OnScanKey(ui::WParam message) {
     if (!scannerApi_ || hookSuspended_) return;
     if (message == ui::WM_KEYDOWN && scanRequested_) {
+        // A key held down repeats its press: the scan it started runs on,
+        // and the user-interface thread never waits for it here.
+        if (worker_.Running()) return;
         cancelRequested_ = false;
         worker_.Start([this] { ScanOnce(); });
     } else if (message == ui::WM_KEYUP) {
@@ -337,13 +337,15 @@ void NordicIdScanner::OnScanKey(ui::WParam message) {
     }
 }
 
-void NordicIdScanner::CancelRunningScan() {
+bool NordicIdScanner::CancelRunningScan() {
     cancelRequested_ = true;
     SetScanner(u"Scanner.CancelScan", kNordicIdBool, Text(u"1"));
-    worker_.Join();
+    return worker_.Join();
 }
 
 void NordicIdScanner::ScanOnce() {
+    // Released before the worker ran: no scan at all.
+    if (cancelRequested_) return;
     if (SetScanner(u"Scanner.Scan", kNordicIdDword, Text(u"2")) != 0 || cancelRequested_) return;
     if (!ReadScanResult()) return;
     scanDone_ = true;

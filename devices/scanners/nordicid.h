@@ -50,7 +50,7 @@ public:
     SymbologyCode LastCode() const override;
     bool Opened() const { return scannerApi_ && keyboardApi_; }
     bool HookInstalled() const { return hook_ != ui::HookHandle::None; }
-    bool WorkerRunning() const { return worker_.Started(); }
+    bool WorkerRunning() const { return worker_.Running(); }
 
     // The flags that say what the code's writes decided (a base code read
     // before its supplement forms).
@@ -64,7 +64,9 @@ private:
     void OnScanKey(ui::WParam message);
     void ScanOnce();
     bool ReadScanResult();
-    void CancelRunningScan();
+    // Cancels a running scan and waits for it, bounded; false when the
+    // worker was let go inside the library.
+    bool CancelRunningScan();
     void RemoveHook();
     void RestoreKeyboardQuietly();
     int SetScanner(const char16_t* name, int type, const Text& value);

@@ -8,6 +8,7 @@
 
 #include "devices/device_messages.h"
 #include "devices/scanners/scanners.h"
+#include "platform/log.h"
 #include "platform/oem_info.h"
 #include "shell/application_state.h"
 
@@ -133,12 +134,29 @@ ScanReferences& PsionScanTargets() {
 
 // The libraries stop calling the driver before it goes.
 PsionScanner::~PsionScanner() {
-    if (imager_.Loaded() && imagerConnected_) {
-        auto disconnect = imager_.Entry<decltype(&ImagerDisconnect)>(kImagerDisconnect);
-        GuardedCall("ImagerDisconnect", kCloseFailed, [&] { return disconnect(this); });
-    }
-    imager_.Unload();
+    EndImager();
     ReleaseSdk();
+}
+
+// The imager's label callback may run until the imager is disconnected: a
+// connected imager is disconnected and the library uninitialised before it
+// goes, and one that refuses the disconnect stays loaded for good.
+int PsionScanner::EndImager() {
+    if (!imager_.Loaded()) return 0;
+    if (imagerConnected_) {
+        auto disconnect = imager_.Entry<decltype(&ImagerDisconnect)>(kImagerDisconnect);
+        if (GuardedCall("ImagerDisconnect", kCloseFailed, [&] { return disconnect(this); }) != 0) {
+            LogLine("scanner", u"the Psion imager refused to disconnect; its library stays loaded");
+            imager_.KeepLoadedAndForget();
+            imagerConnected_ = false;
+            return kCloseFailed;
+        }
+        imagerConnected_ = false;
+    }
+    auto uninitialize = imager_.Entry<decltype(&ImagerUninitialize)>(kImagerUninitialize);
+    int result = GuardedCall("ImagerUninitialize", kCloseFailed, [&] { return uninitialize(); });
+    imager_.Unload();
+    return result;
 }
 
 void PsionScanner::ReleaseSdk() {
@@ -161,8 +179,7 @@ SymbologyCode PsionScanner::LastCode() const {
 }
 
 int PsionScanner::LoadImagerLibrary() {
-    imager_.Unload();
-    imagerConnected_ = false;
+    EndImager();
     if (int result = imager_.Load(Text(u"PsionDLL.dll"), kImagerEntryPoints, Text(u"Error Loading DLL!\r\n"),
                                   errorText_);
         result != 0) {
@@ -226,20 +243,15 @@ int PsionScanner::LoadSdkLibrary(bool deviceCheck) {
 }
 
 // The imager wins; its failure's text stays even when the SDK then binds.
+// Whatever was bound before goes first.
 int PsionScanner::LoadLibrary(bool deviceCheck) {
-    if (LoadImagerLibrary() == 0) return 0;
     ReleaseSdk();
+    if (LoadImagerLibrary() == 0) return 0;
     return LoadSdkLibrary(deviceCheck);
 }
 
 int PsionScanner::UnloadLibraries() {
-    if (imager_.Loaded()) {
-        auto uninitialize = imager_.Entry<decltype(&ImagerUninitialize)>(kImagerUninitialize);
-        int result = GuardedCall("ImagerUninitialize", kCloseFailed, [&] { return uninitialize(); });
-        imager_.Unload();
-        imagerConnected_ = false;
-        return result;
-    }
+    if (imager_.Loaded()) return EndImager();
     ReleaseSdk();
     return 0;
 }

@@ -63,6 +63,7 @@ private:
     struct Sdk;
     static void OnImagerLabel(void* context, const char16_t* label, std::int32_t code);
     int LoadImagerLibrary();
+    int EndImager();
     int LoadSdkLibrary(bool deviceCheck);
     void ReleaseSdk();
     void Deliver(const Text& data, SymbologyCode code);

@@ -81,8 +81,10 @@ public:
     virtual bool BlockingReadInProgress() const = 0;
     virtual void OnScanMessage() = 0;
 
-    // The scan keys: a press starts a scan, a release stops it unless the
-    // driver keeps scanning; trigger mode 1 is the toggle mode.
+    // The scan keys, heeded only while a scan is requested: a press starts a
+    // scan, a release stops it unless the driver keeps scanning; trigger
+    // mode 1 is the toggle mode.
+    virtual bool ScanRequested() const = 0;
     virtual int TriggerMode() const = 0;
     virtual bool KeepScanning() const = 0;
     virtual void OnKeyDown(int hotKeyId) = 0;

@@ -21,7 +21,7 @@ int VendorScannerLibrary::Load(const Text& library, std::span<const char* const>
     }
     entries_.reserve(entryPoints.size());
     for (const char* name : entryPoints) {
-        void* entry = FindLibrarySymbol(handle_, name);
+        void* entry = FindLibrarySymbol(handle_, name, &missingReason_);
         if (!entry) {
             missingEntry_ = entries_.size();
             Unload();
@@ -37,6 +37,11 @@ int VendorScannerLibrary::Load(const Text& library, std::span<const char* const>
 void VendorScannerLibrary::Unload() {
     entries_.clear();
     if (handle_) CloseSharedLibrary(handle_);
+    handle_ = nullptr;
+}
+
+void VendorScannerLibrary::KeepLoadedAndForget() {
+    entries_.clear();
     handle_ = nullptr;
 }
 

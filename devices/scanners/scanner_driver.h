@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "devices/scanners/symbology_maps.h"
@@ -71,12 +72,16 @@ public:
     int Load(const Text& library, std::span<const char* const> entryPoints, const Text& loadFailureText,
              Text& errorText);
     void Unload();
+    // Forgets the library without releasing it: a thread that may still run
+    // in it (one a bounded join let go) keeps it mapped for good.
+    void KeepLoadedAndForget();
     bool Loaded() const { return handle_ != nullptr; }
     // After a -804: the index in the table of the first name missing.
     std::size_t MissingEntry() const { return missingEntry_; }
     // After a -804: the first name the library lacked (families that word
-    // the failure their own way).
+    // the failure their own way), and the loader's reason.
     const char* MissingEntryPoint() const { return missing_; }
+    const std::string& MissingReason() const { return missingReason_; }
 
     // Entry point `index` of the table as its contract type
     // (decltype(&Name)); null when not loaded.
@@ -90,6 +95,7 @@ private:
     std::vector<void*> entries_;
     std::size_t missingEntry_ = 0;
     const char* missing_ = "";
+    std::string missingReason_;
 };
 
 // The common part of a family's driver: its error text, kept until the next

@@ -216,12 +216,12 @@ int UnitechScanner::ReadBarcode(int timeout, bool softTrigger, Text& data, Symbo
         if (done == 0) return Fail(kSwitchOnFailed, Text(u"Error connecting to scanner device!"));
     }
     if (softTrigger) GuardedCall("SetScannerOn", kSwitchOnFailed, [&] { return setScannerOn_(1), 0; });
-    // Rounds of 100 ms, as many as the time-out holds: the message window
-    // handles its messages between them, and its intercept turns the scan
-    // message into the event.
-    const int rounds = std::max(timeout, 0) / static_cast<int>(kReadRoundMs);
-    bool arrived = rounds > 0 && window_->WaitForBlockingMessage(message_, static_cast<std::uint32_t>(rounds) * kReadRoundMs,
-                                                                  kReadRoundMs);
+    // As many rounds as the time-out holds 100 ms, each waiting as many
+    // milliseconds as there are rounds, then letting the message window
+    // handle its messages (its intercept turns the scan message into the
+    // event) and pausing 100 ms: 3000 ms make 30 rounds of 30 + 100 ms.
+    const auto rounds = static_cast<std::uint32_t>(std::max(timeout, 0)) / kReadRoundMs;
+    bool arrived = rounds > 0 && window_->WaitForBlockingMessage(message_, rounds, rounds, kReadRoundMs);
     if (arrived) GetScanData();
     // The scanner is left as the read found it.
     if (softTrigger) GuardedCall("SetScannerOn", kSwitchOnFailed, [&] { return setScannerOn_(0), 0; });

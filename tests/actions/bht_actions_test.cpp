@@ -113,6 +113,26 @@ TEST_F(BhtActionsTest, LabelsArriveAsOnScannedOrToABlockingReadAndTheCloseEndsTh
     EXPECT_EQ(trace, std::vector<std::string>{"scanned"}) << "the read's label does not reach the form";
 }
 
+// A label whose data the library cannot hand over still reaches the page:
+// the failure text and -1 are written and OnScanned runs.
+TEST_F(BhtActionsTest, ALabelTheLibraryCannotHandOverIsWrittenAsTheFailureText) {
+    OnPage({
+        [&] {
+            ASSERT_EQ(Run({{523, ""}, {525, Params({"VAR(1)", "VAR(2)"})}}).code, 0);
+            fake.SetResult("BHT_GetBarInfo", 3);
+            fake.EmitLabel(u"]X3|012345", 'A');
+            fake.Join();
+            EXPECT_TRUE(AwaitQueued(kMsgBhtScan));
+        },
+        [&] {
+            EXPECT_EQ(Var(1), "Unable to get barcode data!");
+            EXPECT_EQ(Var(2), "-1");
+            EXPECT_EQ(trace, std::vector<std::string>{"scanned"});
+            EXPECT_EQ(Run({{524, ""}}).code, 0);
+        },
+    });
+}
+
 TEST_F(BhtActionsTest, SymbologyListsAreCheckedByTheLibraryAndCutAt128Codes) {
     std::string list;
     for (int i = 0; i < 130; ++i) list += (i ? "\r" : "") + std::string(i < 129 ? "13" : "25");

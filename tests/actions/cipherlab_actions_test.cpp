@@ -8,6 +8,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "actions/cipherlab_actions.h"
@@ -15,7 +17,10 @@
 #include "devices/scanners/cipherlab.h"
 #include "devices/scanners/scanner_state.h"
 #include "forms/current_form.h"
+#include "platform/log.h"
+#include "support/extreme_numbers.h"
 #include "support/fake_vendor_control.h"
+#include "support/rescue_after.h"
 
 namespace wc {
 namespace {
@@ -200,6 +205,75 @@ TEST_F(CipherLabActionsTest, ABlockingReadMakesTheFormSkipTheNextDecodeMessage) 
             EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
         },
     });
+}
+
+// A read that outlived its limit is cancelled through the library (its
+// barcode reader deselected) before the library goes; one that does not
+// come back even then keeps the library loaded and is never waited for
+// without bound. Without the bound the rescue ends the read after 20 s.
+TEST_F(CipherLabActionsTest, AReadThatOutlivesItsLimitIsCancelledOrLetGoBeforeTheLibraryGoes) {
+    Generation1().SetResult("GetReaderType", 1);
+    Generation1().SetLabel(u"4711", 3);
+    std::vector<std::string> logged;
+    LogSink previous = SetLogSink([&](std::string_view, const Text& line) { logged.push_back(line.ToUtf8()); });
+    OnPage({[&] {
+        test::RescueAfter rescue(std::chrono::seconds(20), [&] { Generation1().Fire("release"); });
+        ASSERT_EQ(Run({{358, ""}}).code, 0);
+        State().readLimitMs = 20;
+        Generation1().SetResult("ReadBarcodeData", 999);
+        EXPECT_EQ(Run({{362, Params({"VAR(3)", "VAR(4)"})}}).message, Text(u"Timeout reading barcode!"));
+        Generation1().Reset();
+        Generation1().SetResult("GetReaderType", 1);
+        Generation1().SetLabel(u"4711", 3);
+        EXPECT_EQ(Run({{359, ""}}).code, 0);
+        EXPECT_EQ(State().Library(), nullptr);
+        EXPECT_FALSE(State().readThread.Running());
+        EXPECT_EQ(Generation1().Calls(), (std::vector<std::string>{"DataOutputSettings 114 0",
+                                                                   "DataOutputSettings 119 1", "SetActiveDevice 0"}))
+            << "the read is cancelled through the library before the library goes";
+
+        // A read that ignores the cancel: the release returns after the
+        // cancel's limit and the library stays loaded while the read runs.
+        ASSERT_EQ(Run({{358, ""}}).code, 0);
+        Generation1().SetResult("ReadBarcodeData", 998);
+        EXPECT_EQ(Run({{362, Params({"VAR(3)", "VAR(4)"})}}).code, -903);
+        State().cancelLimitMs = 20;
+        logged.clear();
+        EXPECT_EQ(Run({{359, ""}}).code, 0);
+        EXPECT_FALSE(rescue.Rescued()) << "the release waited for the read without bound";
+        EXPECT_EQ(State().Library(), nullptr);
+        EXPECT_TRUE(State().readThread.Running()) << "the read still runs in the library kept loaded";
+        EXPECT_NE(std::find_if(logged.begin(), logged.end(),
+                               [](const std::string& line) { return line.find("stays loaded") != std::string::npos; }),
+                  logged.end());
+        // A new select while it runs refuses a second read until it is back.
+        Generation1().SetResult("ReadBarcodeData", 0);
+        ASSERT_EQ(Run({{358, ""}}).code, 0);
+        EXPECT_EQ(Run({{362, Params({"VAR(3)", "VAR(4)"})}}).message,
+                  Text(u"Error reading barcode (a previous read has not returned)!"));
+        EXPECT_TRUE(Generation1().Fire("release"));
+        EXPECT_TRUE(State().readThread.WaitEnded(10000));
+        State().readLimitMs = 30000;
+        State().cancelLimitMs = 2000;
+        ActionError error = Run({{362, Params({"VAR(3)", "VAR(4)"})}});
+        EXPECT_EQ(error.code, 0) << error.message.ToUtf8();
+        EXPECT_EQ(Var(4), "4711");
+    }});
+    SetLogSink(previous);
+}
+
+// The start and data length of the RFID reader's select, at the extremes:
+// a negative length is refused, none crashes.
+TEST_F(CipherLabActionsTest, ExtremeNumbersOfTheRfidSelectAreServedOrRefused) {
+    Generation2();
+    OnPage({[&] {
+        const std::vector<std::string> select = {"", "VAR(4)", "VAR(5)", "3", "20", "VAR(6)"};
+        test::RunExtremeRows({{"446 start", 446, select, 3}, {"446 length", 446, select, 4}},
+                             [&](int number, const std::vector<std::string>& pieces) {
+                                 return Run({{number, test::JoinedPieces(pieces)}}).code;
+                             });
+        Run({{447, ""}});
+    }});
 }
 
 TEST_F(CipherLabActionsTest, SymbologySettingsChooseTheFunctionFeedTheFieldsAndJudgeTheResult) {

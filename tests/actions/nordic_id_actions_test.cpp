@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <dlfcn.h>
 
 #include "actions/trigger_scanner_fixture.h"
 #include "devices/device_messages.h"
 #include "devices/scanners/nordicid.h"
+#include "platform/log.h"
 #include "platform/ui/input.h"
 #include "support/fake_vendor_control.h"
+#include "support/rescue_after.h"
 
 namespace wc {
 namespace {
@@ -93,6 +96,46 @@ TEST_F(NordicIdActionsTest, TheScanKeyScansOnTheWorkerAndTheCloseRestoresTheKeyb
             EXPECT_FALSE(Driver().Opened());
         },
     });
+}
+
+// A scan key held down repeats its press while the scan it started runs:
+// the repeat leaves that scan alone and never waits for it on the
+// user-interface thread; the release cancels it. Without the bound the
+// rescue ends the held scan after 20 s.
+TEST_F(NordicIdActionsTest, ARepeatedPressNeverWaitsForTheRunningScan) {
+    auto hold = reinterpret_cast<void (*)(int)>(
+        dlsym(dlopen(fake.Path().c_str(), RTLD_NOW | RTLD_NOLOAD), "FakeNordicIdHoldScans"));
+    fake.SetLabel(u"]E4|96385074", 0);
+    std::vector<std::string> logged;
+    LogSink previous = SetLogSink([&](std::string_view, const Text& line) { logged.push_back(line.ToUtf8()); });
+    test::RescueAfter rescue(std::chrono::seconds(20), [&] { fake.Fire("release"); });
+    // Each key goes through the hook while the page's loop waits for the
+    // next step.
+    OnPage({
+        [&] {
+            ASSERT_EQ(Run({{616, ""}, {618, Params({"VAR(1)", "VAR(2)"})}}).code, 0);
+            hold(1);
+            ui::InjectInput({ui::InputKind::KeyDown, {}, NordicIdScanner::kScanKey});
+        },
+        [&] {
+            EXPECT_TRUE(Driver().WorkerRunning());
+            ui::InjectInput({ui::InputKind::KeyDown, {}, NordicIdScanner::kScanKey});
+        },
+        [&] {
+            EXPECT_FALSE(rescue.Rescued()) << "the repeated press waited for the running scan";
+            EXPECT_TRUE(Driver().WorkerRunning()) << "the first scan still runs";
+            EXPECT_EQ(Value(u"Scanner.CancelScan"), "-");
+            EXPECT_EQ(logged, std::vector<std::string>{}) << "no scan was waited for and let go";
+            ui::InjectInput({ui::InputKind::KeyUp, {}, NordicIdScanner::kScanKey});
+        },
+        [&] {
+            EXPECT_EQ(Value(u"Scanner.CancelScan"), "1") << "the release cancels";
+            EXPECT_FALSE(Driver().WorkerRunning());
+            EXPECT_FALSE(rescue.Rescued());
+            hold(0);
+        },
+    });
+    SetLogSink(previous);
 }
 
 TEST_F(NordicIdActionsTest, AFailedKeySetupUnloadsAndNamesItsStep) {

@@ -26,6 +26,7 @@
 #include "devices/scanners/scanners.h"
 #include "platform/bluetooth_socket.h"
 #include "platform/oem_info.h"
+#include "support/extreme_numbers.h"
 #include "support/serial_pair.h"
 
 namespace wc {
@@ -272,6 +273,25 @@ TEST_F(ScannerActionsTest, TheSerialLineIsCheckedBeforeAnyPortOpens) {
             EXPECT_EQ(ScannerType(), 0) << c.name;
             EXPECT_EQ(External(), nullptr) << c.name;
         }
+    });
+}
+
+// Every kind, port number, baud index and stop-bit count a project gives
+// the connect, at the extremes: none crashes or waits without bound (no
+// such port exists, and a TCP port of the loopback refuses at once).
+TEST_F(ScannerActionsTest, ExtremeNumbersAreServedOrRefused) {
+    OnPage([&](CMyFormDlg& form) {
+        const std::vector<std::string> serial = {"1", kCr, "0", "", "3", "7", "2", "1", "1"};
+        const std::vector<std::string> tcp = {"3", kCr, "0", Quoted("127.0.0.1"), "1"};
+        test::RunExtremeRows({{"kind", 409, serial, 0},
+                              {"serial port", 409, serial, 4},
+                              {"baud index", 409, serial, 5},
+                              {"stop bits", 409, serial, 7},
+                              {"TCP port", 409, tcp, 4}},
+                             [&](int number, const std::vector<std::string>& pieces) {
+                                 return Run(form, number, test::JoinedPieces(pieces)).code;
+                             },
+                             [&] { Run(form, 410, ""); });
     });
 }
 

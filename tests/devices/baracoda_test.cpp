@@ -187,5 +187,26 @@ TEST_F(BaracodaTest, TagReadsTakeNoMoreThanAskedAndEveryResultHasItsText) {
     });
 }
 
+// Every address and count a project gives the tag actions, at the extremes:
+// none crashes; a count beyond what a tag holds is refused before a buffer
+// is sized from it, as the reader refuses a count too long.
+TEST_F(BaracodaTest, ExtremeNumbersAreServedOrRefused) {
+    Load(FAKE_BARACODA);
+    OnPage([&] {
+        ASSERT_EQ(Run(281, "VAR(3)").code, 0);
+        SetTag("AB", 1);
+        const std::vector<std::string> read = {"0", "2", "0", "VAR(1)", "VAR(2)"};
+        const std::vector<std::string> write = {"0", "0", Quoted("AB"), "0"};
+        RunExtremes({{"291 start", 291, read, 0},
+                     {"291 count", 291, read, 1, kMaxTagDataBytes, true},
+                     {"292 type", 292, write, 0},
+                     {"292 start", 292, write, 1},
+                     {"290 option", 290, {"1"}, 0}});
+        ActionOutcome tooMany = Run(291, Params({"0", "2147483647", "0", "VAR(1)", "VAR(2)"}));
+        EXPECT_EQ(tooMany.message, "Error reading tag data!\r\nInvalid address specified or number of bytes too long!");
+        EXPECT_EQ(tooMany.id, "1.965");
+    });
+}
+
 }  // namespace
 }  // namespace wc

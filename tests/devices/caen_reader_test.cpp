@@ -176,5 +176,31 @@ TEST_F(CaenPartialLibraryTest, OpeningNamesTheMissingEntryPoint) {
     });
 }
 
+// Every length, count, address and port kind a project gives the CAEN
+// actions, at the extremes: none crashes, and a length beyond what a tag
+// holds is refused before a buffer is sized from it.
+TEST_F(CaenReaderTest, ExtremeNumbersAreServedOrRefused) {
+    OnPage([&] {
+        ASSERT_EQ(Run(452, Params({"0", "0", Quoted("")})).code, 0);
+        SetField("A1B2");
+        const std::string id = Quoted("A1B2");
+        const std::vector<test::ExtremeRow> rows = {
+            {"454 mask position", 454, {"VAR(1)", "VAR(2)", "VAR(3)", Quoted(""), "1", Quoted("E200"), "0", "16"}, 6},
+            {"454 mask bits", 454, {"VAR(1)", "VAR(2)", "VAR(3)", Quoted(""), "1", Quoted("E200"), "0", "16"}, 7},
+            {"455 bank", 455, {"3", id, "0", "2", "VAR(4)", "0"}, 0},
+            {"455 address", 455, {"3", id, "0", "2", "VAR(4)", "0"}, 2},
+            {"455 length", 455, {"3", id, "0", "2", "VAR(4)", "0"}, 3, kMaxTagDataBytes, true},
+            {"456 address", 456, {"3", id, "0", Quoted("AB"), "0"}, 2},
+            {"457 property", 457, {"1", "VAR(5)"}, 0},
+            {"458 value", 458, {"2", "0"}, 1},
+            {"460 area", 460, {id, "", "1", "2", "0"}, 2},
+            {"460 actions", 460, {id, "", "1", "2", "0"}, 3},
+        };
+        RunExtremes(rows);
+        const std::vector<test::ExtremeRow> opens = {{"452 port kind", 452, {"0", "0", Quoted("")}, 1}};
+        RunExtremes(opens);
+    });
+}
+
 }  // namespace
 }  // namespace wc

@@ -154,15 +154,19 @@ TEST_F(CfCardReaderLoadTest, ALibraryLackingAnyEntryPointCannotBeOpened) {
             outcome = Run(139, Params({"1", "1", "100"}));
             std::filesystem::remove(lacking.Path());
         }
+        // The entry point's text, then the system's (the loader's) text.
+        const std::string missing = "Error initializing API!\r\nError loading function 'GetDLLVersion'!\r\n";
         EXPECT_EQ(outcome.code, -908);
-        EXPECT_EQ(outcome.message, "Error initializing API!\r\nError loading function 'GetDLLVersion'!\r\n");
+        EXPECT_EQ(outcome.message.rfind(missing, 0), 0u) << outcome.message;
+        EXPECT_NE(outcome.message.find("undefined symbol: GetDLLVersion", missing.size()), std::string::npos)
+            << outcome.message;
         EXPECT_EQ(outcome.id, "1.463");
         {
             test::FakeVendorLibrary lacking{FAKE_CF_READER_ACG_LACKING};
             outcome = Run(190, Params({"1", "1", "100"}));
         }
-        EXPECT_EQ(outcome.message, "Error initializing API!\r\nError loading function 'GetReaderType'!\r\n")
-            << "the first missing one in the order of binding";
+        EXPECT_EQ(outcome.message.rfind("Error initializing API!\r\nError loading function 'GetReaderType'!\r\n", 0), 0u)
+            << "the first missing one in the order of binding: " << outcome.message;
         EXPECT_EQ(outcome.id, "1.733");
         EXPECT_FALSE(State().CfAcgReader);
         outcome = Run(139, Params({"1", "1", "100"}));
@@ -415,6 +419,27 @@ TEST_F(CfCardReaderTest, TheStateShutsItsReadersDownWhenItGoes) {
     std::unique_ptr<CfAcgRfidReader> none;
     ShutdownCfReader(none);
     EXPECT_FALSE(none);
+}
+
+// Every port, baud code, time-out, protocol, block number and byte count a
+// project gives either kind's actions, at the extremes: none crashes or
+// reads without end; a byte count beyond what a tag holds is refused.
+TEST_F(CfCardReaderTest, ExtremeNumbersAreServedOrRefused) {
+    OnPage([&] {
+        for (const Kind& kind : kKinds) {
+            Open(kind);
+            Memory(kind, "0102030405060708", 8);
+            const std::vector<std::string> read = {"0", "0", "4", "VAR(1)"};
+            const std::vector<std::string> write = {"0", "0", Quoted("AB")};
+            RunExtremes({{"protocol", kind.open + 2, {"1"}, 0},
+                         {"read start block", kind.open + 5, read, 0},
+                         {"read byte count", kind.open + 5, read, 2, kMaxTagDataBytes, true},
+                         {"write start block", kind.open + 6, write, 0}});
+            RunExtremes({{"open port", kind.open, {"1", "1", "100"}, 0},
+                         {"open baud", kind.open, {"1", "1", "100"}, 1},
+                         {"open time-out", kind.open, {"1", "1", "100"}, 2}});
+        }
+    });
 }
 
 }  // namespace

@@ -143,5 +143,25 @@ TEST_F(CipherLabRfidTest, ResultCodesHaveTheirMessagesAndIds) {
     });
 }
 
+// Every start, length and last argument a project gives the tag actions, at
+// the extremes: none crashes or overflows; a length beyond what a tag holds
+// is refused as the library refuses an invalid length.
+TEST_F(CipherLabRfidTest, ExtremeNumbersAreServedOrRefused) {
+    OnPage([&] {
+        Select();
+        Answer("0123456789", 10);
+        const std::vector<std::string> read = {"4", "0", "16", "VAR(2)", "VAR(3)", Quoted("E0040100"), "9"};
+        const std::vector<std::string> write = {"4", "0", Quoted("AB"), Quoted("E0040100"), "9", "VAR(3)"};
+        RunExtremes({{"450 start", 450, read, 0},
+                     {"450 length", 450, read, 2, kMaxTagDataBytes, true},
+                     {"450 last", 450, read, 6},
+                     {"451 start", 451, write, 0},
+                     {"451 last", 451, write, 4}});
+        ActionOutcome tooLong = Run(450, Params({"4", "0", "2147483647", "VAR(2)", "VAR(3)"}));
+        EXPECT_EQ(tooLong.message, "Error reading tag(-274)! Invalid length");
+        EXPECT_EQ(tooLong.id, "1.1568");
+    });
+}
+
 }  // namespace
 }  // namespace wc

@@ -210,6 +210,7 @@ TEST_F(DecodeApiTest, TheDecodeApiTableKeepsAbsentParametersOutAndReadsBackWitho
         {"Bookland shares EAN-13's entry", 0, "60", "DecodeSetParams 36 on: 510 514", "1\r60"},
         {"UCC/EAN-128 as Code 128", 0, "34", "DecodeSetParams 36 on: 408 40C", "23\r34"},
         {"nothing", 0, "", "DecodeSetParams 36 on:", ""},
+        {"code 0 selects EAN-13's entry", 0, "0", "DecodeSetParams 36 on: 510", "1"},
     };
     StepDriver steps;
     steps.Then([&] {

@@ -113,6 +113,11 @@ TEST(Gs1Parser, AnElementIsFittedToItsIdentifier) {
         {"8003", "-12", 0, "8003-00000000000012", "8003", true},
         {"XY", "1", 0, "", "XY", true},
         {"4321", "1", 0, "", "4321", true},
+        // A measure's decimals are one digit: other counts make no element.
+        {"310y", "1.5", 2147483647, "", "310Y", true},
+        {"310y", "1.5", -1, "", "310Y", true},
+        {"310y", "1.5", 10, "", "310Y", true},
+        {"310y", "1.5", 9, "3109000000", "3109", false},
     };
     Gs1Parser parser;
     for (const Case& c : cases) {

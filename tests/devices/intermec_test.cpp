@@ -72,13 +72,15 @@ TEST_F(IntermecTest, LabelsQueuedByTheWrappersThreadReachThePageByTheirKeys) {
         ExpectDelivered("INT-1", "-999");
         EXPECT_EQ(Driver().Queue().Size(), 0u);
         ResetScan();
-        // A key the queue does not hold takes nothing and drops nothing.
+        // A key the queue does not hold takes nothing and drops nothing;
+        // the page still gets an empty scan of code 0 and its OnScanned.
         Driver().Queue().Add({77, Text(u"KEPT"), 1});
         fake.Post(0, 5, 0);
         fake.Join();
     }).Then([&] {
-        EXPECT_EQ(Var(1), "old");
-        EXPECT_TRUE(trace.empty());
+        EXPECT_EQ(Var(1), "");
+        EXPECT_EQ(Var(2), "0");
+        EXPECT_EQ(trace, std::vector<std::string>{"scanned"});
         EXPECT_EQ(Driver().Queue().Size(), 1u);
         fake.Reset();
         EXPECT_EQ(Run({{393, ""}, {392, Params({"VAR(1)", "VAR(2)"})}}).code, 0);

@@ -234,8 +234,48 @@ TEST_F(NetworkedReaderTest, ClosedConnectionsAndTimeLimits) {
         NetworkedReaderOf(app).timeLimit = 0;
         clock.ResetSlept();
         EXPECT_EQ(Run(151, Params({"1", "VAR(1)"})).code, -914);
-        EXPECT_GT(clock.Slept(), kUnlimitedAnswerBoundMs);
-        EXPECT_LE(clock.Slept(), kUnlimitedAnswerBoundMs + 1000);
+        EXPECT_GT(clock.Slept(), kLongestAnswerWaitMs);
+        EXPECT_LE(clock.Slept(), kLongestAnswerWaitMs + 1000);
+        // Nor does the largest limit a project can give wait longer.
+        ASSERT_EQ(Connect(2147483647).code, 0);
+        clock.ResetSlept();
+        EXPECT_EQ(Run(151, Params({"1", "VAR(1)"})).code, -914);
+        EXPECT_LE(clock.Slept(), kLongestAnswerWaitMs + 1000);
+    });
+}
+
+// Every port, time limit, kind, address and length a project gives the
+// actions, at the extremes: none crashes or waits without bound.
+TEST_F(NetworkedReaderTest, ExtremeNumbersAreServed) {
+    OnPage([&] {
+        peer.Answer("READ TAGID\r\n", {{"OK>\r\n"}});
+        const std::string port = std::to_string(peer.Port());
+        RunExtremes({{"148 port", 148, {Quoted("127.0.0.1"), port, "5000"}, 1},
+                     {"148 time limit", 148, {Quoted("127.0.0.1"), port, "5000"}, 2}});
+        ASSERT_EQ(Connect().code, 0);
+        const std::vector<std::string> read = {"0", "0", "4", "VAR(1)"};
+        const std::vector<std::string> write = {"0", "0", Quoted("AB")};
+        RunExtremes({{"151 kind", 151, {"1", "VAR(1)", "VAR(2)"}, 0},
+                     {"152 address", 152, read, 0},
+                     {"152 length", 152, read, 2},
+                     {"153 address", 153, write, 0}});
+    });
+}
+
+// A reader that never pauses: the answer ends at its size bound, however
+// large the time limit. The answer is read on the system clock, so the
+// reader's first bytes are waited for as a real reader's would be.
+TEST_F(NetworkedReaderTest, AReaderThatNeverPausesIsCutAtTheAnswersBound) {
+    OnPage([&] {
+        ASSERT_EQ(Connect(2147483647).code, 0);
+        peer.Answer("STREAM\r\n", {{std::string(3 * kMaxAnswerBytes, 'A')}});
+        SetClock(nullptr);
+        ActionOutcome outcome = Run(154, Params({"1", Quoted("STREAM<13><10>"), "0", "VAR(4)"}));
+        EXPECT_EQ(outcome.code, 0) << outcome.message;
+        EXPECT_EQ(Var(4).size(), static_cast<std::size_t>(kMaxAnswerBytes));
+        // The rest of the stream is not waited for: the connection goes.
+        NetworkedReaderOf(app).Close();
+        SetClock(&clock);
     });
 }
 

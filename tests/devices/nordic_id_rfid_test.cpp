@@ -207,5 +207,26 @@ TEST_F(NordicIdRfidActionsTest, TagsAreSelectedReadAndWrittenWithCharacterCodes)
     });
 }
 
+// Every type code and number a project gives the actions, at the
+// extremes: none crashes.
+TEST_F(NordicIdRfidActionsTest, ExtremeNumbersAreServed) {
+    OnPage([&] {
+        ASSERT_EQ(Run(338, Params({"", Quoted("RFID")})).code, 0);
+        set_(u"X", u"7");
+        fake.SetLabel(u"AB", 1);
+        const std::vector<std::string> read = {"", "1", "2", "0", "3", "VAR(1)"};
+        const std::vector<std::string> write = {"", "1", "2", "0", Quoted("AB")};
+        RunExtremes({{"340 type", 340, {"", Quoted("X"), "2", "VAR(1)"}, 2},
+                     {"341 type", 341, {"", Quoted("X"), "3", "7"}, 2},
+                     {"341 number", 341, {"", Quoted("X"), "4", "7"}, 3},
+                     {"345 number", 345, {"", "1", Quoted("AB")}, 1},
+                     {"346 first", 346, read, 1},
+                     {"346 second", 346, read, 2},
+                     {"346 third", 346, read, 4},
+                     {"347 first", 347, write, 1},
+                     {"347 second", 347, write, 2}});
+    });
+}
+
 }  // namespace
 }  // namespace wc

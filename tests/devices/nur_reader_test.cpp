@@ -245,5 +245,31 @@ TEST_F(NurReaderTest, TheSetupActionsCountTheAntennaFromOne) {
     });
 }
 
+// Every number a project gives the NUR actions, at the extremes: none
+// crashes, and a byte count beyond what a tag holds is refused before a
+// buffer is sized from it.
+TEST_F(NurReaderTest, ExtremeNumbersAreServedOrRefused) {
+    Open();
+    AddTag("A1", -40, "ABCD");
+    OnPage([&] {
+        const std::vector<std::string> inventory = {"VAR(1)", "VAR(2)", "", "0", "0", "0", "1", "1", Quoted("A1"),
+                                                    "32", "8", "1", "0", "4", "VAR(3)", "VAR(4)", "VAR(5)"};
+        const std::vector<std::string> read = {"1", "0", "2", "VAR(4)", "0", "", "1", "1", Quoted("A1"), "32", "8",
+                                               "1", Quoted("AB"), "8", "VAR(5)"};
+        const std::vector<std::string> write = {"1", "0", Quoted("AB"), "0", "", "1", "1", Quoted("A1"), "32", "8"};
+        std::vector<test::ExtremeRow> rows;
+        for (std::size_t at : {3u, 4u, 5u, 7u, 9u, 10u, 11u, 12u, 13u}) rows.push_back({"514", 514, inventory, at});
+        for (std::size_t at : {0u, 1u, 7u, 9u, 10u, 13u}) rows.push_back({"516", 516, read, at});
+        rows.push_back({"516 byte count", 516, read, 2, kMaxTagDataBytes, true});
+        for (std::size_t at : {0u, 1u, 6u, 8u, 9u}) rows.push_back({"517", 517, write, at});
+        for (std::size_t at : {1u, 2u}) rows.push_back({"519", 519, {"", "1", "1", "0"}, at});
+        for (std::size_t at = 0; at < 6; ++at) rows.push_back({"522", 522, {"1", "1", "1", "1", "1", "1"}, at});
+        RunExtremes(rows);
+        for (std::size_t at : {0u, 2u}) {
+            RunExtremes({{"511", 511, {"0", Quoted(""), "0"}, at}});
+        }
+    });
+}
+
 }  // namespace
 }  // namespace wc

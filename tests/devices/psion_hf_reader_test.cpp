@@ -249,5 +249,31 @@ TEST_F(PsionHfBothTest, TheTagConfigurationRowsAndTheModuleEachActionNeeds) {
     });
 }
 
+// Every number a project gives the PSION HF actions, at the extremes, on
+// both modules: none crashes, and a byte count beyond what a tag holds is
+// refused before a buffer is sized from it.
+TEST_F(PsionHfBothTest, ExtremeNumbersAreServedOrRefused) {
+    OnPage([&] {
+        SetAnswer(tagSysControl, "4142", 2);
+        SetAnswer(wap4Control, "4142", 2);
+        SetTags(tagSysControl, "0102030405060708", 1);
+        SetTags(wap4Control, "0102030405060708", 1);
+        const std::vector<test::ExtremeRow> rows = {
+            {"464 first", 464, {"0", "1", "VAR(1)", "VAR(2)", "", "", "1"}, 1},
+            {"464 second", 464, {"0", "1", "VAR(1)", "VAR(2)", "", "", "1"}, 6},
+            {"465 first", 465, {"0", "3", "2", "", "VAR(1)"}, 1},
+            {"465 count", 465, {"0", "3", "2", "", "VAR(1)"}, 2, kMaxTagDataBytes, true},
+            {"466 first", 466, {"0", "3", Quoted("AB"), ""}, 1},
+            {"467 type", 467, {"1", "0", "1", "1", "1", "1", "1", "1", "1", "1"}, 0},
+            {"467 value", 467, {"1", "0", "1", "1", "1", "1", "1", "1", "1", "1"}, 4},
+        };
+        for (const char* module : {"1", "2"}) {
+            ASSERT_EQ(Run(462, module).code, 0) << module;
+            RunExtremes(rows);
+        }
+        RunExtremes({{"462 module", 462, {"1"}, 0}});
+    });
+}
+
 }  // namespace
 }  // namespace wc

@@ -68,6 +68,34 @@ TEST_F(PsionTest, TheImagerLibraryScansReadsAndKeepsSymbologyLists) {
     OnPage(steps);
 }
 
+// A second connect while the imager is connected ends its callbacks before
+// the library goes: disconnected and uninitialised, then bound anew.
+TEST_F(PsionTest, ASecondConnectDisconnectsAndUninitialisesTheImagerFirst) {
+    fake.emplace(FAKE_PSION_IMAGER);
+    StepDriver steps;
+    steps.Then([&] {
+        ASSERT_EQ(Run({{382, ""}, {384, Params({"VAR(1)", "VAR(2)"})}}).code, 0);
+        fake->Reset();
+        ASSERT_EQ(Run({{382, ""}}).code, 0);
+        EXPECT_EQ(fake->Calls(), (std::vector<std::string>{"ImagerDisconnect ptr", "ImagerUninitialize",
+                                                           "ImagerInitialize", "ImagerConnect ptr"}));
+        fake->Reset();
+        // One that refuses the disconnect stays loaded: nothing unloads it
+        // under its callback.
+        fake->SetResult("ImagerDisconnect", 5);
+        ASSERT_EQ(Run({{382, ""}}).code, 0);
+        EXPECT_EQ(fake->Calls(),
+                  (std::vector<std::string>{"ImagerDisconnect ptr", "ImagerInitialize", "ImagerConnect ptr"}));
+        fake->SetResult("ImagerDisconnect", 0);
+        fake->EmitLabel(u"IMG-2", 23);
+        fake->Join();
+    }).Then([&] {
+        ExpectDelivered("IMG-2", "23");
+        EXPECT_EQ(Run({{383, ""}}).code, 0);
+    });
+    OnPage(steps);
+}
+
 TEST_F(PsionTest, WithoutAnImagerTheSdkIsBoundByItsDecoratedNamesAndDeliversThroughItsReceiver) {
     fake.emplace(FAKE_PSION_SDK);
     StepDriver steps;

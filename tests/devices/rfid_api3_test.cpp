@@ -52,13 +52,14 @@ protected:
 };
 
 TEST_F(RfidApi3PartialLibraryTest, ConnectNamesTheMissingEntryPointAndStillAsksForTheTriggerKey) {
+    test::FakeVendorLibrary rcm{FAKE_RCMAPI};
     OnPage([&] {
         ActionOutcome outcome = Run(482, Params({Quoted("reader.local"), "5084"}));
         EXPECT_EQ(outcome.code, -910);
         EXPECT_EQ(outcome.message, "Error loading RFID_GetEventData from RFIDAPI32.dll!");
         EXPECT_EQ(outcome.id, "1.1793");
         EXPECT_FALSE(Rfid().Api3Reader.IsConnected());
-        EXPECT_EQ(Rfid().TriggerKey.count, 1);
+        EXPECT_EQ(rcm.Calls(), (std::vector<std::string>{"RCM_Open", "RCM_RegisterTriggerMessage 65535 0 1040"}));
     });
 }
 
@@ -81,10 +82,24 @@ TEST_F(RfidApi3Test, ConnectNamesTheRefusalAndAlwaysAsksForTheTriggerKey) {
         EXPECT_EQ(Connect().code, 0);
         EXPECT_TRUE(Reader().IsConnected());
         EXPECT_TRUE(whole.Calls().back().rfind("RFID_RegisterEventNotification 1 7", 0) == 0);
-        TriggerKeyRequest request = Rfid().TriggerKey;
-        EXPECT_EQ(request.count, 4);
-        EXPECT_EQ(request.message, 1040u);
-        EXPECT_EQ(request.window, app.MessageRedirector->Handle());
+    });
+}
+
+// Every connect, failed or not, asks the trigger-key client for message
+// 1040 to the redirector; it registers once, and the device's trigger key
+// then raises the page's ScanTriggerPressed and ScanTriggerReleased.
+TEST_F(RfidApi3Test, TheConnectRegistersTheTriggerKeyWhoseChangesRaiseTheTriggerEvents) {
+    test::FakeVendorLibrary rcm{FAKE_RCMAPI};
+    OnPage([&] {
+        fake.SetResult("RFID_ConnectW", 7);
+        EXPECT_EQ(Connect().code, -910);
+        fake.SetResult("RFID_ConnectW", 0);
+        EXPECT_EQ(Connect().code, 0);
+        EXPECT_EQ(rcm.Calls(), (std::vector<std::string>{"RCM_Open", "RCM_RegisterTriggerMessage 65535 0 1040"}));
+        ASSERT_TRUE(rcm.Fire("trigger", 1, 0));
+        EXPECT_TRUE(PumpUntil([&] { return trace == std::vector<std::string>{"pressed"}; }));
+        ASSERT_TRUE(rcm.Fire("trigger", 0, 1));
+        EXPECT_TRUE(PumpUntil([&] { return trace == std::vector<std::string>{"pressed", "released"}; }));
     });
 }
 
@@ -287,6 +302,34 @@ TEST_F(RfidApi3Test, ActionsOnAReaderThatIsNotThereReportTheirOwnSites) {
         // Closing readers that were never opened succeeds.
         EXPECT_EQ(Run(483, "").code, 0);
         EXPECT_EQ(Run(453, "").code, 0);
+    });
+}
+
+// Every number a project gives the RFID API3 actions, at the extremes: none
+// crashes or hangs.
+TEST_F(RfidApi3Test, ExtremeNumbersAreServed) {
+    OnPage([&] {
+        ASSERT_EQ(Connect().code, 0);
+        QueueTags("A1B2", -40, 1);
+        SetReadData("ABCD", 100);
+        const std::vector<std::string> inventory = {"VAR(1)", "VAR(2)", "", "1", Quoted("E200"), "0", "16"};
+        const std::vector<std::string> read = {"1", Quoted("A1B2"), "0", "2", "VAR(3)", "0"};
+        const std::vector<std::string> write = {"1", Quoted("A1B2"), "0", Quoted("AB"), "0"};
+        const std::vector<std::string> lock = {Quoted("A1B2"), "", "1", "1", "1"};
+        const std::vector<std::string> stream = {"1", "VAR(1)", "1", Quoted("E200"), "0", "16"};
+        std::vector<test::ExtremeRow> rows = {
+            {"484 offset", 484, inventory, 5}, {"484 length", 484, inventory, 6}, {"485 bank", 485, read, 0},
+            {"485 offset", 485, read, 2},      {"485 count", 485, read, 3},       {"486 bank", 486, write, 0},
+            {"486 offset", 486, write, 2},     {"488 field", 488, lock, 2},       {"488 kind", 488, lock, 3},
+            {"488 permanence", 488, lock, 4},  {"509 operation", 509, {"1", "1", "1"}, 0},
+        };
+        for (const char* operation : {"1", "2", "4", "5"}) rows.push_back({"509 port", 509, {operation, "1", "1"}, 1});
+        for (std::size_t at = 0; at < 5; ++at) rows.push_back({"493", 493, {"1", "1", "1", "1", "1"}, at});
+        RunExtremes(rows);
+        RunExtremes(
+            {{"510 offset", 510, stream, 4}, {"510 length", 510, stream, 5}},
+            [&] { Run(510, "2"); });
+        RunExtremes({{"482 port", 482, {Quoted("reader.local"), "5084"}, 1}});
     });
 }
 

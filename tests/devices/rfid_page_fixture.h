@@ -1,5 +1,6 @@
 // The fixture of the RFID reader tests: a page whose tag event (S_(12))
-// traces the tag variables and whose port event (S_(11)) traces "port",
+// traces the tag variables, whose port event (S_(11)) traces "port" and
+// whose trigger-key events (S_(9), S_(10)) trace "pressed" and "released",
 // the message redirector the port messages go through, the RFID action
 // families, a run of one routine with an error record, the control API of
 // the fake reader libraries, and a bounded wait that lets the page's loop
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "actions/action_families.h"
 #include "devices/rfid/rfid_state.h"
@@ -20,6 +22,7 @@
 #include "foundation/message_redirector.h"
 #include "foundation/text_cipher.h"
 #include "platform/ui/message_loop.h"
+#include "support/extreme_numbers.h"
 #include "support/fake_vendor_control.h"
 
 namespace wc::test {
@@ -55,9 +58,11 @@ protected:
         RegisterRfidApi3Actions();
         RegisterNurActions();
         RegisterCaenActions();
-        Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(12)", "S_(11)"})}});
+        Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(12)", "S_(11)", "S_(9)", "S_(10)"})}});
         Action(1, -2, "S_(12)", 1, kTraceAction, "\"tag \"" + kPlus + "VAR(1)" + kPlus + "\" \"" + kPlus + "VAR(2)");
         Trace(1, -2, "S_(11)", 1, "port");
+        Trace(1, -2, "S_(9)", 1, "pressed");
+        Trace(1, -2, "S_(10)", 1, "released");
         redirector_ = std::make_unique<CTopWindowMessageRedirector>();
         redirector_->SetCurrentFormSlot(&app.CurrentForm);
         app.MessageRedirector = redirector_.get();
@@ -91,6 +96,13 @@ protected:
             std::this_thread::yield();
         }
         return true;
+    }
+
+    // Runs rows of extreme numbers (support/extreme_numbers.h) on the page.
+    void RunExtremes(const std::vector<ExtremeRow>& rows, const std::function<void()>& after = {}) {
+        RunExtremeRows(
+            rows, [&](int number, const std::vector<std::string>& pieces) { return Run(number, JoinedPieces(pieces)).code; },
+            after);
     }
 
     // A password piece as a project keeps it.

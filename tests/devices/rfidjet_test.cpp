@@ -132,5 +132,23 @@ TEST_F(RfidJetTest, AMissingEntryPointReleasesTheLibraryAndTheNextActionLoadsItA
     });
 }
 
+// Every label type and number a project gives the actions, at the
+// extremes: none crashes.
+TEST_F(RfidJetTest, ExtremeNumbersAreServed) {
+    test::FakeVendorLibrary fake{FAKE_RFIDJET};
+    OnPage([&] {
+        fake.SetResult("IReadTextFromTAG", 5);
+        fake.SetResult("IWriteTextToTAG", 5);
+        const std::vector<std::string> read = {"0", "1", "2", "3", "VAR(1)"};
+        const std::vector<std::string> write = {"0", "1", "2", Quoted("AB")};
+        RunExtremes({{"62 type", 62, {"1"}, 0},
+                     {"64 first", 64, read, 1},
+                     {"64 second", 64, read, 2},
+                     {"64 third", 64, read, 3},
+                     {"65 first", 65, write, 1},
+                     {"65 second", 65, write, 2}});
+    });
+}
+
 }  // namespace
 }  // namespace wc

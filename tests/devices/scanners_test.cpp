@@ -69,6 +69,7 @@ public:
     int EngineKind() const override { return engineKind; }
     bool BlockingReadInProgress() const override { return readInProgress; }
     void OnScanMessage() override { calls.push_back("m3 fetch"); }
+    bool ScanRequested() const override { return scanRequested; }
     int TriggerMode() const override { return triggerMode; }
     bool KeepScanning() const override { return keepScanning; }
     void OnKeyDown(int hotKeyId) override { calls.push_back("start " + std::to_string(hotKeyId)); }
@@ -96,6 +97,7 @@ public:
     bool fetchOk = true;
     bool readInProgress = false;
     int engineKind = 1;
+    bool scanRequested = true;
     int triggerMode = 0;
     bool keepScanning = false;
     ui::MessageId pmDecodeMessage = kPmDecodeMessage;
@@ -121,7 +123,7 @@ protected:
     FakeSources sources;
 };
 
-TEST_F(ScannersTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothing) {
+TEST_F(ScannersTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothingOrItsFailure) {
     struct Case {
         const char* name;
         ui::MessageId message;
@@ -138,7 +140,8 @@ TEST_F(ScannersTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothing) {
         {"ScnApi", kMsgScnApiScan, 7, true, false, "fetch 7 9", kScan, "12"},
         {"ScnApi fails", kMsgScnApiScan, 7, false, false, "fetch 7 9", "old", "old"},
         {"Intermec", kMsgIntermecScan, 4, true, false, "fetch 4", kScan, kSigned},
-        {"Intermec queue empty", kMsgIntermecScan, 4, false, false, "fetch 4", "old", "old"},
+        // A key not queued still gives the page an empty scan of code 0.
+        {"Intermec queue empty", kMsgIntermecScan, 4, false, false, "fetch 4", "", "0"},
         {"Unitech", kMsgUnitechScan, 5, true, false, "fetch", kScan, kSigned},
         {"Unitech read fails", kMsgUnitechScan, 5, false, false, "fetch", "old", "old"},
         {"Unitech other wParam", kMsgUnitechScan, 4, true, false, "", "old", "old"},
@@ -147,7 +150,8 @@ TEST_F(ScannersTest, AFetchedScanIsStoredAndRunsTheScanEventAFailedOneNothing) {
         {"DecodeApi", kMsgDecodeApiScan, 3, true, false, "fetch 3 9", kScan, "12"},
         {"DecodeApi fails", kMsgDecodeApiScan, 3, false, false, "fetch 3 9", "old", "old"},
         {"Bht", kMsgBhtScan, 0, true, false, "fetch", kScan, kSigned},
-        {"Bht fetch fails", kMsgBhtScan, 0, false, false, "fetch", "old", "old"},
+        // A label the library cannot hand over reaches the page as the failure.
+        {"Bht fetch fails", kMsgBhtScan, 0, false, false, "fetch", "Unable to get barcode data!", "-1"},
         {"Bht during a blocking read", kMsgBhtScan, 0, true, true, "", "old", "old"},
         {"NordicId without a parked label", kMsgNordicIdScan, 0, true, false, "", "old", "old"},
         {"BbApp", kMsgBbAppScan, 0, true, false, "fetch", kScan, "12"},
@@ -229,6 +233,7 @@ TEST_F(ScannersTest, ScanKeysStartAndStopTheM3ScansInEachTriggerMode) {
     struct Key {
         int id;
         ui::LParam flags;
+        bool requested = true;   // a scan is requested when the key comes
     };
     struct Case {
         const char* name;
@@ -248,6 +253,10 @@ TEST_F(ScannersTest, ScanKeysStartAndStopTheM3ScansInEachTriggerMode) {
          {{274, kDown}, {274, kUp}, {274, kDown}, {274, kUp}}, {"start 274", "stop"}},
         {"toggle: every release stops, so the next press starts again", 1, false,
          {{274, kDown}, {274, kUp}, {274, kDown}, {274, kUp}}, {"start 274", "stop", "start 274", "stop"}},
+        {"a press while no scan is requested is not remembered", 0, false,
+         {{274, kDown, false}, {274, kUp}, {274, kDown}}, {"start 274"}},
+        {"a release while no scan is requested keeps the key held", 0, false,
+         {{274, kDown}, {274, kUp, false}, {274, kDown}, {274, kUp}}, {"start 274", "stop"}},
     };
     for (const Case& c : cases) {
         DriverSet fresh = MakeScanDrivers();
@@ -258,7 +267,11 @@ TEST_F(ScannersTest, ScanKeysStartAndStopTheM3ScansInEachTriggerMode) {
         sources.calls.clear();
         sources.triggerMode = c.mode;
         sources.keepScanning = c.keepScanning;
-        for (const Key& k : c.keys) m3->OnHotKey(static_cast<ui::WParam>(k.id), k.flags);
+        for (const Key& k : c.keys) {
+            sources.scanRequested = k.requested;
+            m3->OnHotKey(static_cast<ui::WParam>(k.id), k.flags);
+        }
+        sources.scanRequested = true;
         EXPECT_EQ(sources.calls, c.calls) << c.name;
     }
     // Through the page: the hot keys reach the registered M3 driver.

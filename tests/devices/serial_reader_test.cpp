@@ -6,6 +6,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+
 #include "devices/rfid/serial_reader_frame.h"
 #include "devices/rfid_page_fixture.h"
 #include "support/serial_pair.h"
@@ -130,6 +133,10 @@ TEST_F(SerialReaderTest, PortsAndTimeoutsAreCheckedBeforeAnythingIsSent) {
     const Case cases[] = {
         {"com 40", Params({"0", "40", "5", "VAR(1)"}), -601, "Invalid COM port specified!", "1.240"},
         {"lpt 10", Params({"0", "-10", "5", "VAR(1)"}), -601, "Invalid LPT port specified!", "1.531"},
+        {"lpt of the lowest int", Params({"0", "-2147483648", "5", "VAR(1)"}), -601, "Invalid LPT port specified!",
+         "1.531"},
+        {"com of the highest int", Params({"0", "2147483647", "5", "VAR(1)"}), -601, "Invalid COM port specified!",
+         "1.240"},
         {"lpt 1 closed", Params({"0", "-1", "5", "VAR(1)"}), -605, "Port not open!", "1.241"},
         {"com 0 closed", Params({"0", "0", "5", "VAR(1)"}), -605, "Port not open!", "1.241"},
         {"timeout 0", Params({"0", "1", "0", "VAR(1)"}), -906, "Invalid value for timeout!", "1.242"},
@@ -149,6 +156,67 @@ TEST_F(SerialReaderTest, PortsAndTimeoutsAreCheckedBeforeAnythingIsSent) {
         EXPECT_EQ(tooLong.code, -606);
         EXPECT_EQ(tooLong.message, "Error writing to a COM port!\r\nData too long!");
         EXPECT_EQ(Requests(), "");
+    });
+}
+
+// A port that sends nothing but noise ends the search for the header after
+// the action's time-out and one read time-out of the port, as if nothing
+// had come: the noise here runs for a megabyte, and a valid reply after it
+// would be read if the search had no bound.
+TEST_F(SerialReaderTest, APortThatOnlySendsNoiseEndsTheHeaderSearch) {
+    OnPage([&] {
+        OpenPort();
+        SetVar(1, u"old");
+        std::atomic<bool> stop{false};
+        std::thread controller([&] {
+            const std::string noise(512, 'A');
+            const std::string reply = Reply(Bytes({7, 1, 2, 3, 4, 5, 6, 7, 8}));
+            std::size_t sent = 0;
+            auto send = [&](const std::string& bytes) {
+                std::size_t done = 0;
+                while (done < bytes.size() && !stop) {
+                    pollfd room{pair.Master(), POLLOUT, 0};
+                    if (::poll(&room, 1, 10) != 1) continue;
+                    ssize_t wrote = ::write(pair.Master(), bytes.data() + done, bytes.size() - done);
+                    if (wrote > 0) done += static_cast<std::size_t>(wrote);
+                }
+            };
+            while (!stop && sent < (1u << 20)) {
+                send(noise);
+                sent += noise.size();
+            }
+            send(reply);
+        });
+        ActionOutcome outcome = Run(67, Params({"0", "1", "50", "VAR(1)"}));
+        stop = true;
+        controller.join();
+        EXPECT_EQ(outcome.code, -607);
+        EXPECT_EQ(outcome.message, "Timeout reached reading a COM port!");
+        EXPECT_EQ(outcome.id, "1.246");
+        EXPECT_EQ(Var(1), "old");
+    });
+}
+
+// Every port number, time-out, address and count a project gives the
+// actions, at the extremes: none crashes or waits without bound.
+TEST_F(SerialReaderTest, ExtremeNumbersAreServedOrRefused) {
+    OnPage([&] {
+        OpenPort();
+        const std::vector<std::string> search = {"0", "1", "5", "VAR(1)"};
+        const std::vector<std::string> read = {"0", "1", "5", "0", "4", "VAR(1)"};
+        const std::vector<std::string> write = {"0", "1", "5", "0", Quoted("AB")};
+        RunExtremes({{"66 port", 66, {"1", "7"}, 0},
+                     {"66 value", 66, {"1", "7"}, 1},
+                     {"67 port", 67, search, 1},
+                     {"67 timeout", 67, search, 2},
+                     {"68 port", 68, read, 1},
+                     {"68 timeout", 68, read, 2},
+                     {"68 address", 68, read, 3},
+                     {"68 count", 68, read, 4},
+                     {"69 port", 69, write, 1},
+                     {"69 timeout", 69, write, 2},
+                     {"69 address", 69, write, 3}},
+                    [&] { Requests(); });
     });
 }
 

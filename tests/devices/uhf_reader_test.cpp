@@ -5,6 +5,8 @@
 // missing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "devices/rfid_page_fixture.h"
 
 namespace wc {
@@ -20,8 +22,9 @@ protected:
 
     // Opens the reader of that kind (2: RFID18K6C) in that tag format.
     void Open(int kind, int format, int filter = 0) {
-        ASSERT_EQ(Run(321, Params({"5", "7", std::to_string(format), std::to_string(filter), std::to_string(kind)})).code,
-                  0);
+        ActionOutcome opened =
+            Run(321, Params({"5", "7", std::to_string(format), std::to_string(filter), std::to_string(kind)}));
+        ASSERT_EQ(opened.code, 0) << opened.message;
     }
 
     test::FakeVendorLibrary rfid18k6c{FAKE_RFID18K6C};
@@ -174,6 +177,42 @@ TEST_F(UhfReaderTest, SkyeInventoriesReadsWritesAndSettings) {
                                                            "GetLibraryVersion", "GetFrequency 2",
                                                            "SetListenBeforeTalk 9 1", "SetFrequency 1 \"915\" 0",
                                                            "SetPowerLevel 9 1"}));
+    });
+}
+
+// Every number a project gives the UHF reader actions, at the extremes, on
+// both libraries: none crashes or overflows; a length beyond what the call
+// can hold (a tag's data, the SkyeDll answer buffer) is refused first.
+TEST_F(UhfReaderTest, ExtremeNumbersAreServedOrRefused) {
+    OnPage([&] {
+        const std::vector<std::string> read = {"0", "3", Quoted("3000AB"), "4", "2", "VAR(1)", "0"};
+        const std::vector<std::string> isoRead = {"3", "3", Quoted("ABC"), "4", "2", "VAR(1)", "0"};
+        const std::vector<std::string> write = {"0", "3", Quoted(""), "4", Quoted("ABC"), "0"};
+        Open(2, 0);
+        RunExtremes({{"324 bank", 324, read, 1},
+                     {"324 start", 324, read, 3, std::numeric_limits<int>::max() / 2, true},
+                     {"324 length in words", 324, read, 4, kMaxTagDataBytes / 2, true},
+                     {"325 bank", 325, write, 1},
+                     {"325 start", 325, write, 3}});
+        ASSERT_EQ(Run(322, "").code, 0);
+        Open(1, 1);
+        auto setAnswer = skyeControl.Get<void (*)(const char*, int)>("FakeSkyeSetAnswer");
+        setAnswer("4142", 0);
+        RunExtremes({{"324 tag type", 324, read, 0},
+                     {"324 Gen2 bank", 324, read, 1},
+                     {"324 Gen2 start", 324, read, 3},
+                     {"324 Gen2 words", 324, read, 4, 127, true},
+                     {"324 ISO start", 324, isoRead, 3},
+                     {"324 ISO bytes", 324, isoRead, 4, 255, true},
+                     {"325 tag type", 325, write, 0},
+                     {"325 bank", 325, write, 1},
+                     {"325 start", 325, write, 3},
+                     {"327 selector", 327, {"1", "VAR(2)"}, 0},
+                     {"328 selector", 328, {"1", "10", "0"}, 0},
+                     {"328 value", 328, {"1", "10", "0"}, 1}});
+        RunExtremes({{"321 port", 321, {"5", "7", "1", "0", "1"}, 0},
+                     {"321 baud", 321, {"5", "7", "1", "0", "1"}, 1},
+                     {"321 filter", 321, {"5", "7", "1", "0", "1"}, 3}});
     });
 }
 

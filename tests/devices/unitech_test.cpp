@@ -142,6 +142,11 @@ TEST_F(UnitechTest, ScansReachThePageExceptTheOneABlockingReadTakes) {
         EXPECT_EQ(error.message, Text(u"Timeout waiting for scan!"));
         EXPECT_EQ(error.errorId, Text(u"1.1474"));
         EXPECT_EQ(usi.Calls(), (std::vector<std::string>{"USI_EnableScan 1", "USI_EnableScan 0"}));
+        // 3000 ms make 30 rounds, each waiting 30 ms, then handling the
+        // window's messages and pausing 100 ms.
+        const std::uint32_t before = clock.TickCount();
+        EXPECT_EQ(Run({{421, Params({"VAR(3)", "VAR(4)", "3000"})}}).code, kScanWaitFailed);
+        EXPECT_EQ(clock.TickCount() - before, 30u * (30u + 100u));
         EXPECT_EQ(Run({{418, ""}}).code, 0);
         EXPECT_FALSE(Driver().Loaded());
     });

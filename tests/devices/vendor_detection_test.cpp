@@ -1,13 +1,19 @@
 // The generic scanner actions over the SCNAPI32, BbApp, DecodeAPI and
 // PmDecode families: the connect without a kind finds each by its library
 // (in the detection's order) and records its ScannerType; the generic read,
-// symbology and close actions then reach that family's own routines.
+// symbology and close actions then reach that family's own routines; a
+// family that fails gives up what its connect loaded.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <optional>
 
+#include "devices/scanners/bbapp.h"
+#include "devices/scanners/decodeapi.h"
+#include "devices/scanners/intermec.h"
+#include "devices/scanners/psion.h"
 #include "devices/scanners/scanner_state.h"
+#include "devices/scanners/scnapi.h"
 #include "devices/vendor_scanner_fixture.h"
 #include "platform/device_fs.h"
 #include "support/fake_vendor_control.h"
@@ -62,6 +68,40 @@ TEST_F(VendorDetectionTest, TheConnectWithoutAKindFindsEachFamilyByItsLibrary) {
         RunOnPage(steps);
         for (auto& fake : fakes) Remove(fake);
     }
+}
+
+// Each family's connect that keeps its library after a failed open (and
+// the Intermec API and Psion imager initialised) is given up by the
+// detection when that try fails.
+TEST_F(VendorDetectionTest, AFailedTryReleasesWhatItsConnectLoaded) {
+    std::vector<std::optional<test::FakeVendorLibrary>> fakes(6);
+    fakes[0].emplace(FAKE_SCNAPI);          // no device to open
+    fakes[1].emplace(FAKE_INTERMEC);
+    fakes[1]->SetResult("IConnect", 5);
+    fakes[2].emplace(FAKE_PSION_IMAGER);
+    fakes[2]->SetResult("ImagerConnect", 5);
+    fakes[3].emplace(FAKE_BBAPP);
+    fakes[3]->SetResult("BBBarcodeOpen", 1);
+    fakes[4].emplace(FAKE_DEVICEAPI);      // with DecodeAPI: no decoder
+    fakes[5].emplace(FAKE_DECODEAPI);
+    StepDriver steps;
+    steps.Then([&] {
+        Begin();
+        ActionError error = Run({{409, ""}});
+        EXPECT_EQ(error.code, -910);
+        EXPECT_EQ(error.message, Text(u"No supported scanner found or error connecting to scanner!"));
+        EXPECT_EQ(ScannerStateOf(app).ScannerType, 0);
+        EXPECT_FALSE(app.UpperParts.Get<ScnApiScanner>().Loaded());
+        EXPECT_FALSE(IntermecScannerOf(app).Loaded());
+        EXPECT_FALSE(PsionScannerOf(app).ImagerMode());
+        EXPECT_FALSE(app.UpperParts.Get<BbAppScanner>().Loaded());
+        EXPECT_FALSE(app.UpperParts.Get<DecodeApiScanner>().Loaded());
+        const std::vector<std::string> intermec = fakes[1]->Calls();
+        EXPECT_EQ(intermec.back(), "IUninitialize 42") << "the Intermec API is uninitialised";
+        EXPECT_EQ(fakes[2]->Calls().back(), "ImagerUninitialize") << "and the Psion imager";
+    });
+    RunOnPage(steps);
+    for (auto& fake : fakes) Remove(fake);
 }
 
 }  // namespace

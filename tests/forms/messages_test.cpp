@@ -77,6 +77,23 @@ TEST_F(MessagesTest, AWorkersScanIsStoredAndItsEventRunsOnTheInterfaceThread) {
     EXPECT_EQ(threads[0], std::this_thread::get_id());
 }
 
+// A flood of labels nobody takes (the window went, or the page is slower
+// than the scanner) keeps the parked texts within their budget: the oldest
+// go first, the newest can still be taken, and a text larger than the
+// whole budget is not parked at all.
+TEST(ParkedTextsTest, AFloodOfLabelsStaysWithinTheStoresBudget) {
+    const Text label(std::u16string(2048, u'7'));
+    std::vector<std::uintptr_t> tokens;
+    for (std::size_t i = 0; i < kMaxParkedTexts + 100; ++i) tokens.push_back(ParkText(label));
+    EXPECT_LE(ParkedTextCount(), kMaxParkedTexts);
+    EXPECT_LE(ParkedTextUnits(), kMaxParkedUnits);
+    EXPECT_FALSE(TakeParkedText(tokens.front())) << "the oldest went first";
+    EXPECT_EQ(TakeParkedText(tokens.back()), label);
+    EXPECT_EQ(ParkText(Text(std::u16string(kMaxParkedUnits + 1, u'x'))), 0u);
+    for (std::uintptr_t token : tokens) TakeParkedText(token);
+    EXPECT_EQ(ParkedTextUnits(), 0u);
+}
+
 TEST_F(MessagesTest, AScanThatItsDriverStoredRunsTheScanEvent) {
     Page(1, "P", 240, 320, {{"PAGEVN", Events({"S_(6)"})}});
     Trace(1, -2, "S_(6)", 1, "scanned");

@@ -109,13 +109,13 @@ TEST_F(RedirectorTest, TheSynchronousWaitEndsOnTheMessageOrItsTimeOut) {
         ui::PostMessage(handle, 0x0425, 5, 0);
     });
     driver.join();
-    EXPECT_TRUE(redirector.WaitForBlockingMessage(0x0425, 3000));
+    EXPECT_TRUE(redirector.WaitForBlockingMessage(0x0425, 30, 30, 100));
     EXPECT_EQ(redirector.blockingMessage, 0u);
     EXPECT_EQ(page.received, std::vector<ui::MessageId>{0x0425});
 
     std::uint32_t before = clock.TickCount();
-    EXPECT_FALSE(redirector.WaitForBlockingMessage(0x0425, 3000));
-    EXPECT_GE(clock.TickCount() - before, 3000u) << "rounds of 100 ms on the clock";
+    EXPECT_FALSE(redirector.WaitForBlockingMessage(0x0425, 30, 30, 100));
+    EXPECT_EQ(clock.TickCount() - before, 30u * 130u) << "each round's wait and pause on the clock";
     EXPECT_EQ(redirector.blockingMessage, 0u);
 }
 

@@ -33,7 +33,13 @@ int32_t Succeeds(const char* name, Arguments... arguments) {
     return fake::NumberedResult(name) == 0 ? 1 : 0;
 }
 
-int BlockNumber(const std::string& hex) { return hex.empty() ? -1 : std::stoi(hex, nullptr, 16); }
+// A block number of the tag's memory; -1 for none (also for one of more
+// than eight digits).
+int BlockNumber(const std::string& hex) {
+    if (hex.empty() || hex.size() > 8 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return -1;
+    long long number = std::stoll(hex, nullptr, 16);
+    return number > 0x7FFFFFFF ? -1 : static_cast<int>(number);
+}
 
 void Answer(const std::string& command, const std::string& data) {
     answers.clear();

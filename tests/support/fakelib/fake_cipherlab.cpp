@@ -8,7 +8,6 @@
 // configuration function reads back what was last written to it (at first
 // 1, 2, 3 ... by pointer) and logs its mode and the values it is given.
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -54,7 +53,6 @@ int Config(const char* name, int32_t mode, std::initializer_list<int32_t*> point
 
 FAKE_ENTRY(int, InitReader, ())
 FAKE_ENTRY(int, DeInitReader, ())
-FAKE_ENTRY(int, SetActiveDevice, (int32_t mask), mask)
 FAKE_ENTRY(int, SetActiveBcReader, (int32_t on), on)
 FAKE_ENTRY(int, SetActiveRFIDReader, (int32_t on), on)
 FAKE_ENTRY(int, GetReaderType, ())
@@ -75,27 +73,29 @@ FAKE_EXPORT int RfidSettings(int32_t operation, int32_t* uid, int32_t* data, int
                       *zeroToo);
 }
 
-// A read whose result is set to 999 blocks until the test fires "release".
-std::mutex holdMutex;
-std::condition_variable holdChanged;
-bool released = false;
-struct HoldSetup {
-    HoldSetup() {
-        fake::KeepCallback("release", [](std::intptr_t, std::intptr_t) {
-            std::lock_guard<std::mutex> lock(holdMutex);
-            released = true;
-            holdChanged.notify_all();
-        });
-    }
-} holdSetup;
+// A read whose result is set to 999 blocks until the test fires "release"
+// (it then reads the label) or the barcode reader is deselected (it then
+// fails with -1); one set to 998 ignores the deselection and only the
+// release ends it.
+namespace {
+fake::Hold hold;
+bool deselected = false;
+}  // namespace
+
+FAKE_EXPORT int SetActiveDevice(int32_t mask) {
+    if ((mask & 7) == 0) hold.Change([] { deselected = true; });
+    return fake::Call("SetActiveDevice", mask);
+}
 
 FAKE_EXPORT int ReadBarcodeData(int32_t* type, uint8_t* data, int32_t size, int32_t flags) {
     int result = fake::Call("ReadBarcodeData", size, flags);
-    if (result == 999) {
-        std::unique_lock<std::mutex> lock(holdMutex);
-        holdChanged.wait(lock, [] { return released; });
-        released = false;
-        result = 0;
+    if (result == 999 || result == 998) {
+        const bool cancellable = result == 999;
+        hold.Change([] { deselected = false; });
+        hold.Wait([&] { return cancellable && deselected; }, [&](bool& released) {
+            result = released ? 0 : -1;
+            released = false;
+        });
     }
     if (result != 0) return result;
     fake::Label label = fake::CurrentLabel();

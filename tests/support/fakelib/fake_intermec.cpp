@@ -74,6 +74,7 @@ FAKE_EXPORT int IEnable(std::uint32_t api, IntermecScanQueue* queue, IntermecQue
                         VendorPostFunction post, std::uintptr_t window, unsigned message) {
     int result = fake::Call("IEnable", api, message);
     if (result != 0) return result;
+    fake::KeepPoster(post, window, message);   // FakeVendorPost: a message of any key
     fake::KeepLabelCallback([=](const fake::Label& label) {
         std::uint32_t key = nextKey++;
         queueLabel(queue, key, label.data.c_str(), static_cast<int>(label.data.size()), label.code);

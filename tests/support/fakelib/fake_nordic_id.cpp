@@ -22,9 +22,22 @@ std::u16string Number(long long value) {
     return std::u16string(digits.begin(), digits.end());
 }
 
+// A scan blocks, while the test holds scans, until "Scanner.CancelScan" is
+// set (also just before the scan began: one cancel ends one scan) or the
+// test fires "release" (which lets every later scan through).
+fake::Hold hold;
+bool holding = false;
+bool cancelled = false;
+
+void HoldScan() {
+    hold.Wait([] { return !holding || cancelled; }, [](bool&) { cancelled = false; });
+}
+
 int Store(const char* entry, const char16_t* name, std::u16string value) {
+    if (std::u16string(name) == u"Scanner.CancelScan") hold.Change([] { cancelled = true; });
     int result = fake::Call(entry, name, value.c_str());
     if (result != 0) return result;
+    if (std::u16string(name) == u"Scanner.Scan") HoldScan();
     std::lock_guard<std::mutex> lock(mutex);
     settings[name] = value;
     if (std::u16string(name) == u"Scanner.Scan") {
@@ -159,7 +172,8 @@ FAKE_EXPORT int ILoadProfile(int32_t, NordicIdHandle, const char16_t* name) {
     return 0;
 }
 
-// The test's side: set, read (empty when never written) and forget settings.
+// The test's side: set, read (empty when never written) and forget
+// settings, and hold scans.
 FAKE_EXPORT void FakeNordicIdSet(const char16_t* name, const char16_t* value) {
     std::lock_guard<std::mutex> lock(mutex);
     settings[name] = value;
@@ -170,6 +184,13 @@ FAKE_EXPORT int FakeNordicIdValue(const char16_t* name, char16_t* buffer, int ro
     std::u16string value = found == settings.end() ? u"" : found->second;
     fake::CopyLabel(fake::Label{value, 0}, buffer, room);
     return found != settings.end();
+}
+FAKE_EXPORT void FakeNordicIdHoldScans(int on) {
+    hold.Change([on] {
+        holding = on != 0;
+        hold.Released() = false;
+        cancelled = false;
+    });
 }
 FAKE_EXPORT void FakeNordicIdClear() {
     std::lock_guard<std::mutex> lock(mutex);

@@ -15,9 +15,11 @@
 // posted from the fake's own thread, a kept callback fired, the call log.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <type_traits>
 
@@ -87,5 +89,37 @@ void RunOnFakeThread(std::function<void()> work);
 // The label the test set, emitted from the fake's own thread
 // (FakeVendorEmitLabel).
 void EmitCurrentLabel();
+
+// A library call the test holds (one per fake, a static object): Wait
+// blocks until the test fires "release" or the fake's own condition holds;
+// the fake changes what the condition reads with Change, which wakes it.
+class Hold {
+public:
+    Hold() {
+        KeepCallback("release", [this](std::intptr_t, std::intptr_t) { Change([this] { released_ = true; }); });
+    }
+    template <class Step>
+    void Change(Step step) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            step();
+        }
+        changed_.notify_all();
+    }
+    // Waits until released or until(); then after(released) under the lock.
+    template <class Until, class After>
+    void Wait(Until until, After after) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return released_ || until(); });
+        after(released_);
+    }
+    // Only inside Change and Wait's steps.
+    bool& Released() { return released_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+};
 
 }  // namespace fake
