@@ -408,7 +408,8 @@ int ReadBarcode(ActionCallReader& action, const Text& typeTarget, const Text& da
     if (!state.readThread.WaitEnded(state.readLimitMs)) {
         return action.Fail(-903, Text(u"Timeout reading barcode!"), u"1.1300"), 0;
     }
-    state.readThread.Join();
+    // The body has returned: the join cannot wait.
+    static_cast<void>(state.readThread.Join(0));
     int length = pending->length;
     const std::int32_t type = pending->type;
     const auto& buffer = pending->buffer;

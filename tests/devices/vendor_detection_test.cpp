@@ -26,9 +26,14 @@ using test::StepDriver;
 
 class VendorDetectionTest : public test::VendorScannerTest {
 protected:
-    VendorDetectionTest() { RegisterScannerActions(); }
+    VendorDetectionTest() {
+        RegisterScannerActions();
+        RegisterIntermecActions();
+        RegisterPsionActions();
+    }
     ~VendorDetectionTest() override {
         for (int n : {399, 409, 410, 411, 412, 413, 414, 415}) UnregisterActionRoutine(n);
+        for (int n = 382; n <= 398; ++n) UnregisterActionRoutine(n);
     }
 };
 
@@ -97,8 +102,9 @@ TEST_F(VendorDetectionTest, AFailedTryReleasesWhatItsConnectLoaded) {
         EXPECT_FALSE(app.UpperParts.Get<BbAppScanner>().Loaded());
         EXPECT_FALSE(app.UpperParts.Get<DecodeApiScanner>().Loaded());
         const std::vector<std::string> intermec = fakes[1]->Calls();
-        EXPECT_EQ(intermec.back(), "IUninitialize 42") << "the Intermec API is uninitialised";
-        EXPECT_EQ(fakes[2]->Calls().back(), "ImagerUninitialize") << "and the Psion imager";
+        const std::vector<std::string> imager = fakes[2]->Calls();
+        EXPECT_EQ(intermec.empty() ? "" : intermec.back(), "IUninitialize 42") << "the Intermec API is uninitialised";
+        EXPECT_EQ(imager.empty() ? "" : imager.back(), "ImagerUninitialize") << "and the Psion imager";
     });
     RunOnPage(steps);
     for (auto& fake : fakes) Remove(fake);
