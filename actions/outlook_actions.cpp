@@ -346,7 +346,8 @@ constexpr ActionRoutineEntry kOutlookActions[] = {
       u"OID (number) · properties (as written: items by U+0004, each a name, evaluated as text, and a reference for "
       u"its value, by U+0005; the task properties: Subject, Categories, Body, ReminderSoundFile, StartDate and "
       u"DueDate (YYYYMMDD), ReminderTime (YYYYMMDDHHMMSS), Importance, Sensitivity, ReminderOptions, Complete, "
-      u"ReminderSet and TeamTask (1 or 0), DateCompleted and IsRecurring (read only); names in any case)",
+      u"ReminderSet and TeamTask (1 or 0, true and yes also set them), DateCompleted and IsRecurring (read only); "
+      u"names in any case)",
       u"each property's value as text into its reference, in order (dates YYYYMMDD, ReminderTime YYYYMMDDHHMMSS, "
       u"flags 1 or 0)",
       u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.995; -1603 \"Failed to retrieve task or "
@@ -357,7 +358,7 @@ constexpr ActionRoutineEntry kOutlookActions[] = {
       u"OID (number) · properties (as written: items by U+0004, each name and value by U+0005, both evaluated as "
       u"text; the task properties: Subject, Categories, Body, ReminderSoundFile, StartDate and DueDate (YYYYMMDD), "
       u"ReminderTime (YYYYMMDDHHMMSS), Importance, Sensitivity, ReminderOptions, Complete, ReminderSet and TeamTask "
-      u"(1 or 0), DateCompleted and IsRecurring (read only); names in any case)",
+      u"(1 or 0, true and yes also set them), DateCompleted and IsRecurring (read only); names in any case)",
       u"writes the properties into the task and saves it in the device's store",
       u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.1001; -1603 \"Failed to retrieve task or "
       u"task not found!\" 1.1003; -1612 \"Failed to set property \"<name>\"!\" 1.1004 (an unknown name, a "
@@ -374,7 +375,8 @@ constexpr ActionRoutineEntry kOutlookActions[] = {
       u"reference for the new OID · properties (as written: items by U+0004, each name and value by U+0005, both "
       u"evaluated as text; the task properties: Subject, Categories, Body, ReminderSoundFile, StartDate and DueDate "
       u"(YYYYMMDD), ReminderTime (YYYYMMDDHHMMSS), Importance, Sensitivity, ReminderOptions, Complete, ReminderSet "
-      u"and TeamTask (1 or 0), DateCompleted and IsRecurring (read only); names in any case)",
+      u"and TeamTask (1 or 0, true and yes also set them), DateCompleted and IsRecurring (read only); names in any "
+      u"case)",
       u"a new task with the properties, saved in the device's store; its OID into the reference",
       u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.1014; -1613 \"Failed to set property "
       u"\"<name>\"!\" 1.1017 (an unknown name, a read-only one given a new value, or a value refused, and nothing "
