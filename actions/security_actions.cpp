@@ -368,7 +368,7 @@ constexpr ActionRoutineEntry kSecurityActions[] = {
       u"signature, text) · text form (number: 1 the cipher data as three decimal digits per byte, else raw bytes; "
       u"not read by an operation)",
       u"file mode: the enciphered file at the target (a file onto itself goes through two temporary files of the "
-      u"program folder); text mode: the cipher text into the reference. The operations: .1 the document's signature "
+      u"program folder); text mode: the cipher text into the reference. The operations: .1 the text's signature "
       u"into the reference (empty, and ERRORCODE cleared, when signing fails); .2 verifies the signature; .3 "
       u"submits a transport document (fields: library folder, product code, identification, exercise, document "
       u"type, series, number) and its code into the reference; .4 the installation's country code (PT unless the "
@@ -396,9 +396,10 @@ constexpr ActionRoutineEntry kSecurityActions[] = {
     {307, DecryptAction,
      {u"Decrypt a file or text",
       u"mode (number: 1 a file, else a text) · pass text (text, stored enciphered) · encoding (number: 1 the text "
-      u"comes back from UTF-16 when the data begins with a byte-order mark, else one byte per character) · source "
-      u"(text: the file path or the cipher text) · target (file mode: the target path, text; text mode: reference "
-      u"for the text) · text form (number: 1 the cipher data is three decimal digits per byte, else raw bytes)",
+      u"comes back from UTF-16 when the data begins with a byte-order mark, else through the ANSI code page) · "
+      u"source (text: the file path or the cipher text) · target (file mode: the target path, text; text mode: "
+      u"reference for the text) · text form (number: 1 the cipher data is three decimal digits per byte, else raw "
+      u"bytes)",
       u"file mode: the deciphered file at the target (a file onto itself goes through two temporary files of the "
       u"program folder); text mode: the deciphered text into the reference (an empty cipher text gives an empty "
       u"text)",
