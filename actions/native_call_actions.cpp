@@ -135,18 +135,19 @@ constexpr ActionRoutineEntry kNativeCallActions[] = {
     {230, CallDllFunctionAction,
      {u"Call a function of a native library",
       u"DLL(slot) (as written; empty loads the library of the next piece for this call) · library path (text) · "
-      u"function name (text) · piece 4 (number, not used) · result type (number: a type code, 0 and 1 store nothing "
-      u"unless by reference) · result by reference (flag) · reference for the result · arguments (as written: up to "
-      u"20 items by U+0004, up to the first empty one; each of structure (number: 1 a structure), type code "
-      u"(number), by reference (flag), size (number) and value by U+0005, the value an expression that, by "
-      u"reference, also names the reference that receives it back; a structure gives its members' codes, flags, "
-      u"sizes and values as lists by U+0007; type codes: 2 a one-byte flag, 3 and 9 signed 32-bit, 4 and 10 "
-      u"unsigned 32-bit, 5 signed 16-bit, 6 unsigned 16-bit, 7 and 8 an 8-bit text, 11 a single-precision number, "
-      u"12 a UTF-16 text, 13 and 14 a window handle, 15 a device context, other codes signed 32-bit) · call variant "
-      u"(number, not used) · packed structures (flag)",
+      u"function name (text) · piece 4 (number, not used) · result type (number: a type code; by value, codes "
+      u"outside 2 to 15 store nothing) · result by reference (flag: the result is the address of the value) · "
+      u"reference for the result · arguments (as written: up to 20 items by U+0004, up to the first empty one; each "
+      u"of structure (number: 1 a structure), type code (number), by reference (flag), size (number) and value by "
+      u"U+0005, the value an expression that, by reference, also names the reference that receives it back; a "
+      u"structure gives its members' codes, flags, sizes and values as lists by U+0007; type codes: 2 a one-byte "
+      u"flag, 3 and 9 signed 32-bit, 4 and 10 unsigned 32-bit, 5 signed 16-bit, 6 unsigned 16-bit, 7 and 8 an 8-bit "
+      u"text, 11 a single-precision number, 12 a UTF-16 text, 13 and 14 a window handle, 15 a device context, other "
+      u"codes signed 32-bit) · call variant (number, not used) · packed structures (flag)",
       u"calls the function with the arguments and stores its result, converted by the result type, into the "
-      u"reference; arguments by reference and structure members are stored back into their references, also when "
-      u"the function is missing; a library loaded for the call is unloaded after it",
+      u"reference (nothing for a null address by reference); arguments by reference and structure members are "
+      u"stored back into their references, also when the function is missing; a library loaded for the call is "
+      u"unloaded after it",
       u"-6 \"Invalid DLL ID!\\r\\nID: <slot>\" 1.802; -803 \"DLL not loaded!\\r\\nID: <slot>\" 1.803; -801 "
       u"\"Error Loading DLL!\\r\\n<the loader's text>\" 1.804; -804 \"Error loading function from dll!\\r\\n<the "
       u"reason>\" 1.805 to 1.824 (by the number of arguments, 1 to 20, or of the argument that cannot be handed "
