@@ -162,7 +162,7 @@ constexpr ActionRoutineEntry kCaptureActions[] = {
       u"piece 1 (number, not used) · start tag (text; <n> codes decoded) · end tag (text; <n> codes decoded) · wait "
       u"(as written: 1 waits for one capture) · wait time in seconds (number) · encoding (number: 2 UTF-16, 4 "
       u"UTF-8, 5 UTF-7, else the ANSI code page) · reference for the captured text (as written) · option (number: 1 "
-      u"on, else off; on when the piece is missing)",
+      u"on, else off); the piece after the last one given reads as 1, so a list of seven pieces turns the option on",
       u"starts and configures the capture drivers; each text they find between the tags then goes into the "
       u"reference and raises the page's Monitor event; with wait, waits up to the wait time for one capture, stores "
       u"it into the reference without the event and stops the drivers (a wait without a capture stores nothing and "
