@@ -157,8 +157,26 @@ int StopNetworkCaptureAction(ActionCallReader&) {
 }
 
 constexpr ActionRoutineEntry kCaptureActions[] = {
-    {97, StartNetworkCaptureAction, LabelOnly(u"Start a network capture")},
-    {98, StopNetworkCaptureAction, LabelOnly(u"Stop the network capture")},
+    {97, StartNetworkCaptureAction,
+     {u"Start a network capture",
+      u"piece 1 (number, not used) · start tag (text; <n> codes decoded) · end tag (text; <n> codes decoded) · wait "
+      u"(as written: 1 waits for one capture) · wait time in seconds (number) · encoding (number: 2 UTF-16, 4 "
+      u"UTF-8, 5 UTF-7, else the ANSI code page) · reference for the captured text (as written) · option (number: 1 "
+      u"on, else off); the piece after the last one given reads as 1, so a list of seven pieces turns the option on",
+      u"starts and configures the capture drivers; each text they find between the tags then goes into the "
+      u"reference and raises the page's Monitor event; with wait, waits up to the wait time for one capture, stores "
+      u"it into the reference without the event and stops the drivers (a wait without a capture stores nothing and "
+      u"succeeds)",
+      u"-1201 \"Start and End Tags must be different from \"\"!\" 1.355 (a tag is empty); -1201 \"Start and End "
+      u"Tags must be different!\" 1.356; -1202 \"Error loading netlog!\\n<the driver's text>\" 1.363; -1203 "
+      u"\"Error starting netlog!\\n<the driver's text>\" 1.364; -1204 \"Error configuring netlog!\\n<the driver's "
+      u"text>\" 1.365 (the page's window), 1.366, 1.370 (the start tag, UTF-16 and other encodings), 1.367, 1.371 "
+      u"(the end tag), 1.368, 1.372 (the encoding), 1.369, 1.373 (the option)"}},
+    {98, StopNetworkCaptureAction,
+     {u"Stop the network capture",
+      u"(none)",
+      u"stops the capture drivers; ERRORCODE keeps its value",
+      u"none"}},
 };
 
 }  // namespace

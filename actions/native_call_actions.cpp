@@ -120,9 +120,38 @@ int CallDllFunctionAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNativeCallActions[] = {
-    {228, LoadDllSlotAction, LabelOnly(u"Load a library into a DLL slot")},
-    {229, UnloadDllSlotAction, LabelOnly(u"Unload a DLL slot's library")},
-    {230, CallDllFunctionAction, LabelOnly(u"Call a function of a DLL slot's library")},
+    {228, LoadDllSlotAction,
+     {u"Load a library into a DLL slot",
+      u"DLL(slot) (as written: 1 to 10, the number between the brackets evaluated) · library path (text)",
+      u"loads the library into the slot, unloading the one it held; the slot serves every later page until 229",
+      u"-6 \"Invalid DLL ID!\\r\\nID: <slot>\" 1.798; -801 \"Error Loading DLL!\\r\\n<the loader's text>\" 1.799 "
+      u"(the slot is left empty)"}},
+    {229, UnloadDllSlotAction,
+     {u"Unload a DLL slot's library",
+      u"DLL(slot): the whole parameter, as written (1 to 10, the number between the brackets evaluated)",
+      u"unloads the slot's library and empties the slot",
+      u"-6 \"Invalid DLL ID!\\r\\nID: <slot>\" 1.800; -802 \"Error Unlading DLL!\\r\\nThe slot held no library.\" "
+      u"1.801"}},
+    {230, CallDllFunctionAction,
+     {u"Call a function of a native library",
+      u"DLL(slot) (as written; empty loads the library of the next piece for this call) · library path (text) · "
+      u"function name (text) · piece 4 (number, not used) · result type (number: a type code; by value, codes "
+      u"outside 2 to 15 store nothing) · result by reference (flag: the result is the address of the value) · "
+      u"reference for the result · arguments (as written: up to 20 items by U+0004, up to the first empty one; each "
+      u"of structure (number: 1 a structure), type code (number), by reference (flag), size (number) and value by "
+      u"U+0005, the value an expression that, by reference, also names the reference that receives it back; a "
+      u"structure gives its members' codes, flags, sizes and values as lists by U+0007; type codes: 2 a one-byte "
+      u"flag, 3 and 9 signed 32-bit, 4 and 10 unsigned 32-bit, 5 signed 16-bit, 6 unsigned 16-bit, 7 and 8 an 8-bit "
+      u"text, 11 a single-precision number, 12 a UTF-16 text, 13 and 14 a window handle, 15 a device context, other "
+      u"codes signed 32-bit) · call variant (number, not used) · packed structures (flag)",
+      u"calls the function with the arguments and stores its result, converted by the result type, into the "
+      u"reference (nothing for a null address by reference); arguments by reference and structure members are "
+      u"stored back into their references, also when the function is missing; a library loaded for the call is "
+      u"unloaded after it",
+      u"-6 \"Invalid DLL ID!\\r\\nID: <slot>\" 1.802; -803 \"DLL not loaded!\\r\\nID: <slot>\" 1.803; -801 "
+      u"\"Error Loading DLL!\\r\\n<the loader's text>\" 1.804; -804 \"Error loading function from dll!\\r\\n<the "
+      u"reason>\" 1.805 to 1.824 (by the number of arguments, 1 to 20, or of the argument that cannot be handed "
+      u"out), 1.825 (no arguments); -802 \"Error Unloading DLL!\\r\\nThe library could not be released.\" 1.826"}},
 };
 
 }  // namespace

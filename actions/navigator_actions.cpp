@@ -207,19 +207,128 @@ int NavigatorSendDocumentAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNavigatorActions[] = {
-    {350, StartNavigatorAction, LabelOnly(u"Start the navigator program")},
-    {351, PlainCommandAction<351>, LabelOnly(u"Exit the navigator program")},
-    {352, ConnectNavigatorAction, LabelOnly(u"Connect to the navigator program")},
-    {353, DisconnectNavigatorAction, LabelOnly(u"Disconnect from the navigator program")},
-    {354, PlainCommandAction<354>, LabelOnly(u"Show the navigator program")},
-    {355, PlainCommandAction<355>, LabelOnly(u"Hide the navigator program")},
-    {356, NavigatorSetDestinationAction, LabelOnly(u"Set the navigator's destination")},
-    {357, NavigatorSetLocationAction, LabelOnly(u"Set the navigator's location")},
-    {366, NavigatorGetPositionAction, LabelOnly(u"Read the navigator's position")},
-    {367, NavigatorSendDocumentAction, LabelOnly(u"Send a command document to the navigator")},
-    {441, PlainCommandAction<441>, LabelOnly(u"Suspend the navigator program")},
-    {442, PlainCommandAction<442>, LabelOnly(u"Resume the navigator program")},
-    {443, PlainCommandAction<443>, LabelOnly(u"Stop the navigator program")},
+    {350, StartNavigatorAction,
+     {u"Start the navigator program",
+      u"program path (text; empty for \\Program Files\\SatNav\\SatNav.exe)",
+      u"starts the program without a command line; the client neither waits for it nor keeps track of it",
+      u"-4 \"<system text>\" 1.1242"}},
+    {351, PlainCommandAction<351>,
+     {u"Exit the navigator program",
+      u"(none)",
+      u"sends the navigator the Exit command over the open connection; the connection stays open",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1251; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1253 (the answer is no XML "
+      u"document); -1004 \"Error reading answer from SatNav!\" 1.1254 (its root has no Error attribute); -1 "
+      u"\"Error executing command on SatNav!\\r\\n<the navigator's text>\" 1.1255 (the root's Error attribute is "
+      u"TRUE, in any case)"}},
+    {352, ConnectNavigatorAction,
+     {u"Connect to the navigator program",
+      u"port (number; 0 for 3000)",
+      u"opens the connection to the navigator on 127.0.0.1 at the port, closing one already open; it serves every "
+      u"later page until 353",
+      u"-702 \"Error creating the socket!\" 1.1243; -703 \"Error connecting the socket!\" 1.1246 (refused, or a "
+      u"port outside 0 to 65535); -704 \"Error configuring the socket!\" 1.1247"}},
+    {353, DisconnectNavigatorAction,
+     {u"Disconnect from the navigator program",
+      u"(none)",
+      u"closes the connection to the navigator",
+      u"-705 \"Error closing the socket connection!\" 1.1256 (no connection was open, or closing failed)"}},
+    {354, PlainCommandAction<354>,
+     {u"Show the navigator program",
+      u"(none)",
+      u"sends the navigator the Show command over the open connection",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1256; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1258 (the answer is no XML "
+      u"document); -1004 \"Error reading answer from SatNav!\" 1.1259 (its root has no Error attribute); -1 "
+      u"\"Error executing command on SatNav!\\r\\n<the navigator's text>\" 1.1260 (the root's Error attribute is "
+      u"TRUE, in any case)"}},
+    {355, PlainCommandAction<355>,
+     {u"Hide the navigator program",
+      u"(none)",
+      u"sends the navigator the Hide command over the open connection",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1261; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1263 (the answer is no XML "
+      u"document); -1004 \"Error reading answer from SatNav!\" 1.1264 (its root has no Error attribute); -1 "
+      u"\"Error executing command on SatNav!\\r\\n<the navigator's text>\" 1.1265 (the root's Error attribute is "
+      u"TRUE, in any case)"}},
+    {356, NavigatorSetDestinationAction,
+     {u"Set the navigator's destination",
+      u"mode (number: 3 a text location; 2 coordinates in the project's coordinate unit; else coordinates as they "
+      u"stand) · in mode 3: location (text); in the other modes: value 2 (number) · value 3 (number)",
+      u"sends the navigator the SetDestination command with the location: the text, or value 3, a comma and a "
+      u"blank, then value 2 (mode 2 divides both by the project's coordinate unit, giving degrees); the values go "
+      u"into the document escaped as XML text",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1266; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1268 (the answer is no XML "
+      u"document); -1004 \"Error reading answer from SatNav!\" 1.1269 (its root has no Error attribute); -1 "
+      u"\"Error executing command on SatNav!\\r\\n<the navigator's text>\" 1.1270 (the root's Error attribute is "
+      u"TRUE, in any case)"}},
+    {357, NavigatorSetLocationAction,
+     {u"Set the navigator's location",
+      u"mode (number: 3 a text location; 2 coordinates in the project's coordinate unit; else coordinates as they "
+      u"stand) · in mode 3: location (text); in the other modes: value 2 (number) · value 3 (number)",
+      u"sends the navigator the SetLocation command with the location: the text, or value 3, a comma and a blank, "
+      u"then value 2 (mode 2 divides both by the project's coordinate unit, giving degrees); the values go into the "
+      u"document escaped as XML text",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1271; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1273 (the answer is no XML "
+      u"document); -1004 \"Error reading answer from SatNav!\" 1.1274 (its root has no Error attribute); -1 "
+      u"\"Error executing command on SatNav!\\r\\n<the navigator's text>\" 1.1275 (the root's Error attribute is "
+      u"TRUE, in any case)"}},
+    {366, NavigatorGetPositionAction,
+     {u"Read the navigator's position",
+      u"reference for the UTC time · reference for the first Location field · reference for the second Location "
+      u"field · reference for the speed · reference for the heading",
+      u"asks the navigator for its position (GetPosition); its UTCTime, the two fields of its Location (split at "
+      u"the comma, trimmed), Speed and Heading into the references, all five or none",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1356; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1358 (the answer is no XML "
+      u"document), 1.1360 (no UTCTime), 1.1361 (no Location), 1.1362 (no Speed), 1.1363 (no Heading); -1 \"Error "
+      u"executing command on SatNav!\\r\\n<the navigator's text>\" 1.1359 (the root's Error attribute is TRUE, in "
+      u"any case)"}},
+    {367, NavigatorSendDocumentAction,
+     {u"Send a command document to the navigator",
+      u"document (text: sent as it is, nothing added) · reference for the answer",
+      u"sends the document and stores the navigator's whole answer, unparsed, into the reference",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1364; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came)"}},
+    {441, PlainCommandAction<441>,
+     {u"Suspend the navigator program",
+      u"(none)",
+      u"sends the navigator the Suspend command over the open connection",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1523; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1525 (the answer is no XML "
+      u"document); -1004 \"Error reading answer from SatNav!\" 1.1526 (its root has no Error attribute); -1 "
+      u"\"Error executing command on SatNav!\\r\\n<the navigator's text>\" 1.1527 (the root's Error attribute is "
+      u"TRUE, in any case)"}},
+    {442, PlainCommandAction<442>,
+     {u"Resume the navigator program",
+      u"(none)",
+      u"sends the navigator the Resume command over the open connection",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1528; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1530 (the answer is no XML "
+      u"document); -1004 \"Error reading answer from SatNav!\" 1.1531 (its root has no Error attribute); -1 "
+      u"\"Error executing command on SatNav!\\r\\n<the navigator's text>\" 1.1532 (the root's Error attribute is "
+      u"TRUE, in any case)"}},
+    {443, PlainCommandAction<443>,
+     {u"Stop the navigator program",
+      u"(none)",
+      u"sends the navigator the Stop command over the open connection",
+      u"-706 \"Invalid socket or socket not connected!\" 1.1533; -707 \"Error writing to the socket!\" 1.1248 "
+      u"(the send failed), 1.1249 (the document went out in part); -708 \"Error reading answer from SatNav!\" "
+      u"1.1250 (no answer came); -1002 \"Error reading answer from SatNav!\" 1.1535 (the answer is no XML "
+      u"document); -1004 \"Error reading answer from SatNav!\" 1.1536 (its root has no Error attribute); -1 "
+      u"\"Error executing command on SatNav!\\r\\n<the navigator's text>\" 1.1537 (the root's Error attribute is "
+      u"TRUE, in any case)"}},
 };
 
 }  // namespace

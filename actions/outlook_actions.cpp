@@ -275,16 +275,112 @@ int DeleteItemAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kOutlookActions[] = {
-    {311, QueryItemsAction<kContacts>, LabelOnly(u"Find contacts")},
-    {312, GetItemAction<kContacts>, LabelOnly(u"Read a contact's properties")},
-    {313, SaveItemAction<kContacts>, LabelOnly(u"Save a contact's properties")},
-    {314, DeleteItemAction<kContacts>, LabelOnly(u"Delete a contact")},
-    {315, CreateItemAction<kContacts>, LabelOnly(u"Create a contact")},
-    {436, QueryItemsAction<kTasks>, LabelOnly(u"Find tasks")},
-    {437, GetItemAction<kTasks>, LabelOnly(u"Read a task's properties")},
-    {438, SaveItemAction<kTasks>, LabelOnly(u"Save a task's properties")},
-    {439, DeleteItemAction<kTasks>, LabelOnly(u"Delete a task")},
-    {440, CreateItemAction<kTasks>, LabelOnly(u"Create a task")},
+    {311, QueryItemsAction<kContacts>,
+     {u"Find contacts",
+      u"mode (number: 2 joins the conditions with And, 3 with Or; else the filter is used) · filter (text: a "
+      u"restriction such as [property] = \"value\") · conditions (as written: items by U+0004, each name, operator "
+      u"and value by U+0005, each evaluated as text; an item without a name or an operator is left out) · piece 4 "
+      u"(text, not used) · piece 5 (number, not used) · reference for the OID list · reference for the count · "
+      u"separator (text; <n> codes decoded; empty a carriage return)",
+      u"the OIDs of the contacts of the device's store that match, joined by the separator, and their number into "
+      u"the references; an empty filter gives every contact; each condition becomes [name] operator value, every "
+      u"value in double quotes",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.988 (the store cannot be opened); -1603 "
+      u"\"Error executing filter!\" 1.990 (the filter is no restriction); -1603 \"Error executing "
+      u"filter!\\r\\n<the reason>\" 1.990 (the filter's own reason)"}},
+    {312, GetItemAction<kContacts>,
+     {u"Read a contact's properties",
+      u"OID (number) · properties (as written: items by U+0004, each a name, evaluated as text, and a reference for "
+      u"its value, by U+0005; the 48 text properties of a contact: FirstName, MiddleName, LastName, Title, Suffix, "
+      u"FileAs, CompanyName, Department, JobTitle, Email1Address to Email3Address, the telephone and fax numbers, "
+      u"the Home, Business and Other address parts, Body and the others; names in any case)",
+      u"each property's value as text into its reference, in order",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.995; -1603 \"Failed to retrieve contact "
+      u"or contact not found!\" 1.997; -1603 \"Failed to retrieve property \"<name>\"!\" 1.998 (an unknown name, "
+      u"the references before it keep their new values)"}},
+    {313, SaveItemAction<kContacts>,
+     {u"Save a contact's properties",
+      u"OID (number) · properties (as written: items by U+0004, each name and value by U+0005, both evaluated as "
+      u"text; the 48 text properties of a contact: FirstName, MiddleName, LastName, Title, Suffix, FileAs, "
+      u"CompanyName, Department, JobTitle, Email1Address to Email3Address, the telephone and fax numbers, the Home, "
+      u"Business and Other address parts, Body and the others; names in any case)",
+      u"writes the properties into the contact and saves it in the device's store (texts cut to 1023 characters, "
+      u"Body to 61440)",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.1001; -1603 \"Failed to retrieve contact "
+      u"or contact not found!\" 1.1003; -1611 \"Failed to set property \"<name>\"!\" 1.1004 (an unknown name, a "
+      u"read-only one given a new value, or a value refused, and nothing is saved); -1611 \"Failed to save "
+      u"contact!\" 1.1005"}},
+    {314, DeleteItemAction<kContacts>,
+     {u"Delete a contact",
+      u"OID (number)",
+      u"deletes the contact from the device's store",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.1008; -1603 \"Failed to retrieve contact "
+      u"or contact not found!\" 1.1010; -1611 \"Failed to delete contact!\" 1.1011"}},
+    {315, CreateItemAction<kContacts>,
+     {u"Create a contact",
+      u"reference for the new OID · properties (as written: items by U+0004, each name and value by U+0005, both "
+      u"evaluated as text; the 48 text properties of a contact: FirstName, MiddleName, LastName, Title, Suffix, "
+      u"FileAs, CompanyName, Department, JobTitle, Email1Address to Email3Address, the telephone and fax numbers, "
+      u"the Home, Business and Other address parts, Body and the others; names in any case)",
+      u"a new contact with the properties, saved in the device's store (texts cut to 1023 characters, Body to "
+      u"61440); its OID into the reference",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.1014; -1609 \"Failed to set property "
+      u"\"<name>\"!\" 1.1017 (an unknown name, a read-only one given a new value, or a value refused, and nothing "
+      u"is saved); -1609 \"Failed to save contact!\" 1.1018"}},
+    {436, QueryItemsAction<kTasks>,
+     {u"Find tasks",
+      u"mode (number: 2 joins the conditions with And, 3 with Or; else the filter is used) · filter (text: a "
+      u"restriction such as [property] = \"value\") · conditions (as written: items by U+0004, each name, operator "
+      u"and value by U+0005, each evaluated as text; an item without a name or an operator is left out) · piece 4 "
+      u"(text, not used) · piece 5 (number, not used) · reference for the OID list · reference for the count · "
+      u"separator (text; <n> codes decoded; empty a carriage return)",
+      u"the OIDs of the tasks of the device's store that match, joined by the separator, and their number into the "
+      u"references; an empty filter gives every task; each condition becomes [name] operator value, the value by "
+      u"its property: dates in the device's short date form and ReminderTime with HH:MM, in double quotes; numbers "
+      u"and flags bare; anything else in double quotes",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.988 (the store cannot be opened); -1603 "
+      u"\"Error executing filter!\" 1.990 (the filter is no restriction); -1603 \"Error executing "
+      u"filter!\\r\\n<the reason>\" 1.990 (the filter's own reason)"}},
+    {437, GetItemAction<kTasks>,
+     {u"Read a task's properties",
+      u"OID (number) · properties (as written: items by U+0004, each a name, evaluated as text, and a reference for "
+      u"its value, by U+0005; the task properties: Subject, Categories, Body, ReminderSoundFile, StartDate and "
+      u"DueDate (YYYYMMDD), ReminderTime (YYYYMMDDHHMMSS), Importance, Sensitivity, ReminderOptions, Complete, "
+      u"ReminderSet and TeamTask (1 or 0, true and yes also set them), DateCompleted and IsRecurring (read only); "
+      u"names in any case)",
+      u"each property's value as text into its reference, in order (dates YYYYMMDD, ReminderTime YYYYMMDDHHMMSS, "
+      u"flags 1 or 0)",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.995; -1603 \"Failed to retrieve task or "
+      u"task not found!\" 1.997; -1603 \"Failed to retrieve property \"<name>\"!\" 1.998 (an unknown name, the "
+      u"references before it keep their new values)"}},
+    {438, SaveItemAction<kTasks>,
+     {u"Save a task's properties",
+      u"OID (number) · properties (as written: items by U+0004, each name and value by U+0005, both evaluated as "
+      u"text; the task properties: Subject, Categories, Body, ReminderSoundFile, StartDate and DueDate (YYYYMMDD), "
+      u"ReminderTime (YYYYMMDDHHMMSS), Importance, Sensitivity, ReminderOptions, Complete, ReminderSet and TeamTask "
+      u"(1 or 0, true and yes also set them), DateCompleted and IsRecurring (read only); names in any case)",
+      u"writes the properties into the task and saves it in the device's store",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.1001; -1603 \"Failed to retrieve task or "
+      u"task not found!\" 1.1003; -1612 \"Failed to set property \"<name>\"!\" 1.1004 (an unknown name, a "
+      u"read-only one given a new value, or a value refused, and nothing is saved); -1612 \"Failed to save "
+      u"task!\" 1.1005"}},
+    {439, DeleteItemAction<kTasks>,
+     {u"Delete a task",
+      u"OID (number)",
+      u"deletes the task from the device's store",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.1008; -1603 \"Failed to retrieve task or "
+      u"task not found!\" 1.1010; -1612 \"Failed to delete task!\" 1.1011"}},
+    {440, CreateItemAction<kTasks>,
+     {u"Create a task",
+      u"reference for the new OID · properties (as written: items by U+0004, each name and value by U+0005, both "
+      u"evaluated as text; the task properties: Subject, Categories, Body, ReminderSoundFile, StartDate and DueDate "
+      u"(YYYYMMDD), ReminderTime (YYYYMMDDHHMMSS), Importance, Sensitivity, ReminderOptions, Complete, ReminderSet "
+      u"and TeamTask (1 or 0, true and yes also set them), DateCompleted and IsRecurring (read only); names in any "
+      u"case)",
+      u"a new task with the properties, saved in the device's store; its OID into the reference",
+      u"-1601 \"Failed to get the Pocket Outlook application object!\" 1.1014; -1613 \"Failed to set property "
+      u"\"<name>\"!\" 1.1017 (an unknown name, a read-only one given a new value, or a value refused, and nothing "
+      u"is saved); -1613 \"Failed to save task!\" 1.1018"}},
 };
 
 }  // namespace

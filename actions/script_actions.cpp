@@ -34,7 +34,16 @@ int RunScriptAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kScriptActions[] = {
-    {57, RunScriptAction, LabelOnly(u"Run a script")},
+    {57, RunScriptAction,
+     {u"Run a script",
+      u"piece 1 (not used) · piece 2 (not used) · reference for the value · script (as written: one JavaScript "
+      u"expression; a project expression between two U+0006 goes in as its number, one between two U+0005 as its "
+      u"text, a string) · piece 5 (not used)",
+      u"evaluates the script and stores its value as text into the reference (empty for a value without a text "
+      u"form); a script runs at most [WConfig] ScriptTimeLimitSeconds of WClient.ini (60 unless set)",
+      u"-1 \"Line: <line> Char: 0\\r\\n<the script's error>\" 1.2030 (a syntax error); -1 \"<the script's "
+      u"error>\" 1.2030 (an error while it runs); -1 \"Error executing javascript!\\r\\nThe script ran past its "
+      u"time limit of <ms> ms.\" 1.2030; -1 \"\" 1.2030 (the script engine cannot be started)"}},
 };
 
 }  // namespace

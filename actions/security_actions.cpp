@@ -359,9 +359,65 @@ int DigestAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSecurityActions[] = {
-    {306, EncryptOrSecurityAction, LabelOnly(u"Encrypt a file or text, or run a security operation")},
-    {307, DecryptAction, LabelOnly(u"Decrypt a file or text")},
-    {333, DigestAction, LabelOnly(u"Compute a checksum, digest or derived key")},
+    {306, EncryptOrSecurityAction,
+     {u"Encrypt a file or text, or run a security operation",
+      u"mode (number: 1 a file, else a text) · pass text (text, stored enciphered; the guard text followed by .1 to "
+      u".9 selects a security operation instead) · encoding (number: 1 UTF-16 with a byte-order mark, else one byte "
+      u"per character) · source (text: the file path or the text; for an operation its input, fields by U+0008) · "
+      u"target (file mode: the target path, text; text mode and the operations: reference for the result; .2: the "
+      u"signature, text) · text form (number: 1 the cipher data as three decimal digits per byte, else raw bytes; "
+      u"not read by an operation)",
+      u"file mode: the enciphered file at the target (a file onto itself goes through two temporary files of the "
+      u"program folder); text mode: the cipher text into the reference. The operations: .1 the text's signature "
+      u"into the reference (empty, and ERRORCODE cleared, when signing fails); .2 verifies the signature; .3 "
+      u"submits a transport document (fields: library folder, product code, identification, exercise, document "
+      u"type, series, number) and its code into the reference; .4 the installation's country code (PT unless the "
+      u"PMSS parameter holds another known one) into the reference; .5 opens the user's keys (user, password); .6 "
+      u"gives them a new password (user, new password); .7 and .8 encipher and decipher a text with the user's key "
+      u"into the reference; .9 the user's key in its protected stored form into the reference (empty when no keys "
+      u"are open)",
+      u"-503 \"Error encrypting file!\\r\\nCan't open the source file!\" 1.1026; -508 \"Error encrypting "
+      u"file!\\r\\nCan't create the new file!\" 1.1027; -1 \"Error encrypting <file or buffer>!\\r\\nError in "
+      u"encryption/decryption process!\" 1.1030 (file), 1.1038 (text); -514 \"Error encrypting file!\\r\\nUnable "
+      u"to move \"<source>\" to \"<second temporary>\"!\\r\\n<system text>\" 1.1022 (in place); -514 \"Error "
+      u"encrypting file!\\r\\nUnable to move \"<first temporary>\" to \"<source>\"!\\r\\n<system text>\" 1.1024 "
+      u"(in place, the source put back); -514 \"Error encrypting file!\\r\\nUnable to move \"<first temporary>\" "
+      u"to \"<source>\"!\\r\\nThe original file was renamed to \"<second temporary>\".\\r\\n<system text>\" "
+      u"1.1023 (in place); -513 \"Error encrypting file!\\r\\nError deleting temporary source file \"<second "
+      u"temporary>\"!\\r\\n<system text>\" 1.1025 (in place); -1 \"Error verifying signature!\\r\\n<the "
+      u"verification's text>\" 0 (.2); -1 \"<the submission's error>\" 1.1825 (.3); -1 \"<the user keys' error>\" "
+      u"0 (.5 to .8)"}},
+    {307, DecryptAction,
+     {u"Decrypt a file or text",
+      u"mode (number: 1 a file, else a text) · pass text (text, stored enciphered) · encoding (number: 1 the text "
+      u"comes back from UTF-16 when the data begins with a byte-order mark, else through the ANSI code page) · "
+      u"source (text: the file path or the cipher text) · target (file mode: the target path, text; text mode: "
+      u"reference for the text) · text form (number: 1 the cipher data is three decimal digits per byte, else raw "
+      u"bytes)",
+      u"file mode: the deciphered file at the target (a file onto itself goes through two temporary files of the "
+      u"program folder); text mode: the deciphered text into the reference (an empty cipher text gives an empty "
+      u"text)",
+      u"-503 \"Error decrypting <file or buffer>!\\r\\nCan't open the source file!\" 1.1046 (file), 1.1054 "
+      u"(text); -508 \"Error decrypting file!\\r\\nCan't create the new file!\" 1.1047; -1 \"Error decrypting "
+      u"<file or buffer>!\\r\\nError in encryption/decryption process!\" 1.1050 (file, also a wrong pass text), "
+      u"1.1058 (text, also a wrong pass text); -1 \"Error decrypting <file or buffer>!\\r\\nUser signature "
+      u"doesn't match!\" 1.1052 (file), 1.1060 (text); -1 \"Error decrypting <file or buffer>!\" 1.1053 (file, a "
+      u"damaged header), 1.1061 (text, a damaged header); -514 \"Error decrypting file!\\r\\nUnable to move "
+      u"\"<source>\" to \"<second temporary>\"!\\r\\n<system text>\" 1.1042 (in place); -514 \"Error decrypting "
+      u"file!\\r\\nUnable to move \"<first temporary>\" to \"<source>\"!\\r\\n<system text>\" 1.1044 (in place, "
+      u"the source put back); -514 \"Error decrypting file!\\r\\nUnable to move \"<first temporary>\" to "
+      u"\"<source>\"!\\r\\nThe original file was renamed to \"<second temporary>\".\\r\\n<system text>\" 1.1043 "
+      u"(in place); -513 \"Error decrypting file!\\r\\nError deleting temporary source file \"<second "
+      u"temporary>\"!\\r\\n<system text>\" 1.1045 (in place)"}},
+    {333, DigestAction,
+     {u"Compute a checksum, digest or derived key",
+      u"mode (number: 1 CRC-32, 2 MD5, 3 SHA-256, 4 HMAC-SHA256, 5 PBKDF2-HMAC-SHA256) · source (number: 1 the next "
+      u"text is a file path, else the text itself) · encoding (number: 1 UTF-16 with a byte-order mark, else one "
+      u"byte per character; texts only) · text or file path (text) · reference for the result · key (text: the HMAC "
+      u"key in mode 4, the salt in mode 5) · iterations (number: mode 5, at least 1)",
+      u"the result as upper-case hexadecimal digits into the reference (CRC-32 without leading zeros; another mode "
+      u"stores an empty text); ERRORCODE keeps its value unless a file cannot be read",
+      u"-503 \"Error reading file \"<path>\"!\" 1.1826 (the reference receives an empty text)"}},
 };
 
 }  // namespace
