@@ -363,8 +363,7 @@ constexpr ActionRoutineEntry kFtpActions[] = {
      {u"Connect to an FTP server",
       u"host (text) · port (number) · user name (text) · password (text, stored enciphered) · passive mode (number; "
       u"not used: every data connection is passive) · kind (number: 2 TLS asked for with AUTH TLS, 3 plain, 4 to 6 "
-      u"SSH refused, else the platform path) · four pieces not used: a text, a number and a text evaluated, one "
-      u"before the last taken as written",
+      u"SSH refused, else the platform path) · four pieces not used (a text, a number, one as written, a text)",
       u"closes the program's FTP session and opens a new one, the certificate checked as WClient.ini [TLS] says; the "
       u"separator of the server's current folder is kept for the remote paths of 110 to 210; a failed connect leaves "
       u"no session",
