@@ -82,13 +82,13 @@ constexpr ActionRoutineEntry kBluetoothActions[] = {
      {u"Search for Bluetooth devices",
       u"reference for the device's address · reference for its name · reference for whether it is authenticated",
       u"for each device in range, its address, its name (empty when it gives none) and 1 or 0 into the references, "
-      u"then the page's device-found event (S_(15)) runs; at the end the page's discovery-finished event (S_(16)) "
-      u"unless 578 stopped the search",
+      u"then the page's BTDeviceFound event (S_(15)) runs; at the end its BTDiscoveryFinished event (S_(16)) unless "
+      u"578 stopped the search",
       u"-1 \"Error starting device discovery(<code>)!\" 1.2181"}},
     {578, StopBluetoothDiscoveryAction,
      {u"Stop the Bluetooth search",
       u"(none)",
-      u"asks the running search of 577 to stop before its next device (from the actions of its device-found event)",
+      u"asks the running search of 577 to stop before its next device (from the actions of BTDeviceFound)",
       u"none"}},
     {579, AuthenticateBluetoothDeviceAction,
      {u"Authenticate a Bluetooth device",
