@@ -250,8 +250,9 @@ constexpr ActionRoutineEntry kPortActions[] = {
       u"none, 2 even, 3 odd) · time-out (number, ms: how long a read waits for a byte) · read tries (number; below 1 "
       u"is 1) · device name (text; empty COMn:, \\$device\\COMn from 10, LPTn:); an LPT port takes no baud rate, data "
       u"bits or parity",
-      u"closes the port when it is open and opens it again with the settings; it stays open across pages until 53; a "
-      u"port given by its device name opens even when the settings cannot be set",
+      u"closes the port when it is open and opens it again with the settings (a refused setting leaves it as it was, "
+      u"a failed open closed); it stays open across pages until 53; a port given by its device name opens even when "
+      u"the settings cannot be set",
       u"-601 \"Invalid COM port specified!\" 1.148; -601 \"Invalid LPT port specified!\" 1.525; -601 \"Invalid baud "
       u"rate specified!\" 1.149; -601 \"Invalid data bits specified!\" 1.150; -601 \"Invalid parity specified!\" "
       u"1.151; -602 \"Error opening the port!\\r\\n<system text>\" 1.152; -603 \"Error configuring the port "
