@@ -78,10 +78,30 @@ int GetBluetoothDeviceAuthenticatedAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kBluetoothActions[] = {
-    {577, DiscoverBluetoothDevicesAction, LabelOnly(u"Search for Bluetooth devices")},
-    {578, StopBluetoothDiscoveryAction, LabelOnly(u"Stop the Bluetooth search")},
-    {579, AuthenticateBluetoothDeviceAction, LabelOnly(u"Authenticate a Bluetooth device")},
-    {580, GetBluetoothDeviceAuthenticatedAction, LabelOnly(u"Test whether a Bluetooth device is authenticated")},
+    {577, DiscoverBluetoothDevicesAction,
+     {u"Search for Bluetooth devices",
+      u"reference for the device's address · reference for its name · reference for whether it is authenticated",
+      u"for each device in range, its address, its name (empty when it gives none) and 1 or 0 into the references, "
+      u"then the page's BTDeviceFound event (S_(15)) runs; at the end its BTDiscoveryFinished event (S_(16)) unless "
+      u"578 stopped the search",
+      u"-1 \"Error starting device discovery(<code>)!\" 1.2181"}},
+    {578, StopBluetoothDiscoveryAction,
+     {u"Stop the Bluetooth search",
+      u"(none)",
+      u"asks the running search of 577 to stop before its next device (from the actions of BTDeviceFound)",
+      u"none"}},
+    {579, AuthenticateBluetoothDeviceAction,
+     {u"Authenticate a Bluetooth device",
+      u"device address (text; hexadecimal digits, : and - ignored)",
+      u"opens an authenticated connection to the device's serial-port service, so that the device pairs, and closes "
+      u"it again",
+      u"-702 \"Error creating the socket: <code>!\" 1.2184; -704 \"Error configuring the socket for authentication!\" "
+      u"1.2185; -703 \"Error connecting the socket: <code>!\" 1.2186"}},
+    {580, GetBluetoothDeviceAuthenticatedAction,
+     {u"Test whether a Bluetooth device is authenticated",
+      u"device address (text; : and - ignored, letter case too) · reference",
+      u"1 into the reference when a device the system knows has that address and is authenticated, else 0",
+      u"-1 \"Error starting device discovery(<code>)!\" 1.2187"}},
 };
 
 }  // namespace

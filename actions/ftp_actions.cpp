@@ -359,16 +359,78 @@ int ListFtpFilesAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kFtpActions[] = {
-    {109, ConnectFtpAction, LabelOnly(u"Connect to an FTP server")},
-    {110, ChangeFtpDirectoryAction, LabelOnly(u"Change the FTP server's current folder")},
-    {111, GetFtpFileAction, LabelOnly(u"Get a file from the FTP server")},
-    {112, PutFtpFileAction, LabelOnly(u"Put a file on the FTP server")},
-    {113, FtpFileExistsAction, LabelOnly(u"Test whether a file exists on the FTP server")},
-    {114, CloseFtpAction, LabelOnly(u"Close the FTP connection")},
-    {130, MakeFtpDirectoryAction, LabelOnly(u"Create a folder on the FTP server")},
-    {131, DeleteFtpFileAction, LabelOnly(u"Delete a file or folder on the FTP server")},
-    {132, RenameFtpFileAction, LabelOnly(u"Rename a file on the FTP server")},
-    {210, ListFtpFilesAction, LabelOnly(u"List the files of an FTP folder")},
+    {109, ConnectFtpAction,
+     {u"Connect to an FTP server",
+      u"host (text) · port (number) · user name (text) · password (text, stored enciphered) · passive mode (number; "
+      u"not used: every data connection is passive) · kind (number: 2 TLS asked for with AUTH TLS, 3 plain, 4 to 6 "
+      u"SSH refused, else the platform path) · four pieces not used (a text, a number, one as written, a text)",
+      u"closes the program's FTP session and opens a new one, the certificate checked as WClient.ini [TLS] says; the "
+      u"separator of the server's current folder is kept for the remote paths of 110 to 210; a failed connect leaves "
+      u"no session",
+      u"-1301 \"SSH FTP not supported on this WClient!\" 1.2244; -1301 \"<the last reply>\" 1.1940 (connect and "
+      u"login); -1301 \"<the last reply>\" 1.1941 (the current folder); -1301 \"<error text>\\n<the last "
+      u"reply>(<error number>)\" 1.422 (connect and login, platform path); -1301 \"<error text>\\n<the last "
+      u"reply>(<error number>)\" 1.1191 (the current folder, platform path)"}},
+    {110, ChangeFtpDirectoryAction,
+     {u"Change the FTP server's current folder",
+      u"folder (text): the whole parameter",
+      u"the session's current remote folder, which later relative paths start from",
+      u"-1303 \"No active connection!\" 1.423; -1304 \"<the last reply>\" 1.1942; -1304 \"<error text>\\n<the last "
+      u"reply>(<error number>)\" 1.424 (platform path)"}},
+    {111, GetFtpFileAction,
+     {u"Get a file from the FTP server",
+      u"remote file (text) · local file (text) · overwrite (flag) · transfer type (number: 2 ASCII, else binary)",
+      u"the remote file into the local file",
+      u"-1303 \"No active connection!\" 1.425; -1304 \"Local file already exists!\" 1.1943; -1304 \"<the last "
+      u"reply>\" 1.1943; -1304 \"<error text>\\n<the last reply>(<error number>)\" 1.426 (platform path)"}},
+    {112, PutFtpFileAction,
+     {u"Put a file on the FTP server",
+      u"local file (text) · remote file (text) · overwrite (flag) · transfer type (number: 2 ASCII, else binary)",
+      u"the local file onto the server under the remote name",
+      u"-1303 \"No active connection!\" 1.427; -1304 \"Remote file already exists!\" 1.1944; -1304 \"<the last "
+      u"reply>\" 1.1944; -1304 \"File already exists!\" 1.428 (platform path); -1304 \"<error text>\\n<the last "
+      u"reply>(<error number>)\" 1.432 (the test for an existing file, platform path); -1304 \"<error text>\\n<the "
+      u"last reply>(<error number>)\" 1.429 (platform path)"}},
+    {113, FtpFileExistsAction,
+     {u"Test whether a file exists on the FTP server",
+      u"remote file (text) · reference",
+      u"1 into the reference when the file exists, else 0",
+      u"-1303 \"No active connection!\" 1.430; -1304 \"<the last reply>\" 1.1945; -1304 \"<error text>\\n<the last "
+      u"reply>(<error number>)\" 1.432 (platform path)"}},
+    {114, CloseFtpAction,
+     {u"Close the FTP connection",
+      u"(none)",
+      u"ends the FTP session (QUIT); ERRORCODE keeps the previous action's result",
+      u"none"}},
+    {130, MakeFtpDirectoryAction,
+     {u"Create a folder on the FTP server",
+      u"folder (text): the whole parameter",
+      u"a new remote folder",
+      u"-1303 \"No active connection!\" 1.447; -1304 \"<the last reply>\" 1.1946; -1304 \"<error text>\\n<the last "
+      u"reply>(<error number>)\" 1.448 (platform path)"}},
+    {131, DeleteFtpFileAction,
+     {u"Delete a file or folder on the FTP server",
+      u"remote path (text): the whole parameter; ending with the server's separator it names a folder",
+      u"removes the remote file, or the empty folder",
+      u"-1303 \"No active connection!\" 1.449; -1304 \"<the last reply>\" 1.1947; -1304 \"<error text>\\n<the last "
+      u"reply>(<error number>)\" 1.450 (a folder, platform path); -1304 \"<error text>\\n<the last reply>(<error "
+      u"number>)\" 1.451 (a file, platform path)"}},
+    {132, RenameFtpFileAction,
+     {u"Rename a file on the FTP server",
+      u"remote path (text) · new remote path (text)",
+      u"the remote file under its new name",
+      u"-1303 \"No active connection!\" 1.452; -1304 \"<the last reply>\" 1.1948; -1304 \"<error text>\\n<the last "
+      u"reply>(<error number>)\" 1.453 (platform path)"}},
+    {210, ListFtpFilesAction,
+     {u"List files on the FTP server",
+      u"remote path or pattern (text) · through the subfolders (number: 1 yes) · reference for the list · reference "
+      u"for the count · separator (text; <n> codes decoded; empty a carriage return)",
+      u"the names of the files that match joined by the separator (the subfolders' files after the folder's own, "
+      u"written with the subfolders they lie in) and their number; nothing on a failure",
+      u"-1303 \"No active connection!\" 1.774; -1304 \"Error listing files!\\r\\n<the last reply>\" 1.1949 (files), "
+      u"1.1950 (subfolders); -1304 \"Error listing files!\\r\\n<error text>\\n<the last reply>(<error number>)\" "
+      u"1.772 (platform path); -1304 \"Error listing files!\\r\\nThe folders go deeper than 32 levels!\" 1.1950, "
+      u"1.772 (platform path)"}},
 };
 
 }  // namespace

@@ -338,18 +338,107 @@ int MailtoAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kMailActions[] = {
-    {161, ConnectSmtpAction, LabelOnly(u"Connect to an SMTP server")},
-    {162, SendMailAction, LabelOnly(u"Send a mail")},
-    {163, CloseSmtpAction, LabelOnly(u"Close the SMTP connection")},
-    {164, ConnectPop3Action, LabelOnly(u"Connect to a POP3 server")},
-    {165, CountPop3MessagesAction, LabelOnly(u"Count the messages on the POP3 server")},
-    {166, RetrievePop3MessageAction, LabelOnly(u"Retrieve a message from the POP3 server")},
-    {167, DeletePop3MessageAction, LabelOnly(u"Delete a message on the POP3 server")},
-    {168, ClosePop3Action, LabelOnly(u"Close the POP3 connection")},
-    {169, ParseMailFileAction, LabelOnly(u"Read the header fields of a mail file")},
-    {348, ListPop3UniqueIdsAction, LabelOnly(u"List the unique ids of the POP3 messages")},
-    {349, RetrievePop3HeadersAction, LabelOnly(u"Retrieve the headers of a POP3 message")},
-    {611, MailtoAction, LabelOnly(u"Compose a mail in the mail program")},
+    {161, ConnectSmtpAction,
+     {u"Connect to an SMTP server",
+      u"host (text) · port (number; 0 is 25) · user name (text; empty skips the login) · password (text, stored "
+      u"enciphered) · TLS (flag: TLS at once unless STARTTLS is on too) · STARTTLS (flag)",
+      u"closes the program's SMTP connection (QUIT) and opens it again to the host, the certificate checked as "
+      u"WClient.ini [TLS] says; it serves every later 162 from any page until 163",
+      u"-1401 \"Error resolving <host>\" 1.535; -1401 \"<why the connection or the TLS handshake failed>\" 1.535; "
+      u"-1401 \"Error receiving initial response string!\\r\\n<code and reply>\" 1.535; -1401 \"Error receiving "
+      u"response string to HELLO!\\r\\n<code and reply>\" 1.535; -1401 \"Error initializing TLS!\\r\\n\" 1.535 "
+      u"(STARTTLS refused)"}},
+    {162, SendMailAction,
+     {u"Send a mail",
+      u"sender name (text) · sender address (text) · recipients (as written: entries by U+0004 up to an empty one, "
+      u"each kind (number: 2 Cc, else To), names (text) and addresses (text) by U+0005, several names or addresses by "
+      u"carriage returns) · attachments (as written: entries by U+0004, each a text of file paths by carriage "
+      u"returns, an empty value ends the list) · subject (text) · body (text; starting with <html> it is sent as "
+      u"HTML)",
+      u"sends the message through the connection of 161: the texts in UTF-8, each file as a base64 attachment; a send "
+      u"that got no reply ends the connection",
+      u"-1402 \"Not connected!\" 1.536; -1404 \"No message recipients found!\" 1.537; -1403 \"No sender address "
+      u"found!\" 1.538; -1403 \"Invalid sender address!\" 1.538 (a line break in it); -1403 \"Error opening file "
+      u"\"<path>\"!\\r\\n<system text>\" 1.538; -1403 \"The mail header \"<header>\" holds a line break!\" 1.538; "
+      u"-1403 \"<the server's code in angle brackets, a blank and its reply>\" 1.538 (a refused sender, recipients or "
+      u"message, or no reply)"}},
+    {163, CloseSmtpAction,
+     {u"Close the SMTP connection",
+      u"(none)",
+      u"ends the SMTP connection (QUIT); ERRORCODE keeps the previous action's result",
+      u"none"}},
+    {164, ConnectPop3Action,
+     {u"Connect to a POP3 server",
+      u"host (text) · port (number; 0 is 110) · user name (text; empty sends no USER) · password (text, stored "
+      u"enciphered; empty sends no PASS) · TLS (flag: TLS at once unless STARTTLS is on too) · STARTTLS (flag)",
+      u"closes the program's POP3 connection (QUIT) and opens it again, logged in, the certificate checked as "
+      u"WClient.ini [TLS] says; it serves 165 to 167, 348 and 349 from any page until 168",
+      u"-1501 \"Error resolving <host>\" 1.539; -1501 \"<why the connection or the TLS handshake failed>\" 1.539; "
+      u"-1501 \"Error initializing TLS!\\r\\n<the server's reply>\" 1.539 (STLS refused); -1501 \"<the server's "
+      u"answer line>\" 1.539 (greeting, USER or PASS refused); -1501 \"No response from the server!\" 1.539"}},
+    {165, CountPop3MessagesAction,
+     {u"Count the messages on the POP3 server",
+      u"reference for the count",
+      u"the number of messages in the mailbox into the reference",
+      u"-1502 \"Not connected!\" 1.542; -1503 \"<the server's answer line>\" 1.543; -1503 \"No response from the "
+      u"server!\" 1.543"}},
+    {166, RetrievePop3MessageAction,
+     {u"Retrieve a message from the POP3 server",
+      u"message number (number) · unique id (text; when not empty it chooses the message and the number is not used) "
+      u"· references for From · Date · Subject · the body · the unique id (may be empty: then none is asked) · the "
+      u"attachment names · attachment folder (text; empty writes no files) · raw message file (text; empty saves "
+      u"none)",
+      u"the From, Date and Subject header values, the body text, the unique id and the attachment names joined by "
+      u"\";\" into the references; each attachment as a file of the folder and the message as received into the raw "
+      u"file, over existing files (a file that cannot be written is not reported); nothing on a failure",
+      u"-1502 \"Not connected!\" 1.540; -1503 \"Message <unique id> not found!\" 1.541; -1503 \"<the server's answer "
+      u"line>\" 1.541; -1503 \"No response from the server!\" 1.541; -1503 \"The server's answer is too large!\" "
+      u"1.541; -1503 \"The command was not sent: its argument holds a line break!\" 1.541"}},
+    {167, DeletePop3MessageAction,
+     {u"Delete a message on the POP3 server",
+      u"message number (number) · unique id (text; when not empty it chooses the message)",
+      u"marks the message deleted; the server removes it when the connection ends (168, the next 164 or the program's "
+      u"end)",
+      u"-1502 \"Not connected!\" 1.544; -1503 \"Message <unique id> not found!\" 1.545; -1503 \"<the server's answer "
+      u"line>\" 1.545; -1503 \"No response from the server!\" 1.545; -1503 \"The command was not sent: its argument "
+      u"holds a line break!\" 1.545"}},
+    {168, ClosePop3Action,
+     {u"Close the POP3 connection",
+      u"(none)",
+      u"ends the POP3 connection (QUIT when logged in), so the server removes the messages 167 marked; ERRORCODE "
+      u"keeps the previous action's result",
+      u"none"}},
+    {169, ParseMailFileAction,
+     {u"Read a mail saved in a file",
+      u"message file (text; the raw file of 166) · references for From · Date · Subject · the body · the attachment "
+      u"names · attachment folder (text; empty writes no files)",
+      u"the From, Date and Subject header values, the body text and the attachment names joined by \";\" into the "
+      u"references; each attachment as a file of the folder; nothing on a failure",
+      u"-1 \"Unable to open file: <path>\" 1.599"}},
+    {348, ListPop3UniqueIdsAction,
+     {u"List the unique ids of the POP3 messages",
+      u"reference for the list · reference for the count · separator (text; <n> codes decoded; empty a carriage "
+      u"return)",
+      u"the unique ids of the mailbox's messages joined by the separator, and their number",
+      u"-1502 \"Not connected!\" 1.1238; -1503 \"<the server's answer line>\" 1.1239; -1503 \"No response from the "
+      u"server!\" 1.1239; -1503 \"The server's answer is too large!\" 1.1239"}},
+    {349, RetrievePop3HeadersAction,
+     {u"Retrieve the head and first body lines of a POP3 message",
+      u"message number (number) · unique id (text; when not empty it chooses the message) · references for From · "
+      u"Date · Subject · the start of the body · the unique id (may be empty) · body lines (number)",
+      u"the From, Date and Subject header values, the body's first lines and the unique id into the references; "
+      u"nothing on a failure",
+      u"-1502 \"Not connected!\" 1.1236; -1503 \"Message <unique id> not found!\" 1.1237; -1503 \"<the server's "
+      u"answer line>\" 1.1237; -1503 \"No response from the server!\" 1.1237; -1503 \"The server's answer is too "
+      u"large!\" 1.1237; -1503 \"The command was not sent: its argument holds a line break!\" 1.1237"}},
+    {611, MailtoAction,
+     {u"Compose a mail in the mail program",
+      u"as 162: sender name and address (text; not used) · recipients (kind 2 Cc, 3 Bcc, else To; the names are not "
+      u"used) · attachments (any file makes it fail) · subject (text) · body (text)",
+      u"opens a mailto link with the subject, the body and the addresses (every field percent-encoded) in the "
+      u"desktop's mail program; does not wait for it",
+      u"-1404 \"No message recipients found!\" 1.2333; -507 \"Error attaching file: <path>\\r\\nmailTo does not "
+      u"support attachments.\" 1.2334; -4 \"Error executing shell command!\\r\\n<system text>\" 1.2335"}},
 };
 
 }  // namespace

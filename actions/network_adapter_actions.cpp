@@ -103,8 +103,20 @@ int ReadNetworkAdaptersAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kNetworkAdapterActions[] = {
-    {416, ReadWirelessSignalAction, LabelOnly(u"Read the wireless signal strength")},
-    {430, ReadNetworkAdaptersAction, LabelOnly(u"List the network adapters")},
+    {416, ReadWirelessSignalAction,
+     {u"Read the wireless signal strength",
+      u"reference for the signal (dBm) · reference for the level",
+      u"the signal of the first wireless adapter that gives one (0 when none does) and its level: 0 below -90 dBm or "
+      u"no signal, 1 below -81, 2 below -71, 3 below -67, 4 below -57, else 5",
+      u"none"}},
+    {430, ReadNetworkAdaptersAction,
+     {u"List the network adapters",
+      u"reference for the hardware addresses · reference for the IPv4 addresses · reference for the count · separator "
+      u"(text; <n> codes decoded; empty a carriage return)",
+      u"the hardware (MAC) addresses of the adapters that have one, as 00:1A:2B:3C:4D:5E, joined by the separator; "
+      u"their first IPv4 addresses joined the same way (leading adapters without one leave no entry, later ones an "
+      u"empty entry); their number",
+      u"-5 \"Error executing GetAdaptersAddresses!\" 1.1492"}},
 };
 
 }  // namespace

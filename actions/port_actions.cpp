@@ -242,11 +242,50 @@ int ClosePortAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kPortActions[] = {
-    {49, OpenPortAction, LabelOnly(u"Open a COM or LPT port")},
-    {50, WritePortAction, LabelOnly(u"Write to a port")},
-    {51, ReadPortAction, LabelOnly(u"Read from a port")},
-    {52, ClearPortInputAction, LabelOnly(u"Clear a port's waiting input")},
-    {53, ClosePortAction, LabelOnly(u"Close a port")},
+    {49, OpenPortAction,
+     {u"Open a COM or LPT port",
+      u"port (number: 0 to 39 COM0 to COM39, -1 to -9 LPT1 to LPT9) · baud rate (number: 1 110, 2 300, 3 600, 4 1200, "
+      u"5 2400, 6 4800, 7 9600, 8 14400, 9 19200, 10 38400, 11 56000, 12 57600, 13 115200, 14 128000, 15 256000) · "
+      u"data bits (number: 1 seven, 2 eight) · stop bits (number: 1 or 2, else the port's own) · parity (number: 1 "
+      u"none, 2 even, 3 odd) · time-out (number, ms: how long a read waits for a byte) · read tries (number; below 1 "
+      u"is 1) · device name (text; empty COMn:, \\$device\\COMn from 10, LPTn:); an LPT port takes no baud rate, data "
+      u"bits or parity",
+      u"closes the port when it is open and opens it again with the settings (a refused setting leaves it as it was, "
+      u"a failed open closed); it stays open across pages until 53; a port given by its device name opens even when "
+      u"the settings cannot be set",
+      u"-601 \"Invalid COM port specified!\" 1.148; -601 \"Invalid LPT port specified!\" 1.525; -601 \"Invalid baud "
+      u"rate specified!\" 1.149; -601 \"Invalid data bits specified!\" 1.150; -601 \"Invalid parity specified!\" "
+      u"1.151; -602 \"Error opening the port!\\r\\n<system text>\" 1.152; -603 \"Error configuring the port "
+      u"communication parameters!\\r\\n<system text>\" 1.153"}},
+    {50, WritePortAction,
+     {u"Write to a port",
+      u"port (number: 0 to 39 COM0 to COM39, -1 to -9 LPT1 to LPT9) · char codes (flag: <n> codes in the data "
+      u"decoded) · data (text, one byte per character: its low eight bits)",
+      u"writes the data, waiting for room up to the port's time-out plus a millisecond a byte (30 s without a "
+      u"time-out) while the page goes on answering; empty data writes nothing",
+      u"-601 \"Invalid COM port specified!\" 1.158; -601 \"Invalid LPT port specified!\" 1.527; -605 \"Port not "
+      u"open!\" 1.159; -606 \"Error writing to COM port!\\r\\n<system text>\" 1.160 (the write failed), 1.161 (not "
+      u"all was written in time)"}},
+    {51, ReadPortAction,
+     {u"Read from a port",
+      u"port (number: 0 to 39 COM0 to COM39, -1 to -9 LPT1 to LPT9) · char codes (flag: control characters, quotation "
+      u"marks and < written as <n>) · time limit (number, ms, counted in whole seconds; 0 or less none) · reference",
+      u"the bytes read, one character each, into the reference (an empty text too): reading ends when the read tries "
+      u"of 49 are used up by periods of its time-out without a byte, or at the time limit",
+      u"-601 \"Invalid COM port specified!\" 1.162; -601 \"Invalid LPT port specified!\" 1.528; -605 \"Port not "
+      u"open!\" 1.163; -607 \"Error reading from a COM port!\\r\\n<system text>\" 1.164 (the last try failed)"}},
+    {52, ClearPortInputAction,
+     {u"Clear a port's waiting input",
+      u"port (number: 0 to 39 COM0 to COM39, -1 to -9 LPT1 to LPT9): the whole parameter",
+      u"reads and drops what waits on the port until 250 ms pass without a byte (at most 30 s)",
+      u"-601 \"Invalid COM port specified!\" 1.165; -601 \"Invalid LPT port specified!\" 1.529; -605 \"Port not "
+      u"open!\" 1.166"}},
+    {53, ClosePortAction,
+     {u"Close a port",
+      u"port (number: 0 to 39 COM0 to COM39, -1 to -9 LPT1 to LPT9): the whole parameter",
+      u"closes the port",
+      u"-601 \"Invalid COM port specified!\" 1.155; -601 \"Invalid LPT port specified!\" 1.526; -605 \"Port not "
+      u"open!\" 1.157; -604 \"Error closing COM port!\\r\\n<system text>\" 1.156"}},
 };
 
 }  // namespace

@@ -470,11 +470,54 @@ int ListenSocketAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSocketActions[] = {
-    {78, ConnectSocketAction, LabelOnly(u"Open a socket connection")},
-    {79, SendSocketAction, LabelOnly(u"Send on a socket")},
-    {80, ReceiveSocketAction, LabelOnly(u"Receive from a socket")},
-    {81, CloseSocketAction, LabelOnly(u"Close a socket")},
-    {108, ListenSocketAction, LabelOnly(u"Listen on a socket")},
+    {78, ConnectSocketAction,
+     {u"Open a socket connection",
+      u"SOCK(1 to 10) · host (text: a dotted IPv4 address or a name; for Bluetooth the device's address) · port "
+      u"(number) · type (number: 2 UDP, 3 Bluetooth serial port, else TCP) · time-out (number, ms; 0 none)",
+      u"the slot's socket, connected (UDP with an empty host stays unconnected): an earlier socket of the slot is "
+      u"closed first, and a failure leaves the slot free; the slot stays open across pages until 81",
+      u"-701 \"Invalid socket number!\" 1.328; -702 \"Error creating the socket: <code>!\" 1.329 (TCP), 1.330 (UDP), "
+      u"1.1761 (Bluetooth); -703 \"Error finding host by address!\" 1.331 (no address for the host), 1.332 (the "
+      u"look-up gave none); -703 \"Error connecting the socket: <code>!\" 1.333, 1.1763 (Bluetooth); -704 \"Error "
+      u"configuring the socket!\" 1.334"}},
+    {79, SendSocketAction,
+     {u"Send on a socket",
+      u"SOCK(1 to 10) · char codes (flag: <n> codes in the data decoded) · data (text, one byte per character) · two "
+      u"pieces evaluated and not used (text) · destination host (text; empty the connected peer; ending with .255 a "
+      u"broadcast) · destination port (number)",
+      u"sends the data; empty data sends nothing and leaves ERRORCODE as it was",
+      u"-701 \"Invalid socket number!\" 1.337; -706 \"Invalid socket or socket not connected!\" 1.338; -703 \"Error "
+      u"finding host by address!\" 1.331 (no address for the host), 1.332 (the look-up gave none); -707 \"Error "
+      u"writing to the socket!\\r\\nSocket error code: <code>\" 1.339; -707 \"Error writing to the socket!\\r\\nCould "
+      u"not write all the data to the socket!\" 1.340"}},
+    {80, ReceiveSocketAction,
+     {u"Receive from a socket",
+      u"SOCK(1 to 10) · char codes (flag: control characters, quotation marks and < received written as <n>) · "
+      u"time-out (number, ms; below 1 at most 60 s) · reference for the data · reference for the sender's address · "
+      u"reference for the sender's port",
+      u"what arrived into the data reference (empty after a time-out, which is no failure): one datagram on a UDP "
+      u"slot, else the bytes until two reads in a row bring nothing, at most 16 MB; the sender's address and port "
+      u"into their references when given",
+      u"-701 \"Invalid socket number!\" 1.341; -706 \"Invalid socket or socket not connected!\" 1.342; -710 "
+      u"\"Connection lost!\\r\\nThe connection was closed by the peer!\" 1.1431; -709 \"Connection lost!\\r\\n<why>\" "
+      u"1.1432 to 1.1440 (a read error before any data)"}},
+    {81, CloseSocketAction,
+     {u"Close a socket",
+      u"SOCK(1 to 10): the whole parameter",
+      u"shuts the slot's socket down and closes it; the slot is free",
+      u"-701 \"Invalid socket number!\" 1.335; -705 \"Error closing the socket connection!\" 1.336 (the slot was "
+      u"free)"}},
+    {108, ListenSocketAction,
+     {u"Listen on a socket",
+      u"SOCK(1 to 10) · local port (number) · type (number: 2 UDP, else TCP) · time-out (number, ms; 0 or less at "
+      u"most 60 s) · reference for the client's address",
+      u"UDP: the slot's socket bound to the port at once. TCP: waits for one client, the page going on answering (its "
+      u"closing ends the wait as a time-out), and the slot takes the client's connection; the client's address into "
+      u"the reference. An earlier socket of the slot is closed first, and a failure leaves the slot free",
+      u"-701 \"Invalid socket number!\" 1.319; -702 \"Error creating the socket!\" 1.320 (TCP), 1.321 (UDP); -704 "
+      u"\"Error configuring the socket!\" 1.322, 1.327 (the client's socket); -704 \"Error binding the socket!\" "
+      u"1.323; -703 \"Error listening for the client socket!\" 1.324; -703 \"Timeout waiting for a new connection!\" "
+      u"1.325; -703 \"Error accepting the client socket connection!\" 1.326"}},
 };
 
 }  // namespace

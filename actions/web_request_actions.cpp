@@ -366,8 +366,58 @@ int HttpRequestAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kWebRequestActions[] = {
-    {270, WebServiceCallAction, LabelOnly(u"Call a web service")},
-    {279, HttpRequestAction, LabelOnly(u"Send an HTTP request")},
+    {270, WebServiceCallAction,
+     {u"Call a web service",
+      u"(not used) · call style (as written: 2 GET and the answer read from its root, 3 POST from the root, else POST "
+      u"inside the SOAP envelope) · (not used) · URL (text: http:// or https://, the host, the path from the first /) "
+      u"· port (number; 0 is 443 for https, else 80) · body encoding (as written: 2 UTF-7, 3 ANSI, 4 UTF-16, 5 one "
+      u"byte per character, else UTF-8; the answer is read as UTF-8) · user name (text) · password (text, stored "
+      u"enciphered) · extra headers (text) · body (text: the whole envelope or document) · result mappings (as "
+      u"written: entries by U+0004, each a path, a reference and a text flag (1 text, else number) by U+0005; the "
+      u"path is steps by commas: WS_PARN(element) gives its XML, WS_PARNC(element) its content, either followed by ;n "
+      u"for the n-th, WS_ATTN(attribute) an attribute's value) · reference for the answer · value when a mapping "
+      u"finds nothing (text) · three pieces not used · SYN(profile) (relayed through the communication server; "
+      u"anything else the direct road) · hidden (number: 1 shows no communication window) · reference for the raw "
+      u"headers · reference for the status code · reference for the status text · status check (number: 1 a status "
+      u"outside 200 to 299 fails) · time-out (number, ms; 0 the defaults) · ignore certificate errors (number: 1 on) "
+      u"· (not used) · PRJ(alias) of the profile · client certificate file (text, .pfx; empty none) · its password "
+      u"(text, stored enciphered) · certificate pin 1 (text) · pin 2 (text; a pin makes the request secure, and "
+      u"direct requests with a pin are refused: pinning is not done)",
+      u"the answer, the raw headers, the status code and the status text into the references (also when the status "
+      u"check fails), then the value of each mapping's path in the XML answer into its reference (the not-found value "
+      u"when nothing matches); nothing on a failure of the exchange",
+      u"-1901 \"Error opening internet!\\r\\n<error text>\" 1.887; -1902 \"Error connecting to server!\\r\\n<error "
+      u"text>\" 1.888; -1902 \"Server certificate validation falied!\\r\\nThis Wendrel client is unable to perform "
+      u"certificate pinning!\" 1.2342 (a pin given, direct road); -1902 \"Error opening request to "
+      u"server!\\r\\n<error text>\" 1.889; -507 \"Error loading client certificate!\\r\\n<why>\" 1.2337; -1903 "
+      u"\"Error sending request to server!\\r\\n<error text>\" 1.890; -1904 \"Error reading response!\\r\\n<error "
+      u"text>\" 1.891; -1904 \"Server answered with an error!\\r\\n<status code>: <status text>\" 1.1747 (the status "
+      u"check); <the relay's code> \"<its message>\" 1.892;<its id>; -1 \"General exception:<what went wrong>\" "
+      u"1.2253"}},
+    {279, HttpRequestAction,
+     {u"Send an HTTP request",
+      u"URL or server name (text; http:// or https:// in front) · object path (text) · port (number; 0 is 443 for "
+      u"https, else 80) · body encoding (number: 2 UTF-7, 3 ANSI, 4 UTF-16, 5 one byte per character, else UTF-8; the "
+      u"answer is read the same way) · user name (text) · password (text, stored enciphered) · method (number: 2 "
+      u"POST, 3 PUT, 4 DELETE, 5 PATCH, 6 HEAD, 7 CONNECT, 8 OPTIONS, 9 TRACE, -2 end the browser session, else GET) "
+      u"· extra headers (text) · body (text) · reference for the answer · SYN(profile) (relayed through the "
+      u"communication server; anything else the direct road) · hidden (number: 1 shows no communication window) · "
+      u"reference for the raw headers · reference for the status code · reference for the status text · status check "
+      u"(number: 1 a status outside 200 to 299 fails) · time-out (number, ms; 0 the defaults) · ignore certificate "
+      u"errors (number: 1 on) · PRJ(alias) of the profile · client certificate file (text, .pfx; empty none) · its "
+      u"password (text, stored enciphered) · certificate pin 1 (text) · pin 2 (text; a pin makes the request secure, "
+      u"and direct requests with a pin are refused: pinning is not done)",
+      u"the answer, the raw headers, the status code and the status text into the references (also when the status "
+      u"check fails); method -2 sends nothing and stores nothing (every request has a session of its own); nothing on "
+      u"a failure of the exchange",
+      u"-1901 \"Error opening internet!\\r\\n<error text>\" 1.912; -1902 \"Error connecting to server!\\r\\n<error "
+      u"text>\" 1.913; -1902 \"Server certificate validation falied!\\r\\nThis Wendrel client is unable to perform "
+      u"certificate pinning!\" 1.2341 (a pin given, direct road); -1902 \"Error opening request to "
+      u"server!\\r\\n<error text>\" 1.914; -507 \"Error loading client certificate!\\r\\n<why>\" 1.2336; -1903 "
+      u"\"Error sending request to server!\\r\\n<error text>\" 1.915; -1904 \"Error reading response!\\r\\n<error "
+      u"text>\" 1.916; -1904 \"Server answered with an error!\\r\\n<status code>: <status text>\" 1.1746 (the status "
+      u"check); <the relay's code> \"<its message>\" 1.917;<its id>; -1 \"General exception:<what went wrong>\" "
+      u"1.2252"}},
 };
 
 }  // namespace
