@@ -146,7 +146,7 @@ constexpr ActionRoutineEntry kSpeechActions[] = {
       u"stops listening; with recognition off it only clears ERRORCODE",
       u"<the speech client's code> \"<its message, such as ASR not initialized!>\" 1.352;<its id>"}},
     {91, ReloadVoiceRecognitionAction,
-     {u"Start speech recognition again",
+     {u"Reload speech recognition",
       u"(none)",
       u"shuts recognition down and starts it again in the language of VOICE_LANG_ASR now, with the "
       u"acoustic model of its last start, reading the listening actions and voice settings of the "
@@ -177,7 +177,7 @@ constexpr ActionRoutineEntry kSpeechActions[] = {
       u"-1 \"Invalid voice profile name!\" 1.420; <the speech client's code> \"<its message>\" "
       u"1.420;<its id>"}},
     {316, AnalyseVoiceSignalAction,
-     {u"Run the voice signal dialog",
+     {u"Run the voice signal analysis dialog",
       u"caption (text) · recognition label (text) · threshold label (text) · sensitivity label (text) · "
       u"text of the set button (text) · text of the exit button (text)",
       u"shows the live input levels and lets the user set the threshold and sensitivity; the "
@@ -185,7 +185,7 @@ constexpr ActionRoutineEntry kSpeechActions[] = {
       u"again; ERRORCODE unchanged (cleared with recognition off)",
       u"none (\"<the speech client's message>\" in a message box when setting the levels fails)"}},
     {336, StartAudioRecordingAction,
-     {u"Start recording audio to a file",
+     {u"Start an audio recording",
       u"file (text): the file to record into, an empty name goes to the recogniser as it is",
       u"records the recogniser's audio input into the file until the recording is stopped; with "
       u"recognition off it only clears ERRORCODE",
@@ -193,7 +193,7 @@ constexpr ActionRoutineEntry kSpeechActions[] = {
     {337, StopAudioRecordingAction,
      {u"Stop the audio recording",
       u"(none)",
-      u"stops the recording started by Start recording audio to a file; with recognition off it only "
+      u"stops the recording started by Start an audio recording; with recognition off it only "
       u"clears ERRORCODE",
       u"<the speech client's code> \"<its message, such as ASR not initialized!>\" 1.1190;<its id>"}},
 };

@@ -220,7 +220,7 @@ constexpr ActionRoutineEntry kSpeechListeningActions[] = {
       u"<the speech client's code> \"<its message, such as Nothing set for recognition!>\" 1.349;<its "
       u"id>"}},
     {208, RecognizeWithConfirmationAction,
-     {u"Ask a spoken question and listen for the answer",
+     {u"Listen for a spoken answer with confirmation",
       u"prompt (text) · words (as written: entries as in Select the words speech recognition listens "
       u"for, only the language codes and words read) · reference for the answer · timeout (number: "
       u"seconds per listening) · wait for the prompt to end (flag)",

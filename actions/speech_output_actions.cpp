@@ -246,7 +246,7 @@ constexpr ActionRoutineEntry kSpeechOutputActions[] = {
       u"<the speech client's code> \"<its message, such as TTS not initialized!>\" 1.345;<its id> "
       u"(rate); <the speech client's code> \"<its message>\" 1.346;<its id> (volume)"}},
     {93, PlaySoundAction,
-     {u"Play a sound file or beep",
+     {u"Play a sound",
       u"file (text: empty sounds the default beep) · folder (text: empty means the project folder) · "
       u"count (number) · pause (number: ms before every play after the first, below 0 counts as 0)",
       u"plays the file (or beeps) count times, each play started without waiting for the one before; "

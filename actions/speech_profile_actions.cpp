@@ -257,7 +257,7 @@ constexpr ActionRoutineEntry kSpeechProfileActions[] = {
       u"-1106 \"No profile option was selected!\" 1.375; <the speech client's code> \"<its message>\" "
       u"1.376;<its id>"}},
     {107, SetSpeechFeedbackAction,
-     {u"Switch the spoken feedback of recognition",
+     {u"Switch spoken feedback on or off",
       u"speak the recognised values back (number: on when exactly 1) · speak plain words and the "
       u"confirmation's answers back too (number: on when exactly 1)",
       u"the two switches of the spoken feedback: with the first on, a recognised value that differs "
@@ -285,7 +285,7 @@ constexpr ActionRoutineEntry kSpeechProfileActions[] = {
       u"-1106 \"No option selected for reset!\" 1.410; <the speech client's code> \"<its message>\" "
       u"1.411;<its id>"}},
     {259, DeleteVoiceProfileAction,
-     {u"Delete a voice profile's files",
+     {u"Delete a voice profile",
       u"VPRF(profile) (as written) or an expression (text) · speaker adaptation (flag) · user words "
       u"(flag)",
       u"deletes the profile's files of the recognition language: .WSA, .WEA, .WEF and .TXT for speaker "
