@@ -13,11 +13,11 @@ INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES (1, 1, 'Orders');
 
 -- A button (type 5) whose Click (X1) runs the list, and two inputs (type 2).
 INSERT INTO MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT,
-                   PGDFOR, PGDPLN, PGDNOM, PGDBCR, PGDFNT, PGDFNS, PGDEVN, PGDTXT)
+                   PGDFOR, PGDPLN, PGDNOM, PGDBCR, PGDFNT, PGDFNS, PGDEVN, PGDTXT, PGDBDR)
 VALUES
-    (1, 0, 1, 5, 20, 20, 100, 30, '1', '1', '1', 0, 'btnList', '200230210', 'Tahoma', 9, 'X1', 'List'),
-    (1, 0, 2, 2, 20, 60, 200, 20, '1', '1', '2', 0, 'txtNames', '255255255', 'Tahoma', 9, '', ''),
-    (1, 0, 3, 2, 20, 90, 60, 20, '1', '1', '3', 0, 'txtCount', '255255255', 'Tahoma', 9, '', '');
+    (1, 0, 1, 5, 20, 20, 100, 30, '1', '1', '1', 0, 'btnList', '200230210', 'Tahoma', 9, 'X1', 'List', 1),
+    (1, 0, 2, 2, 20, 60, 200, 20, '1', '1', '2', 0, 'txtNames', '255255255', 'Tahoma', 9, '', '', 1),
+    (1, 0, 3, 2, 20, 90, 60, 20, '1', '1', '3', 0, 'txtCount', '255255255', 'Tahoma', 9, '', '', 1);
 
 -- Pieces are separated by U+0002 (char(2)). In the table list of FOR EACH
 -- (action 70, source kind 3) the six fields of a table are separated by

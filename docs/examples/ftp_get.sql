@@ -14,11 +14,11 @@ INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES (1, 1, 'Prices');
 
 -- PGDDFV is an input's starting value.
 INSERT INTO MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT,
-                   PGDFOR, PGDPLN, PGDNOM, PGDBCR, PGDFNT, PGDFNS, PGDEVN, PGDTXT, PGDDFV)
+                   PGDFOR, PGDPLN, PGDNOM, PGDBCR, PGDFNT, PGDFNS, PGDEVN, PGDTXT, PGDDFV, PGDBDR)
 VALUES
-    (1, 0, 1, 2, 20, 20, 140, 20, '1', '1', '1', 0, 'txtHost', '255255255', 'Tahoma', 9, '', '', '127.0.0.1'),
-    (1, 0, 2, 2, 170, 20, 50, 20, '1', '1', '2', 0, 'txtPort', '255255255', 'Tahoma', 9, '', '', '21'),
-    (1, 0, 3, 5, 20, 50, 100, 30, '1', '1', '3', 0, 'btnFetch', '200230210', 'Tahoma', 9, 'X1', 'Fetch', '');
+    (1, 0, 1, 2, 20, 20, 140, 20, '1', '1', '1', 0, 'txtHost', '255255255', 'Tahoma', 9, '', '', '127.0.0.1', 1),
+    (1, 0, 2, 2, 170, 20, 50, 20, '1', '1', '2', 0, 'txtPort', '255255255', 'Tahoma', 9, '', '', '21', 1),
+    (1, 0, 3, 5, 20, 50, 100, 30, '1', '1', '3', 0, 'btnFetch', '200230210', 'Tahoma', 9, 'X1', 'Fetch', '', 1);
 
 -- Action 109 takes ten pieces: host (text), port (number), user (text), the
 -- password enciphered as a text expression (here "secret" with its quotes:

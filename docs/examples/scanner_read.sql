@@ -16,10 +16,10 @@ VALUES (1, 1, 'Scan', 240, 320, 1, 1, '255255255', 0, 0, 0, 0,
 INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES (1, 1, 'Scan');
 
 INSERT INTO MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT,
-                   PGDFOR, PGDPLN, PGDNOM, PGDBCR, PGDFNT, PGDFNS, PGDEVN, PGDTXT)
+                   PGDFOR, PGDPLN, PGDNOM, PGDBCR, PGDFNT, PGDFNS, PGDEVN, PGDTXT, PGDBDR)
 VALUES
-    (1, 0, 1, 2, 20, 20, 200, 20, '1', '1', '1', 0, 'txtData', '255255255', 'Tahoma', 9, '', ''),
-    (1, 0, 2, 2, 20, 50, 60, 20, '1', '1', '2', 0, 'txtType', '255255255', 'Tahoma', 9, '', '');
+    (1, 0, 1, 2, 20, 20, 200, 20, '1', '1', '1', 0, 'txtData', '255255255', 'Tahoma', 9, '', '', 1),
+    (1, 0, 2, 2, 20, 50, 60, 20, '1', '1', '2', 0, 'txtType', '255255255', 'Tahoma', 9, '', '', 1);
 
 -- The page's own events are the rows with ACTIDC -2. 502 connects the
 -- BbApp scanner, 504 starts a scan with the references for the data and

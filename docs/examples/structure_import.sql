@@ -14,10 +14,10 @@ VALUES (1, 1, 'Import', 240, 320, 1, 1, '255255255', 0, 0, 0, 0, '');
 INSERT INTO MFPLN (PLNIDJ, PLNIDV, PLNTIT) VALUES (1, 1, 'Import');
 
 INSERT INTO MFPGD (PGDIDJ, PGDPID, PGDIDC, PGDTIP, PGDXPS, PGDYPS, PGDWDT, PGDHGT, PGDHDD, PGDEDT,
-                   PGDFOR, PGDPLN, PGDNOM, PGDBCR, PGDFNT, PGDFNS, PGDEVN, PGDTXT)
+                   PGDFOR, PGDPLN, PGDNOM, PGDBCR, PGDFNT, PGDFNS, PGDEVN, PGDTXT, PGDBDR)
 VALUES
-    (1, 0, 1, 5, 20, 20, 100, 30, '1', '1', '1', 0, 'btnImport', '200230210', 'Tahoma', 9, 'X1', 'Import'),
-    (1, 0, 2, 2, 20, 60, 60, 20, '1', '1', '2', 0, 'txtCount', '255255255', 'Tahoma', 9, '', '');
+    (1, 0, 1, 5, 20, 20, 100, 30, '1', '1', '1', 0, 'btnImport', '200230210', 'Tahoma', 9, 'X1', 'Import', 1),
+    (1, 0, 2, 2, 20, 60, 60, 20, '1', '1', '2', 0, 'txtCount', '255255255', 'Tahoma', 9, '', '', 1);
 
 -- Action 434 takes one structure record per table; this one has thirteen
 -- pieces, separated by U+0002: source kind (1 a file), the file (a text
