@@ -110,7 +110,8 @@ TEST_F(WorkedExampleTest, StructureImportFillsTheTableWithRowsToSend) {
 }
 
 // A port nobody listens on first: the failure is shown and nothing is
-// fetched; then the server's port.
+// fetched; then the server's port, twice, the second fetch replacing the
+// file.
 TEST_F(WorkedExampleTest, FtpGetFetchesTheFileAndShowsAFailedConnect) {
     test::TestCertificates certificates;
     ASSERT_TRUE(certificates.ok());
@@ -133,10 +134,15 @@ TEST_F(WorkedExampleTest, FtpGetFetchesTheFileAndShowsAFailedConnect) {
             Control(2).SetValue(IntText(server.port()));
             Tap(3);
         })
-        .Then([&] { EXPECT_FALSE(ftp::FtpSessionOf(app).IsOpen()) << "closed at the end"; });
+        .Then([&] {
+            EXPECT_FALSE(ftp::FtpSessionOf(app).IsOpen()) << "closed at the end";
+            EXPECT_EQ(test::ReadWholeFile(local), prices);
+            std::ofstream(server.Home() / "prices.csv", std::ios::binary) << "tea;2.60\r\n";
+            Tap(3);
+        });
     RunFirstPage(steps);
     EXPECT_EQ(messages, Lines{}) << server.Log();
-    EXPECT_EQ(test::ReadWholeFile(local), prices);
+    EXPECT_EQ(test::ReadWholeFile(local), "tea;2.60\r\n") << "a second fetch replaces the file";
 }
 
 TEST_F(WorkedExampleTest, ScannerConnectAndReadShowsEachLabelOnScanned) {
