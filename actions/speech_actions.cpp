@@ -159,11 +159,14 @@ constexpr ActionRoutineEntry kSpeechActions[] = {
       u"language (number 1 to 6): the whole parameter",
       u"VOICE_LANG_ASR; the V_ word events of the old language renamed to the words of the new one (a word "
       u"without one keeps its events); recognition restarted in the new language",
-      u"-105 \"Error initializing transaction!\\r\\n<error>\" 1.377; -108 \"Error modifying defalut ASR "
+      u"-1106 \"Invalid voice recognition language!\" 1.386 (a number with no language, before anything "
+      u"changes); -105 \"Error initializing transaction!\\r\\n<error>\" 1.377; -108 \"Error modifying defalut ASR "
       u"language!\" 1.378; -103 \"Error reading word list!\\r\\n<error>\" 1.379 (the old list), 1.380 (the "
       u"new word); -103 \"Error updating word events!\\r\\n<error>\" 1.381; -106 \"Error commiting "
       u"transaction!\\r\\n<error>\" 1.382 (also 1.383); -105 \"Error initializing exclusive transaction on "
-      u"project database!\\r\\n<error>\" 1.384"}},
+      u"project database!\\r\\n<error>\" 1.384; -412 \"Error reading actions from project database!\" 1.388 "
+      u"(starting recognition again); -412 \"Error reading a set of actions!\" 1.389; <the speech client's "
+      u"code> \"<its message>\" 1.390;<its id>"}},
     {92, StopSpeakingAction,
      {u"Stop speaking",
       u"(none)",
