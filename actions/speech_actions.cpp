@@ -140,23 +140,65 @@ constexpr ActionRoutineEntry kSpeechActions[] = {
       u"runs the action list of that event of the control or the page as if it had happened; a list that "
       u"cancels stops this one too; ERRORCODE unchanged",
       u"none (the raised list's own actions report theirs)"}},
-    {85, StopRecognitionAction, LabelOnly(u"Stop speech recognition")},
-    {91, ReloadVoiceRecognitionAction, LabelOnly(u"Reload speech recognition")},
+    {85, StopRecognitionAction,
+     {u"Stop speech recognition",
+      u"(none)",
+      u"stops listening; with recognition off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as ASR not initialized!>\" 1.352;<its id>"}},
+    {91, ReloadVoiceRecognitionAction,
+     {u"Reload speech recognition",
+      u"(none)",
+      u"shuts recognition down and starts it again in the language of VOICE_LANG_ASR now, with the "
+      u"acoustic model of its last start, reading the listening actions and voice settings of the "
+      u"project again; with recognition off it only clears ERRORCODE",
+      u"-1106 \"Invalid voice recognition language!\" 1.386; -412 \"Error reading actions from project "
+      u"database!\" 1.388; -412 \"Error reading a set of actions!\" 1.389; <the speech client's code> "
+      u"\"<its message>\" 1.390;<its id>"}},
     {95, ChangeRecognitionLanguageAction,
      {u"Switch the recognition language",
       u"language (number 1 to 6): the whole parameter",
       u"VOICE_LANG_ASR; the V_ word events of the old language renamed to the words of the new one (a word "
       u"without one keeps its events); recognition restarted in the new language",
-      u"-105 \"Error initializing transaction!\\r\\n<error>\" 1.377; -108 \"Error modifying defalut ASR "
+      u"-1106 \"Invalid voice recognition language!\" 1.386 (a number with no language, before anything "
+      u"changes); -105 \"Error initializing transaction!\\r\\n<error>\" 1.377; -108 \"Error modifying defalut ASR "
       u"language!\" 1.378; -103 \"Error reading word list!\\r\\n<error>\" 1.379 (the old list), 1.380 (the "
       u"new word); -103 \"Error updating word events!\\r\\n<error>\" 1.381; -106 \"Error commiting "
       u"transaction!\\r\\n<error>\" 1.382 (also 1.383); -105 \"Error initializing exclusive transaction on "
-      u"project database!\\r\\n<error>\" 1.384"}},
-    {92, StopSpeakingAction, LabelOnly(u"Stop speaking")},
-    {262, RemoveProfileWordAction, LabelOnly(u"Remove a word from the voice profile")},
-    {316, AnalyseVoiceSignalAction, LabelOnly(u"Run the voice signal analysis dialog")},
-    {336, StartAudioRecordingAction, LabelOnly(u"Start an audio recording")},
-    {337, StopAudioRecordingAction, LabelOnly(u"Stop the audio recording")},
+      u"project database!\\r\\n<error>\" 1.384; -412 \"Error reading actions from project database!\" 1.388 "
+      u"(starting recognition again); -412 \"Error reading a set of actions!\" 1.389; <the speech client's "
+      u"code> \"<its message>\" 1.390;<its id>"}},
+    {92, StopSpeakingAction,
+     {u"Stop speaking",
+      u"(none)",
+      u"stops the speech in progress; with speech output off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as TTS not initialized!>\" 1.347;<its id>"}},
+    {262, RemoveProfileWordAction,
+     {u"Remove a trained word from a voice profile",
+      u"VPRF(profile) (as written) or an expression (text) · word (text)",
+      u"removes the word from the profile's user words (.WUD) of the recognition language; runs with "
+      u"recognition off too",
+      u"-1 \"Invalid voice profile name!\" 1.420; <the speech client's code> \"<its message>\" "
+      u"1.420;<its id>"}},
+    {316, AnalyseVoiceSignalAction,
+     {u"Run the voice signal analysis dialog",
+      u"caption (text) · recognition label (text) · threshold label (text) · sensitivity label (text) · "
+      u"text of the set button (text) · text of the exit button (text)",
+      u"shows the live input levels and lets the user set the threshold and sensitivity; the "
+      u"recognition results that arrive meanwhile are shown in it, afterwards they go to the page "
+      u"again; ERRORCODE unchanged (cleared with recognition off)",
+      u"none (\"<the speech client's message>\" in a message box when setting the levels fails)"}},
+    {336, StartAudioRecordingAction,
+     {u"Start an audio recording",
+      u"file (text): the file to record into, an empty name goes to the recogniser as it is",
+      u"records the recogniser's audio input into the file until the recording is stopped; with "
+      u"recognition off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as ASR not initialized!>\" 1.1189;<its id>"}},
+    {337, StopAudioRecordingAction,
+     {u"Stop the audio recording",
+      u"(none)",
+      u"stops the recording started by Start an audio recording; with recognition off it only "
+      u"clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as ASR not initialized!>\" 1.1190;<its id>"}},
 };
 
 }  // namespace

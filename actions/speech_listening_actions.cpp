@@ -190,11 +190,60 @@ int SetRecognitionConfirmationAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechListeningActions[] = {
-    {83, SelectVoiceWordsAction, LabelOnly(u"Select the words speech recognition listens for")},
-    {84, StartRecognitionAction, LabelOnly(u"Start speech recognition")},
-    {208, RecognizeWithConfirmationAction, LabelOnly(u"Listen for a spoken answer with confirmation")},
-    {265, DescribeVoiceGrammarAction, LabelOnly(u"Describe the selected recognition grammar")},
-    {266, SetRecognitionConfirmationAction, LabelOnly(u"Switch the confirmation of uncertain recognitions")},
+    {83, SelectVoiceWordsAction,
+     {u"Select the words speech recognition listens for",
+      u"word entries (as written: entries by U+0004, fields by U+0005: language codes and the words in "
+      u"those languages, each list by U+0007, then kind 1 word, 2 digits, 3 0..19, 4 0..99, 5 0..999, 6 "
+      u"letters, 7 letters and digits, and for a kind above 1 repeat, repeat argument 1 and 2, "
+      u"terminator 1, letter form 1 characters 2 alias words other both, decimal 1) · leading element "
+      u"kind (as written: above 1 adds an element without word before the entries) · delivery of an "
+      u"element's result (as written: 1 raise V_(1), 2 type the text into the focused control, other "
+      u"type it and press Enter) · leading repeat (as written) · leading repeat argument 1 (as written) "
+      u"· leading repeat argument 2 (as written) · leading terminator (as written: on when 1) · leading "
+      u"letter form (as written) · leading decimal (as written: on when 1) · confidence threshold "
+      u"(number, 5000 at start) · activation word required (as written: on when 1)",
+      u"the words and grammar elements recognition listens for, each entry with its word of the "
+      u"recognition language (a running recognition restarts with them); with recognition off it only "
+      u"clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as Nothing selected for recognition!>\" "
+      u"1.348;<its id>"}},
+    {84, StartRecognitionAction,
+     {u"Start speech recognition",
+      u"wait for one result (flag) · timeout (number: seconds, with waiting 0 or less means no limit) · "
+      u"reference for the recognised text · pause listening while speaking (as written: on when 1) · "
+      u"audio source (number: 2 the audio file, other the microphone) · audio file (text) · file pacing "
+      u"(number: 1 slowest to 5 fastest, clamped)",
+      u"listens for the selected words, in the background or until one result; a result goes into the "
+      u"reference and raises the page's voice event V_ and the word (V_(2) when the page has none), a "
+      u"grammar element's raises V_(1) or is typed as Select the words speech recognition listens for "
+      u"says; with recognition off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as Nothing set for recognition!>\" 1.349;<its "
+      u"id>"}},
+    {208, RecognizeWithConfirmationAction,
+     {u"Listen for a spoken answer with confirmation",
+      u"prompt (text) · words (as written: entries as in Select the words speech recognition listens "
+      u"for, only the language codes and words read) · reference for the answer · timeout (number: "
+      u"seconds per listening) · wait for the prompt to end (flag)",
+      u"stops background listening, speaks the prompt, listens for one of the words of the recognition "
+      u"language, confirms an uncertain answer by voice (or rejects it, as Switch the confirmation of "
+      u"uncertain recognitions says) and stores the word in the reference as text; with recognition or "
+      u"speech output off it only clears ERRORCODE",
+      u"-1105 \"No words specified!\" 1.350; <the speech client's code> \"<its message, such as Invalid "
+      u"recognition!>\" 1.351;<its id>"}},
+    {265, DescribeVoiceGrammarAction,
+     {u"Describe the selected recognition grammar",
+      u"reference for the description · reference for the count · separator (text, character codes such "
+      u"as <13> decoded; empty: a carriage return)",
+      u"the selected words and grammar elements as text, such as Repeat(0..9, 1, 4), joined by the "
+      u"separator, into the first reference and their count into the second; works with recognition off "
+      u"too",
+      u"none"}},
+    {266, SetRecognitionConfirmationAction,
+     {u"Switch the confirmation of uncertain recognitions",
+      u"confirm (number: on when exactly 1)",
+      u"whether an uncertain recognition is confirmed by a spoken question (on, the start) or rejected "
+      u"with Invalid recognition!; works with recognition off too",
+      u"none"}},
 };
 
 }  // namespace

@@ -229,11 +229,46 @@ int PlaySoundAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechOutputActions[] = {
-    {86, SpeakTextAction, LabelOnly(u"Speak a text")},
-    {87, SetSpeechSpeedAndVolumeAction, LabelOnly(u"Set the speech rate and volume")},
-    {93, PlaySoundAction, LabelOnly(u"Play a sound")},
-    {263, RepeatLastSpeechAction, LabelOnly(u"Repeat the last spoken text")},
-    {264, SetSpeechVoiceAction, LabelOnly(u"Choose the speech language and voice")},
+    {86, SpeakTextAction,
+     {u"Speak a text",
+      u"text (text) · spell it character by character (flag) · use the spoken forms of Voice_Chars and "
+      u"Voice_Chars_Dinamic (flag, with spelling only) · wait until it is spoken (flag) · beep after it "
+      u"(flag, with waiting only)",
+      u"speaks the text; keeps it and the four other pieces as written for Repeat the last spoken text, "
+      u"also when the speech fails; with speech output off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as TTS not initialized!>\" 1.344;<its id>"}},
+    {87, SetSpeechSpeedAndVolumeAction,
+     {u"Set the speech rate and volume",
+      u"rate (number: 1 to 100, 50 at start, an empty piece leaves it) · volume (number: 0 to 100, 50 "
+      u"at start, an empty piece leaves it)",
+      u"the speech engine's rate and volume, kept for its later starts; a failing rate ends it before the "
+      u"volume; with speech output off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as TTS not initialized!>\" 1.345;<its id> "
+      u"(rate); <the speech client's code> \"<its message>\" 1.346;<its id> (volume)"}},
+    {93, PlaySoundAction,
+     {u"Play a sound",
+      u"file (text: empty sounds the default beep) · folder (text: empty means the project folder) · "
+      u"count (number) · pause (number: ms before every play after the first, below 0 counts as 0)",
+      u"plays the file (or beeps) count times, each play started without waiting for the one before; "
+      u"works without speech",
+      u"-509 \"Sound file not found!\" 1.353; -1 \"Unable to play sound file!\" 1.354"}},
+    {263, RepeatLastSpeechAction,
+     {u"Repeat the last spoken text",
+      u"(none)",
+      u"speaks the last text of Speak a text again, its other pieces evaluated anew; before any speech "
+      u"it does nothing and keeps ERRORCODE; with speech output off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as TTS not initialized!>\" 1.344;<its id>"}},
+    {264, SetSpeechVoiceAction,
+     {u"Choose the speech language and voice",
+      u"language (number: 1 American English, 2 French, 3 German, 4 Japanese, 5 Portuguese, 6 Spanish) "
+      u"· voice (number: 1 or 2, 2 only for American English, French and German, none for Japanese)",
+      u"VOICE_LANG_TTS and Voice of the project settings, then restarts the speech engine with them (a "
+      u"choice the engine does not offer is refused before anything changes; after a failed start "
+      u"speech stays off until a start succeeds); with speech output off it only clears ERRORCODE",
+      u"-1102 \"Invalid speech language!\" 1.343;1.1198; -1102 \"Invalid speech voice!\" 1.343;1.1192 "
+      u"(American English), 1.343;1.1193 (French), 1.343;1.1194 (German), 1.343;1.1195 (Japanese), "
+      u"1.343;1.1196 (Portuguese), 1.343;1.1197 (Spanish); -1102 \"<the engine's message, such as Error "
+      u"loading QOR_TTS_DLL!>\" 1.343;1.1201"}},
 };
 
 }  // namespace

@@ -239,9 +239,31 @@ int VoiceTrainingAction(ActionCallReader& action) {
 }
 
 constexpr ActionRoutineEntry kSpeechProfileActions[] = {
-    {89, SetSignalStrengthAction, LabelOnly(u"Set the recognition threshold and sensitivity")},
-    {90, ApplyVoiceProfileAction, LabelOnly(u"Apply a voice profile")},
-    {107, SetSpeechFeedbackAction, LabelOnly(u"Switch spoken feedback on or off")},
+    {89, SetSignalStrengthAction,
+     {u"Set the recognition threshold and sensitivity",
+      u"threshold (number: -7200 to 1800, not checked) · sensitivity (number: 0 to 100, not checked)",
+      u"the recogniser's threshold and sensitivity (a running recognition restarts with them); with "
+      u"recognition off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as ASR not initialized!>\" 1.374;<its id>"}},
+    {90, ApplyVoiceProfileAction,
+     {u"Apply a voice profile",
+      u"VPRF(profile) (as written) or an expression (text) · speaker adaptation (flag) · reference for "
+      u"the adaptation time · user words (flag) · keep the standard forms of the trained words (flag)",
+      u"applies the profile's files of the recognition language, user words first, then speaker "
+      u"adaptation (a kind whose file is missing returns to the standard state); with speaker "
+      u"adaptation, the adaptation time in ms into the reference; with recognition off it only clears "
+      u"ERRORCODE",
+      u"-1 \"Invalid voice profile name!\" 1.376 (a name that would reach outside the profile folder); "
+      u"-1106 \"No profile option was selected!\" 1.375; <the speech client's code> \"<its message>\" "
+      u"1.376;<its id>"}},
+    {107, SetSpeechFeedbackAction,
+     {u"Switch spoken feedback on or off",
+      u"speak the recognised values back (number: on when exactly 1) · speak plain words and the "
+      u"confirmation's answers back too (number: on when exactly 1)",
+      u"the two switches of the spoken feedback: with the first on, a recognised value that differs "
+      u"from its word or a grammar element is spoken back, with both on every recognised word and the "
+      u"answers of a confirmation are; with recognition or speech output off it only clears ERRORCODE",
+      u"<the speech client's code> \"<its message, such as ASR not initialized!>\" 1.409;<its id>"}},
     {256, VoiceTrainingAction,
      {u"Run the voice training dialog",
       u"speaker adaptation (mode 1), 16 pieces: VPRF(profile) or an expression · mode (number: 1) · "
@@ -255,10 +277,40 @@ constexpr ActionRoutineEntry kSpeechProfileActions[] = {
       u"failure, the adaptation time in ms into the reference; with recognition off it only clears ERRORCODE",
       u"<the training's code> \"<its message, such as Error initializing training mode!>\" 2.NN (the "
       u"dialog's failures)"}},
-    {258, ResetVoiceProfileAction, LabelOnly(u"Remove the applied voice profile")},
-    {259, DeleteVoiceProfileAction, LabelOnly(u"Delete a voice profile")},
-    {260, GetSignalInfoAction, LabelOnly(u"Read the voice signal levels")},
-    {261, GetTrainedWordsAction, LabelOnly(u"List a voice profile's trained words")},
+    {258, ResetVoiceProfileAction,
+     {u"Remove the applied voice profile",
+      u"speaker adaptation (flag) · user words (flag)",
+      u"returns the chosen kinds to the recogniser's standard state, standard word forms kept; with "
+      u"recognition off it only clears ERRORCODE",
+      u"-1106 \"No option selected for reset!\" 1.410; <the speech client's code> \"<its message>\" "
+      u"1.411;<its id>"}},
+    {259, DeleteVoiceProfileAction,
+     {u"Delete a voice profile",
+      u"VPRF(profile) (as written) or an expression (text) · speaker adaptation (flag) · user words "
+      u"(flag)",
+      u"deletes the profile's files of the recognition language: .WSA, .WEA, .WEF and .TXT for speaker "
+      u"adaptation, .WUD for user words (a missing file is skipped, the working files of a training "
+      u"stay; the first file that cannot be deleted stops it, the ones before stay deleted); runs with "
+      u"recognition off too",
+      u"-1 \"Invalid voice profile name!\" 1.412; -1106 \"No option selected for delete!\" 1.412; -513 "
+      u"\"Error deleting file :<path>!\\r\\n<system text>\" 1.413 (.WSA), 1.414 (.WEA), 1.415 (.WEF), "
+      u"1.416 (.TXT), 1.417 (.WUD)"}},
+    {260, GetSignalInfoAction,
+     {u"Read the voice signal levels",
+      u"reference for the first level · reference for the second level",
+      u"the two signal levels the recogniser measures, as numbers, into the references; runs with "
+      u"recognition off too",
+      u"<the speech client's code> \"<its message, such as ASR not initialized!>\" 1.418;<its id>"}},
+    {261, GetTrainedWordsAction,
+     {u"List a voice profile's trained words",
+      u"VPRF(profile) (as written) or an expression (text) · reference for the word list · reference "
+      u"for the count · separator (text, character codes such as <13><10> decoded; empty: a carriage "
+      u"return)",
+      u"the words trained in the profile's user words of the recognition language into the first "
+      u"reference as text (a word such as yes is not turned into 1), joined by the separator, and their "
+      u"count into the second; runs with recognition off too",
+      u"-1 \"Invalid voice profile name!\" 1.419; <the speech client's code> \"<its message>\" "
+      u"1.419;<its id>"}},
 };
 
 }  // namespace

@@ -150,7 +150,9 @@ Text BuiltinFunctions() {
 Text DesignerReferenceMarkdown() {
     Text out(u"# Designer's reference\n\n"
              u"Generated from the client's tables by `actions_doc` (`cmake --build build --target actions-doc`); "
-             u"do not edit by hand. The README's \"Your own project\" says how a project is built.\n\n");
+             u"do not edit by hand. The README's \"Your own project\" says how a project is built; "
+             u"`docs/examples/` holds worked examples of action lists that are easy to get wrong (a FOR EACH over "
+             u"a query, a structure import, an FTP get, a scanner connect and read) as SQL that a test runs.\n\n");
     out += PageEvents() + u"\n" + ControlTypes() + u"\n" + ControlProperties() + u"\n" + BuiltinFunctions() +
            u"\n" + DesignerActionsMarkdown();
     return out;

@@ -742,6 +742,56 @@ TEST_F(WclientTest, TheReadmeWalkThroughBuildsAKeyedProjectThatWritesAndReadsARo
         << ReadFile(clone / "run.txt");
 }
 
+// The worked examples of docs/examples, built with the project tool as
+// their README says and opened by the client: each opens (the ones without
+// data tables with the database of no_data.sql), the FOR EACH example's
+// List runs without a failed action, and the scanner example, with no
+// scanner library on the device, shows its connect's failure.
+TEST_F(WclientTest, TheWorkedExamplesBuildIntoProjectsTheClientRuns) {
+    const std::filesystem::path source = WC_SOURCE_DIR;
+    const std::string tool = WCLIENT_PROJECT_PATH;
+    const std::filesystem::path examples = source / "docs" / "examples";
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* messageBox;   // the box the run shows, or "" for none
+    };
+    const Case cases[] = {
+        {"for_each_query", "wait 300\ntap 70 35\nwait 100\nquit\n", ""},
+        {"structure_import", "wait 300\nquit\n", ""},
+        {"ftp_get", "wait 300\nquit\n", ""},
+        {"scanner_read", "wait 300\nquit\n", "message box \"Scanner\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        const std::filesystem::path data = std::filesystem::exists(examples / (name + "_data.sql"))
+                                               ? examples / (name + "_data.sql")
+                                               : examples / "no_data.sql";
+        auto build = [&](const std::string& arguments) {
+            return std::system(("cd '" + dir().string() + "' && '" + tool + "' device/" + name + " " + name + arguments +
+                                " >tool.txt 2>&1")
+                                   .c_str());
+        };
+        ASSERT_EQ(build(".WPR package " + (source / "demo" / "schema.sql").string() + " " +
+                        (examples / (name + ".sql")).string()),
+                  0)
+            << ReadFile(dir() / "tool.txt");
+        ASSERT_EQ(build(".WDB data " + data.string()), 0) << ReadFile(dir() / "tool.txt");
+        std::filesystem::remove(dir() / "device" / "wclient.log");
+        RunResult r = Wclient("--display=headless --script s.txt " + name, c.script);
+        EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+        const std::string said = r.out + r.err;
+        EXPECT_EQ(said.find("Error connecting"), std::string::npos) << said;
+        if (*c.messageBox) {
+            EXPECT_NE(said.find(c.messageBox), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said.find("message box"), std::string::npos) << said;
+            EXPECT_EQ(ReadFile(dir() / "device" / "wclient.log").find("wclient action:"), std::string::npos);
+        }
+    }
+}
+
 // A start with a synchronisation mode installs the package waiting in \ToPDA
 // before the project opens.
 TEST_F(WclientTest, StartModeFiveInstallsTheWaitingPackageThenOpensTheProject) {
