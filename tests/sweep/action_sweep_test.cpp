@@ -69,7 +69,7 @@ constexpr unsigned long long kMemoryLimit = 2ULL << 30;
 // takes as many processors (PROCESSORS), so ranges run side by side only
 // where there are processors for them.
 constexpr int kJobs = 2;
-// A known hang need not be waited out.
+// A known hang, or a pause the project asked for, need not be waited out.
 constexpr unsigned kKnownHangAlarmSeconds = 3;
 
 struct Range {
@@ -252,7 +252,9 @@ TEST_P(ActionSweep, NoInputCrashesHangsOrThrowsOutOfARoutineOrWritesOutsideTheRo
 
     const auto started = std::chrono::steady_clock::now();
     const std::vector<PairOutcome> outcomes = sweep.Run(pairs, [](const Pair& pair) {
-        return FindKnownFault(pair.number, pair.input->name) ? kKnownHangAlarmSeconds : kAlarmSeconds;
+        return FindKnownFault(pair.number, pair.input->name) || FindPauseAsAsked(pair.number, pair.input->name)
+                   ? kKnownHangAlarmSeconds
+                   : kAlarmSeconds;
     });
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -266,6 +268,10 @@ TEST_P(ActionSweep, NoInputCrashesHangsOrThrowsOutOfARoutineOrWritesOutsideTheRo
         if (outcome.fault == Fault::None) {
             ++clean;
             if (known) std::cout << "known fault no longer seen, its line can go: " << pair << "\n";
+            continue;
+        }
+        if (outcome.fault == Fault::Hang && FindPauseAsAsked(outcome.pair.number, outcome.pair.input->name)) {
+            std::cout << "pause as asked, cut short: " << pair << "\n";
             continue;
         }
         if (known) {

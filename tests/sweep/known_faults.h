@@ -6,6 +6,7 @@
 // mended, not added here, unless it lies in code another change is mending.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace wc::sweep {
@@ -16,34 +17,26 @@ struct KnownFault {
     std::string_view what;
 };
 
-inline constexpr KnownFault kKnownFaults[] = {
-    // Mail: a path that names a folder throws out of the file's reading.
-    {169, "empty", "the folder's stream throws std::ios_base::failure out of the routine"},
-    // Ping: the payload length sizes a vector unchecked.
-    {236, "int-max", "std::bad_alloc out of the routine"},
-    // Waits on the user-interface thread without a bound.
-    {54, "int-max", "waits 2147483647 ms"},
-    {54, "huge-real", "waits 2147483647 ms"},
-    {317, "empty", "waits without end"},
-    {317, "int-max", "waits without end"},
-    {317, "int-min", "waits without end"},
-    {317, "minus-one", "waits without end"},
-    {317, "zero", "waits without end"},
-    {317, "huge-real", "waits without end"},
-    {317, "abc", "waits without end"},
-    {317, "quoted-abc", "waits without end"},
-    {317, "cr-lf-nul", "waits without end"},
-    {317, "quoted-cr-lf-nul", "waits without end"},
-    {317, "climb-back", "waits without end"},
-    {317, "quoted-climb-back", "waits without end"},
-    {317, "quoted-climb-from-root", "waits without end"},
-    {317, "one-piece", "waits without end"},
-    // Message boxes: a text of a long word is laid out for minutes.
-    {5, "long-text", "the box's layout holds the user-interface thread"},
-    {5, "quoted-long-text", "the box's layout holds the user-interface thread"},
-    {17, "long-text", "the box saying the project is missing holds the user-interface thread"},
-    {17, "quoted-long-text", "the box saying the project is missing holds the user-interface thread"},
+// Empty: every fault the sweep found is mended. A fault found later that
+// lies in code another change is mending gets its line here until then.
+inline constexpr std::array<KnownFault, 0> kKnownFaults{};
+
+// Pauses the project asks for: action 54 without its responsive flag holds
+// the page, its messages queued, for as long as its parameter says, and only
+// the program's end cuts it short. The sweep does not wait these out: it
+// ends them after a short alarm and takes a hang there as the pause asked for
+// (any other fault still fails).
+inline constexpr KnownFault kPausesAsAsked[] = {
+    {54, "int-max", "holds the page 2147483647 ms as asked"},
+    {54, "huge-real", "holds the page 2147483647 ms as asked"},
 };
+
+inline const KnownFault* FindPauseAsAsked(int number, std::string_view input) {
+    for (const KnownFault& pause : kPausesAsAsked) {
+        if (pause.number == number && pause.input == input) return &pause;
+    }
+    return nullptr;
+}
 
 inline const KnownFault* FindKnownFault(int number, std::string_view input) {
     for (const KnownFault& fault : kKnownFaults) {
