@@ -20,8 +20,8 @@
 // own) sets how far above the noise a frame must lie to count as speech; its
 // absolute threshold is the level, on the scale the signal levels are given
 // in, that an utterance must reach somewhere in its speech to be reported;
-// the initial beam width w prunes the search to paths within 10^(-w/50) of
-// the best (2400 is the decoder's own); the accuracy is the number of paths
+// the initial beam width w widens the decoder's own beam (at 0, the value a
+// project leaves it at) tenfold every 50 units; the accuracy is the number of paths
 // the search keeps alive at each frame before it narrows its beam. Apart from
 // the absolute threshold, which this engine applies itself, pocketsphinx
 // takes these only when its decoder is made, so a change rebuilds it at the
@@ -69,12 +69,13 @@ constexpr std::int32_t kSilentLevel = -7200;
 constexpr std::int32_t kFramesPerSecond = 100;
 constexpr std::int32_t kMaxTrailingFrames = 10 * kFramesPerSecond;
 constexpr std::int32_t kMaxSensitivity = 100;
+constexpr double kOwnBeam = 1e-48;
 
 // What the decoder takes only when it is made.
 struct DecoderSettings {
     std::int32_t trailingFrames = 50;
     std::int32_t sensitivity = 50;
-    std::int32_t beamWidth = 2400;
+    std::int32_t beamWidth = 0;
     std::int32_t activePaths = 30000;
     bool operator==(const DecoderSettings&) const = default;
 };
@@ -765,7 +766,7 @@ private:
         cmd_ln_set_int32_r(config_, "-vad_postspeech", settings.trailingFrames);
         cmd_ln_set_float_r(config_, "-vad_threshold",
                            4.0 * (kMaxSensitivity - settings.sensitivity) / kMaxSensitivity);
-        const double beam = std::pow(10.0, -settings.beamWidth / 50.0);
+        const double beam = kOwnBeam * std::pow(10.0, -settings.beamWidth / 50.0);
         cmd_ln_set_float_r(config_, "-beam", beam);
         cmd_ln_set_float_r(config_, "-pbeam", beam);
         cmd_ln_set_int32_r(config_, "-maxhmmpf", settings.activePaths);

@@ -98,14 +98,17 @@ inline void WriteRecognitionFiles(const std::filesystem::path& folder, const std
 }
 
 // Starts the recognition library on those files with the trailing silence
-// (milliseconds) and the accuracy, which receives the value set.
+// (milliseconds), the accuracy, which receives the value set, and the
+// initial beam width.
 inline const char* StartRecognition(void* asr, const std::filesystem::path& folder, std::uint8_t* pause,
-                                    std::int32_t trailingSilence = 500, std::int32_t* accuracy = nullptr) {
+                                    std::int32_t trailingSilence = 500, std::int32_t* accuracy = nullptr,
+                                    std::int32_t initialBeamWidth = -1) {
     ::unsetenv("WCLIENT_ASR_ENGINE");
     std::int32_t automatic = 0;
     std::string modelFolder = folder.string() + "/";
     return Bind<AsrInitialize>(asr, "IInitialize")(0, modelFolder.c_str(), "American English Compact", 0, 10, 0, 0, 0, 0,
-                                                   0, trailingSilence, accuracy ? accuracy : &automatic, 0, -1, -1, 0,
+                                                   0, trailingSilence, accuracy ? accuracy : &automatic, 0, -1,
+                                                   initialBeamWidth, 0,
                                                    0, 1, pause, 0, (folder / "main.WCT").c_str(), 0, 0,
                                                    (folder / "user.WCU").c_str());
 }

@@ -1,8 +1,9 @@
 // The recognition library on pocketsphinx, hearing speech that the
 // text-to-speech library makes with espeak-ng: word selection and context
 // switches while a recognition runs, broken WAVE files, and set-ups and
-// releases that leave no thread behind, and the confidence that tells
-// grammar words from others.
+// releases that leave no thread behind, the confidence that tells
+// grammar words from others, and the recognition parameters as the decoder
+// takes them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -468,19 +469,20 @@ TEST_F(RealParameters, AUserWordIsStillHeardAfterTheDecoderIsRebuilt) {
 
 // The accuracy handed to the start is the number of paths the search keeps
 // at each frame; 0 asks for the decoder's own, and the value set is written
-// back.
-TEST_F(RealParameters, TheAccuracySetIsWrittenBack) {
+// back. The initial beam width widens the decoder's beam; 0, where projects
+// leave it, keeps the decoder's own. The decoder hears with each.
+TEST_F(RealParameters, TheSearchSettingsAreTakenAndTheAccuracyWrittenBack) {
     Speech("yes", u"yes");
     WriteRecognitionFiles(folder, {"yes", "no"});
     struct Case {
-        std::int32_t given, set;
+        std::int32_t accuracy, beamWidth, accuracySet;
     };
-    const Case cases[] = {{0, 30500}, {7000, 7000}, {60000, 5000}, {100, 100}};
+    const Case cases[] = {{0, 0, 30500}, {7000, 10000, 7000}, {60000, 0, 5000}, {100, 2500, 100}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.given);
-        std::int32_t accuracy = c.given;
-        ASSERT_EQ(TextOf(StartRecognition(asr, folder, &pause, 500, &accuracy)), "");
-        EXPECT_EQ(accuracy, c.set);
+        SCOPED_TRACE(std::to_string(c.accuracy) + " " + std::to_string(c.beamWidth));
+        std::int32_t accuracy = c.accuracy;
+        ASSERT_EQ(TextOf(StartRecognition(asr, folder, &pause, 500, &accuracy, c.beamWidth)), "");
+        EXPECT_EQ(accuracy, c.accuracySet);
         EXPECT_EQ(HearWith(folder / "yes.wav", {u"yes", u"no"}, 0).text, "yes");
         ASSERT_EQ(TextOf(Bind<AsrUninitialize>(asr, "IUninitialize")(0)), "");
     }
