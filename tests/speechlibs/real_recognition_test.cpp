@@ -24,6 +24,7 @@ using namespace speechtest;
 
 using AsrApplyUserWords = const char*(std::uint32_t, const char*, std::uint8_t);
 using AsrApplySpeaker = const char*(std::uint32_t, const char*, const char*, const char*, std::int32_t*);
+using AsrSetSignal = const char*(std::uint32_t, std::int32_t, std::int32_t);
 
 int ThreadCount() { return wc::test::ProcessThreadCount(); }
 
@@ -91,6 +92,10 @@ TEST_F(RealRecognition, SelectionAndContextSwitchesWhileRecognisingAreSafe) {
         if (round % 25 == 0) {
             ASSERT_EQ(TextOf(Bind<AsrApplyUserWords>(asr, "IUSW_ApplyProfile")(0, nullptr, 1)), "");
             ASSERT_EQ(TextOf(Bind<AsrApplySpeaker>(asr, "ISPA_ApplyProfile")(0, nullptr, nullptr, nullptr, nullptr)), "");
+        }
+        // A new sensitivity rebuilds the decoder between words.
+        if (round % 10 == 0) {
+            ASSERT_EQ(TextOf(Bind<AsrSetSignal>(asr, "ISetSignalStrength")(0, -7200, round % 20 ? 40 : 60)), "");
         }
     }
     EXPECT_EQ(Bind<AsrStop>(asr, "IStopRecognizer")(0), 0);
@@ -264,7 +269,6 @@ TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
 
 namespace {
 
-using AsrSetSignal = const char*(std::uint32_t, std::int32_t, std::int32_t);
 using AsrGetSignal = const char*(std::uint32_t, std::int32_t*, std::int32_t*);
 
 // The samples of an espeak-ng WAVE file, whose data chunk starts at 44, and
@@ -428,23 +432,23 @@ TEST_F(RealParameters, TheSensitivityDecidesWhatCountsAsSpeech) {
     WriteWithSamples(folder / "noisy.wav", clean, samples);
     StartWith({"yes", "no"});
     const char* const refused = "(2) Error setting parameters! Unable to set Feature Extractor sensitivity!";
-    enum class Heard { kNothing, kSpeech, kNotListened };
+    enum class Expect { kNothing, kSpeech, kNotListened };
     struct Case {
         std::int32_t sensitivity;
         const char* failure;
-        Heard heard;
+        Expect heard;
     };
     const Case cases[] = {
-        {0, "", Heard::kNothing},         {50, "", Heard::kSpeech},     {101, refused, Heard::kSpeech},
-        {100, "", Heard::kNotListened}, {0, "", Heard::kNothing},     {-1, refused, Heard::kNothing},
+        {0, "", Expect::kNothing},         {50, "", Expect::kSpeech},     {101, refused, Expect::kSpeech},
+        {100, "", Expect::kNotListened}, {0, "", Expect::kNothing},     {-1, refused, Expect::kNothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sensitivity);
         EXPECT_EQ(TextOf(SetSignal(-7200, c.sensitivity)), c.failure);
-        if (c.heard == Heard::kNotListened) continue;
-        speechtest::Heard heard = HearWith(folder / "noisy.wav", {u"yes", u"no"}, 0);
-        EXPECT_EQ(heard.failure, c.heard == Heard::kSpeech ? "" : "Timeout");
-        EXPECT_EQ(heard.text.empty(), c.heard == Heard::kNothing) << heard.text;
+        if (c.heard == Expect::kNotListened) continue;
+        Heard heard = HearWith(folder / "noisy.wav", {u"yes", u"no"}, 0);
+        EXPECT_EQ(heard.failure, c.heard == Expect::kSpeech ? "" : "Timeout");
+        EXPECT_EQ(heard.text.empty(), c.heard == Expect::kNothing) << heard.text;
     }
 }
 
