@@ -10,8 +10,8 @@
 namespace speechlibs::asr {
 namespace {
 
-constexpr std::uint32_t kFxAbsoluteThreshold = 2;
-constexpr std::uint32_t kFxSensitivity = 1;
+using parameter::kFxAbsoluteThreshold;
+using parameter::kFxSensitivity;
 
 std::mutex& RecordingErrorLock() {
     static std::mutex lock;

@@ -14,6 +14,21 @@
 // A result's confidence (0 to 10000) says how close the grammar's best path
 // comes to a free phone loop decoding the same audio: speech outside the
 // grammar, forced onto a grammar word, falls far behind the loop.
+//
+// Parameters: the feature extractor's trailing silence (milliseconds) is the
+// silence that ends an utterance; its sensitivity (0 to 100, 50 the decoder's
+// own) sets how far above the noise a frame must lie to count as speech; its
+// absolute threshold is the level, on the scale the signal levels are given
+// in, that an utterance must reach somewhere in its speech to be reported;
+// the initial beam width w widens the decoder's own beam (at 0, the value a
+// project leaves it at) tenfold every 50 units; the accuracy is the number of paths
+// the search keeps alive at each frame before it narrows its beam. Apart from
+// the absolute threshold, which this engine applies itself, pocketsphinx
+// takes these only when its decoder is made, so a change rebuilds it at the
+// next utterance, or at once when the open one has heard no speech yet. The
+// other parameters (the context's own trailing silence, the N-best limits,
+// the first-pass distance approximation, extra event detection, start
+// enable) have no equivalent here and are accepted without effect.
 #include <alsa/asoundlib.h>
 #include <pocketsphinx.h>
 #include <sphinxbase/fsg_model.h>
@@ -48,6 +63,22 @@ constexpr char kPhoneLoop[] = "phones";
 constexpr double kBehindAtNothing = 11.0;
 // The audio of one utterance kept for the phone loop: at most a minute.
 constexpr std::size_t kMaxUtteranceSamples = 60 * kSampleRate;
+// Signal levels: hundredths of a decibel of a frame's mean power, shifted so
+// that silence is the lowest level the caller knows.
+constexpr std::int32_t kSilentLevel = -7200;
+constexpr std::int32_t kFramesPerSecond = 100;
+constexpr std::int32_t kMaxTrailingFrames = 10 * kFramesPerSecond;
+constexpr std::int32_t kMaxSensitivity = 100;
+constexpr double kOwnBeam = 1e-48;
+
+// What the decoder takes only when it is made.
+struct DecoderSettings {
+    std::int32_t trailingFrames = 50;
+    std::int32_t sensitivity = 50;
+    std::int32_t beamWidth = 0;
+    std::int32_t activePaths = 30000;
+    bool operator==(const DecoderSettings&) const = default;
+};
 
 struct GrammarRule {
     ContextRule rule;
@@ -83,6 +114,7 @@ public:
         if (*object == ctx_) {
             rules_.clear();
             ctx_ = kNullHandle;
+            grammarCompiled_ = false;
         }
         dictionaries_.erase(*object);
         return Release(object);
@@ -172,6 +204,10 @@ public:
                               // Context-free phones keep the loop fast.
                               "-allphone_ci", "yes", nullptr);
         if (!config_) return 1;
+        wanted_ = made_ = DecoderSettings{};
+        absoluteThreshold_ = kSilentLevel;
+        grammarCompiled_ = false;
+        PutSettings(made_);
         decoder_ = ps_init(config_);
         if (!decoder_) return 1;
         // The free phone loop that results are measured against.
@@ -231,31 +267,60 @@ public:
         return 0;
     }
 
-    // The engine's own defaults stand for every parameter; the automatic
-    // values are 0, which lets the library choose its defaults.
+    // The recognizer's parameters have no equivalent; the automatic values
+    // are the decoder's own settings where one exists, 0 (the library's
+    // default) elsewhere.
     int RecSetAllAutomaticParams(Handle) override { return 0; }
     int RecGetAutomaticParam(Handle, std::uint32_t, std::int32_t* value) override {
         *value = 0;
         return 0;
     }
     int RecSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
-    int CtxGetAutomaticParam(Handle, std::uint32_t, std::int32_t* value) override {
-        *value = 0;
+    int CtxGetAutomaticParam(Handle, std::uint32_t id, std::int32_t* value) override {
+        const DecoderSettings automatic;
+        *value = id == parameter::kAccuracy           ? automatic.activePaths
+                 : id == parameter::kInitialBeamWidth ? automatic.beamWidth
+                                                      : 0;
         return 0;
     }
-    int CtxSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
-    int FxSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
+    int CtxSetParam(Handle, std::uint32_t id, std::int32_t value) override {
+        switch (id) {
+        case parameter::kSecondTrailingSilence:
+            wanted_.trailingFrames = value <= 0 ? DecoderSettings{}.trailingFrames
+                                                : std::clamp(value / (1000 / kFramesPerSecond), 1, kMaxTrailingFrames);
+            break;
+        case parameter::kAccuracy:
+            if (value <= 0) return 1;
+            wanted_.activePaths = value;
+            break;
+        case parameter::kInitialBeamWidth:
+            if (value < 0) return 1;
+            wanted_.beamWidth = value;
+            break;
+        default: break;  // the context's own trailing silence and the N-best limits
+        }
+        return 0;
+    }
+    int FxSetParam(Handle, std::uint32_t id, std::int32_t value) override {
+        switch (id) {
+        case parameter::kFxSensitivity:
+            if (value < 0 || value > kMaxSensitivity) return 1;
+            wanted_.sensitivity = value;
+            break;
+        case parameter::kFxAbsoluteThreshold: absoluteThreshold_ = value; break;
+        default: break;  // start enable: the decoder always listens
+        }
+        return 0;
+    }
     int RecSetSpeakerAdaptMode(Handle, int mode) override { return mode == 0 ? 0 : 1; }
 
     int AudioSourceStart(Handle, Handle) override {
         if (!decoder_) return 1;
         if (inUtterance_) ps_end_utt(decoder_);
-        inUtterance_ = ps_start_utt(decoder_) == 0;
-        heardSpeech_ = false;
+        inUtterance_ = false;
+        if (!(wanted_ == made_) && !Rebuild()) return 1;
         ended_ = false;
-        pending_.clear();
-        heard_.clear();
-        return inUtterance_ ? 0 : 1;
+        return StartUtterance() ? 0 : 1;
     }
     int AudioSourceGetFrameSize(Handle, std::int32_t* samples) override {
         *samples = kFrameSamples;
@@ -268,16 +333,28 @@ public:
     }
     int AudioSourceSupplyData(Handle, const void* data, std::size_t bytes) override {
         if (!inUtterance_) return 1;
+        // Settings changed while waiting for speech apply from here on.
+        if (!(wanted_ == made_) && !heardSpeech_) {
+            ps_end_utt(decoder_);
+            inUtterance_ = false;
+            if (!Rebuild() || !StartUtterance()) return 1;
+        }
         const auto* samples = static_cast<const std::int16_t*>(data);
         std::size_t count = bytes / 2;
         double energy = 0;
         for (std::size_t i = 0; i < count; ++i) energy += static_cast<double>(samples[i]) * samples[i];
-        level_ = count ? static_cast<std::int32_t>(100 * 10 * std::log10(energy / count + 1)) : -7200;
+        std::int32_t level =
+            count ? static_cast<std::int32_t>(100 * 10 * std::log10(energy / count + 1)) + kSilentLevel : kSilentLevel;
+        level_ = level;
         if (ps_process_raw(decoder_, samples, count, FALSE, FALSE) < 0) return 1;
         if (heard_.size() + count <= kMaxUtteranceSamples) heard_.insert(heard_.end(), samples, samples + count);
         bool inSpeech = ps_get_in_speech(decoder_) != 0;
-        if (inSpeech) heardSpeech_ = true;
-        else if (heardSpeech_) EndUtterance();
+        if (inSpeech) {
+            heardSpeech_ = true;
+            loudEnough_ = loudEnough_ || level >= absoluteThreshold_;
+        } else if (heardSpeech_) {
+            EndUtterance();
+        }
         return 0;
     }
     int AudioSourceNoMoreData(Handle) override {
@@ -612,6 +689,7 @@ private:
         fsg_model_free(fsg);  // the decoder keeps its own reference
         jsgf_grammar_free(parsed);
         set = set && ps_set_search(decoder_, "context") == 0;
+        grammarCompiled_ = set;
         if (reopen) {
             inUtterance_ = ps_start_utt(decoder_) == 0;
             heardSpeech_ = false;
@@ -663,15 +741,49 @@ private:
         return alternatives;
     }
 
+    bool StartUtterance() {
+        inUtterance_ = ps_start_utt(decoder_) == 0;
+        heardSpeech_ = false;
+        loudEnough_ = false;
+        pending_.clear();
+        heard_.clear();
+        return inUtterance_;
+    }
+
+    // Speech that never reached the absolute threshold gives no result.
     void EndUtterance() {
         ps_end_utt(decoder_);
         inUtterance_ = false;
         std::int32_t score = 0;
         const char* hypothesis = ps_get_hyp(decoder_, &score);
-        if (hypothesis && *hypothesis) {
+        if (hypothesis && *hypothesis && loudEnough_) {
             pending_ = hypothesis;
             pendingConfidence_ = Confidence(score, ps_get_n_frames(decoder_));
         }
+    }
+
+    void PutSettings(const DecoderSettings& settings) {
+        cmd_ln_set_int32_r(config_, "-vad_postspeech", settings.trailingFrames);
+        cmd_ln_set_float_r(config_, "-vad_threshold",
+                           4.0 * (kMaxSensitivity - settings.sensitivity) / kMaxSensitivity);
+        const double beam = kOwnBeam * std::pow(10.0, -settings.beamWidth / 50.0);
+        cmd_ln_set_float_r(config_, "-beam", beam);
+        cmd_ln_set_float_r(config_, "-pbeam", beam);
+        cmd_ln_set_int32_r(config_, "-maxhmmpf", settings.activePaths);
+    }
+
+    // Makes the decoder again with the wanted settings. Making it forgets
+    // its searches and every word added to its dictionary, so the phone
+    // loop and the grammar, with the words of its slots, are added again.
+    // No utterance is open. A rebuild that failed is tried again at the
+    // next utterance.
+    bool Rebuild() {
+        PutSettings(wanted_);
+        if (ps_reinit(decoder_, config_) != 0 || ps_set_allphone(decoder_, kPhoneLoop, nullptr) != 0 ||
+            (grammarCompiled_ && !CompileGrammar()))
+            return false;
+        made_ = wanted_;
+        return true;
     }
 
     // The phones the free phone loop hears in the last utterance's audio,
@@ -750,7 +862,11 @@ private:
     std::string result_;
     std::uint32_t resultConfidence_ = 0;
     // Written while audio is supplied, read by the signal query.
-    std::atomic<std::int32_t> level_{-7200};
+    std::atomic<std::int32_t> level_{kSilentLevel};
+    DecoderSettings wanted_, made_;
+    std::int32_t absoluteThreshold_ = kSilentLevel;
+    bool loudEnough_ = false;
+    bool grammarCompiled_ = false;
 };
 
 }  // namespace

@@ -59,6 +59,22 @@ struct AudioFrame {
 
 using EngineErrorCallback = void (*)(int code, const char* message, const char* details);
 
+// The parameter identifiers the library sets: on the recognizer, on a
+// context and on the feature extractor.
+namespace parameter {
+constexpr std::uint32_t kFirstPassDistance = 0x195D6D2A;
+constexpr std::uint32_t kExtraEventDetection = 0x1944ED08;
+constexpr std::uint32_t kContextTrailingSilence = 0x16EF5416;
+constexpr std::uint32_t kSecondTrailingSilence = 0x214C4D1A;
+constexpr std::uint32_t kAccuracy = 0x154D5340;
+constexpr std::uint32_t kNBest = 0x154D53EE;
+constexpr std::uint32_t kSecondPassNBest = 0x154D5443;
+constexpr std::uint32_t kInitialBeamWidth = 0x17DF0963;
+constexpr std::uint32_t kFxStartEnable = 0;
+constexpr std::uint32_t kFxSensitivity = 1;
+constexpr std::uint32_t kFxAbsoluteThreshold = 2;
+}  // namespace parameter
+
 class RecognitionEngine {
 public:
     virtual ~RecognitionEngine() = default;

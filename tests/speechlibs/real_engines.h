@@ -97,14 +97,20 @@ inline void WriteRecognitionFiles(const std::filesystem::path& folder, const std
     for (const std::string& word : words) grammar << PlainRule(word) << " = " << word << ";\n";
 }
 
-// Starts the recognition library on those files.
-inline const char* StartRecognition(void* asr, const std::filesystem::path& folder, std::uint8_t* pause) {
+// Starts the recognition library on those files with the trailing silence
+// (milliseconds), the accuracy, which receives the value set, and the
+// initial beam width.
+inline const char* StartRecognition(void* asr, const std::filesystem::path& folder, std::uint8_t* pause,
+                                    std::int32_t trailingSilence = 500, std::int32_t* accuracy = nullptr,
+                                    std::int32_t initialBeamWidth = -1) {
     ::unsetenv("WCLIENT_ASR_ENGINE");
-    std::int32_t accuracy = 0;
+    std::int32_t automatic = 0;
     std::string modelFolder = folder.string() + "/";
     return Bind<AsrInitialize>(asr, "IInitialize")(0, modelFolder.c_str(), "American English Compact", 0, 10, 0, 0, 0, 0,
-                                                   0, 500, &accuracy, 0, -1, -1, 0, 0, 1, pause, 0,
-                                                   (folder / "main.WCT").c_str(), 0, 0, (folder / "user.WCU").c_str());
+                                                   0, trailingSilence, accuracy ? accuracy : &automatic, 0, -1,
+                                                   initialBeamWidth, 0,
+                                                   0, 1, pause, 0, (folder / "main.WCT").c_str(), 0, 0,
+                                                   (folder / "user.WCU").c_str());
 }
 
 // Selects plain words; the words live as long as the call.

@@ -1,10 +1,12 @@
 // The recognition library on pocketsphinx, hearing speech that the
 // text-to-speech library makes with espeak-ng: word selection and context
 // switches while a recognition runs, broken WAVE files, and set-ups and
-// releases that leave no thread behind, and the confidence that tells
-// grammar words from others.
+// releases that leave no thread behind, the confidence that tells
+// grammar words from others, and the recognition parameters as the decoder
+// takes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +24,7 @@ using namespace speechtest;
 
 using AsrApplyUserWords = const char*(std::uint32_t, const char*, std::uint8_t);
 using AsrApplySpeaker = const char*(std::uint32_t, const char*, const char*, const char*, std::int32_t*);
+using AsrSetSignal = const char*(std::uint32_t, std::int32_t, std::int32_t);
 
 int ThreadCount() { return wc::test::ProcessThreadCount(); }
 
@@ -89,6 +92,10 @@ TEST_F(RealRecognition, SelectionAndContextSwitchesWhileRecognisingAreSafe) {
         if (round % 25 == 0) {
             ASSERT_EQ(TextOf(Bind<AsrApplyUserWords>(asr, "IUSW_ApplyProfile")(0, nullptr, 1)), "");
             ASSERT_EQ(TextOf(Bind<AsrApplySpeaker>(asr, "ISPA_ApplyProfile")(0, nullptr, nullptr, nullptr, nullptr)), "");
+        }
+        // A new sensitivity rebuilds the decoder between words.
+        if (round % 10 == 0) {
+            ASSERT_EQ(TextOf(Bind<AsrSetSignal>(asr, "ISetSignalStrength")(0, -7200, round % 20 ? 40 : 60)), "");
         }
     }
     EXPECT_EQ(Bind<AsrStop>(asr, "IStopRecognizer")(0), 0);
@@ -256,6 +263,239 @@ TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
     EXPECT_EQ(heard.failure, "");
     EXPECT_EQ(heard.text, "banana");
     EXPECT_EQ(HearFile(asr, yes).text, "yes");
+}
+
+}  // namespace
+
+namespace {
+
+using AsrGetSignal = const char*(std::uint32_t, std::int32_t*, std::int32_t*);
+
+// The samples of an espeak-ng WAVE file, whose data chunk starts at 44, and
+// its sample rate.
+std::vector<std::int16_t> SamplesOf(const std::string& wave) {
+    std::vector<std::int16_t> samples((wave.size() - 44) / 2);
+    std::memcpy(samples.data(), wave.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+int RateOf(const std::string& wave) {
+    std::uint32_t rate = 0;
+    std::memcpy(&rate, wave.data() + 24, 4);
+    return static_cast<int>(rate);
+}
+
+// The file with other samples in the same format.
+void WriteWithSamples(const std::filesystem::path& path, std::string wave, const std::vector<std::int16_t>& samples) {
+    wave.resize(44);
+    wave.append(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+    Put32(wave, 4, static_cast<std::uint32_t>(wave.size() - 8));
+    Put32(wave, 40, static_cast<std::uint32_t>(samples.size() * 2));
+    std::ofstream(path, std::ios::binary) << wave;
+}
+
+// A faint hiss, the same on every run.
+std::vector<std::int16_t> Hiss(std::size_t count, int amplitude) {
+    std::vector<std::int16_t> samples(count);
+    std::uint32_t state = 12345;
+    for (std::int16_t& sample : samples) {
+        state = state * 1103515245u + 12345u;
+        sample = static_cast<std::int16_t>(static_cast<int>((state >> 16) % (2 * amplitude + 1)) - amplitude);
+    }
+    return samples;
+}
+
+class RealParameters : public RealRecognition {
+protected:
+    // Hears the file with the words selected at the threshold.
+    Heard HearWith(const std::filesystem::path& wave, const std::vector<std::u16string>& words, std::uint32_t threshold) {
+        EXPECT_EQ(TextOf(SelectPlainWords(asr, words, threshold)), "");
+        return HearFile(asr, wave);
+    }
+    const char* SetSignal(std::int32_t threshold, std::int32_t sensitivity) {
+        return Bind<AsrSetSignal>(asr, "ISetSignalStrength")(0, threshold, sensitivity);
+    }
+};
+
+// "yes", a pause of 700 ms, "no", heard with a grammar of any sequence of
+// the two: a trailing silence shorter than the pause ends an utterance after
+// each word, a longer one hears both words as one.
+TEST_F(RealParameters, TheTrailingSilenceDecidesWhereAnUtteranceEnds) {
+    const std::string yes = Bytes(Speech("yes", u"yes"));
+    const std::string no = Bytes(Speech("no", u"no"));
+    std::vector<std::int16_t> samples = SamplesOf(yes);
+    std::vector<std::int16_t> gap = Hiss(static_cast<std::size_t>(RateOf(yes)) * 7 / 10, 2);
+    samples.insert(samples.end(), gap.begin(), gap.end());
+    std::vector<std::int16_t> second = SamplesOf(no);
+    samples.insert(samples.end(), second.begin(), second.end());
+    const std::filesystem::path wave = folder / "pause.wav";
+    WriteWithSamples(wave, yes, samples);
+
+    WriteRecognitionFiles(folder, {"yes", "no"});
+    std::ofstream(folder / "main.WCT") << "#JSGF V1.0;\ngrammar main;\npublic <qor_grammar> = (" << PlainRule("yes")
+                                       << " | " << PlainRule("no") << ")+;\n"
+                                       << PlainRule("yes") << " = yes;\n"
+                                       << PlainRule("no") << " = no;\n";
+    struct Case {
+        std::int32_t trailingSilence;
+        std::size_t results;
+        const char* last;
+    };
+    // 0 stands for the decoder's own half second.
+    const Case cases[] = {{300, 2, "no"}, {1500, 1, "yes no"}, {0, 2, "no"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trailingSilence);
+        ASSERT_EQ(TextOf(StartRecognition(asr, folder, &pause, c.trailingSilence)), "");
+        ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"yes", u"no"}, 0)), "");
+        char result[1000] = {};
+        std::int32_t confidence = 0;
+        std::uint8_t extra = 0;
+        std::uintptr_t window = 0x42;
+        const std::size_t posted = PostCount();
+        ASSERT_EQ(TextOf(Bind<AsrActivate>(asr, "IActivateRecognizer")(0, 0, 0, result, &confidence, &extra, &window,
+                                                                        0, 0, 0, wave.c_str(), 0)),
+                  "");
+        ASSERT_TRUE(WaitForPosts(posted + c.results));
+        EXPECT_EQ(std::string(result), c.last);
+        Bind<AsrStop>(asr, "IStopRecognizer")(0);
+        ASSERT_EQ(TextOf(Bind<AsrUninitialize>(asr, "IUninitialize")(0)), "");
+    }
+}
+
+// The same "yes" at espeak-ng's level and 20 dB below it: the absolute
+// threshold, on the scale of the signal levels (-7200 to 1800), drops speech
+// that never reaches it.
+TEST_F(RealParameters, TheAbsoluteThresholdDropsSpeechThatNeverReachesIt) {
+    const std::string loud = Bytes(Speech("yes", u"yes"));
+    std::vector<std::int16_t> samples = SamplesOf(loud);
+    for (std::int16_t& sample : samples) sample = static_cast<std::int16_t>(sample / 10);
+    WriteWithSamples(folder / "faint.wav", loud, samples);
+    StartWith({"yes", "no"});
+    struct Case {
+        const char* file;
+        std::int32_t threshold;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"yes.wav", -500, "yes"}, {"faint.wav", -500, ""},     {"faint.wav", -2500, "yes"},
+        {"yes.wav", 1800, ""},    {"faint.wav", -7200, "yes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.threshold));
+        ASSERT_EQ(TextOf(SetSignal(c.threshold, 50)), "");
+        Heard heard = HearWith(folder / c.file, {u"yes", u"no"}, 0);
+        EXPECT_EQ(heard.text, c.heard);
+        EXPECT_EQ(heard.failure, *c.heard ? "" : "Timeout");
+    }
+    // The levels lie on the threshold's scale.
+    std::int32_t first = 0, second = 0;
+    ASSERT_EQ(TextOf(Bind<AsrGetSignal>(asr, "IGetSignalInfo")(0, &first, &second)), "");
+    EXPECT_GE(first, -7200);
+    EXPECT_LE(first, 1800);
+}
+
+// The grammar's confidence threshold set with the selection: a grammar word
+// passes the client's default of 5000, a word outside the grammar forced
+// onto it passes only a threshold of 0.
+TEST_F(RealParameters, TheConfidenceThresholdRejectsWordsOutsideTheGrammar) {
+    Speech("yes", u"yes");
+    Speech("window", u"window");
+    StartWith({"yes", "no", "stop", "go"});
+    struct Case {
+        const char* file;
+        std::uint32_t threshold;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"yes.wav", 0, "yes"}, {"yes.wav", 5000, "yes"}, {"window.wav", 5000, ""}, {"window.wav", 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.threshold));
+        Heard heard = HearWith(folder / c.file, {u"yes", u"no", u"stop", u"go"}, c.threshold);
+        if (c.heard) EXPECT_EQ(heard.text, c.heard);
+        else EXPECT_NE(heard.text, "") << "forced onto a grammar word";
+        EXPECT_EQ(heard.failure, heard.text.empty() ? "Timeout" : "");
+    }
+}
+
+// "yes" in a loud hiss: the sensitivity (0 to 100) decides whether
+// anything in it counts as speech at all (which word the hiss around it
+// gives depends on where utterances end); a value outside the range is
+// refused and the one set before stays.
+TEST_F(RealParameters, TheSensitivityDecidesWhatCountsAsSpeech) {
+    const std::string clean = Bytes(Speech("yes", u"yes"));
+    std::vector<std::int16_t> speech = SamplesOf(clean);
+    const std::size_t second = static_cast<std::size_t>(RateOf(clean));
+    std::vector<std::int16_t> samples = Hiss(second + speech.size(), 3000);
+    for (std::size_t i = 0; i < speech.size(); ++i)
+        samples[second + i] = static_cast<std::int16_t>(std::clamp(samples[second + i] + speech[i], -32768, 32767));
+    WriteWithSamples(folder / "noisy.wav", clean, samples);
+    StartWith({"yes", "no"});
+    const char* const refused = "(2) Error setting parameters! Unable to set Feature Extractor sensitivity!";
+    enum class Expect { kNothing, kSpeech, kNotListened };
+    struct Case {
+        std::int32_t sensitivity;
+        const char* failure;
+        Expect heard;
+    };
+    const Case cases[] = {
+        {0, "", Expect::kNothing},         {50, "", Expect::kSpeech},     {101, refused, Expect::kSpeech},
+        {100, "", Expect::kNotListened}, {0, "", Expect::kNothing},     {-1, refused, Expect::kNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sensitivity);
+        EXPECT_EQ(TextOf(SetSignal(-7200, c.sensitivity)), c.failure);
+        if (c.heard == Expect::kNotListened) continue;
+        Heard heard = HearWith(folder / "noisy.wav", {u"yes", u"no"}, 0);
+        EXPECT_EQ(heard.failure, c.heard == Expect::kSpeech ? "" : "Timeout");
+        EXPECT_EQ(heard.text.empty(), c.heard == Expect::kNothing) << heard.text;
+    }
+}
+
+// A user word lives in the decoder's dictionary only; a parameter that
+// rebuilds the decoder must bring it back with the grammar.
+TEST_F(RealParameters, AUserWordIsStillHeardAfterTheDecoderIsRebuilt) {
+    Speech("banana", u"banana");
+    Speech("yes", u"yes");
+    StartWith({"yes", "no"});
+    std::ofstream(folder / "user.WCU") << "#JSGF V1.0;\ngrammar user;\n"
+                                       << "public <qor_grammar> = " << PlainRule("banana") << " | " << PlainRule("yes")
+                                       << ";\n"
+                                       << PlainRule("banana") << " = <word_slot_banana>;\n"
+                                       << PlainRule("yes") << " = yes;\n"
+                                       << "<word_slot_banana> = <VOID>;\n";
+    std::ofstream(folder / "user.WUD") << "banana\tB AH N AE N AH\n";
+    ASSERT_EQ(TextOf(Bind<AsrApplyUserWords>(asr, "IUSW_ApplyProfile")(0, (folder / "user.WUD").c_str(), 1)), "");
+    ASSERT_EQ(HearWith(folder / "banana.wav", {u"banana", u"yes"}, 0).text, "banana");
+    for (std::int32_t sensitivity : {70, 50}) {
+        SCOPED_TRACE(sensitivity);
+        ASSERT_EQ(TextOf(SetSignal(-2500, sensitivity)), "");
+        Heard heard = HearWith(folder / "banana.wav", {u"banana", u"yes"}, 0);
+        EXPECT_EQ(heard.failure, "");
+        EXPECT_EQ(heard.text, "banana");
+        EXPECT_EQ(HearFile(asr, folder / "yes.wav").text, "yes");
+    }
+}
+
+// The accuracy handed to the start is the number of paths the search keeps
+// at each frame; 0 asks for the decoder's own, and the value set is written
+// back. The initial beam width widens the decoder's beam; 0, where projects
+// leave it, keeps the decoder's own. The decoder hears with each.
+TEST_F(RealParameters, TheSearchSettingsAreTakenAndTheAccuracyWrittenBack) {
+    Speech("yes", u"yes");
+    WriteRecognitionFiles(folder, {"yes", "no"});
+    struct Case {
+        std::int32_t accuracy, beamWidth, accuracySet;
+    };
+    const Case cases[] = {{0, 0, 30500}, {7000, 10000, 7000}, {60000, 0, 5000}, {100, 2500, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.accuracy) + " " + std::to_string(c.beamWidth));
+        std::int32_t accuracy = c.accuracy;
+        ASSERT_EQ(TextOf(StartRecognition(asr, folder, &pause, 500, &accuracy, c.beamWidth)), "");
+        EXPECT_EQ(accuracy, c.accuracySet);
+        EXPECT_EQ(HearWith(folder / "yes.wav", {u"yes", u"no"}, 0).text, "yes");
+        ASSERT_EQ(TextOf(Bind<AsrUninitialize>(asr, "IUninitialize")(0)), "");
+    }
 }
 
 }  // namespace
