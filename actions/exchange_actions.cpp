@@ -58,7 +58,9 @@ constexpr ActionRoutineEntry kExchangeActions[] = {
       u"insert or replace (flag) · delete the file after a clean import (flag)",
       u"one row per record of the file (M_SYN 'N' on a local data table), inside one savepoint; RECORDCOUNT "
       u"the number of records handed to the database; the file deleted when asked and every insert succeeded",
-      u"<the data source's code> \"<error>\" 1.856; -105 \"Error beginning transaction!\\r\\n<error>\" "
+      u"<the data source's code> \"<error>\" 1.856; -1 \"The fixed field widths add up to 0 or less!\" 1.856; -1 "
+      u"\"The fixed field widths add up to more than 2147483647!\" 1.856; -105 \"Error beginning "
+      u"transaction!\\r\\n<error>\" "
       u"1.861; -105 \"Error beggining transaction!\\r\\n<error>\" 1.861 (again during the import); "
       u"-503 \"Error opening file!\" 1.862; -106 \"Error commiting transaction!\\r\\n<error>\" "
       u"1.865; -103 \"Error inserting record into database!\\r\\n<error>\\r\\n<statement>\" 1.863 (with "
@@ -73,6 +75,7 @@ constexpr ActionRoutineEntry kExchangeActions[] = {
       u"kept (flag), decimals, pattern, separated by U+0005) · replace an existing file (flag; else append) "
       u"· PRJ(alias)",
       u"one line per row of the query into the file; RECORDCOUNT the number of rows",
+      u"-1 \"Column format <n> is wider than 65535 characters!\" 1.868 (a fixed width or decimals beyond it); "
       u"<the data source's code> \"<error>\" 1.868; <the data source's code> \"Error executing "
       u"query!\\r\\n<error>\\r\\n<query>\" 1.874; -513 \"Error deleting old file!\\r\\n<system text>\" "
       u"1.1485; -503 \"Error opening file!\" 1.875; -508 \"Error writing unicode marker in file!\" 1.876; "

@@ -2,6 +2,7 @@
 // dialog and stores it in a variable or an input control. The kind of value
 // chooses the dialog: the numeric keypad for a number, the date and time
 // dialog for a date, a time or both.
+#include <algorithm>
 #include <optional>
 
 #include "actions/action_families.h"
@@ -71,10 +72,15 @@ InputTarget ReadTarget(const Text& reference) {
     return {};
 }
 
-// A size piece in percent; an empty piece is the designed size.
+// A size piece in percent; an empty piece is the designed size. Held to 0
+// to 1,000 %: ten times its design already takes a dialog past any screen,
+// and a typo's 2147483647 % would lay its keys out past what a window's
+// coordinates hold.
+constexpr int kLargestScalePercent = 1000;
+
 double ScaleFactor(ActionCallReader& action, const Text& piece) {
     if (piece.IsEmpty()) return 1.0;
-    return action.EvaluateInt(piece) * 0.01;
+    return std::clamp(action.EvaluateInt(piece), 0, kLargestScalePercent) * 0.01;
 }
 
 struct InputPieces {

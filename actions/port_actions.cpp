@@ -186,8 +186,20 @@ void AppendReadByte(Text& text, unsigned char byte, bool encode) {
     else text += static_cast<char16_t>(byte);
 }
 
-// 51: bytes until the read tries are used up by silent periods, or until the
-// time limit (whole seconds of the calendar clock) has passed.
+// What one read of 51 gathers at most, whatever its tries, time-outs and
+// time limit say: a port that never falls silent ends the read there, and
+// what it still sends waits for the next read.
+constexpr std::size_t kMostReadBytes = std::size_t{1} << 20;
+constexpr std::uint32_t kMostReadMs = 10 * 60 * 1000;
+// Reads of one look at the port before the page is let answer again (a port
+// without a time-out counts an empty read as a silent period at once).
+constexpr int kReadsPerLook = 256;
+
+// 51: bytes until the read tries are used up by silent periods of the
+// port's time-out, until the time limit (whole seconds of the calendar
+// clock) has passed, or until kMostReadBytes have come; at most kMostReadMs
+// in all. The page answers meanwhile, and its end or the program's ends the
+// read with what came so far; a port closed or opened anew meanwhile fails it.
 int ReadPortAction(ActionCallReader& action) {
     int number = action.NextInt();
     bool encode = action.NextArithmetic() == u"1";
@@ -195,21 +207,59 @@ int ReadPortAction(ActionCallReader& action) {
     Text target = action.NextPiece();
     PortSlot* slot = OpenPort(action, number, kReadIds);
     if (!slot) return 0;
-    std::int64_t startSeconds = GetClock().NowUnixMillis() / 1000;
+    const int fd = slot->fd;
+    const int tries = std::max(slot->readTries, 1);
+    const int timeoutMs = slot->timeoutMs;
+    Clock& clock = GetClock();
+    const std::int64_t startSeconds = clock.NowUnixMillis() / 1000;
+    auto limitPassed = [&] { return limitMs > 0 && (clock.NowUnixMillis() / 1000 - startSeconds) * 1000 > limitMs; };
+    std::uint32_t silentSince = clock.TickCount();
     Text text;
-    for (int misses = 0; misses < slot->readTries;) {
-        unsigned char byte = 0;
-        int got = ReadPortByte(slot->fd, slot->timeoutMs, byte);
-        if (got < 0) {
-            if (++misses >= slot->readTries) {
-                action.Fail(-607, u"Error reading from a COM port!\r\n" + LastErrorText(false), u"1.164");
-                return 0;
+    std::size_t gathered = 0;
+    int misses = 0;
+    int failure = 0;     // ends the read with the action's failure
+    int lastError = 0;   // of the latest read, while the port keeps failing
+    auto ended = [&] {
+        for (int reads = 0; reads < kReadsPerLook; ++reads) {
+            if (slot->fd != fd) {
+                failure = EBADF;
+                return true;
             }
-            continue;
+            unsigned char bytes[4096];
+            const int room = static_cast<int>(std::min(sizeof bytes, kMostReadBytes - gathered));
+            errno = 0;
+            const int got = ReadWaitingPortBytes(fd, bytes, room);
+            if (got < 0) {
+                lastError = errno != 0 ? errno : EIO;
+                if (++misses < tries) continue;
+                failure = lastError;
+                return true;
+            }
+            lastError = 0;
+            if (got > 0) {
+                for (int i = 0; i < got; ++i) AppendReadByte(text, bytes[i], encode);
+                silentSince = clock.TickCount();
+                gathered += static_cast<std::size_t>(got);
+                if (gathered >= kMostReadBytes) return true;
+            } else if (timeoutMs <= 0 || clock.TickCount() - silentSince >= static_cast<std::uint32_t>(timeoutMs)) {
+                ++misses;
+                silentSince = clock.TickCount();
+            } else {
+                return limitPassed();
+            }
+            if (misses >= tries || limitPassed()) return true;
         }
-        if (got == 0) ++misses;
-        else AppendReadByte(text, byte, encode);
-        if (limitMs > 0 && (GetClock().NowUnixMillis() / 1000 - startSeconds) * 1000 > limitMs) break;
+        return false;
+    };
+    const std::uint32_t budget = limitMs > 0 ? static_cast<std::uint32_t>(std::min<std::int64_t>(
+                                                   std::int64_t{limitMs} + 1000, kMostReadMs))
+                                             : kMostReadMs;
+    WaitForActionReady(action.Form(), budget, ended);
+    if (failure == 0) failure = lastError;
+    if (failure != 0) {
+        errno = failure;
+        action.Fail(-607, u"Error reading from a COM port!\r\n" + LastErrorText(false), u"1.164");
+        return 0;
     }
     action.Assign(target, text, VariableStore::kText);
     action.Succeed();

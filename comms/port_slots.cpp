@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -41,6 +42,15 @@ int ReadPortByte(int fd, int timeoutMs, unsigned char& byte) {
         if (p.revents & (POLLERR | POLLNVAL)) return -1;
         timeoutMs = 0;   // ready now: one more read decides
         if (p.revents & POLLHUP && !(p.revents & POLLIN)) return 0;
+    }
+}
+
+int ReadWaitingPortBytes(int fd, unsigned char* bytes, int count) {
+    for (;;) {
+        ssize_t got = ::read(fd, bytes, static_cast<std::size_t>(std::max(count, 0)));
+        if (got >= 0) return static_cast<int>(got);
+        if (errno == EINTR) continue;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     }
 }
 

@@ -40,6 +40,9 @@ PortSlots& PortSlotsOf(ApplicationState& app);
 // One byte within timeoutMs (0: only what is waiting): 1 with the byte, 0
 // when none came, -1 when the read failed (errno says why).
 int ReadPortByte(int fd, int timeoutMs, unsigned char& byte);
+// What is waiting, at most count bytes, without waiting: the count read, 0
+// when none is waiting, -1 when the read failed (errno says why).
+int ReadWaitingPortBytes(int fd, unsigned char* bytes, int count);
 // Every byte, waiting at most limitMs in all for room; the count written.
 int WritePortBytes(int fd, const char* bytes, int count, int limitMs);
 

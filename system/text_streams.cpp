@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,17 @@ bool ReadCharacter(std::FILE* stream, int encoding, Text& character) {
 bool ReadCount(std::FILE* stream, int encoding, int count, bool escape, Text& result) {
     if (count <= 0) return true;
     if (encoding == 3) {
+        // In pieces, so a count of billions takes no buffer of its size: the
+        // read ends with the file. A piece that comes back short met its end.
+        constexpr int kPiece = 1 << 16;
         Text read;
-        int produced = 0;
-        if (ReadUtf8FileChunk(stream, read, count, produced) != 1) return false;
+        for (int left = count; left > 0;) {
+            const int piece = std::min(left, kPiece);
+            int produced = 0;
+            if (ReadUtf8FileChunk(stream, read, piece, produced) != 1) return false;
+            if (produced < piece) break;
+            left -= produced;
+        }
         result = escape ? EscapeCharacters(read) : read;
         return true;
     }

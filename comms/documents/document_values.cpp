@@ -3,6 +3,7 @@
 
 #include <jansson.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "foundation/char_codes.h"
@@ -60,7 +61,9 @@ DocumentValue FindXmlElementValue(const Text& xml, XmlRootKind root, const Text&
                                   bool cutPrefix, bool deep, int form) {
     LoadedXml loaded = LoadXml(xml, root);
     if (!loaded.root) return NoRoot();
-    XmlNode* element = FindXmlChild(loaded.root, occurrence - 1, name, cutPrefix, deep);
+    // Occurrences of 1 or less all find the first; counted from there, so
+    // the lowest number a project gives does not overflow.
+    XmlNode* element = FindXmlChild(loaded.root, std::max(occurrence, 1) - 1, name, cutPrefix, deep);
     if (!element) return Failure(-1003, Text(u"Element not found!"));
     return DocumentValue{0, Text(), form == 2 ? XmlInnerText(element, 0) : XmlNodeToText(element, 0), 0};
 }

@@ -86,7 +86,7 @@ void JsonImportRun::ParseLists(const std::vector<Text>& pieces) {
                             ColumnSettings{TextToInt(f[3]), TextToInt(f[4]), Number(f[6]), action_.EvaluateText(f[7])}});
     }
     for (const auto& f : ListItems(pieces[10], 9)) {
-        defaults_.push_back({TextToInt(f[0]), TextToInt(f[1]) - 1, f[2], ElementNumber(Number(f[3])),
+        defaults_.push_back({TextToInt(f[0]), OuterLevelIndex(TextToInt(f[1])), f[2], ElementNumber(Number(f[3])),
                              FramedName(f[6], u"COL("),
                              ColumnSettings{TextToInt(f[4]), TextToInt(f[5]), Number(f[7]), action_.EvaluateText(f[8])}});
     }

@@ -1,6 +1,8 @@
 // Cutting structure definitions into records, lists and framed names.
 #include "comms/exchange/structure_definition.h"
 
+#include <limits>
+
 #include "data/sql_text.h"
 #include "foundation/numbers.h"
 #include "foundation/text_fields.h"
@@ -76,6 +78,8 @@ int NestedRecordIndex(const Text& field, int last) {
     int index = TextToInt(field) - 1;
     return index < 0 || index > last ? -1 : index;
 }
+
+int OuterLevelIndex(int level) { return level == std::numeric_limits<int>::min() ? level : level - 1; }
 
 bool IsUsableName(const Text& name) { return name.IsEmpty() || IsSafeIdentifier(name); }
 

@@ -51,6 +51,10 @@ Text RecordIndexMessage(const Text& field);
 // 0 .. last; -1 otherwise.
 int NestedRecordIndex(const Text& field, int last);
 
+// The index of an outer level a default entry names (its number minus 1,
+// the lowest number staying the lowest index instead of overflowing).
+int OuterLevelIndex(int level);
+
 // A table or column name taken into SQL: letters, digits, "_" and "." only.
 // "" passes (it means "none").
 bool IsUsableName(const Text& name);

@@ -38,6 +38,11 @@ struct FileCloser {
     }
 };
 
+// A fixed-width field is padded to its width and a number to its decimals,
+// so beyond this a typo's width would take gigabytes for every field: such
+// a format is refused before the query runs.
+constexpr int kLargestField = 65535;
+
 class TextExport {
 public:
     explicit TextExport(ActionCallReader& action) : action_(action) {}
@@ -47,6 +52,10 @@ private:
     int Number(const Text& piece) { return TextToInt(action_.EvaluateArithmetic(piece)); }
     Text Decoded(const Text& piece) { return DecodeCharCodes(action_.EvaluateText(piece)); }
     Text Field(const ColumnFormat& format, Text text) const;
+    bool Holds(const ColumnFormat& format) const {
+        return !(separator_.IsEmpty() && format.width > kLargestField) &&
+               !(format.type == 2 && format.decimals > kLargestField);
+    }
     bool Write(std::FILE* file, const Text& line) const;
     void WriteFailed(DataSource& source, const Text& line) const {
         const char16_t* id = encoding_ == 1 ? u"1.877" : encoding_ == 3 ? u"1.1976" : u"1.878";
@@ -126,6 +135,14 @@ void TextExport::Run() {
     }
     bool replace = FlagOn(Number(raw[9]));
     Text project = FramedName(raw[10], u"PRJ(");
+    for (std::size_t n = 0; n < formats.size(); ++n) {
+        if (!Holds(formats[n])) {
+            action_.Fail(-1, u"Column format " + IntToText(static_cast<int>(n) + 1) + u" is wider than " +
+                                 IntToText(kLargestField) + u" characters!",
+                         Text(u"1.868"));
+            return;
+        }
+    }
     Text prefix = project.IsEmpty() ? action_.TablePrefix()
                   : project == action_.Form().App().MainProjectName ? Text()
                                                                     : project + u".";

@@ -9,6 +9,8 @@
 // again every 10,001 records, so a failure late in a large file never
 // undoes the chunks before it; a remote database gets the statement text,
 // where a value written without apostrophes must be a number.
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "comms/exchange/row_statement.h"
@@ -232,12 +234,19 @@ void TextImport::Run() {
     bool deleteAfter = FlagOn(Number(raw[11]));
 
     if (end_.IsEmpty()) {
-        for (const FileColumn& column : files_) recordLength_ += column.rawWidth;
+        // Added up in 64 bits: widths near 2^31 overflow no int.
+        std::int64_t length = 0;
+        for (const FileColumn& column : files_) length += column.rawWidth;
         // Records of no length would never reach the end of the file.
-        if (recordLength_ <= 0) {
+        if (length <= 0) {
             action_.Fail(-1, Text(u"The fixed field widths add up to 0 or less!"), Text(u"1.856"));
             return;
         }
+        if (length > std::numeric_limits<int>::max()) {
+            action_.Fail(-1, Text(u"The fixed field widths add up to more than 2147483647!"), Text(u"1.856"));
+            return;
+        }
+        recordLength_ = static_cast<int>(length);
     }
     Text refusedName = IsUsableName(table) ? Text() : table;
     for (const FileColumn& column : files_) if (!IsUsableName(column.name)) refusedName = column.name;

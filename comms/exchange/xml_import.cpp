@@ -94,7 +94,7 @@ void XmlImportRun::ParseLists(const std::vector<Text>& pieces) {
                             ColumnSettings{Number(f[3]), Number(f[4]), Number(f[6]), action_.EvaluateText(f[7])}});
     }
     for (const auto& f : ListItems(pieces[12], 9)) {
-        defaults_.push_back({Number(f[0]), Number(f[1]) - 1, f[2], Occurrence(Number(f[3])), FramedName(f[6], u"COL("),
+        defaults_.push_back({Number(f[0]), OuterLevelIndex(Number(f[1])), f[2], Occurrence(Number(f[3])), FramedName(f[6], u"COL("),
                              ColumnSettings{Number(f[4]), Number(f[5]), Number(f[7]), action_.EvaluateText(f[8])}});
     }
 }

@@ -32,6 +32,9 @@ namespace {
 
 using QueueLock = std::unique_lock<std::mutex>;
 
+// The longest period a timer keeps, in milliseconds.
+constexpr std::uint32_t kLongestTimerPeriod = 0x7FFFFFFF;
+
 bool InRange(MessageId m, MessageId first, MessageId last) {
     return (first == 0 && last == 0) || (m >= first && m <= last);
 }
@@ -207,7 +210,10 @@ void ThreadQueue::PostQuit(int code) {
 }
 
 std::uintptr_t ThreadQueue::SetTimer(WindowHandle window, std::uintptr_t id, std::uint32_t period) {
-    period = std::max<std::uint32_t>(period, 1);
+    // As the system's timers: a period beyond 2^31-1 ms (a negative number
+    // a project gives) is 2^31-1 ms, so the due tick stays ahead of the
+    // wrap-safe comparison instead of falling due at once, again and again.
+    period = std::clamp<std::uint32_t>(period, 1, kLongestTimerPeriod);
     std::uint32_t due = GetClock().TickCount() + period;
     {
         std::lock_guard<std::mutex> lock(mutex);

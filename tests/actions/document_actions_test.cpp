@@ -7,6 +7,7 @@
 #include "actions/action_families.h"
 #include "database_action_fixture.h"
 #include "interpreter/actions.h"
+#include "support/extreme_numbers.h"
 
 namespace wc {
 namespace {
@@ -128,6 +129,29 @@ TEST_F(DocumentActionsTest, ValuesAndFailures) {
     }
     Do(Fails("parse text", 534, {u"[1,", u"R"}, 0, nullptr));
     EXPECT_EQ(error_.message.ToUtf8().rfind("Error loading JSON!\r\nLine 1, Col ", 0), 0u) << error_.message.ToUtf8();
+}
+
+// Occurrences and element numbers a typo gives: 1 or less finds the first
+// element (the lowest number without overflowing), past the last fails.
+TEST_F(DocumentActionsTest, ExtremeOccurrencesAndElements) {
+    for (const test::ExtremeNumber& number : test::ExtremeNumbers()) {
+        const Text n = Text::FromUtf8(number.text);
+        stored_.clear();
+        Do(Stores("occurrence", 271, {u"<a><b>1</b><b>2</b></a>", u"b", n, u"0", u"1", u"R", u"2"}, ""));
+        if (number.value <= 1) {
+            EXPECT_EQ(error_.code, 0) << number.text;
+            EXPECT_EQ(stored_[u"R"].value, u"1") << number.text;
+        } else {
+            EXPECT_EQ(error_.code, -1003) << number.text;
+        }
+        stored_.clear();
+        Do(Stores("element", 535, {u"[10]", n, u"R", u"N"}, ""));
+        if (number.value == 1) {
+            EXPECT_EQ(stored_[u"R"].value, u"10") << number.text;
+        } else {
+            EXPECT_EQ(error_.code, -2004) << number.text;
+        }
+    }
 }
 
 }  // namespace

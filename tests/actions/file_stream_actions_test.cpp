@@ -1,5 +1,9 @@
 // Actions 99, 100, 102, 104, 444 and 445: the FILE(n) streams and whole
 // files in the three encodings, on a temporary device root.
+#include <algorithm>
+
+#include "support/extreme_numbers.h"
+#include "support/peak_resident.h"
 #include "system_action_fixture.h"
 
 namespace wc {
@@ -137,6 +141,50 @@ TEST_F(FileStreamActionsTest, CountModeAndUtf8Mark) {
     Open(u"FILE(1)", u"\\plain.txt", u"1", u"3");
     Read(u"3", u"");
     EXPECT_EQ(StoredText(u"VAR(1)"), u"abc");
+}
+
+// Counts a typo gives read what the file holds and take no buffer of their
+// size; a long UTF-8 read comes in pieces that meet inside a character.
+TEST_F(FileStreamActionsTest, CountsReadNoMoreThanTheFileHolds) {
+    std::string utf8 = "\xEF\xBB\xBF";
+    std::u16string text;
+    for (int i = 0; i < 80000; ++i) {
+        utf8 += i % 2 ? "a" : "\xC3\xA9";
+        text += i % 2 ? u'a' : u'\u00e9';
+    }
+    WriteBytes(u"\\u8.txt", utf8);
+    std::string ansi(70000, 'b');
+    WriteBytes(u"\\ansi.txt", ansi);
+    std::string utf16 = "\xFF\xFE";
+    for (int i = 0; i < 70000; ++i) utf16 += std::string("c\0", 2);
+    WriteBytes(u"\\u16.txt", utf16);
+    struct File {
+        const char16_t* path;
+        const char16_t* encoding;
+        Text whole;
+    } files[] = {
+        {u"\\u8.txt", u"3", Text(text)},
+        {u"\\ansi.txt", u"2", Text(std::u16string(70000, u'b'))},
+        {u"\\u16.txt", u"1", Text(std::u16string(70000, u'c'))},
+    };
+    for (const File& file : files) {
+        for (const test::ExtremeNumber& number : test::ExtremeNumbers()) {
+            Open(u"FILE(1)", file.path, u"1", file.encoding);
+            test::PeakResidentRise rise;
+            Read(Text::FromUtf8(number.text), u"");
+            const long long count = std::clamp<long long>(number.value, 0, file.whole.GetLength());
+            EXPECT_EQ(StoredText(u"VAR(1)"), file.whole.Left(static_cast<int>(count))) << number.text;
+            if (rise.Ready()) {
+                EXPECT_LT(rise.Bytes(), 64u << 20) << number.text;
+            }
+        }
+    }
+    // A count that ends inside the pieces reads exactly that many characters.
+    Open(u"FILE(1)", u"\\u8.txt", u"1", u"3");
+    Read(u"65537", u"");
+    EXPECT_EQ(StoredText(u"VAR(1)"), Text(text.substr(0, 65537)));
+    Read(u"10", u"");
+    EXPECT_EQ(StoredText(u"VAR(1)"), Text(text.substr(65537, 10)));
 }
 
 TEST_F(FileStreamActionsTest, AppendMarksOnlyANewUnicodeFile) {

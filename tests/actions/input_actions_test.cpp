@@ -233,6 +233,41 @@ TEST_F(InputValueActionTest, CancelGivesItsCodeAndLeavesTheTarget) {
     RunPage(steps);
 }
 
+// Scales a typo gives are held to 0 to 1,000 %: the keypad opens as wide
+// as at 1,000 % (or at 0 %), laid out inside a window's coordinates.
+TEST_F(InputValueActionTest, ExtremeScalesAreHeldToWhatADialogTakes) {
+    const std::vector<std::string> scales = {"1000", "0", "2147483647", "-2147483648", "-1", "4294967296"};
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        const int id = static_cast<int>(i) + 1;
+        Control(1, id, kControlButton, 0, static_cast<int>(i) * 30, 100, 25, {{"PGDEVN", test::Events({"X1"})}});
+        Action(1, id, "X1", 1, 39,
+               Params({"2", "", "", "2", "VAR(1)", "", "", "", scales[i], scales[i], "1", "", "\"Amount\"", ""}));
+    }
+    std::vector<ui::Rect> rects;
+    StepDriver steps;
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        steps.Then([&, i] { ui::InjectTap(CentreOf(static_cast<int>(i) + 1)); })
+            .Wait(200)
+            .Then([&] {
+                NumericKeypadDlg* keypad = NumericKeypadDlg::Running();
+                ASSERT_NE(keypad, nullptr);
+                rects.push_back(keypad->GetWindowRect());
+                keypad->EndDialog(0);
+            })
+            .Wait(100);
+    }
+    steps.Then([&] {
+        ASSERT_EQ(rects.size(), scales.size());
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const ui::Rect& held = scales[i].front() == '-' || scales[i] == "0" ? rects[1] : rects[0];
+            EXPECT_EQ(rects[i].right - rects[i].left, held.right - held.left) << scales[i];
+            EXPECT_EQ(rects[i].bottom - rects[i].top, held.bottom - held.top) << scales[i];
+        }
+        EXPECT_GT(rects[0].right - rects[0].left, rects[1].right - rects[1].left);
+    });
+    RunPage(steps);
+}
+
 TEST_F(InputValueActionTest, OutOfRangeValuesAreRefusedUntilTheyFit) {
     AskButton(1, "VAR(7)", "10", "20");
     Action(1, 1, "X1", 3, test::kTraceAction, "VAR(7)");

@@ -1,9 +1,13 @@
 // Actions 49 to 53 over a pseudo-terminal pair standing in for a COM port,
 // and over plain files standing in for ports that take no line settings.
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
+#include <thread>
 
 #include "actions/action_families.h"
 #include "comms/port_slots.h"
@@ -173,6 +177,72 @@ TEST_F(PortActionsTest, AWriteNobodyReadsKeepsThePageAnsweringAndEndsWithIt) {
     ExpectError(-606, "1.161");
     EXPECT_TRUE(answered) << "the page answered while the write waited";
     EXPECT_GT(looks, 3);
+}
+
+// A port that never falls silent: the read ends once it has gathered its
+// most (1 MiB) and leaves the rest to the next read, however many tries and
+// whatever time-out the port was opened with.
+TEST_F(PortActionsTest, AReadOfAPortThatNeverFallsSilentEndsAtItsMost) {
+    test::SerialPair pair(1);
+    ASSERT_TRUE(pair.Ready());
+    Do(49, {u"1", u"13", u"2", u"1", u"1", u"2147483647", u"2147483647"});
+    ExpectSuccess();
+    // Written without blocking, so the writer stops when asked even with
+    // nobody reading.
+    ASSERT_EQ(::fcntl(pair.Master(), F_SETFL, ::fcntl(pair.Master(), F_GETFL) | O_NONBLOCK), 0);
+    std::atomic<bool> stop{false};
+    std::thread flood([&] {
+        const std::string chunk(4096, 'x');
+        while (!stop) {
+            pollfd p{pair.Master(), POLLOUT, 0};
+            if (::poll(&p, 1, 50) > 0 && ::write(pair.Master(), chunk.data(), chunk.size()) < 0 && errno != EAGAIN) {
+                break;
+            }
+        }
+    });
+    Do(51, {u"1", u"0", u"0", u"VAR(1)"});
+    Do(51, {u"1", u"0", u"0", u"VAR(2)"});
+    stop = true;
+    flood.join();
+    ExpectSuccess();
+    EXPECT_EQ(Stored(u"VAR(1)").GetLength(), 1 << 20);
+    EXPECT_EQ(Stored(u"VAR(2)").GetLength(), 1 << 20) << "the rest waited for the next read";
+}
+
+// A read waits no longer than its time limit says, even on a port whose
+// time-out is the largest; without a limit it keeps the page answering and
+// ends with the page. A port that fails fails the read.
+TEST_F(PortActionsTest, AReadWaitsNoLongerThanItsLimitOrItsPage) {
+    test::SerialPair pair(1);
+    ASSERT_TRUE(pair.Ready());
+    Do(49, {u"1", u"13", u"2", u"1", u"1", u"2147483647", u"2147483647"});
+    ExpectSuccess();
+    Send(pair.Master(), "ab");
+    Do(51, {u"1", u"0", u"1", u"VAR(1)"});
+    ExpectSuccess();
+    EXPECT_EQ(Stored(u"VAR(1)"), u"ab");
+
+    bool answered = false;
+    ui::PostToUiThread([&] { answered = true; });
+    int looks = 0;
+    pageEnding_ = [&] { return answered && ++looks > 3; };
+    Send(pair.Master(), "cd");
+    Do(51, {u"1", u"0", u"0", u"VAR(2)"});
+    ExpectSuccess();
+    EXPECT_EQ(Stored(u"VAR(2)"), u"cd");
+    EXPECT_TRUE(answered) << "the page answered while the read waited";
+    EXPECT_GT(looks, 3);
+    pageEnding_ = nullptr;
+
+    // A port opened anew by what ran meanwhile is not read on.
+    Do(49, {u"1", u"13", u"2", u"1", u"1", u"2147483647", u"1"});
+    pageEnding_ = [&] {
+        PortSlotsOf(state_).com[1].Close();
+        return false;
+    };
+    Do(51, {u"1", u"0", u"0", u"VAR(3)"});
+    ExpectError(-607, "1.164");
+    EXPECT_EQ(stored_.count(u"VAR(3)"), 0u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "form_action_fixture.h"
+#include "support/extreme_numbers.h"
 #include "platform/ui/interpreter_lock.h"
 #include "platform/ui/message_box_window.h"
 #include "platform/ui/message_loop.h"
@@ -259,6 +260,42 @@ TEST_F(TimerActionsTest, StoppedTimersAreNotArmedAgain) {
         })
         .Wait(500)
         .Then([&] { EXPECT_TRUE(ticks.empty()); });
+    RunPage(steps);
+}
+
+// Periods a typo gives: a negative one, or one beyond 2^31-1 ms, is held to
+// the longest a timer keeps instead of falling due at once after every run;
+// 0 is the shortest period.
+TEST_F(TimerActionsTest, ExtremePeriodsAreHeldToWhatATimerKeeps) {
+    Action(1, 0, "P_TICK", 1, kTakeTimeAction, "10");
+    std::vector<std::string> periods;
+    for (const test::ExtremeNumber& number : test::ExtremeNumbers()) {
+        if (number.value != 0) periods.push_back(number.text);
+    }
+    ASSERT_LE(periods.size(), 10u);
+    StepDriver steps;
+    steps.Then([&] {
+        start = GetClock().TickCount();
+        for (std::size_t n = 0; n < periods.size(); ++n) {
+            Run(Current(), 60, Params({"TIMER(" + std::to_string(n + 1) + ")", periods[n], "ASET(TICK)", "0", ""}));
+        }
+    })
+        .Wait(1000)
+        .Then([&] {
+            EXPECT_TRUE(ticks.empty()) << "the first run came " << ticks.front() << " ms after the start";
+            for (std::size_t n = 0; n < periods.size(); ++n) {
+                EXPECT_NE(Current().ProjectTimers()[n].runningId, 0u) << periods[n];
+                Run(Current(), 61, "TIMER(" + std::to_string(n + 1) + ")");
+            }
+            ticks.clear();
+            start = GetClock().TickCount();
+            Run(Current(), 60, Params({"TIMER(1)", "0", "ASET(TICK)", "0", ""}));
+        })
+        .Wait(15)
+        .Then([&] {
+            ASSERT_FALSE(ticks.empty());
+            EXPECT_EQ(ticks.front(), 1u);
+        });
     RunPage(steps);
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "exchange_fixture.h"
+#include "support/extreme_numbers.h"
 
 namespace wc::test {
 namespace {
@@ -145,6 +146,27 @@ TEST_F(TextFileExchangeTest, ImportFailures) {
     EXPECT_EQ(error_.errorId.ToUtf8(), "1.856");
 }
 
+// Fixed widths a typo gives: the record length they add up to is counted
+// without overflow, and one beyond what an int holds is refused for what it
+// is, like one of 0 or less; every other length imports.
+TEST_F(TextFileExchangeTest, FixedWidthsAddUpWithoutOverflow) {
+    WriteFile(u"\\in.txt", "7");
+    for (const ExtremeNumber& number : ExtremeNumbers()) {
+        Run(*state_.DataConnection, u"Delete From CLIENTS");
+        Text width = Text::FromUtf8(number.text);
+        ActReader(ImportTextFileToTable,
+                  Import(u"TBL(CLIENTS)", u"", u"",
+                         Items({Fields({u"", u"1", width}), Fields({u"COL(CODE)", u"1", u"1", u"0", u"0", u"1"})})),
+                  245);
+        const long long length = number.value + 1;
+        const char* expected = length <= 0                ? "The fixed field widths add up to 0 or less!"
+                               : length > 2147483647LL ? "The fixed field widths add up to more than 2147483647!"
+                                                         : "";
+        EXPECT_EQ(error_.message.ToUtf8(), expected) << number.text;
+        EXPECT_EQ(error_.code, *expected ? -1 : 0) << number.text;
+    }
+}
+
 class QueryExportTest : public TextFileExchangeTest {
 protected:
     void SetUp() override {
@@ -189,6 +211,41 @@ TEST_F(QueryExportTest, GoldenBytesOfBothLayouts) {
                                             Quoted(u"Select CREDIT From CLIENTS")),
               246);
     EXPECT_EQ(ReadFile(u"\\out.txt"), "-001250,50\r\n");
+}
+
+// A fixed-width field is padded to its width and a number to its decimals:
+// beyond 65,535 characters the format is refused before the query runs and
+// the file is left as it was; a width in a delimited layout only cuts, so
+// every width is taken there.
+TEST_F(QueryExportTest, WidthsAndDecimalsBeyondAFieldAreRefused) {
+    struct Layout {
+        const char* name;
+        Text separator;
+        Text (*format)(const Text& number);
+        bool refusesBeyond;
+    } layouts[] = {
+        {"fixed text width", u"", [](const Text& n) { return Fields({u"", u"1", n}); }, true},
+        {"fixed number width", u"", [](const Text& n) { return Fields({u"", u"2", n, u"1", u"2"}); }, true},
+        {"number decimals", Quoted(u";"), [](const Text& n) { return Fields({u"", u"2", u"10", u"1", n}); }, true},
+        {"delimited text width", Quoted(u";"), [](const Text& n) { return Fields({u"", u"1", n}); }, false},
+    };
+    for (const Layout& layout : layouts) {
+        for (const ExtremeNumber& number : ExtremeNumbers()) {
+            WriteFile(u"\\out.txt", "kept");
+            ActReader(ExportQueryToTextFile,
+                      Export(u"3", layout.separator, layout.format(Text::FromUtf8(number.text)), u"1",
+                             Quoted(u"Select NAME From CLIENTS")),
+                      246);
+            if (layout.refusesBeyond && number.value > 65535) {
+                EXPECT_EQ(error_.code, -1) << layout.name << " " << number.text;
+                EXPECT_EQ(error_.message.ToUtf8(), "Column format 1 is wider than 65535 characters!");
+                EXPECT_EQ(ReadFile(u"\\out.txt"), "kept") << layout.name << " " << number.text;
+            } else {
+                EXPECT_EQ(error_.code, 0) << layout.name << " " << number.text << ": " << error_.message.ToUtf8();
+                EXPECT_LE(ReadFile(u"\\out.txt").size(), 65537u + 65537u) << layout.name << " " << number.text;
+            }
+        }
+    }
 }
 
 TEST_F(QueryExportTest, FailuresLeaveTheFile) {
