@@ -275,8 +275,33 @@ constexpr ActionRoutineEntry kSpeechProfileActions[] = {
       u"caption · the six captions · text of the remove command (text)",
       u"runs the voice training dialog for the profile; after a speaker adaptation that ended without a "
       u"failure, the adaptation time in ms into the reference; with recognition off it only clears ERRORCODE",
-      u"<the training's code> \"<its message, such as Error initializing training mode!>\" 2.NN (the "
-      u"dialog's failures)"}},
+      u"-1107 \"Error initializing training mode!\\r\\n<the library's text>\" 2.1 (user words), 2.2; -1107 "
+      u"\"Error loading profile!\\r\\n<the library's text>\" 2.4, 2.6, 2.23; -1107 \"Error loading profile "
+      u"and terminating training mode!\\r\\n<the library's text>\\r\\n<the end of training mode's text>\" "
+      u"2.3, 2.5, 2.22; -1107 \"Error retrieving trained words list!\\r\\n<the library's text>\" 2.8; "
+      u"-1107 \"Error retrieving trained words list and terminating training mode!\\r\\n<the library's "
+      u"text>\\r\\n<the end of training mode's text>\" 2.7; -1107 \"Error activating engine for training "
+      u"word:<word>!\\r\\n<the library's text>\" 2.25 (user words), 2.27; -1107 \"Error activating engine "
+      u"for training word:<word> and terminating training mode!\\r\\n<the library's text>\\r\\n<the end of "
+      u"training mode's text>\" 2.24 (user words), 2.26; -1107 \"Error stopping engine for training "
+      u"word:<word>!\\r\\n<the library's text>\" 2.29, 2.31, 2.35, 2.41 (after a rejection); -1107 \"Error "
+      u"stopping engine for training word:<word> and terminating training mode!\\r\\n<the library's "
+      u"text>\\r\\n<the end of training mode's text>\" 2.28, 2.30, 2.34, 2.40 (after a rejection); -1107 "
+      u"\"Error rejecting training for word:<word>!\\r\\n<the library's text>\" 2.39; -1107 \"Error "
+      u"rejecting training for word:<word> and terminating training mode!\\r\\n<the library's "
+      u"text>\\r\\n<the end of training mode's text>\" 2.38; -1107 \"Error removing word:<word>!\\r\\n<the "
+      u"library's text>\" 2.43; -1107 \"Error removing word:<word> and terminating training "
+      u"mode!\\r\\n<the library's text>\\r\\n<the end of training mode's text>\" 2.42; -1107 \"Error "
+      u"saving profile!\\r\\n<the library's text>\" 2.10, 2.37; -1107 \"Error saving profile and "
+      u"terminating training mode!\\r\\n<the library's text>\\r\\n<the end of training mode's text>\" "
+      u"2.36; -1107 \"Error saving profile!\\r\\nError terminating training mode!\\r\\n<the library's "
+      u"text>\\r\\n<the end of training mode's text>\" 2.9; -1107 \"Profile saved!\\r\\nError terminating "
+      u"training mode!\\r\\n<the end of training mode's text>\" 2.11 (user words), 2.13 (the first line "
+      u"only when the profiles were copied); -1105 \"There was no training performed or accpeted!\" 2.12 "
+      u"(user words), 2.14; -501 \"Error copying file:\\r\\n<working file>\\r\\nTo:\\r\\n<profile "
+      u"file>!\\r\\n<system text>\" 2.15 to 2.18 (.WSA, .WEA, .WEF, .TXT); -1107 \"Operation cancelled by "
+      u"the user!\\r\\nError terminating training mode!\\r\\n<the end of training mode's text>\" 2.19 "
+      u"(user words), 2.20; -8 \"Operation cancelled by the user!\" 2.21"}},
     {258, ResetVoiceProfileAction,
      {u"Remove the applied voice profile",
       u"speaker adaptation (flag) · user words (flag)",
