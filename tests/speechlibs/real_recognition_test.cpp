@@ -55,6 +55,15 @@ protected:
         if (asr) Bind<AsrUninitialize>(asr, "IUninitialize")(0);
         if (tts) Bind<TtsStop>(tts, "IUninitialize")(0);
     }
+    // The user-words context: "yes" and a slot for the user word "banana".
+    void WriteUserWordsContext() {
+        std::ofstream(folder / "user.WCU") << "#JSGF V1.0;\ngrammar user;\n"
+                                           << "public <qor_grammar> = " << PlainRule("banana") << " | "
+                                           << PlainRule("yes") << ";\n"
+                                           << PlainRule("banana") << " = <word_slot_banana>;\n"
+                                           << PlainRule("yes") << " = yes;\n"
+                                           << "<word_slot_banana> = <VOID>;\n";
+    }
     // Speech of the text in a WAVE file of its own.
     std::filesystem::path Speech(const std::string& name, const char16_t* text) {
         std::filesystem::path wave = folder / (name + ".wav");
@@ -234,12 +243,7 @@ TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
     std::filesystem::path banana = Speech("banana", u"banana");
     std::filesystem::path yes = Speech("yes", u"yes");
     StartWith({"yes", "no"});
-    std::ofstream(folder / "user.WCU") << "#JSGF V1.0;\ngrammar user;\n"
-                                       << "public <qor_grammar> = " << PlainRule("banana") << " | " << PlainRule("yes")
-                                       << ";\n"
-                                       << PlainRule("banana") << " = <word_slot_banana>;\n"
-                                       << PlainRule("yes") << " = yes;\n"
-                                       << "<word_slot_banana> = <VOID>;\n";
+    WriteUserWordsContext();
     const std::string dictionary = (folder / "user.WUD").string();
     // Training hears the audio file of the last recognition.
     ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"yes", u"no"}, 0)), "");
@@ -458,12 +462,7 @@ TEST_F(RealParameters, AUserWordIsStillHeardAfterTheDecoderIsRebuilt) {
     Speech("banana", u"banana");
     Speech("yes", u"yes");
     StartWith({"yes", "no"});
-    std::ofstream(folder / "user.WCU") << "#JSGF V1.0;\ngrammar user;\n"
-                                       << "public <qor_grammar> = " << PlainRule("banana") << " | " << PlainRule("yes")
-                                       << ";\n"
-                                       << PlainRule("banana") << " = <word_slot_banana>;\n"
-                                       << PlainRule("yes") << " = yes;\n"
-                                       << "<word_slot_banana> = <VOID>;\n";
+    WriteUserWordsContext();
     std::ofstream(folder / "user.WUD") << "banana\tB AH N AE N AH\n";
     ASSERT_EQ(TextOf(Bind<AsrApplyUserWords>(asr, "IUSW_ApplyProfile")(0, (folder / "user.WUD").c_str(), 1)), "");
     ASSERT_EQ(HearWith(folder / "banana.wav", {u"banana", u"yes"}, 0).text, "banana");
