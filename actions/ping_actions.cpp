@@ -69,7 +69,9 @@ constexpr ActionRoutineEntry kPingActions[] = {
       u"decoded; empty a carriage return)",
       u"sends the echo requests; the number of valid replies, their times in ms and the average into the "
       u"references",
-      u"-703 \"Unable to resolve address!\" 1.829; -1 \"Error creating icmp file!\\r\\n<system text>\" 1.831"}},
+      u"-5 \"Unable to allocate memory!\\r\\n\" 1.828 (a payload longer than one echo request carries); "
+      u"-703 \"Unable to resolve address!\" 1.829 (an unknown name), 1.830 (a name without an address); -1 "
+      u"\"Error creating icmp file!\\r\\n<system text>\" 1.831"}},
 };
 
 }  // namespace

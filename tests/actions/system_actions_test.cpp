@@ -425,7 +425,14 @@ TEST_F(SystemActionTest, PingTheLoopback) {
     ExpectSuccess();
     EXPECT_EQ(StoredText(u"VAR(1)"), u"2");
     EXPECT_EQ(CountOccurrences(StoredText(u"VAR(2)"), u";"), 1);
-    EXPECT_EQ(StoredText(u"VAR(3)"), StoredText(u"VAR(2)").Left(StoredText(u"VAR(2)").Find(u';')));
+    // The average of the two round trips (real times, however the machine
+    // is loaded) lies between them.
+    const Text times = StoredText(u"VAR(2)");
+    const int first = TextToInt(times.Left(times.Find(u';')));
+    const int second = TextToInt(times.Mid(times.Find(u';') + 1));
+    const int average = TextToInt(StoredText(u"VAR(3)"));
+    EXPECT_GE(average, std::min(first, second)) << times.ToUtf8();
+    EXPECT_LE(average, std::max(first, second)) << times.ToUtf8();
     Do(236, {u"127.0.0.1", u"0", u"8", u"0", u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
     EXPECT_EQ(StoredText(u"VAR(1)"), u"0");
     EXPECT_EQ(StoredText(u"VAR(2)"), u"");

@@ -76,6 +76,11 @@ public:
     std::size_t suppliedBytes = 0;
     int noMoreData = 0;
     bool holdFrames = false;  // the microphone gives no frame until released
+    // A held frame waits for the test's release; this bound only keeps a test
+    // that forgot it from hanging. It is well beyond the library's own wait
+    // for a thread that does not stop (600 of its sleeps), which a loaded
+    // machine can stretch to many seconds.
+    static constexpr std::chrono::seconds kLongestHold{120};
     int framesWaiting = 0;    // threads waiting for a held frame
     int runningThreads = 0;  // threads started and not yet ended
 
@@ -447,7 +452,7 @@ public:
         std::unique_lock lock(mutex);
         ++framesWaiting;
         changed.notify_all();
-        changed.wait_for(lock, std::chrono::seconds(10), [this] { return !holdFrames; });
+        changed.wait_for(lock, kLongestHold, [this] { return !holdFrames; });
         --framesWaiting;
         if (int r = Call("audioin_GetFrame")) return r;
         frame->samples.assign(static_cast<std::size_t>(frameSize), 0);
@@ -471,7 +476,7 @@ public:
             // waits for it, so that what a test counts does not depend on
             // how soon the thread got there.
             if (holdFrames)
-                changed.wait_for(lock, std::chrono::seconds(10), [this] { return framesWaiting > 0 || !holdFrames; });
+                changed.wait_for(lock, kLongestHold, [this] { return framesWaiting > 0 || !holdFrames; });
             ++sleeps[std::this_thread::get_id()];
             sleepLengths.push_back(milliseconds);
         }
