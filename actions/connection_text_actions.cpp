@@ -20,7 +20,8 @@ int SetConnectionMessageTextsAction(ActionCallReader& action) {
         StringTokenizer fields(assignments.NextToken(), u'\x0005');
         int number = TextToInt(fields.NextToken());
         Text text = action.EvaluateText(fields.NextToken());
-        app.SetSlotText(number - 1, text);
+        // A number below 1 names no text (and 1 is not taken from -2147483648).
+        if (number >= 1) app.SetSlotText(number - 1, text);
     }
     return 0;
 }

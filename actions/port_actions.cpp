@@ -47,7 +47,8 @@ constexpr PortIds kCloseIds{u"1.155", u"1.526", u"1.157"};
 PortSlot* SelectPort(ActionCallReader& action, int number, const PortIds& ids) {
     PortSlots& slots = PortSlotsOf(ApplicationOf(action.Form()));
     if (number < 0) {
-        if (-number <= static_cast<int>(slots.lpt.size())) return &slots.lpt[static_cast<std::size_t>(-number - 1)];
+        // Compared, not negated: -2147483648 has no positive twin in an int.
+        if (number >= -static_cast<int>(slots.lpt.size())) return &slots.lpt[static_cast<std::size_t>(-(number + 1))];
         action.Fail(-601, u"Invalid LPT port specified!", ids.badLpt);
         return nullptr;
     }

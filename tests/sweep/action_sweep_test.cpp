@@ -212,7 +212,9 @@ TEST(ActionSweepItself, TellsEachKindOfFault) {
         Sweep sweep;
         ASSERT_TRUE(sweep.SingleThreaded());
         RegisterActionRoutine(2, MisbehavingRoutine);
-        outcomes = sweep.Run(pairs, [](const Pair&) { return 3u; });
+        // Only the hang is waited for briefly; a crash under a sanitizer
+        // takes a while to be reported.
+        outcomes = sweep.Run(pairs, [](const Pair& pair) { return pair.input->name == "hang" ? 3u : kAlarmSeconds; });
     }
     RegisterActionFamilies();
     ASSERT_EQ(outcomes.size(), std::size(cases));
