@@ -403,6 +403,10 @@ Text ReadControlProperty(ControlInterface& c, int code) {
     }
 }
 
+// The looper row a property read names, counted from 1; 0 or less (down to
+// -2147483648, which one less would overflow) names the current row.
+int RowIndex(int row) { return row >= 1 ? row - 1 : -1; }
+
 int GetControlPropertyAction(ActionCallReader& action) {
     CMyFormDlg* form = AsForm(action.Form());
     if (!form) return 0;
@@ -418,7 +422,7 @@ int GetControlPropertyAction(ActionCallReader& action) {
         return 0;
     }
     ControlCollection* controls = form->Controls();
-    ControlInterface* c = controls ? controls->FindControlInRow(ControlIdOfReference(*reference), row - 1) : nullptr;
+    ControlInterface* c = controls ? controls->FindControlInRow(ControlIdOfReference(*reference), RowIndex(row)) : nullptr;
     if (!c) return 0;
     action.Assign(pieces[2], ReadControlProperty(*c, code), flag);
     return 0;

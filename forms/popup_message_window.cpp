@@ -147,14 +147,14 @@ bool PopupMessageWindow::Setup(const ui::Rect& area, int x, int y, int width, in
         st.layout.laidOut = false;
         st.block1 = Shown(block1);
         st.block2 = Shown(block2);
+        // Figures past any screen stand for the largest, so the window's
+        // corners and the text columns stay inside an int.
+        constexpr int kMostFigure = 1 << 16;
         st.requestedX = x;
         st.requestedY = y;
-        st.requestedWidth = width;
-        st.requestedHeight = height;
+        st.requestedWidth = std::min(width, kMostFigure);
+        st.requestedHeight = std::min(height, kMostFigure);
         st.backColor = backColor;
-        // Figures past any screen stand for the largest, so the window's
-        // corners stay inside an int.
-        constexpr int kMostFigure = 1 << 16;
         int w = width < 0 ? area.right - area.left - 15 : std::min(width, kMostFigure);
         int h = height < 0 ? area.bottom - area.top - 10 : std::min(height, kMostFigure);
         st.layout.window = ui::Rect::FromSize(std::clamp(x, 0, kMostFigure), std::clamp(y, 0, kMostFigure), w, h);
