@@ -195,7 +195,12 @@ TEST(ActionSweepItself, TellsEachKindOfFault) {
         Fault fault;
     };
     const Case cases[] = {
+#ifdef WC_SWEEP_SANITIZED
+        // The sanitizer takes the crash, reports it and exits with 1.
+        {{"crash", u"crash"}, Fault::ExitStatus},
+#else
         {{"crash", u"crash"}, Fault::Crash},
+#endif
         {{"abort", u"abort"}, Fault::Crash},
         {{"throw", u"throw"}, Fault::Guarded},
         {{"hang", u"hang"}, Fault::Hang},
