@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/sync_event.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/message_box_window.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/desktop.h"
 #include "platform/ui/message_loop.h"
@@ -43,18 +44,13 @@ bool WaitServingSends(SyncEvent& event, std::uint32_t milliseconds) {
     return event.IsSet();
 }
 
-// A block shows at most this many characters: more never fits a device's
-// screen, and the layout of a long text without spaces grows with the
-// square of its lines while it holds the screen (and the page).
-constexpr int kMaxShownCharacters = 1024;
-
 // A text column with no room for a character shows nothing: laid out there
 // the text would take one line per character.
 bool HasRoom(const ui::Rect& column) { return column.Width() > 0; }
 
 PopupMessageWindow::Block Shown(const PopupMessageWindow::Block& block) {
     PopupMessageWindow::Block shown = block;
-    if (shown.text.GetLength() > kMaxShownCharacters) shown.text = shown.text.Left(kMaxShownCharacters);
+    if (shown.text.GetLength() > ui::kMostShownMessageCharacters) shown.text = shown.text.Left(ui::kMostShownMessageCharacters);
     return shown;
 }
 

@@ -65,15 +65,10 @@ private:
     bool pressed_ = false;
 };
 
-// A box shows at most this many characters of its text: more never fits a
-// screen, and the layout of a long text without spaces grows with the
-// square of its lines while it holds the screen.
-constexpr int kMaxShownCharacters = 1024;
-
 class MessageBoxWindow final : public Dialog {
 public:
     MessageBoxWindow(const Text& text, const Text& caption, unsigned type)
-        : text_(text.GetLength() > kMaxShownCharacters ? text.Left(kMaxShownCharacters) : text), type_(type) {
+        : text_(text.GetLength() > kMostShownMessageCharacters ? text.Left(kMostShownMessageCharacters) : text), type_(type) {
         SetDialogTitle(caption);
         SetDialogStyle(WS_POPUP | WS_CAPTION);
         SetDialogRect(Layout());

@@ -9,6 +9,11 @@
 
 namespace wc::ui {
 
+// A box or popup shows at most this many characters of a text: more never
+// fits a screen, and the layout of a long text without spaces grows with
+// the square of its lines while it holds the screen.
+inline constexpr int kMostShownMessageCharacters = 1024;
+
 // Makes ShowMessageBox show boxes on the screen; with echo each box's caption
 // and text also go to stderr as it opens (script runs are read from there).
 void InstallMessageBoxWindows(bool echo = false);

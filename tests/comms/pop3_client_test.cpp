@@ -42,6 +42,16 @@ protected:
         ASSERT_TRUE(server_.Start(certificates_)) << server_.Log();
     }
 
+    // The mailbox's message count as a new session sees it.
+    Text CountOnANewSession() {
+        Pop3Client client;
+        Prepare(client, server_.port());
+        if (Text failure = client.Connect(u"127.0.0.1", false, false); !failure.IsEmpty()) return failure;
+        Text count;
+        if (Text failure = client.GetMessageCount(count); !failure.IsEmpty()) return failure;
+        return count;
+    }
+
     void Prepare(Pop3Client& client, int port) {
         client.port = static_cast<std::uint16_t>(port);
         client.userName = u"alice";
@@ -116,12 +126,7 @@ TEST_F(Pop3ClientTest, WritesAttachmentsUnderSafeNamesAndDeletesByUniqueId) {
 
     EXPECT_EQ(client.DeleteMessage(Text(), u"1700000002.B"), u"");
     client.Close();
-    Pop3Client again;
-    Prepare(again, server_.port());
-    ASSERT_EQ(again.Connect(u"127.0.0.1", false, false), u"");
-    Text count;
-    EXPECT_EQ(again.GetMessageCount(count), u"");
-    EXPECT_EQ(count, u"1");
+    EXPECT_EQ(CountOnANewSession(), u"1");
 }
 
 TEST_F(Pop3ClientTest, ArgumentsWithLineBreaksAreNeverSent) {
@@ -145,12 +150,7 @@ TEST_F(Pop3ClientTest, ArgumentsWithLineBreaksAreNeverSent) {
     EXPECT_EQ(client.GetMessageSize(u"2\nDELE 2", size), refused);
     client.Close();
 
-    Pop3Client again;
-    Prepare(again, server_.port());
-    ASSERT_EQ(again.Connect(u"127.0.0.1", false, false), u"");
-    Text count;
-    EXPECT_EQ(again.GetMessageCount(count), u"");
-    EXPECT_EQ(count, u"2");
+    EXPECT_EQ(CountOnANewSession(), u"2");
 }
 
 TEST_F(Pop3ClientTest, LogsInThroughStlsAndImplicitTls) {
