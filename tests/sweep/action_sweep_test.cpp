@@ -126,8 +126,11 @@ public:
 
 private:
     // The runs' files are thrown away: in memory (where the databases'
-    // syncs cost nothing) when there is room there.
+    // syncs cost nothing) when there is room there. Kept runs go to the
+    // temporary folder, since the sweep's /dev/shm is its own and goes
+    // with it.
     static fs::path Base() {
+        if (Environment("WC_SWEEP_KEEP") == "1") return fs::temp_directory_path();
         struct statvfs memory {};
         if (::statvfs("/dev/shm", &memory) == 0 && ::access("/dev/shm", W_OK) == 0 &&
             static_cast<unsigned long long>(memory.f_bavail) * memory.f_frsize >= (1ULL << 30)) {
@@ -142,7 +145,6 @@ private:
 class Sweep {
 public:
     Sweep() {
-        PrepareParent();
         setting_.templateRoot = WarmUp(WC_DEMO_PROJECT, FakeLibraries(), RunFolders(work_.path() / "warm-up"));
         setting_.stubPrograms = work_.path() / "bin";
         setting_.memoryLimitBytes = kMemoryLimit;
@@ -163,6 +165,14 @@ public:
     }
 
 private:
+    // The parent is isolated before its work folder is made, so that the
+    // folder is made in the sweep's own /dev/shm, where its children see it
+    // (and the stub programs in it), not in the machine's one that the
+    // sweep's mount hides.
+    struct Prepared {
+        Prepared() { PrepareParent(); }
+    };
+    Prepared prepared_;
     WorkFolder work_;
     ChildSetting setting_;
     int jobs_ = 1;
@@ -183,6 +193,14 @@ int MisbehavingRoutine(ActionCallReader& action) {
     if (what == "temporary folder") std::ofstream(fs::temp_directory_path() / "left-here") << "x";
     if (what == "inside the root") std::ofstream(ToHostPath(Text(u"\\kept.txt"))) << "x";
     if (what == "fail") action.Fail(-5, Text(u"refused"), Text(u"1.1"));
+    if (what == "opener") {
+        // The stub opener comes first on the child's PATH, so no document
+        // or link a parameter names reaches the machine's own opener.
+        const std::string path = Environment("PATH");
+        if (::access((fs::path(path.substr(0, path.find(':'))) / "xdg-open").c_str(), X_OK) != 0) {
+            throw std::runtime_error("the stub opener is not on the PATH: " + path);
+        }
+    }
     return 0;
 }
 
@@ -209,6 +227,7 @@ TEST(ActionSweepItself, TellsEachKindOfFault) {
         {{"temporary folder", u"temporary folder"}, Fault::OutsideFile},
         {{"inside the root", u"inside the root"}, Fault::None},
         {{"fail", u"fail"}, Fault::None},
+        {{"opener", u"opener"}, Fault::None},
     };
     std::vector<Pair> pairs;
     for (const Case& c : cases) pairs.push_back({2, &c.input});
