@@ -50,7 +50,7 @@ bool HasRoom(const ui::Rect& column) { return column.Width() > 0; }
 
 PopupMessageWindow::Block Shown(const PopupMessageWindow::Block& block) {
     PopupMessageWindow::Block shown = block;
-    if (shown.text.GetLength() > ui::kMostShownMessageCharacters) shown.text = shown.text.Left(ui::kMostShownMessageCharacters);
+    shown.text = ui::ShownMessageText(shown.text);
     return shown;
 }
 
@@ -151,8 +151,8 @@ bool PopupMessageWindow::Setup(const ui::Rect& area, int x, int y, int width, in
         st.requestedWidth = std::min(width, kMostFigure);
         st.requestedHeight = std::min(height, kMostFigure);
         st.backColor = backColor;
-        int w = width < 0 ? area.right - area.left - 15 : std::min(width, kMostFigure);
-        int h = height < 0 ? area.bottom - area.top - 10 : std::min(height, kMostFigure);
+        int w = width < 0 ? area.right - area.left - 15 : st.requestedWidth;
+        int h = height < 0 ? area.bottom - area.top - 10 : st.requestedHeight;
         st.layout.window = ui::Rect::FromSize(std::clamp(x, 0, kMostFigure), std::clamp(y, 0, kMostFigure), w, h);
         st.font1 = block1.text.IsEmpty() ? nullptr : CreateControlFont(form, block1.fontFace, block1.fontSize, block1.fontStyle);
         st.font2 = block2.text.IsEmpty() ? nullptr : CreateControlFont(form, block2.fontFace, block2.fontSize, block2.fontStyle);

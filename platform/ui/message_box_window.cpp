@@ -68,7 +68,7 @@ private:
 class MessageBoxWindow final : public Dialog {
 public:
     MessageBoxWindow(const Text& text, const Text& caption, unsigned type)
-        : text_(text.GetLength() > kMostShownMessageCharacters ? text.Left(kMostShownMessageCharacters) : text), type_(type) {
+        : text_(ShownMessageText(text)), type_(type) {
         SetDialogTitle(caption);
         SetDialogStyle(WS_POPUP | WS_CAPTION);
         SetDialogRect(Layout());

@@ -13,6 +13,8 @@ namespace wc::ui {
 // fits a screen, and the layout of a long text without spaces grows with
 // the square of its lines while it holds the screen.
 inline constexpr int kMostShownMessageCharacters = 1024;
+// The part of a text a box or popup shows.
+inline Text ShownMessageText(const Text& text) { return text.Left(kMostShownMessageCharacters); }
 
 // Makes ShowMessageBox show boxes on the screen; with echo each box's caption
 // and text also go to stderr as it opens (script runs are read from there).
