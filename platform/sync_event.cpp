@@ -5,11 +5,12 @@
 
 namespace wc {
 
+// The waiters are woken with the lock held: a waiter that sees the event
+// set may destroy it at once, and it cannot see the flag before the setter
+// has let the lock go, that is before the wake-up is done.
 void SyncEvent::Set() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        set_ = true;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    set_ = true;
     changed_.notify_all();
 }
 
