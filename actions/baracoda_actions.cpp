@@ -291,7 +291,10 @@ int BaracodaWriteTagDataAction(ActionCallReader& action) {
     // The library counts tag types from 1; widened, so the highest int does
     // not overflow (it wraps to the lowest, a type no tag has).
     const int libraryType = static_cast<int>(static_cast<long long>(type) + 1);
-    int result = write(0, libraryType, Ansi(data).c_str(), start, data.GetLength());
+    // The length is that of the bytes handed over: a character the code page
+    // lacks, or a surrogate pair, may not give one byte per text unit.
+    const std::string bytes = Ansi(data);
+    int result = write(0, libraryType, bytes.c_str(), start, static_cast<int>(bytes.size()));
     if (result != 0) {
         const TagRefusal& refusal = TagRefusalFor(result);
         action.Fail(-915, Text(refusal.writeMessage), Text(refusal.writeId));

@@ -185,7 +185,7 @@ Text CaenRfidReader::Inventory(Text* ids, Text* types, const Text& separator, in
     int result = 0;
     if (filtered) {
         std::string bytes = TextToAnsiBuffer(HexToText(mask, false), false);
-        int bits = std::min(maskBits, static_cast<int>(bytes.size()) * 8);
+        const int bits = MaskBitCount(maskBits, bytes.size(), 255);
         result = Fn<decltype(&CAENRFID_FilteredInventoryTag)>(kFilteredInventoryTag)(
             handle_, kSource, reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::uint8_t>(bits),
             static_cast<std::uint8_t>(position), &array, &found);
@@ -236,18 +236,21 @@ Text CaenRfidReader::ReadTag(const Text& tagId, std::uint16_t bank, int address,
     if (tag->type != 3 && tag->type != 0) {
         return u"Interface for reading data from tags of type " + IntToText(tag->type) + u" not available";
     }
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(length, 0) + kReadSlack));
+    // A negative length reads nothing: the library is never told of more
+    // bytes than the buffer has.
+    const int count = std::max(length, 0);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(count + kReadSlack));
     int result = 0;
     if (tag->type == 0) {
-        result = Fn<decltype(&CAENRFID_Read)>(kRead)(handle_, tag, address, length, buffer.data());
+        result = Fn<decltype(&CAENRFID_Read)>(kRead)(handle_, tag, address, count, buffer.data());
     } else if (password.IsEmpty()) {
-        result = Fn<decltype(&CAENRFID_Read_C1G2)>(kReadC1G2)(handle_, tag, bank, address, length, buffer.data());
+        result = Fn<decltype(&CAENRFID_Read_C1G2)>(kReadC1G2)(handle_, tag, bank, address, count, buffer.data());
     } else {
-        result = Fn<decltype(&CAENRFID_SecureRead_C1G2)>(kSecureReadC1G2)(handle_, tag, bank, address, length,
+        result = Fn<decltype(&CAENRFID_SecureRead_C1G2)>(kSecureReadC1G2)(handle_, tag, bank, address, count,
                                                                           PasswordNumber(password), buffer.data());
     }
     if (result != 0) return u"Error reading tag\r\n" + CaenRfidResultText(result);
-    data = AnsiToText(reinterpret_cast<const char*>(buffer.data()), std::max(length, 0), false);
+    data = AnsiToText(reinterpret_cast<const char*>(buffer.data()), count, false);
     return Text();
 }
 

@@ -176,7 +176,7 @@ NurRfidReader::SelectArguments NurRfidReader::SelectOf(const Select& select, boo
     } else {
         out.bank = static_cast<std::uint8_t>(select.bank);
         out.address = static_cast<std::uint32_t>(select.address);
-        out.bits = std::min(select.bitLength, maskBits);
+        out.bits = MaskBitCount(select.bitLength, out.mask.size(), maskBits);
     }
     return out;
 }
@@ -192,7 +192,9 @@ int NurRfidReader::ReadTag(int bank, int address, int byteCount, Text& data, con
     auto carrier = Fn<decltype(&NurApiSetExtCarrier)>(kSetExtCarrier);
     if (custom.on) {
         NUR_CUSTEXCHANGE_PARAMS parameters{};
-        parameters.txLength = static_cast<std::uint16_t>(custom.transmitBits);
+        // The library sends txLength bits of bitBuffer: never more than it holds.
+        parameters.txLength = static_cast<std::uint16_t>(
+            std::clamp(custom.transmitBits, 0, static_cast<int>(sizeof parameters.bitBuffer * 8)));
         parameters.rxTimeout = 20;
         parameters.options[0] = 1;
         parameters.options[3] = 1;

@@ -151,12 +151,13 @@ bool RfidApi3Reader::AddPreFilter(const Text& pattern, int offset, int length,
                                   std::uint32_t& index) {
     std::string bytes = HexToBytes(pattern);
     patternBytes.assign(bytes.begin(), bytes.end());
-    int bits = std::min(length, static_cast<int>(patternBytes.size()) * 8);
+    const int bits = MaskBitCount(length, patternBytes.size(), 0xFFFF);
     std::memset(&filter, 0, sizeof filter);
     filter.memoryBank = 1;
     filter.pattern = IdPointer(patternBytes);
     filter.bitCount = static_cast<std::uint16_t>(bits);
-    filter.bitOffset = static_cast<std::uint16_t>(offset + 32);
+    // The offset is counted from the first EPC bit and wraps in the field.
+    filter.bitOffset = static_cast<std::uint16_t>(static_cast<long long>(offset) + 32);
     filter.matchPattern = 2;
     filter.filterAction = 2;
     if (Fn<decltype(&RFID_AddPreFilter)>(kAddPreFilter)(handle_, 0, &filter, &index) == 0) return true;
@@ -215,6 +216,11 @@ Text RfidApi3Reader::Inventory(Text& tags, const Text& separator, int& count, bo
 
 Text RfidApi3Reader::ReadTag(const Text& tagId, int bank, int offset, int count, Text& data, const Text& password) {
     if (continuous_) return Text(kInventoryRunning);
+    // The count goes to the library in a 16-bit field: one it cannot hold
+    // is refused, not cut.
+    if (count < 0 || count > kMaxTagDataBytes) {
+        return u"Error reading tag!\r\n" + OutOfRangeText(u"Count", count, kMaxTagDataBytes);
+    }
     auto deallocate = Fn<decltype(&RFID_DeallocateTag)>(kDeallocateTag);
     RFID_TAG_DATA* tag = Fn<decltype(&RFID_AllocateTag)>(kAllocateTag)(handle_);
     if (!tag) return Text(u"Error allocating tag data structure!");
@@ -263,6 +269,12 @@ Text RfidApi3Reader::ReadTag(const Text& tagId, int bank, int offset, int count,
 Text RfidApi3Reader::WriteTag(const Text& tagId, int bank, int offset, const Text& data, const Text& password) {
     if (continuous_) return Text(kInventoryRunning);
     std::string bytes = NarrowCopy(data);
+    // The data's length goes to the library in a 16-bit field: data it
+    // cannot hold is refused, not cut.
+    if (bytes.size() > static_cast<std::size_t>(kMaxTagDataBytes)) {
+        return u"Error writing tag!\r\n" +
+               OutOfRangeText(u"Data length", static_cast<long long>(bytes.size()), kMaxTagDataBytes);
+    }
     RFID_WRITE_ACCESS access{};
     access.memoryBank = LibraryBank(bank);
     access.offset = static_cast<std::uint16_t>(offset);

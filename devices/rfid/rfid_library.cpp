@@ -6,6 +6,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -29,6 +30,11 @@ std::uint32_t PasswordNumber(const Text& text) {
     }
     auto number = static_cast<std::uint32_t>(value);
     return negative ? static_cast<std::uint32_t>(0u - number) : number;
+}
+
+int MaskBitCount(int asked, std::size_t maskBytes, int fieldMost) {
+    const long long bits = std::min<long long>(static_cast<long long>(maskBytes) * 8, fieldMost);
+    return static_cast<int>(std::clamp<long long>(asked, 0, bits));
 }
 
 Text OutOfRangeText(const char16_t* what, long long value, long long most) {

@@ -25,6 +25,12 @@ inline constexpr int kMaxTagDataBytes = 65535;
 // "<what> <value> is outside 0 to <most>!"
 Text OutOfRangeText(const char16_t* what, long long value, long long most);
 
+// The bit count of a mask handed to a library: the asked count, but never
+// below 0, never beyond the bits of the mask bytes themselves and never
+// beyond what the library's field for it holds, so the library is never
+// told of a mask longer than the bytes it reads.
+int MaskBitCount(int asked, std::size_t maskBytes, int fieldMost);
+
 // A password as the readers take it: leading blanks, an optional sign (a
 // minus negates modulo 2 to the 32nd), decimal digits up to the first other
 // character; beyond 4294967295 it is 4294967295; no digits give 0.
