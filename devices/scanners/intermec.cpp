@@ -201,14 +201,15 @@ int IntermecScanner::EnumDevices(Text& first, Text& second, int& count, const Te
         first = WrapperText(firstList);
         second = WrapperText(secondList);
         count = devices;
-        GuardedCall("IFreeWCharP", 0, [&] {
-            if (firstList) freeText(firstList);
-            if (secondList) freeText(secondList);
-            return 0;
-        });
     } else {
         WrapperFailure(result);
     }
+    // Lists the library handed out go back to it whatever it answered.
+    GuardedCall("IFreeWCharP", 0, [&] {
+        if (firstList) freeText(firstList);
+        if (secondList) freeText(secondList);
+        return 0;
+    });
     if (loadedHere) {
         Text kept = errorText_;
         Uninitialize();
@@ -288,11 +289,13 @@ int IntermecScanner::GetEnabledSymbologies(std::vector<SymbologyCode>& codes) {
     std::int32_t* ids = nullptr;
     int count = 0;
     int result = GuardedCall("IGetEnabledSymbologies", kNotInitializedCode, [&] { return get(api_, &ids, &count); });
-    if (result != 0) return WrapperFailure(result);
-    codes = CodesFromVendorArray(ids, count);
-    for (SymbologyCode& code : codes) code = MapIntermecSymbology(code);
+    if (result == 0) {
+        codes = CodesFromVendorArray(ids, count);
+        for (SymbologyCode& code : codes) code = MapIntermecSymbology(code);
+    }
+    // The array the library handed out goes back to it whatever it answered.
     if (ids) GuardedCall("IFreeIntP", 0, [&] { return freeArray(ids); });
-    return 0;
+    return result == 0 ? 0 : WrapperFailure(result);
 }
 
 int IntermecScanner::SendConfigurationCommand(const Text& command) {

@@ -139,7 +139,10 @@ std::unique_ptr<DriverAdapter> MakeScnApiScanner() {
 
 // --- ScnApiScanner
 
-ScnApiScanner::~ScnApiScanner() { DetachFromClientAdapter<ScnApiScanSource>(this); }
+ScnApiScanner::~ScnApiScanner() {
+    DetachFromClientAdapter<ScnApiScanSource>(this);
+    GiveBackScanBuffer();
+}
 
 ScanReferences& ScnApiScanner::References() { return ClientScanReferences<ScnApiScanSource>(); }
 
@@ -150,11 +153,22 @@ int ScnApiScanner::LoadLibrary() {
 
 int ScnApiScanner::UnloadLibrary() {
     DetachFromClientAdapter<ScnApiScanSource>(this);
+    GiveBackScanBuffer();
     library_.Unload();
-    // A buffer of the library is gone with it.
-    scanBuffer_ = nullptr;
-    readPending_ = false;
     return 0;
+}
+
+// The scan buffer is the library's memory: it goes back through the
+// library before the library goes, its read cancelled first so that the
+// library no longer writes to it.
+void ScnApiScanner::GiveBackScanBuffer() {
+    if (library_.Loaded() && readPending_) {
+        auto cancel = library_.Entry<decltype(&SCAN_CancelRead)>(kCancelRead);
+        LibraryCode("SCAN_CancelRead", [&] { return cancel(device_, requestId_); });
+    }
+    readPending_ = false;
+    if (library_.Loaded()) DropScanBuffer();
+    scanBuffer_ = nullptr;
 }
 
 int ScnApiScanner::FindDevices(Text& names, Text& details, int& count, const Text& separator) {

@@ -68,6 +68,7 @@ private:
     // given up.
     int ResumeRead(bool text = true);
     void DropScanBuffer();
+    void GiveBackScanBuffer();
     void ReleaseScanBuffer();
     void LabelFromBuffer(const std::uint8_t* buffer, Text& data, Text& type) const;
 

@@ -267,6 +267,26 @@ TEST_F(ScnApiTest, OnlyAGoodStatusAndTheDriversOwnBufferDeliverAScan) {
     RunOnPage(steps);
 }
 
+// The scan buffer is the library's: an unload with a read pending cancels
+// the read and gives the buffer back through the library before it goes.
+TEST_F(ScnApiTest, AnUnloadGivesThePendingReadsBufferBack) {
+    StepDriver steps;
+    steps.Then([&] {
+        Begin();
+        ResetVariables();
+        ASSERT_EQ(Run({{375, Literal("SCN1:")}, {377, Params({"VAR(1)", "VAR(2)"})}}).code, 0);
+        ASSERT_TRUE(Driver().ReadPending());
+        scan->Reset();
+        Driver().UnloadLibrary();
+        EXPECT_EQ(Calls(), (std::vector<std::string>{"SCAN_CancelRead 5 9", "SCAN_DeallocateBuffer_W"}));
+        EXPECT_FALSE(Driver().ReadPending());
+        scan->Reset();
+        Driver().UnloadLibrary();
+        EXPECT_TRUE(Calls().empty()) << "nothing is given back twice";
+    });
+    RunOnPage(steps);
+}
+
 TEST_F(ScnApiTest, DevicesAreListedWithTheSeparatorGiven) {
     struct Case {
         const char* name;
