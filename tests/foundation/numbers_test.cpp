@@ -100,11 +100,13 @@ TEST(IntegerTexts, SameAsTheStandardConversion) {
                                         std::numeric_limits<std::int32_t>::min(),
                                         std::numeric_limits<std::int64_t>::max(),
                                         std::numeric_limits<std::int64_t>::min()};
-    for (std::int64_t power = 1; power <= 1000000000000000000LL; power *= 10) {
+    // Every power of ten an int64 holds, up to 10^18, and its neighbours.
+    for (std::int64_t power = 1;; power *= 10) {
         for (std::int64_t near : {power - 1, power, power + 1}) {
             values.push_back(near);
             values.push_back(-near);
         }
+        if (power > std::numeric_limits<std::int64_t>::max() / 10) break;
     }
     for (std::int64_t value : values) {
         SCOPED_TRACE(value);

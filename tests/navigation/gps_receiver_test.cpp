@@ -90,7 +90,7 @@ TEST_F(GpsReceiverTest, BadSentencesAreSkippedWithoutTouchingTheFix) {
         {"empty longitude", NmeaSentence("GPRMC,111111,A,5000.000,N,,E,1.0,1,010125,,")},
         {"no fields", NmeaSentence("GPRMC")},
         {"no carriage return", "$GPRMC,111111,A,5000.000,N,00500.000,E,1.0,1,010125,,*7E\n"},
-        {"binary noise", std::string("$GPRMC,\x01\xff\x80,A,.,.,.,.\r\n", 24)},
+        {"binary noise", "$GPRMC,\x01\xff\x80,A,.,.,.,.\r\n"},
         {"short point", NmeaSentence("GPRMC,111111,A,.5,N,.5,E,x,y,z,,")},
         {"letters in the angle", NmeaSentence("GPRMC,111111,A,48x7.038,N,01131.000,E,1,1,010125,,")},
     };

@@ -215,9 +215,9 @@ int StoredTagInto(int result, int index, NUR_TAG_DATA_EX& tag) {
     tag.tag.scaledRssi = static_cast<std::int8_t>(stored.scaledRssi);
     tag.tag.frequency = stored.frequency;
     tag.tag.epcLength = static_cast<std::uint8_t>(std::min<std::size_t>(stored.epc.size(), sizeof tag.tag.epc));
-    std::memcpy(tag.tag.epc, stored.epc.data(), tag.tag.epcLength);
+    std::copy_n(stored.epc.data(), tag.tag.epcLength, tag.tag.epc);   // an empty one's data() may be null
     tag.dataLength = static_cast<std::uint8_t>(std::min<std::size_t>(stored.data.size(), sizeof tag.data));
-    std::memcpy(tag.data, stored.data.data(), tag.dataLength);
+    std::copy_n(stored.data.data(), tag.dataLength, tag.data);
     return 0;
 }
 

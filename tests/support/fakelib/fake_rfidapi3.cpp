@@ -6,6 +6,7 @@
 // the reader report its two hop tables instead of its fixed frequencies.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -57,13 +58,13 @@ void SignalLocked(Reader& reader, std::uint32_t type) {
 
 void Fill(TagRecord* record, const QueuedTag& tag) {
     std::size_t idLength = std::min(tag.id.size(), sizeof record->id);
-    std::memcpy(record->id, tag.id.data(), idLength);
+    std::copy_n(tag.id.data(), idLength, record->id);   // an empty id's data() may be null
     record->data.tagId = record->id;
     record->data.tagIdLength = static_cast<std::uint32_t>(idLength);
     record->data.antennaId = static_cast<std::uint16_t>(tag.antenna);
     record->data.peakRssi = static_cast<std::int8_t>(tag.rssi);
     std::size_t memoryLength = std::min(tag.memory.size(), sizeof record->memory);
-    std::memcpy(record->memory, tag.memory.data(), memoryLength);
+    std::copy_n(tag.memory.data(), memoryLength, record->memory);
     record->data.memoryBankData = record->memory;
     record->data.memoryBankDataLength = static_cast<std::uint32_t>(memoryLength);
 }
