@@ -72,14 +72,24 @@ sanitize: deps
 	@$(SANITIZER_ENV) cmake --build build-asan -j $(JOBS)
 	@cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) --timeout 900
 
-# The suites with threads of their own (the table's fill thread, the start's
-# thread, the keep-alive and the server links, the synchronisation runs,
-# the actions that wait on devices and servers, the device drivers' and the
-# speech engines' library threads) under ThreadSanitizer, built
-# in build-tsan/; not part of `make test`. TSAN_SUITES picks suites,
-# TSAN_TESTS narrows each run by a GoogleTest filter. The run stops at the
-# first suite with a report.
-TSAN_SUITES ?= controls forms shell comms sync devices speech actions
+# Every suite with threads of its own under ThreadSanitizer, built in
+# build-tsan/; not part of `make test`: the user-interface thread's helpers,
+# sounds and helper programs (platform), the compressing writer
+# (foundation), the key derivation ahead (data), the interpreter lock's
+# workers (interpreter), the start's threads (shell), the step and
+# notification threads (forms), the table's fill thread (controls), the
+# keep-alive, the server links and the peers the tests start (comms,
+# security, sync), the printers' channels (printing), the device drivers'
+# threads (devices), the serial and network feeders (navigation), the
+# project locks and launched programs (system), the speech engines' library
+# threads (speech, speechlibs, app) and the actions that wait on all of
+# them (actions). Left out: layers (no threads) and the sweep, whose
+# children run under an address-space limit that the sanitizer's shadow
+# memory cannot live in; the actions suite runs the same routines.
+# TSAN_SUITES picks suites, TSAN_TESTS narrows each run by a GoogleTest
+# filter. The run stops at the first suite with a report.
+TSAN_SUITES ?= platform foundation data interpreter shell forms controls comms security sync printing devices \
+  navigation system speech speechlibs actions app
 TSAN_TESTS ?= *
 TSAN_ENV := TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$(CURDIR)/scripts/tsan.supp"
 tsan: deps
