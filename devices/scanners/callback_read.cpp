@@ -20,25 +20,24 @@ void CallbackRead::End() {
     active_ = false;
 }
 
+// The waiter is woken with the lock held: once it has seen the outcome it
+// may end the read and destroy this object while the library's thread is
+// still returning from here.
 bool CallbackRead::OfferLabel(const Text& data, SymbologyCode code) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!active_) return false;
-        data_ = data;
-        code_ = code;
-        outcome_ = kLabel;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!active_) return false;
+    data_ = data;
+    code_ = code;
+    outcome_ = kLabel;
     arrived_.notify_all();
     return true;
 }
 
 bool CallbackRead::OfferEnd(int outcome, const Text& errorText) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!active_) return false;
-        endText_ = errorText;
-        outcome_ = outcome;
-    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!active_) return false;
+    endText_ = errorText;
+    outcome_ = outcome;
     arrived_.notify_all();
     return true;
 }

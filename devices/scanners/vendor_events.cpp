@@ -16,10 +16,10 @@ void VendorEvents::Signal(VendorEvent* event) {
     // The vendor part is the slot's first member.
     Slot* slot = reinterpret_cast<Slot*>(event);
     VendorEvents& owner = *slot->owner;
-    {
-        std::lock_guard<std::mutex> lock(owner.mutex_);
-        slot->set = true;
-    }
+    // Woken with the lock held: a waiter that saw the event may let the
+    // events go while the library is still returning from here.
+    std::lock_guard<std::mutex> lock(owner.mutex_);
+    slot->set = true;
     owner.signalled_.notify_all();
 }
 
