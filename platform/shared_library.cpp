@@ -5,6 +5,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 #include <filesystem>
 
 #include "platform/device_fs.h"
@@ -65,7 +67,13 @@ void* FindLibrarySymbol(LibraryHandle library, const char* name, std::string* er
     return symbol;
 }
 
+bool KeepLibrariesLoaded() {
+    const char* keep = std::getenv("WCLIENT_KEEP_LIBRARIES");
+    return keep && *keep && std::string_view(keep) != "0";
+}
+
 bool CloseSharedLibrary(LibraryHandle library) {
+    if (library && KeepLibrariesLoaded()) return true;
     return library && dlclose(library) == 0;
 }
 

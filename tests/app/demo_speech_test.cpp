@@ -19,6 +19,20 @@
 namespace wc {
 namespace {
 
+// Under AddressSanitizer the client keeps the speech engines loaded until
+// it ends and unwinds allocations the slow way, through the engines' code
+// built without frame pointers: its leak report then names the engines'
+// functions (scripts/lsan.supp). Empty otherwise.
+std::string LeakCheckSettings() {
+#if defined(__SANITIZE_ADDRESS__)
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("WCLIENT_KEEP_LIBRARIES=1 ASAN_OPTIONS='") + (options ? options : "") +
+           ":fast_unwind_on_malloc=0' ";
+#else
+    return "";
+#endif
+}
+
 std::string ReadText(const std::filesystem::path& p) {
     std::ifstream in(p);
     std::stringstream s;
@@ -74,7 +88,7 @@ TEST(DemoSpeechTest, TheSpeechPageSpeaksAndHearsYesWithTheLibrariesAndSaysWhenTh
                                              << "tap 120 124\nwait 100\ntap 120 196\nwait 100\n"
                                                 "screenshot speech.png\ntap 210 12\nwait 300\ntap 120 266\n";
         const std::string command = "cd '" + root.path().string() + "' && env -u WCLIENT_ASR_ENGINE -u "
-                                    "WCLIENT_TTS_ENGINE WCLIENT_ROOT='" + device.string() +
+                                    "WCLIENT_TTS_ENGINE " + LeakCheckSettings() + "WCLIENT_ROOT='" + device.string() +
                                     "' WCLIENT_TTS_WAVE_FILE='" + said.string() + "' timeout 60 '" + WCLIENT_PATH +
                                     "' --display=headless --script s.txt demo >out.txt 2>err.txt";
         const int status = std::system(command.c_str());

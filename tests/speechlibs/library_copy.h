@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/shared_library.h"
+
 namespace speechtest {
 
 // A fresh folder under the test's temporary folder.
@@ -20,11 +22,29 @@ inline std::filesystem::path TempFolder(const std::string& name) {
     return folder;
 }
 
-// Loads a copy of the library from the folder; null when it cannot.
+// Whether the loaded copies stay until the process ends: under the leak
+// check of AddressSanitizer (and with WCLIENT_KEEP_LIBRARIES set), so that
+// the leak report still sees the memory the engines hold and names the
+// functions it came from.
+inline bool KeepCopies() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return wc::KeepLibrariesLoaded();
+#endif
+}
+
+// Loads a copy of the library from the folder; null when it cannot. Copies
+// that stay loaded are files of their own: each load is still a fresh
+// instance, and no file is rewritten while it is mapped.
 inline void* LoadCopy(const std::string& library, const std::filesystem::path& folder) {
-    std::filesystem::path copy = folder / std::filesystem::path(library).filename();
+    const bool keep = KeepCopies();
+    static int loads = 0;
+    std::filesystem::path name = std::filesystem::path(library).filename();
+    if (keep) name = name.stem().string() + "-" + std::to_string(++loads) + name.extension().string();
+    std::filesystem::path copy = folder / name;
     std::filesystem::copy_file(library, copy, std::filesystem::copy_options::overwrite_existing);
-    return dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL | (keep ? RTLD_NODELETE : 0));
 }
 
 template <typename Function>
