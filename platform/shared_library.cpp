@@ -67,10 +67,18 @@ void* FindLibrarySymbol(LibraryHandle library, const char* name, std::string* er
     return symbol;
 }
 
+namespace {
+
+// WCLIENT_KEEP_LIBRARIES set (by the leak check of the sanitizer runs): no
+// library is released, each stays until the process ends, so that the leak
+// report still sees the memory a library holds and names the functions it
+// came from. A release then counts as done.
 bool KeepLibrariesLoaded() {
     const char* keep = std::getenv("WCLIENT_KEEP_LIBRARIES");
     return keep && *keep && std::string_view(keep) != "0";
 }
+
+}  // namespace
 
 bool CloseSharedLibrary(LibraryHandle library) {
     if (library && KeepLibrariesLoaded()) return true;

@@ -24,12 +24,7 @@ LibraryHandle OpenProgramFolderLibrary(const Text& deviceName, std::string* erro
 // The entry point of that name, or null (with the loader's reason in
 // *error when asked).
 void* FindLibrarySymbol(LibraryHandle library, const char* name, std::string* error = nullptr);
-// True when the loader released the library. With WCLIENT_KEEP_LIBRARIES
-// set (the leak check of the sanitizer runs) no library is released: each
-// stays until the process ends, so that the leak report still sees the
-// memory a library holds and names the functions it came from.
+// True when the loader released the library.
 bool CloseSharedLibrary(LibraryHandle library);
-// Whether WCLIENT_KEEP_LIBRARIES asks for that.
-bool KeepLibrariesLoaded();
 
 }  // namespace wc

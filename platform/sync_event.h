@@ -1,7 +1,6 @@
 // An event object threads signal each other with (manual or automatic reset),
 // as the device's event handles are used: one side sets it, the other resets
-// it, tests it or waits for it with a bound. A waiter that has seen it set
-// may destroy it at once, while the setter is still returning from Set.
+// it, tests it or waits for it with a bound.
 #pragma once
 
 #include <condition_variable>

@@ -9,8 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/shared_library.h"
-
 namespace speechtest {
 
 // A fresh folder under the test's temporary folder.
@@ -23,14 +21,13 @@ inline std::filesystem::path TempFolder(const std::string& name) {
 }
 
 // Whether the loaded copies stay until the process ends: under the leak
-// check of AddressSanitizer (and with WCLIENT_KEEP_LIBRARIES set), so that
-// the leak report still sees the memory the engines hold and names the
-// functions it came from.
-inline bool KeepCopies() {
+// check of AddressSanitizer, so that the leak report still sees the memory
+// the engines hold and names the functions it came from.
+constexpr bool KeepCopies() {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
 #else
-    return wc::KeepLibrariesLoaded();
+    return false;
 #endif
 }
 
