@@ -86,7 +86,11 @@ void CloseTlsSoundly(const TlsCloseCalls& calls, int fd, int limitMs) {
         for (;;) {
             ERR_clear_error();
             int got = calls.read(sink, sizeof sink);
-            if (got > 0) continue;
+            if (got > 0) {
+                // A peer that keeps sending is not read past the bound either.
+                if (std::chrono::steady_clock::now() >= deadline) break;
+                continue;
+            }
             // The peer's alert, the end of the stream, a broken connection
             // or the bound: nothing more is waited for.
             if (!WaitForTls(fd, calls.errorOf(got), deadline)) break;
