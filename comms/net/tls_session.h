@@ -10,6 +10,9 @@
 // already running to the same server (the data connections of a file
 // transfer resume the control connection's, which servers may require).
 //
+// A session ends with both closing alerts (CloseTlsSoundly), which the SSL
+// client of the document submission, bound to OpenSSL its own way, shares.
+//
 // The socket stays non-blocking underneath: every read, write and the
 // handshake report "would block" instead of waiting, and the callers wait
 // with poll and their own bounds.
