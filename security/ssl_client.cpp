@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -154,25 +155,30 @@ struct TlsRun {
     // exchange: what it left there is not handed to the next user.
     void ClearErrors() const { Crypto<ossl::ERR_clear_error>(kClearError)(); }
     int ErrorOf(int result) const { return Tls<ossl::SSL_get_error>(kGetError)(ssl, result); }
-    void Shutdown() const {
-        net::BrokenPipeGuard guard;
-        Tls<ossl::SSL_shutdown>(kShutdown)(ssl);
+    // The closing alert, then what the server still sends until its own
+    // alert or the end of the stream (CloseTlsSoundly).
+    void Close(int limitMs) const {
+        net::CloseTlsSoundly({[this] { return Tls<ossl::SSL_shutdown>(kShutdown)(ssl); },
+                              [this](char* buffer, int size) { return Tls<ossl::SSL_read>(kRead)(ssl, buffer, size); },
+                              [this](int result) { return ErrorOf(result); }},
+                             socket->Fd(), limitMs);
     }
 };
 
-// Why the handshake failed: a server certificate that was not accepted
-// says why, any other failure the library's last reason.
-Text HandshakeFailure(const TlsRun& run) {
-    long verify = run.Tls<ossl::SSL_get_verify_result>(kGetVerifyResult)(run.ssl);
-    if (verify != ossl::kVerifyOk) {
-        return u"\r\nThe server certificate was not accepted: " +
-               Text::FromUtf8(run.Crypto<ossl::X509_verify_cert_error_string>(kVerifyErrorText)(verify)) + u"!";
+// Why the handshake failed (TlsHandshakeFailureText) after the handshake
+// call that gave `result`.
+Text HandshakeFailure(const TlsRun& run, int result) {
+    net::TlsHandshakeFacts facts;
+    facts.sslError = run.ErrorOf(result);
+    facts.verifyResult = run.Tls<ossl::SSL_get_verify_result>(kGetVerifyResult)(run.ssl);
+    facts.verifyText = run.Crypto<ossl::X509_verify_cert_error_string>(kVerifyErrorText)(facts.verifyResult);
+    facts.lastError = run.Crypto<ossl::ERR_peek_last_error>(kPeekLastError)();
+    if (facts.lastError != 0) {
+        char reason[256] = {};
+        run.Crypto<ossl::ERR_error_string_n>(kErrorText)(facts.lastError, reason, sizeof reason);
+        facts.lastErrorText = reason;
     }
-    unsigned long error = run.Crypto<ossl::ERR_peek_last_error>(kPeekLastError)();
-    if (error == 0) return u"\r\nThe TLS handshake failed!";
-    char reason[256] = {};
-    run.Crypto<ossl::ERR_error_string_n>(kErrorText)(error, reason, sizeof reason);
-    return u"\r\nThe TLS handshake failed: " + Text::FromUtf8(reason) + u"!";
+    return net::TlsHandshakeFailureText(facts);
 }
 
 // The TLS connection over the connected socket, with the server checked as
@@ -211,10 +217,10 @@ bool WaitAfter(const TlsRun& run, int result, int timeoutMs) {
     return run.socket->Wait(error == ossl::kSslErrorWantWrite ? POLLOUT : POLLIN, timeoutMs);
 }
 
-bool Handshake(const TlsRun& run, int timeoutMs) {
+// The handshake within the bound; `result` is its last call's.
+bool Handshake(const TlsRun& run, int timeoutMs, int& result) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        int result;
         {
             net::BrokenPipeGuard guard;
             result = run.Tls<ossl::SSL_connect>(kConnect)(run.ssl);
@@ -379,8 +385,9 @@ Text SslClientExchange(DocumentSecurityModule& module, const Text& serviceUrl, c
         error = Failure(u"210 - Error creating ssl socket!") + reason;
         return Text();
     }
-    if (!Handshake(run, settings.connectTimeoutMs)) {
-        error = Failure(u"211 - Error connecting ssl socket!") + HandshakeFailure(run);
+    int handshake = 0;
+    if (!Handshake(run, settings.connectTimeoutMs, handshake)) {
+        error = Failure(u"211 - Error connecting ssl socket!") + HandshakeFailure(run, handshake);
         return Text();
     }
     if (!WriteAll(run, ToUtf8(request), settings.readTimeoutMs)) {
@@ -388,6 +395,8 @@ Text SslClientExchange(DocumentSecurityModule& module, const Text& serviceUrl, c
         return Text();
     }
 
+    // The close waits for the server no longer than any other read.
+    const int closeLimitMs = std::min(net::kTlsCloseLimitMs, settings.readTimeoutMs);
     std::string answer;
     std::string chunk(kReadChunk, '\0');
     int got = ReadChunk(run, chunk.data(), settings.readTimeoutMs);
@@ -398,13 +407,13 @@ Text SslClientExchange(DocumentSecurityModule& module, const Text& serviceUrl, c
     while (got > 0) {
         answer.append(chunk.data(), static_cast<std::size_t>(got));
         if (answer.size() > settings.answerLimit) {
-            run.Shutdown();
+            run.Close(closeLimitMs);
             error = Failure(u"214 - The server's answer is too large!");
             return Text();
         }
         got = ReadChunk(run, chunk.data(), settings.readTimeoutMs);
     }
-    run.Shutdown();
+    run.Close(closeLimitMs);
     return FromUtf8(answer.data(), static_cast<int>(answer.size()));
 }
 

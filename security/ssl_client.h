@@ -15,7 +15,9 @@
 //
 // The server's certificate is checked (chain and name) as the terminal's
 // TLS settings say; the connect, the handshake and each wait for data are
-// bounded, and so is the size of the answer. The answer's bytes are
+// bounded, and so is the size of the answer. The connection ends with both
+// closing alerts (net::CloseTlsSoundly), the server's awaited no longer
+// than a read. The answer's bytes are
 // gathered before they are decoded, so a character split between two reads
 // arrives whole.
 #pragma once

@@ -41,7 +41,9 @@ public:
     // anything gives true with 0 bytes.
     bool Receive(char* buffer, int capacity, int* received, bool returnOnAnyData, int retryWaitMs);
     // Shuts the send direction down and closes; lingerMs > 0 sets a linger
-    // time of whole seconds first. Always true.
+    // time of whole seconds first. A TLS connection is closed soundly before
+    // (CloseTlsSoundly: its closing alert, then the peer's awaited a few
+    // seconds at most). Always true.
     bool Close(int lingerMs);
 
     bool Connected() const { return connected_; }

@@ -30,19 +30,33 @@ namespace {
 // The reason of a failed handshake; OpenSSL's error queue of the thread is
 // left empty, or the next call of another session on this thread would take
 // its errors for its own.
-Text HandshakeFailure(const TlsApi& tls, SSL* ssl) {
-    long verify = tls.SSL_get_verify_result(ssl);
-    if (verify != X509_V_OK) {
-        ERR_clear_error();
-        return u"\r\nThe server certificate was not accepted: " +
-               Text::FromUtf8(X509_verify_cert_error_string(verify)) + u"!";
+Text HandshakeFailure(const TlsApi& tls, SSL* ssl, int result) {
+    TlsHandshakeFacts facts;
+    facts.sslError = tls.SSL_get_error(ssl, result);
+    facts.verifyResult = tls.SSL_get_verify_result(ssl);
+    facts.verifyText = X509_verify_cert_error_string(facts.verifyResult);
+    facts.lastError = ERR_peek_last_error();
+    if (facts.lastError != 0) {
+        char reason[256];
+        ERR_error_string_n(facts.lastError, reason, sizeof reason);
+        facts.lastErrorText = reason;
     }
-    unsigned long error = ERR_peek_last_error();
     ERR_clear_error();
-    if (error == 0) return u"\r\nThe TLS handshake failed!";
-    char reason[256];
-    ERR_error_string_n(error, reason, sizeof reason);
-    return u"\r\nThe TLS handshake failed: " + Text::FromUtf8(reason) + u"!";
+    return TlsHandshakeFailureText(facts);
+}
+
+// Waits for the socket as an OpenSSL call that would block asks, until the
+// deadline; false when it passed or the call failed for good.
+bool WaitForTls(int fd, int sslError, std::chrono::steady_clock::time_point deadline) {
+    if (sslError != SSL_ERROR_WANT_READ && sslError != SSL_ERROR_WANT_WRITE) return false;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, static_cast<short>(sslError == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
+    int ready;
+    do {
+        ready = ::poll(&p, 1, static_cast<int>(left.count()));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
 }
 
 }  // namespace
@@ -55,6 +69,52 @@ TlsTrust ReadTlsTrust(const Text& programFolder) {
     Text caFile = ini.ReadValue(u"TLS", u"CaFile", Text());
     if (!caFile.IsEmpty()) trust.caFile = ToHostPath(caFile).string();
     return trust;
+}
+
+void CloseTlsSoundly(const TlsCloseCalls& calls, int fd, int limitMs) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    BrokenPipeGuard guard;
+    // 1 from the shutdown: the peer's alert had come already (a download
+    // read to its end); 0: ours went out and the peer's is still due.
+    int sent;
+    do {
+        ERR_clear_error();
+        sent = calls.shutdown();
+    } while (sent < 0 && WaitForTls(fd, calls.errorOf(sent), deadline));
+    if (sent == 0) {
+        char sink[16 * 1024];
+        for (;;) {
+            ERR_clear_error();
+            int got = calls.read(sink, sizeof sink);
+            if (got > 0) {
+                // A peer that keeps sending is not read past the bound either.
+                if (std::chrono::steady_clock::now() >= deadline) break;
+                continue;
+            }
+            // The peer's alert, the end of the stream, a broken connection
+            // or the bound: nothing more is waited for.
+            if (!WaitForTls(fd, calls.errorOf(got), deadline)) break;
+        }
+    }
+    ERR_clear_error();
+}
+
+Text TlsHandshakeFailureText(const TlsHandshakeFacts& facts) {
+    const bool certificateRefused = ERR_GET_LIB(facts.lastError) == ERR_LIB_SSL &&
+                                    ERR_GET_REASON(facts.lastError) == SSL_R_CERTIFICATE_VERIFY_FAILED;
+    if (certificateRefused && facts.verifyResult != X509_V_OK) {
+        return u"\r\nThe server certificate was not accepted: " + Text::FromUtf8(facts.verifyText) + u"!";
+    }
+    const bool closed = facts.sslError == SSL_ERROR_ZERO_RETURN ||
+                        (facts.sslError == SSL_ERROR_SYSCALL && facts.lastError == 0) ||
+                        (ERR_GET_LIB(facts.lastError) == ERR_LIB_SSL &&
+                         ERR_GET_REASON(facts.lastError) == SSL_R_UNEXPECTED_EOF_WHILE_READING);
+    if (closed) return u"\r\nThe server closed the connection during the TLS handshake!";
+    if (facts.sslError == SSL_ERROR_WANT_READ || facts.sslError == SSL_ERROR_WANT_WRITE) {
+        return u"\r\nThe TLS handshake timed out!";
+    }
+    if (facts.lastError == 0) return u"\r\nThe TLS handshake failed!";
+    return u"\r\nThe TLS handshake failed: " + Text::FromUtf8(facts.lastErrorText) + u"!";
 }
 
 const TlsApi* TlsLibrary(std::string* error) {
@@ -139,7 +199,7 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
         }
         int error = tls_->SSL_get_error(ssl_, result);
         if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
-            failure = HandshakeFailure(*tls_, ssl_);
+            failure = HandshakeFailure(*tls_, ssl_, result);
             return false;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
@@ -201,12 +261,12 @@ int TlsSession::Write(const char* data, int size, bool& wouldBlock) {
 
 bool TlsSession::HasBufferedBytes() const { return ssl_ && tls_->SSL_pending(ssl_) > 0; }
 
-void TlsSession::Shutdown() {
-    if (ssl_) {
-        BrokenPipeGuard guard;
-        tls_->SSL_shutdown(ssl_);
-    }
-    ERR_clear_error();
+void TlsSession::Close(int fd, int limitMs) {
+    if (!ssl_) return;
+    CloseTlsSoundly({[&] { return tls_->SSL_shutdown(ssl_); },
+                     [&](char* buffer, int size) { return tls_->SSL_read(ssl_, buffer, size); },
+                     [&](int result) { return tls_->SSL_get_error(ssl_, result); }},
+                    fd, limitMs);
 }
 
 }  // namespace wc::net

@@ -10,11 +10,15 @@
 // already running to the same server (the data connections of a file
 // transfer resume the control connection's, which servers may require).
 //
+// A session ends with both closing alerts (CloseTlsSoundly), which the SSL
+// client of the document submission, bound to OpenSSL its own way, shares.
+//
 // The socket stays non-blocking underneath: every read, write and the
 // handshake report "would block" instead of waiting, and the callers wait
 // with poll and their own bounds.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -67,8 +71,9 @@ public:
     int Write(const char* data, int size, bool& wouldBlock);
     // Decrypted bytes waiting in the session, which poll cannot see.
     bool HasBufferedBytes() const;
-    // Sends the closing alert (without waiting for the peer's).
-    void Shutdown();
+    // The sound close of the session over its socket (CloseTlsSoundly);
+    // the socket itself stays open for the caller to close.
+    void Close(int fd, int limitMs);
     // Whether the last would-block asked for writability instead of input.
     bool WantsWrite() const { return wantsWrite_; }
 
@@ -82,6 +87,43 @@ private:
     const TlsSession* resumeFrom_ = nullptr;
     Failure lastFailure_ = Failure::kNone;
 };
+
+// How long a close waits for the peer's closing alert.
+inline constexpr int kTlsCloseLimitMs = 5000;
+
+// The calls of one TLS connection that closing it needs: SSL_shutdown,
+// SSL_read and SSL_get_error over it, however the library is bound.
+struct TlsCloseCalls {
+    std::function<int()> shutdown;
+    std::function<int(char*, int)> read;
+    std::function<int(int)> errorOf;
+};
+
+// Closes a TLS connection so that the peer loses nothing: the closing alert
+// goes out, then whatever the peer still sends (TLS 1.3 session tickets,
+// the rest of a transfer, its own closing alert) is read and dropped until
+// its closing alert or the end of the stream, at most limitMs in all. A
+// socket closed with unread input is reset by the kernel, and the reset
+// makes the peer drop what it had not read yet: the tail of an upload. The
+// socket (non-blocking) stays open for the caller.
+void CloseTlsSoundly(const TlsCloseCalls& calls, int fd, int limitMs = kTlsCloseLimitMs);
+
+// What a failed client handshake showed: the step's SSL_get_error, the
+// certificate check's result with its text, and the library's last error
+// (ERR_peek_last_error) with its text.
+struct TlsHandshakeFacts {
+    int sslError = 0;
+    long verifyResult = 0;
+    std::string verifyText;
+    unsigned long lastError = 0;
+    std::string lastErrorText;
+};
+
+// The reason line of a failed handshake ("\r\n..." + "!"): a certificate
+// that was not accepted says why, a peer that closed the connection during
+// the handshake or a handshake still waiting for the peer says so, anything
+// else gives the library's reason.
+Text TlsHandshakeFailureText(const TlsHandshakeFacts& facts);
 
 // Whether a host is an IPv4 or IPv6 address literal rather than a name: a
 // literal is checked against the certificate's addresses and is never sent

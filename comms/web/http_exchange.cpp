@@ -17,6 +17,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -28,6 +29,7 @@
 #include "comms/web/internet_errors.h"
 #include "foundation/code_pages.h"
 #include "platform/device_fs.h"
+#include "platform/large_memory.h"
 #include "platform/late_library.h"
 #include "platform/openssl_configuration.h"
 
@@ -55,9 +57,53 @@ constexpr int kRetryLimit = 5;
 constexpr long kRedirectLimit = 10;
 constexpr const char* kAgent = "Wendrel";
 
+// libcurl's code for a header line longer than it takes (CURLE_TOO_LARGE,
+// 8.6 and later); earlier versions report it as running out of memory.
+constexpr int kCurlTooLarge = 100;
+
+// The answer body as it arrives, in one block that grows without a copy: a
+// large block is remapped (GrowLarge) and never made larger than the
+// answer's limit, so an answer the limit refuses holds about the limit, not
+// twice that while a doubled copy is made.
+class AnswerBytes {
+public:
+    AnswerBytes() = default;
+    ~AnswerBytes() { Release(); }
+    AnswerBytes(const AnswerBytes&) = delete;
+    AnswerBytes& operator=(const AnswerBytes&) = delete;
+
+    // Adds n bytes; room beyond them is taken up to `most` bytes in all.
+    // False when the memory cannot be had.
+    bool Append(const char* bytes, std::size_t n, std::size_t most) {
+        if (size_ + n > capacity_) {
+            std::size_t grown = std::max(std::min(GrownSize(std::max(capacity_, kFirstPiece)), most), size_ + n);
+            void* block = data_ ? GrowLarge(data_, capacity_, grown) : AllocateLarge(grown);
+            if (!block) return false;
+            data_ = static_cast<char*>(block);
+            capacity_ = grown;
+        }
+        std::copy(bytes, bytes + n, data_ + size_);
+        size_ += n;
+        return true;
+    }
+    std::string_view View() const { return {data_, size_}; }
+    std::size_t Size() const { return size_; }
+    void Release() {
+        if (data_) FreeLarge(data_, capacity_);
+        data_ = nullptr;
+        size_ = capacity_ = 0;
+    }
+
+private:
+    static constexpr std::size_t kFirstPiece = std::size_t{16} << 10;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+};
+
 // One attempt's state, reached from curl's callbacks and the TLS hooks.
 struct Transfer {
-    std::string body;
+    AnswerBytes body;
     std::string headerBlock;   // the headers of the last response begun
     bool headersDone = false;  // a final (not 1xx) response's headers arrived
     SteadyClock::time_point lastActivity = SteadyClock::now();
@@ -74,7 +120,7 @@ struct Transfer {
 // Whether n more bytes keep the answer within its limit; otherwise the
 // transfer is refused the bytes and ends.
 bool Takes(Transfer& transfer, std::size_t n) {
-    if (transfer.body.size() + transfer.headerBlock.size() + n <= transfer.answerLimit) return true;
+    if (transfer.body.Size() + transfer.headerBlock.size() + n <= transfer.answerLimit) return true;
     transfer.answerTooLarge = true;
     return false;
 }
@@ -132,7 +178,10 @@ CURLcode SslContextHook(CURL*, void* context, void* transfer) {
 std::size_t BodyHook(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     if (!Takes(*transfer, size * count)) return 0;
-    transfer->body.append(data, size * count);
+    if (!transfer->body.Append(data, size * count, transfer->answerLimit - transfer->headerBlock.size())) {
+        transfer->answerTooLarge = true;
+        return 0;
+    }
     transfer->lastActivity = SteadyClock::now();
     return size * count;
 }
@@ -339,6 +388,14 @@ AttemptOutcome Attempt(const HttpExchangeRequest& request, HttpCaller caller, co
                          u" bytes the terminal takes (HttpAnswerLimitMB in WClient.ini).";
         return outcome;
     }
+    if ((code == CURLE_OUT_OF_MEMORY || static_cast<int>(code) == kCurlTooLarge) && !transfer.headersDone) {
+        // Before the headers are whole, libcurl reports a header line beyond
+        // its bound as running out of memory (later versions as too large).
+        outcome.error = kHttpInvalidServerResponse;
+        outcome.detail = u"A header line of the answer is larger than the " +
+                         Text::FromAscii(std::to_string(CURL_MAX_HTTP_HEADER)) + u" bytes the HTTP library takes.";
+        return outcome;
+    }
     if (code != CURLE_OK) {
         outcome.error = ErrorOfTransfer(curl, code, transfer, options.identity != nullptr);
         outcome.afterHeaders = transfer.headersDone;
@@ -354,10 +411,12 @@ AttemptOutcome Attempt(const HttpExchangeRequest& request, HttpCaller caller, co
     std::size_t second = first == std::string::npos ? first : statusLine.find(' ', first + 1);
     result.statusText = second == std::string::npos ? Text() : Text::FromUtf8(statusLine.substr(second + 1));
     if (caller == HttpCaller::kWebServiceCall) {
-        result.responseBytes = transfer.body.substr(0, transfer.body.find('\0'));
+        std::string_view bytes = transfer.body.View();
+        result.responseBytes = bytes.substr(0, bytes.find('\0'));
+        transfer.body.Release();
         result.responseText = FromUtf8(result.responseBytes.data(), static_cast<int>(result.responseBytes.size()));
     } else {
-        result.responseText = DecodeAnswerBody(transfer.body, request.bodyEncoding);
+        result.responseText = DecodeAnswerBody(transfer.body.View(), request.bodyEncoding);
     }
     outcome.done = true;
     return outcome;

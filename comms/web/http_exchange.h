@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "comms/net/tls_session.h"
 #include "platform/text.h"
@@ -107,7 +108,7 @@ Text ServerCertificatePinningFailed(const Text& pin1, const Text& pin2);
 // little-endian, 5 one byte per character, any other UTF-8).
 std::string EncodeRequestBody(const Text& body, int encoding, HttpCaller caller);
 // The answer of the generic request by the same codes.
-Text DecodeAnswerBody(const std::string& bytes, int encoding);
+Text DecodeAnswerBody(std::string_view bytes, int encoding);
 // The encoding code the relay takes for a body encoding code.
 int RelayEncodingCode(int bodyEncoding, HttpCaller caller);
 

@@ -116,8 +116,8 @@ std::string EncodeRequestBody(const Text& body, int encoding, HttpCaller caller)
     }
 }
 
-Text DecodeAnswerBody(const std::string& bytes, int encoding) {
-    const std::string zeroEnded = UpToZeroByte(bytes);
+Text DecodeAnswerBody(std::string_view bytes, int encoding) {
+    const std::string_view zeroEnded = bytes.substr(0, bytes.find('\0'));
     switch (encoding) {
         case 2:
             return FromUtf7(zeroEnded.data(), static_cast<int>(zeroEnded.size()));
@@ -126,6 +126,7 @@ Text DecodeAnswerBody(const std::string& bytes, int encoding) {
         case 4: {
             // An odd last byte is dropped.
             Text text;
+            text.str().reserve(bytes.size() / 2);
             for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
                 text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
                                               static_cast<unsigned char>(bytes[i + 1]) << 8);

@@ -19,6 +19,20 @@ namespace {
 using test::FtpTestServer;
 using test::VsftpdTestServer;
 
+// 8 MB that differ with the seed: more than the loopback socket buffers
+// hold, so an upload's end is still in flight when the client closes.
+std::string LargeBytes(std::uint32_t seed) {
+    std::string bytes(8u << 20, '\0');
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    return bytes;
+}
+
 std::string SomeBytes() {
     std::string bytes;
     for (int i = 0; i < 20000; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
@@ -152,6 +166,48 @@ TEST_F(FtpClientTest, VsftpdTakesDataConnectionsThatResumeTheControlSession) {
     EXPECT_EQ(client.ReplyCode(), u"257");
     EXPECT_TRUE(client.ChangeDirectory(u"after")) << client.GetLastReply().ToUtf8();
     EXPECT_EQ(client.ReplyCode(), u"250");
+}
+
+TEST_F(FtpClientTest, VsftpdMovesLargeFilesWholeOverEachTlsVersionWithAndWithoutSessionReuse) {
+    // Under TLS 1.3 the server sends its session tickets after the
+    // handshake; an upload's data connection closed with them unread was
+    // reset, and the server lost the file's tail ("426 Failure reading
+    // network stream").
+    struct Case {
+        const char* name;
+        VsftpdTestServer::Options options;
+        int rounds;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"TLS 1.3, session reuse required", {.requireSessionReuse = true, .tls12Only = false}, 3, "TLSv1.3"},
+        {"TLS 1.3, session reuse not required", {.requireSessionReuse = false, .tls12Only = false}, 3, "TLSv1.3"},
+        {"TLS 1.2", {.requireSessionReuse = true, .tls12Only = true}, 1, "TLSv1.2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VsftpdTestServer vsftpd;
+        ASSERT_TRUE(vsftpd.Start(certificates_, c.options)) << vsftpd.Log();
+        FtpClient client;
+        TrustTestCa(client);
+        ASSERT_TRUE(client.Login(Text::FromAscii(test::LoopbackHost()), static_cast<std::uint16_t>(vsftpd.port()),
+                                 Text::FromAscii(VsftpdTestServer::kUser),
+                                 Text::FromAscii(VsftpdTestServer::kPassword), kFtpExplicitTls))
+            << client.GetLastReply().ToUtf8() << vsftpd.Log();
+        for (int round = 0; round < c.rounds; ++round) {
+            SCOPED_TRACE(round);
+            const std::string bytes = LargeBytes(static_cast<std::uint32_t>(round));
+            std::ofstream(local_ / "large.bin", std::ios::binary) << bytes;
+            EXPECT_TRUE(client.PutFile(local_ / "large.bin", u"large.bin", true, false))
+                << client.GetLastReply().ToUtf8();
+            EXPECT_TRUE(test::ReadWholeFile(vsftpd.Home() / "large.bin") == bytes) << "the upload arrived changed";
+            EXPECT_TRUE(client.GetFile(u"large.bin", local_ / "back.bin", true, false))
+                << client.GetLastReply().ToUtf8();
+            EXPECT_TRUE(test::ReadWholeFile(local_ / "back.bin") == bytes) << "the download arrived changed";
+        }
+        EXPECT_TRUE(client.Disconnect());
+        EXPECT_NE(vsftpd.Log().find(std::string("SSL version: ") + c.version), std::string::npos) << vsftpd.Log();
+    }
 }
 
 TEST_F(FtpClientTest, AFailedDataHandshakeLeavesTheRepliesInStep) {

@@ -6,7 +6,9 @@
 // its data connections with a certificate nobody trusts; and
 // Debian's vsftpd with the configuration servers/vsftpd.conf.in: anonymous
 // logins over explicit TLS that require every data connection to resume the
-// control connection's TLS session.
+// control connection's TLS session (or, where the options say, do not), at
+// the highest TLS version OpenSSL offers or held to TLS 1.2 by an OpenSSL
+// configuration file of the server's own.
 #pragma once
 
 #include <filesystem>
@@ -71,10 +73,22 @@ public:
     static constexpr const char* kUser = "anonymous";
     static constexpr const char* kPassword = "guest@example.com";
 
-    bool Start(const TestCertificates& certificates) {
+    struct Options {
+        bool requireSessionReuse = true;
+        bool tls12Only = false;
+    };
+
+    bool Start(const TestCertificates& certificates) { return Start(certificates, Options()); }
+    bool Start(const TestCertificates& certificates, const Options& options) {
         const auto& base = folder_.path();
         std::filesystem::create_directories(Home());
         std::filesystem::create_directories(base / "empty");
+        std::vector<std::string> launcher;
+        if (options.tls12Only) {
+            std::ofstream(base / "openssl.cnf") << "openssl_conf = init\n[init]\nssl_conf = ssl\n"
+                                                   "[ssl]\nsystem_default = tls\n[tls]\nMaxProtocol = TLSv1.2\n";
+            launcher = {"/usr/bin/env", "OPENSSL_CONF=" + (base / "openssl.cnf").string()};
+        }
         auto argvFor = [&](const std::vector<int>& ports) {
             std::string config = ReadWholeFile(SourceDir() + "/tests/comms/servers/vsftpd.conf.in");
             auto put = [&config](const std::string& key, const std::string& value) {
@@ -84,8 +98,11 @@ public:
             put("@PORT@", std::to_string(ports[0]));
             put("@CERT@", certificates.ServerCertificate());
             put("@KEY@", certificates.ServerKey());
+            put("@REUSE@", options.requireSessionReuse ? "YES" : "NO");
             std::ofstream(base / "vsftpd.conf") << config;
-            return std::vector<std::string>{"/usr/sbin/vsftpd", (base / "vsftpd.conf").string()};
+            std::vector<std::string> argv = launcher;
+            argv.insert(argv.end(), {"/usr/sbin/vsftpd", (base / "vsftpd.conf").string()});
+            return argv;
         };
         std::vector<int> ports;
         bool started = process_.StartOnFreePorts(1, argvFor, (base / "console.log").string(), ports);

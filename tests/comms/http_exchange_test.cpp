@@ -11,8 +11,10 @@
 #include "comms/web/http_exchange.h"
 #include "comms/web/internet_errors.h"
 #include "foundation/code_pages.h"
+#include "foundation/numbers.h"
 #include "platform/device_fs.h"
 #include "platform/late_library.h"
+#include "support/peak_resident.h"
 #include "support/temp_root.h"
 #include "support/web_test_server.h"
 
@@ -225,6 +227,34 @@ TEST_F(HttpExchangeTest, AnswersOfEveryShape) {
         EXPECT_EQ(result_.responseText.GetLength(), c.text.GetLength());
         EXPECT_TRUE(result_.responseText == c.text);
     }
+}
+
+TEST_F(HttpExchangeTest, AHeaderLineAboveTheLibrarysBoundIsNamedAsSuch) {
+    HttpExchangeRequest request = Request(server_->PlainPort(), u"/longheader/90000");
+    ASSERT_TRUE(RunDirectHttpExchange(request, HttpCaller::kHttpRequest, result_, failure_))
+        << failure_.errorTextWithServer.ToUtf8();
+    EXPECT_EQ(Header(result_, "X-Long").size(), 90000u);
+
+    request.path = u"/longheader/200000";
+    EXPECT_FALSE(RunDirectHttpExchange(request, HttpCaller::kHttpRequest, result_, failure_));
+    EXPECT_EQ(failure_.kind, HttpFailureKind::kSend);
+    EXPECT_EQ(failure_.errorText, u"The server returned an invalid or unrecognized response\r\n(12152)");
+    EXPECT_NE(failure_.errorTextWithServer.Find(u"A header line of the answer is larger than"), -1)
+        << failure_.errorTextWithServer.ToUtf8();
+}
+
+// An answer the limit refuses holds about the limit while it arrives, not
+// twice that while a larger copy of it is made.
+TEST_F(HttpExchangeTest, AnAnswerAboveTheLimitHoldsNoMoreThanTheLimit) {
+    HttpExchangeRequest request = Request(server_->PlainPort(), u"/plain");
+    ASSERT_TRUE(RunDirectHttpExchange(request, HttpCaller::kHttpRequest, result_, failure_));   // libcurl loaded
+    request.path = u"/large/" + IntToText(80 << 20);
+    request.answerLimit = std::size_t{64} << 20;
+    test::PeakResidentRise rise;
+    ASSERT_TRUE(rise.Ready());
+    EXPECT_FALSE(RunDirectHttpExchange(request, HttpCaller::kHttpRequest, result_, failure_));
+    EXPECT_EQ(failure_.kind, HttpFailureKind::kRead);
+    EXPECT_LT(rise.Bytes(), request.answerLimit + request.answerLimit / 8) << rise.Bytes() / (1 << 20) << " MB";
 }
 
 TEST_F(HttpExchangeTest, UserAndPasswordAnswerTheServersChallenge) {

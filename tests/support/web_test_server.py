@@ -8,7 +8,8 @@ X- headers (method, path, content type, the X-Test header, authorization,
 the body in hexadecimal); /auth asks for basic authentication first;
 /status/N answers with status N; /soap a SOAP answer; /plain a text
 without XML; /pieces 50,000 bytes written in five pieces without a length;
-/utf16 a UTF-16 text with an odd last byte; /big an 'a' and 20,000 UTF-8
+/utf16 a UTF-16 text with an odd last byte; /longheader/N a header line
+whose value is N bytes; /big an 'a' and 20,000 UTF-8
 two-byte characters; /whoami the common name of the client's certificate;
 /transport the transport-document service's answer to the request's
 DocumentNumber, with the document code "AT-" and that common name;
@@ -96,6 +97,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.answer(200, ("a" + "\u00e9" * 20000).encode())
         elif path.startswith("/large/"):
             self.answer(200, b"L" * int(path[len("/large/"):]))
+        elif path.startswith("/longheader/"):
+            self.answer(200, b"body", [("X-Long", "h" * int(path[len("/longheader/"):]))])
         elif path.startswith("/whoami"):
             self.answer(200, ("client " + self.client_name()).encode())
         elif path.startswith("/transport"):
