@@ -44,7 +44,7 @@ constexpr ActionRoutineEntry kScriptActions[] = {
       u"-1 \"Line: <line> Char: 0\\r\\n<the script's error>\" 1.2030 (a syntax error); -1 \"<the script's "
       u"error>\" 1.2030 (an error while it runs); -1 \"Error executing javascript!\\r\\nThe script ran past its "
       u"time limit of <ms> ms.\" 1.2030 (also while its value is made into text); -1 \"Error executing "
-      u"javascript!\\r\\nThe script ran past its memory limit of 64 MB.\" 1.2030 (its heap is full); "
+      u"javascript!\\r\\nThe script ran past its memory limit of 32 MB.\" 1.2030 (its heap is full); "
       u"-1 \"\" 1.2030 (the script engine cannot be started)"}},
 };
 

@@ -45,9 +45,10 @@ Text BindScriptPlaceholders(const Text& script, const std::function<Text(const T
 
 // What one script's heap may hold: room for texts of several megabytes and
 // their copies, while the costliest single step of the engine over a full
-// heap (a copy, a collection, a pass over an array) stays far below a
-// second, so the time limit holds.
-inline constexpr std::size_t kScriptMemoryLimit = 64u << 20;
+// heap (a copy of its largest text, a collection over its values) stays
+// well below a second, so the time limit holds. Such a step's time grows
+// with the heap: twice this bound about doubled it.
+inline constexpr std::size_t kScriptMemoryLimit = 32u << 20;
 
 class ScriptHost {
 public:
