@@ -3,7 +3,7 @@
 // the script as values, the script is evaluated as one expression by the
 // script host (system/script_host.h), and its value is stored as text. A
 // script runs at most [WConfig] ScriptTimeLimitSeconds of WClient.ini (60
-// unless set).
+// unless set), in a heap of at most kScriptMemoryLimit.
 #include "actions/action_families.h"
 #include "foundation/variable_store.h"
 #include "interpreter/action_call_reader.h"
@@ -43,7 +43,9 @@ constexpr ActionRoutineEntry kScriptActions[] = {
       u"form); a script runs at most [WConfig] ScriptTimeLimitSeconds of WClient.ini (60 unless set)",
       u"-1 \"Line: <line> Char: 0\\r\\n<the script's error>\" 1.2030 (a syntax error); -1 \"<the script's "
       u"error>\" 1.2030 (an error while it runs); -1 \"Error executing javascript!\\r\\nThe script ran past its "
-      u"time limit of <ms> ms.\" 1.2030; -1 \"\" 1.2030 (the script engine cannot be started)"}},
+      u"time limit of <ms> ms.\" 1.2030 (also while its value is made into text); -1 \"Error executing "
+      u"javascript!\\r\\nThe script ran past its memory limit of 32 MB.\" 1.2030 (its heap is full); "
+      u"-1 \"\" 1.2030 (the script engine cannot be started)"}},
 };
 
 }  // namespace

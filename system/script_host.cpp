@@ -1,26 +1,81 @@
 // The script host over Duktape; see script_host.h. The engine is built in
-// the tree with its execution time-out check, which calls
-// wc_script_timed_out with the heap's user data: the host's watch.
+// the tree with its execution time-out check (system/duktape_copy.cmake),
+// which calls wc_script_timed_out with the heap's user data: the host's
+// watch. The heap's allocations go through the host's allocator, which
+// counts them against the watch's memory limit.
 #include "system/script_host.h"
 
 #include <duktape.h>
+#include <time.h>
 
 #include <cstdlib>
 
 #include "foundation/code_pages.h"
 #include "foundation/numbers.h"
 
+namespace {
+
+std::int64_t Nanoseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The time the engine asks for often: the monotonic clock as of the last
+// tick, cheap to read. It never runs ahead of the monotonic clock, which
+// sets the deadline, so a script is never stopped before its limit.
+std::int64_t CoarseNow() { return Nanoseconds(CLOCK_MONOTONIC_COARSE); }
+
+}  // namespace
+
 extern "C" int wc_script_timed_out(void* udata) {
     auto* watch = static_cast<wc::ScriptHost::Watch*>(udata);
     // Once past the limit the answer stays yes, so that no catch or finally
     // of the script runs on.
-    if (!watch->expired && std::chrono::steady_clock::now() >= watch->deadline) watch->expired = true;
+    if (!watch->expired && CoarseNow() >= watch->deadline) watch->expired = true;
     return watch->expired ? 1 : 0;
 }
 
 namespace wc {
 
 namespace {
+
+// Each block the engine gets carries its size in front, so that a free or
+// a reallocation knows what it gives back. The header keeps the block's
+// alignment that of malloc.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+
+void* BlockStart(void* block) { return static_cast<char*>(block) - kBlockHeader; }
+
+std::size_t BlockSize(void* block) { return *static_cast<std::size_t*>(BlockStart(block)); }
+
+void* HeapRealloc(void* udata, void* block, duk_size_t size) {
+    auto* watch = static_cast<ScriptHost::Watch*>(udata);
+    const std::size_t old = block ? BlockSize(block) : 0;
+    if (block && size == 0) {
+        watch->memoryUsed -= old;
+        std::free(BlockStart(block));
+        return nullptr;
+    }
+    if (size > old && size - old > watch->memoryLimit - watch->memoryUsed) {
+        // The engine collects its garbage and tries again before it
+        // reports the failure as an error of the script.
+        watch->memoryRefused = true;
+        return nullptr;
+    }
+    void* start = std::realloc(block ? BlockStart(block) : nullptr, kBlockHeader + size);
+    if (!start) return nullptr;
+    *static_cast<std::size_t*>(start) = size;
+    watch->memoryUsed += size;
+    watch->memoryUsed -= old;
+    return static_cast<char*>(start) + kBlockHeader;
+}
+
+void* HeapAlloc(void* udata, duk_size_t size) { return HeapRealloc(udata, nullptr, size); }
+
+void HeapFree(void* udata, void* block) {
+    if (block) HeapRealloc(udata, block, 0);
+}
 
 duk_context* Engine(void* engine) { return static_cast<duk_context*>(engine); }
 
@@ -38,10 +93,12 @@ duk_ret_t ToStringCall(duk_context* context, void*) {
 // The text form of the value on the top of the stack, made in a protected
 // call (a toString of the script's may throw or run on); "" when it fails.
 // The stack is left as it was.
-Text SafeText(duk_context* context) {
+Text SafeText(duk_context* context, bool* made = nullptr) {
     duk_dup(context, -1);
     Text text;
-    if (duk_safe_call(context, ToStringCall, nullptr, 1, 1) == 0) text = StringAt(context, -1);
+    const bool ok = duk_safe_call(context, ToStringCall, nullptr, 1, 1) == 0;
+    if (ok) text = StringAt(context, -1);
+    if (made) *made = ok;
     duk_pop(context);
     return text;
 }
@@ -49,10 +106,11 @@ Text SafeText(duk_context* context) {
 // The value on the top of the stack as text, as the device's engine gave
 // it: booleans as "True" and "False", no text for undefined and null nor
 // for a value whose own text form fails.
-Text ValueText(duk_context* context) {
+Text ValueText(duk_context* context, bool& made) {
+    made = true;
     if (duk_is_undefined(context, -1) || duk_is_null(context, -1)) return Text();
     if (duk_is_boolean(context, -1)) return duk_get_boolean(context, -1) ? u"True" : u"False";
-    return SafeText(context);
+    return SafeText(context, &made);
 }
 
 duk_ret_t PropertyTextCall(duk_context* context, void* name) {
@@ -136,9 +194,11 @@ Text BindScriptPlaceholders(const Text& script, const std::function<Text(const T
     return out;
 }
 
-ScriptHost::ScriptHost(std::chrono::milliseconds timeLimit) : watch_(std::make_unique<Watch>()) {
+ScriptHost::ScriptHost(std::chrono::milliseconds timeLimit, std::size_t memoryLimit)
+    : watch_(std::make_unique<Watch>()) {
     watch_->limit = timeLimit;
-    engine_ = duk_create_heap(nullptr, nullptr, nullptr, watch_.get(), nullptr);
+    watch_->memoryLimit = memoryLimit;
+    engine_ = duk_create_heap(HeapAlloc, HeapRealloc, HeapFree, watch_.get(), nullptr);
 }
 
 ScriptHost::~ScriptHost() {
@@ -148,11 +208,16 @@ ScriptHost::~ScriptHost() {
 bool ScriptHost::Evaluate(const Text& script, const std::vector<ScriptBinding>& bindings, Text& result, Text& error) {
     duk_context* context = Engine(engine_);
     if (!context) return false;
-    watch_->deadline = std::chrono::steady_clock::now() + watch_->limit;
+    watch_->deadline = Nanoseconds(CLOCK_MONOTONIC) + std::chrono::nanoseconds(watch_->limit).count();
+    watch_->memoryRefused = false;
     Run run{&bindings, ToUtf8(script)};
-    const bool ran = duk_safe_call(context, CompileAndCall, &run, 0, 1) == 0;
+    bool ran = duk_safe_call(context, CompileAndCall, &run, 0, 1) == 0;
     if (ran) {
-        result = ValueText(context);
+        // A value whose text form threw has no text; one whose text form
+        // met a limit fails the script as the script itself would have.
+        bool made = true;
+        result = ValueText(context, made);
+        if (!made && (watch_->expired || watch_->memoryRefused)) ran = false;
     } else if (!run.compiled) {
         Text line;
         Text message;
@@ -166,10 +231,13 @@ bool ScriptHost::Evaluate(const Text& script, const std::vector<ScriptBinding>& 
         // A thrown value that is no error object: its text.
         error = SafeText(context);
     }
-    // A script stopped by its limit, or an error whose message ran into it.
+    // A script stopped by a limit, or an error whose message ran into one.
     if (!ran && watch_->expired) {
         error = u"Error executing javascript!\r\nThe script ran past its time limit of " +
                 Int64ToText(watch_->limit.count()) + u" ms.";
+    } else if (!ran && watch_->memoryRefused) {
+        error = u"Error executing javascript!\r\nThe script ran past its memory limit of " +
+                Int64ToText(std::int64_t(watch_->memoryLimit >> 20)) + u" MB.";
     }
     duk_pop(context);
     return ran;

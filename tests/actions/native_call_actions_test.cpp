@@ -363,15 +363,19 @@ TEST_F(NativeCallActionsTest, ScriptPlaceholdersArriveAsValues) {
     EXPECT_TRUE(error_.message.StartsWith(u"Line: 2 Char: 0\r\n")) << error_.message.ToUtf8();
 }
 
-// A script that never ends is stopped at the client's limit
-// ([WConfig] ScriptTimeLimitSeconds) with the action's error.
+// A script that never ends, or whose value's text form never ends, is
+// stopped at the client's limit ([WConfig] ScriptTimeLimitSeconds) with the
+// action's error, and nothing is stored.
 TEST_F(NativeCallActionsTest, AScriptStopsAtTheClientsTimeLimit) {
     state_.ScriptTimeLimitSeconds = 1;
-    stored_[u"VAR(3)"] = {u"kept", true};
-    Do(57, {u"", u"", u"VAR(3)", u"for (;;) {}", u""});
-    ExpectError(-1, "1.2030");
-    EXPECT_EQ(error_.message, u"Error executing javascript!\r\nThe script ran past its time limit of 1000 ms.");
-    EXPECT_EQ(stored_[u"VAR(3)"], (Stored{u"kept", true}));
+    for (const Text& script : {Text(u"for (;;) {}"), Text(u"({toString: function() { for (;;) {} }})")}) {
+        SCOPED_TRACE(script.ToUtf8());
+        stored_[u"VAR(3)"] = {u"kept", true};
+        Do(57, {u"", u"", u"VAR(3)", script, u""});
+        ExpectError(-1, "1.2030");
+        EXPECT_EQ(error_.message, u"Error executing javascript!\r\nThe script ran past its time limit of 1000 ms.");
+        EXPECT_EQ(stored_[u"VAR(3)"], (Stored{u"kept", true}));
+    }
 }
 
 }  // namespace

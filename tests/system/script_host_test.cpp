@@ -1,10 +1,13 @@
 // The script host: values of scripts evaluated as one expression, the error
 // texts of syntax and run-time errors, values and errors whose own code
-// throws or never ends, scripts stopped by the time limit, and placeholder
-// values bound as script values.
+// throws or never ends, scripts stopped by the time limit whatever their
+// steps cost, the bound on the engine's heap, and placeholder values bound
+// as script values.
 #include <gtest/gtest.h>
 
 #include "system/script_host.h"
+
+#include <chrono>
 
 namespace wc {
 namespace {
@@ -64,6 +67,7 @@ TEST(ScriptHostTest, ScriptsStopAtTheirTimeLimit) {
         {"a finally block that loops", u"try { for (;;) {} } finally { for (;;) {} }"},
         {"a getter of the error's message that loops",
          u"var e = new Error('x'); Object.defineProperty(e, 'message', {get: function() { for (;;) {} }}); throw e;"},
+        {"a value whose text form never ends", u"({toString: function() { for (;;) {} }})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,15 +77,7 @@ TEST(ScriptHostTest, ScriptsStopAtTheirTimeLimit) {
         EXPECT_FALSE(host.Evaluate(c.script, {}, result, error));
         EXPECT_EQ(error, u"Error executing javascript!\r\nThe script ran past its time limit of 200 ms.");
     }
-    // A value whose text form never ends has no text; a finalizer that
-    // never ends does not hold the host's end.
-    {
-        ScriptHost host(kShort);
-        Text result = u"before";
-        Text error;
-        EXPECT_TRUE(host.Evaluate(u"({toString: function() { for (;;) {} }})", {}, result, error));
-        EXPECT_EQ(result, u"");
-    }
+    // A finalizer that never ends does not hold the host's end.
     {
         ScriptHost host(kShort);
         Text result;
@@ -89,6 +85,77 @@ TEST(ScriptHostTest, ScriptsStopAtTheirTimeLimit) {
         EXPECT_TRUE(host.Evaluate(u"var kept = {}; Duktape.fin(kept, function() { for (;;) {} }); 1", {}, result,
                                   error));
         EXPECT_EQ(result, u"1");
+    }
+}
+
+// Scripts whose single steps cost much (a text copied whole at each piece
+// added, a join that copies what it has joined so far at every few thousand
+// pieces, a regular expression that backtracks for minutes on forty
+// characters, a pass over an array of 2^32 - 1 empty places) end soon after
+// their limit with the limit's failure, whatever catches them. How soon is
+// measured in the README's figures; the bound here only tells a stop at the
+// limit from a run that ends by itself minutes later.
+TEST(ScriptHostTest, CostlyStepsStopAtTheTimeLimit) {
+    constexpr std::chrono::seconds kLimit{1};
+    constexpr std::chrono::seconds kGenerous{5};
+    const Text fortyAs = u"'" + Text(std::u16string(40, u'a')) + u"'";
+    struct Case {
+        const char* name;
+        Text script;
+    } cases[] = {
+        {"a text built piece by piece", u"var s = ''; for (;;) { s += '0123456789'; }"},
+        {"50 MB joined from 819,200 pieces",
+         u"var p = new Array(65).join('x'); var a = []; for (var i = 0; i < 819200; i++) a.push(p); "
+         u"a.join('').length"},
+        {"a backtracking regular expression", u"/(a+)+b/.test(" + fortyAs + u")"},
+        {"the same in a loop that catches", u"for (;;) { try { /(a+)+b/.test(" + fortyAs + u"); } catch (e) {} }"},
+        {"a pass over a sparse array", u"var a = []; a.length = 4294967295; a.forEach(function() {}); 1"},
+        {"a value whose text form never ends", u"({toString: function() { for (;;) {} }})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        ScriptHost host(kLimit);
+        Text result;
+        Text error;
+        EXPECT_FALSE(host.Evaluate(c.script, {}, result, error));
+        // The join may meet the heap's bound before the time limit.
+        EXPECT_TRUE(error == u"Error executing javascript!\r\nThe script ran past its time limit of 1000 ms." ||
+                    error.StartsWith(u"Error executing javascript!\r\nThe script ran past its memory limit"))
+            << error.ToUtf8();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kLimit + kGenerous);
+    }
+}
+
+// A script that grows without end fails with the bound's error; the bound
+// leaves the engine sound, so a script that catches the failure goes on,
+// and a value whose text would not fit fails the script.
+TEST(ScriptHostTest, TheHeapIsBounded) {
+    constexpr std::size_t kBound = 8u << 20;
+    const Text boundError = u"Error executing javascript!\r\nThe script ran past its memory limit of 8 MB.";
+    struct Case {
+        const char* name;
+        Text script;
+        bool succeeds;
+        Text text;  // the result or the error
+    } cases[] = {
+        {"a text doubled without end", u"var s = 'x'; for (;;) s += s;", false, boundError},
+        {"objects gathered without end", u"var a = []; for (;;) a.push({n: a.length});", false, boundError},
+        {"a failure caught", u"var s = 'x'; try { for (;;) s += s; } catch (e) { s = null; } 'caught'", true,
+         u"caught"},
+        {"a value whose text would not fit",
+         u"var p = new Array(1001).join('x'); var a = []; for (var i = 0; i < 8000; i++) a.push(p); a", false,
+         boundError},
+        {"a megabyte text fits", u"'x'.repeat(1000000).length", true, u"1000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptHost host(kAmple, kBound);
+        ASSERT_TRUE(host.Ready());
+        Text result;
+        Text error;
+        EXPECT_EQ(host.Evaluate(c.script, {}, result, error), c.succeeds);
+        EXPECT_EQ(c.succeeds ? result : error, c.text) << error.ToUtf8();
     }
 }
 
