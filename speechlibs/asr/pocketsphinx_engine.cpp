@@ -800,8 +800,7 @@ private:
     void EndUtterance() {
         ps_end_utt(decoder_);
         inUtterance_ = false;
-        std::int32_t score = 0;
-        const char* hypothesis = ps_get_hyp(decoder_, &score);
+        const char* hypothesis = ps_get_hyp(decoder_, nullptr);
         if (!hypothesis || !*hypothesis || !loudEnough_) return;
         const std::string running = hypothesis;
         const UtteranceScores scores = ScoreUtterance(decoder_, config_, heard_.data(), heard_.size(), "context", kPhoneLoop);

@@ -20,7 +20,7 @@ namespace {
 // phone loop, per frame of the grammar's words, in the decoder's path-score
 // units; nothing at twice as far. Fitted by the recognition figures
 // (bench/recognition) on the half of their words they do not report on.
-constexpr double kBehindAtHalf = 36.1;
+constexpr double kBehindAtHalf = 36.35;
 
 // Silence, fillers and the grammar's null transitions.
 bool IsWord(const char* word) {
