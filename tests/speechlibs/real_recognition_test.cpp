@@ -292,6 +292,9 @@ TEST_F(RealRecognition, TheSameAudioGetsTheSameConfidenceWhateverWasHeardBefore)
     ASSERT_EQ(TextOf(StartRecognition(asr, folder, &pause)), "");
     ASSERT_EQ(TextOf(SelectPlainWords(asr, grammar, 0)), "");
     const Heard anew = HearFile(asr, waves[0]);
+    RecordProperty("confidence heard first", first.confidence);
+    RecordProperty("confidence after other words", again.confidence);
+    RecordProperty("confidence after a new start", anew.confidence);
     EXPECT_EQ(again.text, first.text);
     EXPECT_EQ(anew.text, first.text);
     // Within 5% of the scale.
