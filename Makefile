@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all deps configure build run test bench fuzz sanitize tsan clean
+.PHONY: all deps configure build run test bench recognition-figures fuzz sanitize tsan clean
 
 all: build
 
@@ -50,6 +50,12 @@ test: build
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+
+# The recognition confidence on words no test uses, fitted on one half of
+# them and reported on the other (minutes; three processes).
+recognition-figures: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target recognition_figures
+	@$(BUILD)/bench/recognition_figures --workers 3
 
 # Only the fuzz targets are built: the demo project's tools would run under
 # LeakSanitizer at build time, which stops at leaks inside fontconfig.

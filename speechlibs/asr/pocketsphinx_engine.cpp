@@ -8,12 +8,16 @@
 // raw 16-bit samples at the model's rate or PCM WAVE files at any rate.
 // The microphone is ALSA's default capture device. Speaker adaptation is not
 // offered by this engine: its calls fail. User words are trained by decoding
-// the spoken word into phones with a free phone loop; a user dictionary is a
-// text of "word<TAB>phones" lines, and a slot (a rule written as "<VOID>")
+// the spoken word into phones with a free phone loop; each training of a word
+// adds the phones it heard as another pronunciation (the latest four kept).
+// A user dictionary is a text of "word<TAB>phones" lines, a word on as many
+// lines as it has pronunciations, and a slot (a rule written as "<VOID>")
 // takes its words from one.
-// A result's confidence (0 to 10000) says how close the grammar's best path
-// comes to a free phone loop decoding the same audio: speech outside the
-// grammar, forced onto a grammar word, falls far behind the loop.
+// A result's confidence (0 to 10000) says how close the grammar's words come
+// to a free phone loop decoding the same frames: speech outside the grammar,
+// forced onto a grammar word, falls far behind the loop
+// (utterance_scores.h). Audio files may be of any length: they are read and
+// resampled piece by piece.
 //
 // Parameters: the feature extractor's trailing silence (milliseconds) is the
 // silence that ends an utterance; its sensitivity (0 to 100, 50 the decoder's
@@ -43,12 +47,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <system_error>
 #include <thread>
 
 #include "speechlibs/asr/recognition_engine.h"
+#include "speechlibs/asr/utterance_scores.h"
 #include "speechlibs/host_services.h"
 #include "speechlibs/wave_audio.h"
 
@@ -58,11 +64,12 @@ namespace {
 constexpr std::int32_t kSampleRate = 16000;
 constexpr std::int32_t kFrameSamples = 160;
 constexpr char kPhoneLoop[] = "phones";
-// How far a result's path may fall behind the phone loop, in the decoder's
-// score units per frame, before its confidence is 0.
-constexpr double kBehindAtNothing = 11.0;
-// The audio of one utterance kept for the phone loop: at most a minute.
+// The audio of one utterance kept for its scoring: at most a minute, and
+// before speech the last second.
 constexpr std::size_t kMaxUtteranceSamples = 60 * kSampleRate;
+constexpr std::size_t kLeadSamples = kSampleRate;
+// The transcriptions a user word keeps from its trainings.
+constexpr std::ptrdiff_t kMaxTranscriptions = 4;
 // Signal levels: hundredths of a decibel of a frame's mean power, shifted so
 // that silence is the lowest level the caller knows.
 constexpr std::int32_t kSilentLevel = -7200;
@@ -92,8 +99,8 @@ struct GrammarRule {
 using UserDictionary = std::vector<std::pair<std::string, std::string>>;
 
 struct Stream {
-    std::string bytes;  // readers: the whole file
-    std::size_t position = 0;
+    std::ifstream file;                       // readers
+    std::unique_ptr<WaveSampleReader> wave;   // a WAVE file's samples at the model's rate
     std::FILE* writer = nullptr;
 };
 
@@ -121,27 +128,23 @@ public:
     }
 
     int CreateStreamReader(const std::string& path, Handle* reader) override {
-        Stream stream;
-        try {
-            std::ifstream file(path, std::ios::binary);
-            if (!file) return 1;
-            std::ostringstream bytes;
-            bytes << file.rdbuf();
-            stream.bytes = bytes.str();
-            // A WAVE file is read as raw samples at the model's rate; a
-            // broken one is refused rather than heard as noise.
-            std::vector<std::int16_t> samples;
-            int rate = 0;
-            switch (ReadWave(stream.bytes, &samples, &rate)) {
-            case WaveRead::kBroken: return 1;
-            case WaveRead::kRead:
-                samples = Resample(samples, rate, kSampleRate);
-                stream.bytes.assign(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
-                break;
-            case WaveRead::kNotWave: break;
-            }
-        } catch (const std::bad_alloc&) {
-            return 1;  // a file larger than memory allows is not read
+        auto stream = std::make_unique<Stream>();
+        stream->file.open(path, std::ios::binary);
+        if (!stream->file) return 1;
+        stream->file.seekg(0, std::ios::end);
+        const std::streamoff size = stream->file.tellg();
+        if (size < 0) return 1;
+        // A WAVE file is heard as raw samples at the model's rate, read and
+        // resampled piece by piece as the recognition asks for them; a
+        // broken one is refused rather than heard as noise.
+        WaveFormat format;
+        switch (ReadWaveHeader(stream->file, static_cast<std::uint64_t>(size), &format)) {
+        case WaveRead::kBroken: return 1;
+        case WaveRead::kRead: stream->wave = std::make_unique<WaveSampleReader>(stream->file, format, kSampleRate); break;
+        case WaveRead::kNotWave:
+            stream->file.clear();
+            stream->file.seekg(0);
+            break;
         }
         std::lock_guard lock(mutex_);
         *reader = ++lastHandle_;
@@ -153,39 +156,42 @@ public:
         if (!file) return 1;
         std::lock_guard lock(mutex_);
         *writer = ++lastHandle_;
-        streams_[*writer].writer = file;
+        streams_[*writer] = std::make_unique<Stream>();
+        streams_[*writer]->writer = file;
         return 0;
     }
     std::size_t StreamRead(Handle reader, void* buffer, std::size_t bytes) override {
         std::lock_guard lock(mutex_);
         auto it = streams_.find(reader);
         if (it == streams_.end()) return 0;
-        Stream& stream = it->second;
-        std::size_t n = std::min(bytes, stream.bytes.size() - stream.position);
-        std::memcpy(buffer, stream.bytes.data() + stream.position, n);
-        stream.position += n;
-        return n;
+        Stream& stream = *it->second;
+        if (stream.wave) {
+            std::vector<std::int16_t> samples(bytes / 2);
+            samples.resize(stream.wave->Read(samples.data(), samples.size()));
+            std::memcpy(buffer, samples.data(), samples.size() * 2);
+            return samples.size() * 2;
+        }
+        stream.file.read(static_cast<char*>(buffer), static_cast<std::streamsize>(bytes));
+        return static_cast<std::size_t>(stream.file.gcount());
     }
     int StreamStatus(Handle reader) override {
         std::lock_guard lock(mutex_);
-        return streams_.count(reader) ? 0 : 1;
+        auto it = streams_.find(reader);
+        if (it == streams_.end()) return 1;
+        const Stream& stream = *it->second;
+        return stream.file.bad() || (stream.wave && stream.wave->Failed()) ? 1 : 0;
     }
     void StreamClose(Handle stream) override {
         std::lock_guard lock(mutex_);
         auto it = streams_.find(stream);
         if (it == streams_.end()) return;
-        if (it->second.writer) std::fclose(it->second.writer);
+        if (it->second->writer) std::fclose(it->second->writer);
         streams_.erase(it);
     }
 
     int CreateAcMod(Handle, Handle reader, Handle* acmod) override {
         std::string text;
-        {
-            std::lock_guard lock(mutex_);
-            auto it = streams_.find(reader);
-            if (it == streams_.end()) return 1;
-            text = it->second.bytes;
-        }
+        if (!WholeText(reader, &text)) return 1;
         std::map<std::string, std::string> settings;
         std::istringstream lines(text);
         std::string line;
@@ -227,12 +233,7 @@ public:
 
     int CreateCtx(Handle, Handle reader, Handle, Handle* ctx) override {
         std::string text;
-        {
-            std::lock_guard lock(mutex_);
-            auto it = streams_.find(reader);
-            if (it == streams_.end()) return 1;
-            text = it->second.bytes;
-        }
+        if (!WholeText(reader, &text)) return 1;
         if (!ParseGrammar(text)) return 1;
         ctx_ = ++lastHandle_;
         *ctx = ctx_;
@@ -347,7 +348,7 @@ public:
             count ? static_cast<std::int32_t>(100 * 10 * std::log10(energy / count + 1)) + kSilentLevel : kSilentLevel;
         level_ = level;
         if (ps_process_raw(decoder_, samples, count, FALSE, FALSE) < 0) return 1;
-        if (heard_.size() + count <= kMaxUtteranceSamples) heard_.insert(heard_.end(), samples, samples + count);
+        KeepHeard(samples, count);
         bool inSpeech = ps_get_in_speech(decoder_) != 0;
         if (inSpeech) {
             heardSpeech_ = true;
@@ -459,22 +460,23 @@ public:
         if (it == dictionaries_.end() || word.empty() || word.find_first_of(" \t\r\n;|<>()[]*+=/") != std::string::npos ||
             transcription.text.empty())
             return 1;
-        for (auto& [known, phones] : it->second) {
-            if (known == word) {
-                phones = transcription.text;
-                return 0;
-            }
-        }
-        it->second.emplace_back(word, transcription.text);
+        // Each training of a word adds the transcription it heard: a word
+        // said a little differently each time is heard in each way. Only the
+        // latest few are kept.
+        UserDictionary& words = it->second;
+        if (std::find(words.begin(), words.end(), std::make_pair(word, transcription.text)) != words.end()) return 0;
+        words.emplace_back(word, transcription.text);
+        const auto same = [&](const auto& entry) { return entry.first == word; };
+        if (std::count_if(words.begin(), words.end(), same) > kMaxTranscriptions)
+            words.erase(std::find_if(words.begin(), words.end(), same));
         return 0;
     }
     int DctModifyRemoveWord(Handle dct, const std::string& word) override {
         auto it = dictionaries_.find(dct);
         if (it == dictionaries_.end()) return 1;
-        auto found = std::find_if(it->second.begin(), it->second.end(), [&](const auto& entry) { return entry.first == word; });
-        if (found == it->second.end()) return 1;
-        it->second.erase(found);
-        return 0;
+        // The word goes with every transcription it has.
+        const std::size_t removed = std::erase_if(it->second, [&](const auto& entry) { return entry.first == word; });
+        return removed > 0 ? 0 : 1;
     }
     int ArchivableArchive(Handle object, Handle writer) override {
         auto it = dictionaries_.find(object);
@@ -483,8 +485,8 @@ public:
         for (const auto& [word, phones] : it->second) text += word + "\t" + phones + "\n";
         std::lock_guard lock(mutex_);
         auto stream = streams_.find(writer);
-        if (stream == streams_.end() || !stream->second.writer) return 1;
-        return std::fwrite(text.data(), 1, text.size(), stream->second.writer) == text.size() ? 0 : 1;
+        if (stream == streams_.end() || !stream->second->writer) return 1;
+        return std::fwrite(text.data(), 1, text.size(), stream->second->writer) == text.size() ? 0 : 1;
     }
     int DctFetchInfo(Handle dct, std::size_t* entries) override {
         auto it = dictionaries_.find(dct);
@@ -603,6 +605,23 @@ private:
         auto it = captures_.find(input);
         return it == captures_.end() ? nullptr : &it->second;
     }
+    // The whole text of a reader's file: models, grammars and dictionaries.
+    bool WholeText(Handle reader, std::string* text) {
+        std::lock_guard lock(mutex_);
+        auto it = streams_.find(reader);
+        if (it == streams_.end() || it->second->wave) return false;
+        std::ifstream& file = it->second->file;
+        file.clear();
+        file.seekg(0);
+        try {
+            std::ostringstream bytes;
+            bytes << file.rdbuf();
+            *text = bytes.str();
+        } catch (const std::bad_alloc&) {
+            return false;  // a file larger than memory allows is not read
+        }
+        return !file.bad();
+    }
     GrammarRule* Find(const ContextRule& wanted) {
         for (GrammarRule& rule : rules_)
             if (rule.rule.id == wanted.id) return &rule;
@@ -650,8 +669,7 @@ private:
             if (rule.isSlot) {
                 body.clear();
                 for (const TermSequence& sequence : rule.slot) {
-                    if (sequence.transcriptions.empty() || sequence.transcriptions[0].text == "##") continue;
-                    ps_add_word(decoder_, sequence.word.c_str(), sequence.transcriptions[0].text.c_str(), FALSE);
+                    if (!AddUserWord(sequence)) continue;
                     body += (body.empty() ? "" : " | ") + sequence.word;
                 }
             }
@@ -698,6 +716,21 @@ private:
         return set;
     }
 
+    // A user word with each of its transcriptions (a word trained from
+    // several recordings has one from each) as the decoder's pronunciations
+    // of it; false when it has none.
+    bool AddUserWord(const TermSequence& sequence) {
+        int added = 0;
+        for (const Transcription& transcription : sequence.transcriptions) {
+            if (transcription.text.empty() || transcription.text == "##") continue;
+            const std::string entry = added == 0 ? sequence.word : sequence.word + "(" + std::to_string(added + 1) + ")";
+            // A word added by an earlier compilation is in the decoder already.
+            const bool known = ps_lookup_word(decoder_, entry.c_str()) != nullptr;
+            added += known || ps_add_word(decoder_, entry.c_str(), transcription.text.c_str(), FALSE) >= 0;
+        }
+        return added > 0;
+    }
+
     // sphinxbase compiles an alternation holding <VOID> as no word at all,
     // so a rule that cannot be said (switched off, or an empty slot) is taken
     // out of the alternations naming it instead: an alternative naming such
@@ -741,8 +774,18 @@ private:
         return alternatives;
     }
 
+    // The audio of the utterance for its scoring: before speech only the
+    // last moments are kept, so a long wait for speech does not fill it.
+    void KeepHeard(const std::int16_t* samples, std::size_t count) {
+        if (!heardSpeech_ && heard_.size() > 2 * kLeadSamples)
+            heard_.erase(heard_.begin(), heard_.end() - static_cast<std::ptrdiff_t>(kLeadSamples));
+        if (heard_.size() + count <= kMaxUtteranceSamples) heard_.insert(heard_.end(), samples, samples + count);
+        else heardCut_ = true;
+    }
+
     bool StartUtterance() {
         inUtterance_ = ps_start_utt(decoder_) == 0;
+        heardCut_ = false;
         heardSpeech_ = false;
         loudEnough_ = false;
         pending_.clear();
@@ -750,16 +793,19 @@ private:
         return inUtterance_;
     }
 
-    // Speech that never reached the absolute threshold gives no result.
+    // Speech that never reached the absolute threshold gives no result. The
+    // utterance's audio is scored afresh, so its words and confidence do not
+    // depend on what the decoder heard before; an utterance longer than the
+    // audio kept keeps the running decoder's words, scored on what was kept.
     void EndUtterance() {
         ps_end_utt(decoder_);
         inUtterance_ = false;
-        std::int32_t score = 0;
-        const char* hypothesis = ps_get_hyp(decoder_, &score);
-        if (hypothesis && *hypothesis && loudEnough_) {
-            pending_ = hypothesis;
-            pendingConfidence_ = Confidence(score, ps_get_n_frames(decoder_));
-        }
+        const char* hypothesis = ps_get_hyp(decoder_, nullptr);
+        if (!hypothesis || !*hypothesis || !loudEnough_) return;
+        const std::string running = hypothesis;
+        const UtteranceScores scores = ScoreUtterance(decoder_, config_, heard_.data(), heard_.size(), "context", kPhoneLoop);
+        pending_ = heardCut_ || scores.words.empty() ? running : scores.words;
+        pendingConfidence_ = pending_ == scores.words ? ConfidenceOf(scores) : 0;
     }
 
     void PutSettings(const DecoderSettings& settings) {
@@ -789,63 +835,28 @@ private:
     // The phones the free phone loop hears in the last utterance's audio,
     // without silences and fillers; empty when there is none.
     std::string DecodePhones() {
-        if (inUtterance_ || heard_.empty() || ps_set_search(decoder_, kPhoneLoop) != 0) return {};
-        std::string phones;
-        if (ps_start_utt(decoder_) == 0) {
-            ps_process_raw(decoder_, heard_.data(), heard_.size(), FALSE, TRUE);
-            ps_end_utt(decoder_);
-            std::int32_t score = 0;
-            const char* hypothesis = ps_get_hyp(decoder_, &score);
-            std::istringstream words(hypothesis ? hypothesis : "");
-            for (std::string phone; words >> phone;) {
-                if (phone == "SIL" || phone.front() == '+' || phone.front() == '<') continue;
-                phones += (phones.empty() ? "" : " ") + phone;
-            }
-        }
-        ps_set_search(decoder_, "context");
-        return phones;
+        if (inUtterance_ || heard_.empty()) return {};
+        return HeardPhones(decoder_, config_, heard_.data(), heard_.size(), "context", kPhoneLoop);
     }
 
     int ReadDictionary(Handle reader, Handle* dct) {
         UserDictionary words;
-        {
-            std::lock_guard lock(mutex_);
-            auto it = streams_.find(reader);
-            if (it == streams_.end()) return 1;
-            std::istringstream lines(it->second.bytes);
-            for (std::string line; std::getline(lines, line);) {
-                std::size_t tab = line.find('\t');
-                if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) return 1;
-                words.emplace_back(line.substr(0, tab), line.substr(tab + 1));
-            }
+        std::string text;
+        if (!WholeText(reader, &text)) return 1;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::size_t tab = line.find('\t');
+            if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) return 1;
+            words.emplace_back(line.substr(0, tab), line.substr(tab + 1));
         }
         Make(dct);
         dictionaries_[*dct] = std::move(words);
         return 0;
     }
 
-    // How far the grammar's best path falls behind the free phone loop on
-    // the same audio, per frame, mapped onto 0 to 10000.
-    std::uint32_t Confidence(std::int32_t grammarScore, int frames) {
-        if (frames <= 0 || heard_.empty() || ps_set_search(decoder_, kPhoneLoop) != 0) return 0;
-        std::int32_t loopScore = grammarScore;
-        if (ps_start_utt(decoder_) == 0) {
-            ps_process_raw(decoder_, heard_.data(), heard_.size(), FALSE, TRUE);
-            ps_end_utt(decoder_);
-            ps_get_hyp(decoder_, &loopScore);
-        }
-        ps_set_search(decoder_, "context");
-        // Words of the grammar said alone stay within about five units a
-        // frame of the loop; other words fall further behind (measured on
-        // espeak-ng's speech with a grammar of four words). Half the scale
-        // lies at 5.5 units, nothing at eleven.
-        double behind = static_cast<double>(loopScore - grammarScore) / frames;
-        return static_cast<std::uint32_t>(std::clamp(10000.0 * (1.0 - behind / kBehindAtNothing), 0.0, 10000.0));
-    }
-
     std::mutex mutex_;
     Handle lastHandle_ = 0;
-    std::map<Handle, Stream> streams_;
+    std::map<Handle, std::unique_ptr<Stream>> streams_;
     std::map<Handle, Capture> captures_;
     cmd_ln_t* config_ = nullptr;
     ps_decoder_t* decoder_ = nullptr;
@@ -856,6 +867,7 @@ private:
     bool ended_ = false;
     std::string pending_;
     std::vector<std::int16_t> heard_;
+    bool heardCut_ = false;
     std::map<Handle, UserDictionary> dictionaries_;
     std::string trainedPhones_;
     std::uint32_t pendingConfidence_ = 0;

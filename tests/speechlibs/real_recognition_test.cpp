@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "real_engines.h"
+#include "speechlibs/wave_audio.h"
 #include "support/process_threads.h"
 
 namespace {
@@ -40,6 +43,40 @@ void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
 void Put16(std::string& bytes, std::size_t at, std::uint16_t value) {
     bytes[at] = static_cast<char>(value & 0xFF);
     bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+// The samples of an espeak-ng WAVE file, whose data chunk starts at 44, and
+// its sample rate.
+std::vector<std::int16_t> SamplesOf(const std::string& wave) {
+    std::vector<std::int16_t> samples((wave.size() - 44) / 2);
+    std::memcpy(samples.data(), wave.data() + 44, samples.size() * 2);
+    return samples;
+}
+
+int RateOf(const std::string& wave) {
+    std::uint32_t rate = 0;
+    std::memcpy(&rate, wave.data() + 24, 4);
+    return static_cast<int>(rate);
+}
+
+// The file with other samples in the same format.
+void WriteWithSamples(const std::filesystem::path& path, std::string wave, const std::vector<std::int16_t>& samples) {
+    wave.resize(44);
+    wave.append(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+    Put32(wave, 4, static_cast<std::uint32_t>(wave.size() - 8));
+    Put32(wave, 40, static_cast<std::uint32_t>(samples.size() * 2));
+    std::ofstream(path, std::ios::binary) << wave;
+}
+
+// A faint hiss, the same on every run.
+std::vector<std::int16_t> Hiss(std::size_t count, int amplitude) {
+    std::vector<std::int16_t> samples(count);
+    std::uint32_t state = 12345;
+    for (std::int16_t& sample : samples) {
+        state = state * 1103515245u + 12345u;
+        sample = static_cast<std::int16_t>(static_cast<int>((state >> 16) % (2 * amplitude + 1)) - amplitude);
+    }
+    return samples;
 }
 
 class RealRecognition : public ::testing::Test {
@@ -193,80 +230,172 @@ TEST_F(RealRecognition, AHundredSetUpsAndReleasesLeaveNoThreadBehind) {
 
 using AsrSetSpeed = const char16_t*(std::uint32_t, std::int32_t);
 
-// Ten grammar words at three speeds, ten words outside the grammar, all in
-// espeak-ng's voice; the client's default threshold is 5000.
-TEST_F(RealRecognition, ConfidenceTellsGrammarWordsFromOthers) {
+constexpr std::int32_t kDefaultThreshold = 5000;
+
+// The first eight words of the evaluation's reporting half
+// (bench/recognition), never used to fit the confidence: four in the grammar
+// at three speeds, four outside it.
+constexpr const char16_t* kHeldOutGrammar[] = {u"father", u"french", u"words", u"besides"};
+constexpr const char16_t* kHeldOutOthers[] = {u"suggest", u"order", u"foot", u"guy"};
+
+TEST_F(RealRecognition, ConfidenceTellsGrammarWordsFromOthersItWasNotFittedOn) {
+    std::vector<std::u16string> grammar(std::begin(kHeldOutGrammar), std::end(kHeldOutGrammar));
     struct Said {
-        const char16_t* text;
-        std::int32_t speed;
-        const char* grammarWord;  // null: outside the grammar
+        std::filesystem::path wave;
+        std::string word;
+        bool inGrammar;
     };
-    const Said said[] = {
-        {u"yes", 50, "yes"}, {u"no", 50, "no"}, {u"stop", 50, "stop"}, {u"go", 50, "go"},
-        {u"yes", 80, "yes"}, {u"no", 80, "no"}, {u"stop", 80, "stop"}, {u"go", 80, "go"},
-        {u"yes", 30, "yes"}, {u"stop", 30, "stop"},
-        {u"seven", 50, nullptr}, {u"yesterday", 50, nullptr}, {u"hello", 50, nullptr}, {u"apple", 50, nullptr},
-        {u"window", 50, nullptr}, {u"banana", 50, nullptr}, {u"nobody", 50, nullptr}, {u"green", 50, nullptr},
-        {u"table", 50, nullptr}, {u"music", 50, nullptr},
-    };
-    std::vector<std::filesystem::path> waves;
-    for (std::size_t i = 0; i < std::size(said); ++i) {
-        Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, said[i].speed);
-        waves.push_back(Speech("said" + std::to_string(i), said[i].text));
+    std::vector<Said> said;
+    for (std::int32_t speed : {30, 50, 80}) {
+        Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, speed);
+        for (const char16_t* word : kHeldOutGrammar)
+            said.push_back({Speech(Narrow(word) + std::to_string(speed), word), Narrow(word), true});
     }
-    StartWith({"yes", "no", "stop", "go"});
-    ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"yes", u"no", u"stop", u"go"}, 0)), "");
-    constexpr std::int32_t kDefaultThreshold = 5000;
+    Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, 50);
+    for (const char16_t* word : kHeldOutOthers) said.push_back({Speech(Narrow(word), word), Narrow(word), false});
+    std::vector<std::string> words;
+    for (const std::u16string& word : grammar) words.push_back(Narrow(word.c_str()));
+    StartWith(words);
+    ASSERT_EQ(TextOf(SelectPlainWords(asr, grammar, kDefaultThreshold)), "");
     int heardRight = 0, rejected = 0;
-    for (std::size_t i = 0; i < std::size(said); ++i) {
-        Heard heard = HearFile(asr, waves[i]);
-        if (said[i].grammarWord) {
-            heardRight += heard.text == said[i].grammarWord && heard.confidence >= kDefaultThreshold;
-        } else {
-            rejected += heard.text.empty() || heard.confidence < kDefaultThreshold;
-        }
+    for (const Said& s : said) {
+        Heard heard = HearFile(asr, s.wave);
+        if (s.inGrammar) heardRight += heard.text == s.word;
+        else rejected += heard.text.empty();
+        EXPECT_EQ(heard.failure, heard.text.empty() ? "Timeout" : "") << s.word;
     }
-    RecordProperty("grammar words heard above the threshold", heardRight);
-    RecordProperty("other words rejected or below it", rejected);
+    RecordProperty("grammar words heard at the default threshold", heardRight);
+    RecordProperty("other words rejected", rejected);
+    // The evaluation accepts about 85% of grammar words and rejects about 75%
+    // of others with grammars of four words.
     EXPECT_GE(heardRight, 9);
-    EXPECT_GE(rejected, 9);
+    EXPECT_GE(rejected, 2);
+}
+
+// The confidence of an utterance comes from its audio alone: the same word
+// gets the same confidence from a library that heard nothing before it,
+// after other words, and after a new start.
+TEST_F(RealRecognition, TheSameAudioGetsTheSameConfidenceWhateverWasHeardBefore) {
+    std::vector<std::u16string> grammar(std::begin(kHeldOutGrammar), std::end(kHeldOutGrammar));
+    std::vector<std::filesystem::path> waves;
+    for (const char16_t* word : kHeldOutGrammar) waves.push_back(Speech(Narrow(word), word));
+    for (const char16_t* word : kHeldOutOthers) waves.push_back(Speech(Narrow(word), word));
+    std::vector<std::string> words;
+    for (const std::u16string& word : grammar) words.push_back(Narrow(word.c_str()));
+    StartWith(words);
+    ASSERT_EQ(TextOf(SelectPlainWords(asr, grammar, 0)), "");
+    const Heard first = HearFile(asr, waves[0]);
+    ASSERT_EQ(first.text, words[0]);
+    for (std::size_t i = 1; i < waves.size(); ++i) HearFile(asr, waves[i]);
+    const Heard again = HearFile(asr, waves[0]);
+    ASSERT_EQ(TextOf(Bind<AsrUninitialize>(asr, "IUninitialize")(0)), "");
+    ASSERT_EQ(TextOf(StartRecognition(asr, folder, &pause)), "");
+    ASSERT_EQ(TextOf(SelectPlainWords(asr, grammar, 0)), "");
+    const Heard anew = HearFile(asr, waves[0]);
+    RecordProperty("confidence heard first", first.confidence);
+    RecordProperty("confidence after other words", again.confidence);
+    RecordProperty("confidence after a new start", anew.confidence);
+    EXPECT_EQ(again.text, first.text);
+    EXPECT_EQ(anew.text, first.text);
+    // Within 5% of the scale.
+    EXPECT_NEAR(again.confidence, first.confidence, 500);
+    EXPECT_NEAR(anew.confidence, first.confidence, 500);
 }
 
 using AsrUswCall = const char*(std::uint32_t);
 using AsrUswPath = const char*(std::uint32_t, const char*);
 using AsrUswTrain = std::intptr_t(std::uint32_t, const char*, std::uintptr_t*);
 
-// A word no dictionary of the engine holds is spoken once for training; its
-// phones go into the user dictionary under the user's spelling, and the
-// user-words context then hears it.
+// A word no dictionary of the engine holds is trained from two recordings
+// (two speeds); the phones of each go into the user dictionary under the
+// user's spelling, and the user-words context then hears the word, in its
+// training recordings and in renditions at other speeds, at the default
+// threshold.
 TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
-    std::filesystem::path banana = Speech("banana", u"banana");
+    std::vector<std::filesystem::path> training, renditions;
+    for (std::int32_t speed : {50, 80}) {
+        Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, speed);
+        training.push_back(Speech("banana" + std::to_string(speed), u"banana"));
+    }
+    for (std::int32_t speed : {30, 65, 95}) {
+        Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, speed);
+        renditions.push_back(Speech("banana" + std::to_string(speed), u"banana"));
+    }
+    Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, 50);
     std::filesystem::path yes = Speech("yes", u"yes");
     StartWith({"yes", "no"});
     WriteUserWordsContext();
     const std::string dictionary = (folder / "user.WUD").string();
-    // Training hears the audio file of the last recognition.
-    ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"yes", u"no"}, 0)), "");
-    HearFile(asr, banana);
-
-    ASSERT_EQ(TextOf(Bind<AsrUswCall>(asr, "IUSW_Initialize")(0)), "");
-    ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_LoadProfileForTraining")(0, dictionary.c_str())), "");
-    const std::size_t posted = PostCount();
-    std::uintptr_t window = 0x42;
-    Bind<AsrUswTrain>(asr, "IUSW_TrainWord")(0, "banana", &window);
-    ASSERT_TRUE(WaitForPosts(posted + 1)) << "the trained utterance is reported";
-    ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_AcceptTraining")(0, "banana")), "");
-    ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_SaveProfile")(0, dictionary.c_str())), "");
-    ASSERT_EQ(TextOf(Bind<AsrUswCall>(asr, "IUSW_Terminate")(0)), "");
+    for (const std::filesystem::path& recording : training) {
+        SCOPED_TRACE(recording.filename().string());
+        // Training hears the audio file of the last recognition.
+        ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"yes", u"no"}, 0)), "");
+        HearFile(asr, recording);
+        ASSERT_EQ(TextOf(Bind<AsrUswCall>(asr, "IUSW_Initialize")(0)), "");
+        ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_LoadProfileForTraining")(0, dictionary.c_str())), "");
+        const std::size_t posted = PostCount();
+        std::uintptr_t window = 0x42;
+        Bind<AsrUswTrain>(asr, "IUSW_TrainWord")(0, "banana", &window);
+        ASSERT_TRUE(WaitForPosts(posted + 1)) << "the trained utterance is reported";
+        ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_AcceptTraining")(0, "banana")), "");
+        ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_SaveProfile")(0, dictionary.c_str())), "");
+        ASSERT_EQ(TextOf(Bind<AsrUswCall>(asr, "IUSW_Terminate")(0)), "");
+    }
     const std::string saved = Bytes(dictionary);
     EXPECT_EQ(saved.rfind("banana\t", 0), 0u) << saved;
 
     ASSERT_EQ(TextOf(Bind<AsrApplyUserWords>(asr, "IUSW_ApplyProfile")(0, dictionary.c_str(), 1)), "");
-    ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"banana", u"yes"}, 0)), "");
-    Heard heard = HearFile(asr, banana);
-    EXPECT_EQ(heard.failure, "");
-    EXPECT_EQ(heard.text, "banana");
+    ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"banana", u"yes"}, kDefaultThreshold)), "");
+    for (const auto* recordings : {&training, &renditions}) {
+        for (const std::filesystem::path& recording : *recordings) {
+            SCOPED_TRACE(recording.filename().string());
+            Heard heard = HearFile(asr, recording);
+            EXPECT_EQ(heard.failure, "");
+            EXPECT_EQ(heard.text, "banana");
+        }
+    }
     EXPECT_EQ(HearFile(asr, yes).text, "yes");
+}
+
+// A WAVE file is read and resampled piece by piece: hearing 16 MB of it, at
+// a low rate that grows sixteen times on its way to the model's rate or at
+// a high one, takes a process far less memory than the file resampled
+// whole would. "yes" at the file's end is heard where the rate carries it.
+TEST_F(RealRecognition, ALongWaveFileIsHeardInBoundedMemory) {
+    const std::string yes = Bytes(Speech("yes", u"yes"));
+    WriteRecognitionFiles(folder, {"yes", "no"});
+    const std::vector<std::int16_t> word = SamplesOf(yes);
+    struct Case {
+        int rate;
+        bool heard;  // the rate keeps enough of the word to hear it
+    };
+    for (const Case c : {Case{1000, false}, Case{48000, true}}) {
+        SCOPED_TRACE(c.rate);
+        std::vector<std::int16_t> atRate = speechlibs::Resample(word, RateOf(yes), c.rate);
+        std::vector<std::int16_t> samples = Hiss((16u << 20) / 2 - atRate.size(), 3);
+        samples.insert(samples.end(), atRate.begin(), atRate.end());
+        samples.resize(samples.size() + static_cast<std::size_t>(c.rate));  // a second of silence after it
+        const std::filesystem::path wave = folder / "long.wav";
+        std::ofstream(wave, std::ios::binary) << speechlibs::MakeWave(samples, c.rate);
+        samples = {};
+        const std::string command = std::string(HEARING_PROBE) + " " + ASR_LIBRARY + " " + folder.string() + " " +
+                                    wave.string() + " yes no";
+        std::FILE* probe = ::popen(command.c_str(), "r");
+        ASSERT_NE(probe, nullptr);
+        char line[3][200] = {};
+        for (auto& text : line) {
+            if (!std::fgets(text, sizeof text, probe)) break;
+            text[std::strcspn(text, "\n")] = 0;
+        }
+        ASSERT_EQ(::pclose(probe), 0);
+        const long peakKilobytes = std::atol(line[2]);
+        RecordProperty("peak resident kilobytes at " + std::to_string(c.rate) + " Hz", static_cast<int>(peakKilobytes));
+        EXPECT_GT(peakKilobytes, 0);
+        EXPECT_LT(peakKilobytes, 64 * 1024);
+        if (c.heard) {
+            EXPECT_EQ(std::string(line[1]), "yes");
+        }
+    }
 }
 
 }  // namespace
@@ -274,40 +403,6 @@ TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
 namespace {
 
 using AsrGetSignal = const char*(std::uint32_t, std::int32_t*, std::int32_t*);
-
-// The samples of an espeak-ng WAVE file, whose data chunk starts at 44, and
-// its sample rate.
-std::vector<std::int16_t> SamplesOf(const std::string& wave) {
-    std::vector<std::int16_t> samples((wave.size() - 44) / 2);
-    std::memcpy(samples.data(), wave.data() + 44, samples.size() * 2);
-    return samples;
-}
-
-int RateOf(const std::string& wave) {
-    std::uint32_t rate = 0;
-    std::memcpy(&rate, wave.data() + 24, 4);
-    return static_cast<int>(rate);
-}
-
-// The file with other samples in the same format.
-void WriteWithSamples(const std::filesystem::path& path, std::string wave, const std::vector<std::int16_t>& samples) {
-    wave.resize(44);
-    wave.append(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
-    Put32(wave, 4, static_cast<std::uint32_t>(wave.size() - 8));
-    Put32(wave, 40, static_cast<std::uint32_t>(samples.size() * 2));
-    std::ofstream(path, std::ios::binary) << wave;
-}
-
-// A faint hiss, the same on every run.
-std::vector<std::int16_t> Hiss(std::size_t count, int amplitude) {
-    std::vector<std::int16_t> samples(count);
-    std::uint32_t state = 12345;
-    for (std::int16_t& sample : samples) {
-        state = state * 1103515245u + 12345u;
-        sample = static_cast<std::int16_t>(static_cast<int>((state >> 16) % (2 * amplitude + 1)) - amplitude);
-    }
-    return samples;
-}
 
 class RealParameters : public RealRecognition {
 protected:

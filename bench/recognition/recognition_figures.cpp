@@ -1,0 +1,444 @@
+// The recognition confidence measured on words no test uses: common English
+// words of one to three syllables, drawn from the recognition dictionary by
+// a fixed seed, spoken by espeak-ng in two English voices at three speeds,
+// are heard through grammars of 2, 4, 10 and 30 words, and as many words
+// outside each grammar. Each utterance is scored as the recognition engine
+// scores it (utterance_scores.h); each way of turning the scores into an
+// accept or a reject is then fitted on one half of the words and reported
+// on the other half only. A result counts as accepted when it is the word
+// said at or above the client's default threshold of 5000.
+//
+// Run with `make recognition-figures` (minutes; not part of `make test`).
+// Options: --workers N (processes, 3 by default), --rows FILE (every
+// utterance's figures as comma-separated lines).
+#include <espeak-ng/speak_lib.h>
+#include <pocketsphinx.h>
+#include <sphinxbase/fsg_model.h>
+#include <sphinxbase/jsgf.h>
+#include <sphinxbase/ngram_model.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "speechlibs/asr/utterance_scores.h"
+#include "speechlibs/wave_audio.h"
+
+namespace {
+
+using speechlibs::UtteranceScores;
+
+constexpr char kModel[] = "/usr/share/pocketsphinx/model/en-us/en-us";
+constexpr char kDictionary[] = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
+constexpr char kLanguageModel[] = "/usr/share/pocketsphinx/model/en-us/en-us.lm.bin";
+constexpr unsigned kSeed = 83;
+constexpr std::size_t kWords = 240;           // half to fit, half to report
+constexpr std::size_t kCommonWords = 2000;    // the most frequent words the draw is made from
+constexpr int kGrammarSizes[] = {2, 4, 10, 30};
+constexpr const char* kVoices[] = {"en-us", "en"};
+constexpr int kRates[] = {130, 175, 230};     // words per minute
+constexpr int kRenditions = 2 * 3;
+constexpr std::uint32_t kDefaultThreshold = 5000;
+constexpr const char* kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH", "EH", "ER", "EY",
+                                   "F",  "G",  "HH", "IH", "IY", "JH", "K",  "L",  "M",  "N",  "NG", "OW", "OY",
+                                   "P",  "R",  "S",  "SH", "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH"};
+// Words the draw leaves out: coarse words a project would not offer.
+constexpr const char* kLeftOut[] = {"ass", "bitch", "bullshit", "damn", "fuck", "fucking", "hell", "shit", "shitty", "sex"};
+// Words of no dictionary, trained from two recordings each (the first
+// voice at the first two rates) and then heard in ten new renditions: both
+// voices at other rates.
+constexpr const char* kUserWords[] = {"zorbel", "kandiva", "plimsek", "borvano", "trelluna"};
+constexpr int kTrainingRates[] = {175, 130};
+constexpr int kNewRates[] = {110, 150, 200, 250, 290};
+
+// The filler alternative's weight against the grammar's words. Nothing is
+// fitted for it: it is heard on the reporting half only.
+constexpr const char* kFillerWeights[] = {"1000"};
+
+bool IsVowel(const std::string& phone) {
+    static const std::set<std::string> vowels = {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
+                                                 "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
+    return vowels.count(phone) != 0;
+}
+
+// The common words of the dictionary with one to three syllables, from
+// which a fixed draw is made; no two share a pronunciation, so a word
+// outside a grammar is never a grammar word said another way.
+std::vector<std::string> DrawWords(cmd_ln_t* config) {
+    std::map<std::string, std::vector<std::string>> pronunciations;
+    std::ifstream dictionary(kDictionary);
+    for (std::string line; std::getline(dictionary, line);) {
+        const std::size_t space = line.find(' ');
+        const std::string word = line.substr(0, space);
+        pronunciations[word.substr(0, word.find('('))].push_back(line.substr(space + 1));
+    }
+    logmath_t* logmath = logmath_init(1.0001, 0, 0);
+    ngram_model_t* model = ngram_model_read(config, kLanguageModel, NGRAM_AUTO, logmath);
+    std::vector<std::pair<std::int32_t, std::string>> byFrequency;
+    for (const auto& [word, phones] : pronunciations) {
+        const bool plain = word.size() >= 3 && word.size() <= 10 &&
+                           std::all_of(word.begin(), word.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        if (!plain || std::find(std::begin(kLeftOut), std::end(kLeftOut), word) != std::end(kLeftOut)) continue;
+        if (ngram_wid(model, word.c_str()) == ngram_unknown_wid(model)) continue;
+        byFrequency.emplace_back(ngram_score(model, word.c_str(), nullptr), word);
+    }
+    ngram_model_free(model);
+    logmath_free(logmath);
+    std::stable_sort(byFrequency.begin(), byFrequency.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> common;
+    std::set<std::string> taken;
+    for (const auto& [score, word] : byFrequency) {
+        if (common.size() == kCommonWords) break;
+        const std::vector<std::string>& said = pronunciations[word];
+        std::istringstream phones(said.front());
+        int syllables = 0;
+        for (std::string phone; phones >> phone;) syllables += IsVowel(phone);
+        if (syllables < 1 || syllables > 3) continue;
+        if (std::any_of(said.begin(), said.end(), [&](const std::string& p) { return taken.count(p) != 0; })) continue;
+        taken.insert(said.begin(), said.end());
+        common.push_back(word);
+    }
+    std::mt19937 draw(kSeed);
+    for (std::size_t i = common.size() - 1; i > 0; --i) std::swap(common[i], common[draw() % (i + 1)]);
+    common.resize(kWords);
+    return common;
+}
+
+std::vector<short>* synthesised = nullptr;
+int CollectSamples(short* samples, int count, espeak_EVENT*) {
+    if (samples) synthesised->insert(synthesised->end(), samples, samples + count);
+    return 0;
+}
+
+// The word spoken by the voice at the rate, at the model's 16 kHz.
+std::vector<std::int16_t> Speak(const std::string& word, const char* voice, int rate, int sampleRate) {
+    std::vector<short> samples;
+    synthesised = &samples;
+    espeak_SetVoiceByName(voice);
+    espeak_SetParameter(espeakRATE, rate, 0);
+    espeak_Synth(word.c_str(), word.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
+    espeak_Synchronize();
+    return speechlibs::Resample(std::vector<std::int16_t>(samples.begin(), samples.end()), sampleRate, 16000);
+}
+
+// One utterance heard through one grammar, with what each way of judging it needs.
+struct Heard {
+    int half = 0, size = 0;
+    bool inGrammar = false;
+    bool right = false;  // the grammar's words are the word said
+    bool result = false;  // the grammar heard anything
+    double wholeBehind = 0, speechBehind = 0, wordsBehind = 0;
+    std::uint32_t confidence = 0;  // the engine's own
+    std::vector<bool> fillerHeardWord;  // per filler weight: a grammar word rather than the filler
+};
+
+struct Grammar {
+    int half = 0, size = 0;
+    std::vector<int> words, others;
+};
+
+std::string Alternatives(const std::vector<std::string>& words, const std::vector<int>& chosen) {
+    std::string text;
+    for (int i : chosen) text += (text.empty() ? "" : " | ") + words[static_cast<std::size_t>(i)];
+    return text;
+}
+
+bool SetGrammar(ps_decoder_t* decoder, cmd_ln_t* config, const char* name, const std::string& jsgf) {
+    jsgf_t* parsed = jsgf_parse_string(jsgf.c_str(), nullptr);
+    if (!parsed) return false;
+    fsg_model_t* fsg = jsgf_build_fsg(parsed, jsgf_get_public_rule(parsed), ps_get_logmath(decoder),
+                                      cmd_ln_float32_r(config, "-lw"));
+    const bool set = fsg && ps_set_fsg(decoder, name, fsg) == 0;
+    if (fsg) fsg_model_free(fsg);
+    jsgf_grammar_free(parsed);
+    return set;
+}
+
+// Hears every utterance of the grammars this worker takes, one line each into the file.
+void HearGrammars(const std::vector<Grammar>& grammars, std::size_t worker, std::size_t workers,
+                  const std::vector<std::string>& words, const std::vector<std::vector<std::int16_t>>& clips,
+                  const std::string& file) {
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-logfn",
+                                   "/dev/null", "-allphone_ci", "yes", nullptr);
+    ps_decoder_t* decoder = ps_init(config);
+    ps_set_allphone(decoder, "phones", nullptr);
+    std::string garbage;
+    for (const char* phone : kPhones) {
+        const std::string word = std::string("garbage_") + phone;
+        ps_add_word(decoder, word.c_str(), phone, FALSE);
+        garbage += (garbage.empty() ? "" : " | ") + word;
+    }
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    for (std::size_t g = worker; g < grammars.size(); g += workers) {
+        const Grammar& grammar = grammars[g];
+        const std::string alternatives = Alternatives(words, grammar.words);
+        SetGrammar(decoder, config, "context", "#JSGF V1.0;\ngrammar g;\npublic <g> = " + alternatives + ";\n");
+        for (std::size_t f = 0; f < std::size(kFillerWeights); ++f)
+            SetGrammar(decoder, config, ("filler" + std::to_string(f)).c_str(),
+                       "#JSGF V1.0;\ngrammar f;\npublic <g> = /" + std::string(kFillerWeights[f]) + "/ (" + alternatives +
+                           ") | /1/ <garbage>;\n<garbage> = (" + garbage + ")+;\n");
+        for (int inGrammar = 1; inGrammar >= 0; --inGrammar) {
+            for (int word : inGrammar ? grammar.words : grammar.others) {
+                for (int k = 0; k < kRenditions; ++k) {
+                    const std::vector<std::int16_t>& clip = clips[static_cast<std::size_t>(word * kRenditions + k)];
+                    const UtteranceScores scores =
+                        speechlibs::ScoreUtterance(decoder, config, clip.data(), clip.size(), "context", "phones");
+                    const double behind = scores.loopScore - scores.grammarScore;
+                    std::fprintf(out, "%d,%d,%d,%d,%d,%.3f,%.3f,%.3f,%u", grammar.half, grammar.size, inGrammar,
+                                 scores.words == words[static_cast<std::size_t>(word)], !scores.words.empty(),
+                                 behind / std::max(1, scores.frames), speechlibs::BehindPerSpeechFrame(scores),
+                                 (scores.loopAcousticInWords - scores.grammarWordsAcoustic) / std::max(1, scores.speechFrames),
+                                 speechlibs::ConfidenceOf(scores));
+                    for (std::size_t f = 0; f < std::size(kFillerWeights) && grammar.half == 1; ++f) {
+                        const UtteranceScores filled = speechlibs::ScoreUtterance(
+                            decoder, config, clip.data(), clip.size(), ("filler" + std::to_string(f)).c_str(), nullptr);
+                        std::fprintf(out, ",%d",
+                                     !filled.words.empty() && filled.words.find("garbage_") == std::string::npos);
+                    }
+                    std::fprintf(out, "\n");
+                }
+            }
+        }
+        std::fflush(out);
+    }
+    std::fclose(out);
+    ps_free(decoder);
+    cmd_ln_free_r(config);
+}
+
+std::vector<Heard> ReadHeard(const std::string& file) {
+    std::vector<Heard> heard;
+    std::ifstream lines(file);
+    for (std::string line; std::getline(lines, line);) {
+        std::replace(line.begin(), line.end(), ',', ' ');
+        std::istringstream fields(line);
+        Heard h;
+        int in = 0, right = 0, result = 0;
+        fields >> h.half >> h.size >> in >> right >> result >> h.wholeBehind >> h.speechBehind >> h.wordsBehind >>
+            h.confidence;
+        h.inGrammar = in, h.right = right, h.result = result;
+        for (int word = 0; fields >> word;) h.fillerHeardWord.push_back(word != 0);
+        heard.push_back(h);
+    }
+    return heard;
+}
+
+// A way of judging an utterance: accepted or not, given a fitted constant.
+struct Method {
+    const char* name;
+    std::function<double(const Heard&)> value;  // accepted when at most the constant
+    bool fitted;                                // false: the constant is fixed
+};
+
+struct Shares {
+    double accepted = 0, rejected = 0;
+};
+
+Shares SharesOf(const std::vector<Heard>& heard, int half, int size, const std::function<bool(const Heard&)>& accept) {
+    int in = 0, inAccepted = 0, out = 0, outRejected = 0;
+    for (const Heard& h : heard) {
+        if (h.half != half || h.size != size) continue;
+        const bool accepted = h.result && accept(h);
+        if (h.inGrammar) ++in, inAccepted += accepted && h.right;
+        else ++out, outRejected += !accepted;
+    }
+    return {in ? 100.0 * inAccepted / in : 0, out ? 100.0 * outRejected / out : 0};
+}
+
+// The constant that does best on the fitting half at its worst grammar size.
+double Fit(const std::vector<Heard>& heard, const Method& method) {
+    std::vector<double> candidates;
+    for (const Heard& h : heard)
+        if (h.half == 0) candidates.push_back(method.value(h));
+    std::sort(candidates.begin(), candidates.end());
+    double best = 0, bestWorst = -1;
+    for (std::size_t i = 0; i < candidates.size(); i += std::max<std::size_t>(1, candidates.size() / 1000)) {
+        double worst = 100;
+        for (int size : kGrammarSizes) {
+            const Shares shares = SharesOf(heard, 0, size, [&](const Heard& h) { return method.value(h) <= candidates[i]; });
+            worst = std::min({worst, shares.accepted, shares.rejected});
+        }
+        if (worst > bestWorst) bestWorst = worst, best = candidates[i];
+    }
+    return best;
+}
+
+struct UserWordClips {
+    std::vector<std::vector<std::int16_t>> training, renditions;
+};
+
+// Trains each user word from its recordings into a grammar with three words
+// of the reporting half, and hears its new renditions and its own training
+// recordings; prints, per word, the renditions heard as the word at or above
+// the default threshold, and whether a training recording was heard as
+// anything else.
+void HearTrainedWords(const std::vector<std::string>& others, const std::vector<UserWordClips>& clips) {
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-logfn",
+                                   "/dev/null", "-allphone_ci", "yes", nullptr);
+    ps_decoder_t* decoder = ps_init(config);
+    ps_set_allphone(decoder, "phones", nullptr);
+    std::printf("\ntrained words (two recordings each), heard at >= 5000 in ten new renditions:\n");
+    int total = 0;
+    for (std::size_t w = 0; w < std::size(kUserWords); ++w) {
+        const std::string word = kUserWords[w];
+        std::string alternatives = word;
+        for (const std::string& other : others) alternatives += " | " + other;
+        std::vector<std::string> transcriptions;
+        for (const std::vector<std::int16_t>& recording : clips[w].training) {
+            const std::string phones =
+                speechlibs::HeardPhones(decoder, config, recording.data(), recording.size(), "context", "phones");
+            const std::string entry =
+                transcriptions.empty() ? word : word + "(" + std::to_string(transcriptions.size() + 1) + ")";
+            ps_add_word(decoder, entry.c_str(), phones.c_str(), FALSE);
+            transcriptions.push_back(phones);
+        }
+        SetGrammar(decoder, config, "context", "#JSGF V1.0;\ngrammar u;\npublic <u> = " + alternatives + ";\n");
+        const auto accepted = [&](const std::vector<std::int16_t>& clip, bool* asItself) {
+            const UtteranceScores scores =
+                speechlibs::ScoreUtterance(decoder, config, clip.data(), clip.size(), "context", "phones");
+            *asItself = scores.words == word;
+            return *asItself && speechlibs::ConfidenceOf(scores) >= kDefaultThreshold;
+        };
+        int heard = 0, trainingHeard = 0, trainingElse = 0;
+        bool asItself = false;
+        for (const std::vector<std::int16_t>& clip : clips[w].renditions) heard += accepted(clip, &asItself);
+        for (const std::vector<std::int16_t>& clip : clips[w].training) {
+            trainingHeard += accepted(clip, &asItself);
+            trainingElse += !asItself;
+        }
+        total += heard;
+        std::printf("  %-10s %2d/%zu new renditions; training recordings: %d/%zu at >= 5000, %d heard as another word"
+                    " (phones: %s / %s)\n",
+                    word.c_str(), heard, clips[w].renditions.size(), trainingHeard, clips[w].training.size(),
+                    trainingElse, transcriptions[0].c_str(), transcriptions[1].c_str());
+    }
+    std::printf("  all: %d/%zu\n", total, std::size(kUserWords) * 2 * std::size(kNewRates));
+    ps_free(decoder);
+    cmd_ln_free_r(config);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t workers = 3;
+    std::string rowsFile;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--workers") == 0) workers = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--rows") == 0) rowsFile = argv[i + 1];
+    }
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-logfn",
+                                   "/dev/null", nullptr);
+    const std::vector<std::string> words = DrawWords(config);
+    cmd_ln_free_r(config);
+    const std::size_t half = kWords / 2;
+    for (int h = 0; h < 2; ++h) {
+        std::printf("%s half:", h == 0 ? "fitting" : "reporting");
+        for (std::size_t i = 0; i < half; ++i) std::printf(" %s", words[h * half + i].c_str());
+        std::printf("\n");
+    }
+    const int sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
+    if (sampleRate <= 0) return 1;
+    espeak_SetSynthCallback(CollectSamples);
+    std::vector<std::vector<std::int16_t>> clips;
+    for (const std::string& word : words)
+        for (const char* voice : kVoices)
+            for (int rate : kRates) clips.push_back(Speak(word, voice, rate, sampleRate));
+    std::vector<UserWordClips> userWordClips;
+    for (const char* word : kUserWords) {
+        UserWordClips made;
+        for (int rate : kTrainingRates) made.training.push_back(Speak(word, kVoices[0], rate, sampleRate));
+        for (const char* voice : kVoices)
+            for (int rate : kNewRates) made.renditions.push_back(Speak(word, voice, rate, sampleRate));
+        userWordClips.push_back(std::move(made));
+    }
+    espeak_Terminate();
+
+    // Each half's words in groups of the grammar's size; the words outside a
+    // grammar are the next group's.
+    std::vector<Grammar> grammars;
+    for (int h = 0; h < 2; ++h) {
+        for (int size : kGrammarSizes) {
+            for (std::size_t first = 0; first + size <= half; first += size) {
+                Grammar grammar{h, size, {}, {}};
+                for (int k = 0; k < size; ++k) {
+                    grammar.words.push_back(static_cast<int>(h * half + first + k));
+                    grammar.others.push_back(static_cast<int>(h * half + (first + size + k) % half));
+                }
+                grammars.push_back(grammar);
+            }
+        }
+    }
+    // Large grammars first, so the workers end together.
+    std::stable_sort(grammars.begin(), grammars.end(), [](const Grammar& a, const Grammar& b) { return a.size > b.size; });
+    const std::string folder = "/tmp/recognition-figures-" + std::to_string(::getpid());
+    std::vector<pid_t> children;
+    std::fflush(stdout);  // nothing printed so far is printed again by a worker
+    for (std::size_t w = 0; w < workers; ++w) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            HearGrammars(grammars, w, workers, words, clips, folder + "." + std::to_string(w));
+            std::_Exit(0);
+        }
+        children.push_back(child);
+    }
+    std::vector<Heard> heard;
+    for (std::size_t w = 0; w < workers; ++w) {
+        int status = 0;
+        ::waitpid(children[w], &status, 0);
+        const std::string file = folder + "." + std::to_string(w);
+        std::vector<Heard> part = ReadHeard(file);
+        heard.insert(heard.end(), part.begin(), part.end());
+        if (!rowsFile.empty()) {
+            std::ofstream(rowsFile, std::ios::app) << std::ifstream(file).rdbuf();
+        }
+        std::remove(file.c_str());
+    }
+
+    std::vector<Method> methods = {
+        {"whole utterance, per frame", [](const Heard& h) { return h.wholeBehind; }, true},
+        {"speech frames, path scores", [](const Heard& h) { return h.speechBehind; }, true},
+        {"word segments, acoustic scores", [](const Heard& h) { return h.wordsBehind; }, true},
+        {"the engine's confidence >= 5000",
+         [](const Heard& h) { return h.confidence >= kDefaultThreshold ? 0.0 : 1.0; }, false},
+    };
+    for (std::size_t f = 0; f < std::size(kFillerWeights); ++f)
+        methods.push_back({nullptr, [f](const Heard& h) { return h.fillerHeardWord.at(f) ? 0.0 : 1.0; }, false});
+    std::printf("\n%-44s %9s  %s\n", "method", "constant", "report half, per grammar size: accepted% / rejected%");
+    for (std::size_t m = 0; m < methods.size(); ++m) {
+        Method& method = methods[m];
+        std::string name = method.name ? method.name : "filler alternative, weight " +
+                                                           std::string(kFillerWeights[m - (methods.size() - std::size(kFillerWeights))]);
+        const double constant = method.fitted ? Fit(heard, method) : 0.5;
+        std::printf("%-44s %9.2f ", name.c_str(), constant);
+        for (int size : kGrammarSizes) {
+            const Shares shares = SharesOf(heard, 1, size, [&](const Heard& h) { return method.value(h) <= constant; });
+            std::printf(" %2d: %5.1f / %5.1f", size, shares.accepted, shares.rejected);
+        }
+        std::printf("\n");
+    }
+    std::printf("\n(fitting half, for comparison)\n");
+    for (std::size_t m = 0; m < methods.size(); ++m) {
+        Method& method = methods[m];
+        if (!method.name) continue;  // heard on the reporting half only
+        const double constant = method.fitted ? Fit(heard, method) : 0.5;
+        std::printf("%-44s %9.2f ", method.name, constant);
+        for (int size : kGrammarSizes) {
+            const Shares shares = SharesOf(heard, 0, size, [&](const Heard& h) { return method.value(h) <= constant; });
+            std::printf(" %2d: %5.1f / %5.1f", size, shares.accepted, shares.rejected);
+        }
+        std::printf("\n");
+    }
+    HearTrainedWords({words[half], words[half + 1], words[half + 2]}, userWordClips);
+    return 0;
+}
