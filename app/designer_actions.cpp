@@ -1,7 +1,8 @@
 // Writes the actions of the designer's reference from the rows the families
 // registered beside their routines and the interpreter's own rows, grouped
-// by the subsystem the action table gives each number, and checks that the
-// rows are whole.
+// by the subsystem the action table gives each number (a few placed where a
+// designer looks for them, scanners and RFID readers by family), and checks
+// that the rows are whole and every scanner and reader action has a family.
 #include "app/designer_actions.h"
 
 #include <array>
@@ -303,7 +304,7 @@ Text DesignerActionsMarkdown() {
              u"How a piece is read: *text* is evaluated as a text expression, *number* as arithmetic, *condition* "
              u"as a condition; a *flag* is a number that is on when it is 1; a *reference* names what receives a "
              u"value (VAR(n), LVAR(n), TVAR(n), CTRL(id) ...) and is not evaluated; *as written* is taken as it "
-             u"stands. TBL(table), PRJ(alias), FORM(page), CTRL(id), DBPRF(profile) and the like are written with "
+             u"stands ([The expression language](#the-expression-language) says how expressions are written). TBL(table), PRJ(alias), FORM(page), CTRL(id), DBPRF(profile) and the like are written with "
              u"their name between the parentheses.\n\n"
              u"A failed action sets ERRORCODE (negative), ERRORMSG and the error id (IERRORCODE) and the list goes "
              u"on; every failure is also a line of `wclient.log`. Failures are given as code, \"message\" and "
