@@ -417,7 +417,9 @@ constexpr ActionRoutineEntry kCfCardReaderActions[] = {
       u"the tag's bytes from the start block on, cut to the byte count, as characters into the "
       u"reference; a block that fails after the first ends the read with what it has",
       u"-912 \"Not connected!\" 1.475; -913 \"Error sending command!\" 1.475; -914 \"Error receiving "
-      u"answer!\" 1.476; -903 \"Error executing command!\\r\\n<the reply>\" 1.477 (the first block)"}},
+      u"answer!\" 1.476; -903 \"Error executing command!\\r\\n<the reply>\" 1.477 (the first block); -903 \"Error "
+      u"executing command!\\r\\nByte count <n> is outside 0 to 65535!\" 1.477 (a byte count above 65,535, "
+      u"refused before the first block is read)"}},
     {145, Twin<WriteBlocksAction, false>,
      {u"Write blocks to a tag with the CF card reader",
       u"start block (number) · character codes (flag: 1 turns <n> into the byte n) · data (text)",
@@ -484,7 +486,9 @@ constexpr ActionRoutineEntry kCfCardReaderActions[] = {
       u"the tag's bytes from the start block on, cut to the byte count, as characters into the "
       u"reference; a block that fails after the first ends the read with what it has",
       u"-912 \"Not connected!\" 1.751; -913 \"Error sending command!\" 1.752; -914 \"Error receiving "
-      u"answer!\" 1.753; -915 \"Error executing command!\\r\\n<the reply>\" 1.754 (the first block)"}},
+      u"answer!\" 1.753; -915 \"Error executing command!\\r\\n<the reply>\" 1.754 (the first block); -915 \"Error "
+      u"executing command!\\r\\nByte count <n> is outside 0 to 65535!\" 1.754 (a byte count above 65,535, "
+      u"refused before the first block is read)"}},
     {196, Twin<WriteBlocksAction, true>,
      {u"Write blocks to a tag with the ACG card reader",
       u"start block (number) · character codes (flag: 1 turns <n> into the byte n) · data (text)",

@@ -337,8 +337,13 @@ int PreferencesAction(ActionCallReader& action) {
 constexpr ActionRoutineEntry kCipherLabSettingsActions[] = {
     {363, PreferencesAction,
      {u"Set the CipherLab reader's preferences",
-      u"seven values (numbers, each empty keeps the reader's value; which of them the engine takes "
-      u"depends on its class, and the second, fifth and seventh are mapped to the library's codes)",
+      u"values 1 to 7 (numbers, each empty keeps the reader's value; they have no names of their own: each "
+      u"is the setting of the reader library's preference function at its place, and which the engine takes "
+      u"depends on its type). SE955 engines (types 11, 12, 128): values 1 to 5, value 2 mapped (1 gives 5, any "
+      u"other 6). The 4507 engine (64): 1, 3 and 5 as its user preferences, then 4, 6 and 7 as its symbology "
+      u"security level, value 7 mapped (2 gives 10, any other 6). The SM1 engine (1024): 1, 3, 4 and 5. Any "
+      u"other engine (13 and 512 among them): 4 and 5, value 5 mapped (4 gives 1, any other 6). Values an "
+      u"engine does not take are not evaluated",
       u"reads the engine's user preferences (and on a 4507 engine its symbology security level), "
       u"replaces the values given and writes them back; a function none of whose values is given is not "
       u"called",

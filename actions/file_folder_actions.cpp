@@ -182,10 +182,14 @@ constexpr ActionRoutineEntry kFileFolderActions[] = {
       u"-501 \"<system text>\" 1.123 (a file of the pattern)"}},
     {209, ListFilesAction,
      {u"List files or folders",
-      u"path (text; ending with a backslash lists the folder) · list type (number: 1 files with subfolders, "
-      u"2 files here, 3 folders with subfolders, 4 folders here; else 1) · reference for the list · "
-      u"reference for the count · separator (text; <n> codes decoded; empty a carriage return)",
-      u"the names joined by the separator, and their number",
+      u"path (text: a folder and a wildcard pattern of names, * and ?, such as \\Data\\*.txt; ending with a "
+      u"backslash lists everything in the folder) · list type (number: 1 files with subfolders, 2 files here, 3 "
+      u"folders with subfolders, 4 folders here; else 1) · reference for the list · reference for the count · "
+      u"separator (text; <n> codes decoded; empty a carriage return)",
+      u"the names that match the pattern (in each subfolder too, with the types that search subfolders), "
+      u"joined by the separator, and their number; a folder's names come in alphabetical order (letter case "
+      u"ignored), then those of its subfolders, and a name found below a subfolder carries its path from the "
+      u"listed folder (Sub\\Name.txt)",
       u"-1 \"Error listing the files!\\r\\n<system text>\" 1.771"}},
     {115, FileExistsAction,
      {u"Test whether a file or folder exists",

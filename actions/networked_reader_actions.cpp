@@ -208,7 +208,8 @@ constexpr ActionRoutineEntry kNetworkedReaderActions[] = {
     {148, NetRfidConnectAction,
      {u"Connect to the networked RFID reader",
       u"host (text: name or dotted address) · port (number) · time limit (number: the answer time limit "
-      u"in ms)",
+      u"in ms, at most 60,000, and 60,000 when 0 or less; also the number of connect steps of about 1.1 s "
+      u"each, at most 60, so a limit of 0 or less fails a connect that does not complete at once)",
       u"closes the connection open before, connects, checks the reader with PING and switches its id "
       u"reports off",
       u"-702 \"Error creating the socket!\" 1.486; -703 \"Error finding host by address!\" 1.487, "

@@ -69,7 +69,8 @@ constexpr ActionRoutineEntry kPageActions[] = {
      {u"Close the page",
       u"values handed back (as written: items separated by U+0004, each type and expression separated by "
       u"U+0005; type 1 a text, else a number; empty keeps those the page has)",
-      u"closes the page (its close event X5 runs); the page that opened it receives the values",
+      u"closes the page (its close event X5 runs); the page that opened it receives the values; the action "
+      u"list stops: the entries after it are passed over",
       u"none"}},
     {253, ReturnToPageAction,
      {u"Return to a page further down",

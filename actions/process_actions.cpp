@@ -149,8 +149,9 @@ constexpr ActionRoutineEntry kProcessActions[] = {
       u"process name (text: the executable's name) · exit code (number)",
       u"ends the first process of that name",
       u"-1 \"Error taking system snapshot!\\r\\n<system text>\" 1.848; -17 \"Process not found on system "
-      u"snapshot!\" 1.849 (no process at all), 1.854; -1 \"Error terminating process!\\r\\n<system text>\" "
-      u"1.851 (the first process), 1.853"}},
+      u"snapshot!\" 1.849 (no process at all), 1.854 (none of that name); -1 \"Error opening process!\\r\\n<system "
+      u"text>\" 1.850 (the process cannot be opened or has gone: the first process), 1.852 (a later one); -1 \"Error "
+      u"terminating process!\\r\\n<system text>\" 1.851 (the first process), 1.853"}},
     {242, CountProcessesAction,
      {u"Count the processes of a program",
       u"process name (text) · reference",

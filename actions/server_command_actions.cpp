@@ -212,8 +212,10 @@ constexpr ActionRoutineEntry kServerCommandActions[] = {
     {305, GetServerInfoAction,
      {u"Read the server's information",
       u"SYN(profile) · references for the first answer text · the second · the third · the answer number · "
-      u"separator (text; <n> codes decoded) · hidden (number: 1 shows no command window) · PRJ(alias)",
-      u"the server's information into the references",
+      u"separator (text; <n> codes decoded; empty a carriage return): stands for each line break of the second "
+      u"and third texts · hidden (number: 1 shows no command window) · PRJ(alias)",
+      u"the server's information into the references: the three texts, the second and third with their lines "
+      u"joined by the separator, and the number",
       u"<the command's code> \"<its message>\" 1.1098;<its id>"}},
 };
 

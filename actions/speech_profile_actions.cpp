@@ -275,7 +275,8 @@ constexpr ActionRoutineEntry kSpeechProfileActions[] = {
       u"caption · the six captions · text of the remove command (text)",
       u"runs the voice training dialog for the profile; after a speaker adaptation that ended without a "
       u"failure, the adaptation time in ms into the reference; with recognition off it only clears ERRORCODE",
-      u"-1107 \"Error initializing training mode!\\r\\n<the library's text>\" 2.1 (user words), 2.2; -1107 "
+      u"-1 \"Invalid voice profile name!\" 1.385 (a name that would reach outside the profile folder); -1107 "
+      u"\"Error initializing training mode!\\r\\n<the library's text>\" 2.1 (user words), 2.2; -1107 "
       u"\"Error loading profile!\\r\\n<the library's text>\" 2.4, 2.6, 2.23; -1107 \"Error loading profile "
       u"and terminating training mode!\\r\\n<the library's text>\\r\\n<the end of training mode's text>\" "
       u"2.3, 2.5, 2.22; -1107 \"Error retrieving trained words list!\\r\\n<the library's text>\" 2.8; "

@@ -780,6 +780,8 @@ ActionRoutine RoutineOf(int number) {
     return routine ? *routine : ActionRoutine();
 }
 
+Text ActionEntryAnchor(int number) { return u"action-" + IntText(number); }
+
 Text ActionListMarkdown() {
     int built = 0;
     int routines = 0;
@@ -802,6 +804,7 @@ Text ActionListMarkdown() {
         }
         Text subsystem;
         Text state;
+        bool hasEntry = info.actionClass == ActionClass::ControlFlow;
         switch (info.actionClass) {
             case ActionClass::ControlFlow: kind = Text(u"control flow"); state = Text(u"yes"); break;
             case ActionClass::NoRoutine: kind = Text(u"no routine"); state = Text(u"yes"); break;
@@ -813,11 +816,12 @@ Text ActionListMarkdown() {
             case ActionClass::Routine:
                 kind = Text(u"routine");
                 subsystem = Text(SubsystemName(info.subsystem));
-                state = Text(IsActionRoutineRegistered(n) ? u"yes" : u"no");
+                hasEntry = IsActionRoutineRegistered(n);
+                state = Text(hasEntry ? u"yes" : u"no");
                 break;
         }
-        out += u"| " + IntText(n) + u" | " + name + u" | " + kind + u" | " + subsystem + u" | " +
-               state + u" |\n";
+        Text number = hasEntry ? u"[" + IntText(n) + u"](designer.md#" + ActionEntryAnchor(n) + u")" : IntText(n);
+        out += u"| " + number + u" | " + name + u" | " + kind + u" | " + subsystem + u" | " + state + u" |\n";
     }
     return out;
 }

@@ -36,8 +36,12 @@ constexpr NumberedActionRow kFlowRows[] = {
       u"for the row number. 2: SPRC(profile) \xB7 not used \xB7 input list \xB7 output list (type, pattern, "
       u"reference; fields separated by U+0005, items by U+0004) \xB7 flag patterns off \xB7 flag double apostrophes "
       u"\xB7 not used \xB7 PRJ(alias). 3: table list (entries separated by U+0004, each TBL(table), COL(column) "
-      u"list, type codes, patterns, SQL functions, references; fields separated by U+0005) \xB7 condition (text) "
-      u"\xB7 flag patterns off. 4: DBPRF(profile) \xB7 SQL (text) \xB7 references separated by U+0004 \xB7 not "
+      u"list, type codes, patterns, SQL functions, references; fields separated by U+0005) \xB7 condition: the "
+      u"query's WHERE clause, SQL in which FIELD(table,column) names a column (its table joins the query); with "
+      u"syntax marker 2.4 it is SQL as written, not an expression: its words are separated by blanks, VAR(n), "
+      u"LVAR(n), TVAR(n) and CTRL(id) stand for their values as SQL literals, U+0005 for an apostrophe, and one "
+      u"variable alone for the condition it holds; with another marker it is first evaluated as a text "
+      u"expression, whose FIELD( terms give the column names \xB7 flag patterns off. 4: DBPRF(profile) \xB7 SQL (text) \xB7 references separated by U+0004 \xB7 not "
       u"used \xB7 PRJ(alias). 5: text \xB7 separator (text) \xB7 reference. 6: XML (text) \xB7 element name (text) "
       u"\xB7 flag ignore namespace prefixes \xB7 reference for the element's text \xB7 attribute list. 7: mode (1 "
       u"text, else number) \xB7 counter reference \xB7 start value \xB7 condition \xB7 step expression. 8: JSON "
@@ -177,6 +181,9 @@ bool NamesARoutine(std::u16string_view label) {
     return false;
 }
 
+// A field with nothing but blanks (spaces, tabs, line breaks) says nothing.
+bool IsBlank(std::u16string_view field) { return field.find_first_not_of(u" \t\r\n") == std::u16string_view::npos; }
+
 }  // namespace
 
 std::vector<std::u16string_view> ActionRowFailureItems(std::u16string_view failures) {
@@ -200,12 +207,17 @@ std::vector<std::u16string_view> ActionRowFailureItems(std::u16string_view failu
 
 std::vector<Text> ActionRowFaults(const ActionRow& row) {
     std::vector<Text> faults;
-    if (row.label.empty()) faults.push_back(Text(u"no label"));
+    if (IsBlank(row.label)) faults.push_back(Text(u"no label"));
     if (NamesARoutine(row.label)) faults.push_back(u"the label names a routine: " + Text(row.label));
-    if (row.labelOnly) return faults;
-    if (row.pieces.empty()) faults.push_back(Text(u"the row leaves its pieces empty (\"(none)\" when it reads none)"));
-    if (row.writes.empty()) faults.push_back(Text(u"the row leaves what it writes empty (\"nothing\" when so)"));
-    if (row.failures.empty()) faults.push_back(Text(u"the row leaves its failures empty (\"none\" when so)"));
+    if (row.labelOnly) {
+        faults.push_back(Text(u"the row has its label only: its pieces, writes and failures are still to write"));
+        return faults;
+    }
+    if (IsBlank(row.pieces)) {
+        faults.push_back(Text(u"the row leaves its pieces empty or blank (\"(none)\" when it reads none)"));
+    }
+    if (IsBlank(row.writes)) faults.push_back(Text(u"the row leaves what it writes empty or blank (\"nothing\" when so)"));
+    if (IsBlank(row.failures)) faults.push_back(Text(u"the row leaves its failures empty or blank (\"none\" when so)"));
     std::vector<std::u16string_view> items = ActionRowFailureItems(row.failures);
     if (items.size() == 1 && items[0].starts_with(u"none")) return faults;
     for (std::u16string_view item : items) {

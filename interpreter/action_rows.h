@@ -37,8 +37,8 @@ struct ActionRow {
 };
 
 // The row of an action whose pieces, writes and failures are not written
-// yet. The reference lists such actions by label only, and the document
-// check keeps the marker and the empty fields together.
+// yet, while it is being written: the reference lists such actions by label
+// only, and the document check refuses them.
 constexpr ActionRow LabelOnly(std::u16string_view label) { return ActionRow{label, {}, {}, {}, true}; }
 
 // A row by number, for families whose routines are made from shared shapes
@@ -67,9 +67,9 @@ Text LabelInParentheses(int number);
 // The items of a failures text: "; " between two, except inside a quoted
 // message (an error id such as "1.136;1.138" keeps its semicolon).
 std::vector<std::u16string_view> ActionRowFailureItems(std::u16string_view failures);
-// What is wrong with a row, for the document check: an empty label, a label
-// that is a routine's name, a whole row with an empty field, a failure not
-// written as `code "message" id` (or "none"). Empty when the row is sound.
+// The faults of a row for the document check, none when it is sound: a blank
+// label, a routine's name as label, a row still label-only, a whole row with
+// a field empty or of blanks, a failure not `code "message" id` (or "none").
 std::vector<Text> ActionRowFaults(const ActionRow& row);
 
 }  // namespace wc

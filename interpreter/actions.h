@@ -160,8 +160,11 @@ using PlainActionRoutine = int (*)(ActionCallReader& action);
 const ActionNumberInfo* FindActionNumber(int number, PlainActionRoutine& plain);
 
 // The list of action numbers with what each does and whether its routine is
-// built, as Markdown.
+// built, as Markdown; each number with an entry in docs/designer.md (a built
+// routine, a control-flow step) links to it.
 Text ActionListMarkdown();
+// The anchor of a number's entry in docs/designer.md ("action-23").
+Text ActionEntryAnchor(int number);
 
 // --- Error records the interpreter writes itself
 

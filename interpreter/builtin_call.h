@@ -111,6 +111,16 @@ const std::vector<BuiltinKeyword>& BuiltinKeywords();
 // Whether a keyword has its function registered.
 bool IsBuiltinRegistered(std::u16string_view keyword);
 
+// The named values of the language (TRUE, ERRORCODE, WFOLDER ...) in the
+// order a term is compared with them, each with whether it counts as numeric
+// and what it holds, from the table the term evaluator reads; documents only.
+struct NamedValue {
+    std::u16string_view name;
+    bool numeric;
+    std::u16string_view meaning;
+};
+std::vector<NamedValue> NamedValues();
+
 // The list of built-in functions and whether each is built, as Markdown
 // (the second part of docs/actions.md).
 Text BuiltinListMarkdown();

@@ -126,50 +126,75 @@ struct ConstantName {
     std::u16string_view name;
     Constant id;
     bool numeric;
+    std::u16string_view meaning;  // what the designer's reference says it holds
 };
 
 // In the order of comparison. POPUP is tested last, at its place among the
 // built-ins; no built-in can match a key without "(".
 constexpr ConstantName kConstants[] = {
-    {u"TRUE", Constant::True, true},
-    {u"FALSE", Constant::False, true},
-    {u"YES", Constant::Yes, true},
-    {u"NO", Constant::No, true},
-    {u"ERRORCODE", Constant::ErrorCode, true},
-    {u"ERRORMSG", Constant::ErrorMsg, false},
-    {u"IERRORCODE", Constant::IErrorCode, false},
-    {u"ERRORACTIONID", Constant::ErrorActionId, true},
-    {u"ENTER", Constant::Enter, false},
-    {u"PI", Constant::Pi, true},
-    {u"CR", Constant::Cr, false},
-    {u"LF", Constant::Lf, false},
-    {u"TAB", Constant::Tab, false},
-    {u"DQUOTE", Constant::DQuote, false},
-    {u"RECCONFIDENCE", Constant::RecConfidence, true},
-    {u"RECEXTRAEVENT", Constant::RecExtraEvent, true},
-    {u"RECACCURACY", Constant::RecAccuracy, true},
-    {u"RECORDCOUNT", Constant::RecordCount, true},
-    {u"CURRENTPLANE", Constant::CurrentPlane, true},
-    {u"LASTPLANE", Constant::LastPlane, true},
-    {u"WFOLDER", Constant::WFolder, false},
-    {u"PFOLDER", Constant::PFolder, false},
-    {u"SDFOLDER", Constant::SdFolder, false},
-    {u"PSDFOLDER", Constant::PsdFolder, false},
-    {u"DFOLDER", Constant::DFolder, false},
-    {u"TFOLDER", Constant::TFolder, false},
-    {u"TSEPARATOR", Constant::TSeparator, false},
-    {u"DSEPARATOR", Constant::DSeparator, false},
-    {u"CCY_DPLACES", Constant::CcyDPlaces, true},
-    {u"CCY_SYMBOL", Constant::CcySymbol, false},
-    {u"COMMANDLINE", Constant::CommandLine, false},
-    {u"KEYPRESSED", Constant::KeyPressed, true},
-    {u"CLICKEDCOLUMN", Constant::ClickedColumn, true},
-    {u"PRJ_VERSION", Constant::PrjVersion, false},
-    {u"PRJ_NAME", Constant::PrjName, false},
-    {u"DB_VERSION", Constant::DbVersion, false},
-    {u"W_VERSION", Constant::WVersion, false},
-    {u"W_SIMULATOR", Constant::WSimulator, true},
-    {u"POPUP", Constant::Popup, true},
+    {u"TRUE", Constant::True, true, u"\"1\""},
+    {u"FALSE", Constant::False, true, u"\"0\""},
+    {u"YES", Constant::Yes, true, u"\"1\""},
+    {u"NO", Constant::No, true, u"\"0\""},
+    {u"ERRORCODE", Constant::ErrorCode, true,
+     u"The code of the run's error record: negative after a failed action, 0 when no action failed or a "
+     u"later one cleared it; \"0\" outside an action list"},
+    {u"ERRORMSG", Constant::ErrorMsg, false, u"The message of the run's error record; empty when there is none"},
+    {u"IERRORCODE", Constant::IErrorCode, false,
+     u"The error id of the run's error record (such as 1.307), which names where the action failed; empty "
+     u"when there is none"},
+    {u"ERRORACTIONID", Constant::ErrorActionId, true,
+     u"The row id (ACTIDA) of the action that set the error record; \"0\" when there is none"},
+    {u"ENTER", Constant::Enter, false, u"A line break: carriage return and line feed"},
+    {u"PI", Constant::Pi, true, u"\"3.14159265358979\""},
+    {u"CR", Constant::Cr, false, u"A carriage return (U+000D)"},
+    {u"LF", Constant::Lf, false, u"A line feed (U+000A)"},
+    {u"TAB", Constant::Tab, false, u"A tab (U+0009)"},
+    {u"DQUOTE", Constant::DQuote, false, u"A double quote"},
+    {u"RECCONFIDENCE", Constant::RecConfidence, true,
+     u"The confidence of the last recognised word, as the speech recognition gave it"},
+    {u"RECEXTRAEVENT", Constant::RecExtraEvent, true,
+     u"1 when the recogniser marked the last result as an extra event, else 0"},
+    {u"RECACCURACY", Constant::RecAccuracy, true,
+     u"The recognition accuracy that the speech set-up gave, as the recogniser adjusted it"},
+    {u"RECORDCOUNT", Constant::RecordCount, true,
+     u"The number of rows the run's last query read (the table and SQL actions, FOR EACH over a query); "
+     u"\"0\" outside an action list"},
+    {u"CURRENTPLANE", Constant::CurrentPlane, true, u"The plane the page shows"},
+    {u"LASTPLANE", Constant::LastPlane, true, u"The highest plane a control of the page is on"},
+    {u"WFOLDER", Constant::WFolder, false,
+     u"The client's program folder, as a device path (the device root unless configured otherwise)"},
+    {u"PFOLDER", Constant::PFolder, false,
+     u"The open project's folder (the program folder, a backslash and the project's name)"},
+    {u"SDFOLDER", Constant::SdFolder, false, u"The storage card's folder; empty when the device has none"},
+    {u"PSDFOLDER", Constant::PsdFolder, false,
+     u"The storage card's folder, a backslash and the main project's name; empty without a storage card"},
+    {u"DFOLDER", Constant::DFolder, false, u"Always empty"},
+    {u"TFOLDER", Constant::TFolder, false,
+     u"The temporary folder, \\Temp, without a closing backslash (made when missing)"},
+    {u"TSEPARATOR", Constant::TSeparator, false,
+     u"The project's thousands separator (THOUSAND_SEPARATOR of MFTER, or as action 480 last set it)"},
+    {u"DSEPARATOR", Constant::DSeparator, false,
+     u"The project's decimal separator (DECIMAL_SEPARATOR of MFTER, or as action 480 last set it)"},
+    {u"CCY_DPLACES", Constant::CcyDPlaces, true,
+     u"The project's number of currency decimal places (CURRENCY_DECIMAL_PLACES of MFTER, or as action 480 "
+     u"last set it; -1 when unset)"},
+    {u"CCY_SYMBOL", Constant::CcySymbol, false,
+     u"The project's currency symbol (CURRENCY_SYMBOL of MFTER, or as action 480 last set it)"},
+    {u"COMMANDLINE", Constant::CommandLine, false, u"The command line the client was started with"},
+    {u"KEYPRESSED", Constant::KeyPressed, true,
+     u"The key code of the last key that raised a KeyPressed event (X15) of a page or an input"},
+    {u"CLICKEDCOLUMN", Constant::ClickedColumn, true,
+     u"The column, from 1, of the last header click on a table control (its event X16)"},
+    {u"PRJ_VERSION", Constant::PrjVersion, false, u"The PRJ_VERSION row of the project's MFTER; empty when absent"},
+    {u"PRJ_NAME", Constant::PrjName, false,
+     u"The name of the open project (the main project when a linked one's page runs)"},
+    {u"DB_VERSION", Constant::DbVersion, false, u"The DB_VERSION row of the project's MFTER; empty when absent"},
+    {u"W_VERSION", Constant::WVersion, false, u"The client's version text, \"V4.0.0 2019-02-05\""},
+    {u"W_SIMULATOR", Constant::WSimulator, true, u"\"0\": the client is no simulator"},
+    {u"POPUP", Constant::Popup, true,
+     u"The number, from 1, of the entry chosen in the run's last popup choice (action 35); 0 when none was "
+     u"chosen"},
 };
 
 const ConstantName* FindConstant(std::u16string_view key) {
@@ -420,6 +445,12 @@ const BuiltinDoc* FindBuiltinDoc(std::u16string_view keyword) {
 }
 
 const std::vector<BuiltinKeyword>& BuiltinKeywords() { return kKeywords; }
+
+std::vector<NamedValue> NamedValues() {
+    std::vector<NamedValue> values;
+    for (const ConstantName& c : kConstants) values.push_back({c.name, c.numeric, c.meaning});
+    return values;
+}
 
 bool IsBuiltinRegistered(std::u16string_view keyword) { return FindBuiltinFunction(keyword) != nullptr; }
 

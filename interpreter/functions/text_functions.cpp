@@ -147,7 +147,10 @@ constexpr FunctionBinding kTextFunctions[] = {
     {u"STRINGCOUNT(", Cut<StringCount, T, T>,
      {u"text, separator", u"How often the separator occurs in the text"}},
     {u"COMPLETE(", CompleteCall,
-     {u"text, fill, length (number), before (flag), after (flag)", u"The text padded with the fill to the length, after it unless before is set (both: alternately)"}},
+     {u"text, fill (a blank when empty), length (number), before, after (numbers: each side is on when it is not 0)",
+      u"The text padded with the fill to the length, the padding cut to fit: after it when neither before nor after "
+      u"is written, else on each side that is on, alternately when both are (before first); the text as it is when "
+      u"it is long enough or neither side is on"}},
     {u"TRIM(", Cut<Trim, T, T, T>,
      {u"text, left, right (each TRUE, YES or 1 to trim)", u"The text without leading and/or trailing white space"}},
     {u"LENGTH(", WholeText<Length>,

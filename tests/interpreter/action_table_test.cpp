@@ -160,7 +160,9 @@ TEST(ActionList, MarkdownNamesEveryNumber) {
     // A routine's label comes with its family's row, which no family has
     // registered here; a control-flow step has the interpreter's own.
     EXPECT_NE(doc.find("| 1 |  | routine | Form runtime | no |"), std::string::npos);
-    EXPECT_NE(doc.find("| 31 | IF | control flow |"), std::string::npos);
+    // A number with an entry in the designer's reference links to it.
+    EXPECT_NE(doc.find("| [31](designer.md#action-31) | IF | control flow |"), std::string::npos);
+    EXPECT_NE(doc.find("| 18 |  | no routine |"), std::string::npos);
     EXPECT_NE(doc.find("| 622 |"), std::string::npos);
     EXPECT_NE(doc.find("Routines built: 0 of 553."), std::string::npos);
 }

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <random>
+#include <set>
 
 #include "fixtures.h"
 #include "interpreter/builtin_call.h"
@@ -417,6 +418,25 @@ TEST_F(ExpressionTest, ConstantsOfTheStateTheDeviceAndTheProject) {
     EXPECT_EQ(EvaluateTerm(form, u"SDFOLDER", context.get()), Text(u"\\SD"));
     EXPECT_EQ(EvaluateTerm(form, u"PSDFOLDER", context.get()), Text(u"\\SD\\Sales"));
     SetStorageCardEnumerator(nullptr);
+}
+
+// The designer's reference lists the named values from the evaluator's own
+// table: every one must say what it holds, be recognised as a term (an
+// unknown word yields itself) and count as the reference says it does.
+TEST_F(ExpressionTest, EveryNamedValueIsRecognisedAndSaysWhatItHolds) {
+    std::vector<NamedValue> values = NamedValues();
+    ASSERT_GE(values.size(), 39u);
+    std::set<std::u16string_view> names;
+    for (const NamedValue& value : values) {
+        SCOPED_TRACE(Text(value.name).ToUtf8());
+        EXPECT_TRUE(names.insert(value.name).second);
+        EXPECT_NE(value.meaning.find_first_not_of(u' '), std::u16string_view::npos);
+        EXPECT_NE(EvaluateTerm(form, value.name, context.get()), Text(value.name));
+        EXPECT_EQ(IsNumericExpression(form, value.name, context.get()), value.numeric ? 1 : 0);
+    }
+    for (std::u16string_view name : {u"ERRORACTIONID", u"CURRENTPLANE", u"WFOLDER", u"PRJ_NAME", u"CR", u"POPUP"}) {
+        EXPECT_EQ(names.count(name), 1u) << Text(name).ToUtf8();
+    }
 }
 
 TEST_F(ExpressionTest, ReportVariablesAreReadInsideTheirArrayOnly) {
