@@ -35,6 +35,7 @@
 // enable) have no equivalent here and are accepted without effect.
 #include <alsa/asoundlib.h>
 #include <pocketsphinx.h>
+#include <sphinxbase/ckd_alloc.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/jsgf.h>
 #include <sphinxbase/logmath.h>
@@ -725,7 +726,10 @@ private:
             if (transcription.text.empty() || transcription.text == "##") continue;
             const std::string entry = added == 0 ? sequence.word : sequence.word + "(" + std::to_string(added + 1) + ")";
             // A word added by an earlier compilation is in the decoder already.
-            const bool known = ps_lookup_word(decoder_, entry.c_str()) != nullptr;
+            // The pronunciation the lookup returns is the caller's to free.
+            char* pronunciation = ps_lookup_word(decoder_, entry.c_str());
+            const bool known = pronunciation != nullptr;
+            ckd_free(pronunciation);
             added += known || ps_add_word(decoder_, entry.c_str(), transcription.text.c_str(), FALSE) >= 0;
         }
         return added > 0;

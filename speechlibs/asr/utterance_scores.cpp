@@ -74,8 +74,10 @@ bool Search(ps_decoder_t* decoder, const char* search, const Features& features,
     // gets a copy.
     Features copy;
     copy.frames = features.frames;
-    copy.cepstra = static_cast<mfcc_t**>(ckd_calloc_2d(features.frames + 1, features.width, sizeof(mfcc_t)));
-    std::memcpy(copy.cepstra[0], features.cepstra[0], sizeof(mfcc_t) * features.width * (features.frames + 1));
+    // Only the frames made are copied: the source may hold no row beyond
+    // them (its last row is used when the end of the utterance gives one).
+    copy.cepstra = static_cast<mfcc_t**>(ckd_calloc_2d(features.frames, features.width, sizeof(mfcc_t)));
+    std::memcpy(copy.cepstra[0], features.cepstra[0], sizeof(mfcc_t) * features.width * features.frames);
     ps_process_cep(decoder, copy.cepstra, copy.frames, FALSE, TRUE);
     ps_end_utt(decoder);
     const char* hypothesis = ps_get_hyp(decoder, &pass->score);

@@ -32,7 +32,10 @@ protected:
         RegisterNetworkAdapterActions();
         SetWirelessSignalSource(&signals_);
     }
-    void TearDown() override { SetWirelessSignalSource(nullptr); }
+    void TearDown() override {
+        SetWirelessSignalSource(nullptr);
+        test::DatabaseActionTest::TearDown();
+    }
 
     void Do(int number, std::initializer_list<Text> pieces) {
         ActionCall call = Call(pieces, number);
@@ -90,6 +93,13 @@ TEST_F(NetworkAdapterActionsTest, ListsTheMachinesAdapters) {
 // The system's interface list needs a socket of its own: with every
 // descriptor of the process taken, it cannot be read.
 TEST_F(NetworkAdapterActionsTest, AnInterfaceListTheSystemCannotGiveIsAFailure) {
+    // The action runs once while descriptors are free. The undefined-behaviour
+    // checker checks an object's dynamic type on first sight through a pipe
+    // of its own; with no descriptor left it would take every such check for
+    // a call on a wrong type. After one run the types are in its cache.
+    Do(430, {u"VAR(1)", u"VAR(2)", u"VAR(3)", u""});
+    ExpectSuccess();
+    stored_.clear();
     int highest = 0;
     if (DIR* open = ::opendir("/proc/self/fd")) {
         while (dirent* entry = ::readdir(open)) highest = std::max(highest, std::atoi(entry->d_name));

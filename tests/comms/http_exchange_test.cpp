@@ -254,7 +254,13 @@ TEST_F(HttpExchangeTest, AnAnswerAboveTheLimitHoldsNoMoreThanTheLimit) {
     ASSERT_TRUE(rise.Ready());
     EXPECT_FALSE(RunDirectHttpExchange(request, HttpCaller::kHttpRequest, result_, failure_));
     EXPECT_EQ(failure_.kind, HttpFailureKind::kRead);
-    EXPECT_LT(rise.Bytes(), request.answerLimit + request.answerLimit / 8) << rise.Bytes() / (1 << 20) << " MB";
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's own blocks and quarantine add a few MB of their own.
+    const std::size_t slack = request.answerLimit / 4;
+#else
+    const std::size_t slack = request.answerLimit / 8;
+#endif
+    EXPECT_LT(rise.Bytes(), request.answerLimit + slack) << rise.Bytes() / (1 << 20) << " MB";
 }
 
 TEST_F(HttpExchangeTest, UserAndPasswordAnswerTheServersChallenge) {

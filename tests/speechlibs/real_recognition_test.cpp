@@ -391,7 +391,11 @@ TEST_F(RealRecognition, ALongWaveFileIsHeardInBoundedMemory) {
         const long peakKilobytes = std::atol(line[2]);
         RecordProperty("peak resident kilobytes at " + std::to_string(c.rate) + " Hz", static_cast<int>(peakKilobytes));
         EXPECT_GT(peakKilobytes, 0);
+#if !defined(__SANITIZE_ADDRESS__)
+        // Under AddressSanitizer the freed pieces wait in its quarantine and
+        // its shadow memory counts too: resident memory is no measure there.
         EXPECT_LT(peakKilobytes, 64 * 1024);
+#endif
         if (c.heard) {
             EXPECT_EQ(std::string(line[1]), "yes");
         }
