@@ -47,6 +47,14 @@
 #endif
 #endif
 
+#ifdef WC_SWEEP_SANITIZED
+// An allocation beyond 2 GB is refused, as the address-space limit refuses
+// it in the plain build. Options given in ASAN_OPTIONS are added to these.
+extern "C" const char* __asan_default_options() {
+    return "allocator_may_return_null=1:max_allocation_size_mb=2048";
+}
+#endif
+
 namespace wc::sweep {
 namespace {
 
@@ -54,8 +62,8 @@ namespace fs = std::filesystem;
 
 #ifdef WC_SWEEP_SANITIZED
 // Checked code runs a few times slower; its memory is bounded by the
-// sanitizer's own options (set for these tests by the build), since its
-// shadow memory needs more address space than any limit would leave.
+// sanitizer's own options (below), since its shadow memory needs more
+// address space than any limit would leave.
 constexpr unsigned kAlarmSeconds = 60;
 constexpr unsigned long long kMemoryLimit = 0;
 #else
