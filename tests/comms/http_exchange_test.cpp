@@ -254,6 +254,11 @@ TEST_F(HttpExchangeTest, AnAnswerAboveTheLimitHoldsNoMoreThanTheLimit) {
     ASSERT_TRUE(rise.Ready());
     EXPECT_FALSE(RunDirectHttpExchange(request, HttpCaller::kHttpRequest, result_, failure_));
     EXPECT_EQ(failure_.kind, HttpFailureKind::kRead);
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer keeps four bytes of shadow for each byte written, so
+    // the resident memory does not tell what the answer held.
+    (void)rise;
+#else
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer's own blocks and quarantine add a few MB of their own.
     const std::size_t slack = request.answerLimit / 4;
@@ -261,6 +266,7 @@ TEST_F(HttpExchangeTest, AnAnswerAboveTheLimitHoldsNoMoreThanTheLimit) {
     const std::size_t slack = request.answerLimit / 8;
 #endif
     EXPECT_LT(rise.Bytes(), request.answerLimit + slack) << rise.Bytes() / (1 << 20) << " MB";
+#endif
 }
 
 TEST_F(HttpExchangeTest, UserAndPasswordAnswerTheServersChallenge) {

@@ -198,6 +198,10 @@ TEST_F(AsrRecognition, AThreadThatDoesNotStopKeepsTheEngineAlive) {
     engine->holdFrames = true;
     ASSERT_EQ(TextOf(asr.IActivateRecognizer(0, 0, 0, result, nullptr, nullptr, nullptr, 1, 0, kMicrophone, nullptr, 1)),
               "");
+    // The thread is held at the microphone before the stop: one that saw the
+    // stop before it got there would end at once, and the fake's time would
+    // stand still until its longest hold.
+    ASSERT_TRUE(engine->WaitFor([&] { return engine->framesWaiting > 0; }));
     EXPECT_EQ(TextOf(asr.IUninitialize(0)),
               "(11) Error uninitializing! A recognition or recording thread does not stop!");
     EXPECT_EQ(engine->Calls("ph_CloseWin32PrivateHeap"), 0);
