@@ -1,9 +1,8 @@
 // RIFF WAVE reading and writing for 16-bit PCM, little-endian throughout,
-// and band-limited resampling that runs over a file piece by piece.
+// and linear resampling that runs over a file piece by piece.
 #include "speechlibs/wave_audio.h"
 
 #include <algorithm>
-#include <cmath>
 #include <sstream>
 
 namespace speechlibs {
@@ -121,28 +120,7 @@ Resampler::Resampler(int from, int to)
     : from_(from > 0 ? static_cast<std::uint64_t>(from) : 0),
       to_(to > 0 ? static_cast<std::uint64_t>(to) : 0),
       // Any other pair of rates could ask for output without bound.
-      usable_(Usable(from_) && Usable(to_)) {
-    if (!usable_ || from_ == to_) return;
-    cutoff_ = kPassBand * std::min(1.0, static_cast<double>(to_) / static_cast<double>(from_));
-    reach_ = static_cast<std::uint64_t>(std::ceil(kFilterZeros / cutoff_));
-}
-
-// The low-pass filter's shape, sinc(u) under a Kaiser window, from u = 0 to
-// its last zero, kFilterSteps values per unit of u.
-const std::vector<double>& Resampler::Shape() {
-    static const std::vector<double> shape = [] {
-        std::vector<double> values(static_cast<std::size_t>(kFilterZeros * kFilterSteps) + 2, 0.0);
-        const double norm = std::cyl_bessel_i(0.0, kKaiserBeta);
-        for (std::size_t i = 0; i + 1 < values.size(); ++i) {
-            const double u = static_cast<double>(i) / kFilterSteps;
-            const double r = u / kFilterZeros;
-            const double sinc = i == 0 ? 1.0 : std::sin(M_PI * u) / (M_PI * u);
-            values[i] = sinc * std::cyl_bessel_i(0.0, kKaiserBeta * std::sqrt(std::max(0.0, 1.0 - r * r))) / norm;
-        }
-        return values;
-    }();
-    return shape;
-}
+      usable_(Usable(from_) && Usable(to_)) {}
 
 void Resampler::Push(const std::int16_t* samples, std::size_t count, bool last, std::vector<std::int16_t>* out) {
     if (!usable_) return;
@@ -150,35 +128,24 @@ void Resampler::Push(const std::int16_t* samples, std::size_t count, bool last, 
         out->insert(out->end(), samples, samples + count);
         return;
     }
-    const std::vector<double>& shape = Shape();
     held_.insert(held_.end(), samples, samples + count);
     const std::uint64_t heard = heldFrom_ + held_.size();
     // The output of n input samples is n * to / from samples; output i lies
-    // at input position i * from / to and is the filtered sum of the input
-    // within reach_ of it (samples beyond either end count as silence).
+    // at input position i * from / to, between two input samples.
     const std::uint64_t end = heard * to_ / from_;
-    while (nextOut_ < end) {
+    while (!held_.empty() && nextOut_ < end) {
         const std::uint64_t position = nextOut_ * from_;
         const std::uint64_t left = position / to_;
-        if (!last && left + reach_ >= heard) break;
+        if (!last && left + 1 >= heard) break;
+        const std::size_t at = static_cast<std::size_t>(left - heldFrom_);
+        const double a = held_[std::min(at, held_.size() - 1)];
+        const double b = held_[std::min(at + 1, held_.size() - 1)];
         const double fraction = static_cast<double>(position % to_) / static_cast<double>(to_);
-        const std::uint64_t first = left >= reach_ ? left - reach_ + 1 : 0;
-        const std::uint64_t stop = std::min(heard, left + reach_ + 1);
-        double sum = 0;
-        for (std::uint64_t k = std::max(first, heldFrom_); k < stop; ++k) {
-            const double distance = std::abs(static_cast<double>(left) + fraction - static_cast<double>(k));
-            const double at = distance * cutoff_ * kFilterSteps;
-            const std::size_t step = static_cast<std::size_t>(at);
-            if (step + 1 >= shape.size()) continue;
-            const double weight = shape[step] + (shape[step + 1] - shape[step]) * (at - static_cast<double>(step));
-            sum += weight * held_[static_cast<std::size_t>(k - heldFrom_)];
-        }
-        out->push_back(static_cast<std::int16_t>(std::clamp(std::lround(sum * cutoff_), -32768L, 32767L)));
+        out->push_back(static_cast<std::int16_t>(a + (b - a) * fraction));
         ++nextOut_;
     }
-    // Input more than reach_ before the next output is never needed again.
-    const std::uint64_t nextLeft = nextOut_ * from_ / to_;
-    const std::uint64_t keepFrom = nextLeft >= reach_ ? nextLeft - reach_ + 1 : 0;
+    // Input before the next output's left sample is never needed again.
+    const std::uint64_t keepFrom = nextOut_ * from_ / to_;
     if (keepFrom > heldFrom_) {
         const std::size_t drop = static_cast<std::size_t>(std::min<std::uint64_t>(keepFrom - heldFrom_, held_.size()));
         held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(drop));

@@ -44,12 +44,10 @@ WaveRead ReadWave(const std::string& bytes, std::vector<std::int16_t>* samples, 
 // A WAVE file holding the samples.
 std::string MakeWave(const std::vector<std::int16_t>& samples, int rate);
 
-// Conversion from one rate to another through a windowed-sinc low-pass
-// filter below the lower rate's half (so no sound above what the new rate
-// can carry folds back into it), fed piece by piece: the output of all
-// pieces together is what one conversion of all the samples gives. Only
-// rates a WAVE file may claim are converted; for any other the output stays
-// empty.
+// Linear interpolation from one rate to another, fed piece by piece: the
+// output of all pieces together is what one conversion of all the samples
+// gives. Only rates a WAVE file may claim are converted; for any other the
+// output stays empty.
 class Resampler {
 public:
     Resampler(int from, int to);
@@ -58,18 +56,8 @@ public:
     void Push(const std::int16_t* samples, std::size_t count, bool last, std::vector<std::int16_t>* out);
 
 private:
-    // The filter passes this share of the lower rate's half, spans this many
-    // of its zeros on either side, under a Kaiser window of this beta.
-    static constexpr double kPassBand = 0.9;
-    static constexpr double kFilterZeros = 16;
-    static constexpr double kKaiserBeta = 8;
-    static constexpr int kFilterSteps = 512;
-    static const std::vector<double>& Shape();
-
     std::uint64_t from_, to_;
     bool usable_;
-    double cutoff_ = 1;        // the filter's cutoff, as a share of the input's half rate
-    std::uint64_t reach_ = 0;  // input samples on either side of an output that count
     std::uint64_t nextOut_ = 0;  // the index of the next output sample
     std::uint64_t heldFrom_ = 0;  // the input index of held_[0]
     std::vector<std::int16_t> held_;

@@ -11,9 +11,8 @@
 // Run with `make recognition-figures` (minutes; not part of `make test`).
 // Options: --workers N (processes, 3 by default), --rows FILE (every
 // utterance's figures as comma-separated lines), --set NAME VALUE (a decoder
-// setting for every decoder of the run, to measure it), --linear-resampling
-// (the espeak-ng audio brought to 16 kHz by linear interpolation rather than
-// the library's resampler), --trained-words (only the trained words).
+// setting for every decoder of the run, to measure it),
+// --trained-words (only the trained words).
 #include <espeak-ng/speak_lib.h>
 #include <pocketsphinx.h>
 #include <sphinxbase/fsg_model.h>
@@ -69,7 +68,6 @@ constexpr int kTrainingRates[] = {175, 130};
 constexpr int kNewRates[] = {110, 150, 200, 250, 290};
 
 
-bool linearResampling = false;
 std::vector<std::string> extraSettings;
 
 cmd_ln_t* MakeConfig() {
@@ -144,17 +142,6 @@ std::vector<std::int16_t> Speak(const std::string& word, const char* voice, int 
     espeak_SetParameter(espeakRATE, rate, 0);
     espeak_Synth(word.c_str(), word.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, nullptr);
     espeak_Synchronize();
-    // The resampling the library did before, by linear interpolation, for comparison.
-    if (linearResampling) {
-        std::vector<std::int16_t> out;
-        for (std::size_t i = 0;; ++i) {
-            const double at = static_cast<double>(i) * sampleRate / 16000;
-            const std::size_t left = static_cast<std::size_t>(at);
-            if (left + 1 >= samples.size()) break;
-            out.push_back(static_cast<std::int16_t>(samples[left] + (samples[left + 1] - samples[left]) * (at - left)));
-        }
-        return out;
-    }
     return speechlibs::Resample(std::vector<std::int16_t>(samples.begin(), samples.end()), sampleRate, 16000);
 }
 
@@ -332,6 +319,7 @@ void HearTrainedWords(const char* title, const std::vector<std::string>& others,
     ps_set_allphone(decoder, "phones", nullptr);
     std::printf("\ntrained words, %s (two recordings each), heard at >= 5000 in ten new renditions:\n", title);
     int total = 0;
+    double mostNeeded = 0;
     for (std::size_t w = 0; w < names.size(); ++w) {
         const std::string& word = names[w];
         std::vector<std::string> candidates;
@@ -365,7 +353,20 @@ void HearTrainedWords(const char* title, const std::vector<std::string>& others,
         };
         int heard = 0, trainingHeard = 0, trainingElse = 0;
         bool asItself = false;
-        for (const std::vector<std::int16_t>& clip : clips[w].renditions) heard += accepted(clip, &asItself);
+        std::vector<double> behinds;  // of the renditions heard as the word
+        for (const std::vector<std::int16_t>& clip : clips[w].renditions) {
+            heard += accepted(clip, &asItself);
+            if (asItself) {
+                const UtteranceScores scores =
+                    speechlibs::ScoreUtterance(decoder, config, clip.data(), clip.size(), "context", "phones");
+                behinds.push_back(speechlibs::BehindPerSpeechFrame(scores));
+            }
+        }
+        // The allowance the word needs for nine of its ten renditions: the
+        // ninth nearest of those heard as the word must reach half the scale.
+        std::sort(behinds.begin(), behinds.end());
+        const double needed = behinds.size() >= 9 ? behinds[8] / speechlibs::BehindAtHalfScale(grammarWords) : 1e9;
+        mostNeeded = std::max(mostNeeded, needed);
         confidences += " |";
         for (const std::vector<std::int16_t>& clip : clips[w].training) {
             trainingHeard += accepted(clip, &asItself);
@@ -377,7 +378,8 @@ void HearTrainedWords(const char* title, const std::vector<std::string>& others,
                     word.c_str(), heard, clips[w].renditions.size(), trainingHeard, clips[w].training.size(),
                     trainingElse, pronunciations.c_str(), confidences.c_str());
     }
-    std::printf("  all: %d/%zu\n", total, names.size() * 2 * std::size(kNewRates));
+    std::printf("  all: %d/%zu; the allowance every word needs for 9 of 10: %.3f\n", total,
+                names.size() * 2 * std::size(kNewRates), mostNeeded);
     ps_free(decoder);
     cmd_ln_free_r(config);
 }
@@ -391,7 +393,6 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const bool valued = i + 1 < argc;
         if (std::strcmp(argv[i], "--trained-words") == 0) trainedOnly = true;
-        if (std::strcmp(argv[i], "--linear-resampling") == 0) linearResampling = true;
         if (std::strcmp(argv[i], "--workers") == 0 && valued) workers = std::max(1, std::atoi(argv[++i]));
         if (std::strcmp(argv[i], "--rows") == 0 && valued) rowsFile = argv[++i];
         if (std::strcmp(argv[i], "--set") == 0 && i + 2 < argc) {

@@ -30,9 +30,9 @@ namespace {
 // recordings: it lies further behind the loop when said again, and is
 // judged this many times less strictly (fitted on made-up words that the
 // figures do not report on).
-constexpr double kBehindAtHalf = 8.0;
-constexpr double kBehindPerLogWord = 4.6;
-constexpr double kTrainedWordAllowance = 1.9;
+constexpr double kBehindAtHalf = 7.05;
+constexpr double kBehindPerLogWord = 4.8;
+constexpr double kTrainedWordAllowance = 2.3;
 
 // Silence, fillers and the grammar's null transitions.
 bool IsWord(const char* word) {
