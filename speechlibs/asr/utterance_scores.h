@@ -40,7 +40,8 @@ struct UtteranceScores {
 // search of the decoder, by name (no loop search: the grammar's figures
 // alone); the decoder is left on the grammar search.
 // No utterance of the decoder may be open. Empty words when the grammar
-// heard nothing or the audio gave no frames.
+// heard nothing, the phone loop heard only silence and noise, or the audio
+// gave no frames.
 UtteranceScores ScoreUtterance(ps_decoder_t* decoder, cmd_ln_t* config, const std::int16_t* samples,
                                std::size_t count, const char* grammarSearch, const char* loopSearch,
                                bool withPosterior = false);
