@@ -10,7 +10,9 @@
 //
 // Run with `make recognition-figures` (minutes; not part of `make test`).
 // Options: --workers N (processes, 3 by default), --rows FILE (every
-// utterance's figures as comma-separated lines).
+// utterance's figures as comma-separated lines), --set NAME VALUE (a decoder
+// setting for every decoder of the run, to measure it),
+// --trained-words (only the trained words).
 #include <espeak-ng/speak_lib.h>
 #include <pocketsphinx.h>
 #include <sphinxbase/fsg_model.h>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -42,6 +45,7 @@ using speechlibs::UtteranceScores;
 constexpr char kModel[] = "/usr/share/pocketsphinx/model/en-us/en-us";
 constexpr char kDictionary[] = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict";
 constexpr char kLanguageModel[] = "/usr/share/pocketsphinx/model/en-us/en-us.lm.bin";
+constexpr char kPhoneModel[] = "/usr/share/pocketsphinx/model/en-us/en-us-phone.lm.bin";
 constexpr unsigned kSeed = 83;
 constexpr std::size_t kWords = 240;           // half to fit, half to report
 constexpr std::size_t kCommonWords = 2000;    // the most frequent words the draw is made from
@@ -59,12 +63,21 @@ constexpr const char* kLeftOut[] = {"ass", "bitch", "bullshit", "damn", "fuck", 
 // voice at the first two rates) and then heard in ten new renditions: both
 // voices at other rates.
 constexpr const char* kUserWords[] = {"zorbel", "kandiva", "plimsek", "borvano", "trelluna"};
+constexpr const char* kTuningWords[] = {"dremmit", "solvani", "quopra", "fenderak", "mirtuzo", "gawlish"};
 constexpr int kTrainingRates[] = {175, 130};
 constexpr int kNewRates[] = {110, 150, 200, 250, 290};
 
-// The filler alternative's weight against the grammar's words. Nothing is
-// fitted for it: it is heard on the reporting half only.
-constexpr const char* kFillerWeights[] = {"1000"};
+
+std::vector<std::string> extraSettings;
+
+cmd_ln_t* MakeConfig() {
+    std::vector<std::string> args = {"-hmm", kModel, "-dict", kDictionary, "-logfn", "/dev/null", "-allphone_ci", "yes",
+                                     "-fsgusefiller", "no"};
+    args.insert(args.end(), extraSettings.begin(), extraSettings.end());
+    std::vector<char*> argv = {const_cast<char*>("figures")};
+    for (std::string& arg : args) argv.push_back(arg.data());
+    return cmd_ln_parse_r(nullptr, ps_args(), static_cast<int>(argv.size()), argv.data(), TRUE);
+}
 
 bool IsVowel(const std::string& phone) {
     static const std::set<std::string> vowels = {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
@@ -140,7 +153,8 @@ struct Heard {
     bool result = false;  // the grammar heard anything
     double wholeBehind = 0, speechBehind = 0, wordsBehind = 0;
     std::uint32_t confidence = 0;  // the engine's own
-    std::vector<bool> fillerHeardWord;  // per filler weight: a grammar word rather than the filler
+    double totalBehind = 0;  // over the whole utterance, not per frame
+    double posterior = 1;    // the decoder's posterior of the grammar's words
 };
 
 struct Grammar {
@@ -154,7 +168,8 @@ std::string Alternatives(const std::vector<std::string>& words, const std::vecto
     return text;
 }
 
-bool SetGrammar(ps_decoder_t* decoder, cmd_ln_t* config, const char* name, const std::string& jsgf) {
+bool SetGrammar(ps_decoder_t* decoder, cmd_ln_t* config, const char* name, const std::string& alternatives) {
+    const std::string jsgf = "#JSGF V1.0;\ngrammar g;\npublic <words> = " + alternatives + ";\n";
     jsgf_t* parsed = jsgf_parse_string(jsgf.c_str(), nullptr);
     if (!parsed) return false;
     fsg_model_t* fsg = jsgf_build_fsg(parsed, jsgf_get_public_rule(parsed), ps_get_logmath(decoder),
@@ -169,8 +184,7 @@ bool SetGrammar(ps_decoder_t* decoder, cmd_ln_t* config, const char* name, const
 void HearGrammars(const std::vector<Grammar>& grammars, std::size_t worker, std::size_t workers,
                   const std::vector<std::string>& words, const std::vector<std::vector<std::int16_t>>& clips,
                   const std::string& file) {
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-logfn",
-                                   "/dev/null", "-allphone_ci", "yes", nullptr);
+    cmd_ln_t* config = MakeConfig();
     ps_decoder_t* decoder = ps_init(config);
     ps_set_allphone(decoder, "phones", nullptr);
     std::string garbage;
@@ -183,29 +197,20 @@ void HearGrammars(const std::vector<Grammar>& grammars, std::size_t worker, std:
     for (std::size_t g = worker; g < grammars.size(); g += workers) {
         const Grammar& grammar = grammars[g];
         const std::string alternatives = Alternatives(words, grammar.words);
-        SetGrammar(decoder, config, "context", "#JSGF V1.0;\ngrammar g;\npublic <g> = " + alternatives + ";\n");
-        for (std::size_t f = 0; f < std::size(kFillerWeights); ++f)
-            SetGrammar(decoder, config, ("filler" + std::to_string(f)).c_str(),
-                       "#JSGF V1.0;\ngrammar f;\npublic <g> = /" + std::string(kFillerWeights[f]) + "/ (" + alternatives +
-                           ") | /1/ <garbage>;\n<garbage> = (" + garbage + ")+;\n");
+        SetGrammar(decoder, config, "context", alternatives);
         for (int inGrammar = 1; inGrammar >= 0; --inGrammar) {
             for (int word : inGrammar ? grammar.words : grammar.others) {
                 for (int k = 0; k < kRenditions; ++k) {
                     const std::vector<std::int16_t>& clip = clips[static_cast<std::size_t>(word * kRenditions + k)];
                     const UtteranceScores scores =
-                        speechlibs::ScoreUtterance(decoder, config, clip.data(), clip.size(), "context", "phones");
+                        speechlibs::ScoreUtterance(decoder, config, clip.data(), clip.size(), "context", "phones", true);
                     const double behind = scores.loopScore - scores.grammarScore;
                     std::fprintf(out, "%d,%d,%d,%d,%d,%.3f,%.3f,%.3f,%u", grammar.half, grammar.size, inGrammar,
                                  scores.words == words[static_cast<std::size_t>(word)], !scores.words.empty(),
                                  behind / std::max(1, scores.frames), speechlibs::BehindPerSpeechFrame(scores),
                                  (scores.loopAcousticInWords - scores.grammarWordsAcoustic) / std::max(1, scores.speechFrames),
-                                 speechlibs::ConfidenceOf(scores));
-                    for (std::size_t f = 0; f < std::size(kFillerWeights) && grammar.half == 1; ++f) {
-                        const UtteranceScores filled = speechlibs::ScoreUtterance(
-                            decoder, config, clip.data(), clip.size(), ("filler" + std::to_string(f)).c_str(), nullptr);
-                        std::fprintf(out, ",%d",
-                                     !filled.words.empty() && filled.words.find("garbage_") == std::string::npos);
-                    }
+                                 speechlibs::ConfidenceOf(scores, grammar.size));
+                    std::fprintf(out, ",%.1f,%.6f", behind, scores.posterior);
                     std::fprintf(out, "\n");
                 }
             }
@@ -226,19 +231,22 @@ std::vector<Heard> ReadHeard(const std::string& file) {
         Heard h;
         int in = 0, right = 0, result = 0;
         fields >> h.half >> h.size >> in >> right >> result >> h.wholeBehind >> h.speechBehind >> h.wordsBehind >>
-            h.confidence;
+            h.confidence >> h.totalBehind >> h.posterior;
         h.inGrammar = in, h.right = right, h.result = result;
-        for (int word = 0; fields >> word;) h.fillerHeardWord.push_back(word != 0);
         heard.push_back(h);
     }
     return heard;
 }
 
-// A way of judging an utterance: accepted or not, given a fitted constant.
+// A way of judging an utterance: accepted when its value is at most a
+// constant a, its value taken with a second constant b where it has one
+// (the grammar's size counted in); both are fitted.
 struct Method {
-    const char* name;
-    std::function<double(const Heard&)> value;  // accepted when at most the constant
-    bool fitted;                                // false: the constant is fixed
+    std::string name;
+    std::function<double(const Heard&, double b)> value;
+    bool fitted = true;  // false: accepted at a value of at most 0.5
+    std::vector<double> bs = {0};  // the values of b tried
+    double a = 0.5, b = 0;
 };
 
 struct Shares {
@@ -256,74 +264,122 @@ Shares SharesOf(const std::vector<Heard>& heard, int half, int size, const std::
     return {in ? 100.0 * inAccepted / in : 0, out ? 100.0 * outRejected / out : 0};
 }
 
-// The constant that does best on the fitting half at its worst grammar size.
-double Fit(const std::vector<Heard>& heard, const Method& method) {
-    std::vector<double> candidates;
+// The constants that do best on the fitting half: the largest sum, over the
+// grammar sizes, of the lesser of the shares accepted and rejected, so that
+// every size comes as near as it can to both targets at once.
+void Fit(const std::vector<Heard>& heard, Method* method) {
+    if (!method->fitted) return;
+    std::vector<Heard> fitting;
     for (const Heard& h : heard)
-        if (h.half == 0) candidates.push_back(method.value(h));
-    std::sort(candidates.begin(), candidates.end());
-    double best = 0, bestWorst = -1;
-    for (std::size_t i = 0; i < candidates.size(); i += std::max<std::size_t>(1, candidates.size() / 1000)) {
-        double worst = 100;
-        for (int size : kGrammarSizes) {
-            const Shares shares = SharesOf(heard, 0, size, [&](const Heard& h) { return method.value(h) <= candidates[i]; });
-            worst = std::min({worst, shares.accepted, shares.rejected});
+        if (h.half == 0) fitting.push_back(h);
+    double bestSum = -1;
+    for (double b : method->bs) {
+        std::vector<double> candidates;
+        for (const Heard& h : fitting) candidates.push_back(method->value(h, b));
+        std::sort(candidates.begin(), candidates.end());
+        for (std::size_t i = 0; i < candidates.size(); i += std::max<std::size_t>(1, candidates.size() / 400)) {
+            double sum = 0;
+            for (int size : kGrammarSizes) {
+                const Shares shares =
+                    SharesOf(fitting, 0, size, [&](const Heard& h) { return method->value(h, b) <= candidates[i]; });
+                sum += std::min(shares.accepted, shares.rejected);
+            }
+            if (sum > bestSum) bestSum = sum, method->a = candidates[i], method->b = b;
         }
-        if (worst > bestWorst) bestWorst = worst, best = candidates[i];
     }
-    return best;
+}
+
+void PrintMethod(const std::vector<Heard>& heard, const Method& method, int half) {
+    char constants[48];
+    if (method.bs.size() > 1) std::snprintf(constants, sizeof constants, "%.2f, %.2f", method.a, method.b);
+    else std::snprintf(constants, sizeof constants, "%.2f", method.a);
+    std::printf("%-52s %12s ", method.name.c_str(), method.fitted ? constants : "none");
+    for (int size : kGrammarSizes) {
+        const Shares shares =
+            SharesOf(heard, half, size, [&](const Heard& h) { return method.value(h, method.b) <= method.a; });
+        std::printf(" %2d: %5.1f / %5.1f", size, shares.accepted, shares.rejected);
+    }
+    std::printf("\n");
 }
 
 struct UserWordClips {
     std::vector<std::vector<std::int16_t>> training, renditions;
 };
 
-// Trains each user word from its recordings into a grammar with three words
-// of the reporting half, and hears its new renditions and its own training
-// recordings; prints, per word, the renditions heard as the word at or above
-// the default threshold, and whether a training recording was heard as
-// anything else.
-void HearTrainedWords(const std::vector<std::string>& others, const std::vector<UserWordClips>& clips) {
-    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-logfn",
-                                   "/dev/null", "-allphone_ci", "yes", nullptr);
+// Trains each user word from its recordings the way the library does (the
+// candidates of each recording, then those that fit both recordings best)
+// into a grammar with three words of the reporting half, and hears its new
+// renditions and its own training recordings; prints, per word, the
+// renditions heard as the word at or above the default threshold, and
+// whether a training recording was heard as anything else.
+void HearTrainedWords(const char* title, const std::vector<std::string>& others,
+                      const std::vector<std::string>& names, const std::vector<UserWordClips>& clips) {
+    cmd_ln_t* config = MakeConfig();
     ps_decoder_t* decoder = ps_init(config);
     ps_set_allphone(decoder, "phones", nullptr);
-    std::printf("\ntrained words (two recordings each), heard at >= 5000 in ten new renditions:\n");
+    std::printf("\ntrained words, %s (two recordings each), heard at >= 5000 in ten new renditions:\n", title);
     int total = 0;
-    for (std::size_t w = 0; w < std::size(kUserWords); ++w) {
-        const std::string word = kUserWords[w];
+    double mostNeeded = 0;
+    for (std::size_t w = 0; w < names.size(); ++w) {
+        const std::string& word = names[w];
+        std::vector<std::string> candidates;
+        for (const std::vector<std::int16_t>& recording : clips[w].training) {
+            const std::vector<std::string> heard =
+                speechlibs::CandidatePronunciations(decoder, config, recording.data(), recording.size(), "context");
+            candidates.insert(candidates.end(), heard.begin(), heard.end());
+        }
+        const std::vector<std::string> kept =
+            speechlibs::FittestPronunciations(decoder, config, clips[w].training, candidates, 2, "context", "phones");
+        std::string pronunciations;
+        for (std::size_t t = 0; t < kept.size(); ++t) {
+            const std::string entry = t == 0 ? word : word + "(" + std::to_string(t + 1) + ")";
+            ps_add_word(decoder, entry.c_str(), kept[t].c_str(), FALSE);
+            pronunciations += (t ? " / " : "") + kept[t];
+        }
         std::string alternatives = word;
         for (const std::string& other : others) alternatives += " | " + other;
-        std::vector<std::string> transcriptions;
-        for (const std::vector<std::int16_t>& recording : clips[w].training) {
-            const std::string phones =
-                speechlibs::HeardPhones(decoder, config, recording.data(), recording.size(), "context", "phones");
-            const std::string entry =
-                transcriptions.empty() ? word : word + "(" + std::to_string(transcriptions.size() + 1) + ")";
-            ps_add_word(decoder, entry.c_str(), phones.c_str(), FALSE);
-            transcriptions.push_back(phones);
-        }
-        SetGrammar(decoder, config, "context", "#JSGF V1.0;\ngrammar u;\npublic <u> = " + alternatives + ";\n");
+        const int grammarWords = static_cast<int>(others.size()) + 1;
+        SetGrammar(decoder, config, "context", alternatives);
+        std::string confidences;
         const auto accepted = [&](const std::vector<std::int16_t>& clip, bool* asItself) {
             const UtteranceScores scores =
                 speechlibs::ScoreUtterance(decoder, config, clip.data(), clip.size(), "context", "phones");
             *asItself = scores.words == word;
-            return *asItself && speechlibs::ConfidenceOf(scores) >= kDefaultThreshold;
+            const std::uint32_t confidence = speechlibs::ConfidenceOf(scores, grammarWords, *asItself);
+            char figures[48];
+            std::snprintf(figures, sizeof figures, "%u/%.1f", confidence, speechlibs::BehindPerSpeechFrame(scores));
+            confidences += " " + (*asItself ? std::string() : "(" + scores.words + ")") + figures;
+            return *asItself && confidence >= kDefaultThreshold;
         };
         int heard = 0, trainingHeard = 0, trainingElse = 0;
         bool asItself = false;
-        for (const std::vector<std::int16_t>& clip : clips[w].renditions) heard += accepted(clip, &asItself);
+        std::vector<double> behinds;  // of the renditions heard as the word
+        for (const std::vector<std::int16_t>& clip : clips[w].renditions) {
+            heard += accepted(clip, &asItself);
+            if (asItself) {
+                const UtteranceScores scores =
+                    speechlibs::ScoreUtterance(decoder, config, clip.data(), clip.size(), "context", "phones");
+                behinds.push_back(speechlibs::BehindPerSpeechFrame(scores));
+            }
+        }
+        // The allowance the word needs for nine of its ten renditions: the
+        // ninth nearest of those heard as the word must reach half the scale.
+        std::sort(behinds.begin(), behinds.end());
+        const double needed = behinds.size() >= 9 ? behinds[8] / speechlibs::BehindAtHalfScale(grammarWords) : 1e9;
+        mostNeeded = std::max(mostNeeded, needed);
+        confidences += " |";
         for (const std::vector<std::int16_t>& clip : clips[w].training) {
             trainingHeard += accepted(clip, &asItself);
             trainingElse += !asItself;
         }
         total += heard;
         std::printf("  %-10s %2d/%zu new renditions; training recordings: %d/%zu at >= 5000, %d heard as another word"
-                    " (phones: %s / %s)\n",
+                    " (pronunciations: %s)\n    confidence/behind the loop per frame:%s\n",
                     word.c_str(), heard, clips[w].renditions.size(), trainingHeard, clips[w].training.size(),
-                    trainingElse, transcriptions[0].c_str(), transcriptions[1].c_str());
+                    trainingElse, pronunciations.c_str(), confidences.c_str());
     }
-    std::printf("  all: %d/%zu\n", total, std::size(kUserWords) * 2 * std::size(kNewRates));
+    std::printf("  all: %d/%zu; the allowance every word needs for 9 of 10: %.3f\n", total,
+                names.size() * 2 * std::size(kNewRates), mostNeeded);
     ps_free(decoder);
     cmd_ln_free_r(config);
 }
@@ -333,9 +389,16 @@ void HearTrainedWords(const std::vector<std::string>& others, const std::vector<
 int main(int argc, char** argv) {
     std::size_t workers = 3;
     std::string rowsFile;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--workers") == 0) workers = std::max(1, std::atoi(argv[i + 1]));
-        if (std::strcmp(argv[i], "--rows") == 0) rowsFile = argv[i + 1];
+    bool trainedOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
+        if (std::strcmp(argv[i], "--trained-words") == 0) trainedOnly = true;
+        if (std::strcmp(argv[i], "--workers") == 0 && valued) workers = std::max(1, std::atoi(argv[++i]));
+        if (std::strcmp(argv[i], "--rows") == 0 && valued) rowsFile = argv[++i];
+        if (std::strcmp(argv[i], "--set") == 0 && i + 2 < argc) {
+            extraSettings.push_back(argv[++i]);
+            extraSettings.push_back(argv[++i]);
+        }
     }
     cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", kModel, "-dict", kDictionary, "-logfn",
                                    "/dev/null", nullptr);
@@ -354,15 +417,27 @@ int main(int argc, char** argv) {
     for (const std::string& word : words)
         for (const char* voice : kVoices)
             for (int rate : kRates) clips.push_back(Speak(word, voice, rate, sampleRate));
-    std::vector<UserWordClips> userWordClips;
-    for (const char* word : kUserWords) {
-        UserWordClips made;
-        for (int rate : kTrainingRates) made.training.push_back(Speak(word, kVoices[0], rate, sampleRate));
-        for (const char* voice : kVoices)
-            for (int rate : kNewRates) made.renditions.push_back(Speak(word, voice, rate, sampleRate));
-        userWordClips.push_back(std::move(made));
+    // The report set of trained words and the tuning set, which the
+    // training's choices were tried on.
+    const std::vector<std::string> reportWords(std::begin(kUserWords), std::end(kUserWords));
+    const std::vector<std::string> tuningWords(std::begin(kTuningWords), std::end(kTuningWords));
+    std::vector<UserWordClips> reportClips, tuningClips;
+    for (const auto& [names, made] : {std::pair{&reportWords, &reportClips}, std::pair{&tuningWords, &tuningClips}}) {
+        for (const std::string& word : *names) {
+            UserWordClips clip;
+            for (int rate : kTrainingRates) clip.training.push_back(Speak(word, kVoices[0], rate, sampleRate));
+            for (const char* voice : kVoices)
+                for (int rate : kNewRates) clip.renditions.push_back(Speak(word, voice, rate, sampleRate));
+            made->push_back(std::move(clip));
+        }
     }
     espeak_Terminate();
+    const std::vector<std::string> trainedBeside = {words[half], words[half + 1], words[half + 2]};
+    if (trainedOnly) {
+        HearTrainedWords("tuning set", trainedBeside, tuningWords, tuningClips);
+        HearTrainedWords("report set", trainedBeside, reportWords, reportClips);
+        return 0;
+    }
 
     // Each half's words in groups of the grammar's size; the words outside a
     // grammar are the next group's.
@@ -405,40 +480,35 @@ int main(int argc, char** argv) {
         std::remove(file.c_str());
     }
 
+    std::vector<double> perLogWord;
+    for (int b = 0; b <= 50; ++b) perLogWord.push_back(0.2 * b);
     std::vector<Method> methods = {
-        {"whole utterance, per frame", [](const Heard& h) { return h.wholeBehind; }, true},
-        {"speech frames, path scores", [](const Heard& h) { return h.speechBehind; }, true},
-        {"word segments, acoustic scores", [](const Heard& h) { return h.wordsBehind; }, true},
-        {"the engine's confidence >= 5000",
-         [](const Heard& h) { return h.confidence >= kDefaultThreshold ? 0.0 : 1.0; }, false},
+        {"whole utterance, per frame", [](const Heard& h, double) { return h.wholeBehind; }},
+        {"speech frames, path scores", [](const Heard& h, double) { return h.speechBehind; }},
+        {"word segments, acoustic scores", [](const Heard& h, double) { return h.wordsBehind; }},
+        {"speech frames, a + b ln(grammar words) per frame",
+         [](const Heard& h, double b) { return h.speechBehind - b * std::log(h.size); }, true, perLogWord},
+        {"whole utterance, total (filler alternative's weight)", [](const Heard& h, double) { return h.totalBehind; }},
+        {"the decoder's posterior", [](const Heard& h, double) { return -h.posterior; }},
+        {"the library's confidence >= 5000",
+         [](const Heard& h, double) { return h.confidence >= kDefaultThreshold ? 0.0 : 1.0; }, false},
     };
-    for (std::size_t f = 0; f < std::size(kFillerWeights); ++f)
-        methods.push_back({nullptr, [f](const Heard& h) { return h.fillerHeardWord.at(f) ? 0.0 : 1.0; }, false});
-    std::printf("\n%-44s %9s  %s\n", "method", "constant", "report half, per grammar size: accepted% / rejected%");
-    for (std::size_t m = 0; m < methods.size(); ++m) {
-        Method& method = methods[m];
-        std::string name = method.name ? method.name : "filler alternative, weight " +
-                                                           std::string(kFillerWeights[m - (methods.size() - std::size(kFillerWeights))]);
-        const double constant = method.fitted ? Fit(heard, method) : 0.5;
-        std::printf("%-44s %9.2f ", name.c_str(), constant);
+    for (Method& method : methods) Fit(heard, &method);
+    std::printf("\n%-52s %12s  %s\n", "method", "constants", "report half, per grammar size: accepted% / rejected%");
+    for (const Method& method : methods) PrintMethod(heard, method, 1);
+    for (int h = 1; h >= 0; --h) {
+        std::printf("%s half, the right word at any confidence / no result at all:", h ? "report" : "fitting");
         for (int size : kGrammarSizes) {
-            const Shares shares = SharesOf(heard, 1, size, [&](const Heard& h) { return method.value(h) <= constant; });
-            std::printf(" %2d: %5.1f / %5.1f", size, shares.accepted, shares.rejected);
+            int in = 0, right = 0, none = 0;
+            for (const Heard& x : heard)
+                if (x.half == h && x.size == size && x.inGrammar) ++in, right += x.right, none += !x.result;
+            std::printf("  %d: %5.1f / %4.1f", size, 100.0 * right / std::max(1, in), 100.0 * none / std::max(1, in));
         }
         std::printf("\n");
     }
     std::printf("\n(fitting half, for comparison)\n");
-    for (std::size_t m = 0; m < methods.size(); ++m) {
-        Method& method = methods[m];
-        if (!method.name) continue;  // heard on the reporting half only
-        const double constant = method.fitted ? Fit(heard, method) : 0.5;
-        std::printf("%-44s %9.2f ", method.name, constant);
-        for (int size : kGrammarSizes) {
-            const Shares shares = SharesOf(heard, 0, size, [&](const Heard& h) { return method.value(h) <= constant; });
-            std::printf(" %2d: %5.1f / %5.1f", size, shares.accepted, shares.rejected);
-        }
-        std::printf("\n");
-    }
-    HearTrainedWords({words[half], words[half + 1], words[half + 2]}, userWordClips);
+    for (const Method& method : methods) PrintMethod(heard, method, 0);
+    HearTrainedWords("tuning set", trainedBeside, tuningWords, tuningClips);
+    HearTrainedWords("report set", trainedBeside, reportWords, reportClips);
     return 0;
 }

@@ -8,8 +8,9 @@
 // raw 16-bit samples at the model's rate or PCM WAVE files at any rate.
 // The microphone is ALSA's default capture device. Speaker adaptation is not
 // offered by this engine: its calls fail. User words are trained by decoding
-// the spoken word into phones with a free phone loop; each training of a word
-// adds the phones it heard as another pronunciation (the latest four kept).
+// the spoken word into phones with several free phone loops; a training adds
+// the phone strings that fit the word's recordings of the session best (two)
+// as its pronunciations (the latest four kept).
 // A user dictionary is a text of "word<TAB>phones" lines, a word on as many
 // lines as it has pronunciations, and a slot (a rule written as "<VOID>")
 // takes its words from one.
@@ -50,6 +51,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -69,8 +72,10 @@ constexpr char kPhoneLoop[] = "phones";
 // before speech the last second.
 constexpr std::size_t kMaxUtteranceSamples = 60 * kSampleRate;
 constexpr std::size_t kLeadSamples = kSampleRate;
-// The transcriptions a user word keeps from its trainings.
+// The transcriptions a user word keeps from its trainings, and those the
+// trainings of one session add.
 constexpr std::ptrdiff_t kMaxTranscriptions = 4;
+constexpr std::size_t kKeptPronunciations = 2;
 // Signal levels: hundredths of a decibel of a frame's mean power, shifted so
 // that silence is the lowest level the caller knows.
 constexpr std::int32_t kSilentLevel = -7200;
@@ -209,7 +214,9 @@ public:
         config_ = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", settings["hmm"].c_str(), "-dict",
                               settings["dict"].c_str(), "-logfn", "/dev/null",
                               // Context-free phones keep the loop fast.
-                              "-allphone_ci", "yes", nullptr);
+                              "-allphone_ci", "yes",
+                              // Grammars hold no silence (utterance_scores.h).
+                              "-fsgusefiller", "no", nullptr);
         if (!config_) return 1;
         wanted_ = made_ = DecoderSettings{};
         absoluteThreshold_ = kSilentLevel;
@@ -419,26 +426,37 @@ public:
     int EnvAdaptArchive(Handle, Handle) override { return 1; }
     int FxPossiblyNewSpeaker(Handle) override { return 0; }
 
-    // User words: the trainer decodes the last utterance with the free
-    // phone loop; its phones become the word's transcription in a user
-    // dictionary, a text of "word<TAB>phones" lines.
+    // User words: the trainer decodes the last utterance with free phone
+    // loops; the phones that fit it best become the word's transcription in
+    // a user dictionary, a text of "word<TAB>phones" lines.
     int CreateUsw(Handle, Handle, Handle* usw) override { return decoder_ ? Make(usw) : 1; }
     int UswSetParam(Handle, std::uint32_t, std::int32_t) override { return 0; }
     int UswAcceptLastTraining(Handle, int* status) override {
-        trainedPhones_ = DecodePhones();
+        trainedPhones_.clear();
+        lastTake_.reset();
+        TrainingTake take;
+        if (!inUtterance_ && !heard_.empty()) {
+            take.audio = heard_;
+            take.candidates = CandidatePronunciations(decoder_, config_, heard_.data(), heard_.size(), "context");
+            const std::vector<std::string> fittest =
+                FittestPronunciations(decoder_, config_, {take.audio}, take.candidates, 1, "context", kPhoneLoop);
+            if (!fittest.empty()) trainedPhones_ = fittest.front();
+        }
         std::size_t phones = 0;
         for (std::istringstream words(trainedPhones_); words >> std::ws && !words.eof();) {
             std::string phone;
             words >> phone;
-            ++phones;
+            phones += phone != "SIL";
         }
         // 1: too short to be a word; 2: no speech heard.
         *status = heard_.empty() || phones == 0 ? 2 : phones < 2 ? 1 : 0;
         if (*status != 0) trainedPhones_.clear();
+        else lastTake_ = std::move(take);
         return 0;
     }
     int UswRejectLastTraining(Handle) override {
         trainedPhones_.clear();
+        lastTake_.reset();
         return 0;
     }
     int UswFetchTranscription(Handle, Transcription* transcription) override {
@@ -461,15 +479,45 @@ public:
         if (it == dictionaries_.end() || word.empty() || word.find_first_of(" \t\r\n;|<>()[]*+=/") != std::string::npos ||
             transcription.text.empty())
             return 1;
-        // Each training of a word adds the transcription it heard: a word
-        // said a little differently each time is heard in each way. Only the
-        // latest few are kept.
+        // A training adds the pronunciations, of those its recording and the
+        // word's earlier recordings of this session suggest, that fit all
+        // those recordings best, in place of the ones the session's earlier
+        // trainings of the word added: a word said a little differently each
+        // time is heard in each way. Pronunciations from earlier sessions
+        // stay; only the latest few are kept.
         UserDictionary& words = it->second;
-        if (std::find(words.begin(), words.end(), std::make_pair(word, transcription.text)) != words.end()) return 0;
-        words.emplace_back(word, transcription.text);
+        std::vector<std::string> adding = {transcription.text};
+        if (lastTake_ && transcription.text == trainedPhones_ && !inUtterance_) {
+            if (word != takesWord_) {
+                takesWord_ = word;
+                takes_.clear();
+                takenPhones_.clear();
+            }
+            takes_.push_back(std::move(*lastTake_));
+            if (static_cast<std::ptrdiff_t>(takes_.size()) > kMaxTranscriptions) takes_.erase(takes_.begin());
+            std::vector<std::vector<std::int16_t>> recordings;
+            std::vector<std::string> candidates;
+            for (const TrainingTake& take : takes_) {
+                recordings.push_back(take.audio);
+                candidates.insert(candidates.end(), take.candidates.begin(), take.candidates.end());
+            }
+            std::vector<std::string> fittest = FittestPronunciations(decoder_, config_, recordings, candidates,
+                                                                     kKeptPronunciations, "context", kPhoneLoop);
+            if (!fittest.empty()) adding = std::move(fittest);
+            std::erase_if(words, [&](const auto& entry) {
+                return entry.first == word &&
+                       std::find(takenPhones_.begin(), takenPhones_.end(), entry.second) != takenPhones_.end();
+            });
+            takenPhones_ = adding;
+        }
+        lastTake_.reset();
         const auto same = [&](const auto& entry) { return entry.first == word; };
-        if (std::count_if(words.begin(), words.end(), same) > kMaxTranscriptions)
-            words.erase(std::find_if(words.begin(), words.end(), same));
+        for (const std::string& phones : adding) {
+            if (std::find(words.begin(), words.end(), std::make_pair(word, phones)) != words.end()) continue;
+            words.emplace_back(word, phones);
+            if (std::count_if(words.begin(), words.end(), same) > kMaxTranscriptions)
+                words.erase(std::find_if(words.begin(), words.end(), same));
+        }
         return 0;
     }
     int DctModifyRemoveWord(Handle dct, const std::string& word) override {
@@ -705,6 +753,7 @@ private:
             inUtterance_ = false;
         }
         bool set = ps_set_fsg(decoder_, "context", fsg) == 0;
+        if (set) grammarWords_ = fsg_model_n_word(fsg);
         fsg_model_free(fsg);  // the decoder keeps its own reference
         jsgf_grammar_free(parsed);
         set = set && ps_set_search(decoder_, "context") == 0;
@@ -732,6 +781,7 @@ private:
             ckd_free(pronunciation);
             added += known || ps_add_word(decoder_, entry.c_str(), transcription.text.c_str(), FALSE) >= 0;
         }
+        if (added > 0) userWords_.insert(sequence.word);
         return added > 0;
     }
 
@@ -805,11 +855,14 @@ private:
         ps_end_utt(decoder_);
         inUtterance_ = false;
         const char* hypothesis = ps_get_hyp(decoder_, nullptr);
-        if (!hypothesis || !*hypothesis || !loudEnough_) return;
-        const std::string running = hypothesis;
+        if (!hypothesis || !loudEnough_) return;
+        const std::string running = SpokenWords(hypothesis);
         const UtteranceScores scores = ScoreUtterance(decoder_, config_, heard_.data(), heard_.size(), "context", kPhoneLoop);
         pending_ = heardCut_ || scores.words.empty() ? running : scores.words;
-        pendingConfidence_ = pending_ == scores.words ? ConfidenceOf(scores) : 0;
+        bool trained = false;
+        std::istringstream words(scores.words);
+        for (std::string word; words >> word && !trained;) trained = userWords_.count(word) != 0;
+        pendingConfidence_ = pending_ == scores.words ? ConfidenceOf(scores, grammarWords_, trained) : 0;
     }
 
     void PutSettings(const DecoderSettings& settings) {
@@ -834,13 +887,6 @@ private:
             return false;
         made_ = wanted_;
         return true;
-    }
-
-    // The phones the free phone loop hears in the last utterance's audio,
-    // without silences and fillers; empty when there is none.
-    std::string DecodePhones() {
-        if (inUtterance_ || heard_.empty()) return {};
-        return HeardPhones(decoder_, config_, heard_.data(), heard_.size(), "context", kPhoneLoop);
     }
 
     int ReadDictionary(Handle reader, Handle* dct) {
@@ -874,6 +920,16 @@ private:
     bool heardCut_ = false;
     std::map<Handle, UserDictionary> dictionaries_;
     std::string trainedPhones_;
+    // The last training's recording and what it suggests, until its word is
+    // added; and the recordings of the word trained in this session.
+    struct TrainingTake {
+        std::vector<std::int16_t> audio;
+        std::vector<std::string> candidates;
+    };
+    std::optional<TrainingTake> lastTake_;
+    std::string takesWord_;
+    std::vector<TrainingTake> takes_;
+    std::vector<std::string> takenPhones_;  // what the session's trainings of the word added
     std::uint32_t pendingConfidence_ = 0;
     std::string result_;
     std::uint32_t resultConfidence_ = 0;
@@ -883,6 +939,8 @@ private:
     std::int32_t absoluteThreshold_ = kSilentLevel;
     bool loudEnough_ = false;
     bool grammarCompiled_ = false;
+    int grammarWords_ = 1;  // the distinct words the compiled grammar can say
+    std::set<std::string> userWords_;  // the words of slots the decoder was given
 };
 
 }  // namespace

@@ -92,14 +92,14 @@ protected:
         if (asr) Bind<AsrUninitialize>(asr, "IUninitialize")(0);
         if (tts) Bind<TtsStop>(tts, "IUninitialize")(0);
     }
-    // The user-words context: "yes" and a slot for the user word "banana".
-    void WriteUserWordsContext() {
+    // The user-words context: "yes" and a slot for the user word.
+    void WriteUserWordsContext(const std::string& word) {
         std::ofstream(folder / "user.WCU") << "#JSGF V1.0;\ngrammar user;\n"
-                                           << "public <qor_grammar> = " << PlainRule("banana") << " | "
+                                           << "public <qor_grammar> = " << PlainRule(word) << " | "
                                            << PlainRule("yes") << ";\n"
-                                           << PlainRule("banana") << " = <word_slot_banana>;\n"
+                                           << PlainRule(word) << " = <word_slot_" << word << ">;\n"
                                            << PlainRule("yes") << " = yes;\n"
-                                           << "<word_slot_banana> = <VOID>;\n";
+                                           << "<word_slot_" << word << "> = <VOID>;\n";
     }
     // Speech of the text in a WAVE file of its own.
     std::filesystem::path Speech(const std::string& name, const char16_t* text) {
@@ -306,25 +306,27 @@ using AsrUswCall = const char*(std::uint32_t);
 using AsrUswPath = const char*(std::uint32_t, const char*);
 using AsrUswTrain = std::intptr_t(std::uint32_t, const char*, std::uintptr_t*);
 
-// A word no dictionary of the engine holds is trained from two recordings
-// (two speeds); the phones of each go into the user dictionary under the
-// user's spelling, and the user-words context then hears the word, in its
-// training recordings and in renditions at other speeds, at the default
-// threshold.
+// A made-up word no dictionary of the engine holds (and none of the words
+// the training was tried on) is trained from two recordings (two speeds);
+// the phones that fit both go into the user dictionary under the user's
+// spelling, and the user-words context then hears the word, in its training
+// recordings and in renditions at other speeds, at the default threshold.
 TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
+    const std::string word = "vostrel";
+    const std::u16string spoken = u"vostrel";
     std::vector<std::filesystem::path> training, renditions;
     for (std::int32_t speed : {50, 80}) {
         Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, speed);
-        training.push_back(Speech("banana" + std::to_string(speed), u"banana"));
+        training.push_back(Speech(word + std::to_string(speed), spoken.c_str()));
     }
     for (std::int32_t speed : {30, 65, 95}) {
         Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, speed);
-        renditions.push_back(Speech("banana" + std::to_string(speed), u"banana"));
+        renditions.push_back(Speech(word + std::to_string(speed), spoken.c_str()));
     }
     Bind<AsrSetSpeed>(tts, "ISetSpeed")(0, 50);
     std::filesystem::path yes = Speech("yes", u"yes");
     StartWith({"yes", "no"});
-    WriteUserWordsContext();
+    WriteUserWordsContext(word);
     const std::string dictionary = (folder / "user.WUD").string();
     for (const std::filesystem::path& recording : training) {
         SCOPED_TRACE(recording.filename().string());
@@ -335,23 +337,24 @@ TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
         ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_LoadProfileForTraining")(0, dictionary.c_str())), "");
         const std::size_t posted = PostCount();
         std::uintptr_t window = 0x42;
-        Bind<AsrUswTrain>(asr, "IUSW_TrainWord")(0, "banana", &window);
+        Bind<AsrUswTrain>(asr, "IUSW_TrainWord")(0, word.c_str(), &window);
         ASSERT_TRUE(WaitForPosts(posted + 1)) << "the trained utterance is reported";
-        ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_AcceptTraining")(0, "banana")), "");
+        ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_AcceptTraining")(0, word.c_str())), "");
         ASSERT_EQ(TextOf(Bind<AsrUswPath>(asr, "IUSW_SaveProfile")(0, dictionary.c_str())), "");
         ASSERT_EQ(TextOf(Bind<AsrUswCall>(asr, "IUSW_Terminate")(0)), "");
     }
     const std::string saved = Bytes(dictionary);
-    EXPECT_EQ(saved.rfind("banana\t", 0), 0u) << saved;
+    EXPECT_EQ(saved.rfind(word + "\t", 0), 0u) << saved;
 
     ASSERT_EQ(TextOf(Bind<AsrApplyUserWords>(asr, "IUSW_ApplyProfile")(0, dictionary.c_str(), 1)), "");
-    ASSERT_EQ(TextOf(SelectPlainWords(asr, {u"banana", u"yes"}, kDefaultThreshold)), "");
+    ASSERT_EQ(TextOf(SelectPlainWords(asr, {spoken, u"yes"}, kDefaultThreshold)), "");
     for (const auto* recordings : {&training, &renditions}) {
         for (const std::filesystem::path& recording : *recordings) {
             SCOPED_TRACE(recording.filename().string());
             Heard heard = HearFile(asr, recording);
             EXPECT_EQ(heard.failure, "");
-            EXPECT_EQ(heard.text, "banana");
+            EXPECT_EQ(heard.text, word);
+            RecordProperty(recording.stem().string(), static_cast<int>(heard.confidence));
         }
     }
     EXPECT_EQ(HearFile(asr, yes).text, "yes");
@@ -561,7 +564,7 @@ TEST_F(RealParameters, AUserWordIsStillHeardAfterTheDecoderIsRebuilt) {
     Speech("banana", u"banana");
     Speech("yes", u"yes");
     StartWith({"yes", "no"});
-    WriteUserWordsContext();
+    WriteUserWordsContext("banana");
     std::ofstream(folder / "user.WUD") << "banana\tB AH N AE N AH\n";
     ASSERT_EQ(TextOf(Bind<AsrApplyUserWords>(asr, "IUSW_ApplyProfile")(0, (folder / "user.WUD").c_str(), 1)), "");
     ASSERT_EQ(HearWith(folder / "banana.wav", {u"banana", u"yes"}, 0).text, "banana");
