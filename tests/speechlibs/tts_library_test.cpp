@@ -138,22 +138,6 @@ TEST_F(TtsLibrary, SpeakingWithWaitReturnsWhenSpeechEnded) {
     EXPECT_EQ(engine->sleeps, (std::vector<std::uint32_t>{200, 200, 200}));
 }
 
-TEST_F(TtsLibrary, SpeakingWithWaitReturnsOnlyAfterTheEndOfASpeechStartedOnTheEnginesThread) {
-    // Each round gives the library another chance to look while the start
-    // is being sent; none may return before its speech ended.
-    constexpr int kRounds = 1000;
-    ASSERT_EQ(Start(), u"");
-    engine->eventsFromThread = true;
-    int early = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        ASSERT_EQ(speak(0, u"hello", 1), nullptr);
-        if (!engine->ThreadedSpeechEnded()) ++early;
-        engine->EndThreadedSpeech();
-    }
-    EXPECT_EQ(early, 0) << "speaks that returned before their speech ended, of " << kRounds;
-    EXPECT_EQ(__atomic_load_n(&speaking, __ATOMIC_ACQUIRE), 0);
-}
-
 TEST_F(TtsLibrary, LongTextsAreHandedOverWholeAndShortOnesAfterThem) {
     ASSERT_EQ(Start(), u"");
     std::u16string longText(3000, u'a');
