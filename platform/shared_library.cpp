@@ -5,8 +5,6 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <string_view>
 #include <filesystem>
 
 #include "platform/device_fs.h"
@@ -67,22 +65,6 @@ void* FindLibrarySymbol(LibraryHandle library, const char* name, std::string* er
     return symbol;
 }
 
-namespace {
-
-// WCLIENT_KEEP_LIBRARIES set (by the leak check of the sanitizer runs): no
-// library is released, each stays until the process ends, so that the leak
-// report still sees the memory a library holds and names the functions it
-// came from. A release then counts as done.
-bool KeepLibrariesLoaded() {
-    const char* keep = std::getenv("WCLIENT_KEEP_LIBRARIES");
-    return keep && *keep && std::string_view(keep) != "0";
-}
-
-}  // namespace
-
-bool CloseSharedLibrary(LibraryHandle library) {
-    if (library && KeepLibrariesLoaded()) return true;
-    return library && dlclose(library) == 0;
-}
+bool CloseSharedLibrary(LibraryHandle library) { return library && dlclose(library) == 0; }
 
 }  // namespace wc

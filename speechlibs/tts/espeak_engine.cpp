@@ -7,7 +7,9 @@
 // where a stop cannot reach it. The language name picks the espeak-ng voice
 // (a language without one fails); speed 1 to 100 and volume 0 to 100 map
 // onto espeak-ng's rate and volume. WCLIENT_TTS_PHONEME_FILE, when set, names
-// a file that receives the phonemes of each text spoken.
+// a file that receives the phonemes of each text spoken. Both variables are
+// read when a speech is asked for: a change while it is spoken does not
+// move it.
 //
 // espeak-ng keeps one state per process and starts a thread of its own when
 // it is initialised. The engine initialises it once for as long as the
@@ -64,6 +66,17 @@ constexpr auto kThreadEndBound = std::chrono::seconds(5);
 constexpr int kOutputPollMs = 50;
 constexpr std::size_t kChunkFrames = 1024;
 constexpr std::size_t kWaveHeaderBytes = 44;
+
+// Where one speech goes, as the environment said when it was asked for.
+struct SpeechOutput {
+    std::string waveFile;     // empty: ALSA's default device
+    std::string phonemeFile;  // empty: no phonemes kept
+};
+
+std::string Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 
 struct Bookmark {
     std::size_t sample = 0;
@@ -174,8 +187,9 @@ public:
             std::lock_guard lock(workerMutex_);
             working_ = true;
         }
+        SpeechOutput output{Environment("WCLIENT_TTS_WAVE_FILE"), Environment("WCLIENT_TTS_PHONEME_FILE")};
         try {
-            worker_ = std::thread([this] { SpeakText(); });
+            worker_ = std::thread([this, output = std::move(output)] { SpeakText(output); });
         } catch (const std::system_error&) {
             std::lock_guard lock(workerMutex_);
             working_ = false;
@@ -255,7 +269,7 @@ private:
         Emit(kAudioNotice, record.data());
     }
 
-    void SpeakText() {
+    void SpeakText(const SpeechOutput& output) {
         Emit(kSpeechStarted);
         Synthesis made;
         made.cancel = &cancel_;
@@ -265,8 +279,7 @@ private:
             espeak_SetParameter(espeakRATE, rate_, 0);
             espeak_SetParameter(espeakVOLUME, volume_, 0);
             espeak_SetSynthCallback(CollectSamples);
-            const char* phonemeFile = std::getenv("WCLIENT_TTS_PHONEME_FILE");
-            std::FILE* phonemes = phonemeFile && *phonemeFile ? std::fopen(phonemeFile, "w") : nullptr;
+            std::FILE* phonemes = output.phonemeFile.empty() ? nullptr : std::fopen(output.phonemeFile.c_str(), "w");
             if (phonemes) espeak_SetPhonemeTrace(espeakPHONEMES_SHOW, phonemes);
             synthesis = &made;
             espeak_Synth(text_.c_str(), text_.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakSSML, nullptr,
@@ -280,7 +293,7 @@ private:
         for (Bookmark& mark : made.bookmarks) mark.sample = std::min(mark.sample, made.samples.size());
         std::stable_sort(made.bookmarks.begin(), made.bookmarks.end(),
                          [](const Bookmark& a, const Bookmark& b) { return a.sample < b.sample; });
-        if (!cancel_) Output(made);
+        if (!cancel_) Output(made, output);
         Emit(kSpeechEnded);
         {
             std::lock_guard lock(workerMutex_);
@@ -289,10 +302,9 @@ private:
         workerEnded_.notify_all();
     }
 
-    void Output(const Synthesis& made) {
-        const char* waveFile = std::getenv("WCLIENT_TTS_WAVE_FILE");
-        if (waveFile && *waveFile) {
-            WriteWaveFile(waveFile, made);
+    void Output(const Synthesis& made, const SpeechOutput& output) {
+        if (!output.waveFile.empty()) {
+            WriteWaveFile(output.waveFile.c_str(), made);
         } else {
             Play(made);
         }

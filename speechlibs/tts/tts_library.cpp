@@ -76,9 +76,10 @@ void TtsEngineEventCallback(const SpeechEvent& event) {
     TtsState& s = State();
     switch (event.type) {
     case kSpeechStarted:
-        ++s.starts;
+        // Speaking first: a speak that sees the start must also see it speaking.
         s.speaking = 1;
         SetCallerFlag(1);
+        ++s.starts;
         break;
     case kSpeechEnded:
         s.speaking = 0;

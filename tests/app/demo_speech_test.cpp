@@ -14,20 +14,18 @@
 #include <sstream>
 #include <string>
 
+#include "support/speech_engine_asan_options.h"
 #include "support/temp_root.h"
 
 namespace wc {
 namespace {
 
-// Under AddressSanitizer the client keeps the speech engines loaded until
-// it ends and unwinds allocations the slow way, through the engines' code
-// built without frame pointers: its leak report then names the engines'
-// functions (scripts/lsan.supp). Empty otherwise.
+// Under AddressSanitizer the client runs with the options of a process
+// that runs the speech engines. Empty otherwise.
 std::string LeakCheckSettings() {
 #if defined(__SANITIZE_ADDRESS__)
     const char* options = std::getenv("ASAN_OPTIONS");
-    return std::string("WCLIENT_KEEP_LIBRARIES=1 ASAN_OPTIONS='") + (options ? options : "") +
-           ":fast_unwind_on_malloc=0' ";
+    return std::string("ASAN_OPTIONS='") + (options ? options : "") + ":" + test::kSpeechEngineAsanOptions + "' ";
 #else
     return "";
 #endif

@@ -15,23 +15,12 @@
 #include "forms/forms_fixture.h"
 #include "speech/speech_client.h"
 #include "speech/voice_setup.h"
-#include "speech/real_engines_leak_check.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-// The engines' libraries are built without frame pointers: the leak check
-// unwinds each allocation the slow way, through them, so that its report
-// names the engines' functions (scripts/lsan.supp matches them by name).
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-#endif
 
 namespace wc {
 namespace {
 
 class RealSpeechTest : public test::FormsTest {
 protected:
-    // Set before the test loads an engine, cleared after the client is gone.
-    test::KeepEnginesLoadedUnderLeakCheck keepEngines;
-
     RealSpeechTest() {
         for (const char* library : {REAL_ASR_LIBRARY, REAL_TTS_LIBRARY}) {
             std::filesystem::path built(library);

@@ -12,7 +12,6 @@
 #include "speech/speech_client.h"
 #include "speech/voice_setup.h"
 #include "support/process_threads.h"
-#include "speech/real_engines_leak_check.h"
 
 namespace wc {
 namespace {
@@ -21,9 +20,6 @@ int ThreadCount() { return wc::test::ProcessThreadCount(); }
 
 class RealTextToSpeechTest : public test::FormsTest {
 protected:
-    // Set before the test loads an engine, cleared after the client is gone.
-    test::KeepEnginesLoadedUnderLeakCheck keepEngines;
-
     RealTextToSpeechTest() {
         std::filesystem::path built(REAL_TTS_LIBRARY);
         std::filesystem::copy_file(built, root.path() / built.filename());
@@ -46,12 +42,11 @@ TEST_F(RealTextToSpeechTest, AHundredSetUpsAndReleasesLeaveNoThreadBehind) {
         ASSERT_EQ(client.Speak(u"a", true).ToUtf8(), "") << n;
         ASSERT_EQ(client.UninitializeTts(), Text());
     };
-    // A library kept loaded keeps espeak-ng's own thread, which ends only
-    // when the library is unloaded: the count is then taken after a first
-    // cycle, and the hundred others must leave it as it was.
-    if (test::KeepEnginesLoadedUnderLeakCheck::kKeeps) {
-        ASSERT_NO_FATAL_FAILURE(cycle(-1));
-    }
+    // A library that stays loaded (as it does under the leak check) keeps
+    // espeak-ng's own thread, which ends only when the library is unloaded:
+    // the count is taken after a first cycle, and the hundred others must
+    // leave it as it was.
+    ASSERT_NO_FATAL_FAILURE(cycle(-1));
     const int before = ThreadCount();
     for (int n = 0; n < 100; ++n) ASSERT_NO_FATAL_FAILURE(cycle(n));
     // A joined thread leaves the process's list a moment after its join.

@@ -10,11 +10,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "library_copy.h"
 #include "speechlibs/tts/tts_exports.h"
@@ -143,6 +145,29 @@ TEST_F(EspeakSpeech, ABookmarkReleasesTheCallersFlagWhileTheRestOfTheSpeechStill
     ::close(fd);
     EXPECT_GT(readWhileSpeaking, 44u) << "the flag held until the sound before the bookmark";
     EXPECT_GT(total, readWhileSpeaking + 16384) << "the flag dropped at the bookmark, long before the end";
+}
+
+TEST_F(EspeakSpeech, ASpeechGoesWhereTheEnvironmentSaidWhenItWasAskedFor) {
+    // The phonemes go into a pipe that nobody reads yet: the engine's thread
+    // is held opening it, after the start and before any sound is made,
+    // while the caller takes the WAVE file's name away again.
+    std::filesystem::path pipe = folder_ / "phonemes.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    ::setenv("WCLIENT_TTS_PHONEME_FILE", pipe.c_str(), 1);
+    ASSERT_EQ(Start(u"American English"), u"");
+    ASSERT_EQ(TextOf(speak_(0, u"yes", 0)), u"");
+    ::unsetenv("WCLIENT_TTS_WAVE_FILE");
+    ::unsetenv("WCLIENT_TTS_PHONEME_FILE");
+    int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Speaking() && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+    ::close(fd);
+    EXPECT_EQ(Speaking(), 0) << "the speech ended";
+    std::ifstream wave(folder_ / "spoken.wav", std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(wave), {});
+    EXPECT_GT(bytes.size(), 44u) << "the sound went into the WAVE file named when it was asked for";
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
 }
 
 TEST_F(EspeakSpeech, EveryLanguageIsSpokenInItsOwnVoiceAndAnUnknownOneFails) {

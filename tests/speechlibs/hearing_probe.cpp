@@ -12,13 +12,6 @@
 
 #include "real_engines.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The engines' libraries are built without frame pointers: the leak check
-// unwinds each allocation the slow way, so that its report names the
-// engines' functions (scripts/lsan.supp matches them by name).
-extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-#endif
-
 namespace {
 
 long PeakResidentKilobytes() {

@@ -20,28 +20,17 @@ inline std::filesystem::path TempFolder(const std::string& name) {
     return folder;
 }
 
-// Whether the loaded copies stay until the process ends: under the leak
-// check of AddressSanitizer, so that the leak report still sees the memory
-// the engines hold and names the functions it came from.
-constexpr bool KeepCopies() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#else
-    return false;
-#endif
-}
-
-// Loads a copy of the library from the folder; null when it cannot. Copies
-// that stay loaded are files of their own: each load is still a fresh
-// instance, and no file is rewritten while it is mapped.
+// Loads a copy of the library from the folder; null when it cannot. Each
+// copy is a file of its own: a library built to stay loaded once loaded
+// (under the leak check) still gives each load a fresh instance, and no file
+// is rewritten while it is mapped.
 inline void* LoadCopy(const std::string& library, const std::filesystem::path& folder) {
-    const bool keep = KeepCopies();
     static int loads = 0;
     std::filesystem::path name = std::filesystem::path(library).filename();
-    if (keep) name = name.stem().string() + "-" + std::to_string(++loads) + name.extension().string();
+    name = name.stem().string() + "-" + std::to_string(++loads) + name.extension().string();
     std::filesystem::path copy = folder / name;
     std::filesystem::copy_file(library, copy, std::filesystem::copy_options::overwrite_existing);
-    return dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL | (keep ? RTLD_NODELETE : 0));
+    return dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 template <typename Function>

@@ -62,11 +62,15 @@ inline void StartSpeaking(void* tts, std::uint8_t& speaking) {
     EXPECT_EQ(Narrow(Bind<TtsInitialize>(tts, "IInitialize")(0, u"/", u"American English", u"", &speaking, 50, 80)), "");
 }
 
-// Speaks the text into the WAVE file and waits until it is spoken.
+// Speaks the text into the WAVE file and waits until it is spoken: the file
+// holds sound when the speak returns.
 inline void SpeakWave(void* tts, const std::filesystem::path& wave, const char16_t* text) {
     ::setenv("WCLIENT_TTS_WAVE_FILE", wave.c_str(), 1);
     EXPECT_EQ(Narrow(Bind<TtsSpeak>(tts, "ISpeak")(0, text, 1)), "");
     ::unsetenv("WCLIENT_TTS_WAVE_FILE");
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(wave, error);
+    EXPECT_TRUE(!error && size > 44) << wave << " was not written by the time the speak returned";
 }
 
 constexpr char kModelFile[] = "acmod3_800_enu_gen_car_f16_v2_0_1.dat";

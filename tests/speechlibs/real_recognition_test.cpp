@@ -45,18 +45,25 @@ void Put16(std::string& bytes, std::size_t at, std::uint16_t value) {
     bytes[at + 1] = static_cast<char>(value >> 8);
 }
 
-// The samples of an espeak-ng WAVE file, whose data chunk starts at 44, and
-// its sample rate.
-std::vector<std::int16_t> SamplesOf(const std::string& wave) {
-    std::vector<std::int16_t> samples((wave.size() - 44) / 2);
-    std::memcpy(samples.data(), wave.data() + 44, samples.size() * 2);
-    return samples;
-}
+// An espeak-ng WAVE file: its bytes, its samples (the data chunk starts at
+// 44) and its sample rate.
+struct Wave {
+    std::string bytes;
+    std::vector<std::int16_t> samples;
+    int rate = 0;
+};
 
-int RateOf(const std::string& wave) {
+// Reads the file the library wrote; one that is missing or holds no more
+// than a header fails the test (the caller stops at ASSERT_NO_FATAL_FAILURE).
+void ReadWave(const std::filesystem::path& path, Wave* wave) {
+    wave->bytes = Bytes(path);
+    ASSERT_GT(wave->bytes.size(), 44u) << path << " holds no sound: the speech was not written";
+    ASSERT_EQ(wave->bytes.substr(0, 4), "RIFF") << path;
+    wave->samples.resize((wave->bytes.size() - 44) / 2);
+    std::memcpy(wave->samples.data(), wave->bytes.data() + 44, wave->samples.size() * 2);
     std::uint32_t rate = 0;
-    std::memcpy(&rate, wave.data() + 24, 4);
-    return static_cast<int>(rate);
+    std::memcpy(&rate, wave->bytes.data() + 24, 4);
+    wave->rate = static_cast<int>(rate);
 }
 
 // The file with other samples in the same format.
@@ -365,16 +372,17 @@ TEST_F(RealRecognition, AUserWordIsTrainedIntoPhonesAndThenHeard) {
 // a high one, takes a process far less memory than the file resampled
 // whole would. "yes" at the file's end is heard where the rate carries it.
 TEST_F(RealRecognition, ALongWaveFileIsHeardInBoundedMemory) {
-    const std::string yes = Bytes(Speech("yes", u"yes"));
+    Wave yes;
+    ASSERT_NO_FATAL_FAILURE(ReadWave(Speech("yes", u"yes"), &yes));
     WriteRecognitionFiles(folder, {"yes", "no"});
-    const std::vector<std::int16_t> word = SamplesOf(yes);
+    const std::vector<std::int16_t>& word = yes.samples;
     struct Case {
         int rate;
         bool heard;  // the rate keeps enough of the word to hear it
     };
     for (const Case c : {Case{1000, false}, Case{48000, true}}) {
         SCOPED_TRACE(c.rate);
-        std::vector<std::int16_t> atRate = speechlibs::Resample(word, RateOf(yes), c.rate);
+        std::vector<std::int16_t> atRate = speechlibs::Resample(word, yes.rate, c.rate);
         std::vector<std::int16_t> samples = Hiss((16u << 20) / 2 - atRate.size(), 3);
         samples.insert(samples.end(), atRate.begin(), atRate.end());
         samples.resize(samples.size() + static_cast<std::size_t>(c.rate));  // a second of silence after it
@@ -427,15 +435,15 @@ protected:
 // the two: a trailing silence shorter than the pause ends an utterance after
 // each word, a longer one hears both words as one.
 TEST_F(RealParameters, TheTrailingSilenceDecidesWhereAnUtteranceEnds) {
-    const std::string yes = Bytes(Speech("yes", u"yes"));
-    const std::string no = Bytes(Speech("no", u"no"));
-    std::vector<std::int16_t> samples = SamplesOf(yes);
-    std::vector<std::int16_t> gap = Hiss(static_cast<std::size_t>(RateOf(yes)) * 7 / 10, 2);
+    Wave yes, no;
+    ASSERT_NO_FATAL_FAILURE(ReadWave(Speech("yes", u"yes"), &yes));
+    ASSERT_NO_FATAL_FAILURE(ReadWave(Speech("no", u"no"), &no));
+    std::vector<std::int16_t> samples = yes.samples;
+    std::vector<std::int16_t> gap = Hiss(static_cast<std::size_t>(yes.rate) * 7 / 10, 2);
     samples.insert(samples.end(), gap.begin(), gap.end());
-    std::vector<std::int16_t> second = SamplesOf(no);
-    samples.insert(samples.end(), second.begin(), second.end());
+    samples.insert(samples.end(), no.samples.begin(), no.samples.end());
     const std::filesystem::path wave = folder / "pause.wav";
-    WriteWithSamples(wave, yes, samples);
+    WriteWithSamples(wave, yes.bytes, samples);
 
     WriteRecognitionFiles(folder, {"yes", "no"});
     std::ofstream(folder / "main.WCT") << "#JSGF V1.0;\ngrammar main;\npublic <qor_grammar> = (" << PlainRule("yes")
@@ -472,10 +480,11 @@ TEST_F(RealParameters, TheTrailingSilenceDecidesWhereAnUtteranceEnds) {
 // threshold, on the scale of the signal levels (-7200 to 1800), drops speech
 // that never reaches it.
 TEST_F(RealParameters, TheAbsoluteThresholdDropsSpeechThatNeverReachesIt) {
-    const std::string loud = Bytes(Speech("yes", u"yes"));
-    std::vector<std::int16_t> samples = SamplesOf(loud);
+    Wave loud;
+    ASSERT_NO_FATAL_FAILURE(ReadWave(Speech("yes", u"yes"), &loud));
+    std::vector<std::int16_t> samples = loud.samples;
     for (std::int16_t& sample : samples) sample = static_cast<std::int16_t>(sample / 10);
-    WriteWithSamples(folder / "faint.wav", loud, samples);
+    WriteWithSamples(folder / "faint.wav", loud.bytes, samples);
     StartWith({"yes", "no"});
     struct Case {
         const char* file;
@@ -529,13 +538,14 @@ TEST_F(RealParameters, TheConfidenceThresholdRejectsWordsOutsideTheGrammar) {
 // gives depends on where utterances end); a value outside the range is
 // refused and the one set before stays.
 TEST_F(RealParameters, TheSensitivityDecidesWhatCountsAsSpeech) {
-    const std::string clean = Bytes(Speech("yes", u"yes"));
-    std::vector<std::int16_t> speech = SamplesOf(clean);
-    const std::size_t second = static_cast<std::size_t>(RateOf(clean));
+    Wave clean;
+    ASSERT_NO_FATAL_FAILURE(ReadWave(Speech("yes", u"yes"), &clean));
+    const std::vector<std::int16_t>& speech = clean.samples;
+    const std::size_t second = static_cast<std::size_t>(clean.rate);
     std::vector<std::int16_t> samples = Hiss(second + speech.size(), 3000);
     for (std::size_t i = 0; i < speech.size(); ++i)
         samples[second + i] = static_cast<std::int16_t>(std::clamp(samples[second + i] + speech[i], -32768, 32767));
-    WriteWithSamples(folder / "noisy.wav", clean, samples);
+    WriteWithSamples(folder / "noisy.wav", clean.bytes, samples);
     StartWith({"yes", "no"});
     const char* const refused = "(2) Error setting parameters! Unable to set Feature Extractor sensitivity!";
     enum class Expect { kNothing, kSpeech, kNotListened };
