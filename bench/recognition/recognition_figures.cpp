@@ -6,13 +6,17 @@
 // scores it (utterance_scores.h); each way of turning the scores into an
 // accept or a reject is then fitted on one half of the words and reported
 // on the other half only. A result counts as accepted when it is the word
-// said at or above the client's default threshold of 5000.
+// said at or above the client's default threshold of 5000. The reporting
+// half is also heard end to end by the recognition library itself, loaded
+// as the client loads it: its grammar compiled by the library from the
+// selected words, each utterance read from a WAVE file, judged at 5000.
 //
 // Run with `make recognition-figures` (minutes; not part of `make test`).
 // Options: --workers N (processes, 3 by default), --rows FILE (every
 // utterance's figures as comma-separated lines), --set NAME VALUE (a decoder
 // setting for every decoder of the run, to measure it),
 // --trained-words (only the trained words).
+#include <dlfcn.h>
 #include <espeak-ng/speak_lib.h>
 #include <pocketsphinx.h>
 #include <sphinxbase/fsg_model.h>
@@ -26,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -35,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "speechlibs/asr/asr_exports.h"
 #include "speechlibs/asr/utterance_scores.h"
 #include "speechlibs/wave_audio.h"
 
@@ -152,9 +158,11 @@ struct Heard {
     bool right = false;  // the grammar's words are the word said
     bool result = false;  // the grammar heard anything
     double wholeBehind = 0, speechBehind = 0, wordsBehind = 0;
-    std::uint32_t confidence = 0;  // the engine's own
     double totalBehind = 0;  // over the whole utterance, not per frame
     double posterior = 1;    // the decoder's posterior of the grammar's words
+    // What the library reported for the utterance's WAVE file at the default
+    // threshold (reporting half only).
+    enum Library { kNotHeard = -1, kNothing = 0, kTheWord = 1, kAnotherWord = 2 } library = kNotHeard;
 };
 
 struct Grammar {
@@ -180,6 +188,70 @@ bool SetGrammar(ps_decoder_t* decoder, cmd_ln_t* config, const char* name, const
     return set;
 }
 
+// The recognition library as the client drives it: loaded from its file,
+// started on a model file naming the US English model and the whole
+// dictionary, and a main context with one rule per word; each grammar is a
+// selection of those rules at the default threshold, and each utterance a
+// WAVE file heard by a blocking recognition.
+class Library {
+public:
+    Library(const std::string& folder, const std::vector<std::string>& words) : folder_(folder) {
+        std::ofstream(folder_ + "/" + kModelFile) << "hmm=" << kModel << "\ndict=" << kDictionary << "\n";
+        std::ofstream grammar(folder_ + "/main.WCT");
+        grammar << "#JSGF V1.0;\ngrammar main;\npublic <qor_grammar> = ";
+        for (std::size_t i = 0; i < words.size(); ++i) grammar << (i ? " | " : "") << Rule(words[i]);
+        grammar << ";\n";
+        for (const std::string& word : words) grammar << Rule(word) << " = " << word << ";\n";
+        grammar.close();
+        library_ = dlopen(ASR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library_) return;
+        std::int32_t accuracy = 0;
+        const std::string modelFolder = folder_ + "/";
+        const char* failure = Bind<decltype(IInitialize)>("IInitialize")(
+            0, modelFolder.c_str(), "American English Compact", 0, 10, 0, 0, 0, 0, 0, 500, &accuracy, 0, -1, -1, 0, 0,
+            1, &pause_, 0, (folder_ + "/main.WCT").c_str(), 0, 0, (folder_ + "/user.WCU").c_str());
+        started_ = failure == nullptr;
+    }
+    ~Library() {
+        if (started_) Bind<decltype(IUninitialize)>("IUninitialize")(0);
+        if (library_) dlclose(library_);
+    }
+    bool Started() const { return started_; }
+
+    bool Select(const std::vector<std::string>& words) {
+        std::vector<std::u16string> names;
+        for (const std::string& word : words) names.emplace_back(word.begin(), word.end());
+        std::vector<ThreeStringRecord> records;
+        for (const std::u16string& name : names) records.push_back({name.c_str(), 1, 0, nullptr, nullptr, 0, 0, 0});
+        return Bind<decltype(ISelectWords)>("ISelectWords")(0, records.data(), static_cast<std::int32_t>(records.size()),
+                                                             kDefaultThreshold) == nullptr;
+    }
+    // The words reported for the samples, empty when nothing was.
+    std::string Hear(const std::vector<std::int16_t>& samples) {
+        const std::string wave = folder_ + "/utterance.wav";
+        std::ofstream(wave, std::ios::binary) << speechlibs::MakeWave(samples, 16000);
+        char result[1000] = {};
+        std::int32_t confidence = 0;
+        std::uint8_t extra = 0;
+        const char* failure = Bind<decltype(IActivateRecognizer)>("IActivateRecognizer")(
+            0, 1, 0, result, &confidence, &extra, nullptr, 0, 0, 0, wave.c_str(), 0);
+        return failure ? "" : result;
+    }
+
+private:
+    static constexpr char kModelFile[] = "acmod3_800_enu_gen_car_f16_v2_0_1.dat";
+    static std::string Rule(const std::string& word) { return "<X" + word + "_1_0_0_0_0X>"; }
+    template <typename Function>
+    Function* Bind(const char* name) {
+        return reinterpret_cast<Function*>(dlsym(library_, name));
+    }
+
+    std::string folder_;
+    void* library_ = nullptr;
+    bool started_ = false;
+    std::uint8_t pause_ = 0;
+};
+
 // Hears every utterance of the grammars this worker takes, one line each into the file.
 void HearGrammars(const std::vector<Grammar>& grammars, std::size_t worker, std::size_t workers,
                   const std::vector<std::string>& words, const std::vector<std::vector<std::int16_t>>& clips,
@@ -194,10 +266,17 @@ void HearGrammars(const std::vector<Grammar>& grammars, std::size_t worker, std:
         garbage += (garbage.empty() ? "" : " | ") + word;
     }
     std::FILE* out = std::fopen(file.c_str(), "w");
+    const std::string libraryFolder = file + ".library";
+    std::filesystem::create_directories(libraryFolder);
+    Library library(libraryFolder, words);
+    if (!library.Started()) std::fprintf(stderr, "the recognition library did not start: no end-to-end figures\n");
     for (std::size_t g = worker; g < grammars.size(); g += workers) {
         const Grammar& grammar = grammars[g];
         const std::string alternatives = Alternatives(words, grammar.words);
         SetGrammar(decoder, config, "context", alternatives);
+        std::vector<std::string> selected;
+        for (int word : grammar.words) selected.push_back(words[static_cast<std::size_t>(word)]);
+        const bool endToEnd = grammar.half == 1 && library.Started() && library.Select(selected);
         for (int inGrammar = 1; inGrammar >= 0; --inGrammar) {
             for (int word : inGrammar ? grammar.words : grammar.others) {
                 for (int k = 0; k < kRenditions; ++k) {
@@ -205,19 +284,26 @@ void HearGrammars(const std::vector<Grammar>& grammars, std::size_t worker, std:
                     const UtteranceScores scores =
                         speechlibs::ScoreUtterance(decoder, config, clip.data(), clip.size(), "context", "phones", true);
                     const double behind = scores.loopScore - scores.grammarScore;
-                    std::fprintf(out, "%d,%d,%d,%d,%d,%.3f,%.3f,%.3f,%u", grammar.half, grammar.size, inGrammar,
+                    std::fprintf(out, "%d,%d,%d,%d,%d,%.3f,%.3f,%.3f", grammar.half, grammar.size, inGrammar,
                                  scores.words == words[static_cast<std::size_t>(word)], !scores.words.empty(),
                                  behind / std::max(1, scores.frames), speechlibs::BehindPerSpeechFrame(scores),
-                                 (scores.loopAcousticInWords - scores.grammarWordsAcoustic) / std::max(1, scores.speechFrames),
-                                 speechlibs::ConfidenceOf(scores, grammar.size));
+                                 (scores.loopAcousticInWords - scores.grammarWordsAcoustic) / std::max(1, scores.speechFrames));
                     std::fprintf(out, ",%.1f,%.6f", behind, scores.posterior);
-                    std::fprintf(out, "\n");
+                    Heard::Library reported = Heard::kNotHeard;
+                    if (endToEnd) {
+                        const std::string text = library.Hear(clip);
+                        reported = text.empty()                                        ? Heard::kNothing
+                                   : text == words[static_cast<std::size_t>(word)] ? Heard::kTheWord
+                                                                                   : Heard::kAnotherWord;
+                    }
+                    std::fprintf(out, ",%d\n", static_cast<int>(reported));
                 }
             }
         }
         std::fflush(out);
     }
     std::fclose(out);
+    std::filesystem::remove_all(libraryFolder);
     ps_free(decoder);
     cmd_ln_free_r(config);
 }
@@ -229,9 +315,10 @@ std::vector<Heard> ReadHeard(const std::string& file) {
         std::replace(line.begin(), line.end(), ',', ' ');
         std::istringstream fields(line);
         Heard h;
-        int in = 0, right = 0, result = 0;
+        int in = 0, right = 0, result = 0, library = Heard::kNotHeard;
         fields >> h.half >> h.size >> in >> right >> result >> h.wholeBehind >> h.speechBehind >> h.wordsBehind >>
-            h.confidence >> h.totalBehind >> h.posterior;
+            h.totalBehind >> h.posterior >> library;
+        h.library = static_cast<Heard::Library>(library);
         h.inGrammar = in, h.right = right, h.result = result;
         heard.push_back(h);
     }
@@ -240,28 +327,33 @@ std::vector<Heard> ReadHeard(const std::string& file) {
 
 // A way of judging an utterance: accepted when its value is at most a
 // constant a, its value taken with a second constant b where it has one
-// (the grammar's size counted in); both are fitted.
+// (the grammar's size counted in); both are fitted. The end-to-end way
+// takes what the library reported instead.
 struct Method {
     std::string name;
     std::function<double(const Heard&, double b)> value;
     bool fitted = true;  // false: accepted at a value of at most 0.5
     std::vector<double> bs = {0};  // the values of b tried
     double a = 0.5, b = 0;
+    bool endToEnd = false;
 };
 
 struct Shares {
+    bool any = false;
     double accepted = 0, rejected = 0;
 };
 
-Shares SharesOf(const std::vector<Heard>& heard, int half, int size, const std::function<bool(const Heard&)>& accept) {
+Shares SharesOf(const std::vector<Heard>& heard, int half, int size, const std::function<bool(const Heard&)>& accept,
+                bool endToEnd = false) {
     int in = 0, inAccepted = 0, out = 0, outRejected = 0;
     for (const Heard& h : heard) {
-        if (h.half != half || h.size != size) continue;
-        const bool accepted = h.result && accept(h);
-        if (h.inGrammar) ++in, inAccepted += accepted && h.right;
+        if (h.half != half || h.size != size || (endToEnd && h.library == Heard::kNotHeard)) continue;
+        const bool accepted = endToEnd ? h.library != Heard::kNothing : h.result && accept(h);
+        const bool right = endToEnd ? h.library == Heard::kTheWord : h.right;
+        if (h.inGrammar) ++in, inAccepted += accepted && right;
         else ++out, outRejected += !accepted;
     }
-    return {in ? 100.0 * inAccepted / in : 0, out ? 100.0 * outRejected / out : 0};
+    return {in + out > 0, in ? 100.0 * inAccepted / in : 0, out ? 100.0 * outRejected / out : 0};
 }
 
 // The constants that do best on the fitting half: the largest sum, over the
@@ -295,9 +387,10 @@ void PrintMethod(const std::vector<Heard>& heard, const Method& method, int half
     else std::snprintf(constants, sizeof constants, "%.2f", method.a);
     std::printf("%-52s %12s ", method.name.c_str(), method.fitted ? constants : "none");
     for (int size : kGrammarSizes) {
-        const Shares shares =
-            SharesOf(heard, half, size, [&](const Heard& h) { return method.value(h, method.b) <= method.a; });
-        std::printf(" %2d: %5.1f / %5.1f", size, shares.accepted, shares.rejected);
+        const Shares shares = SharesOf(
+            heard, half, size, [&](const Heard& h) { return method.value(h, method.b) <= method.a; }, method.endToEnd);
+        if (shares.any) std::printf(" %2d: %5.1f / %5.1f", size, shares.accepted, shares.rejected);
+        else std::printf(" %2d:     - /     -", size);
     }
     std::printf("\n");
 }
@@ -490,8 +583,7 @@ int main(int argc, char** argv) {
          [](const Heard& h, double b) { return h.speechBehind - b * std::log(h.size); }, true, perLogWord},
         {"whole utterance, total (filler alternative's weight)", [](const Heard& h, double) { return h.totalBehind; }},
         {"the decoder's posterior", [](const Heard& h, double) { return -h.posterior; }},
-        {"the library's confidence >= 5000",
-         [](const Heard& h, double) { return h.confidence >= kDefaultThreshold ? 0.0 : 1.0; }, false},
+        {"the library end to end, at 5000", nullptr, false, {0}, 0.5, 0, true},
     };
     for (Method& method : methods) Fit(heard, &method);
     std::printf("\n%-52s %12s  %s\n", "method", "constants", "report half, per grammar size: accepted% / rejected%");

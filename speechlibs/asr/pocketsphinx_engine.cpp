@@ -752,8 +752,12 @@ private:
             ps_end_utt(decoder_);
             inUtterance_ = false;
         }
+        // The words are counted before the decoder adds each word's
+        // alternative pronunciations to the grammar as words of their own:
+        // the confidence's scale counts the distinct words a grammar can say.
+        const int distinctWords = fsg_model_n_word(fsg);
         bool set = ps_set_fsg(decoder_, "context", fsg) == 0;
-        if (set) grammarWords_ = fsg_model_n_word(fsg);
+        if (set) grammarWords_ = distinctWords;
         fsg_model_free(fsg);  // the decoder keeps its own reference
         jsgf_grammar_free(parsed);
         set = set && ps_set_search(decoder_, "context") == 0;

@@ -1,12 +1,14 @@
 // Scores an utterance over features of its own: a front end made for the
 // utterance turns the samples into cepstra (its noise estimate starts
-// afresh), and the decoder searches them as one whole utterance, so the
-// cepstral mean is the utterance's own. Silences and fillers of the grammar's
+// afresh), and the decoder searches them as one whole utterance,
+// normalised with the utterance's own cepstral mean. Silences and fillers of the grammar's
 // path are left out of the figures: only the frames of its words count.
 #include "speechlibs/asr/utterance_scores.h"
 
 #include <sphinxbase/ckd_alloc.h>
+#include <sphinxbase/cmn.h>
 #include <sphinxbase/fe.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/fsg_model.h>
 #include <sphinxbase/logmath.h>
 
@@ -112,6 +114,44 @@ bool ComputeFeatures(cmd_ln_t* config, const std::int16_t* heard, std::size_t he
     return features->frames > 0;
 }
 
+// The decoder's feature stage switches itself for good to a running
+// cepstral mean the first time audio reaches it in blocks (the live input's
+// does): from then on it normalises each utterance with the mean of what it
+// heard before, and updates that mean at the end of every utterance, these
+// searches included. For a search over one whole utterance the features are
+// normalised with the utterance's own mean instead, and the running mean is
+// left as the live input made it.
+class OwnCepstralMean {
+public:
+    explicit OwnCepstralMean(ps_decoder_t* decoder) : feat_(ps_get_feat(decoder)) {
+        if (!feat_) return;
+        type_ = feat_->cmn;
+        if (const cmn_t* cmn = feat_->cmn_struct) {
+            mean_.assign(cmn->cmn_mean, cmn->cmn_mean + cmn->veclen);
+            sum_.assign(cmn->sum, cmn->sum + cmn->veclen);
+            frames_ = cmn->nframe;
+        }
+        if (type_ != CMN_NONE) feat_->cmn = CMN_BATCH;
+    }
+    ~OwnCepstralMean() {
+        if (!feat_) return;
+        feat_->cmn = type_;
+        if (cmn_t* cmn = feat_->cmn_struct) {
+            std::copy(mean_.begin(), mean_.end(), cmn->cmn_mean);
+            std::copy(sum_.begin(), sum_.end(), cmn->sum);
+            cmn->nframe = frames_;
+        }
+    }
+    OwnCepstralMean(const OwnCepstralMean&) = delete;
+    OwnCepstralMean& operator=(const OwnCepstralMean&) = delete;
+
+private:
+    feat_t* feat_;
+    cmn_type_t type_ = CMN_NONE;
+    std::vector<mfcc_t> mean_, sum_;
+    std::int32_t frames_ = 0;
+};
+
 // One search over the features: its hypothesis and path score, and the
 // segments of its path (first frame, last frame, acoustic score, a word?).
 struct Pass {
@@ -125,6 +165,7 @@ struct Pass {
 
 bool Search(ps_decoder_t* decoder, const char* search, const Features& features, Pass* pass,
             bool withPosterior = false) {
+    const OwnCepstralMean own(decoder);
     if (ps_set_search(decoder, search) != 0 || ps_start_utt(decoder) != 0) return false;
     // The decoder normalises the cepstra it is given in place: each search
     // gets a copy.

@@ -1,7 +1,8 @@
 // A program of its own that hears one audio file with the recognition
 // library, so that a test can read the peak resident memory of a process
-// that did nothing else: prints the failure text, the words heard and the
-// peak in kilobytes, one a line.
+// that did nothing else, and what a library that heard nothing before makes
+// of the file: prints the failure text, the words heard, the peak in
+// kilobytes and the confidence, one a line.
 //   hearing_probe <library> <folder with the recognition files> <audio file> <word>...
 #include <dlfcn.h>
 
@@ -34,7 +35,8 @@ int main(int argc, char** argv) {
     for (int i = 4; i < argc; ++i) words.emplace_back(argv[i], argv[i] + std::char_traits<char>::length(argv[i]));
     if (!TextOf(SelectPlainWords(asr, words, 0)).empty()) return 5;
     const Heard heard = HearFile(asr, argv[3]);
-    std::printf("%s\n%s\n%ld\n", heard.failure.c_str(), heard.text.c_str(), PeakResidentKilobytes());
+    std::printf("%s\n%s\n%ld\n%d\n", heard.failure.c_str(), heard.text.c_str(), PeakResidentKilobytes(),
+                heard.confidence);
     Bind<AsrUninitialize>(asr, "IUninitialize")(0);
     return 0;
 }

@@ -86,6 +86,24 @@ std::vector<std::int16_t> Hiss(std::size_t count, int amplitude) {
     return samples;
 }
 
+// What the hearing process (hearing_probe) printed for the file heard with
+// the words selected: the failure text, the words heard, its peak resident
+// kilobytes and the confidence. Empty when the process failed.
+std::vector<std::string> HearInProcessOfItsOwn(const std::filesystem::path& folder, const std::filesystem::path& wave,
+                                               const std::vector<std::string>& words) {
+    std::string command = std::string(HEARING_PROBE) + " " + ASR_LIBRARY + " " + folder.string() + " " + wave.string();
+    for (const std::string& word : words) command += " " + word;
+    std::FILE* probe = ::popen(command.c_str(), "r");
+    if (!probe) return {};
+    std::vector<std::string> lines;
+    for (char text[200]; lines.size() < 4 && std::fgets(text, sizeof text, probe);) {
+        text[std::strcspn(text, "\n")] = 0;
+        lines.emplace_back(text);
+    }
+    if (::pclose(probe) != 0 || lines.size() != 4) return {};
+    return lines;
+}
+
 class RealRecognition : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -273,15 +291,21 @@ TEST_F(RealRecognition, ConfidenceTellsGrammarWordsFromOthersItWasNotFittedOn) {
     }
     RecordProperty("grammar words heard at the default threshold", heardRight);
     RecordProperty("other words rejected", rejected);
-    // The evaluation accepts about 85% of grammar words and rejects about 75%
-    // of others with grammars of four words.
+    // The figures (bench/recognition) accept 87.5% of grammar words and
+    // reject 90.8% of others with grammars of four words: 10.5 of these 12
+    // and 3.6 of these 4. The bounds leave a word or two for the engine's
+    // noise.
     EXPECT_GE(heardRight, 9);
-    EXPECT_GE(rejected, 2);
+    EXPECT_GE(rejected, 3);
 }
 
-// The confidence of an utterance comes from its audio alone: the same word
-// gets the same confidence from a library that heard nothing before it,
-// after other words, and after a new start.
+// The confidence of an utterance comes from its audio and the grammar
+// alone: the same word gets the same confidence, within 2% of the scale,
+// heard first by a process that heard nothing before, heard by a library
+// after the other words, and heard first after a new start. The word is
+// the first of the held-out words (the grammar's, then the others) that the
+// fresh process hears at 2000 to 9000, well inside the scale: at either end
+// of it a drift would not show.
 TEST_F(RealRecognition, TheSameAudioGetsTheSameConfidenceWhateverWasHeardBefore) {
     std::vector<std::u16string> grammar(std::begin(kHeldOutGrammar), std::end(kHeldOutGrammar));
     std::vector<std::filesystem::path> waves;
@@ -290,23 +314,31 @@ TEST_F(RealRecognition, TheSameAudioGetsTheSameConfidenceWhateverWasHeardBefore)
     std::vector<std::string> words;
     for (const std::u16string& word : grammar) words.push_back(Narrow(word.c_str()));
     StartWith(words);
+    std::size_t chosen = waves.size();
+    Heard first;
+    for (std::size_t i = 0; i < waves.size() && chosen == waves.size(); ++i) {
+        const std::vector<std::string> line = HearInProcessOfItsOwn(folder, waves[i], words);
+        ASSERT_EQ(line.size(), 4u) << waves[i];
+        first = {line[0], line[1], std::atoi(line[3].c_str())};
+        if (!first.text.empty() && first.confidence >= 2000 && first.confidence <= 9000) chosen = i;
+    }
+    ASSERT_LT(chosen, waves.size()) << "no held-out word lies inside the scale";
+    RecordProperty("word", waves[chosen].stem().string());
     ASSERT_EQ(TextOf(SelectPlainWords(asr, grammar, 0)), "");
-    const Heard first = HearFile(asr, waves[0]);
-    ASSERT_EQ(first.text, words[0]);
-    for (std::size_t i = 1; i < waves.size(); ++i) HearFile(asr, waves[i]);
-    const Heard again = HearFile(asr, waves[0]);
+    for (std::size_t i = 0; i < waves.size(); ++i)
+        if (i != chosen) HearFile(asr, waves[i]);
+    const Heard again = HearFile(asr, waves[chosen]);
     ASSERT_EQ(TextOf(Bind<AsrUninitialize>(asr, "IUninitialize")(0)), "");
     ASSERT_EQ(TextOf(StartRecognition(asr, folder, &pause)), "");
     ASSERT_EQ(TextOf(SelectPlainWords(asr, grammar, 0)), "");
-    const Heard anew = HearFile(asr, waves[0]);
+    const Heard anew = HearFile(asr, waves[chosen]);
     RecordProperty("confidence heard first", first.confidence);
     RecordProperty("confidence after other words", again.confidence);
     RecordProperty("confidence after a new start", anew.confidence);
     EXPECT_EQ(again.text, first.text);
     EXPECT_EQ(anew.text, first.text);
-    // Within 5% of the scale.
-    EXPECT_NEAR(again.confidence, first.confidence, 500);
-    EXPECT_NEAR(anew.confidence, first.confidence, 500);
+    EXPECT_NEAR(again.confidence, first.confidence, 200);
+    EXPECT_NEAR(anew.confidence, first.confidence, 200);
 }
 
 using AsrUswCall = const char*(std::uint32_t);
@@ -389,17 +421,9 @@ TEST_F(RealRecognition, ALongWaveFileIsHeardInBoundedMemory) {
         const std::filesystem::path wave = folder / "long.wav";
         std::ofstream(wave, std::ios::binary) << speechlibs::MakeWave(samples, c.rate);
         samples = {};
-        const std::string command = std::string(HEARING_PROBE) + " " + ASR_LIBRARY + " " + folder.string() + " " +
-                                    wave.string() + " yes no";
-        std::FILE* probe = ::popen(command.c_str(), "r");
-        ASSERT_NE(probe, nullptr);
-        char line[3][200] = {};
-        for (auto& text : line) {
-            if (!std::fgets(text, sizeof text, probe)) break;
-            text[std::strcspn(text, "\n")] = 0;
-        }
-        ASSERT_EQ(::pclose(probe), 0);
-        const long peakKilobytes = std::atol(line[2]);
+        const std::vector<std::string> line = HearInProcessOfItsOwn(folder, wave, {"yes", "no"});
+        ASSERT_EQ(line.size(), 4u);
+        const long peakKilobytes = std::atol(line[2].c_str());
         RecordProperty("peak resident kilobytes at " + std::to_string(c.rate) + " Hz", static_cast<int>(peakKilobytes));
         EXPECT_GT(peakKilobytes, 0);
 #if !defined(__SANITIZE_ADDRESS__)
@@ -408,7 +432,7 @@ TEST_F(RealRecognition, ALongWaveFileIsHeardInBoundedMemory) {
         EXPECT_LT(peakKilobytes, 64 * 1024);
 #endif
         if (c.heard) {
-            EXPECT_EQ(std::string(line[1]), "yes");
+            EXPECT_EQ(line[1], "yes");
         }
     }
 }
