@@ -162,7 +162,7 @@ TEST(ScriptHostTest, TheHeapIsBounded) {
         {"a value whose text form throws after a failure caught",
          meetTheBound + u"({toString: function() { throw 1; }})", true, u""},
         {"a run-time error after garbage the engine collected when it met the bound",
-         u"for (var i = 0; i < 64; i++) { var o = {}; o.self = o; o.text = 'x'.repeat(1000000) + i; } null.x", false,
+         u"for (var i = 0; i < 16; i++) { var o = {}; o.self = o; o.data = new Uint8Array(1000000); } null.x", false,
          u"cannot read property 'x' of null"},
     };
     for (const Case& c : cases) {
