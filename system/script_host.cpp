@@ -90,14 +90,52 @@ duk_ret_t ToStringCall(duk_context* context, void*) {
     return 1;
 }
 
+// A protected call works on the caller's stack frame: its argument is the
+// top of the stack, not index 0.
+duk_ret_t PropertyTextCall(duk_context* context, void* name) {
+    duk_get_prop_string(context, -1, static_cast<const char*>(name));
+    if (!duk_is_undefined(context, -1)) duk_to_string(context, -1);
+    return 1;
+}
+
+bool IsAllocationFailure(duk_context* context);
+
+// A property of the value on the top of the stack as text, read in a
+// protected call (a getter may throw or run on); false when the value has
+// no such property or reading it failed. A read that failed because an
+// allocation failed sets outOfMemory. The stack is left as it was.
+bool PropertyText(duk_context* context, const char* name, Text& text, bool* outOfMemory = nullptr) {
+    duk_dup(context, -1);
+    const bool called = duk_safe_call(context, PropertyTextCall, const_cast<char*>(name), 1, 1) == 0;
+    const bool read = called && !duk_is_undefined(context, -1);
+    if (read) text = StringAt(context, -1);
+    if (!called && outOfMemory && IsAllocationFailure(context)) *outOfMemory = true;
+    duk_pop(context);
+    return read;
+}
+
+// Whether the value on the top of the stack is what the engine throws when
+// an allocation still fails after its collections: an Error with the
+// message "alloc failed", or, when making that error failed too, its fixed
+// error with the message "error in error handling". Neither has an error
+// code of its own, so the message tells them apart.
+bool IsAllocationFailure(duk_context* context) {
+    if (duk_get_error_code(context, -1) != DUK_ERR_ERROR) return false;
+    Text message;
+    return PropertyText(context, "message", message) &&
+           (message == u"alloc failed" || message == u"error in error handling");
+}
+
 // The text form of the value on the top of the stack, made in a protected
 // call (a toString of the script's may throw or run on); "" when it fails.
+// A text form that failed because an allocation failed sets outOfMemory.
 // The stack is left as it was.
-Text SafeText(duk_context* context, bool* made = nullptr) {
+Text SafeText(duk_context* context, bool& outOfMemory, bool* made = nullptr) {
     duk_dup(context, -1);
     Text text;
     const bool ok = duk_safe_call(context, ToStringCall, nullptr, 1, 1) == 0;
     if (ok) text = StringAt(context, -1);
+    if (!ok && IsAllocationFailure(context)) outOfMemory = true;
     if (made) *made = ok;
     duk_pop(context);
     return text;
@@ -106,29 +144,11 @@ Text SafeText(duk_context* context, bool* made = nullptr) {
 // The value on the top of the stack as text, as the device's engine gave
 // it: booleans as "True" and "False", no text for undefined and null nor
 // for a value whose own text form fails.
-Text ValueText(duk_context* context, bool& made) {
+Text ValueText(duk_context* context, bool& made, bool& outOfMemory) {
     made = true;
     if (duk_is_undefined(context, -1) || duk_is_null(context, -1)) return Text();
     if (duk_is_boolean(context, -1)) return duk_get_boolean(context, -1) ? u"True" : u"False";
-    return SafeText(context, &made);
-}
-
-duk_ret_t PropertyTextCall(duk_context* context, void* name) {
-    duk_get_prop_string(context, 0, static_cast<const char*>(name));
-    if (!duk_is_undefined(context, -1)) duk_to_string(context, -1);
-    return 1;
-}
-
-// A property of the value on the top of the stack as text, read in a
-// protected call (a getter may throw or run on); false when the value has
-// no such property or reading it failed.
-bool PropertyText(duk_context* context, const char* name, Text& text) {
-    duk_dup(context, -1);
-    const bool read = duk_safe_call(context, PropertyTextCall, const_cast<char*>(name), 1, 1) == 0 &&
-                      !duk_is_undefined(context, -1);
-    if (read) text = StringAt(context, -1);
-    duk_pop(context);
-    return read;
+    return SafeText(context, outOfMemory, &made);
 }
 
 // What one evaluation hands to the protected call that runs it.
@@ -212,30 +232,37 @@ bool ScriptHost::Evaluate(const Text& script, const std::vector<ScriptBinding>& 
     watch_->memoryRefused = false;
     Run run{&bindings, ToUtf8(script)};
     bool ran = duk_safe_call(context, CompileAndCall, &run, 0, 1) == 0;
+    // Whether the step that failed (the script, or a look at what it made)
+    // failed because an allocation did: a failure the script caught, or one
+    // a collection and retry overcame, leaves no mark.
+    bool outOfMemory = !ran && IsAllocationFailure(context);
     if (ran) {
         // A value whose text form threw has no text; one whose text form
         // met a limit fails the script as the script itself would have.
         bool made = true;
-        result = ValueText(context, made);
-        if (!made && (watch_->expired || watch_->memoryRefused)) ran = false;
+        result = ValueText(context, made, outOfMemory);
+        if (!made && (watch_->expired || outOfMemory)) ran = false;
     } else if (!run.compiled) {
         Text line;
         Text message;
-        PropertyText(context, "lineNumber", line);
-        PropertyText(context, "message", message);
+        PropertyText(context, "lineNumber", line, &outOfMemory);
+        PropertyText(context, "message", message, &outOfMemory);
         error = u"Line: " + (line.IsEmpty() ? Text(u"0") : line) + u" Char: 0\r\n" +
                 (message.IsEmpty() ? Text(u"Undetermined error!") : message);
     } else if (duk_get_error_code(context, -1) != 0) {
-        if (!PropertyText(context, "message", error)) error = u"Undetermined error!";
+        if (!PropertyText(context, "message", error, &outOfMemory)) error = u"Undetermined error!";
     } else {
         // A thrown value that is no error object: its text.
-        error = SafeText(context);
+        error = SafeText(context, outOfMemory);
     }
     // A script stopped by a limit, or an error whose message ran into one.
+    // An allocation that failed while the heap's bound had refused none (the
+    // engine's own limit on one object's size, the system's memory) is an
+    // error of the script like any other.
     if (!ran && watch_->expired) {
         error = u"Error executing javascript!\r\nThe script ran past its time limit of " +
                 Int64ToText(watch_->limit.count()) + u" ms.";
-    } else if (!ran && watch_->memoryRefused) {
+    } else if (!ran && outOfMemory && watch_->memoryRefused) {
         error = u"Error executing javascript!\r\nThe script ran past its memory limit of " +
                 Int64ToText(std::int64_t(watch_->memoryLimit >> 20)) + u" MB.";
     }

@@ -10,8 +10,10 @@
 // matcher, sorts, every native call), and a script past its limit is
 // stopped with an error (a try or finally block of the script cannot keep it
 // going). The engine's heap is bounded (kScriptMemoryLimit): an allocation
-// past the bound fails, and a script that fails after one did fails with the
-// bound's error. Every look at a value the script made (its result, an error
+// past the bound fails, and a script that ends on such a failure fails with
+// the bound's error; one the engine overcame by collecting its garbage, or
+// one the script caught before it went on, leaves the script's own outcome
+// as it is. Every look at a value the script made (its result, an error
 // and the error's properties) is itself a protected call under the same
 // limits, so a value whose text form or message throws or loops is an error
 // of the script, never of the client.

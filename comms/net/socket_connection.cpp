@@ -47,7 +47,7 @@ SocketConnection::~SocketConnection() { CloseSocket(false); }
 
 void SocketConnection::CloseSocket(bool bothDirections) {
     if (socket_ < 0) return;
-    if (tls_) tls_->Close(socket_, kTlsCloseLimitMs);
+    if (tls_) tls_->Close(socket_, tlsCloseLimitMs_);
     tls_.reset();
     ::shutdown(socket_, bothDirections ? SHUT_RDWR : SHUT_WR);
     ::close(socket_);

@@ -66,6 +66,8 @@ public:
     void SetSendLimitMs(int ms) { sendLimitMs_ = ms; }
     // The bound of the whole TLS handshake (30 s unless set).
     void SetHandshakeLimitMs(int ms) { handshakeLimitMs_ = ms; }
+    // The bound of the sound TLS close (kTlsCloseLimitMs unless set).
+    void SetTlsCloseLimitMs(int ms) { tlsCloseLimitMs_ = ms; }
 
     // Waits at most timeoutMs for input (0: only looks), then reads once:
     // the count, 0 when the peer closed, -1 on time-out or failure.
@@ -106,6 +108,7 @@ private:
     TlsTrust trust_;
     int sendLimitMs_ = 30000;
     int handshakeLimitMs_ = 30000;
+    int tlsCloseLimitMs_ = kTlsCloseLimitMs;
     std::unique_ptr<TlsSession> tls_;
     const SocketConnection* resumeFrom_ = nullptr;
 };

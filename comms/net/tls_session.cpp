@@ -197,19 +197,8 @@ bool TlsSession::Handshake(int fd, const std::string& host, const TlsTrust& trus
             lastFailure_ = Failure::kNone;
             return true;
         }
-        int error = tls_->SSL_get_error(ssl_, result);
-        if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+        if (!WaitForTls(fd, tls_->SSL_get_error(ssl_, result), deadline)) {
             failure = HandshakeFailure(*tls_, ssl_, result);
-            return false;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            failure = u"\r\nThe TLS handshake timed out!";
-            return false;
-        }
-        pollfd p{fd, static_cast<short>(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT), 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) < 0) {
-            failure = u"\r\nThe TLS handshake failed!";
             return false;
         }
     }

@@ -129,10 +129,14 @@ TEST(ScriptHostTest, CostlyStepsStopAtTheTimeLimit) {
 
 // A script that grows without end fails with the bound's error; the bound
 // leaves the engine sound, so a script that catches the failure goes on,
-// and a value whose text would not fit fails the script.
+// and a value whose text would not fit fails the script. Only a run that
+// ends on the bound gets its error: a script that met it, recovered and then
+// failed for a reason of its own gets its own outcome.
 TEST(ScriptHostTest, TheHeapIsBounded) {
     constexpr std::size_t kBound = 8u << 20;
     const Text boundError = u"Error executing javascript!\r\nThe script ran past its memory limit of 8 MB.";
+    // Meets the bound once, catches the failure and drops its data.
+    const Text meetTheBound = u"var s = 'x'; try { for (;;) s += s; } catch (e) { s = null; } ";
     struct Case {
         const char* name;
         Text script;
@@ -147,6 +151,19 @@ TEST(ScriptHostTest, TheHeapIsBounded) {
          u"var p = new Array(1001).join('x'); var a = []; for (var i = 0; i < 8000; i++) a.push(p); a", false,
          boundError},
         {"a megabyte text fits", u"'x'.repeat(1000000).length", true, u"1000000"},
+        {"the failure caught and thrown again", u"var s = 'x'; try { for (;;) s += s; } catch (e) { s = null; throw e; }",
+         false, boundError},
+        {"an error of its own after a failure caught", meetTheBound + u"throw new Error('own')", false, u"own"},
+        {"a run-time error after a failure caught", meetTheBound + u"null.x", false,
+         u"cannot read property 'x' of null"},
+        {"a thrown value after a failure caught", meetTheBound + u"throw 'own'", false, u"own"},
+        {"a thrown object whose text form throws after a failure caught",
+         meetTheBound + u"throw {toString: function() { throw 2; }}", false, u""},
+        {"a value whose text form throws after a failure caught",
+         meetTheBound + u"({toString: function() { throw 1; }})", true, u""},
+        {"a run-time error after garbage the engine collected when it met the bound",
+         u"for (var i = 0; i < 16; i++) { var o = {}; o.self = o; o.data = new Uint8Array(1000000); } null.x", false,
+         u"cannot read property 'x' of null"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
