@@ -4,10 +4,12 @@
 // pause flag, so that recognition does not listen while the device speaks.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "speechlibs/speech_texts.h"
@@ -45,10 +47,14 @@ struct TtsState {
     std::size_t enginesFound = 0;
     SpeechHandle instance = 0;
     bool opened = false;
-    std::atomic<std::uint8_t> speaking{0};
-    // Start events so far: a speech that started and ended before the
-    // library looked still counts as started.
-    std::atomic<std::uint32_t> starts{0};
+    // Speeches started and ended so far, counted from the engine's events.
+    // The engine ends its speeches in the order it started them, so the
+    // n-th end event belongs to the n-th start: a speech is over once the
+    // ends reach its number, whatever ended before it, and an end that
+    // comes late for an earlier speech does not end a later one.
+    std::mutex speechesMutex;
+    std::uint32_t started = 0;
+    std::uint32_t ended = 0;  // never more than started
     std::atomic<std::uint8_t*> callerFlag{nullptr};
 };
 
@@ -72,19 +78,49 @@ void SetCallerFlag(std::uint8_t value) {
     if (std::uint8_t* flag = State().callerFlag.load()) __atomic_store_n(flag, value, __ATOMIC_RELEASE);
 }
 
+std::uint32_t SpeechesStarted() {
+    TtsState& s = State();
+    std::lock_guard lock(s.speechesMutex);
+    return s.started;
+}
+
+// True until the speech with this number (counted from 1) has ended.
+bool SpeechGoingOn(std::uint32_t number) {
+    TtsState& s = State();
+    std::lock_guard lock(s.speechesMutex);
+    return s.ended < number;
+}
+
+bool Speaking() {
+    TtsState& s = State();
+    std::lock_guard lock(s.speechesMutex);
+    return s.ended < s.started;
+}
+
+// Counts every speech started so far as over: after a failed speak, or for
+// an instance that is closed.
+void NothingSpeaks() {
+    TtsState& s = State();
+    std::lock_guard lock(s.speechesMutex);
+    s.ended = s.started;
+}
+
 void TtsEngineEventCallback(const SpeechEvent& event) {
     TtsState& s = State();
     switch (event.type) {
-    case kSpeechStarted:
-        // Speaking first: a speak that sees the start must also see it speaking.
-        s.speaking = 1;
+    case kSpeechStarted: {
+        std::lock_guard lock(s.speechesMutex);
+        ++s.started;
         SetCallerFlag(1);
-        ++s.starts;
         break;
-    case kSpeechEnded:
-        s.speaking = 0;
-        SetCallerFlag(0);
+    }
+    case kSpeechEnded: {
+        // The caller may listen again only once no speech goes on.
+        std::lock_guard lock(s.speechesMutex);
+        if (s.ended < s.started) ++s.ended;
+        if (s.ended == s.started) SetCallerFlag(0);
         break;
+    }
     case kAudioNotice:
         // The audio has stopped playing: the caller may listen again.
         if (event.record && event.record[7] == 0) SetCallerFlag(0);
@@ -112,10 +148,10 @@ const char16_t* EngineFailure(const char16_t* message, int code) {
     return PutTtsErrorText(message + Utf8ToUtf16(State().engine->ErrorText(code)));
 }
 
-// Sleeps in steps while the library's speaking flag holds, at most `rounds` times.
+// Sleeps in steps while a speech goes on, at most `rounds` times.
 void WaitWhileSpeaking(std::uint32_t step, int rounds) {
     TtsState& s = State();
-    for (int round = 0; round < rounds && s.speaking; ++round) s.engine->Sleep(step);
+    for (int round = 0; round < rounds && Speaking(); ++round) s.engine->Sleep(step);
 }
 
 int SetParameter(std::uint32_t id, std::uint16_t number) {
@@ -171,11 +207,11 @@ TtsText IInitialize(std::uint32_t, const char16_t* installationFolder, const cha
     // A second start closes the instance of the first, which would
     // otherwise stay open and keep speaking into the old flag.
     if (s.initialised) {
-        if (s.speaking) s.engine->Stop(s.instance);
+        if (Speaking()) s.engine->Stop(s.instance);
         CloseInstance();
     }
     s.opened = false;
-    s.speaking = 0;
+    NothingSpeaks();
     s.callerFlag = speakingFlag;
     SetCallerFlag(0);
     s.errorCapacity = kInitialErrorCapacity;
@@ -206,17 +242,22 @@ TtsText ISpeak(std::uint32_t, const char16_t* text, std::uint8_t wait) {
     std::memcpy(s.textBuffer.get(), text, bytes + sizeof(char16_t));
     s.descriptor = {0, static_cast<std::uint32_t>(bytes), s.textBuffer.get()};
     if (int code = s.engine->SetText(s.instance, s.descriptor)) {
-        s.speaking = 0;
+        NothingSpeaks();
         return EngineFailure(u"ssft_ttsSetText failed!\r\n", code);
     }
     s.engine->RegisterCallback(s.instance, TtsEngineEventCallback);
-    std::uint32_t startsBefore = s.starts;
+    const std::uint32_t startedBefore = SpeechesStarted();
     if (int code = s.engine->Speak(s.instance)) {
-        s.speaking = 0;
+        NothingSpeaks();
         return EngineFailure(u"ssft_ttsSpeak failed!\r\n", code);
     }
-    for (int round = 0; round < 50 && s.starts == startsBefore; ++round) s.engine->Sleep(100);
-    if (wait) WaitWhileSpeaking(200, 600);
+    for (int round = 0; round < 50 && SpeechesStarted() == startedBefore; ++round) s.engine->Sleep(100);
+    if (wait) {
+        // This speech is the next one started; when it has not started
+        // within the wait above, only the speeches before it are awaited.
+        const std::uint32_t awaited = std::min(startedBefore + 1, SpeechesStarted());
+        for (int round = 0; round < 600 && SpeechGoingOn(awaited); ++round) s.engine->Sleep(200);
+    }
     return nullptr;
 }
 
@@ -240,7 +281,7 @@ TtsText ISetVolume(std::uint32_t, std::int32_t volume) {
 
 std::intptr_t IStop(std::uint32_t) {
     TtsState& s = State();
-    if (!s.initialised || !s.speaking) return 0;
+    if (!s.initialised || !Speaking()) return 0;
     if (s.engine->Stop(s.instance) == 0) WaitWhileSpeaking(200, 25);
     return 0;
 }
@@ -248,7 +289,7 @@ std::intptr_t IStop(std::uint32_t) {
 std::intptr_t IUninitialize(std::uint32_t) {
     TtsState& s = State();
     if (!s.initialised) return 0;
-    if (s.speaking) s.engine->Stop(s.instance);
+    if (Speaking()) s.engine->Stop(s.instance);
     WaitWhileSpeaking(200, 100);
     const bool ended = CloseInstance();
     // The caller's flag may go with the caller: no later event writes it.

@@ -1,11 +1,15 @@
 // A scripted text-to-speech engine for the text-to-speech library's tests,
 // built as an engine plug-in: calls fail by name, events are sent when the
-// test says (at a speak, or after a number of the library's sleeps), and
-// parameters, texts and sleeps are recorded.
+// test says (at a speak, after a number of the library's sleeps, or from a
+// thread of the engine's own), and parameters, texts and sleeps are recorded.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "speechlibs/tts/speech_engine.h"
@@ -23,11 +27,20 @@ public:
     std::size_t enginesFound = 1;
     bool startOnSpeak = true;         // event 1 during the speak call
     bool endOnSpeak = false;          // and event 2 right after it
-    int endAfterSleeps = -1;          // event 2 after this many sleeps (-1: never)
+    std::vector<int> endsAfterSleeps;  // event 2 after each of these numbers of sleeps
+    // Events from a thread of the engine's own, as a real engine sends them:
+    // the start, then the end after `threadPause` of real time. The library's
+    // sleeps are then real sleeps.
+    bool eventsFromThread = false;
+    std::chrono::milliseconds threadPause{0};
+    std::atomic<bool> threadEndSent{false};  // set just before the thread's end event
     int opens = 0, closes = 0;
     speechlibs::SpeechEventCallback callback = nullptr;
 
+    ~FakeSpeechEngine() override { JoinSpeechThread(); }
+
     void Reset() {
+        JoinSpeechThread();
         std::lock_guard lock(mutex);
         failures.clear();
         calls.clear();
@@ -37,7 +50,10 @@ public:
         enginesFound = 1;
         startOnSpeak = true;
         endOnSpeak = false;
-        endAfterSleeps = -1;
+        endsAfterSleeps.clear();
+        eventsFromThread = false;
+        threadPause = {};
+        threadEndSent = false;
         opens = closes = 0;
         longErrorText.clear();
     }
@@ -84,6 +100,17 @@ public:
     }
     int Speak(speechlibs::SpeechHandle) override {
         if (int r = Call("ssft_ttsSpeak")) return r;
+        if (eventsFromThread) {
+            JoinSpeechThread();
+            threadEndSent = false;
+            speechThread = std::thread([this] {
+                Send(1);
+                std::this_thread::sleep_for(threadPause);
+                threadEndSent = true;
+                Send(2);
+            });
+            return 0;
+        }
         if (startOnSpeak) Send(1);
         if (endOnSpeak) Send(2);
         return 0;
@@ -104,10 +131,17 @@ public:
     void Sleep(std::uint32_t milliseconds) override {
         std::lock_guard lock(mutex);
         sleeps.push_back(milliseconds);
-        if (endAfterSleeps >= 0 && static_cast<int>(sleeps.size()) == endAfterSleeps) Send(2);
+        if (eventsFromThread) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        const int slept = static_cast<int>(sleeps.size());
+        if (std::find(endsAfterSleeps.begin(), endsAfterSleeps.end(), slept) != endsAfterSleeps.end()) Send(2);
     }
 
 private:
+    std::thread speechThread;
+
+    void JoinSpeechThread() {
+        if (speechThread.joinable()) speechThread.join();
+    }
     int Call(const std::string& name) {
         std::lock_guard lock(mutex);
         calls.push_back(name);

@@ -132,10 +132,41 @@ TEST_F(TtsLibrary, ASpeechOverBeforeTheLibraryLooksIsNotAwaited) {
 
 TEST_F(TtsLibrary, SpeakingWithWaitReturnsWhenSpeechEnded) {
     ASSERT_EQ(Start(), u"");
-    engine->endAfterSleeps = 3;
+    engine->endsAfterSleeps = {3};
     EXPECT_EQ(speak(0, u"hello", 1), nullptr);
     EXPECT_EQ(speaking, 0);
     EXPECT_EQ(engine->sleeps, (std::vector<std::uint32_t>{200, 200, 200}));
+}
+
+TEST_F(TtsLibrary, ASpeakThatWaitsReturnsAfterTheEndSentFromTheEnginesThread) {
+    ASSERT_EQ(Start(), u"");
+    engine->eventsFromThread = true;
+    engine->threadPause = std::chrono::milliseconds(300);
+    EXPECT_EQ(speak(0, u"hello", 1), nullptr);
+    EXPECT_TRUE(engine->threadEndSent) << "returned while the engine still spoke";
+    EXPECT_EQ(speaking, 0);
+}
+
+// A speech that outlasts the minute a speak waits for it ends after the next
+// one has started: its late end must not end the next speech.
+TEST_F(TtsLibrary, AnEarlierSpeechsLateEndDoesNotEndTheNextOne) {
+    ASSERT_EQ(Start(), u"");
+    ASSERT_EQ(speak(0, u"first", 0), nullptr);
+    engine->sleeps.clear();
+    // 300 sleeps waiting for the first speech, then the second starts; the
+    // first one's end comes at sleep 302, the second one's at 305.
+    engine->endsAfterSleeps = {302, 305};
+    EXPECT_EQ(speak(0, u"second", 1), nullptr);
+    EXPECT_EQ(engine->sleeps.size(), 305u) << "a speak that waits returned at an earlier speech's end";
+    EXPECT_EQ(speaking, 0);
+
+    engine->endsAfterSleeps.clear();
+    ASSERT_EQ(speak(0, u"third", 0), nullptr);
+    ASSERT_EQ(speak(0, u"fourth", 0), nullptr);
+    engine->Send(2);
+    EXPECT_EQ(speaking, 1) << "the caller may listen while the fourth speech still plays";
+    engine->Send(2);
+    EXPECT_EQ(speaking, 0);
 }
 
 TEST_F(TtsLibrary, LongTextsAreHandedOverWholeAndShortOnesAfterThem) {
@@ -188,7 +219,7 @@ TEST_F(TtsLibrary, AudioNoticesClearOnlyTheCallersFlag) {
     engine->Send(8192, silent);
     EXPECT_EQ(speaking, 0);
     engine->sleeps.clear();
-    engine->endAfterSleeps = 2;
+    engine->endsAfterSleeps = {2};
     EXPECT_EQ(setVolume(0, 5), nullptr);
     EXPECT_EQ(engine->sleeps.size(), 2u) << "the library's own flag still said speaking";
 }
