@@ -35,6 +35,11 @@ enum ParameterId : std::uint32_t {
 
 enum EventType : std::uint32_t { kSpeechStarted = 1, kSpeechEnded = 2, kAudioNotice = 8192 };
 
+struct SpeechCounts {
+    std::uint32_t started = 0;
+    std::uint32_t ended = 0;  // never more than started
+};
+
 struct TtsState {
     bool initialised = false;
     TextToSpeechEngine* engine = nullptr;
@@ -53,8 +58,7 @@ struct TtsState {
     // ends reach its number, whatever ended before it, and an end that
     // comes late for an earlier speech does not end a later one.
     std::mutex speechesMutex;
-    std::uint32_t started = 0;
-    std::uint32_t ended = 0;  // never more than started
+    SpeechCounts speeches;
     std::atomic<std::uint8_t*> callerFlag{nullptr};
 };
 
@@ -78,23 +82,15 @@ void SetCallerFlag(std::uint8_t value) {
     if (std::uint8_t* flag = State().callerFlag.load()) __atomic_store_n(flag, value, __ATOMIC_RELEASE);
 }
 
-std::uint32_t SpeechesStarted() {
+SpeechCounts Speeches() {
     TtsState& s = State();
     std::lock_guard lock(s.speechesMutex);
-    return s.started;
-}
-
-// True until the speech with this number (counted from 1) has ended.
-bool SpeechGoingOn(std::uint32_t number) {
-    TtsState& s = State();
-    std::lock_guard lock(s.speechesMutex);
-    return s.ended < number;
+    return s.speeches;
 }
 
 bool Speaking() {
-    TtsState& s = State();
-    std::lock_guard lock(s.speechesMutex);
-    return s.ended < s.started;
+    const SpeechCounts counts = Speeches();
+    return counts.ended < counts.started;
 }
 
 // Counts every speech started so far as over: after a failed speak, or for
@@ -102,7 +98,7 @@ bool Speaking() {
 void NothingSpeaks() {
     TtsState& s = State();
     std::lock_guard lock(s.speechesMutex);
-    s.ended = s.started;
+    s.speeches.ended = s.speeches.started;
 }
 
 void TtsEngineEventCallback(const SpeechEvent& event) {
@@ -110,15 +106,15 @@ void TtsEngineEventCallback(const SpeechEvent& event) {
     switch (event.type) {
     case kSpeechStarted: {
         std::lock_guard lock(s.speechesMutex);
-        ++s.started;
+        ++s.speeches.started;
         SetCallerFlag(1);
         break;
     }
     case kSpeechEnded: {
         // The caller may listen again only once no speech goes on.
         std::lock_guard lock(s.speechesMutex);
-        if (s.ended < s.started) ++s.ended;
-        if (s.ended == s.started) SetCallerFlag(0);
+        if (s.speeches.ended < s.speeches.started) ++s.speeches.ended;
+        if (s.speeches.ended == s.speeches.started) SetCallerFlag(0);
         break;
     }
     case kAudioNotice:
@@ -246,17 +242,17 @@ TtsText ISpeak(std::uint32_t, const char16_t* text, std::uint8_t wait) {
         return EngineFailure(u"ssft_ttsSetText failed!\r\n", code);
     }
     s.engine->RegisterCallback(s.instance, TtsEngineEventCallback);
-    const std::uint32_t startedBefore = SpeechesStarted();
+    const std::uint32_t startedBefore = Speeches().started;
     if (int code = s.engine->Speak(s.instance)) {
         NothingSpeaks();
         return EngineFailure(u"ssft_ttsSpeak failed!\r\n", code);
     }
-    for (int round = 0; round < 50 && SpeechesStarted() == startedBefore; ++round) s.engine->Sleep(100);
+    for (int round = 0; round < 50 && Speeches().started == startedBefore; ++round) s.engine->Sleep(100);
     if (wait) {
         // This speech is the next one started; when it has not started
         // within the wait above, only the speeches before it are awaited.
-        const std::uint32_t awaited = std::min(startedBefore + 1, SpeechesStarted());
-        for (int round = 0; round < 600 && SpeechGoingOn(awaited); ++round) s.engine->Sleep(200);
+        const std::uint32_t awaited = std::min(startedBefore + 1, Speeches().started);
+        for (int round = 0; round < 600 && Speeches().ended < awaited; ++round) s.engine->Sleep(200);
     }
     return nullptr;
 }
