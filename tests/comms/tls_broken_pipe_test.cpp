@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "comms/net/tls_session.h"
+#include "support/loopback_socket.h"
 #include "support/test_ca.h"
 
 namespace wc::net {
@@ -37,14 +38,9 @@ void ServeOneHandshakeThenHangUp(int listener, const test::TestCertificates& cer
 TEST(TlsBrokenPipe, WritingToAServerThatHungUpFailsInsteadOfEndingTheClient) {
     test::TestCertificates certs;
     ASSERT_TRUE(certs.ok());
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    int listener = test::ListenOnLoopback(1, address);
+    ASSERT_GE(listener, 0);
     std::thread server(ServeOneHandshakeThenHangUp, listener, std::cref(certs));
 
     int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

@@ -22,6 +22,7 @@
 #include "comms/link_frame.h"
 #include "foundation/file_cipher.h"
 #include "platform/text.h"
+#include "loopback_socket.h"
 
 namespace wc::test {
 
@@ -50,15 +51,8 @@ public:
 
     // A listening loopback socket; Accept takes the client.
     LinkTestPeer() : borrowed_(false) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        listener_ = ListenOnLoopback(4, address);
         port_ = ntohs(address.sin_port);
     }
     // The master side of a pseudo-terminal (serial framing), or one end of

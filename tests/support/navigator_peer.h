@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_socket.h"
+
 namespace wc::test {
 
 class NavigatorPeer {
@@ -33,14 +35,8 @@ public:
     };
 
     NavigatorPeer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 4);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        listener_ = ListenOnLoopback(4, address);
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] { Serve(); });
     }

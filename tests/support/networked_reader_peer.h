@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "loopback_socket.h"
 
 namespace wc::test {
 
@@ -39,14 +40,8 @@ public:
     };
 
     NetworkedReaderPeer() {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listen_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listen_, 4);
-        socklen_t size = sizeof address;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&address), &size);
+        listen_ = ListenOnLoopback(4, address, SOCK_STREAM | SOCK_CLOEXEC);
         port_ = ntohs(address.sin_port);
         ::pipe(wake_);
         for (const char* command : {"PING\r\n", "ATTRIBUTE IDREPORT=OFF\r\n"}) answers_[command] = {{"OK>\r\n"}};

@@ -16,6 +16,8 @@
 #include <string>
 #include <thread>
 
+#include "loopback_socket.h"
+
 namespace wc::test {
 
 class PeerLine {
@@ -59,14 +61,8 @@ private:
 class ScriptedMailPeer {
 public:
     explicit ScriptedMailPeer(std::function<void(PeerLine&)> script) : script_(std::move(script)) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 1);
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        listener_ = ListenOnLoopback(1, address);
         port_ = ntohs(address.sin_port);
         thread_ = std::thread([this] {
             pollfd p{listener_, POLLIN, 0};

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "link_test_peer.h"
+#include "loopback_socket.h"
 
 namespace wc::test {
 
@@ -39,14 +40,8 @@ public:
     SqliteLinkResponder(std::string databasePath, Text password)
         : databasePath_(std::move(databasePath)), password_(std::move(password)) {
         if (::pipe(wake_) != 0) wake_[0] = wake_[1] = -1;
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 16);
-        socklen_t length = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        listener_ = ListenOnLoopback(16, address);
         port_ = ntohs(address.sin_port);
         acceptor_ = std::thread([this] { AcceptLoop(); });
     }

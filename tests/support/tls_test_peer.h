@@ -15,18 +15,14 @@
 #include <string>
 #include <thread>
 
+#include "loopback_socket.h"
+
 namespace wc::test {
 
 class LoopbackListener {
 public:
     LoopbackListener() {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        address_.sin_family = AF_INET;
-        address_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&address_), sizeof address_);
-        ::listen(fd_, 1);
-        socklen_t length = sizeof address_;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address_), &length);
+        fd_ = ListenOnLoopback(1, address_);
     }
     // Waits for the peer to end; a peer still waiting for its connection
     // stops waiting.
